@@ -1,0 +1,71 @@
+# Shared build settings and helpers for every target of the project.
+
+# Warnings and sanitizers apply to the project's own targets only.
+add_library(qv_build_options INTERFACE)
+target_compile_options(qv_build_options INTERFACE -Wall -Wextra)
+target_compile_definitions(qv_build_options INTERFACE
+    QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+if(SELLEVON_SANITIZE)
+    target_compile_options(qv_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(qv_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(SELLEVON_LIBFUZZER)
+    target_compile_options(qv_build_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(qv_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Qt headers every layer includes; precompiled once per target.
+set(QV_PCH_HEADERS
+    <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
+    <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
+
+# qv_add_layer(NAME DIR SOURCES... [LINKS libs...]): one static library per layer,
+# usable as qv::NAME.
+function(qv_add_layer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(qv_${name} STATIC ${ARG_SOURCES})
+    add_library(qv::${name} ALIAS qv_${name})
+    target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(qv_${name} PUBLIC ${ARG_LINKS} PRIVATE qv_build_options)
+    target_precompile_headers(qv_${name} PRIVATE ${QV_PCH_HEADERS})
+endfunction()
+
+# qv_add_test(NAME SOURCES... LINKS libs...): one GoogleTest executable, every
+# test case registered with ctest when the tests run.
+function(qv_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(test_${name} ${ARG_SOURCES})
+    target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main GTest::gmock qv_build_options)
+    target_precompile_headers(test_${name} PRIVATE ${QV_PCH_HEADERS} <gtest/gtest.h>
+        ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+    gtest_discover_tests(test_${name}
+        TEST_PREFIX "${name}."
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SELLEVON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# qv_add_bench(NAME SOURCES... LINKS libs...): one Google Benchmark program.
+function(qv_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(bench_${name} ${ARG_SOURCES})
+    target_link_libraries(bench_${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main qv_build_options)
+endfunction()
+
+# qv_add_fuzz(NAME SOURCE LINKS libs...): a libFuzzer target. Under the normal
+# compiler it becomes a standalone driver that replays fuzz/NAME/corpus as a test.
+function(qv_add_fuzz name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LINKS} qv_build_options)
+    if(SELLEVON_LIBFUZZER)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_driver.cpp)
+        target_link_libraries(fuzz_${name} PRIVATE Qt6::Core)
+        if(SELLEVON_BUILD_TESTS)
+            add_test(NAME fuzz.${name}.corpus
+                COMMAND fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}/corpus)
+            set_tests_properties(fuzz.${name}.corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        endif()
+    endif()
+endfunction()

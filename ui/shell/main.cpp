@@ -1,0 +1,19 @@
+// QuorvaneSellevon: the desktop program.
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationName(QStringLiteral("Sellevon"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication app(argc, argv);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("QuorvaneSellevon"));
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}
