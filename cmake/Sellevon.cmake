@@ -19,22 +19,30 @@ set(QV_PCH_HEADERS
     <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
     <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
 
-# qv_add_layer(NAME DIR SOURCES... [LINKS libs...]): one static library per layer,
-# usable as qv::NAME.
+# qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
+# sources of the calling folder, usable as qv::NAME.
 function(qv_add_layer name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_library(qv_${name} STATIC ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources MATCHES "\\.cpp")
+        return() # a layer without code yet
+    endif()
+    add_library(qv_${name} STATIC ${sources})
     add_library(qv::${name} ALIAS qv_${name})
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(qv_${name} PUBLIC ${ARG_LINKS} PRIVATE qv_build_options)
     target_precompile_headers(qv_${name} PRIVATE ${QV_PCH_HEADERS})
 endfunction()
 
-# qv_add_test(NAME SOURCES... LINKS libs...): one GoogleTest executable, every
-# test case registered with ctest when the tests run.
+# qv_add_test(NAME LINKS libs...): one GoogleTest program from the sources of the
+# calling folder, every test case registered with ctest when the tests run.
 function(qv_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_executable(test_${name} ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources MATCHES "\\.cpp")
+        return()
+    endif()
+    add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main GTest::gmock qv_build_options)
     target_precompile_headers(test_${name} PRIVATE ${QV_PCH_HEADERS} <gtest/gtest.h>
         ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
