@@ -1,0 +1,476 @@
+#include "model/ChangeSet.h"
+
+#include "model/DocumentData.h"
+#include "model/Story.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace qv::model {
+
+using qv::core::Id;
+
+namespace {
+
+/// Two implicitly shared lists that use the very same data; equal without looking.
+template<typename T>
+bool sameStorage(const QList<T>& a, const QList<T>& b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+/// Position-by-position comparison with `same`, after the shared-storage shortcut.
+template<typename T, typename Same>
+bool listsDiffer(const QList<T>& a, const QList<T>& b, Same same)
+{
+    if (sameStorage(a, b))
+        return false;
+    if (a.size() != b.size())
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!same(a.at(i), b.at(i)))
+            return true;
+    }
+    return false;
+}
+
+void sortIds(QList<Id>& ids) { std::sort(ids.begin(), ids.end()); }
+
+/// Calls `replaced(id, before, after)` for every record of `newer` that is not the same shared
+/// record in `older` (`before` is null for an added one), then `removed(id, before)` for every
+/// record of `older` that `newer` lacks.
+template<typename T, typename Replaced, typename Removed>
+void forEachDifference(const QHash<Id, std::shared_ptr<const T>>& older,
+    const QHash<Id, std::shared_ptr<const T>>& newer, Replaced replaced, Removed removed)
+{
+    // A draft's copy of a hash keeps its source's bucket layout, so walking both in step
+    // mostly meets the same id on both sides and compares pointers without a lookup.
+    qsizetype kept = 0;
+    auto before = older.cbegin();
+    for (auto after = newer.cbegin(); after != newer.cend(); ++after) {
+        if (before == older.cend() || before.key() != after.key()) {
+            before = older.constFind(after.key());
+            if (before == older.cend()) {
+                replaced(after.key(), nullptr, after.value().get());
+                continue;
+            }
+        }
+        ++kept;
+        if (before.value() != after.value())
+            replaced(after.key(), before.value().get(), after.value().get());
+        ++before;
+    }
+    if (kept == older.size())
+        return; // every older record is still there
+    for (auto it = older.cbegin(); it != older.cend(); ++it) {
+        if (!newer.contains(it.key()))
+            removed(it.key(), it.value().get());
+    }
+}
+
+// Documents ---------------------------------------------------------------------------------
+
+bool sameSection(const std::optional<Section>& a, const std::optional<Section>& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    return a->style == b->style && a->continueNumbering == b->continueNumbering && a->startAt == b->startAt
+        && a->prefix == b->prefix && a->includePrefix == b->includePrefix && a->marker == b->marker;
+}
+
+bool samePage(const Page& a, const Page& b)
+{
+    if (a.size.has_value() != b.size.has_value() || (a.size && !(*a.size == *b.size)))
+        return false;
+    return a.id == b.id && a.margins == b.margins && a.columns.count == b.columns.count
+        && a.columns.gutter == b.columns.gutter && a.master == b.master && sameSection(a.section, b.section)
+        && a.keepWithPrevious == b.keepWithPrevious;
+}
+
+bool pageListsDiffer(const QList<Page>& a, const QList<Page>& b) { return listsDiffer(a, b, samePage); }
+
+bool sameMaster(const Master& a, const Master& b)
+{
+    return a.id == b.id && a.prefix == b.prefix && a.name == b.name && a.basedOn == b.basedOn
+        && !pageListsDiffer(a.pages, b.pages);
+}
+
+bool sameLayer(const Layer& a, const Layer& b)
+{
+    return a.id == b.id && a.name == b.name && a.color == b.color && a.visible == b.visible
+        && a.locked == b.locked && a.printable == b.printable && a.showGuides == b.showGuides
+        && a.lockGuides == b.lockGuides;
+}
+
+bool sameGuide(const Guide& a, const Guide& b)
+{
+    return a.id == b.id && a.page == b.page && a.spread == b.spread && a.orientation == b.orientation
+        && a.position == b.position && a.color == b.color && a.locked == b.locked && a.layer == b.layer;
+}
+
+bool sameGradientStop(const GradientStop& a, const GradientStop& b)
+{
+    return a.swatch == b.swatch && a.color == b.color && a.tint == b.tint && a.position == b.position
+        && a.midpoint == b.midpoint;
+}
+
+bool sameSwatch(const Swatch& a, const Swatch& b)
+{
+    return a.id == b.id && a.name == b.name && a.kind == b.kind && a.color == b.color && a.base == b.base
+        && a.tint == b.tint && a.gradient.type == b.gradient.type
+        && !listsDiffer(a.gradient.stops, b.gradient.stops, sameGradientStop);
+}
+
+bool embeddedFilesDiffer(const QMap<Id, EmbeddedFile>& a, const QMap<Id, EmbeddedFile>& b)
+{
+    if (a.isSharedWith(b))
+        return false;
+    if (a.size() != b.size())
+        return true;
+    for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib) {
+        if (ia.key() != ib.key())
+            return true;
+    }
+    for (auto ia = a.cbegin(), ib = b.cbegin(); ia != a.cend(); ++ia, ++ib) {
+        const QByteArray& da = ia.value().data;
+        const QByteArray& db = ib.value().data;
+        // Empty arrays have no storage of their own to share, so their names decide.
+        const bool sharedData = !da.isEmpty() && da.size() == db.size() && da.constData() == db.constData();
+        if (!sharedData && (ia.value().name != ib.value().name || da != db))
+            return true;
+    }
+    return false;
+}
+
+// Styles ------------------------------------------------------------------------------------
+
+bool sameStyle(const ParagraphStyle& a, const ParagraphStyle& b)
+{
+    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.nextStyle == b.nextStyle
+        && a.shortcut == b.shortcut && a.chars == b.chars && a.para == b.para;
+}
+
+bool sameStyle(const CharacterStyle& a, const CharacterStyle& b)
+{
+    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.shortcut == b.shortcut
+        && a.props == b.props;
+}
+
+bool sameStyle(const ObjectStyle& a, const ObjectStyle& b)
+{
+    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.shortcut == b.shortcut
+        && a.props == b.props;
+}
+
+/// Ids of the styles added, removed or changed, ascending.
+template<typename Style>
+QList<Id> changedStyles(const QList<Style>& older, const QList<Style>& newer)
+{
+    QList<Id> result;
+    if (sameStorage(older, newer))
+        return result;
+    QHash<Id, const Style*> index;
+    index.reserve(older.size());
+    for (const Style& style : older)
+        index.insert(style.id, &style);
+    for (const Style& style : newer) {
+        const auto it = index.constFind(style.id);
+        if (it == index.cend()) {
+            result.append(style.id);
+            continue;
+        }
+        if (!sameStyle(**it, style))
+            result.append(style.id);
+        index.erase(it);
+    }
+    for (auto it = index.cbegin(); it != index.cend(); ++it)
+        result.append(it.key());
+    sortIds(result);
+    // A damaged list may hold an id twice; report it once.
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+/// Whether the styles present in both lists stand in a different relative order.
+template<typename Style>
+bool styleOrderChanged(const QList<Style>& older, const QList<Style>& newer)
+{
+    if (sameStorage(older, newer))
+        return false;
+    QSet<Id> olderIds;
+    QSet<Id> newerIds;
+    for (const Style& style : older)
+        olderIds.insert(style.id);
+    for (const Style& style : newer)
+        newerIds.insert(style.id);
+    QList<Id> olderOrder;
+    QList<Id> newerOrder;
+    for (const Style& style : older) {
+        if (newerIds.contains(style.id))
+            olderOrder.append(style.id);
+    }
+    for (const Style& style : newer) {
+        if (olderIds.contains(style.id))
+            newerOrder.append(style.id);
+    }
+    return olderOrder != newerOrder;
+}
+
+// Tables and stories ------------------------------------------------------------------------
+
+QList<Id> tableChanges(const DocumentData& older, const DocumentData& newer)
+{
+    QList<Id> result;
+    if (older.tables.isSharedWith(newer.tables))
+        return result;
+    auto append = [&result](Id id, const Table*, const Table* = nullptr) { result.append(id); };
+    forEachDifference(older.tables, newer.tables, append, append);
+    sortIds(result);
+    return result;
+}
+
+QList<StoryChange> storyChanges(const DocumentData& older, const DocumentData& newer)
+{
+    QList<StoryChange> result;
+    if (older.stories.isSharedWith(newer.stories))
+        return result;
+    auto replaced = [&result](Id id, const Story* before, const Story* story) {
+        StoryChange change;
+        change.id = id;
+        if (!before) {
+            change.added = true;
+            change.textChanged = true;
+            change.insertedLength = story->length();
+            result.append(change);
+            return;
+        }
+        change.framesChanged = before->frames != story->frames;
+        int start = 0;
+        int removedLength = 0;
+        int insertedLength = 0;
+        if (before->firstDifference(*story, &start, &removedLength, &insertedLength)) {
+            change.textChanged = true;
+            change.start = start;
+            change.removedLength = removedLength;
+            change.insertedLength = insertedLength;
+        } else if (before->revision != story->revision && !change.framesChanged) {
+            // Re-stamped on behalf of something it holds (a footnote, a table, an inline object).
+            change.textChanged = true;
+        }
+        if (change.framesChanged || change.textChanged)
+            result.append(change);
+    };
+    auto removed = [&result](Id id, const Story* before) {
+        StoryChange change;
+        change.id = id;
+        change.removed = true;
+        change.removedLength = before->length();
+        result.append(change);
+    };
+    forEachDifference(older.stories, newer.stories, replaced, removed);
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return result;
+}
+
+// Page objects ------------------------------------------------------------------------------
+
+bool sameRect(const QRectF& a, const QRectF& b) { return a.topLeft() == b.topLeft() && a.size() == b.size(); }
+
+bool samePathPoint(const PathPoint& a, const PathPoint& b)
+{
+    return a.pos == b.pos && a.in == b.in && a.out == b.out && a.smooth == b.smooth;
+}
+
+bool sameSubpath(const Subpath& a, const Subpath& b)
+{
+    return a.closed == b.closed && !listsDiffer(a.points, b.points, samePathPoint);
+}
+
+bool geometryDiffers(const PageObject& a, const PageObject& b)
+{
+    return a.kind != b.kind || a.shape != b.shape || !sameRect(a.rect, b.rect)
+        || a.polygonSides != b.polygonSides || a.polygonInset != b.polygonInset
+        || listsDiffer(a.path, b.path, sameSubpath) || a.transform != b.transform || a.page != b.page
+        || a.group != b.group || a.container != b.container || a.anchorStory != b.anchorStory
+        || a.anchorYOffset != b.anchorYOffset;
+}
+
+bool appearanceDiffers(const PageObject& a, const PageObject& b)
+{
+    return a.style != b.style || !(a.props == b.props) || a.layer != b.layer || a.z != b.z
+        || a.locked != b.locked || a.hidden != b.hidden || a.nonPrinting != b.nonPrinting || a.name != b.name
+        || a.masterItem != b.masterItem;
+}
+
+bool sameLink(const ImageLink& a, const ImageLink& b)
+{
+    return a.absolutePath == b.absolutePath && a.relativePath == b.relativePath && a.embedded == b.embedded
+        && a.embeddedId == b.embeddedId && a.modifiedMs == b.modifiedMs && a.fileSize == b.fileSize;
+}
+
+bool sameFitting(const FrameFitting& a, const FrameFitting& b)
+{
+    return a.mode == b.mode && a.autoFit == b.autoFit && a.align == b.align && a.crop == b.crop;
+}
+
+bool sameImage(const ImagePlacement& a, const ImagePlacement& b)
+{
+    return sameLink(a.link, b.link) && a.naturalSize == b.naturalSize && a.pixelSize == b.pixelSize
+        && a.offset == b.offset && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.rotation == b.rotation
+        && sameFitting(a.fitting, b.fitting) && a.display == b.display;
+}
+
+bool sameTextPath(const TextPathOptions& a, const TextPathOptions& b)
+{
+    return a.story == b.story && a.start == b.start && a.end == b.end && a.flip == b.flip
+        && a.align == b.align && a.spacing == b.spacing;
+}
+
+bool contentDiffers(const PageObject& a, const PageObject& b)
+{
+    return a.story != b.story || !sameImage(a.image, b.image) || !sameTextPath(a.textPath, b.textPath)
+        || a.children != b.children || a.kind != b.kind || a.content != b.content;
+}
+
+QList<ObjectChange> objectChanges(const DocumentData& older, const DocumentData& newer)
+{
+    QList<ObjectChange> result;
+    if (older.objects.isSharedWith(newer.objects))
+        return result;
+    auto replaced = [&result](Id id, const PageObject* a, const PageObject* b) {
+        if (!a) {
+            result.append({id, true, false, true, true, true});
+            return;
+        }
+        ObjectChange change;
+        change.id = id;
+        change.geometryChanged = geometryDiffers(*a, *b);
+        change.appearanceChanged = appearanceDiffers(*a, *b);
+        change.contentChanged = contentDiffers(*a, *b);
+        if (!change.geometryChanged && !change.appearanceChanged && !change.contentChanged
+            && b->content != qv::core::kNoId && a->revision != b->revision) {
+            // Re-stamped because the object it holds was edited.
+            change.contentChanged = true;
+        }
+        if (change.geometryChanged || change.appearanceChanged || change.contentChanged)
+            result.append(change);
+    };
+    auto removed = [&result](Id id, const PageObject*) {
+        result.append({id, false, true, false, false, false});
+    };
+    forEachDifference(older.objects, newer.objects, replaced, removed);
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return result;
+}
+
+/// Appends the root of `story` unless it is no story.
+void addRoot(const DocumentData& snapshot, Id story, QList<Id>& roots)
+{
+    if (story == qv::core::kNoId)
+        return;
+    const Id root = snapshot.rootStory(story);
+    if (root != qv::core::kNoId)
+        roots.append(root);
+}
+
+} // namespace
+
+bool ChangeSet::isEmpty() const
+{
+    return !settings && !pages && !masters && !layers && !guides && !swatches && !embeddedFiles && !styleOrder
+        && paragraphStyles.isEmpty() && characterStyles.isEmpty() && objectStyles.isEmpty()
+        && tables.isEmpty() && stories.isEmpty() && objects.isEmpty();
+}
+
+QList<Id> ChangeSet::affectedStories(const DocumentData& newer) const
+{
+    QList<Id> roots;
+    if (settings || swatches || kind == reset) {
+        for (auto it = newer.stories.cbegin(); it != newer.stories.cend(); ++it) {
+            const StoryKind storyKind = it.value()->kind;
+            if (storyKind == StoryKind::main || storyKind == StoryKind::pathText)
+                roots.append(it.key());
+        }
+        sortIds(roots);
+        return roots;
+    }
+    for (const StoryChange& change : stories) {
+        if (!change.removed)
+            addRoot(newer, change.id, roots);
+    }
+    constexpr bool withDerived = true; // a change of a parent style reaches every style based on it
+    for (const Id style : paragraphStyles) {
+        for (const Id story : newer.storiesUsingParagraphStyle(style, withDerived))
+            addRoot(newer, story, roots);
+    }
+    for (const Id style : characterStyles) {
+        for (const Id story : newer.storiesUsingCharacterStyle(style, withDerived))
+            addRoot(newer, story, roots);
+    }
+    for (const ObjectChange& change : objects) {
+        if (change.removed)
+            continue;
+        const PageObject* object = newer.object(change.id);
+        if (!object)
+            continue;
+        addRoot(newer, object->story, roots);
+        addRoot(newer, object->textPath.story, roots);
+        addRoot(newer, object->anchorStory, roots);
+    }
+    for (const Id style : objectStyles) {
+        for (const Id id : newer.objectsUsingObjectStyle(style, withDerived)) {
+            if (const PageObject* object = newer.object(id))
+                addRoot(newer, object->story, roots);
+        }
+    }
+    sortIds(roots);
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
+QList<Id> ChangeSet::changedStories() const
+{
+    QList<Id> ids;
+    ids.reserve(stories.size());
+    for (const StoryChange& change : stories) {
+        if (!change.removed)
+            ids.append(change.id);
+    }
+    return ids;
+}
+
+ChangeSet computeChanges(const DocumentData& older, const DocumentData& newer)
+{
+    ChangeSet change;
+    change.revision = newer.revision;
+    change.settings = !(older.settings == newer.settings);
+    change.pages = pageListsDiffer(older.pages, newer.pages);
+    change.masters = listsDiffer(older.masters, newer.masters, sameMaster);
+    change.layers = listsDiffer(older.layers, newer.layers, sameLayer);
+    change.guides = listsDiffer(older.guides, newer.guides, sameGuide);
+    change.swatches = listsDiffer(older.swatches, newer.swatches, sameSwatch);
+    change.embeddedFiles = embeddedFilesDiffer(older.embedded, newer.embedded);
+    change.paragraphStyles = changedStyles(older.paragraphStyles, newer.paragraphStyles);
+    change.characterStyles = changedStyles(older.characterStyles, newer.characterStyles);
+    change.objectStyles = changedStyles(older.objectStyles, newer.objectStyles);
+    change.styleOrder = styleOrderChanged(older.paragraphStyles, newer.paragraphStyles)
+        || styleOrderChanged(older.characterStyles, newer.characterStyles)
+        || styleOrderChanged(older.objectStyles, newer.objectStyles);
+    change.tables = tableChanges(older, newer);
+    change.stories = storyChanges(older, newer);
+    change.objects = objectChanges(older, newer);
+    return change;
+}
+
+void registerChangeSetMetaTypes()
+{
+    qRegisterMetaType<ChangeSet>("qv::model::ChangeSet");
+    qRegisterMetaType<QList<StoryChange>>("QList<qv::model::StoryChange>");
+    qRegisterMetaType<QList<ObjectChange>>("QList<qv::model::ObjectChange>");
+}
+
+} // namespace qv::model

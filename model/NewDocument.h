@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Id.h"
+#include "model/DocumentSettings.h"
+#include "model/PropertyValues.h"
+
+namespace qv::model {
+
+/// Built-in swatch "[Paper]".
+inline constexpr qv::core::Id kPaperSwatch = 2;
+/// Built-in swatch "[Registration]".
+inline constexpr qv::core::Id kRegistrationSwatch = 4;
+/// Built-in object style "[Basic Graphics Frame]".
+inline constexpr qv::core::Id kBasicGraphicsFrameStyle = 6;
+/// Built-in object style "[Basic Text Frame]".
+inline constexpr qv::core::Id kBasicTextFrameStyle = 7;
+
+/// What a new document is built from (see `DocumentData(const NewDocumentOptions&)`).
+struct NewDocumentOptions
+{
+    /// Copied into the new snapshot as they are.
+    DocumentSettings settings;
+    /// Number of document pages; values below 1 make one page.
+    int pages = 1;
+    /// Carried for the callers; the builder does not read it.
+    bool primaryTextFrame = false;
+};
+
+} // namespace qv::model
