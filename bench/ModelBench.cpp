@@ -1,5 +1,6 @@
 // Every edit copies the current snapshot and ends with a change computation, so both
-// must stay cheap however large the document grows.
+// must stay cheap however large the document grows: the figures should be flat from a
+// thousand to a million objects.
 
 #include "model/ChangeSet.h"
 #include "model/DocumentData.h"
@@ -14,42 +15,39 @@ using qv::core::Id;
 using qv::model::DocumentData;
 using qv::model::PageObject;
 
-/// A snapshot of `count` page objects. With `distinct` false every id holds the same
-/// shared record, which keeps a million objects in memory; copies never look at records.
-DocumentData snapshotWithObjects(qsizetype count, bool distinct)
+/// A snapshot of `count` page objects. Every id holds the same shared record, which keeps a
+/// million objects in memory; copies, edits and comparisons look only at record identity.
+DocumentData snapshotWithObjects(qsizetype count)
 {
     DocumentData data;
-    data.objects.reserve(count);
-    auto shared = std::make_shared<const PageObject>();
-    for (qsizetype i = 0; i < count; ++i) {
-        const Id id = qv::core::kFirstFreeId + Id(i);
-        if (!distinct) {
-            data.objects.insert(id, shared);
-            continue;
-        }
-        auto object = std::make_shared<PageObject>();
-        object->id = id;
-        object->rect = QRectF(0, 0, 100, 50);
-        data.objects.insert(id, object);
-    }
+    auto shared = std::make_shared<PageObject>();
+    shared->rect = QRectF(0, 0, 100, 50);
+    for (qsizetype i = 0; i < count; ++i)
+        data.objects.insert(qv::core::kFirstFreeId + Id(i), shared);
     return data;
+}
+
+/// The document sizes every benchmark runs at.
+void documentSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 }
 
 void BM_CopySnapshot(benchmark::State& state)
 {
-    const DocumentData source = snapshotWithObjects(state.range(0), false);
+    const DocumentData source = snapshotWithObjects(state.range(0));
     for (auto _ : state) {
         DocumentData copy(source);
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_CopySnapshot)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_CopySnapshot)->Apply(documentSizes);
 
 // What an edit of one object costs before any comparison: the snapshot copy and the
-// replaced record, which makes the copy's object hash its own.
+// replaced record, which copies only the object map's path to that record.
 void BM_ReplaceOneObject(benchmark::State& state)
 {
-    const DocumentData source = snapshotWithObjects(state.range(0), true);
+    const DocumentData source = snapshotWithObjects(state.range(0));
     const Id edited = qv::core::kFirstFreeId + Id(state.range(0) / 2);
     const auto replacement = std::make_shared<const PageObject>(*source.objects.value(edited));
     for (auto _ : state) {
@@ -58,15 +56,16 @@ void BM_ReplaceOneObject(benchmark::State& state)
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_ReplaceOneObject)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_ReplaceOneObject)->Apply(documentSizes);
 
 void BM_ComputeChangesAfterOneObjectEdit(benchmark::State& state)
 {
-    const DocumentData older = snapshotWithObjects(state.range(0), true);
+    const DocumentData older = snapshotWithObjects(state.range(0));
     DocumentData newer(older);
     newer.revision = older.revision + 1;
     const Id edited = qv::core::kFirstFreeId + Id(state.range(0) / 2);
     auto moved = std::make_shared<PageObject>(*older.objects.value(edited));
+    moved->id = edited;
     moved->transform.translate(10, 0);
     moved->revision = newer.revision;
     newer.objects.insert(edited, moved);
@@ -74,6 +73,6 @@ void BM_ComputeChangesAfterOneObjectEdit(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(qv::model::computeChanges(older, newer));
 }
-BENCHMARK(BM_ComputeChangesAfterOneObjectEdit)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_ComputeChangesAfterOneObjectEdit)->Apply(documentSizes);
 
 } // namespace

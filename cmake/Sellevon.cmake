@@ -35,7 +35,7 @@ function(qv_add_layer name)
 endfunction()
 
 # qv_add_test(NAME LINKS libs...): one GoogleTest program from the sources of the
-# calling folder, every test case registered with ctest when the tests run.
+# calling folder (and its fixtures), every test case registered with ctest when the tests run.
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -44,12 +44,14 @@ function(qv_add_test name)
     endif()
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main GTest::gmock qv_build_options)
+    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_compile_definitions(test_${name} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_precompile_headers(test_${name} PRIVATE ${QV_PCH_HEADERS} <gtest/gtest.h>
         ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
     gtest_discover_tests(test_${name}
         TEST_PREFIX "${name}."
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SELLEVON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qv_add_bench(NAME SOURCES... LINKS libs...): one Google Benchmark program.

@@ -39,35 +39,19 @@ bool listsDiffer(const QList<T>& a, const QList<T>& b, Same same)
 void sortIds(QList<Id>& ids) { std::sort(ids.begin(), ids.end()); }
 
 /// Calls `replaced(id, before, after)` for every record of `newer` that is not the same shared
-/// record in `older` (`before` is null for an added one), then `removed(id, before)` for every
-/// record of `older` that `newer` lacks.
+/// record in `older` (`before` is null for an added one), and `removed(id, before)` for every
+/// record of `older` that `newer` lacks. Subtrees the two maps share are never visited.
 template<typename T, typename Replaced, typename Removed>
-void forEachDifference(const QHash<Id, std::shared_ptr<const T>>& older,
-    const QHash<Id, std::shared_ptr<const T>>& newer, Replaced replaced, Removed removed)
+void forEachDifference(
+    const RecordMap<T>& older, const RecordMap<T>& newer, Replaced replaced, Removed removed)
 {
-    // A draft's copy of a hash keeps its source's bucket layout, so walking both in step
-    // mostly meets the same id on both sides and compares pointers without a lookup.
-    qsizetype kept = 0;
-    auto before = older.cbegin();
-    for (auto after = newer.cbegin(); after != newer.cend(); ++after) {
-        if (before == older.cend() || before.key() != after.key()) {
-            before = older.constFind(after.key());
-            if (before == older.cend()) {
-                replaced(after.key(), nullptr, after.value().get());
-                continue;
-            }
-        }
-        ++kept;
-        if (before.value() != after.value())
-            replaced(after.key(), before.value().get(), after.value().get());
-        ++before;
-    }
-    if (kept == older.size())
-        return; // every older record is still there
-    for (auto it = older.cbegin(); it != older.cend(); ++it) {
-        if (!newer.contains(it.key()))
-            removed(it.key(), it.value().get());
-    }
+    using Ptr = std::shared_ptr<const T>;
+    newer.forEachDifference(older, [&](Id id, const Ptr& before, const Ptr& after) {
+        if (after)
+            replaced(id, before.get(), after.get());
+        else
+            removed(id, before.get());
+    });
 }
 
 // Documents ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "model/PageLayoutTypes.h"
 #include "model/PageObject.h"
 #include "model/PageRecords.h"
+#include "model/RecordMap.h"
 #include "model/ResolvedGradient.h"
 #include "model/Styles.h"
 #include "model/Swatch.h"
@@ -27,7 +28,7 @@ class Story;
 struct NewDocumentOptions;
 
 /// One complete, immutable state of a document. Copies are cheap: lists and
-/// hashes are shared, and page objects, stories and tables are shared records
+/// record maps are shared, and page objects, stories and tables are shared records
 /// that a draft replaces one by one when it changes them.
 class DocumentData
 {
@@ -58,9 +59,9 @@ public:
     QList<Master> masters;
     QList<Layer> layers; ///< stacking order, bottom first
     QList<Guide> guides;
-    QHash<qv::core::Id, std::shared_ptr<const PageObject>> objects; ///< every page object, master items included
-    QHash<qv::core::Id, std::shared_ptr<const Story>> stories;
-    QHash<qv::core::Id, std::shared_ptr<const Table>> tables;
+    RecordMap<PageObject> objects; ///< every page object, master items included
+    RecordMap<Story> stories;
+    RecordMap<Table> tables;
     QList<Swatch> swatches;
     QList<ParagraphStyle> paragraphStyles;
     QList<CharacterStyle> characterStyles;

@@ -14,8 +14,10 @@
 
 namespace qv::model {
 
-/// Points in a millimetre, for the A4 default page size.
-inline constexpr double kPointsPerMm = 72.0 / 25.4;
+/// A4 in points, computed as mm * 72 / 25.4 so the stored values are exactly
+/// the ones documents carry (595.2755905511812 x 841.8897637795276).
+inline constexpr double kA4Width = 210 * 72.0 / 25.4;
+inline constexpr double kA4Height = 297 * 72.0 / 25.4;
 
 /// What the document is made for.
 enum class DocumentIntent { print, digital };
@@ -153,7 +155,7 @@ struct DocumentSettings
 {
     QString title;
     DocumentIntent intent = DocumentIntent::print;
-    QSizeF pageSize{210 * kPointsPerMm, 297 * kPointsPerMm}; ///< A4; pages without a size of their own
+    QSizeF pageSize{kA4Width, kA4Height}; ///< A4; pages without a size of their own
     bool facingPages = true;
     bool allowShuffle = true;
     int startPageNumber = 1;

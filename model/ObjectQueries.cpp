@@ -40,10 +40,10 @@ const Record* findByName(const QList<Record>& list, const QString& name)
 }
 
 template<typename Record>
-const Record* findShared(const QHash<Id, std::shared_ptr<const Record>>& hash, Id id)
+const Record* findShared(const RecordMap<Record>& records, Id id)
 {
-    const auto it = hash.constFind(id);
-    return it == hash.cend() ? nullptr : it->get();
+    const auto it = records.constFind(id);
+    return it == records.cend() ? nullptr : it->get();
 }
 
 /// Which descendants a downward walk lists after an object.

@@ -43,7 +43,7 @@ std::shared_ptr<Story> makeStory(Id id, const QString& text, StoryKind kind = St
 
 /// Takes a working copy of a record the way a draft does: copied, stamped, put in place.
 template<typename T>
-T& edit(QHash<Id, std::shared_ptr<const T>>& records, Id id, quint64 revision)
+T& edit(RecordMap<T>& records, Id id, quint64 revision)
 {
     auto copy = std::make_shared<T>(*records.value(id));
     copy->revision = revision;

@@ -1,0 +1,99 @@
+// Loading and saving a large document: 1 000 pages, 10 000 objects and 1 000 000
+// characters of text. The peak resident size (getrusage) is reported as a counter;
+// it is the process's high-water mark, so run one benchmark at a time to read it per case.
+
+#include "model/DocumentData.h"
+#include "model/DocumentEnvelope.h"
+#include "model/Story.h"
+#include "model/StoryText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace {
+
+using qv::core::Id;
+using namespace qv::model;
+
+constexpr int kPages = 1000;
+constexpr int kObjects = 10000;
+constexpr int kStories = 1000; ///< one text frame per story, the other objects are shapes
+constexpr int kCharactersPerStory = 1000;
+
+double peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+DocumentData makeLargeDocument()
+{
+    DocumentData data;
+    Id next = 100;
+    Layer layer;
+    layer.id = next++;
+    layer.name = QStringLiteral("Layer 1");
+    data.layers.append(layer);
+    for (int i = 0; i < kPages; ++i) {
+        Page page;
+        page.id = next++;
+        data.pages.append(page);
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        auto object = std::make_shared<PageObject>();
+        object->id = next++;
+        object->page = data.pages.at(i % kPages).id;
+        object->layer = layer.id;
+        object->z = i;
+        object->rect = QRectF(0, 0, 100 + i % 7, 50);
+        object->transform = QTransform::fromTranslate(10 * (i % 40), 12 * (i % 50));
+        if (i < kStories) {
+            object->kind = ObjectKind::textFrame;
+            auto story = std::make_shared<Story>();
+            story->id = next++;
+            story->frames = { object->id };
+            object->story = story->id;
+            QString text(kCharactersPerStory, Qt::Uninitialized);
+            for (int c = 0; c < kCharactersPerStory; ++c)
+                text[c] = (c % 80 == 79) ? QChar(0x2029) : QChar(char16_t(u'a' + c % 26));
+            story->insert(0, makeStoryText(text, nullptr));
+            data.stories.insert(story->id, story);
+        }
+        data.objects.insert(object->id, object);
+    }
+    data.nextId = next;
+    return data;
+}
+
+void BM_SaveLargeDocument(benchmark::State& state)
+{
+    const DocumentData data = makeLargeDocument();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray written = writeDocument(data, QString());
+        bytes = written.size();
+        benchmark::DoNotOptimize(written.constData());
+    }
+    state.counters["fileMB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["peakRssMB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeDocument(benchmark::State& state)
+{
+    const QByteArray bytes = writeDocument(makeLargeDocument(), QString());
+    for (auto _ : state) {
+        DocumentData data;
+        LoadReport report;
+        bool ok = readDocument(bytes, data, &report, QString());
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["peakRssMB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_LoadLargeDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace

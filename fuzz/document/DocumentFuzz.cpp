@@ -1,0 +1,22 @@
+// Document reader: any bytes must load or fail with a message, never crash; what
+// loads must write and load again.
+
+#include "model/DocumentData.h"
+#include "model/DocumentEnvelope.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    qv::model::DocumentData document;
+    qv::model::LoadReport report;
+    if (!qv::model::readDocument(bytes, document, &report, QString()))
+        return 0;
+    qv::model::DocumentData again;
+    (void)qv::model::readDocument(qv::model::writeDocument(document, QString()), again, nullptr, QString());
+    return 0;
+}

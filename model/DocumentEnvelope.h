@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/LoadReport.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace qv::model {
+
+class DocumentData;
+
+/// Format name of document and template files.
+inline constexpr const char* kDocumentFormatName = "qvlay";
+/// The format version this system writes; later versions open read-only.
+inline constexpr int kDocumentFormatVersion = 1;
+
+/// Parses `bytes` and checks the envelope against `formatName`; on success `body` is the whole object.
+bool readEnvelope(const QByteArray& bytes, const char* formatName, QJsonObject& body, LoadReport& report);
+
+/// The bytes of a file or payload: the envelope first, then the body's members in key order.
+QByteArray writeEnvelope(QJsonObject body, const char* formatName);
+
+/// Reads a document into `out` (left untouched on failure); `report` may be null; `folder` holds the file.
+bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder);
+
+/// The snapshot as document JSON; image links are also written relative to `folder` when it is set.
+QByteArray writeDocument(const DocumentData& data, const QString& folder);
+
+} // namespace qv::model

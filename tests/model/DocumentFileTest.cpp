@@ -1,0 +1,256 @@
+#include "model/DocumentData.h"
+#include "model/DocumentEnvelope.h"
+#include "model/RecordFormat.h"
+#include "model/Story.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+using qv::core::Id;
+using namespace qv::model;
+
+QByteArray fixture()
+{
+    QFile file(qv::test::sourcePath(QStringLiteral("tests/model/fixtures/document.qvlay")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+    return file.readAll();
+}
+
+/// A version-1 file with the given body members after the envelope.
+QByteArray file(const char* members)
+{
+    return QByteArrayLiteral("{\"format\": \"qvlay\", \"version\": 1") + (members[0] ? ", " : "") + members + "}";
+}
+
+TEST(DocumentFileTest, FixtureLoadsCleanlyAndRoundTripsByteForByte)
+{
+    const QByteArray bytes = fixture();
+    DocumentData data;
+    LoadReport report;
+    ASSERT_TRUE(readDocument(bytes, data, &report, QString())) << qPrintable(report.message);
+    EXPECT_TRUE(report.warnings.isEmpty()) << qPrintable(report.warnings.join(u'\n'));
+    EXPECT_EQ(data.objects.size(), 9);
+    EXPECT_EQ(data.stories.size(), 5);
+    EXPECT_EQ(data.tables.size(), 1);
+    ASSERT_EQ(data.embedded.size(), 1);
+    EXPECT_TRUE(data.embedded.value(160).data.startsWith("\x89PNG"));
+
+    const QByteArray written = writeDocument(data, QString());
+    EXPECT_TRUE(written.startsWith("{\n    \"format\": \"qvlay\",\n    \"version\": 1,\n    \"app\": "));
+    EXPECT_TRUE(written.endsWith("\n}\n"));
+    EXPECT_FALSE(written.contains('\r'));
+    EXPECT_EQ(written, bytes);
+
+    DocumentData again;
+    ASSERT_TRUE(readDocument(written, again, nullptr, QString()));
+    EXPECT_EQ(writeDocument(again, QString()), written);
+}
+
+TEST(DocumentFileTest, EmptyBodyIsTheHeadAndAClosingBrace)
+{
+    EXPECT_EQ(writeEnvelope(QJsonObject(), "qvlay"), QByteArray("{\n    \"format\": \"qvlay\",\n    \"version\": 1\n}\n"));
+}
+
+TEST(DocumentFileTest, EnvelopeFailuresGiveTheirMessageAndLeaveTheSnapshot)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString message;
+    };
+    const QList<Case> cases {
+        { "[1, 2]", QStringLiteral("The file is not a Sellevon document.") },
+        { "{\"format\": \"qvlayt\", \"version\": 1}",
+            QStringLiteral("The file is not a Sellevon document (format \"qvlayt\").") },
+        { "{\"format\": \"QVLAY\", \"version\": 1}",
+            QStringLiteral("The file is not a Sellevon document (format \"QVLAY\").") },
+        { "{\"format\": 3, \"version\": 1}", QStringLiteral("The file is not a Sellevon document (format \"\").") },
+        { "{\"version\": 1}", QStringLiteral("The file is not a Sellevon document (format \"\").") },
+        { "{\"format\": \"qvlay\", \"version\": \"1\"}", QStringLiteral("The file has no version.") },
+        { "{\"format\": \"qvlay\", \"version\": 0}", QStringLiteral("The file has no version.") },
+        { "{\"format\": \"qvlay\", \"version\": -3}", QStringLiteral("The file has no version.") },
+        { "{\"format\": \"qvlay\", \"version\": 1.5}", QStringLiteral("The file has no version.") },
+        { "{\"format\": \"qvlay\"}", QStringLiteral("The file has no version.") },
+    };
+    for (const Case& c : cases) {
+        DocumentData data;
+        data.nextId = 4242;
+        LoadReport report;
+        EXPECT_FALSE(readDocument(c.bytes, data, &report, QString())) << c.bytes.constData();
+        EXPECT_EQ(report.message, c.message) << c.bytes.constData();
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.errorOffset, -1);
+        EXPECT_EQ(data.nextId, 4242u);
+    }
+}
+
+TEST(DocumentFileTest, SyntaxErrorCountsCharactersNotBytes)
+{
+    // Two two-byte characters and one ASCII character before the fault on line 3.
+    const QByteArray bytes = QByteArrayLiteral("{\n\"format\": \"qvlay\",\n\"\xC3\xA9\xC3\xA9x");
+    LoadReport report;
+    DocumentData data;
+    EXPECT_FALSE(readDocument(bytes, data, &report, QString()));
+    EXPECT_EQ(report.errorLine, 3);
+    EXPECT_GE(report.errorColumn, 4);
+    EXPECT_TRUE(report.message.startsWith(QStringLiteral("Line 3, column "))) << qPrintable(report.message);
+    EXPECT_LE(report.errorOffset, bytes.size());
+}
+
+TEST(DocumentFileTest, NewerVersionOpensWithoutTopLevelUnknownKeyWarnings)
+{
+    LoadReport report;
+    DocumentData data;
+    ASSERT_TRUE(readDocument("{\"format\": \"qvlay\", \"version\": 2, \"future\": 1}", data, &report, QString()));
+    EXPECT_TRUE(report.newerVersion);
+    EXPECT_EQ(report.fileVersion, 2);
+    EXPECT_FALSE(report.warnings.join(u'\n').contains(QStringLiteral("future")));
+
+    ASSERT_TRUE(readDocument(file("\"future\": 1"), data, &report, QString()));
+    EXPECT_FALSE(report.newerVersion);
+    EXPECT_TRUE(report.warnings.contains(QStringLiteral("unknown key \"future\" ignored")));
+}
+
+// Needs load-time repair: the envelope-only file is completed with the built-in records.
+TEST(DocumentFileTest, EnvelopeOnlyFileIsCompletedByTheRepair)
+{
+    LoadReport report;
+    DocumentData data;
+    ASSERT_TRUE(readDocument(file(""), data, &report, QString()));
+    const QStringList expected {
+        QStringLiteral("swatch [Registration] was missing"),
+        QStringLiteral("swatch [Black] was missing"),
+        QStringLiteral("swatch [Paper] was missing"),
+        QStringLiteral("swatch [None] was missing"),
+        QStringLiteral("[Basic Paragraph] was missing"),
+        QStringLiteral("[Basic Graphics Frame] was missing"),
+        QStringLiteral("[Basic Text Frame] was missing"),
+        QStringLiteral("the document had no layer"),
+        QStringLiteral("the document had no page"),
+    };
+    EXPECT_EQ(report.warnings, expected);
+    EXPECT_GE(data.nextId, 100u);
+    EXPECT_EQ(data.swatches.size(), 4);
+    EXPECT_EQ(data.pages.size(), 1);
+}
+
+/// The warnings of reading `members`, with the story of id 9 when there is one.
+QStringList warningsOf(const char* members, DocumentData& data)
+{
+    LoadReport report;
+    EXPECT_TRUE(readDocument(file(members), data, &report, QString())) << qPrintable(report.message);
+    return report.warnings;
+}
+
+TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
+{
+    struct Case
+    {
+        const char* members;
+        QString warning;
+    };
+    const QList<Case> cases {
+        { "\"objects\": [{\"id\": 7}, {\"id\": 7}]", QStringLiteral("object with a missing or repeated id skipped") },
+        { "\"objects\": [5]", QStringLiteral("objects.0: expected an object") },
+        { "\"objects\": [{\"id\": 7, \"rect\": [0, 0, 100]}]", QStringLiteral("objects.0.rect: expected 4 numbers") },
+        { "\"objects\": [{\"id\": 7, \"kind\": \"blob\"}]", QStringLiteral("objects.0.kind: unknown value \"blob\"") },
+        { "\"objects\": [{\"id\": 7, \"image\": {\"link\": {\"x\": 1}}}]",
+            QStringLiteral("objects.0.image.link: unknown key \"x\" ignored") },
+        { "\"nextId\": -1", QStringLiteral("nextId: expected an id") },
+        { "\"nextId\": 1e17", QStringLiteral("nextId: expected an id") },
+        { "\"stories\": [{}, {}, {}, {\"id\": 0}]",
+            QStringLiteral("stories.3: story with a missing or repeated id skipped") },
+        { "\"tables\": [{\"id\": 9}, {\"id\": 9}]", QStringLiteral("table with a missing or repeated id skipped") },
+        { "\"stories\": [{\"id\": 9, \"text\": \"ab\u2029c\", \"paras\": [{}]}]",
+            QStringLiteral("stories.0: 1 paragraph records for 2 paragraphs") },
+        { "\"embedded\": [{\"id\": 3, \"name\": 4}]", QStringLiteral("0.name: expected text") },
+    };
+    for (const Case& c : cases) {
+        DocumentData data;
+        const QStringList warnings = warningsOf(c.members, data);
+        EXPECT_TRUE(warnings.contains(c.warning)) << c.members << "\n" << qPrintable(warnings.join(u'\n'));
+    }
+}
+
+TEST(DocumentFileTest, RunsLongerThanTheTextAreCut)
+{
+    DocumentData data;
+    const QStringList warnings = warningsOf("\"stories\": [{\"id\": 9, \"text\": \"0123456789\", \"paras\": [{}], "
+                                            "\"runs\": [{\"n\": 6, \"style\": 200}, {\"n\": 6}, {\"n\": 3}]}]",
+        data);
+    EXPECT_EQ(warnings.count(QStringLiteral("stories.0.runs.1: runs are longer than the text")), 1);
+    EXPECT_EQ(warnings.count(QStringLiteral("stories.0.runs.2: runs are longer than the text")), 1);
+    const Story* story = data.story(9);
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->length(), 10);
+}
+
+TEST(DocumentFileTest, ObjectReplacementWithoutAnchorIsDropped)
+{
+    DocumentData data;
+    warningsOf("\"stories\": [{\"id\": 9, \"text\": \"a\uFFFCb\uFFFCc\", \"paras\": [{}], "
+               "\"anchors\": [{\"pos\": 1, \"id\": 500}, {\"pos\": 1, \"kind\": \"table\", \"id\": 501}, "
+               "{\"pos\": 99, \"id\": 502}, {\"pos\": -4, \"id\": 503}]}]",
+        data);
+    const Story* story = data.story(9);
+    ASSERT_TRUE(story);
+    // The anchor at 1 may be removed by the repair (it names no object); the unanchored U+FFFC always goes.
+    EXPECT_LE(story->length(), 4);
+    EXPECT_FALSE(story->plainText().mid(2).contains(QChar(0xFFFC)));
+}
+
+TEST(DocumentFileTest, HugeTableGridsAreCapped)
+{
+    // 2000 rows × 2000 columns in a few kilobytes of file would ask for four million cells.
+    QByteArray rows;
+    QByteArray columns;
+    for (int i = 0; i < 2000; ++i) {
+        rows += i ? ",{}" : "{}";
+        columns += i ? ",1" : "1";
+    }
+    const QByteArray members = "\"tables\": [{\"id\": 9, \"rows\": [" + rows + "], \"columnWidths\": [" + columns + "]}]";
+    DocumentData data;
+    const QStringList warnings = warningsOf(members.constData(), data);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("tables.0: table of 2000 rows and 2000 columns cut to 500 rows and 2000 columns")))
+        << qPrintable(warnings.join(u'\n'));
+    const Table* table = data.table(9);
+    ASSERT_TRUE(table);
+    EXPECT_LE(qint64(table->rows.size()) * table->columnWidths.size(), kMaxTableCells);
+}
+
+TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)
+{
+    QTemporaryDir saved;
+    QTemporaryDir moved;
+    ASSERT_TRUE(QDir(saved.path()).mkpath(QStringLiteral("img")));
+    ASSERT_TRUE(QDir(moved.path()).mkpath(QStringLiteral("img")));
+    QFile image(moved.path() + QStringLiteral("/img/a.png"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+
+    DocumentData data;
+    ASSERT_TRUE(readDocument(fixture(), data, nullptr, QString()));
+    auto frame = std::make_shared<PageObject>(*data.object(141));
+    frame->image.link = ImageLink {};
+    frame->image.link.absolutePath = saved.path() + QStringLiteral("/img/a.png");
+    data.objects.insert(frame->id, frame);
+
+    const QByteArray bytes = writeDocument(data, saved.path());
+    EXPECT_TRUE(bytes.contains("\"relativePath\": \"img/a.png\""));
+    EXPECT_EQ(data.object(141)->image.link.relativePath, QString());
+
+    DocumentData reopened;
+    ASSERT_TRUE(readDocument(bytes, reopened, nullptr, moved.path()));
+    EXPECT_EQ(reopened.object(141)->image.link.absolutePath, moved.path() + QStringLiteral("/img/a.png"));
+    EXPECT_EQ(reopened.object(141)->image.link.relativePath, QStringLiteral("img/a.png"));
+}
+
+} // namespace

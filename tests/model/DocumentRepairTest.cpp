@@ -1,0 +1,420 @@
+#include "model/DocumentData.h"
+#include "model/DocumentRepair.h"
+#include "model/JsonEncoding.h"
+#include "model/NewDocument.h"
+#include "model/Story.h"
+#include "model/TableGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace qv::model;
+using qv::core::Id;
+using qv::core::kNoId;
+
+namespace {
+
+/// Largest id a JSON number holds exactly.
+constexpr Id kMaxExactId = Id(1) << 53;
+
+/// Runs the repair with a reader context installed and returns its warnings.
+QStringList repair(DocumentData& data)
+{
+    QStringList warnings;
+    JsonReadContext context(&warnings);
+    repairDocument(data);
+    return warnings;
+}
+
+/// A sound new document to damage, with helpers that add records under chosen ids.
+struct Damaged
+{
+    DocumentData data { NewDocumentOptions {} };
+    Id page = data.pages.constFirst().id;
+    Id layer = data.layers.constFirst().id;
+
+    PageObject& add(Id id, ObjectKind kind = ObjectKind::shape)
+    {
+        PageObject object;
+        object.id = id;
+        object.kind = kind;
+        object.page = page;
+        object.layer = layer;
+        object.rect = QRectF(0, 0, 10, 10);
+        data.objects.insert(id, std::make_shared<const PageObject>(object));
+        return edit(id);
+    }
+    /// The stored record, writable: the snapshot is private to the test until repaired.
+    PageObject& edit(Id id) { return const_cast<PageObject&>(*data.objects.value(id)); }
+
+    Story& addStory(Id id, StoryKind kind = StoryKind::main, Id owner = kNoId)
+    {
+        auto story = std::make_shared<Story>();
+        story->id = id;
+        story->kind = kind;
+        story->owner = owner;
+        data.stories.insert(id, story);
+        return *story;
+    }
+    const Story& story(Id id) const { return *data.stories.value(id); }
+    /// The stored story, writable like `edit`.
+    Story& editStory(Id id) { return const_cast<Story&>(*data.stories.value(id)); }
+
+    /// A text frame showing a new main story.
+    void addFrameWithStory(Id frame, Id story)
+    {
+        add(frame, ObjectKind::textFrame).story = story;
+        addStory(story).frames = { frame };
+    }
+
+    /// Text with one anchor per U+FFFC, in order.
+    static void setText(Story& story, const QString& text, const QList<TextAnchor>& anchors)
+    {
+        StoryText content;
+        content.text = text;
+        content.anchors = anchors;
+        story.insert(0, content);
+    }
+
+    /// A table of rows × columns anchored in `host` (0: none), each cell with its own story.
+    Table& addTable(Id id, Id host, int rows, int columns, Id firstCellStory)
+    {
+        auto table = std::make_shared<Table>();
+        table->id = id;
+        table->story = host;
+        table->rows.resize(rows);
+        table->columnWidths.fill(50, columns);
+        table->cells.resize(qsizetype(rows) * columns);
+        Id next = firstCellStory;
+        for (TableCell& cell : table->cells) {
+            cell.story = next;
+            addStory(next++, StoryKind::cell, id);
+        }
+        data.tables.insert(id, table);
+        return *table;
+    }
+};
+
+TEST(DocumentRepair, SoundNewDocumentNeedsNoRepair)
+{
+    Damaged doc;
+    const DocumentData before = doc.data;
+    EXPECT_EQ(repair(doc.data), QStringList {});
+    EXPECT_EQ(doc.data.swatches, before.swatches);
+    EXPECT_EQ(doc.data.pages, before.pages);
+    EXPECT_EQ(doc.data.nextId, before.nextId);
+}
+
+TEST(DocumentRepair, EnvelopeOnlyGetsEveryBuiltInRecordALayerAndAPage)
+{
+    DocumentData data;
+    const QStringList warnings = repair(data);
+    EXPECT_EQ(warnings,
+        (QStringList { QStringLiteral("swatch [Registration] was missing"),
+            QStringLiteral("swatch [Black] was missing"), QStringLiteral("swatch [Paper] was missing"),
+            QStringLiteral("swatch [None] was missing"), QStringLiteral("[Basic Paragraph] was missing"),
+            QStringLiteral("[Basic Graphics Frame] was missing"),
+            QStringLiteral("[Basic Text Frame] was missing"),
+            QStringLiteral("the document had no layer"), QStringLiteral("the document had no page") }));
+    ASSERT_EQ(data.swatches.size(), 4);
+    EXPECT_EQ(data.swatches.at(2).name, QStringLiteral("[Black]"));
+    EXPECT_EQ(data.paragraphStyles.constFirst().id, Id(5));
+    ASSERT_EQ(data.objectStyles.size(), 2);
+    ASSERT_EQ(data.layers.size(), 1);
+    EXPECT_EQ(data.layers.constFirst().id, Id(100));
+    EXPECT_EQ(data.layers.constFirst().name, QStringLiteral("Layer 1"));
+    ASSERT_EQ(data.pages.size(), 1);
+    EXPECT_EQ(data.pages.constFirst().id, Id(101));
+    EXPECT_EQ(data.nextId, Id(102));
+}
+
+/// One damaged snapshot: how it is damaged, the warnings expected and a check of the result.
+struct DamageCase
+{
+    const char* what;
+    std::function<void(Damaged&)> damage;
+    QStringList warnings;
+    std::function<void(const Damaged&)> check;
+};
+
+TEST(DocumentRepair, DamagedSnapshotsAreMended)
+{
+    const QList<DamageCase> cases {
+        { "a built-in swatch under another name comes back as built in",
+            [](Damaged& d) { d.data.swatches[2].name = QStringLiteral("Schwarz"); }, {},
+            [](const Damaged& d) { EXPECT_EQ(d.data.swatches.at(2).name, QStringLiteral("[Black]")); } },
+        { "a tint based on itself",
+            [](Damaged& d) {
+                Swatch tint;
+                tint.id = 900;
+                tint.name = QStringLiteral("Loop");
+                tint.kind = SwatchKind::tint;
+                tint.base = 900;
+                d.data.swatches.append(tint);
+            },
+            { QStringLiteral("tint swatch \"Loop\" lost its base") },
+            [](const Damaged& d) { EXPECT_EQ(d.data.swatch(900)->base, Id(3)); } },
+        { "two masters without pages: the later one is served first",
+            [](Damaged& d) {
+                Master master;
+                master.id = 900;
+                master.name = QStringLiteral("B");
+                d.data.masters.append(master);
+                master.id = 901;
+                master.name = QStringLiteral("C");
+                d.data.masters.append(master);
+            },
+            { QStringLiteral("master \"C\" had no page"), QStringLiteral("master \"B\" had no page") },
+            [](const Damaged& d) {
+                const Page& b = d.data.master(900)->pages.constFirst();
+                const Page& c = d.data.master(901)->pages.constFirst();
+                EXPECT_EQ(c.id, Id(902));
+                EXPECT_EQ(b.id, Id(903));
+                EXPECT_EQ(b.margins.left, 36);
+                EXPECT_EQ(b.columns.count, 1);
+            } },
+        { "a page whose master names nothing loses it quietly",
+            [](Damaged& d) { d.data.pages[0].master = 999; }, {},
+            [](const Damaged& d) { EXPECT_EQ(d.data.pages.at(0).master, kNoId); } },
+        { "an object on a missing page",
+            [](Damaged& d) { d.add(900).page = 4444; },
+            { QStringLiteral("object 900 was on a missing page") },
+            [](const Damaged& d) { EXPECT_EQ(d.data.object(900)->page, d.page); } },
+        { "a group naming a missing member; a member its group lists gets its group",
+            [](Damaged& d) {
+                d.add(900, ObjectKind::group).children = { 901, 777 };
+                d.add(901);
+            },
+            {},
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(900)->children, QList<Id> { 901 });
+                EXPECT_EQ(d.data.object(901)->group, Id(900));
+            } },
+        { "a text frame without its story, and one its main story does not list",
+            [](Damaged& d) {
+                d.add(900, ObjectKind::textFrame).story = 555;
+                d.addFrameWithStory(901, 902);
+                d.add(903, ObjectKind::textFrame).story = 902;
+            },
+            { QStringLiteral("text frame 900 had no story") },
+            [](const Damaged& d) {
+                const Story* fresh = d.data.story(d.data.object(900)->story);
+                ASSERT_NE(fresh, nullptr);
+                EXPECT_EQ(fresh->frames, QList<Id> { 900 });
+                EXPECT_EQ(d.story(902).frames, (QList<Id> { 901, 903 }));
+            } },
+        { "a thread that lists a graphic frame",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                d.add(902, ObjectKind::graphicFrame);
+                d.addStory(901).frames = { 900, 902 };
+            },
+            { QStringLiteral("story 901: thread repaired") },
+            [](const Damaged& d) { EXPECT_EQ(d.story(901).frames, QList<Id> { 900 }); } },
+        { "a footnote anchor naming a main story goes with its character",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                d.addStory(902);
+                Damaged::setText(d.editStory(901), QStringLiteral("ab\uFFFCc"),
+                    { TextAnchor { 2, AnchorKind::footnote, 902 } });
+            },
+            { QStringLiteral("story 901: an anchor pointed at nothing") },
+            [](const Damaged& d) { EXPECT_EQ(d.story(901).plainText(), QStringLiteral("abc")); } },
+        { "a guide on a missing page disappears quietly",
+            [](Damaged& d) {
+                Guide guide;
+                guide.id = 900;
+                guide.page = 4444;
+                d.data.guides.append(guide);
+            },
+            {}, [](const Damaged& d) { EXPECT_TRUE(d.data.guides.isEmpty()); } },
+        { "a next id below the ids in use is raised",
+            [](Damaged& d) {
+                d.data.nextId = 50;
+                d.add(120);
+            },
+            {}, [](const Damaged& d) { EXPECT_EQ(d.data.nextId, Id(121)); } },
+        { "a cell rotation of 45 degrees becomes 0",
+            [](Damaged& d) { d.addTable(900, kNoId, 1, 1, 901).cells[0].rotation = 45; }, {},
+            [](const Damaged& d) { EXPECT_EQ(d.data.table(900)->cells.at(0).rotation, 0); } },
+    };
+    for (const DamageCase& c : cases) {
+        Damaged doc;
+        c.damage(doc);
+        EXPECT_EQ(repair(doc.data), c.warnings) << c.what;
+        c.check(doc);
+    }
+}
+
+// Faults a hand-made or hostile file could otherwise leave behind.
+TEST(DocumentRepair, UnsafeSnapshotsAreMended)
+{
+    const QList<DamageCase> cases {
+        { "an id past 2^53 gets a fresh id in range",
+            [](Damaged& d) {
+                d.add(899);
+                d.add(kMaxExactId + 10);
+                d.data.nextId = kMaxExactId + 20;
+            },
+            { QStringLiteral("the next id %1 was out of range").arg(kMaxExactId + 20),
+                QStringLiteral("id %1 was out of range; the record now has id 900").arg(kMaxExactId + 10) },
+            [](const Damaged& d) {
+                EXPECT_NE(d.data.object(900), nullptr);
+                EXPECT_EQ(d.data.object(kMaxExactId + 10), nullptr);
+                EXPECT_EQ(d.data.nextId, Id(901));
+            } },
+        { "embedded files count for the next id",
+            [](Damaged& d) {
+                d.data.nextId = 0;
+                d.data.embedded.insert(5000, EmbeddedFile { QStringLiteral("a.png"), "data" });
+            },
+            {}, [](const Damaged& d) { EXPECT_EQ(d.data.nextId, Id(5001)); } },
+        { "two frames sharing an embedded file each get their own",
+            [](Damaged& d) {
+                d.data.embedded.insert(950, EmbeddedFile { QStringLiteral("a.png"), "data" });
+                for (const Id id : { Id(900), Id(901) }) {
+                    PageObject& frame = d.add(id, ObjectKind::graphicFrame);
+                    frame.image.link.embedded = true;
+                    frame.image.link.embeddedId = 950;
+                }
+            },
+            { QStringLiteral("object 901 shared an embedded file; it now has its own copy") },
+            [](const Damaged& d) {
+                const Id copy = d.data.object(901)->image.link.embeddedId;
+                EXPECT_EQ(d.data.object(900)->image.link.embeddedId, Id(950));
+                EXPECT_EQ(copy, Id(951));
+                EXPECT_EQ(d.data.embedded.value(copy).data, QByteArray("data"));
+            } },
+        { "two groups holding each other",
+            [](Damaged& d) {
+                PageObject& a = d.add(900, ObjectKind::group);
+                a.children = { 901 };
+                a.group = 901;
+                PageObject& b = d.add(901, ObjectKind::group);
+                b.children = { 900 };
+                b.group = 900;
+            },
+            { QStringLiteral("object 900 was part of a cycle of groups or frames") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(900)->group, kNoId);
+                EXPECT_TRUE(d.data.object(901)->children.isEmpty());
+                EXPECT_EQ(d.data.object(901)->group, Id(900));
+            } },
+        { "two frames holding each other as content",
+            [](Damaged& d) {
+                PageObject& a = d.add(900, ObjectKind::graphicFrame);
+                a.content = 901;
+                a.container = 901;
+                PageObject& b = d.add(901, ObjectKind::graphicFrame);
+                b.content = 900;
+                b.container = 900;
+            },
+            { QStringLiteral("object 900 was part of a cycle of groups or frames") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(900)->container, kNoId);
+                EXPECT_EQ(d.data.object(901)->content, kNoId);
+                EXPECT_EQ(d.data.object(901)->container, Id(900));
+            } },
+        { "a member listed by two groups stays with the one it names",
+            [](Damaged& d) {
+                d.add(900, ObjectKind::group).children = { 902 };
+                d.add(901, ObjectKind::group).children = { 902 };
+                d.add(902).group = 901;
+            },
+            { QStringLiteral("object 902 had more than one owner") },
+            [](const Damaged& d) {
+                EXPECT_TRUE(d.data.object(900)->children.isEmpty());
+                EXPECT_EQ(d.data.object(901)->children, QList<Id> { 902 });
+                EXPECT_EQ(d.data.object(902)->group, Id(901));
+            } },
+        { "two cells sharing a story",
+            [](Damaged& d) {
+                Table& table = d.addTable(900, kNoId, 1, 2, 901);
+                table.cells[1].story = 901;
+            },
+            { QStringLiteral("table 900: a cell had no text story") },
+            [](const Damaged& d) {
+                const Table* table = d.data.table(900);
+                EXPECT_EQ(table->cells.at(0).story, Id(901));
+                EXPECT_EQ(table->cells.at(1).story, Id(903));
+                EXPECT_EQ(d.story(903).kind, StoryKind::cell);
+                EXPECT_EQ(d.story(903).owner, Id(900));
+            } },
+        { "a table anchored twice keeps its first anchor",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                d.addTable(910, 901, 1, 1, 911);
+                Damaged::setText(d.editStory(901), QStringLiteral("\uFFFCx\uFFFC"),
+                    { TextAnchor { 0, AnchorKind::table, 910 }, TextAnchor { 2, AnchorKind::table, 910 } });
+            },
+            { QStringLiteral("story 901: an anchor pointed at nothing") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.story(901).length(), 2);
+                EXPECT_EQ(d.story(901).anchorPosition(AnchorKind::table, 910), 0);
+            } },
+        { "two footnotes anchored in each other",
+            [](Damaged& d) {
+                Damaged::setText(d.addStory(900, StoryKind::footnote, 901), QStringLiteral("\uFFFC"),
+                    { TextAnchor { 0, AnchorKind::footnote, 901 } });
+                Damaged::setText(d.addStory(901, StoryKind::footnote, 900), QStringLiteral("\uFFFC"),
+                    { TextAnchor { 0, AnchorKind::footnote, 900 } });
+            },
+            { QStringLiteral("story 900 was part of a cycle of anchors"),
+                QStringLiteral("story 901: an anchor pointed at nothing") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.story(900).owner, kNoId);
+                EXPECT_EQ(d.story(901).length(), 0);
+                EXPECT_EQ(d.story(900).anchorPosition(AnchorKind::footnote, 901), 0);
+            } },
+        { "two layers under one id",
+            [](Damaged& d) {
+                Layer layer = d.data.layers.constFirst();
+                layer.name = QStringLiteral("Twin");
+                d.data.layers.append(layer);
+            },
+            { QStringLiteral("id %1 was used twice; a record now has id %2")
+                    .arg(QString::number(Damaged().layer), QString::number(Damaged().data.nextId)) },
+            [](const Damaged& d) { EXPECT_NE(d.data.layers.at(0).id, d.data.layers.at(1).id); } },
+        { "text on a path naming a main story",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                d.add(902, ObjectKind::path).textPath.story = 901;
+            },
+            { QStringLiteral("object 902: text on a path pointed at another story") },
+            [](const Damaged& d) { EXPECT_EQ(d.data.object(902)->textPath.story, kNoId); } },
+    };
+    for (const DamageCase& c : cases) {
+        Damaged doc;
+        c.damage(doc);
+        EXPECT_EQ(repair(doc.data), c.warnings) << c.what;
+        c.check(doc);
+        EXPECT_LE(doc.data.nextId, kMaxExactId) << c.what;
+    }
+}
+
+TEST(DocumentRepair, OversizedTableGridIsCapped)
+{
+    // A few kilobytes of file could otherwise demand ten billion cells.
+    Damaged doc;
+    auto table = std::make_shared<Table>();
+    table->id = 900;
+    table->rows.resize(100000);
+    table->columnWidths.fill(1, 100000);
+    doc.data.tables.insert(900, table);
+
+    const QStringList warnings = repair(doc.data);
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_EQ(warnings.constFirst(),
+        QStringLiteral("table 900 was too large and was cut to 200 rows and 500 columns"));
+    EXPECT_EQ(warnings.size(), JsonReadContext::kMaxWarnings)
+        << "one warning per new cell story, up to the limit";
+    const Table* repaired = doc.data.table(900);
+    EXPECT_EQ(repaired->rows.size(), 200);
+    EXPECT_EQ(repaired->columnWidths.size(), kMaxTableColumns);
+    EXPECT_EQ(repaired->cells.size(), kMaxTableCells);
+    EXPECT_EQ(doc.story(repaired->cells.constLast().story).owner, Id(900));
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+#include "model/Document.h"
+
+#include "model/DocumentEnvelope.h"
+#include "model/Draft.h"
+#include "model/LoadReport.h"
+#include "model/ObjectGeometry.h"
+#include "model/Story.h"
+#include "model/StoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+#include <functional>
+
+using namespace qv::model;
+using qv::core::Id;
+
+namespace {
+
+using Edit = std::function<void(Draft&)>;
+
+/// Runs one operation through the edit protocol; `refuse` stops it after the draft was touched.
+bool runEdit(Document& doc, const QString& label, const Edit& edit, bool refuse = false)
+{
+    Document::Private* d = doc.privateData();
+    if (!d->checkWritable())
+        return false;
+    Draft draft(*d);
+    edit(draft);
+    if (refuse) {
+        d->lastError = QStringLiteral("No such object.");
+        return false;
+    }
+    return d->commit(label, draft, nullptr);
+}
+
+/// Records every signal of a document by name, in order.
+struct SignalLog
+{
+    explicit SignalLog(Document& doc)
+    {
+        QObject::connect(&doc, &Document::changed, [this](const ChangeSet& c) {
+            names << QStringLiteral("changed");
+            changes << c;
+        });
+        QObject::connect(&doc, &Document::storiesChanged, [this] { names << QStringLiteral("stories"); });
+        QObject::connect(&doc, &Document::objectsChanged, [this] { names << QStringLiteral("objects"); });
+        QObject::connect(&doc, &Document::pagesChanged, [this] { names << QStringLiteral("pages"); });
+        QObject::connect(&doc, &Document::layersChanged, [this] { names << QStringLiteral("layers"); });
+        QObject::connect(&doc, &Document::guidesChanged, [this] { names << QStringLiteral("guides"); });
+        QObject::connect(&doc, &Document::stylesChanged, [this] { names << QStringLiteral("styles"); });
+        QObject::connect(&doc, &Document::swatchesChanged, [this] { names << QStringLiteral("swatches"); });
+        QObject::connect(&doc, &Document::settingsChanged, [this] { names << QStringLiteral("settings"); });
+        QObject::connect(&doc, &Document::documentReset, [this] { names << QStringLiteral("reset"); });
+        QObject::connect(&doc, &Document::undoStateChanged, [this] { names << QStringLiteral("undoState"); });
+        QObject::connect(&doc, &Document::cleanChanged,
+            [this](bool clean) { names << (clean ? QStringLiteral("clean") : QStringLiteral("dirty")); });
+        QObject::connect(&doc, &Document::readOnlyChanged,
+            [this](bool ro) { names << (ro ? QStringLiteral("readOnly") : QStringLiteral("writable")); });
+    }
+
+    QStringList names;
+    QList<ChangeSet> changes;
+};
+
+/// A document with one text frame showing a story "Hello"; returns the frame and story ids.
+std::pair<Id, Id> addTextFrame(Document& doc, const QString& text = QStringLiteral("Hello"))
+{
+    Id frameId = 0;
+    Id storyId = 0;
+    runEdit(doc, QStringLiteral("Add Frame"), [&](Draft& draft) {
+        Story* story = draft.addStory(StoryKind::main, 0);
+        story->insert(0, makeStoryText(text, nullptr));
+        PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 100, 50));
+        frame.id = draft.newId();
+        frame.page = draft.data.pages.first().id;
+        frame.layer = draft.data.layers.first().id;
+        frame.story = story->id;
+        story->frames = { frame.id };
+        draft.addObject(frame);
+        frameId = frame.id;
+        storyId = story->id;
+    });
+    return { frameId, storyId };
+}
+
+} // namespace
+
+TEST(DocumentTest, NewDocumentStartsCleanAtRevisionOne)
+{
+    Document doc;
+    EXPECT_EQ(doc.revision(), 1u);
+    EXPECT_EQ(doc.undoLabels(), QStringList { QStringLiteral("New Document") });
+    EXPECT_TRUE(doc.isClean());
+    EXPECT_FALSE(doc.canUndo());
+    EXPECT_GE(doc.data()->nextId, qv::core::kFirstFreeId);
+    EXPECT_FALSE(doc.data()->pages.isEmpty());
+}
+
+// One case per kind of record an operation writes: the protocol must treat them alike.
+TEST(DocumentTest, EditProtocolOverOperations)
+{
+    struct Case
+    {
+        const char* name;
+        Edit change; ///< writes a new value
+        Edit same; ///< writes the present value back
+        QString specific; ///< the specific signal after `changed`
+    };
+    const QList<Case> cases = {
+        { "setting", [](Draft& d) { d.data.settings.facingPages = !d.data.settings.facingPages; },
+            [](Draft& d) { d.data.settings.facingPages = d.data.settings.facingPages; },
+            QStringLiteral("settings") },
+        { "layer", [](Draft& d) { d.data.layers.first().name = QStringLiteral("Renamed"); },
+            [](Draft& d) { d.data.layers.first().name = d.data.layers.first().name; },
+            QStringLiteral("layers") },
+        { "object",
+            [](Draft& d) { d.object(d.data.objectIds().first())->name = QStringLiteral("Moved"); },
+            [](Draft& d) {
+                PageObject* o = d.object(d.data.objectIds().first());
+                o->name = o->name;
+            },
+            QStringLiteral("objects") },
+        { "story",
+            [](Draft& d) {
+                d.story(d.data.storyIds().first())->insert(0, makeStoryText(QStringLiteral("x"), nullptr));
+            },
+            [](Draft& d) {
+                Story* s = d.story(d.data.storyIds().first());
+                s->insert(0, makeStoryText(QStringLiteral("x"), nullptr));
+                s->remove(0, 1);
+            },
+            QStringLiteral("stories") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        addTextFrame(doc);
+        doc.setClean();
+        const auto before = doc.data();
+        SignalLog log(doc);
+
+        doc.setReadOnly(true);
+        log.names.clear();
+        EXPECT_FALSE(runEdit(doc, QStringLiteral("Edit"), c.change));
+        EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+        doc.setReadOnly(false);
+
+        log.names.clear();
+        EXPECT_FALSE(runEdit(doc, QStringLiteral("Edit"), c.change, true));
+        EXPECT_EQ(doc.data(), before);
+        EXPECT_EQ(doc.undoLabels().size(), 2);
+        EXPECT_TRUE(log.names.isEmpty());
+
+        EXPECT_TRUE(runEdit(doc, QStringLiteral("Edit"), c.same));
+        EXPECT_EQ(doc.data(), before) << "a write of the present value records nothing";
+        EXPECT_EQ(doc.undoLabels().size(), 2);
+        EXPECT_TRUE(log.names.isEmpty());
+
+        EXPECT_TRUE(runEdit(doc, QStringLiteral("Edit"), c.change));
+        EXPECT_TRUE(doc.lastError().isEmpty());
+        EXPECT_EQ(doc.undoText(), QStringLiteral("Edit"));
+        EXPECT_EQ(doc.revision(), before->revision + 1);
+        EXPECT_EQ(log.names, (QStringList { QStringLiteral("undoState"), QStringLiteral("dirty"),
+                                 QStringLiteral("changed"), c.specific }));
+        ASSERT_EQ(log.changes.size(), 1);
+        EXPECT_EQ(log.changes.first().label, QStringLiteral("Edit"));
+        EXPECT_EQ(log.changes.first().revision, doc.revision());
+        // The old snapshot is untouched by the edit.
+        EXPECT_EQ(before->revision, doc.revision() - 1);
+    }
+}
+
+TEST(DocumentTest, CommitKeepsUnchangedRecordsShared)
+{
+    Document doc;
+    const auto [frame, story] = addTextFrame(doc);
+    const auto before = doc.data();
+    runEdit(doc, QStringLiteral("Retext"),
+        [&](Draft& d) { d.story(story)->insert(0, makeStoryText(QStringLiteral("A"), nullptr)); });
+    const auto after = doc.data();
+    EXPECT_EQ(after->objects.value(frame), before->objects.value(frame));
+    EXPECT_NE(after->stories.value(story), before->stories.value(story));
+    EXPECT_EQ(after->stories.value(story)->revision, after->revision);
+    EXPECT_EQ(after->pageCache, before->pageCache) << "page layout inputs did not change";
+    EXPECT_EQ(after->stories.value(story)->plainText(), QStringLiteral("AHello"));
+}
+
+TEST(DocumentTest, InlineObjectWriteCascadesToItsStory)
+{
+    Document doc;
+    const auto [frame, story] = addTextFrame(doc);
+    Id inlineId = 0;
+    runEdit(doc, QStringLiteral("Anchor"), [&](Draft& d) {
+        PageObject shape = makeRectObject(ObjectKind::shape, QRectF(0, 0, 5, 5));
+        shape.id = inlineId = d.newId();
+        shape.anchorStory = story;
+        d.addObject(shape);
+        StoryText t = makeStoryText(QString(QChar(0xFFFC)), nullptr);
+        t.anchors = { TextAnchor { 0, AnchorKind::inlineObject, inlineId } };
+        d.story(story)->insert(0, t);
+    });
+    const auto before = doc.data();
+
+    // Copied but left equal: both put back.
+    runEdit(doc, QStringLiteral("Touch"), [&](Draft& d) { d.object(inlineId); });
+    EXPECT_EQ(doc.data(), before);
+
+    SignalLog log(doc);
+    runEdit(doc, QStringLiteral("Resize"), [&](Draft& d) { d.object(inlineId)->rect = QRectF(0, 0, 9, 9); });
+    ASSERT_EQ(log.changes.size(), 1);
+    ASSERT_EQ(log.changes.first().stories.size(), 1);
+    EXPECT_EQ(log.changes.first().stories.first().id, story);
+    EXPECT_EQ(doc.data()->objects.value(frame), before->objects.value(frame));
+}
+
+TEST(DocumentTest, SettleSurvivesAnchorCycles)
+{
+    // A damaged file can make two footnote stories anchor each other; settling must still end.
+    Document doc;
+    const auto [frame, story] = addTextFrame(doc);
+    Id note = 0;
+    runEdit(doc, QStringLiteral("Cycle"), [&](Draft& d) {
+        Story* footnote = d.addStory(StoryKind::footnote, story);
+        note = footnote->id;
+        StoryText back = makeStoryText(QString(QChar(0xFFFC)), nullptr);
+        back.anchors = { TextAnchor { 0, AnchorKind::footnote, story } };
+        footnote->insert(0, back);
+        StoryText forth = back;
+        forth.anchors = { TextAnchor { 0, AnchorKind::footnote, note } };
+        d.story(story)->insert(0, forth);
+    });
+    const auto before = doc.data();
+    EXPECT_TRUE(runEdit(doc, QStringLiteral("Touch"), [&](Draft& d) { d.story(note); }));
+    EXPECT_EQ(doc.data(), before);
+}
+
+TEST(DocumentTest, RevisionsAcrossUndoAndNewEdit)
+{
+    Document doc;
+    const auto [frame, story] = addTextFrame(doc);
+    const quint64 n = doc.revision();
+    runEdit(doc, QStringLiteral("One"), [&](Draft& d) { d.object(frame)->name = QStringLiteral("a"); });
+    runEdit(doc, QStringLiteral("Two"), [&](Draft& d) { d.object(frame)->name = QStringLiteral("b"); });
+    EXPECT_EQ(doc.revision(), n + 2);
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.revision(), n + 1);
+    runEdit(doc, QStringLiteral("Three"), [&](Draft& d) { d.object(frame)->name = QStringLiteral("c"); });
+    EXPECT_EQ(doc.revision(), n + 3);
+    EXPECT_FALSE(doc.canRedo());
+}
+
+TEST(DocumentTest, ResetRaisesIdCounterAboveEveryId)
+{
+    Document doc;
+    DocumentData data;
+    data.nextId = 50;
+    auto object = std::make_shared<PageObject>();
+    object->id = 700;
+    data.objects.insert(700, object);
+    SignalLog log(doc);
+    runEdit(doc, QStringLiteral("Dirty"),
+        [](Draft& d) { d.data.settings.facingPages = !d.data.settings.facingPages; });
+    log.names.clear();
+    log.changes.clear();
+
+    doc.reset(data);
+    EXPECT_EQ(log.names, (QStringList { QStringLiteral("reset"), QStringLiteral("undoState"),
+                             QStringLiteral("clean"), QStringLiteral("changed") }));
+    EXPECT_EQ(log.changes.first().kind, int(ChangeSet::reset));
+    EXPECT_EQ(log.changes.first().label, QStringLiteral("Open"));
+    EXPECT_EQ(doc.data()->nextId, 701u);
+    EXPECT_EQ(doc.undoLabels(), QStringList { QStringLiteral("Open") });
+    EXPECT_FALSE(doc.canUndo());
+
+    doc.reset(DocumentData {});
+    EXPECT_EQ(doc.data()->nextId, 100u);
+}
+
+TEST(DocumentTest, ResetClosesMacroButKeepsItsMode)
+{
+    Document doc;
+    doc.beginMacro(QStringLiteral("Drag"), 1);
+    doc.reset(DocumentData {});
+    EXPECT_FALSE(doc.isInMacro());
+    EXPECT_FALSE(doc.endMacro());
+}
+
+TEST(DocumentTest, AddStoryTakesTheFootnoteStyleWhenItExists)
+{
+    Document doc;
+    Document::Private* d = doc.privateData();
+    Draft draft(*d);
+    const Story* body = draft.addStory(StoryKind::main, 0);
+    ASSERT_TRUE(body->paraAttr(0));
+    EXPECT_EQ(body->paraAttr(0)->style, kBasicParagraphStyle);
+    draft.data.settings.footnotes.paragraphStyle = 9999;
+    const Story* note = draft.addStory(StoryKind::footnote, body->id);
+    EXPECT_FALSE(note->paraAttr(0)) << "a missing style gives no attribute";
+    EXPECT_NE(note->id, body->id);
+}
+
+TEST(DocumentTest, LoadEnvelopeOnlyDocument)
+{
+    Document doc;
+    SignalLog log(doc);
+    LoadReport report;
+    const QByteArray json = R"({"format": "qvlay", "version": 1, "nextId": 42})";
+    ASSERT_TRUE(doc.load(json, &report, {}));
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.fileVersion, 1);
+    EXPECT_FALSE(doc.isReadOnly());
+    EXPECT_GE(doc.data()->nextId, 100u);
+    EXPECT_EQ(doc.undoLabels(), QStringList { QStringLiteral("Open") });
+    EXPECT_EQ(log.names.first(), QStringLiteral("reset"));
+    EXPECT_EQ(log.names.last(), QStringLiteral("changed"));
+    EXPECT_TRUE(doc.isClean());
+}
+
+TEST(DocumentTest, FailedLoadKeepsTheDocument)
+{
+    Document doc;
+    addTextFrame(doc);
+    const auto before = doc.data();
+    SignalLog log(doc);
+    LoadReport report;
+    EXPECT_FALSE(doc.load(QByteArrayLiteral("{\"format\": \"qvlay\",\n  oops}"), &report, {}));
+    EXPECT_EQ(doc.data(), before);
+    EXPECT_EQ(doc.undoLabels().size(), 2);
+    EXPECT_EQ(doc.lastError(), report.message);
+    EXPECT_TRUE(doc.lastError().startsWith(QStringLiteral("Line 2, column 4: ")));
+    EXPECT_TRUE(log.names.isEmpty());
+    EXPECT_FALSE(doc.load(QByteArrayLiteral("[]"), nullptr, {}));
+    EXPECT_EQ(doc.lastError(), QStringLiteral("The file is not a Sellevon document."));
+}
+
+TEST(DocumentTest, NewerVersionOpensReadOnly)
+{
+    Document doc;
+    SignalLog log(doc);
+    const QByteArray json = R"({"format": "qvlay", "version": 2, "future": true})";
+    ASSERT_TRUE(doc.load(json, nullptr, {}));
+    EXPECT_TRUE(doc.isReadOnly());
+    EXPECT_EQ(log.names.mid(log.names.indexOf(QStringLiteral("changed"))),
+        (QStringList { QStringLiteral("changed"), QStringLiteral("readOnly") }));
+    EXPECT_FALSE(runEdit(doc, QStringLiteral("Edit"), [](Draft& d) { d.data.settings.facingPages = true; }));
+    EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+
+    // A version-1 load makes it writable again.
+    ASSERT_TRUE(doc.load(QByteArrayLiteral(R"({"format": "qvlay", "version": 1})"), nullptr, {}));
+    EXPECT_FALSE(doc.isReadOnly());
+}
+
+TEST(DocumentTest, EnvelopeRefusals)
+{
+    const struct
+    {
+        QByteArray json;
+        QString message;
+    } cases[] = {
+        { R"({"format": "qvlayt", "version": 1})",
+            QStringLiteral("The file is not a Sellevon document (format \"qvlayt\").") },
+        { R"({"format": "QVLAY", "version": 1})",
+            QStringLiteral("The file is not a Sellevon document (format \"QVLAY\").") },
+        { R"({"format": 3, "version": 1})",
+            QStringLiteral("The file is not a Sellevon document (format \"\").") },
+        { R"({"version": 1})", QStringLiteral("The file is not a Sellevon document (format \"\").") },
+        { R"({"format": "qvlay", "version": "1"})", QStringLiteral("The file has no version.") },
+        { R"({"format": "qvlay", "version": 0})", QStringLiteral("The file has no version.") },
+        { R"({"format": "qvlay", "version": -3})", QStringLiteral("The file has no version.") },
+        { R"({"format": "qvlay", "version": 1.5})", QStringLiteral("The file has no version.") },
+        { R"({"format": "qvlay"})", QStringLiteral("The file has no version.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.toStdString());
+        DocumentData out;
+        out.nextId = 4242;
+        LoadReport report;
+        EXPECT_FALSE(readDocument(c.json, out, &report, {}));
+        EXPECT_EQ(report.message, c.message);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(out.nextId, 4242u) << "the target stays untouched";
+    }
+}
+
+TEST(DocumentTest, SyntaxErrorColumnCountsCharacters)
+{
+    // The parser stops on the third line after two quotes, two two-byte characters and one letter:
+    // each character counts once, so the column is 6 (it would be 8 counting bytes).
+    const QByteArray json = QStringLiteral("{\n\"a\": 1,\n\"\u00e9\u00e9\"x").toUtf8();
+    LoadReport report;
+    QJsonObject body;
+    ASSERT_FALSE(readEnvelope(json, "qvlay", body, report));
+    EXPECT_EQ(report.errorLine, 3);
+    EXPECT_EQ(report.errorColumn, 6);
+    EXPECT_EQ(report.errorOffset, 17);
+    EXPECT_TRUE(report.message.startsWith(QStringLiteral("Line 3, column 6: ")));
+}
+
+TEST(DocumentTest, EnvelopeBytes)
+{
+    const QByteArray head = "{\n    \"format\": \"qvlay\",\n    \"version\": 1";
+    EXPECT_EQ(writeEnvelope(QJsonObject {}, "qvlay"), head + "\n}\n");
+    Document doc;
+    const QByteArray json = doc.toJson({});
+    EXPECT_TRUE(json.startsWith(QByteArray(head + ",\n    \"app\": \"Quorvane Sellevon\",\n")));
+    EXPECT_TRUE(json.endsWith("\n}\n"));
+    // The body's own envelope members are replaced, never repeated.
+    QJsonObject body { { QStringLiteral("format"), QStringLiteral("x") }, { QStringLiteral("a"), 1 } };
+    EXPECT_EQ(writeEnvelope(body, "qvlay"), head + ",\n    \"a\": 1\n}\n");
+
+    Document copy;
+    ASSERT_TRUE(copy.load(json, nullptr, {}));
+    EXPECT_EQ(copy.data()->nextId, doc.data()->nextId);
+}

@@ -1,0 +1,197 @@
+#include "model/Document.h"
+#include "model/ObjectGeometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv::model;
+using qv::core::Id;
+
+namespace {
+
+/// Three facing pages: page 1 alone on the first spread, pages 2 and 3 on the second.
+std::unique_ptr<Document> makeDocument()
+{
+    NewDocumentOptions options;
+    options.settings.pageSize = QSizeF(400, 600);
+    options.settings.facingPages = true;
+    options.pages = 3;
+    return std::make_unique<Document>(options);
+}
+
+/// A rectangle at `rect` relative to the page, in front of everything.
+Id addRect(Document& document, const QRectF& rect, int pageIndex = 0)
+{
+    const Id id = document.addObject(
+        makeRectObject(ObjectKind::shape, rect), document.data()->pages.at(pageIndex).id, true);
+    EXPECT_NE(id, 0) << document.lastError().toStdString();
+    return id;
+}
+
+QRectF boundsOf(const Document& document, Id id)
+{
+    return document.data()->bounds(id);
+}
+
+void expectPartsNear(const TransformParts& actual, const TransformParts& expected)
+{
+    constexpr double tolerance = 1e-9;
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.scaleX, expected.scaleX, tolerance);
+    EXPECT_NEAR(actual.scaleY, expected.scaleY, tolerance);
+    EXPECT_NEAR(actual.rotation, expected.rotation, tolerance);
+    EXPECT_NEAR(actual.shear, expected.shear, tolerance);
+}
+
+} // namespace
+
+TEST(GeometryOperationsTest, FlipsComposeAndDecomposeThroughTheTransformOperations)
+{
+    auto document = makeDocument();
+    const Id a = addRect(*document, QRectF(0, 0, 100, 50));
+    const Id b = addRect(*document, QRectF(200, 0, 20, 20));
+    const Id group = document->groupObjects({ a, b });
+
+    // A mirrored, rotated transform survives the round trip through the object.
+    const TransformParts parts { 10, 20, 2, -1, 30, 0 };
+    ASSERT_TRUE(document->setTransform(a, composeTransform(parts)));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Transform"));
+    expectPartsNear(decomposeTransform(document->data()->object(a)->transform), parts);
+
+    // Flipping the group about its centre: each member once, the group itself untouched.
+    const QRectF before = boundsOf(*document, group);
+    const QTransform flip = scaleAround(QTransform(), before.center(), -1, 1);
+    const QTransform aBefore = document->data()->object(a)->transform;
+    ASSERT_TRUE(document->transformObjects({ group, a }, flip));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Transform"));
+    EXPECT_TRUE(document->data()->object(group)->transform.isIdentity());
+    EXPECT_EQ(document->data()->object(a)->transform, aBefore * flip);
+    const QRectF after = boundsOf(*document, group);
+    EXPECT_NEAR(after.left(), before.left(), 1e-9);
+    EXPECT_NEAR(after.right(), before.right(), 1e-9);
+    const TransformParts flipped = decomposeTransform(document->data()->object(b)->transform);
+    EXPECT_NEAR(flipped.scaleY, -1, 1e-9);
+    EXPECT_NEAR(std::abs(flipped.rotation), 180, 1e-9);
+
+    ASSERT_TRUE(document->moveObjects({ b }, QPointF(5, 0)));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Move"));
+}
+
+TEST(GeometryOperationsTest, ShapesAndPaths)
+{
+    auto document = makeDocument();
+    const Id page = document->data()->pages.first().id;
+    const Id ellipse
+        = document->addObject(makeEllipseObject(ObjectKind::shape, QRectF(0, 0, 100, 50)), page, false);
+    ASSERT_TRUE(document->convertShape(ellipse, ShapeKind::path, 2, -5));
+    const PageObject* converted = document->data()->object(ellipse);
+    ASSERT_EQ(converted->path.size(), 1);
+    ASSERT_EQ(converted->path.first().points.size(), 4);
+    const PathPoint top = converted->path.first().points.first();
+    EXPECT_EQ(top.pos, QPointF(50, 0));
+    EXPECT_NEAR(top.in.x(), 50 - 27.61423749153968, 1e-9);
+    EXPECT_NEAR(top.out.x(), 50 + 27.61423749153968, 1e-9);
+    EXPECT_EQ(converted->polygonSides, 3);
+    EXPECT_EQ(converted->polygonInset, 0);
+
+    const Id rect = addRect(*document, QRectF(10, 10, 40, 20));
+    ASSERT_TRUE(document->convertShape(rect, ShapeKind::path, 6, 0));
+    QList<QPointF> corners;
+    for (const PathPoint& point : document->data()->object(rect)->path.first().points)
+        corners.append(point.pos);
+    EXPECT_EQ(corners, (QList<QPointF> { { 10, 10 }, { 50, 10 }, { 50, 30 }, { 10, 30 } }));
+
+    // Resizing a path maps it onto the new rectangle.
+    ASSERT_TRUE(document->resizeObject(rect, QRectF(0, 0, 80, 40)));
+    EXPECT_EQ(document->data()->object(rect)->rect, QRectF(0, 0, 80, 40));
+    EXPECT_EQ(document->data()->object(rect)->path.first().points.at(2).pos, QPointF(80, 40));
+
+    // A text frame given a path keeps its story.
+    const Id frame
+        = document->addObject(makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 50, 50)), page, false);
+    const Id story = document->data()->object(frame)->story;
+    const auto point = [](const QPointF& pos) { return PathPoint { pos, pos, pos, false }; };
+    const Subpath triangle { { point({ 0, 0 }), point({ 60, 0 }), point({ 30, 40 }) }, true };
+    ASSERT_TRUE(document->editPath(frame, { triangle }));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Edit Path"));
+    EXPECT_EQ(document->data()->object(frame)->shape, ShapeKind::path);
+    EXPECT_EQ(document->data()->object(frame)->rect, QRectF(0, 0, 60, 40));
+    EXPECT_EQ(document->data()->object(frame)->story, story);
+}
+
+TEST(GeometryOperationsTest, ArrangeInStacksAndGroups)
+{
+    auto document = makeDocument();
+    const Id page = document->data()->pages.first().id;
+    const Id p = addRect(*document, QRectF(0, 0, 10, 10));
+    const Id q = addRect(*document, QRectF(0, 0, 10, 10));
+    const Id r = addRect(*document, QRectF(0, 0, 10, 10));
+    const Id s = addRect(*document, QRectF(0, 0, 10, 10));
+    const auto stack = [&] { return document->data()->objectsOnPage(page); };
+
+    ASSERT_TRUE(document->arrangeObjects({ q, p }, ArrangeMode::bringForward));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Bring Forward"));
+    EXPECT_EQ(stack(), (QList<Id> { r, p, q, s }));
+    ASSERT_TRUE(document->arrangeObjects({ p, q }, ArrangeMode::sendBackward));
+    EXPECT_EQ(stack(), (QList<Id> { p, q, r, s }));
+    ASSERT_TRUE(document->arrangeObjects({ p, r }, ArrangeMode::bringToFront));
+    EXPECT_EQ(stack(), (QList<Id> { q, s, p, r }));
+    ASSERT_TRUE(document->arrangeObjects({ r, s }, ArrangeMode::sendToBack));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Send to Back"));
+    EXPECT_EQ(stack(), (QList<Id> { s, r, q, p }));
+
+    const Id group = document->groupObjects({ p, q, r });
+    ASSERT_TRUE(document->arrangeObjects({ q }, ArrangeMode::sendBackward));
+    EXPECT_EQ(document->data()->object(group)->children, (QList<Id> { q, r, p }));
+    ASSERT_TRUE(document->arrangeObjects({ q }, ArrangeMode::sendBackward));
+    EXPECT_EQ(document->data()->object(group)->children, (QList<Id> { q, r, p }));
+    ASSERT_TRUE(document->arrangeObjects({ q }, ArrangeMode::bringToFront));
+    EXPECT_EQ(document->data()->object(group)->children, (QList<Id> { r, p, q }));
+}
+
+TEST(GeometryOperationsTest, AlignToKeyObjectAndPages)
+{
+    auto document = makeDocument();
+    const Id a = addRect(*document, QRectF(10, 10, 20, 20));
+    const Id key = addRect(*document, QRectF(50, 100, 30, 20));
+    const Id c = addRect(*document, QRectF(120, 200, 10, 10));
+    const Id locked = addRect(*document, QRectF(200, 300, 10, 10));
+    ASSERT_TRUE(document->setObjectFlags({ locked }, ObjectFlags { true, {}, {} }));
+    const QRectF keyBounds = boundsOf(*document, key);
+    const QRectF lockedBounds = boundsOf(*document, locked);
+
+    ASSERT_TRUE(document->alignObjects({ a, key, c, locked }, AlignMode::left, AlignTo::keyObject, key));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Align"));
+    EXPECT_EQ(boundsOf(*document, key), keyBounds);
+    EXPECT_EQ(boundsOf(*document, a).left(), keyBounds.left());
+    EXPECT_EQ(boundsOf(*document, c).left(), keyBounds.left());
+    EXPECT_EQ(boundsOf(*document, locked), lockedBounds);
+
+    // Objects on the two pages of a spread align each to its own page.
+    const Id onLeft = addRect(*document, QRectF(30, 30, 10, 10), 1);
+    const Id onRight = addRect(*document, QRectF(30, 30, 10, 10), 2);
+    ASSERT_TRUE(document->alignObjects({ onLeft, onRight }, AlignMode::right, AlignTo::page, 0));
+    const auto data = document->data();
+    EXPECT_EQ(boundsOf(*document, onLeft).right(), data->pageRect(data->pages.at(1).id).right());
+    EXPECT_EQ(boundsOf(*document, onRight).right(), data->pageRect(data->pages.at(2).id).right());
+    EXPECT_EQ(data->object(onRight)->page, data->pages.at(2).id);
+}
+
+TEST(GeometryOperationsTest, DistributeEdgesAndSpacing)
+{
+    auto document = makeDocument();
+    const Id a = addRect(*document, QRectF(0, 0, 10, 10));
+    const Id b = addRect(*document, QRectF(30, 0, 10, 10));
+    const Id c = addRect(*document, QRectF(100, 0, 10, 10));
+    const double origin = boundsOf(*document, a).left();
+
+    ASSERT_TRUE(document->distributeObjects({ c, b, a }, DistributeMode::left, AlignTo::selection, {}));
+    EXPECT_EQ(document->undoText(), QStringLiteral("Distribute"));
+    EXPECT_EQ(boundsOf(*document, a).left(), origin);
+    EXPECT_EQ(boundsOf(*document, b).left(), origin + 50);
+    EXPECT_EQ(boundsOf(*document, c).left(), origin + 100);
+
+    ASSERT_TRUE(document->distributeObjects({ a, b, c }, DistributeMode::left, AlignTo::selection, 10.0));
+    EXPECT_EQ(boundsOf(*document, b).left(), origin + 10);
+    EXPECT_EQ(boundsOf(*document, c).left(), origin + 20);
+}

@@ -1,0 +1,322 @@
+#include "model/Document.h"
+#include "model/Draft.h"
+#include "model/Story.h"
+#include "model/StoryText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace qv::model;
+using qv::core::Id;
+
+namespace {
+
+const QChar kPara(kParagraphSeparator);
+const QString kReadOnly = QStringLiteral("The document is read-only.");
+const QString kNoSuchStory = QStringLiteral("No such story.");
+
+/// A document with one main story holding "Hello world", and helpers to read it back.
+class TextOperationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { storyId = addStory(QStringLiteral("Hello world")); }
+
+    Id addStory(const QString& text)
+    {
+        Id id = 0;
+        edit([&](Draft& draft) {
+            Story* story = draft.addStory(StoryKind::main, 0);
+            story->insert(0, makeStoryText(text, nullptr));
+            id = story->id;
+        });
+        return id;
+    }
+
+    /// Commits a hand-made change as its own step, ending any typing run.
+    void edit(const std::function<void(Draft&)>& change)
+    {
+        Draft draft(*doc.privateData());
+        change(draft);
+        doc.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
+    }
+
+    const Story& story() const { return *doc.data()->story(storyId); }
+    QString text() const { return story().plainText(); }
+
+    Document doc;
+    Id storyId = 0;
+};
+
+CharAttr boldAttr()
+{
+    CharAttr attr;
+    attr.props.fontStyle = QStringLiteral("Bold");
+    return attr;
+}
+
+} // namespace
+
+TEST_F(TextOperationsTest, RefusalsFollowTheEditProtocol)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(Document&, Id)> call;
+    };
+    const QList<Case> cases {
+        { "replaceText",
+            [](Document& d, Id s) { return d.replaceText(s, 0, 1, QStringLiteral("x"), false, {}); } },
+        { "insertText", [](Document& d, Id s) { return d.insertText(s, 0, QStringLiteral("x"), true, {}); } },
+        { "deleteText", [](Document& d, Id s) { return d.deleteText(s, 0, 1, false); } },
+        { "insertParagraph", [](Document& d, Id s) { return d.insertParagraph(s, 0, false); } },
+    };
+    const auto before = doc.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.setReadOnly(true);
+        EXPECT_FALSE(c.call(doc, storyId));
+        EXPECT_EQ(doc.lastError(), kReadOnly);
+        doc.setReadOnly(false);
+        EXPECT_FALSE(c.call(doc, 99999));
+        EXPECT_EQ(doc.lastError(), kNoSuchStory);
+        EXPECT_EQ(doc.data(), before);
+    }
+    // The next successful operation clears the message.
+    EXPECT_TRUE(doc.deleteText(storyId, 0, 1, false));
+    EXPECT_TRUE(doc.lastError().isEmpty());
+}
+
+TEST_F(TextOperationsTest, InsertedLineBreaksBecomeParagraphSeparatorsAndModelCharactersAreDropped)
+{
+    const QString typed = QStringLiteral("a\r\nb\rc\nd") + QChar(0xFFFC) + QChar(u'\0');
+    ASSERT_TRUE(doc.insertText(storyId, 0, typed, false, {}));
+    const QString expected = QStringLiteral("a") + kPara + u'b' + kPara + u'c' + kPara + QStringLiteral("dH");
+    EXPECT_EQ(text().left(8), expected);
+    EXPECT_EQ(story().paragraphCount(), 4);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Insert Text"));
+
+    // Text that normalises to nothing records nothing.
+    const int steps = doc.undoIndex();
+    EXPECT_TRUE(doc.insertText(storyId, 0, QString(QChar(0xFFFC)), false, {}));
+    EXPECT_EQ(doc.undoIndex(), steps);
+}
+
+TEST_F(TextOperationsTest, RangesAreClampedNeverRefused)
+{
+    struct Case
+    {
+        int position;
+        int length;
+        QString expected;
+    };
+    const QList<Case> cases {
+        { 100, 0, QStringLiteral("Hello worldX") },
+        { -5, 0, QStringLiteral("XHello world") },
+        { 6, -1, QStringLiteral("Hello X") },
+        { 6, 100, QStringLiteral("Hello X") },
+        { 6, std::numeric_limits<int>::max(), QStringLiteral("Hello X") }, // start + length overflows
+        { -3, 5, QStringLiteral("X world") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        ASSERT_TRUE(doc.replaceText(storyId, c.position, c.length, QStringLiteral("X"), false, {}));
+        EXPECT_EQ(text(), c.expected);
+        doc.undo();
+    }
+}
+
+TEST_F(TextOperationsTest, LabelsFollowTheKindOfEdit)
+{
+    doc.insertText(storyId, 0, QStringLiteral("x"), false, {});
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Insert Text"));
+    doc.deleteText(storyId, 0, 1, false);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Delete Text"));
+    doc.replaceText(storyId, 0, 1, QStringLiteral("J"), false, {});
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Replace Text"));
+    doc.insertParagraph(storyId, 2, false);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Insert Paragraph"));
+    doc.deleteText(storyId, 0, 1, true);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Typing"));
+
+    // Replacing a character by itself with its own attribute changes nothing.
+    const int steps = doc.undoIndex();
+    EXPECT_TRUE(doc.replaceText(storyId, 0, 1, text().left(1), false, {}));
+    EXPECT_EQ(doc.undoIndex(), steps);
+}
+
+TEST_F(TextOperationsTest, TypingRunsMergeIntoOneStep)
+{
+    const int base = doc.undoIndex();
+    doc.insertText(storyId, 5, QStringLiteral("a"), true, {});
+    doc.insertText(storyId, 6, QStringLiteral("b"), true, {});
+    doc.insertText(storyId, 7, QStringLiteral("c"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 1);
+    EXPECT_EQ(doc.undoText(), QStringLiteral("Typing"));
+    EXPECT_EQ(text(), QStringLiteral("Helloabc world"));
+
+    // Backspace at the end of the run, then Delete forward from it, stay in the step.
+    doc.deleteText(storyId, 7, 1, true);
+    doc.deleteText(storyId, 7, 1, true);
+    EXPECT_EQ(doc.undoIndex(), base + 1);
+    EXPECT_EQ(text(), QStringLiteral("Helloabworld"));
+    doc.insertText(storyId, 7, QStringLiteral("!"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 1);
+
+    doc.undo();
+    EXPECT_EQ(text(), QStringLiteral("Hello world"));
+}
+
+TEST_F(TextOperationsTest, TypingRunsBreakWhereTheEditorWouldStartANewStep)
+{
+    const int base = doc.undoIndex();
+    // A jump to elsewhere in the story.
+    doc.insertText(storyId, 5, QStringLiteral("a"), true, {});
+    doc.insertText(storyId, 9, QStringLiteral("b"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 2);
+
+    // Return joins the run it ends; the next character starts a new one.
+    doc.insertText(storyId, 10, QStringLiteral("c"), true, {});
+    doc.insertParagraph(storyId, 11, true);
+    EXPECT_EQ(doc.undoIndex(), base + 2);
+    doc.insertText(storyId, 12, QStringLiteral("d"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 3);
+
+    // An edit that is not typing between two typed characters.
+    doc.insertText(storyId, 13, QStringLiteral("e"), false, {});
+    doc.insertText(storyId, 14, QStringLiteral("f"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 5);
+
+    // A typed text holding a line break finishes its run too.
+    doc.insertText(storyId, 15, QStringLiteral("g\nh"), true, {});
+    doc.insertText(storyId, 18, QStringLiteral("i"), true, {});
+    EXPECT_EQ(doc.undoIndex(), base + 6);
+}
+
+TEST_F(TextOperationsTest, InsertedTextTakesTheGivenOrTheStoryAttribute)
+{
+    // Given attributes win; a given attribute without style or overrides is plain text.
+    doc.insertText(storyId, 0, QStringLiteral("B"), false, boldAttr());
+    ASSERT_TRUE(story().charAttrAt(0));
+    EXPECT_EQ(*story().charAttrAt(0), boldAttr());
+    doc.insertText(storyId, 1, QStringLiteral("p"), false, CharAttr {});
+    EXPECT_FALSE(story().charAttrAt(1));
+
+    // Without attributes: the run before the caret, or the first replaced character.
+    doc.insertText(storyId, 1, QStringLiteral("b"), false, {});
+    EXPECT_TRUE(story().charAttrAt(1));
+    doc.replaceText(storyId, 0, 2, QStringLiteral("XY"), false, {});
+    EXPECT_TRUE(story().charAttrAt(0) && story().charAttrAt(1));
+    EXPECT_FALSE(story().charAttrAt(2));
+}
+
+TEST_F(TextOperationsTest, EmptiedLastParagraphKeepsTheDeletedFormat)
+{
+    doc.insertParagraph(storyId, 11, false);
+    ASSERT_FALSE(story().endCharAttr());
+    doc.insertText(storyId, 12, QStringLiteral("tail"), false, boldAttr());
+    doc.deleteText(storyId, 12, 4, false);
+    doc.insertText(storyId, 12, QStringLiteral("new"), false, {});
+    ASSERT_TRUE(story().charAttrAt(12));
+    EXPECT_EQ(*story().charAttrAt(12), boldAttr());
+}
+
+TEST_F(TextOperationsTest, JoinedParagraphsKeepTheFirstParagraphsAttribute)
+{
+    ParaProps first;
+    first.spaceBefore = 6;
+    ParaProps second;
+    second.leftIndent = 12;
+    edit([&](Draft& draft) {
+        Story* s = draft.story(storyId);
+        s->insert(5, makeStoryText(QString(kPara), nullptr));
+        s->setParaAttr(0, makeParaAttr(kBasicParagraphStyle, first));
+        s->setParaAttr(1, makeParaAttr(0, second));
+    });
+    ASSERT_TRUE(doc.deleteText(storyId, 3, 5, false));
+    EXPECT_EQ(text(), QStringLiteral("Helorld"));
+    ASSERT_EQ(story().paragraphCount(), 1);
+    ASSERT_TRUE(story().paraAttr(0));
+    EXPECT_EQ(*story().paraAttr(0), *makeParaAttr(kBasicParagraphStyle, first));
+}
+
+TEST_F(TextOperationsTest, InsertParagraphFollowsTheNextStyleOnlyAtAParagraphEnd)
+{
+    ParaProps overrides;
+    overrides.spaceAfter = 4;
+    const Id body = 200;
+    const Id heading = 201;
+    edit([&](Draft& draft) {
+        ParagraphStyle bodyStyle;
+        bodyStyle.id = body;
+        bodyStyle.name = QStringLiteral("Body");
+        ParagraphStyle headingStyle;
+        headingStyle.id = heading;
+        headingStyle.name = QStringLiteral("Heading");
+        headingStyle.nextStyle = body;
+        draft.data.paragraphStyles << bodyStyle << headingStyle;
+        draft.story(storyId)->setParaAttr(0, makeParaAttr(heading, overrides));
+    });
+    const ParaAttr headingAttr = *makeParaAttr(heading, overrides);
+
+    ASSERT_TRUE(doc.insertParagraph(storyId, 5, false));
+    EXPECT_EQ(*story().paraAttr(0), headingAttr);
+    EXPECT_EQ(*story().paraAttr(1), headingAttr);
+    doc.undo();
+
+    ASSERT_TRUE(doc.insertParagraph(storyId, 11, false));
+    EXPECT_EQ(*story().paraAttr(0), headingAttr);
+    ASSERT_TRUE(story().paraAttr(1));
+    EXPECT_EQ(*story().paraAttr(1), *makeParaAttr(body, {}));
+}
+
+TEST_F(TextOperationsTest, RemovedAnchorsTakeTheirItemsAlongInOneStep)
+{
+    Id tableId = 0;
+    Id cellStory = 0;
+    Id footnote = 0;
+    Id inlineObject = 0;
+    edit([&](Draft& draft) {
+        Table table;
+        table.id = tableId = draft.newId();
+        table.story = storyId;
+        table.rows = { TableRow {} };
+        table.columnWidths = { 100 };
+        TableCell cell;
+        cellStory = cell.story = draft.addStory(StoryKind::cell, table.id)->id;
+        table.cells = { cell };
+        draft.addTable(table);
+        footnote = draft.addStory(StoryKind::footnote, storyId)->id;
+        PageObject object;
+        object.id = inlineObject = draft.newId();
+        object.anchorStory = storyId;
+        object.rect = QRectF(0, 0, 10, 10);
+        draft.addObject(object);
+
+        StoryText anchors;
+        anchors.text = QString(3, QChar(kObjectReplacement));
+        anchors.anchors = { TextAnchor { 0, AnchorKind::table, tableId },
+            TextAnchor { 1, AnchorKind::footnote, footnote },
+            TextAnchor { 2, AnchorKind::inlineObject, inlineObject } };
+        draft.story(storyId)->insert(5, anchors);
+    });
+    const int steps = doc.undoIndex();
+
+    ASSERT_TRUE(doc.deleteText(storyId, 4, 5, false));
+    EXPECT_EQ(text(), QStringLiteral("Hellworld"));
+    EXPECT_EQ(doc.undoIndex(), steps + 1);
+    const auto after = doc.data();
+    EXPECT_FALSE(after->table(tableId));
+    EXPECT_FALSE(after->story(cellStory));
+    EXPECT_FALSE(after->story(footnote));
+    EXPECT_FALSE(after->object(inlineObject));
+
+    doc.undo();
+    const auto restored = doc.data();
+    EXPECT_TRUE(restored->table(tableId));
+    EXPECT_TRUE(restored->story(cellStory));
+    EXPECT_TRUE(restored->story(footnote));
+    EXPECT_TRUE(restored->object(inlineObject));
+    EXPECT_EQ(story().anchors(0, -1).size(), 3);
+}

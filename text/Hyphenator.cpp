@@ -1,0 +1,325 @@
+#include "text/Hyphenator.h"
+
+#include <QFile>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QRegularExpression>
+#include <QWriteLocker>
+
+#include <algorithm>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void registerHyphenationResources()
+{
+    Q_INIT_RESOURCE(hyphenation);
+}
+
+namespace qv::text {
+
+namespace {
+
+/// Longest word hyphenated; keeps the pattern walk, which is quadratic in length, bounded.
+constexpr qsizetype kMaxWordLength = 255;
+
+/// Bits of a trie key that hold the UTF-16 unit; the node index sits above them.
+constexpr int kUnitBits = 16;
+
+const QString kUsSet = QStringLiteral("en-us");
+const QString kGbSet = QStringLiteral("en-gb");
+
+/// Text of the group opened by e.g. "\patterns{", up to the next "}" or the end.
+QString groupAfter(const QString& text, QLatin1StringView opener)
+{
+    const qsizetype start = text.indexOf(opener);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + opener.size();
+    const qsizetype end = text.indexOf(u'}', from);
+    return end < 0 ? text.mid(from) : text.mid(from, end - from);
+}
+
+QString withoutComments(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inComment = false;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r')
+            inComment = false;
+        else if (c == u'%')
+            inComment = true;
+        if (!inComment)
+            out.append(c);
+    }
+    return out;
+}
+
+QStringList tokens(const QString& group)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    return group.split(whitespace, Qt::SkipEmptyParts);
+}
+
+QList<int> withinLimits(const QList<int>& positions, qsizetype length, int before, int after)
+{
+    QList<int> out;
+    for (const int p : positions) {
+        if (p >= before && length - p >= after)
+            out.append(p);
+    }
+    return out;
+}
+
+} // namespace
+
+struct Hyphenator::Private
+{
+    /// Guards `sets` and every set's userExceptions; never taken twice by one thread.
+    mutable QReadWriteLock lock { QReadWriteLock::NonRecursive };
+    QHash<QString, std::shared_ptr<PatternSet>> sets;
+    /// A load of "en-us" (first) or "en-gb" (second) has been tried; failures are not retried.
+    bool attempted[2] = { false, false };
+};
+
+// ---------------------------------------------------------------------------
+// PatternSet
+
+std::shared_ptr<PatternSet> PatternSet::parse(const QByteArray& fileContents)
+{
+    auto set = std::make_shared<PatternSet>();
+    set->nodePattern.push_back(-1); // the root
+
+    const QString text = withoutComments(QString::fromUtf8(fileContents));
+    for (const QString& token : tokens(groupAfter(text, QLatin1StringView("\\patterns{"))))
+        set->addPattern(token);
+
+    for (const QString& token : tokens(groupAfter(text, QLatin1StringView("\\hyphenation{")))) {
+        QString key;
+        QList<int> positions;
+        if (parseExceptionWord(token, &key, &positions))
+            set->fileExceptions.insert(key, positions);
+    }
+    return set;
+}
+
+void PatternSet::addPattern(QStringView token)
+{
+    QString letters;
+    QByteArray values(1, '\0');
+    for (const QChar c : token) {
+        if (c.isDigit()) {
+            values.back() = char(c.digitValue());
+        } else {
+            letters.append(c.toLower());
+            values.append('\0');
+        }
+    }
+    if (letters.isEmpty())
+        return;
+
+    int node = 0;
+    for (const QChar c : std::as_const(letters)) {
+        const quint64 key = (quint64(node) << kUnitBits) | c.unicode();
+        const auto it = trie.constFind(key);
+        if (it != trie.constEnd()) {
+            node = it.value();
+        } else {
+            const int child = int(nodePattern.size());
+            nodePattern.push_back(-1);
+            trie.insert(key, child);
+            node = child;
+        }
+    }
+    int& slot = nodePattern[size_t(node)];
+    if (slot < 0) {
+        slot = int(patterns.size());
+        patterns.push_back(values);
+        ++patternCount;
+    } else {
+        patterns[size_t(slot)] = values;
+    }
+}
+
+int PatternSet::childOf(int node, char16_t unit) const
+{
+    return trie.value((quint64(node) << kUnitBits) | unit, -1);
+}
+
+bool PatternSet::parseExceptionWord(const QString& word, QString* key, QList<int>* positions)
+{
+    key->clear();
+    positions->clear();
+    for (const QChar c : word.trimmed()) {
+        if (c == u'-' || c == QChar(0x00AD)) {
+            if (!key->isEmpty() && (positions->isEmpty() || positions->last() != key->size()))
+                positions->append(int(key->size()));
+        } else if (c == u'~') {
+            // Accepted but marks nothing; callers turn a user's "~" into "-" first.
+        } else if (c.isLetter() || c.isMark()) {
+            key->append(c.toLower());
+        } else {
+            return false;
+        }
+    }
+    while (!positions->isEmpty() && positions->last() >= key->size())
+        positions->removeLast();
+    return !key->isEmpty();
+}
+
+QList<int> PatternSet::patternBreaks(QStringView lower, int before, int after) const
+{
+    const qsizetype n = lower.size();
+    if (n > kMaxWordLength)
+        return {};
+    // The word between word-edge markers, as the patterns spell it.
+    QString s;
+    s.reserve(n + 2);
+    s.append(u'.');
+    s.append(lower);
+    s.append(u'.');
+
+    QByteArray values(n + 3, '\0');
+    for (qsizetype j = 0; j < s.size(); ++j) {
+        int node = 0;
+        for (qsizetype k = j; k < s.size(); ++k) {
+            node = childOf(node, s.at(k).unicode());
+            if (node < 0)
+                break;
+            const int pattern = nodePattern[size_t(node)];
+            if (pattern < 0)
+                continue;
+            const QByteArray& digits = patterns[size_t(pattern)];
+            for (qsizetype i = 0; i < digits.size(); ++i) {
+                char& value = values[j + i];
+                value = std::max(value, digits.at(i));
+            }
+        }
+    }
+
+    QList<int> out;
+    for (qsizetype p = std::max(before, 1); p <= n - std::max(after, 1); ++p) {
+        if (values.at(p + 1) & 1)
+            out.append(int(p));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Hyphenator
+
+Hyphenator::Hyphenator()
+    : d(std::make_unique<Private>())
+{
+}
+
+Hyphenator::~Hyphenator() = default;
+
+Hyphenator& Hyphenator::shared()
+{
+    static Hyphenator instance;
+    return instance;
+}
+
+QString Hyphenator::languageFor(const QString& language) const
+{
+    QString tag = language.trimmed().toLower();
+    tag.replace(u'_', u'-');
+    if (tag.isEmpty())
+        return {};
+    {
+        QReadLocker locker(&d->lock);
+        if (d->sets.contains(tag))
+            return tag;
+    }
+    const QString primary = tag.section(u'-', 0, 0);
+    if (primary == u"en") {
+        const bool american = tag == u"en" || tag == u"en-us" || tag == u"en-ca" || tag == u"en-ph";
+        const QString& name = american ? kUsSet : kGbSet;
+        return loadSet(name) ? name : QString();
+    }
+    QReadLocker locker(&d->lock);
+    return d->sets.contains(primary) ? primary : QString();
+}
+
+std::shared_ptr<const PatternSet> Hyphenator::load(const QString& name) const
+{
+    return loadSet(name);
+}
+
+std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
+{
+    {
+        QReadLocker locker(&d->lock);
+        if (const auto it = d->sets.constFind(name); it != d->sets.constEnd())
+            return it.value();
+    }
+    const int slot = name == kUsSet ? 0 : name == kGbSet ? 1 : -1;
+    if (slot < 0)
+        return nullptr;
+
+    QWriteLocker locker(&d->lock);
+    if (const auto it = d->sets.constFind(name); it != d->sets.constEnd())
+        return it.value(); // another thread loaded it meanwhile
+    if (d->attempted[slot])
+        return nullptr;
+    d->attempted[slot] = true;
+
+    registerHyphenationResources();
+    QFile file(QStringLiteral(":/qv/text/hyphenation/hyph-%1.tex").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    std::shared_ptr<PatternSet> set = PatternSet::parse(file.readAll());
+    if (set->patternCount == 0)
+        return nullptr;
+    d->sets.insert(name, set);
+    return set;
+}
+
+QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const
+{
+    const qsizetype n = word.size();
+    const int before = std::max(1, limits.minBefore);
+    const int after = std::max(1, limits.minAfter);
+    if (n < std::max(limits.minWordLength, before + after) || n > kMaxWordLength)
+        return {};
+    if (!limits.capitalized && word.front().isUpper())
+        return {};
+
+    const QString name = languageFor(language);
+    if (name.isEmpty())
+        return {};
+    const std::shared_ptr<PatternSet> set = loadSet(name);
+    if (!set)
+        return {};
+
+    const QString lower = word.toString().toLower();
+    if (lower.size() != n)
+        return {};
+
+    {
+        QReadLocker locker(&d->lock);
+        if (const auto it = set->userExceptions.constFind(lower); it != set->userExceptions.constEnd())
+            return withinLimits(it.value(), n, before, after);
+    }
+    // Read without the lock: a published set's patterns and file exceptions never change.
+    if (const auto it = set->fileExceptions.constFind(lower); it != set->fileExceptions.constEnd())
+        return withinLimits(it.value(), n, before, after);
+    return set->patternBreaks(lower, before, after);
+}
+
+void Hyphenator::setExceptions(const QString& language, const QStringList& words)
+{
+    const std::shared_ptr<PatternSet> set = loadSet(languageFor(language));
+    if (!set)
+        return;
+    QWriteLocker locker(&d->lock);
+    set->userExceptions.clear();
+    for (const QString& word : words) {
+        QString key;
+        QList<int> positions;
+        if (PatternSet::parseExceptionWord(word, &key, &positions))
+            set->userExceptions.insert(key, positions);
+    }
+}
+
+} // namespace qv::text

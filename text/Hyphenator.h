@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace qv::text {
+
+/// Paragraph settings that limit where a word may be hyphenated.
+struct HyphenationLimits
+{
+    int minWordLength = 5;   ///< shorter words are never hyphenated
+    int minBefore = 2;       ///< units kept before a hyphen (below 1 counts as 1)
+    int minAfter = 2;        ///< units carried after a hyphen (below 1 counts as 1)
+    bool capitalized = true; ///< whether a word starting with a capital may be hyphenated
+};
+
+/// One language's hyphenation patterns in a trie, with its exception words.
+/// A break position p lets a hyphen go after the first p UTF-16 units of a word.
+class PatternSet
+{
+public:
+    /// Parses a TeX pattern file (UTF-8): its \patterns and \hyphenation groups.
+    static std::shared_ptr<PatternSet> parse(const QByteArray& fileContents);
+
+    /// Parses one exception word ("as-so-ciate"): writes its lower-case key and its
+    /// ascending break positions; false when the word is rejected.
+    static bool parseExceptionWord(const QString& word, QString* key, QList<int>* positions);
+
+    /// Liang's pattern breaks of a lower-case word, keeping only positions p with
+    /// before <= p <= length - after; ascending.
+    QList<int> patternBreaks(QStringView lower, int before, int after) const;
+
+    /// Child of each node for one UTF-16 unit: key = node << 16 | unit; node 0 is the root.
+    QHash<quint64, int> trie;
+    /// Per node, the index into `patterns` of the pattern ending there, or -1.
+    std::vector<int> nodePattern;
+    /// Digit values of each pattern: value k stands before letter k (one more than letters).
+    std::vector<QByteArray> patterns;
+    /// The file's exception words: lower-case word -> break positions.
+    QHash<QString, QList<int>> fileExceptions;
+    /// The document's exception words; guarded by the owning Hyphenator's lock.
+    QHash<QString, QList<int>> userExceptions;
+    /// Distinct patterns stored.
+    int patternCount = 0;
+
+private:
+    void addPattern(QStringView token);
+    int childOf(int node, char16_t unit) const;
+};
+
+/// Finds where English words may be hyphenated, from the TeX patterns compiled into
+/// the program and the document's own exception words. Safe to use from several
+/// threads at once.
+class Hyphenator
+{
+public:
+    /// An empty hyphenator; pattern sets load on first use.
+    Hyphenator();
+    ~Hyphenator();
+    Hyphenator(const Hyphenator&) = delete;
+    Hyphenator& operator=(const Hyphenator&) = delete;
+
+    /// The process-wide instance, used when a caller has none of its own.
+    static Hyphenator& shared();
+
+    /// Break positions of a word in the given language; empty when it must not be hyphenated.
+    QList<int> hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const;
+
+    /// Replaces the document exception words of the set that serves the language.
+    void setExceptions(const QString& language, const QStringList& words);
+
+    /// Name of the pattern set serving a language tag ("en-us", "en-gb"), or empty.
+    QString languageFor(const QString& language) const;
+
+    /// The set of that name, loaded on first use; null when it is not available.
+    std::shared_ptr<const PatternSet> load(const QString& name) const;
+
+private:
+    struct Private;
+    std::shared_ptr<PatternSet> loadSet(const QString& name) const;
+
+    const std::unique_ptr<Private> d;
+};
+
+} // namespace qv::text
