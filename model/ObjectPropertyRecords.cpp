@@ -11,24 +11,6 @@ namespace {
 /// Number of corners a "corners" array must hold.
 constexpr qsizetype kCornerCount = 4;
 
-template<typename T, typename Encode>
-void putOptional(QJsonObject& object, const char* key, const std::optional<T>& field, Encode encode)
-{
-    if (field)
-        object.insert(QLatin1StringView(key), encode(*field));
-}
-
-template<typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& field)
-{
-    putOptional(object, key, field, [](const T& value) { return QJsonValue(value); });
-}
-
-/// For values with a writer of their own (structured values, enumerations, lists).
-template<typename T> void putWritten(QJsonObject& object, const char* key, const std::optional<T>& field)
-{
-    putOptional(object, key, field, [](const T& value) { return toJ(value); });
-}
-
 } // namespace
 
 // ---- Writers ----

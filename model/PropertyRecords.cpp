@@ -8,27 +8,10 @@ namespace qv::model {
 
 namespace {
 
-/// Inserts `key` when `field` is set, encoded by `encode`.
-template<typename T, typename Encode>
-void putOptional(QJsonObject& object, const char* key, const std::optional<T>& field, Encode encode)
-{
-    if (field)
-        object.insert(QLatin1StringView(key), encode(*field));
-}
-
-template<typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& field)
-{
-    putOptional(object, key, field, [](const T& value) { return QJsonValue(value); });
-}
-
+/// Inserts `key` when `field` is set, as an id.
 void putId(QJsonObject& object, const char* key, const std::optional<qv::core::Id>& field)
 {
     putOptional(object, key, field, [](qv::core::Id id) { return idToJ(id); });
-}
-
-template<typename E> void putEnum(QJsonObject& object, const char* key, const std::optional<E>& field)
-{
-    putOptional(object, key, field, [](E value) { return toJ(value); });
 }
 
 } // namespace
@@ -42,15 +25,15 @@ QJsonValue toJ(const CharProps& p)
     put(o, "fontStyle", p.fontStyle);
     put(o, "size", p.size);
     put(o, "leading", p.leading);
-    putEnum(o, "kerning", p.kerning);
+    putWritten(o, "kerning", p.kerning);
     put(o, "manualKerning", p.manualKerning);
     put(o, "tracking", p.tracking);
     put(o, "horizontalScale", p.horizontalScale);
     put(o, "verticalScale", p.verticalScale);
     put(o, "baselineShift", p.baselineShift);
     put(o, "skew", p.skew);
-    putEnum(o, "caps", p.caps);
-    putEnum(o, "position", p.position);
+    putWritten(o, "caps", p.caps);
+    putWritten(o, "position", p.position);
     put(o, "underline", p.underline);
     put(o, "strikethrough", p.strikethrough);
     put(o, "ligatures", p.ligatures);
@@ -78,7 +61,7 @@ QJsonValue toJ(const CharProps& p)
 QJsonValue toJ(const ParaProps& p)
 {
     QJsonObject o;
-    putEnum(o, "alignment", p.alignment);
+    putWritten(o, "alignment", p.alignment);
     put(o, "leftIndent", p.leftIndent);
     put(o, "rightIndent", p.rightIndent);
     put(o, "firstLineIndent", p.firstLineIndent);
@@ -106,18 +89,18 @@ QJsonValue toJ(const ParaProps& p)
     put(o, "glyphScaleMin", p.glyphScaleMin);
     put(o, "glyphScaleDesired", p.glyphScaleDesired);
     put(o, "glyphScaleMax", p.glyphScaleMax);
-    putEnum(o, "composer", p.composer);
+    putWritten(o, "composer", p.composer);
     put(o, "keepWithNextLines", p.keepWithNextLines);
     put(o, "keepLinesTogether", p.keepLinesTogether);
     put(o, "keepFirstLines", p.keepFirstLines);
     put(o, "keepLastLines", p.keepLastLines);
-    putEnum(o, "start", p.start);
+    putWritten(o, "start", p.start);
     put(o, "alignToBaselineGrid", p.alignToBaselineGrid);
     putOptional(o, "tabs", p.tabs, [](const qv::core::TabStops& stops) { return toJ(stops); });
-    putEnum(o, "listType", p.listType);
+    putWritten(o, "listType", p.listType);
     put(o, "bulletChar", p.bulletChar);
     put(o, "bulletFontFamily", p.bulletFontFamily);
-    putEnum(o, "numberStyle", p.numberStyle);
+    putWritten(o, "numberStyle", p.numberStyle);
     put(o, "numberFormat", p.numberFormat);
     put(o, "listLevel", p.listLevel);
     put(o, "listContinue", p.listContinue);
@@ -126,7 +109,7 @@ QJsonValue toJ(const ParaProps& p)
     put(o, "rightToLeft", p.rightToLeft);
     put(o, "firstLineStyleLines", p.firstLineStyleLines);
     putId(o, "firstLineCharStyle", p.firstLineCharStyle);
-    putEnum(o, "listMarkerAlignment", p.listMarkerAlignment);
+    putWritten(o, "listMarkerAlignment", p.listMarkerAlignment);
     put(o, "bulletTextAfter", p.bulletTextAfter);
     put(o, "alignLinesWithTabs", p.alignLinesWithTabs);
     putOptional(o, "ruleAbove", p.ruleAbove, [](const ParaRule& rule) { return toJ(rule); });

@@ -22,6 +22,7 @@
 #include "model/Table.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -302,7 +303,31 @@ template<JsonReadableRecord T> void readField(JsonObjectCursor& cursor, const ch
 template<JsonReadableRecord T>
 void readField(JsonObjectCursor& cursor, const char* key, std::optional<T>& target)
 {
-    readOptionalWith(cursor, key, target, T(), [](const QJsonValue& value, T& record) { fromJ(value, record); });
+    readOptionalWith(
+        cursor, key, target, T(), [](const QJsonValue& value, T& record) { fromJ(value, record); });
+}
+
+// ---- Writers of optional property fields ----
+
+/// Inserts `key` when `field` is set, encoded by `encode`.
+template<typename T, typename Encode>
+void putOptional(QJsonObject& object, const char* key, const std::optional<T>& field, Encode encode)
+{
+    if (field)
+        object.insert(QLatin1StringView(key), encode(*field));
+}
+
+/// Inserts `key` when `field` is set, as a plain JSON value.
+template<typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& field)
+{
+    putOptional(object, key, field, [](const T& value) { return QJsonValue(value); });
+}
+
+/// Inserts `key` when `field` is set, through the value's own writer (structured values,
+/// enumerations, lists).
+template<typename T> void putWritten(QJsonObject& object, const char* key, const std::optional<T>& field)
+{
+    putOptional(object, key, field, [](const T& value) { return toJ(value); });
 }
 
 } // namespace qv::model

@@ -16,8 +16,8 @@ namespace {
 /// The U+2029 that ends every paragraph but the last.
 constexpr QChar kParagraphEnd(0x2029);
 
-/// "style" and "props" of a character attribute, each only when it holds something.
-QJsonObject charAttrToJ(const CharAttrPtr& attr)
+/// "style" and "props" of a character or paragraph attribute, each only when it holds something.
+template<typename AttrPtr> QJsonObject attrToJ(const AttrPtr& attr)
 {
     QJsonObject json;
     if (!attr)
@@ -29,75 +29,62 @@ QJsonObject charAttrToJ(const CharAttrPtr& attr)
     return json;
 }
 
-/// "style" and "props" of a paragraph attribute, each only when it holds something.
-QJsonObject paraAttrToJ(const ParaAttrPtr& attr)
+/// Reads the records of the array under `key`, each through `readElement(element)` with its
+/// index on the path, until it returns false; a value that is no array reads as none, silently.
+template<typename ReadElement>
+void readRecordArray(JsonObjectCursor& cursor, const char* key, ReadElement&& readElement)
 {
-    QJsonObject json;
-    if (!attr)
-        return json;
-    if (attr->style != qv::core::kNoId)
-        json.insert(QStringLiteral("style"), idToJ(attr->style));
-    if (!attr->props.isEmpty())
-        json.insert(QStringLiteral("props"), toJ(attr->props));
-    return json;
-}
-
-/// Claims `key` and returns its elements; a value that is no array reads as none, silently.
-QJsonArray claimArray(JsonObjectCursor& cursor, const char* key)
-{
+    if (!cursor.contains(key))
+        return;
+    JsonPathScope arrayScope(QString::fromLatin1(key));
     const QJsonValue value = cursor.claim(key);
-    return value.isArray() ? value.toArray() : QJsonArray();
+    const QJsonArray array = value.isArray() ? value.toArray() : QJsonArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        JsonPathScope scope(i);
+        JsonObjectCursor element(array.at(i));
+        if (!readElement(element))
+            return;
+    }
 }
 
 /// Reads the runs of a text of `textLength` characters: runs past the text are cut with a
 /// warning, and a run that starts at the text end stops the reading.
 void readRuns(JsonObjectCursor& cursor, int textLength, QList<CharRun>& runs)
 {
-    if (!cursor.contains("runs"))
-        return;
-    JsonPathScope runsScope(QStringLiteral("runs"));
-    const QJsonArray array = claimArray(cursor, "runs");
     qint64 total = 0;
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        JsonPathScope scope(i);
-        JsonObjectCursor element(array.at(i));
+    readRecordArray(cursor, "runs", [&](JsonObjectCursor& element) {
         int n = 0;
         CharAttr attr;
         readField(element, "n", n);
         readField(element, "style", attr.style);
         readField(element, "props", attr.props);
         if (n <= 0)
-            continue;
+            return true;
         qint64 length = n;
         if (total + length > textLength) {
             JsonReadContext::warn(QStringLiteral("runs are longer than the text"));
             length = textLength - total;
             if (length < 1)
-                break;
+                return false;
         }
         runs.append(CharRun { static_cast<qint32>(length), makeCharAttr(attr) });
         total += length;
-    }
+        return true;
+    });
 }
 
 /// Reads the paragraph records in file order.
 QList<ParaAttrPtr> readParagraphs(JsonObjectCursor& cursor)
 {
     QList<ParaAttrPtr> paragraphs;
-    if (!cursor.contains("paras"))
-        return paragraphs;
-    JsonPathScope parasScope(QStringLiteral("paras"));
-    const QJsonArray array = claimArray(cursor, "paras");
-    paragraphs.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        JsonPathScope scope(i);
-        JsonObjectCursor element(array.at(i));
+    readRecordArray(cursor, "paras", [&](JsonObjectCursor& element) {
         qv::core::Id style = qv::core::kNoId;
         ParaProps props;
         readField(element, "style", style);
         readField(element, "props", props);
         paragraphs.append(makeParaAttr(style, props));
-    }
+        return true;
+    });
     return paragraphs;
 }
 
@@ -105,14 +92,7 @@ QList<ParaAttrPtr> readParagraphs(JsonObjectCursor& cursor)
 QList<TextAnchor> readAnchors(JsonObjectCursor& cursor)
 {
     QList<TextAnchor> anchors;
-    if (!cursor.contains("anchors"))
-        return anchors;
-    JsonPathScope anchorsScope(QStringLiteral("anchors"));
-    const QJsonArray array = claimArray(cursor, "anchors");
-    anchors.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        JsonPathScope scope(i);
-        JsonObjectCursor element(array.at(i));
+    readRecordArray(cursor, "anchors", [&](JsonObjectCursor& element) {
         int pos = 0;
         TextAnchor anchor;
         readField(element, "pos", pos);
@@ -120,7 +100,8 @@ QList<TextAnchor> readAnchors(JsonObjectCursor& cursor)
         readField(element, "id", anchor.id);
         anchor.pos = pos;
         anchors.append(anchor);
-    }
+        return true;
+    });
     std::stable_sort(anchors.begin(), anchors.end(),
         [](const TextAnchor& a, const TextAnchor& b) { return a.pos < b.pos; });
     return anchors;
@@ -142,7 +123,7 @@ QJsonValue toJ(const Story& story)
 
     QJsonArray runs;
     story.forEachRun(0, -1, [&](const StoryRun& run) {
-        QJsonObject record = charAttrToJ(run.attr);
+        QJsonObject record = attrToJ(run.attr);
         record.insert(QStringLiteral("n"), run.length);
         runs.append(record);
     });
@@ -151,11 +132,11 @@ QJsonValue toJ(const Story& story)
     QJsonArray paras;
     const int paragraphCount = story.paragraphCount();
     for (int i = 0; i < paragraphCount; ++i)
-        paras.append(paraAttrToJ(story.paraAttr(i)));
+        paras.append(attrToJ(story.paraAttr(i)));
     json.insert(QStringLiteral("paras"), paras);
 
     if (const CharAttrPtr end = story.endCharAttr())
-        json.insert(QStringLiteral("endAttr"), charAttrToJ(end));
+        json.insert(QStringLiteral("endAttr"), attrToJ(end));
 
     const QList<TextAnchor> anchors = story.anchors(0, -1);
     if (!anchors.isEmpty()) {

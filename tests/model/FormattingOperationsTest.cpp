@@ -2,6 +2,7 @@
 #include "model/Draft.h"
 #include "model/Story.h"
 #include "model/StoryText.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ CharProps bold()
 {
     CharProps props;
     props.fontStyle = QStringLiteral("Bold");
-    return props;
-}
-
-CharProps sized(double size)
-{
-    CharProps props;
-    props.size = size;
     return props;
 }
 

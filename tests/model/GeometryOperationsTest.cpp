@@ -1,5 +1,6 @@
 #include "model/Document.h"
 #include "model/ObjectGeometry.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@ using namespace qv::model;
 using qv::core::Id;
 
 namespace {
-
-/// Three facing pages: page 1 alone on the first spread, pages 2 and 3 on the second.
-std::unique_ptr<Document> makeDocument()
-{
-    NewDocumentOptions options;
-    options.settings.pageSize = QSizeF(400, 600);
-    options.settings.facingPages = true;
-    options.pages = 3;
-    return std::make_unique<Document>(options);
-}
 
 /// A rectangle at `rect` relative to the page, in front of everything.
 Id addRect(Document& document, const QRectF& rect, int pageIndex = 0)
@@ -47,7 +38,7 @@ void expectPartsNear(const TransformParts& actual, const TransformParts& expecte
 
 TEST(GeometryOperationsTest, FlipsComposeAndDecomposeThroughTheTransformOperations)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id a = addRect(*document, QRectF(0, 0, 100, 50));
     const Id b = addRect(*document, QRectF(200, 0, 20, 20));
     const Id group = document->groupObjects({ a, b });
@@ -79,7 +70,7 @@ TEST(GeometryOperationsTest, FlipsComposeAndDecomposeThroughTheTransformOperatio
 
 TEST(GeometryOperationsTest, ShapesAndPaths)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = document->data()->pages.first().id;
     const Id ellipse
         = document->addObject(makeEllipseObject(ObjectKind::shape, QRectF(0, 0, 100, 50)), page, false);
@@ -121,7 +112,7 @@ TEST(GeometryOperationsTest, ShapesAndPaths)
 
 TEST(GeometryOperationsTest, ArrangeInStacksAndGroups)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = document->data()->pages.first().id;
     const Id p = addRect(*document, QRectF(0, 0, 10, 10));
     const Id q = addRect(*document, QRectF(0, 0, 10, 10));
@@ -151,7 +142,7 @@ TEST(GeometryOperationsTest, ArrangeInStacksAndGroups)
 
 TEST(GeometryOperationsTest, AlignToKeyObjectAndPages)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id a = addRect(*document, QRectF(10, 10, 20, 20));
     const Id key = addRect(*document, QRectF(50, 100, 30, 20));
     const Id c = addRect(*document, QRectF(120, 200, 10, 10));
@@ -179,7 +170,7 @@ TEST(GeometryOperationsTest, AlignToKeyObjectAndPages)
 
 TEST(GeometryOperationsTest, DistributeEdgesAndSpacing)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id a = addRect(*document, QRectF(0, 0, 10, 10));
     const Id b = addRect(*document, QRectF(30, 0, 10, 10));
     const Id c = addRect(*document, QRectF(100, 0, 10, 10));

@@ -1,5 +1,6 @@
 #include "model/Document.h"
 #include "model/Draft.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@ namespace {
 
 const QString kReadOnly = QStringLiteral("The document is read-only.");
 const QString kNoSuchLayer = QStringLiteral("No such layer.");
-
-std::unique_ptr<Document> makeDocument(int pages = 2, bool facing = true)
-{
-    NewDocumentOptions options;
-    options.settings.pageSize = QSizeF(400, 600);
-    options.settings.facingPages = facing;
-    options.pages = pages;
-    return std::make_unique<Document>(options);
-}
 
 /// Adds a top-level rectangle (or a group of two rectangles) on the first page and layer given.
 Id addObject(Document& document, Id layer, qint64 z, bool asGroup = false, Id page = 0)
@@ -71,7 +63,7 @@ struct Refusal
 
 TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id layer = document->data()->layers.constFirst().id;
     const Id page = document->data()->pages.constFirst().id;
     const Id unknown = 99999;
@@ -120,8 +112,7 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
 
     const auto before = document->data();
     const QStringList labels = document->undoLabels();
-    int changes = 0;
-    QObject::connect(document.get(), &Document::changed, [&] { ++changes; });
+    ChangeCounter changes(*document);
     for (const Refusal& refusal : refusals) {
         EXPECT_FALSE(refusal.call(*document)) << refusal.name;
         EXPECT_EQ(document->lastError(), refusal.message) << refusal.name;
@@ -148,12 +139,12 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels(), labels);
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.count, 0);
 }
 
 TEST(LayerOperationsTest, NewLayersGetNumberedNamesAndPaletteColours)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     ASSERT_NE(document->addLayer(QStringLiteral("Layer 2"), -1), Id(0));
     ASSERT_NE(document->addLayer(QStringLiteral("Background"), 99), Id(0));
     const Id added = document->addLayer({}, 0);
@@ -179,7 +170,7 @@ TEST(LayerOperationsTest, NewLayersGetNumberedNamesAndPaletteColours)
 
 TEST(LayerOperationsTest, DeletingALayerTakesItsObjectsAndFreesItsGuides)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id base = document->data()->layers.constFirst().id;
     const Id top = document->addLayer({}, -1);
     const Id onTop = addObject(*document, top, 1);
@@ -199,7 +190,7 @@ TEST(LayerOperationsTest, DeletingALayerTakesItsObjectsAndFreesItsGuides)
 
 TEST(LayerOperationsTest, MergingKeepsStackingOrderOnTheTarget)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id lower = document->data()->layers.constFirst().id;
     const Id upper = document->addLayer({}, -1);
     const Id a = addObject(*document, lower, 5);
@@ -222,7 +213,7 @@ TEST(LayerOperationsTest, MergingKeepsStackingOrderOnTheTarget)
 
 TEST(LayerOperationsTest, MovingLayersAndObjectsBetweenLayers)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id first = document->data()->layers.constFirst().id;
     const Id second = document->addLayer({}, -1);
     const Id third = document->addLayer({}, -1);
@@ -246,7 +237,7 @@ TEST(LayerOperationsTest, MovingLayersAndObjectsBetweenLayers)
 
 TEST(LayerOperationsTest, GuidesAreAddedChangedAndDeleted)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id page = document->data()->pages.constFirst().id;
     Guide guide;
     guide.page = page;
@@ -273,7 +264,7 @@ TEST(LayerOperationsTest, GuidesAreAddedChangedAndDeleted)
 
 TEST(LayerOperationsTest, SectionsAndSettingsKeepItemsOnTheirPages)
 {
-    auto document = makeDocument(3);
+    auto document = makePagedDocument(3);
     const Id second = document->data()->pages.at(1).id;
     const Id third = document->data()->pages.at(2).id;
     const Id layer = document->data()->layers.constFirst().id;
@@ -309,7 +300,7 @@ TEST(LayerOperationsTest, SectionsAndSettingsKeepItemsOnTheirPages)
 
 TEST(LayerOperationsTest, TurningFacingPagesOnGivesMastersASecondPage)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     ASSERT_EQ(document->data()->masters.constFirst().pages.size(), 1);
     DocumentSettings settings = document->data()->settings;
     settings.facingPages = true;
@@ -319,7 +310,7 @@ TEST(LayerOperationsTest, TurningFacingPagesOnGivesMastersASecondPage)
 
 TEST(LayerOperationsTest, HyphenationExceptionsMatchByKey)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     ASSERT_TRUE(document->addHyphenationException(QStringLiteral("  ex~am~ple ")));
     EXPECT_EQ(document->undoText(), QStringLiteral("Hyphenation Exception"));
     ASSERT_TRUE(document->addHyphenationException(QStringLiteral("Exam~ple")));
@@ -331,7 +322,7 @@ TEST(LayerOperationsTest, HyphenationExceptionsMatchByKey)
 
 TEST(LayerOperationsTest, TableOfContentsDefinitionsAreAddedOrReplaced)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(2);
     const Id added = document->setTableOfContents(TocSpec());
     ASSERT_NE(added, Id(0));
     EXPECT_EQ(document->undoText(), QStringLiteral("Table of Contents"));

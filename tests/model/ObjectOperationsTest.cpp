@@ -2,6 +2,7 @@
 #include "model/Draft.h"
 #include "model/ObjectGeometry.h"
 #include "model/Story.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@ namespace {
 const QString kReadOnly = QStringLiteral("The document is read-only.");
 const QString kNoSuchObject = QStringLiteral("No such object.");
 constexpr Id kUnknown = 99999;
-
-/// Three facing pages: page 1 alone on the first spread, pages 2 and 3 on the second.
-std::unique_ptr<Document> makeDocument()
-{
-    NewDocumentOptions options;
-    options.settings.pageSize = QSizeF(400, 600);
-    options.settings.facingPages = true;
-    options.pages = 3;
-    return std::make_unique<Document>(options);
-}
-
-Id pageAt(const Document& document, int index)
-{
-    return document.data()->pages.at(index).id;
-}
 
 /// A rectangle at `rect` relative to the page, in front of everything.
 Id addRect(Document& document, const QRectF& rect, int pageIndex = 0, Id layer = 0)
@@ -95,7 +81,7 @@ Scene makeScene(Document& document)
 
 TEST(ObjectOperationsTest, EditProtocolRefusalsReadOnlyAndNoOps)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Scene s = makeScene(*document);
     const PageObject& a = objectOf(*document, s.a);
     const QTransform singular(0, 0, 0, 1, 0, 0);
@@ -189,8 +175,7 @@ TEST(ObjectOperationsTest, EditProtocolRefusalsReadOnlyAndNoOps)
 
     const auto before = document->data();
     const QStringList labels = document->undoLabels();
-    int changes = 0;
-    QObject::connect(document.get(), &Document::changed, [&] { ++changes; });
+    ChangeCounter changes(*document);
 
     document->setReadOnly(true);
     for (const QList<Call>* calls : { &refusals, &noOps }) {
@@ -210,12 +195,12 @@ TEST(ObjectOperationsTest, EditProtocolRefusalsReadOnlyAndNoOps)
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels(), labels);
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(changes.count, 0);
 }
 
 TEST(ObjectOperationsTest, DeletingTheOnlyFrameTakesTheStoryAndItsItemsAndUndoRestoresAll)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = pageAt(*document, 0);
     Draft draft(*document->privateData());
     const Id layer = draft.defaultLayer();
@@ -292,7 +277,7 @@ TEST(ObjectOperationsTest, DeletingTheOnlyFrameTakesTheStoryAndItsItemsAndUndoRe
 
 TEST(ObjectOperationsTest, GroupAndUngroupKeepTheStackingOrder)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = pageAt(*document, 0);
     const Id bottomLayer = document->data()->layers.constFirst().id;
     const Id a = addRect(*document, QRectF(0, 0, 10, 10));
@@ -337,7 +322,7 @@ TEST(ObjectOperationsTest, GroupAndUngroupKeepTheStackingOrder)
 
 TEST(ObjectOperationsTest, AddObjectChoosesLayerStyleAndStory)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = pageAt(*document, 1);
     const Id locked = document->addLayer(QStringLiteral("Locked"), -1);
     Layer options = *document->data()->layer(locked);
@@ -389,7 +374,7 @@ TEST(ObjectOperationsTest, AddObjectChoosesLayerStyleAndStory)
 
 TEST(ObjectOperationsTest, AttributesContentTypeAndPropertiesOfGroups)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id a = addRect(*document, QRectF(0, 0, 10, 10));
     const Id b = addRect(*document, QRectF(20, 0, 10, 10));
     const Id group = document->groupObjects({ a, b });
@@ -439,7 +424,7 @@ TEST(ObjectOperationsTest, AttributesContentTypeAndPropertiesOfGroups)
 
 TEST(ObjectOperationsTest, LinksThatWouldCorruptTheDocumentAreNotTaken)
 {
-    auto document = makeDocument();
+    auto document = makePagedDocument(3);
     const Id page = pageAt(*document, 0);
     const Id a = addRect(*document, QRectF(0, 0, 10, 10));
     const Id b = addRect(*document, QRectF(20, 0, 10, 10));

@@ -1,5 +1,6 @@
 #include "model/Document.h"
 #include "model/Draft.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,9 @@ using qv::core::Id;
 
 namespace {
 
-constexpr double kPageWidth = 400;
-constexpr double kPageHeight = 600;
+constexpr double kPageWidth = kFixturePageWidth;
+constexpr double kPageHeight = kFixturePageHeight;
 const QString kReadOnly = QStringLiteral("The document is read-only.");
-
-/// A document of `pages` pages of kPageWidth x kPageHeight showing the default master.
-std::unique_ptr<Document> makeDocument(int pages, bool facing = true, bool shuffle = true)
-{
-    NewDocumentOptions options;
-    options.settings.pageSize = QSizeF(kPageWidth, kPageHeight);
-    options.settings.facingPages = facing;
-    options.settings.allowShuffle = shuffle;
-    options.pages = pages;
-    return std::make_unique<Document>(options);
-}
 
 /// Adds a 10 x 10 rectangle at `topLeft` (spread coordinates) on a page, committed as its own step.
 Id addRect(Document& document, Id page, QPointF topLeft, Id masterItem = 0)
@@ -48,25 +38,10 @@ QPointF offsetOnPage(const DocumentData& data, Id object)
     return data.sceneBounds(object).topLeft() - data.pageRect(data.object(object)->page).topLeft();
 }
 
-Id pageAt(const Document& document, int index)
-{
-    return document.data()->pages.at(index).id;
-}
-
 Id firstMaster(const Document& document)
 {
     return document.data()->masters.constFirst().id;
 }
-
-/// Counts `changed` signals of a document.
-struct ChangeCounter
-{
-    explicit ChangeCounter(Document& document)
-    {
-        QObject::connect(&document, &Document::changed, [this] { ++count; });
-    }
-    int count = 0;
-};
 
 /// One operation that the document must refuse with a message.
 struct Refusal
@@ -80,7 +55,7 @@ struct Refusal
 
 TEST(PageOperationsTest, ReadOnlyRefusesEveryOperationBeforeAnythingElse)
 {
-    auto document = makeDocument(3);
+    auto document = makePagedDocument(3);
     const Id page = pageAt(*document, 1);
     const Id master = firstMaster(*document);
     const QList<std::function<bool(Document&)>> calls {
@@ -117,7 +92,7 @@ TEST(PageOperationsTest, ReadOnlyRefusesEveryOperationBeforeAnythingElse)
 
 TEST(PageOperationsTest, RefusalsLeaveEverythingUntouched)
 {
-    auto document = makeDocument(2);
+    auto document = makePagedDocument(2);
     const Id page = pageAt(*document, 0);
     const Id page2 = pageAt(*document, 1);
     const Id masterA = firstMaster(*document);
@@ -204,7 +179,7 @@ TEST(PageOperationsTest, RefusalsLeaveEverythingUntouched)
 
 TEST(PageOperationsTest, EditsThatChangeNothingRecordNothing)
 {
-    auto document = makeDocument(3, true, false);
+    auto document = makePagedDocument(3, true, false);
     const Id first = pageAt(*document, 0);
     const Id master = firstMaster(*document);
     const Id object = addRect(*document, first, QPointF(20, 20));
@@ -228,7 +203,7 @@ TEST(PageOperationsTest, EditsThatChangeNothingRecordNothing)
 
 TEST(PageOperationsTest, InsertingAtTheStartKeepsItemsOnTheirPages)
 {
-    auto document = makeDocument(3);
+    auto document = makePagedDocument(3);
     const Id second = pageAt(*document, 1);
     const Id third = pageAt(*document, 2);
     const Id onSecond
@@ -259,7 +234,7 @@ TEST(PageOperationsTest, InsertingAtTheStartKeepsItemsOnTheirPages)
 
 TEST(PageOperationsTest, DeletingPagesTakesTheirObjectsAndGuides)
 {
-    auto document = makeDocument(4);
+    auto document = makePagedDocument(4);
     const Id second = pageAt(*document, 1);
     const Id fourth = pageAt(*document, 3);
     const Id object = addRect(*document, second, document->data()->pageRect(second).topLeft());
@@ -278,7 +253,7 @@ TEST(PageOperationsTest, DeletingPagesTakesTheirObjectsAndGuides)
 
 TEST(PageOperationsTest, MovingPagesKeepsDocumentOrder)
 {
-    auto document = makeDocument(4);
+    auto document = makePagedDocument(4);
     const QList<Id> ids { pageAt(*document, 0), pageAt(*document, 1), pageAt(*document, 2),
         pageAt(*document, 3) };
     ASSERT_TRUE(document->movePages({ ids[2], ids[0] }, 0));
@@ -294,7 +269,7 @@ TEST(PageOperationsTest, MovingPagesKeepsDocumentOrder)
 
 TEST(PageOperationsTest, DuplicatedPagesFollowTheLastSelectedPage)
 {
-    auto document = makeDocument(5);
+    auto document = makePagedDocument(5);
     const Id second = pageAt(*document, 1);
     const Id fifth = pageAt(*document, 4);
     Section section;
@@ -320,7 +295,7 @@ TEST(PageOperationsTest, DuplicatedPagesFollowTheLastSelectedPage)
 
 TEST(PageOperationsTest, SpreadBreaksJoinAndSplit)
 {
-    auto document = makeDocument(3, true, false);
+    auto document = makePagedDocument(3, true, false);
     const Id second = pageAt(*document, 1);
     const Id third = pageAt(*document, 2);
     ASSERT_TRUE(document->setSpreadBreak({ third }, true));
@@ -335,7 +310,7 @@ TEST(PageOperationsTest, SpreadBreaksJoinAndSplit)
 
 TEST(PageOperationsTest, PageSizesMarginsAndColumns)
 {
-    auto document = makeDocument(2);
+    auto document = makePagedDocument(2);
     const Id first = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
     ASSERT_TRUE(document->setPageSize({ first, masterPage }, QSizeF(100, 200)));
@@ -351,7 +326,7 @@ TEST(PageOperationsTest, PageSizesMarginsAndColumns)
 
 TEST(PageOperationsTest, MastersGetFreePrefixesAndUniqueNames)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Id masterA = firstMaster(*document);
     const Id masterC = document->createMaster(QStringLiteral("C"), {}, 0);
     const Id masterB = document->createMaster({}, {}, 0);
@@ -380,7 +355,7 @@ TEST(PageOperationsTest, MastersGetFreePrefixesAndUniqueNames)
 
 TEST(PageOperationsTest, DuplicatedMasterCopiesItsItems)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Master master = document->data()->masters.constFirst();
     const Id item = addRect(*document, master.pages.constFirst().id, QPointF(12, 34));
     const Id copy = document->duplicateMaster(master.id);
@@ -394,7 +369,7 @@ TEST(PageOperationsTest, DuplicatedMasterCopiesItsItems)
 
 TEST(PageOperationsTest, DeletingAMasterHandsItsPagesToTheReplacement)
 {
-    auto document = makeDocument(2);
+    auto document = makePagedDocument(2);
     const Id masterA = firstMaster(*document);
     const Id masterB = document->createMaster({}, {}, masterA);
     const Id masterC = document->createMaster({}, {}, 0);
@@ -421,7 +396,7 @@ TEST(PageOperationsTest, DeletingAMasterHandsItsPagesToTheReplacement)
 
 TEST(PageOperationsTest, ApplyingAMasterKeepsOverridesItStillShows)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterA = firstMaster(*document);
     const Id item
@@ -441,7 +416,7 @@ TEST(PageOperationsTest, ApplyingAMasterKeepsOverridesItStillShows)
 
 TEST(PageOperationsTest, OverridesSitBelowEverythingAndAreFoundAgain)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
     const Id item = addRect(*document, masterPage, QPointF(40, 50));
@@ -464,7 +439,7 @@ TEST(PageOperationsTest, OverridesSitBelowEverythingAndAreFoundAgain)
 
 TEST(PageOperationsTest, OverrideAllIsOneStepAndSkipsExistingOverrides)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
     const Id a = addRect(*document, masterPage, QPointF(10, 10));
@@ -490,7 +465,7 @@ TEST(PageOperationsTest, OverrideAllIsOneStepAndSkipsExistingOverrides)
 
 TEST(PageOperationsTest, RemovingAndDetachingOverrides)
 {
-    auto document = makeDocument(1, false);
+    auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
     const Id a = addRect(*document, masterPage, QPointF(10, 10));
@@ -517,7 +492,7 @@ TEST(PageOperationsTest, RemovingAndDetachingOverrides)
 
 TEST(PageOperationsTest, DuplicatedOverrideStaysAnOverride)
 {
-    auto document = makeDocument(2, false);
+    auto document = makePagedDocument(2, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
     const Id item = addRect(*document, masterPage, QPointF(10, 10));

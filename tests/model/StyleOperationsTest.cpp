@@ -3,6 +3,7 @@
 #include "model/NewDocument.h"
 #include "model/Story.h"
 #include "model/StoryText.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ using qv::core::Id;
 namespace {
 
 const QChar kPara(kParagraphSeparator);
-
-CharProps sized(double size)
-{
-    CharProps props;
-    props.size = size;
-    return props;
-}
 
 /// A new document with one main story; styles and text are added by hand through drafts.
 class StyleOperationsTest : public ::testing::Test
