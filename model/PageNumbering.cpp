@@ -11,6 +11,9 @@ namespace {
 constexpr int kLargestRoman = 3999;
 /// Letters in the alphabet used for alphabetic numbers.
 constexpr int kAlphabetLength = 26;
+/// Letter numbers repeat one letter per 26; beyond 100 letters ("zzz…") they print as
+/// decimals, so a damaged start number cannot make every page label megabytes long.
+constexpr int kLargestAlpha = kAlphabetLength * 100;
 
 QString romanNumber(int n)
 {
@@ -42,9 +45,9 @@ QString formatStyledNumber(int n, core::NumberStyle style)
     case core::NumberStyle::arabicZeroPadded:
         return QString::number(n).rightJustified(2, u'0');
     case core::NumberStyle::lowerAlpha:
-        return n >= 1 ? alphaNumber(n, u'a') : QString::number(n);
+        return n >= 1 && n <= kLargestAlpha ? alphaNumber(n, u'a') : QString::number(n);
     case core::NumberStyle::upperAlpha:
-        return n >= 1 ? alphaNumber(n, u'A') : QString::number(n);
+        return n >= 1 && n <= kLargestAlpha ? alphaNumber(n, u'A') : QString::number(n);
     case core::NumberStyle::lowerRoman:
         return n >= 1 && n <= kLargestRoman ? romanNumber(n) : QString::number(n);
     case core::NumberStyle::upperRoman:

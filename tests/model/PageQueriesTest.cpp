@@ -457,6 +457,8 @@ TEST(NumberFormatTest, StylesWriteNumbers)
         {53, NumberStyle::lowerAlpha, "aaa"},
         {27, NumberStyle::upperAlpha, "AA"},
         {0, NumberStyle::upperAlpha, "0"},
+        {2601, NumberStyle::lowerAlpha, "2601"}, // past 100 letters: decimals
+        {2147483647, NumberStyle::upperAlpha, "2147483647"}, // a damaged start number stays short
         {1994, NumberStyle::lowerRoman, "mcmxciv"},
         {3999, NumberStyle::upperRoman, "MMMCMXCIX"},
         {0, NumberStyle::lowerRoman, "0"},
@@ -466,6 +468,7 @@ TEST(NumberFormatTest, StylesWriteNumbers)
     for (const Case& c : cases)
         EXPECT_EQ(formatStyledNumber(c.n, c.style), QString::fromLatin1(c.text))
             << c.n << " " << int(c.style);
+    EXPECT_EQ(formatStyledNumber(2600, NumberStyle::lowerAlpha), QString(100, u'z'));
 }
 
 TEST(MarkerTextTest, MarkersStandForLabelsAndNames)
