@@ -25,12 +25,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Quorvane LLC"));
     QGuiApplication::setApplicationName(QStringLiteral("Sellevon CLI"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && (args.first() == u"--version" || args.first() == u"version")) {
-        printLine(stdout, QStringLiteral("sellevon-cli 1.0.0"));
+        printLine(stdout, QStringLiteral("sellevon-cli " QV_VERSION));
         return 0;
     }
     printLine(stderr, QStringLiteral("sellevon-cli: this build has no document commands yet."));

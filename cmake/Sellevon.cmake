@@ -24,9 +24,6 @@ set(QV_PCH_HEADERS
 function(qv_add_layer name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(NOT sources MATCHES "\\.cpp")
-        return() # a layer without code yet
-    endif()
     add_library(qv_${name} STATIC ${sources})
     add_library(qv::${name} ALIAS qv_${name})
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -39,9 +36,6 @@ endfunction()
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(NOT sources MATCHES "\\.cpp")
-        return()
-    endif()
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main GTest::gmock qv_build_options)
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -61,7 +55,7 @@ function(qv_add_bench name)
     target_link_libraries(bench_${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main qv_build_options)
 endfunction()
 
-# qv_add_fuzz(NAME SOURCE LINKS libs...): a libFuzzer target. Under the normal
+# qv_add_fuzz(NAME SOURCES... LINKS libs...): a libFuzzer target. Under the normal
 # compiler it becomes a standalone driver that replays fuzz/NAME/corpus as a test.
 function(qv_add_fuzz name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})

@@ -88,7 +88,6 @@ bool LengthParser::parseTerm(Operand& out)
             multiply = false;
         else
             return true;
-        skipSpace();
         Operand rhs;
         if (!parseFactor(rhs))
             return false;

@@ -480,8 +480,7 @@ InflateResult zlibDecompress(const QByteArray& data, qint64 maxOutput)
         r.error = QStringLiteral("zlib checksum missing");
         return r;
     }
-    const quint32 stored = quint32(p[checksumAt]) << 24 | quint32(p[checksumAt + 1]) << 16
-        | quint32(p[checksumAt + 2]) << 8 | quint32(p[checksumAt + 3]);
+    const quint32 stored = qFromBigEndian<quint32>(p + checksumAt);
     r.consumed = checksumAt + kChecksumSize;
     if (adler32(r.data) != stored) {
         r.ok = false;

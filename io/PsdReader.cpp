@@ -1,5 +1,7 @@
 #include "io/PsdReader.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,19 +41,9 @@ const char kNoComposite[] = "The Photoshop file has no flattened image. "
 const char kUnsupportedCompression[] = "The flattened image of the Photoshop file uses an unsupported "
                                        "compression.";
 
-quint16 be16(const char* p)
-{
-    const auto* u = reinterpret_cast<const uchar*>(p);
-    return quint16((u[0] << 8) | u[1]);
-}
-
-quint32 be32(const char* p)
-{
-    const auto* u = reinterpret_cast<const uchar*>(p);
-    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-quint64 be64(const char* p) { return (quint64(be32(p)) << 32) | be32(p + 4); }
+quint16 be16(const char* p) { return qFromBigEndian<quint16>(p); }
+quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
+quint64 be64(const char* p) { return qFromBigEndian<quint64>(p); }
 
 bool isResourceSignature(const char* p)
 {

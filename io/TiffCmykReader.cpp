@@ -3,6 +3,8 @@
 #include "io/Inflate.h"
 #include "io/TiffLzw.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -74,17 +76,13 @@ struct Reader
     const uchar* data;
     bool bigEndian;
 
-    quint16 u16(qint64 at) const
+    template<typename T>
+    T read(qint64 at) const
     {
-        const uchar* p = data + at;
-        return bigEndian ? quint16((p[0] << 8) | p[1]) : quint16((p[1] << 8) | p[0]);
+        return bigEndian ? qFromBigEndian<T>(data + at) : qFromLittleEndian<T>(data + at);
     }
-    quint32 u32(qint64 at) const
-    {
-        const uchar* p = data + at;
-        return bigEndian ? (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]
-                         : (quint32(p[3]) << 24) | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | p[0];
-    }
+    quint16 u16(qint64 at) const { return read<quint16>(at); }
+    quint32 u32(qint64 at) const { return read<quint32>(at); }
 };
 
 // PackBits into exactly `expected` bytes; false when the input ends first.
@@ -242,16 +240,16 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
     const qint64 stripsNeeded = (height + rowsPerStrip - 1) / rowsPerStrip;
     if (t.stripOffsets.size() < stripsNeeded)
         return fail(kRowsMissing);
+    const qint64 ratio = t.compression == kNone ? 1
+        : t.compression == kPackBits            ? kPackBitsMaxRatio
+        : t.compression == kLzw                 ? kLzwMaxRatio
+                                                : kDeflateMaxRatio;
     for (qint64 s = 0; s < stripsNeeded; ++s) {
         const qint64 offset = t.stripOffsets[s];
         const qint64 count = t.stripByteCounts[s];
         if (offset > length || length - offset < count)
             return fail(kOutside);
         const qint64 expected = std::min(rowsPerStrip, height - s * rowsPerStrip) * rowBytes;
-        const qint64 ratio = t.compression == kNone ? 1
-            : t.compression == kPackBits            ? kPackBitsMaxRatio
-            : t.compression == kLzw                 ? kLzwMaxRatio
-                                                    : kDeflateMaxRatio;
         if (count * ratio < expected)
             return fail(kBadStrip);
     }
@@ -265,6 +263,7 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
     const bool predicted = t.predictor == kHorizontalPredictor;
     // Only the most significant byte of a 16-bit sample is kept.
     const int high = sampleBytes == 2 && !bigEndian ? 1 : 0;
+    const qint64 pixelBytes = qint64(samples) * sampleBytes;
     QByteArray strip;
     qint64 rowsDone = 0;
     for (qint64 s = 0; s < stripsNeeded; ++s) {
@@ -311,7 +310,6 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
             const int y = int(rowsDone + r);
             uchar* cmyk = result.cmyk.scanLine(y);
             uchar* alpha = hasAlpha ? result.alpha.scanLine(y) : nullptr;
-            const qint64 pixelBytes = qint64(samples) * sampleBytes;
             for (qint64 x = 0; x < width; ++x, src += pixelBytes) {
                 for (int c = 0; c < 4; ++c)
                     cmyk[4 * x + c] = src[c * sampleBytes];

@@ -3,6 +3,8 @@
 #include "io/Crc32.h"
 #include "io/Inflate.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,14 +53,9 @@ public:
     qint64 remaining() const { return m_end - m_pos; }
     bool truncated() const { return m_truncated; }
 
-    quint16 u16() { return quint16(read(2)); }
-    quint32 u32() { return quint32(read(4)); }
-    quint64 u64()
-    {
-        const quint64 low = read(4);
-        const quint64 high = read(4);
-        return high << 32 | low;
-    }
+    quint16 u16() { return read<quint16>(); }
+    quint32 u32() { return read<quint32>(); }
+    quint64 u64() { return read<quint64>(); }
 
     void skip(qint64 n)
     {
@@ -80,16 +77,15 @@ public:
     }
 
 private:
-    quint64 read(int n)
+    template<typename T>
+    T read()
     {
-        if (n > remaining()) {
+        if (qint64(sizeof(T)) > remaining()) {
             runOut();
             return 0;
         }
-        quint64 value = 0;
-        for (int i = n - 1; i >= 0; --i)
-            value = value << 8 | m_data[m_pos + i];
-        m_pos += n;
+        const T value = qFromLittleEndian<T>(m_data + m_pos);
+        m_pos += qint64(sizeof(T));
         return value;
     }
 
@@ -290,6 +286,13 @@ QByteArray ZipArchive::readMember(const ZipMember& member, bool* ok, QString* er
         return QByteArray();
     };
     auto failWith = [&](const char* message) { return failMember(QString::fromLatin1(message)); };
+    auto succeed = [&](QByteArray data) {
+        if (ok)
+            *ok = true;
+        if (error)
+            error->clear();
+        return data;
+    };
 
     if (member.flags & kFlagEncrypted)
         return failWith("encrypted members are not supported");
@@ -320,13 +323,8 @@ QByteArray ZipArchive::readMember(const ZipMember& member, bool* ok, QString* er
         data = QByteArray(compressed, member.compressedSize);
         break;
     case kMethodDeflated: {
-        if (member.compressedSize == 0 && member.uncompressedSize == 0) {
-            if (ok)
-                *ok = true;
-            if (error)
-                error->clear();
-            return {};
-        }
+        if (member.compressedSize == 0 && member.uncompressedSize == 0)
+            return succeed({});
         // The declared size is the hard limit; the reserve also stays within what the data can expand to.
         const qint64 reserve = std::min(member.uncompressedSize, member.compressedSize * kMaxDeflateRatio);
         InflateResult inflated = inflate(compressed, member.compressedSize, member.uncompressedSize, reserve);
@@ -342,11 +340,7 @@ QByteArray ZipArchive::readMember(const ZipMember& member, bool* ok, QString* er
     }
     if (crc32(data) != member.crc32)
         return failWith("damaged archive (checksum mismatch)");
-    if (ok)
-        *ok = true;
-    if (error)
-        error->clear();
-    return data;
+    return succeed(std::move(data));
 }
 
 } // namespace qv::io

@@ -111,8 +111,7 @@ Id Document::insertInlineObject(Id story, int position, const PageObject& object
     shaped.content = kNoId;
     shaped.container = kNoId;
 
-    StyleMapping sameDocument;
-    sameDocument.identity = true;
+    const StyleMapping sameDocument = StyleMapping::sameDocument();
     InsertOptions options;
     options.anchorStory = story;
     ObjectsFragment fragment = singleObjectFragment(shaped);
@@ -163,8 +162,7 @@ Id Document::insertTable(Id story, int position, const TableFragment& table)
     }
 
     Draft draft(*d);
-    StyleMapping sameDocument;
-    sameDocument.identity = true;
+    const StyleMapping sameDocument = StyleMapping::sameDocument();
     const Id id = insertTableFragment(draft, table, sameDocument, story);
     insertAnchor(*draft.story(story), position, AnchorKind::table, id, host->insertionCharAttr(position));
     d->commit(QStringLiteral("Insert Table"), draft, nullptr);

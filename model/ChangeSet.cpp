@@ -21,21 +21,6 @@ bool sameStorage(const QList<T>& a, const QList<T>& b)
     return a.size() == b.size() && a.constData() == b.constData();
 }
 
-/// Position-by-position comparison with `same`, after the shared-storage shortcut.
-template<typename T, typename Same>
-bool listsDiffer(const QList<T>& a, const QList<T>& b, Same same)
-{
-    if (sameStorage(a, b))
-        return false;
-    if (a.size() != b.size())
-        return true;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!same(a.at(i), b.at(i)))
-            return true;
-    }
-    return false;
-}
-
 void sortIds(QList<Id>& ids) { std::sort(ids.begin(), ids.end()); }
 
 /// Calls `replaced(id, before, after)` for every record of `newer` that is not the same shared
@@ -55,59 +40,8 @@ void forEachDifference(
 }
 
 // Documents ---------------------------------------------------------------------------------
-
-bool sameSection(const std::optional<Section>& a, const std::optional<Section>& b)
-{
-    if (a.has_value() != b.has_value())
-        return false;
-    if (!a)
-        return true;
-    return a->style == b->style && a->continueNumbering == b->continueNumbering && a->startAt == b->startAt
-        && a->prefix == b->prefix && a->includePrefix == b->includePrefix && a->marker == b->marker;
-}
-
-bool samePage(const Page& a, const Page& b)
-{
-    if (a.size.has_value() != b.size.has_value() || (a.size && !(*a.size == *b.size)))
-        return false;
-    return a.id == b.id && a.margins == b.margins && a.columns.count == b.columns.count
-        && a.columns.gutter == b.columns.gutter && a.master == b.master && sameSection(a.section, b.section)
-        && a.keepWithPrevious == b.keepWithPrevious;
-}
-
-bool pageListsDiffer(const QList<Page>& a, const QList<Page>& b) { return listsDiffer(a, b, samePage); }
-
-bool sameMaster(const Master& a, const Master& b)
-{
-    return a.id == b.id && a.prefix == b.prefix && a.name == b.name && a.basedOn == b.basedOn
-        && !pageListsDiffer(a.pages, b.pages);
-}
-
-bool sameLayer(const Layer& a, const Layer& b)
-{
-    return a.id == b.id && a.name == b.name && a.color == b.color && a.visible == b.visible
-        && a.locked == b.locked && a.printable == b.printable && a.showGuides == b.showGuides
-        && a.lockGuides == b.lockGuides;
-}
-
-bool sameGuide(const Guide& a, const Guide& b)
-{
-    return a.id == b.id && a.page == b.page && a.spread == b.spread && a.orientation == b.orientation
-        && a.position == b.position && a.color == b.color && a.locked == b.locked && a.layer == b.layer;
-}
-
-bool sameGradientStop(const GradientStop& a, const GradientStop& b)
-{
-    return a.swatch == b.swatch && a.color == b.color && a.tint == b.tint && a.position == b.position
-        && a.midpoint == b.midpoint;
-}
-
-bool sameSwatch(const Swatch& a, const Swatch& b)
-{
-    return a.id == b.id && a.name == b.name && a.kind == b.kind && a.color == b.color && a.base == b.base
-        && a.tint == b.tint && a.gradient.type == b.gradient.type
-        && !listsDiffer(a.gradient.stops, b.gradient.stops, sameGradientStop);
-}
+// Page, master, layer, guide and swatch lists compare with QList's ==, which takes lists that
+// share their storage as equal without looking at the records.
 
 bool embeddedFilesDiffer(const QMap<Id, EmbeddedFile>& a, const QMap<Id, EmbeddedFile>& b)
 {
@@ -132,24 +66,6 @@ bool embeddedFilesDiffer(const QMap<Id, EmbeddedFile>& a, const QMap<Id, Embedde
 
 // Styles ------------------------------------------------------------------------------------
 
-bool sameStyle(const ParagraphStyle& a, const ParagraphStyle& b)
-{
-    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.nextStyle == b.nextStyle
-        && a.shortcut == b.shortcut && a.chars == b.chars && a.para == b.para;
-}
-
-bool sameStyle(const CharacterStyle& a, const CharacterStyle& b)
-{
-    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.shortcut == b.shortcut
-        && a.props == b.props;
-}
-
-bool sameStyle(const ObjectStyle& a, const ObjectStyle& b)
-{
-    return a.id == b.id && a.name == b.name && a.basedOn == b.basedOn && a.shortcut == b.shortcut
-        && a.props == b.props;
-}
-
 /// Ids of the styles added, removed or changed, ascending.
 template<typename Style>
 QList<Id> changedStyles(const QList<Style>& older, const QList<Style>& newer)
@@ -167,7 +83,7 @@ QList<Id> changedStyles(const QList<Style>& older, const QList<Style>& newer)
             result.append(style.id);
             continue;
         }
-        if (!sameStyle(**it, style))
+        if (!(**it == style))
             result.append(style.id);
         index.erase(it);
     }
@@ -264,21 +180,11 @@ QList<StoryChange> storyChanges(const DocumentData& older, const DocumentData& n
 
 bool sameRect(const QRectF& a, const QRectF& b) { return a.topLeft() == b.topLeft() && a.size() == b.size(); }
 
-bool samePathPoint(const PathPoint& a, const PathPoint& b)
-{
-    return a.pos == b.pos && a.in == b.in && a.out == b.out && a.smooth == b.smooth;
-}
-
-bool sameSubpath(const Subpath& a, const Subpath& b)
-{
-    return a.closed == b.closed && !listsDiffer(a.points, b.points, samePathPoint);
-}
-
 bool geometryDiffers(const PageObject& a, const PageObject& b)
 {
     return a.kind != b.kind || a.shape != b.shape || !sameRect(a.rect, b.rect)
         || a.polygonSides != b.polygonSides || a.polygonInset != b.polygonInset
-        || listsDiffer(a.path, b.path, sameSubpath) || a.transform != b.transform || a.page != b.page
+        || a.path != b.path || a.transform != b.transform || a.page != b.page
         || a.group != b.group || a.container != b.container || a.anchorStory != b.anchorStory
         || a.anchorYOffset != b.anchorYOffset;
 }
@@ -290,33 +196,9 @@ bool appearanceDiffers(const PageObject& a, const PageObject& b)
         || a.masterItem != b.masterItem;
 }
 
-bool sameLink(const ImageLink& a, const ImageLink& b)
-{
-    return a.absolutePath == b.absolutePath && a.relativePath == b.relativePath && a.embedded == b.embedded
-        && a.embeddedId == b.embeddedId && a.modifiedMs == b.modifiedMs && a.fileSize == b.fileSize;
-}
-
-bool sameFitting(const FrameFitting& a, const FrameFitting& b)
-{
-    return a.mode == b.mode && a.autoFit == b.autoFit && a.align == b.align && a.crop == b.crop;
-}
-
-bool sameImage(const ImagePlacement& a, const ImagePlacement& b)
-{
-    return sameLink(a.link, b.link) && a.naturalSize == b.naturalSize && a.pixelSize == b.pixelSize
-        && a.offset == b.offset && a.scaleX == b.scaleX && a.scaleY == b.scaleY && a.rotation == b.rotation
-        && sameFitting(a.fitting, b.fitting) && a.display == b.display;
-}
-
-bool sameTextPath(const TextPathOptions& a, const TextPathOptions& b)
-{
-    return a.story == b.story && a.start == b.start && a.end == b.end && a.flip == b.flip
-        && a.align == b.align && a.spacing == b.spacing;
-}
-
 bool contentDiffers(const PageObject& a, const PageObject& b)
 {
-    return a.story != b.story || !sameImage(a.image, b.image) || !sameTextPath(a.textPath, b.textPath)
+    return a.story != b.story || a.image != b.image || a.textPath != b.textPath
         || a.children != b.children || a.kind != b.kind || a.content != b.content;
 }
 
@@ -432,11 +314,11 @@ ChangeSet computeChanges(const DocumentData& older, const DocumentData& newer)
     ChangeSet change;
     change.revision = newer.revision;
     change.settings = !(older.settings == newer.settings);
-    change.pages = pageListsDiffer(older.pages, newer.pages);
-    change.masters = listsDiffer(older.masters, newer.masters, sameMaster);
-    change.layers = listsDiffer(older.layers, newer.layers, sameLayer);
-    change.guides = listsDiffer(older.guides, newer.guides, sameGuide);
-    change.swatches = listsDiffer(older.swatches, newer.swatches, sameSwatch);
+    change.pages = older.pages != newer.pages;
+    change.masters = older.masters != newer.masters;
+    change.layers = older.layers != newer.layers;
+    change.guides = older.guides != newer.guides;
+    change.swatches = older.swatches != newer.swatches;
     change.embeddedFiles = embeddedFilesDiffer(older.embedded, newer.embedded);
     change.paragraphStyles = changedStyles(older.paragraphStyles, newer.paragraphStyles);
     change.characterStyles = changedStyles(older.characterStyles, newer.characterStyles);

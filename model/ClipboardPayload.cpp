@@ -20,20 +20,6 @@ void claimEnvelopeKeys(JsonObjectCursor& cursor)
     cursor.claim("version");
 }
 
-/// Reads each element of an array-valued key under its own cursor; anything else gives no elements.
-template<typename ReadElement>
-void forEachElement(JsonObjectCursor& cursor, const char* key, ReadElement&& readElement)
-{
-    readFieldWith(cursor, key, [&](const QJsonValue& value) {
-        const QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            JsonPathScope scope(i);
-            JsonObjectCursor element(array.at(i));
-            readElement(element);
-        }
-    });
-}
-
 /// A style name and overrides: the run, end format and paragraph record share this form.
 template<typename Props>
 void writeStyleAndProps(QJsonObject& object, const QString& style, const Props& props)
@@ -59,14 +45,6 @@ QJsonValue anchorToJ(const StoryAnchor& anchor)
     object.insert(QStringLiteral("kind"), toJ(anchor.kind));
     object.insert(QStringLiteral("index"), anchor.index);
     return object;
-}
-
-template<typename T> QJsonArray arrayOf(const QList<T>& list)
-{
-    QJsonArray array;
-    for (const T& element : list)
-        array.append(toJ(element));
-    return array;
 }
 
 template<typename Fragment>
@@ -111,11 +89,11 @@ QJsonValue toJ(const StoryFragment& fragment)
         object.insert(QStringLiteral("anchors"), anchors);
     }
     if (!fragment.tables.isEmpty())
-        object.insert(QStringLiteral("tables"), arrayOf(fragment.tables));
+        object.insert(QStringLiteral("tables"), toJ(fragment.tables));
     if (!fragment.footnotes.isEmpty())
-        object.insert(QStringLiteral("footnotes"), arrayOf(fragment.footnotes));
+        object.insert(QStringLiteral("footnotes"), toJ(fragment.footnotes));
     if (!fragment.inlineObjects.isEmpty())
-        object.insert(QStringLiteral("inlineObjects"), arrayOf(fragment.inlineObjects));
+        object.insert(QStringLiteral("inlineObjects"), toJ(fragment.inlineObjects));
     if (fragment.hasEndFormat) {
         QJsonObject endFormat;
         writeStyleAndProps(endFormat, fragment.endFormat.style, fragment.endFormat.props);
@@ -130,14 +108,14 @@ QJsonValue toJ(const TableFragment& fragment)
 {
     QJsonObject object;
     object.insert(QStringLiteral("table"), toJ(fragment.table));
-    object.insert(QStringLiteral("cells"), arrayOf(fragment.cells));
+    object.insert(QStringLiteral("cells"), toJ(fragment.cells));
     return object;
 }
 
 QJsonValue toJ(const ObjectsFragment& fragment)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("objects"), arrayOf(fragment.objects));
+    object.insert(QStringLiteral("objects"), toJ(fragment.objects));
     object.insert(QStringLiteral("roots"), toJ(fragment.roots));
     if (!fragment.stories.isEmpty()) {
         QJsonArray stories;
@@ -177,31 +155,33 @@ void fromJ(const QJsonValue& value, StoryFragment& target)
     claimEnvelopeKeys(cursor);
     readField(cursor, "text", target.text);
     // Records are kept as read, even empty or negative runs: pasting sorts them out.
-    forEachElement(cursor, "runs", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "runs", [&](JsonObjectCursor& element) {
         StoryFragment::Run run;
         readField(element, "n", run.length);
         readField(element, "style", run.style);
         readField(element, "props", run.props);
         target.runs.append(run);
+        return true;
     });
-    forEachElement(cursor, "paragraphs", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "paragraphs", [&](JsonObjectCursor& element) {
         StoryFragment::Paragraph paragraph;
         readField(element, "style", paragraph.style);
         readField(element, "props", paragraph.props);
         target.paragraphs.append(paragraph);
+        return true;
     });
-    forEachElement(cursor, "anchors", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "anchors", [&](JsonObjectCursor& element) {
         StoryAnchor anchor;
         anchor.kind = AnchorKind::table; // the record's default when "kind" is missing
         readField(element, "pos", anchor.pos);
         readField(element, "kind", anchor.kind);
         readField(element, "index", anchor.index);
         target.anchors.append(anchor);
+        return true;
     });
-    readFieldWith(cursor, "tables", [&](const QJsonValue& list) { readList(list, target.tables); });
-    readFieldWith(cursor, "footnotes", [&](const QJsonValue& list) { readList(list, target.footnotes); });
-    readFieldWith(
-        cursor, "inlineObjects", [&](const QJsonValue& list) { readList(list, target.inlineObjects); });
+    readField(cursor, "tables", target.tables);
+    readField(cursor, "footnotes", target.footnotes);
+    readField(cursor, "inlineObjects", target.inlineObjects);
     readFieldWith(cursor, "endFormat", [&](const QJsonValue& record) {
         target.hasEndFormat = true;
         JsonObjectCursor endFormat(record);
@@ -225,7 +205,7 @@ void fromJ(const QJsonValue& value, ObjectsFragment& target)
     // Zero and repeated ids are kept here; pasting cleans them.
     readField(cursor, "objects", target.objects);
     readField(cursor, "roots", target.roots);
-    forEachElement(cursor, "stories", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "stories", [&](JsonObjectCursor& element) {
         ObjectsFragment::StoryEntry entry;
         entry.kind = qint32(StoryKind::main);
         readField(element, "id", entry.id);
@@ -235,46 +215,11 @@ void fromJ(const QJsonValue& value, ObjectsFragment& target)
         });
         readField(element, "content", entry.content);
         target.stories.append(entry);
+        return true;
     });
     readField(cursor, "styles", target.styles);
-    readFieldWith(cursor, "embedded", [&](const QJsonValue& files) { fromJ(files, target.embedded); });
+    readField(cursor, "embedded", target.embedded);
     readField(cursor, "layerNames", target.layerNames);
-}
-
-void readList(const QJsonValue& value, QList<ObjectsFragment>& target)
-{
-    readListWith(value, target, [](const QJsonValue& element, ObjectsFragment& fragment) {
-        fromJ(element, fragment);
-    });
-}
-
-void readList(const QJsonValue& value, QList<StoryFragment>& target)
-{
-    readListWith(value, target, [](const QJsonValue& element, StoryFragment& fragment) {
-        fromJ(element, fragment);
-    });
-}
-
-void readList(const QJsonValue& value, QList<TableFragment>& target)
-{
-    readListWith(value, target, [](const QJsonValue& element, TableFragment& fragment) {
-        fromJ(element, fragment);
-    });
-}
-
-void readField(JsonObjectCursor& cursor, const char* key, StoryFragment& target)
-{
-    readFieldWith(cursor, key, [&](const QJsonValue& value) { fromJ(value, target); });
-}
-
-void readField(JsonObjectCursor& cursor, const char* key, QList<StoryFragment>& target)
-{
-    readFieldWith(cursor, key, [&](const QJsonValue& value) { readList(value, target); });
-}
-
-void readField(JsonObjectCursor& cursor, const char* key, Table& target)
-{
-    readFieldWith(cursor, key, [&](const QJsonValue& value) { fromJ(value, target); });
 }
 
 bool readObjectsPayload(const QByteArray& bytes, ObjectsFragment& out, QString* error)

@@ -5,12 +5,9 @@
 // is read leniently and silently, and cleaned when the fragment is pasted.
 
 #include "model/Fragments.h"
-#include "model/JsonEncoding.h"
-#include "model/Table.h"
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QList>
 #include <QString>
 
 namespace qv::model {
@@ -46,19 +43,5 @@ void fromJ(const QJsonValue& value, ObjectsFragment& target);
 void fromJ(const QJsonValue& value, StoryFragment& target);
 /// Reads a table fragment over `target`, which holds a default table and no cell texts.
 void fromJ(const QJsonValue& value, TableFragment& target);
-
-/// Reads objects fragments, each from an empty one.
-void readList(const QJsonValue& value, QList<ObjectsFragment>& target);
-/// Reads text fragments, each from an empty one.
-void readList(const QJsonValue& value, QList<StoryFragment>& target);
-/// Reads table fragments, each from a default table.
-void readList(const QJsonValue& value, QList<TableFragment>& target);
-
-/// Reads a text fragment field.
-void readField(JsonObjectCursor& cursor, const char* key, StoryFragment& target);
-/// Reads a list of text fragments field.
-void readField(JsonObjectCursor& cursor, const char* key, QList<StoryFragment>& target);
-/// Reads the table record of a table fragment.
-void readField(JsonObjectCursor& cursor, const char* key, Table& target);
 
 } // namespace qv::model

@@ -5,7 +5,6 @@
 // the roots reach, stories and embedded files are used by exactly what the fragment keeps, and
 // style chains do not loop.
 
-#include "model/ClipboardPayload.h"
 #include "model/Document.h"
 #include "model/Draft.h"
 #include "model/FragmentInsertion.h"
@@ -47,6 +46,18 @@ QList<Id> chooseObjects(const DocumentData& data, const QList<Id>& ids)
     return chosen;
 }
 
+/// The list index of the first record of every id that is not 0.
+template<typename Record> QHash<Id, qsizetype> indexById(const QList<Record>& records)
+{
+    QHash<Id, qsizetype> index;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Id id = records.at(i).id;
+        if (id != qv::core::kNoId && !index.contains(id))
+            index.insert(id, i);
+    }
+    return index;
+}
+
 /// Keeps the first record of every id that is not 0.
 template<typename Record> void dropZeroAndRepeatedIds(QList<Record>& records)
 {
@@ -65,9 +76,7 @@ template<typename Record> void dropZeroAndRepeatedIds(QList<Record>& records)
 /// Clears the link of every record whose chain of links inside the list loops back on itself.
 template<typename Record, typename Link> void breakLoops(QList<Record>& records, Link link, Id cleared)
 {
-    QHash<Id, qsizetype> index;
-    for (qsizetype i = 0; i < records.size(); ++i)
-        index.insert(records.at(i).id, i);
+    const QHash<Id, qsizetype> index = indexById(records);
     for (qsizetype i = 0; i < records.size(); ++i) {
         QSet<Id> met { records.at(i).id };
         Id next = records.at(i).*link;
@@ -104,12 +113,7 @@ void cleanObjectsFragment(ObjectsFragment& fragment, int nesting, qsizetype maxR
     }
     cleanStyleSheet(fragment.styles);
 
-    QHash<Id, qsizetype> index;
-    for (qsizetype i = 0; i < fragment.objects.size(); ++i) {
-        const Id id = fragment.objects.at(i).id;
-        if (id != qv::core::kNoId && !index.contains(id))
-            index.insert(id, i);
-    }
+    const QHash<Id, qsizetype> index = indexById(fragment.objects);
 
     // Each object is claimed by the first holder that reaches it, depth first from the roots.
     struct Visit
@@ -158,12 +162,7 @@ void cleanObjectsFragment(ObjectsFragment& fragment, int nesting, qsizetype maxR
     }
 
     // Stories: a frame story may be shared along a thread; a path story belongs to one object alone.
-    QHash<Id, qsizetype> storyIndex;
-    for (qsizetype i = 0; i < fragment.stories.size(); ++i) {
-        const Id id = fragment.stories.at(i).id;
-        if (id != qv::core::kNoId && !storyIndex.contains(id))
-            storyIndex.insert(id, i);
-    }
+    const QHash<Id, qsizetype> storyIndex = indexById(fragment.stories);
     QSet<Id> frameStories;
     for (PageObject& object : kept) {
         if (object.kind != ObjectKind::textFrame || !storyIndex.contains(object.story))
@@ -349,8 +348,7 @@ QList<Id> Document::stepAndRepeat(const QList<Id>& objects, int count, QPointF o
 
     // Extracted once, before the first copy, so later copies do not copy earlier ones.
     const ObjectsFragment fragment = extractObjects(draft.data, chosen, nullptr);
-    StyleMapping identity;
-    identity.identity = true;
+    const StyleMapping identity = StyleMapping::sameDocument();
     InsertOptions options;
     for (const PageObject& object : fragment.objects)
         options.pageMap.insert(object.page, object.page);

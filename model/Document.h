@@ -271,7 +271,6 @@ public:
     // ---- end text operations ----
 
     // ---- Frame, thread, image, link, footnote, anchored object, path text and list operations ----
-    // The fragment types are named with `struct` so that this header need not include model/Fragments.h.
 
     /// Continues the thread of `from` into `to`; the text of `to`'s story moves to the end of `from`'s.
     bool threadFrames(qv::core::Id from, qv::core::Id to);
@@ -339,7 +338,6 @@ public:
     /// Splits a single cell in two rows (horizontally) or two columns; its neighbours span both.
     bool splitCell(qv::core::Id table, int row, int col, bool horizontally);
 
-    // The option records live in model/TableGrid.h; elaborated names keep this header free of it.
 
     /// Applies the set cell options over a cell rectangle grown over crossing merged cells.
     bool setCellOptions(

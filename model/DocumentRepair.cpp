@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace qv::model {
@@ -45,6 +46,34 @@ QList<Id> sortedKeys(const RecordMap<Record>& map)
     QList<Id> keys = map.keys();
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+/// Follows the links `parentOf(id)` from each of `ids` and calls `cut(id)` with the smallest id of
+/// every loop met, so the caller can break it there; `parentOf` gives kNoId at a root and nothing
+/// for a missing record. Ids already walked are not walked again, and each cut is seen by the
+/// walks after it.
+template<typename ParentOf, typename Cut> void cutLoops(const QList<Id>& ids, ParentOf parentOf, Cut cut)
+{
+    QSet<Id> acyclic;
+    for (const Id id : ids) {
+        QList<Id> path;
+        QSet<Id> onPath;
+        Id current = id;
+        while (current != kNoId && !acyclic.contains(current) && !onPath.contains(current)) {
+            const std::optional<Id> parent = parentOf(current);
+            if (!parent)
+                break;
+            path.append(current);
+            onPath.insert(current);
+            current = *parent;
+        }
+        if (current != kNoId && onPath.contains(current)) {
+            const QList<Id> loop = path.mid(path.indexOf(current));
+            cut(*std::min_element(loop.cbegin(), loop.cend()));
+        }
+        for (const Id member : std::as_const(path))
+            acyclic.insert(member);
+    }
 }
 
 /// The steps of the repair, in the order they run; each sees the result of the ones before.
@@ -200,9 +229,10 @@ private:
                 continue;
             const Id id = renumber(old);
             m_data.embedded.insert(id, m_data.embedded.take(old));
-            for (const Id objectId : sortedKeys(m_data.objects)) {
-                PageObject object = *m_data.objects.value(objectId);
-                if (object.image.link.embedded && object.image.link.embeddedId == old) {
+            for (const Id objectId : m_data.objectIds()) {
+                const ImageLink& link = m_data.object(objectId)->image.link;
+                if (link.embedded && link.embeddedId == old) {
+                    PageObject object = *m_data.object(objectId);
                     object.image.link.embeddedId = id;
                     replaceObject(object);
                 }
@@ -216,7 +246,7 @@ private:
     {
         const auto renumber = [this](auto& list, QSet<Id>& seen, bool keepBuiltInSwatches) {
             for (auto& record : list) {
-                if (keepBuiltInSwatches && record.id >= kNoneSwatch && record.id <= kRegistrationSwatch)
+                if (keepBuiltInSwatches && isBuiltInSwatch(record.id))
                     continue;
                 if (!seen.contains(record.id)) {
                     seen.insert(record.id);
@@ -535,26 +565,13 @@ private:
     /// each loop is cut above its smallest id.
     void breakObjectCycles()
     {
-        QSet<Id> acyclic;
-        for (const Id id : m_data.objectIds()) {
-            QList<Id> path;
-            QSet<Id> onPath;
-            Id current = id;
-            while (current != kNoId && !acyclic.contains(current) && !onPath.contains(current)) {
-                const PageObject* object = m_data.object(current);
-                if (!object)
-                    break;
-                path.append(current);
-                onPath.insert(current);
-                current = parentOf(*object);
-            }
-            if (current != kNoId && onPath.contains(current)) {
-                const QList<Id> loop = path.mid(path.indexOf(current));
-                detachFromParent(*std::min_element(loop.cbegin(), loop.cend()));
-            }
-            for (const Id member : std::as_const(path))
-                acyclic.insert(member);
-        }
+        cutLoops(
+            m_data.objectIds(),
+            [this](Id id) -> std::optional<Id> {
+                const PageObject* object = m_data.object(id);
+                return object ? std::optional<Id>(parentOf(*object)) : std::nullopt;
+            },
+            [this](Id cut) { detachFromParent(cut); });
     }
 
     void detachFromParent(Id id)
@@ -697,22 +714,13 @@ private:
     /// endless; each loop is cut at its smallest story id, whose anchor then goes in the next step.
     void breakStoryCycles()
     {
-        QSet<Id> acyclic;
-        for (const Id id : m_data.storyIds()) {
-            QList<Id> path;
-            QSet<Id> onPath;
-            Id current = id;
-            while (current != kNoId && !acyclic.contains(current) && !onPath.contains(current)) {
-                const Story* story = m_data.story(current);
-                if (!story)
-                    break;
-                path.append(current);
-                onPath.insert(current);
-                current = hostOf(*story);
-            }
-            if (current != kNoId && onPath.contains(current)) {
-                const QList<Id> loop = path.mid(path.indexOf(current));
-                const Id cut = *std::min_element(loop.cbegin(), loop.cend());
+        cutLoops(
+            m_data.storyIds(),
+            [this](Id id) -> std::optional<Id> {
+                const Story* story = m_data.story(id);
+                return story ? std::optional<Id>(hostOf(*story)) : std::nullopt;
+            },
+            [this](Id cut) {
                 warn(QStringLiteral("story %1 was part of a cycle of anchors").arg(idText(cut)));
                 Story story = *m_data.story(cut);
                 if (story.kind == StoryKind::footnote) {
@@ -723,10 +731,7 @@ private:
                     table.story = kNoId;
                     replaceTable(table);
                 }
-            }
-            for (const Id member : std::as_const(path))
-                acyclic.insert(member);
-        }
+            });
     }
 
     bool anchorValid(Id storyId, const TextAnchor& anchor) const

@@ -26,24 +26,56 @@ Id Draft::newId()
     return owner->nextId++;
 }
 
+namespace {
+
+/// The draft's writable copy of record `id`, made on first write and stamped with `revision`
+/// (its id then goes to `copied`); null when there is no such record. `fresh` tells a new copy.
+template<typename Record>
+Record* writableRecord(RecordMap<Record>& records, Id id, quint64 revision, QSet<const void*>& owned,
+    QList<Id>& copied, bool& fresh)
+{
+    fresh = false;
+    if (records.isEmpty())
+        return nullptr;
+    const std::shared_ptr<const Record> record = records.value(id);
+    if (!record)
+        return nullptr;
+    if (owned.contains(record.get()))
+        return const_cast<Record*>(record.get()); // made non-const by this draft
+    auto copy = std::make_shared<Record>(*record);
+    copy->revision = revision;
+    Record* writable = copy.get();
+    records.insert(id, std::move(copy));
+    owned.insert(writable);
+    copied.append(id);
+    fresh = true;
+    return writable;
+}
+
+/// Stamps `record` with `revision`, stores it under its id as owned by the draft, and returns it.
+template<typename Record>
+Record* adoptRecord(
+    RecordMap<Record>& records, std::shared_ptr<Record> record, quint64 revision, QSet<const void*>& owned)
+{
+    record->revision = revision;
+    Record* writable = record.get();
+    owned.insert(writable);
+    records.insert(writable->id, std::move(record));
+    return writable;
+}
+
+} // namespace
+
 PageObject* Draft::object(Id id)
 {
-    if (data.objects.isEmpty())
+    bool fresh = false;
+    PageObject* writable = writableRecord(data.objects, id, revision, ownedRecords, copiedObjects, fresh);
+    if (!writable)
         return nullptr;
-    const auto it = data.objects.constFind(id);
-    if (it == data.objects.constEnd())
-        return nullptr;
-    const std::shared_ptr<const PageObject> record = it.value();
     // Stacking queries in the draft must see every write, also to records it already owns.
     data.invalidateObjectCache();
-    if (ownedRecords.contains(record.get()))
-        return const_cast<PageObject*>(record.get()); // made non-const by this draft
-    auto copy = std::make_shared<PageObject>(*record);
-    copy->revision = revision;
-    PageObject* writable = copy.get();
-    data.objects.insert(id, std::move(copy));
-    ownedRecords.insert(writable);
-    copiedObjects.append(id);
+    if (!fresh)
+        return writable;
     if (writable->anchorStory != kNoId)
         story(writable->anchorStory);
     const Id container = data.containerOf(id);
@@ -54,20 +86,10 @@ PageObject* Draft::object(Id id)
 
 Story* Draft::story(Id id)
 {
-    if (data.stories.isEmpty())
-        return nullptr;
-    const auto it = data.stories.constFind(id);
-    if (it == data.stories.constEnd())
-        return nullptr;
-    const std::shared_ptr<const Story> record = it.value();
-    if (ownedRecords.contains(record.get()))
-        return const_cast<Story*>(record.get()); // made non-const by this draft
-    auto copy = std::make_shared<Story>(*record);
-    copy->revision = revision;
-    Story* writable = copy.get();
-    data.stories.insert(id, std::move(copy));
-    ownedRecords.insert(writable);
-    copiedStories.append(id);
+    bool fresh = false;
+    Story* writable = writableRecord(data.stories, id, revision, ownedRecords, copiedStories, fresh);
+    if (!fresh)
+        return writable;
     if (writable->kind == StoryKind::cell)
         table(writable->owner);
     else if (writable->kind == StoryKind::footnote)
@@ -77,31 +99,17 @@ Story* Draft::story(Id id)
 
 Table* Draft::table(Id id)
 {
-    if (data.tables.isEmpty())
-        return nullptr;
-    const auto it = data.tables.constFind(id);
-    if (it == data.tables.constEnd())
-        return nullptr;
-    const std::shared_ptr<const Table> record = it.value();
-    if (ownedRecords.contains(record.get()))
-        return const_cast<Table*>(record.get()); // made non-const by this draft
-    auto copy = std::make_shared<Table>(*record);
-    copy->revision = revision;
-    Table* writable = copy.get();
-    data.tables.insert(id, std::move(copy));
-    ownedRecords.insert(writable);
-    copiedTables.append(id);
-    story(writable->story);
+    bool fresh = false;
+    Table* writable = writableRecord(data.tables, id, revision, ownedRecords, copiedTables, fresh);
+    if (fresh)
+        story(writable->story);
     return writable;
 }
 
 PageObject* Draft::addObject(const PageObject& object)
 {
-    auto record = std::make_shared<PageObject>(object);
-    record->revision = revision;
-    PageObject* writable = record.get();
-    ownedRecords.insert(writable);
-    data.objects.insert(object.id, std::move(record));
+    PageObject* writable
+        = adoptRecord(data.objects, std::make_shared<PageObject>(object), revision, ownedRecords);
     data.invalidateObjectCache();
     return writable;
 }
@@ -112,25 +120,16 @@ Story* Draft::addStory(StoryKind kind, Id owner)
     record->id = newId();
     record->kind = kind;
     record->owner = owner;
-    record->revision = revision;
     Id style = kind == StoryKind::footnote ? data.settings.footnotes.paragraphStyle : kBasicParagraphStyle;
     if (!data.paragraphStyle(style))
         style = kNoId;
     record->setParaAttr(0, makeParaAttr(style, ParaProps {}));
-    Story* writable = record.get();
-    ownedRecords.insert(writable);
-    data.stories.insert(writable->id, std::move(record));
-    return writable;
+    return adoptRecord(data.stories, std::move(record), revision, ownedRecords);
 }
 
 Table* Draft::addTable(const Table& table)
 {
-    auto record = std::make_shared<Table>(table);
-    record->revision = revision;
-    Table* writable = record.get();
-    ownedRecords.insert(writable);
-    data.tables.insert(table.id, std::move(record));
-    return writable;
+    return adoptRecord(data.tables, std::make_shared<Table>(table), revision, ownedRecords);
 }
 
 namespace {

@@ -15,7 +15,6 @@ namespace {
 
 const QString kCharacterFormatting = QStringLiteral("Character Formatting");
 const QString kParagraphFormatting = QStringLiteral("Paragraph Formatting");
-const QString kRemoveHyperlink = QStringLiteral("Remove Hyperlink");
 
 /// The run attribute with its overrides changed by `edit`; plain text when nothing is left.
 CharAttrPtr editedCharAttr(const CharAttrPtr& attr, const std::function<void(CharAttr&)>& edit)
@@ -67,11 +66,27 @@ CharAttrMap linkRemover(const DocumentData& data)
 
 /// Maps the runs of a clamped range in a draft and commits the result under `label`.
 bool commitCharMap(Document::Private& d, Id story, int start, int length, const QString& label,
-    const std::function<CharAttrMap(const DocumentData&)>& makeMap)
+    const CharAttrMap& map)
 {
     Draft draft(d);
-    draft.story(story)->mapCharAttrs(start, length, makeMap(draft.data));
+    draft.story(story)->mapCharAttrs(start, length, map);
     return d.commit(label, draft, nullptr);
+}
+
+/// Maps the attributes of the paragraphs a clamped range touches in a draft and commits the result.
+bool commitParaMap(Document::Private& d, Id story, int start, int length, const ParaAttrMap& map)
+{
+    Draft draft(d);
+    Story* edited = draft.story(story);
+    const auto [first, last] = edited->paragraphSpan(start, length);
+    edited->mapParaAttrs(first, last, map);
+    return d.commit(kParagraphFormatting, draft, nullptr);
+}
+
+/// Whether a clear of overrides takes those of `part`.
+bool clears(ClearOverrides clear, ClearOverrides part)
+{
+    return clear == part || clear == ClearOverrides::all;
 }
 
 /// The range from the start of the first touched paragraph to the end of the last one,
@@ -92,10 +107,8 @@ bool Document::applyCharProps(Id story, int start, int length, const CharProps& 
         return false;
     if (props.isEmpty())
         return true;
-    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&props](const DocumentData&) {
-        return [&props](const CharAttrPtr& attr) {
-            return editedCharAttr(attr, [&props](CharAttr& a) { a.props.overlay(props); });
-        };
+    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&props](const CharAttrPtr& attr) {
+        return editedCharAttr(attr, [&props](CharAttr& a) { a.props.overlay(props); });
     });
 }
 
@@ -105,12 +118,10 @@ bool Document::clearCharProps(Id story, int start, int length, const CharProps& 
         return false;
     if (which.isEmpty())
         return true;
-    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&which](const DocumentData&) {
-        return [&which](const CharAttrPtr& attr) {
-            if (!attr)
-                return attr;
-            return editedCharAttr(attr, [&which](CharAttr& a) { a.props.unset(which); });
-        };
+    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&which](const CharAttrPtr& attr) {
+        if (!attr)
+            return attr;
+        return editedCharAttr(attr, [&which](CharAttr& a) { a.props.unset(which); });
     });
 }
 
@@ -120,13 +131,9 @@ bool Document::applyParaProps(Id story, int start, int length, const ParaProps& 
         return false;
     if (props.isEmpty())
         return true;
-    Draft draft(*d);
-    Story* edited = draft.story(story);
-    const auto [first, last] = edited->paragraphSpan(start, length);
-    edited->mapParaAttrs(first, last, [&props](const ParaAttrPtr& attr) {
+    return commitParaMap(*d, story, start, length, [&props](const ParaAttrPtr& attr) {
         return editedParaAttr(attr, [&props](ParaAttr& a) { a.props.overlay(props); });
     });
-    return d->commit(kParagraphFormatting, draft, nullptr);
 }
 
 bool Document::clearParaProps(Id story, int start, int length, const ParaProps& which)
@@ -135,15 +142,11 @@ bool Document::clearParaProps(Id story, int start, int length, const ParaProps& 
         return false;
     if (which.isEmpty())
         return true;
-    Draft draft(*d);
-    Story* edited = draft.story(story);
-    const auto [first, last] = edited->paragraphSpan(start, length);
-    edited->mapParaAttrs(first, last, [&which](const ParaAttrPtr& attr) {
+    return commitParaMap(*d, story, start, length, [&which](const ParaAttrPtr& attr) {
         if (!attr)
             return attr;
         return editedParaAttr(attr, [&which](ParaAttr& a) { a.props.unset(which); });
     });
-    return d->commit(kParagraphFormatting, draft, nullptr);
 }
 
 bool Document::applyCharacterStyle(Id story, int start, int length, Id style, bool clearOverrides)
@@ -156,15 +159,13 @@ bool Document::applyCharacterStyle(Id story, int start, int length, Id style, bo
     }
     if (!d->storyForEdit(story, start, length))
         return false;
-    return commitCharMap(
-        *d, story, start, length, QStringLiteral("Apply Character Style"), [=](const DocumentData&) {
-            return [=](const CharAttrPtr& attr) {
-                return editedCharAttr(attr, [=](CharAttr& a) {
-                    a.style = style;
-                    if (clearOverrides)
-                        a.props = CharProps {};
-                });
-            };
+    return commitCharMap(*d, story, start, length, QStringLiteral("Apply Character Style"),
+        [=](const CharAttrPtr& attr) {
+            return editedCharAttr(attr, [=](CharAttr& a) {
+                a.style = style;
+                if (clearOverrides)
+                    a.props = CharProps {};
+            });
         });
 }
 
@@ -178,8 +179,8 @@ bool Document::applyParagraphStyle(Id story, int start, int length, Id style, Cl
     }
     if (!d->storyForEdit(story, start, length))
         return false;
-    const bool clearPara = clear == ClearOverrides::paragraph || clear == ClearOverrides::all;
-    const bool clearChars = clear == ClearOverrides::character || clear == ClearOverrides::all;
+    const bool clearPara = clears(clear, ClearOverrides::paragraph);
+    const bool clearChars = clears(clear, ClearOverrides::character);
 
     Draft draft(*d);
     Story* edited = draft.story(story);
@@ -204,8 +205,8 @@ bool Document::clearOverrides(Id story, int start, int length, ClearOverrides cl
         return false;
     if (clear == ClearOverrides::none)
         return true;
-    const bool clearPara = clear == ClearOverrides::paragraph || clear == ClearOverrides::all;
-    const bool clearChars = clear == ClearOverrides::character || clear == ClearOverrides::all;
+    const bool clearPara = clears(clear, ClearOverrides::paragraph);
+    const bool clearChars = clears(clear, ClearOverrides::character);
 
     Draft draft(*d);
     Story* edited = draft.story(story);
@@ -232,18 +233,19 @@ bool Document::setHyperlink(Id story, int start, int length, const QString& url)
         d->lastError = QStringLiteral("Select the text of the link.");
         return false;
     }
-    return commitCharMap(*d, story, start, length, QStringLiteral("Hyperlink"), [&link](const DocumentData&) {
-        return [&link](const CharAttrPtr& attr) {
+    return commitCharMap(
+        *d, story, start, length, QStringLiteral("Hyperlink"), [&link](const CharAttrPtr& attr) {
             return editedCharAttr(attr, [&link](CharAttr& a) { a.props.hyperlink = link; });
-        };
-    });
+        });
 }
 
 bool Document::removeHyperlink(Id story, int start, int length)
 {
     if (!d->checkWritable() || !d->storyForEdit(story, start, length))
         return false;
-    return commitCharMap(*d, story, start, length, kRemoveHyperlink, &linkRemover);
+    Draft draft(*d);
+    draft.story(story)->mapCharAttrs(start, length, linkRemover(draft.data));
+    return d->commit(QStringLiteral("Remove Hyperlink"), draft, nullptr);
 }
 
 } // namespace qv::model

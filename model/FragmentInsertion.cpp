@@ -29,7 +29,7 @@ public:
         const auto found = m_characters.constFind(name);
         if (found != m_characters.cend())
             return found.value();
-        const Id id = characterStyleNamedIn(m_draft.data, name, [this] { return m_draft.newId(); });
+        const Id id = m_draft.characterStyleNamed(name);
         m_characters.insert(name, id);
         return id;
     }
@@ -39,7 +39,7 @@ public:
         const auto found = m_paragraphs.constFind(name);
         if (found != m_paragraphs.cend())
             return found.value();
-        const Id id = paragraphStyleNamedIn(m_draft.data, name, [this] { return m_draft.newId(); });
+        const Id id = m_draft.paragraphStyleNamed(name);
         m_paragraphs.insert(name, id);
         return id;
     }

@@ -106,6 +106,27 @@ QString fileNameOf(const QString& path)
     return path.section(u'/', -1).section(u'\\', -1);
 }
 
+/// Gives the frames a new main story of their own, in list order.
+void moveToNewStory(Draft& draft, const QList<Id>& frames)
+{
+    Story* fresh = draft.addStory(StoryKind::main, kNoId);
+    fresh->frames = frames;
+    const Id freshId = fresh->id;
+    for (const Id id : frames) {
+        if (PageObject* writable = draft.object(id))
+            writable->story = freshId;
+    }
+}
+
+/// Points the link at the file of `from`, leaving whether it is embedded as it is.
+void takeLinkedFile(ImageLink& link, const ImageLink& from)
+{
+    link.absolutePath = from.absolutePath;
+    link.relativePath = from.relativePath;
+    link.modifiedMs = from.modifiedMs;
+    link.fileSize = from.fileSize;
+}
+
 /// The group or frame that finally holds the object (the object itself when nothing does).
 Id outermostHolder(const DocumentData& data, Id id)
 {
@@ -191,13 +212,7 @@ bool Document::unthreadFrame(Id frame)
     Draft draft(*d);
     const QList<Id> tail = story->frames.mid(at + 1);
     draft.story(story->id)->frames.resize(at + 1);
-    Story* fresh = draft.addStory(StoryKind::main, kNoId);
-    fresh->frames = tail;
-    const Id freshId = fresh->id;
-    for (const Id id : tail) {
-        if (PageObject* writable = draft.object(id))
-            writable->story = freshId;
-    }
+    moveToNewStory(draft, tail);
     return d->commit(QStringLiteral("Unthread Text Frames"), draft, nullptr);
 }
 
@@ -214,9 +229,7 @@ bool Document::removeFromThread(Id frame)
 
     Draft draft(*d);
     draft.story(story->id)->frames.removeAll(frame);
-    Story* fresh = draft.addStory(StoryKind::main, kNoId);
-    fresh->frames = { frame };
-    draft.object(frame)->story = fresh->id;
+    moveToNewStory(draft, { frame });
     return d->commit(QStringLiteral("Remove From Thread"), draft, nullptr);
 }
 
@@ -242,10 +255,7 @@ bool Document::placeImage(Id frame, const ImageLink& link, QSizeF naturalSize, Q
     PageObject* writable = draft.object(frame);
     writable->kind = ObjectKind::graphicFrame;
     ImagePlacement& image = writable->image;
-    image.link.absolutePath = link.absolutePath;
-    image.link.relativePath = link.relativePath;
-    image.link.modifiedMs = link.modifiedMs;
-    image.link.fileSize = link.fileSize;
+    takeLinkedFile(image.link, link);
     image.link.embedded = false;
     image.link.embeddedId = kNoId;
     image.naturalSize = naturalSize;
@@ -397,11 +407,7 @@ bool Document::updateLink(Id frame, const ImageLink& link)
     if (!graphicFrame(*d, frame))
         return false;
     Draft draft(*d);
-    ImageLink& writable = draft.object(frame)->image.link;
-    writable.absolutePath = link.absolutePath;
-    writable.relativePath = link.relativePath;
-    writable.modifiedMs = link.modifiedMs;
-    writable.fileSize = link.fileSize;
+    takeLinkedFile(draft.object(frame)->image.link, link);
     return d->commit(QStringLiteral("Update Link"), draft, nullptr);
 }
 

@@ -23,6 +23,17 @@ const QString kNoSuchObject = QStringLiteral("No such object.");
 /// Bézier handle length of a quarter ellipse, as a fraction of its radius.
 constexpr double kKappa = 0.5522847498307936;
 
+/// The object of that id unless it is a group; null with the refusal message otherwise.
+const PageObject* ungroupedObject(Document::Private& d, Id id)
+{
+    const PageObject* record = d.current->object(id);
+    if (!record || record->kind == ObjectKind::group) {
+        d.lastError = kNoSuchObject;
+        return nullptr;
+    }
+    return record;
+}
+
 /// The undo label of an arrange mode.
 QString arrangeLabel(ArrangeMode mode)
 {
@@ -248,11 +259,8 @@ bool Document::setTransform(Id id, const QTransform& t)
 {
     if (!d->checkWritable())
         return false;
-    const PageObject* record = d->current->object(id);
-    if (!record || record->kind == ObjectKind::group) {
-        d->lastError = kNoSuchObject;
+    if (!ungroupedObject(*d, id))
         return false;
-    }
     if (!t.isInvertible()) {
         d->lastError = QStringLiteral("The transformation would flatten the object.");
         return false;
@@ -267,11 +275,8 @@ bool Document::resizeObject(Id id, QRectF rect)
 {
     if (!d->checkWritable())
         return false;
-    const PageObject* record = d->current->object(id);
-    if (!record || record->kind == ObjectKind::group) {
-        d->lastError = kNoSuchObject;
+    if (!ungroupedObject(*d, id))
         return false;
-    }
     const QRectF target = rect.normalized();
     Draft draft(*d);
     PageObject* writable = draft.object(id);
@@ -319,11 +324,9 @@ bool Document::editPath(Id id, const QList<Subpath>& path)
 {
     if (!d->checkWritable())
         return false;
-    const PageObject* record = d->current->object(id);
-    if (!record || record->kind == ObjectKind::group) {
-        d->lastError = kNoSuchObject;
+    const PageObject* record = ungroupedObject(*d, id);
+    if (!record)
         return false;
-    }
     if (record->kind == ObjectKind::line && (path.size() != 1 || path.constFirst().points.size() != 2)) {
         d->lastError = QStringLiteral("A line has two points.");
         return false;

@@ -145,6 +145,23 @@ void readListWith(const QJsonValue& value, QList<T>& target, ReadElement&& readE
     }
 }
 
+/// The record array rule: when the record holds `key`, claims it and reads each element of
+/// its array under its own cursor, with the key and index on the path, through
+/// `readElement(cursor)` until that returns false; a value that is no array reads as none, silently.
+template<typename ReadElement>
+void readEachRecord(JsonObjectCursor& cursor, const char* key, ReadElement&& readElement)
+{
+    readFieldWith(cursor, key, [&](const QJsonValue& value) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            JsonPathScope scope(i);
+            JsonObjectCursor element(array.at(i));
+            if (!readElement(element))
+                return;
+        }
+    });
+}
+
 // ---- Value readers: wrong values warn and leave the target unchanged ----
 
 /// Reads a JSON boolean.

@@ -47,6 +47,19 @@ QSet<Id> existingLayers(const DocumentData& data, const QList<Id>& ids)
     return layers;
 }
 
+/// The objects outside groups on one of the layers, by ascending id.
+QList<Id> ungroupedObjectsOn(const DocumentData& data, const QSet<Id>& layers)
+{
+    QList<Id> objects;
+    for (auto it = data.objects.cbegin(); it != data.objects.cend(); ++it) {
+        const auto& object = it.value();
+        if (object->group == qv::core::kNoId && layers.contains(object->layer))
+            objects.append(it.key());
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
 /// Removes the layers of the set from the list, scanning from its end.
 void removeLayers(DocumentData& data, const QSet<Id>& layers)
 {
@@ -124,14 +137,7 @@ bool Document::deleteLayers(const QList<Id>& layers)
         d->lastError = QStringLiteral("A document needs at least one layer.");
         return false;
     }
-    QList<Id> objects;
-    for (auto it = draft.data.objects.cbegin(); it != draft.data.objects.cend(); ++it) {
-        const auto& object = it.value();
-        if (object->group == qv::core::kNoId && doomed.contains(object->layer))
-            objects.append(it.key());
-    }
-    std::sort(objects.begin(), objects.end());
-    draft.deleteObjects(objects);
+    draft.deleteObjects(ungroupedObjectsOn(draft.data, doomed));
     removeLayers(draft.data, doomed);
     reassignGuideLayers(draft.data, doomed, qv::core::kNoId);
     draft.data.invalidateObjectCache();
@@ -153,14 +159,9 @@ bool Document::mergeLayers(const QList<Id>& layers, Id target)
     if (merged.isEmpty())
         return true;
 
-    QList<Id> objects;
-    for (auto it = draft.data.objects.cbegin(); it != draft.data.objects.cend(); ++it) {
-        const auto& object = it.value();
-        if (object->group == qv::core::kNoId && (object->layer == target || merged.contains(object->layer)))
-            objects.append(it.key());
-    }
-    std::sort(objects.begin(), objects.end());
-    raiseOntoLayer(draft, draft.data.topLevelObjects(objects), target);
+    QSet<Id> gathered = merged;
+    gathered.insert(target);
+    raiseOntoLayer(draft, draft.data.topLevelObjects(ungroupedObjectsOn(draft.data, gathered)), target);
     removeLayers(draft.data, merged);
     reassignGuideLayers(draft.data, merged, target);
     draft.data.invalidateObjectCache();

@@ -39,14 +39,12 @@ Id Document::overrideMasterItem(Id page, Id masterItem)
     }
     Draft draft(*d);
     const ObjectsFragment fragment = extractObjects(draft.data, { masterItem }, nullptr);
-    StyleMapping mapping;
-    mapping.identity = true;
     InsertOptions options;
     options.page = page;
     options.matchLayers = true;
     options.keepZ = false;
     options.reassignPage = true;
-    const QList<Id> roots = insertObjects(draft, fragment, mapping, options);
+    const QList<Id> roots = insertObjects(draft, fragment, StyleMapping::sameDocument(), options);
     if (roots.isEmpty())
         return qv::core::kNoId;
 

@@ -10,6 +10,11 @@ namespace qv::model {
 inline constexpr qv::core::Id kPaperSwatch = 2;
 /// Built-in swatch "[Registration]".
 inline constexpr qv::core::Id kRegistrationSwatch = 4;
+/// True for the four built-in swatches, which are never changed, deleted or moved.
+inline bool isBuiltInSwatch(qv::core::Id id)
+{
+    return id >= kNoneSwatch && id <= kRegistrationSwatch;
+}
 /// Built-in object style "[Basic Graphics Frame]".
 inline constexpr qv::core::Id kBasicGraphicsFrameStyle = 6;
 /// Built-in object style "[Basic Text Frame]".

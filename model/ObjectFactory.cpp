@@ -4,21 +4,6 @@
 
 namespace qv::model {
 
-namespace {
-
-/// A point without handles: both handles at its position.
-PathPoint cornerPoint(const QPointF& pos)
-{
-    PathPoint point;
-    point.pos = pos;
-    point.in = pos;
-    point.out = pos;
-    point.smooth = false;
-    return point;
-}
-
-} // namespace
-
 PageObject makeRectObject(ObjectKind kind, const QRectF& rect)
 {
     PageObject object;
@@ -44,10 +29,20 @@ PageObject makePolygonObject(ObjectKind kind, const QRectF& rect, int sides, dou
     return object;
 }
 
+PathPoint makeCornerPoint(const QPointF& pos)
+{
+    PathPoint point;
+    point.pos = pos;
+    point.in = pos;
+    point.out = pos;
+    point.smooth = false;
+    return point;
+}
+
 PageObject makeLineObject(const QPointF& p1, const QPointF& p2)
 {
     Subpath line;
-    line.points = { cornerPoint(p1), cornerPoint(p2) };
+    line.points = { makeCornerPoint(p1), makeCornerPoint(p2) };
     line.closed = false;
     PageObject object = makePathObject({ line });
     object.kind = ObjectKind::line;

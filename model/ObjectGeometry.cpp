@@ -47,13 +47,8 @@ Subpath polygonSubpath(const QRectF& rect, int sides, double inset)
         // The first point sits straight above the centre, then clockwise on screen.
         const double angle = i * 2 * std::numbers::pi / count - std::numbers::pi / 2;
         const double extent = (star && i % 2 == 1) ? 1 - depth / 100 : 1;
-        const QPointF pos(
-            centre.x() + rx * std::cos(angle) * extent, centre.y() + ry * std::sin(angle) * extent);
-        PathPoint point;
-        point.pos = pos;
-        point.in = pos;
-        point.out = pos;
-        subpath.points.append(point);
+        subpath.points.append(makeCornerPoint(
+            QPointF(centre.x() + rx * std::cos(angle) * extent, centre.y() + ry * std::sin(angle) * extent)));
     }
     return subpath;
 }

@@ -118,6 +118,9 @@ PageObject makeEllipseObject(ObjectKind kind, const QRectF& rect);
 /// A new polygon (or star when `inset` > 0) object of `kind`.
 PageObject makePolygonObject(ObjectKind kind, const QRectF& rect, int sides, double inset);
 
+/// A path point without handles: both handles at its position.
+PathPoint makeCornerPoint(const QPointF& pos);
+
 /// A new straight line from `p1` to `p2`.
 PageObject makeLineObject(const QPointF& p1, const QPointF& p2);
 

@@ -38,7 +38,7 @@ QJsonValue toJ(const ObjectProps& p)
     put(o, "overprintStroke", p.overprintStroke);
     putWritten(o, "textWrap", p.textWrap);
     putWritten(o, "textFrame", p.textFrame);
-    putOptional(o, "paragraphStyle", p.paragraphStyle, [](qv::core::Id id) { return idToJ(id); });
+    putId(o, "paragraphStyle", p.paragraphStyle);
     put(o, "startArrowScale", p.startArrowScale);
     put(o, "endArrowScale", p.endArrowScale);
     return o;

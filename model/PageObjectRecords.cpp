@@ -278,6 +278,4 @@ void fromJ(const QJsonValue& value, PageObject& target)
     readField(cursor, "textPath", target.textPath);
 }
 
-// ---- Lists and fields ----
-
 } // namespace qv::model

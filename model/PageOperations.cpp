@@ -120,6 +120,20 @@ void followPageOrigins(Draft& draft, const PageOrigins& before)
     }
 }
 
+/// Deletes the objects and guides of the pages, which are about to go.
+void deletePageContents(Draft& draft, const QList<Id>& pages)
+{
+    const QSet<Id> doomed(pages.cbegin(), pages.cend());
+    QList<Id> objects;
+    for (const Id page : pages)
+        objects += draft.data.objectsOnPage(page);
+    draft.deleteObjects(objects);
+    for (int i = int(draft.data.guides.size()) - 1; i >= 0; --i) {
+        if (doomed.contains(draft.data.guides.at(i).page))
+            draft.data.guides.removeAt(i);
+    }
+}
+
 /// A new page with the document's margins and columns.
 Page newPage(Draft& draft, Id master)
 {
@@ -140,14 +154,6 @@ InsertOptions pageCopyOptions(const QHash<Id, Id>& pageMap)
     options.keepZ = true;
     options.reassignPage = false;
     return options;
-}
-
-/// The mapping that keeps every style and swatch id: content stays in its document.
-StyleMapping identityMapping()
-{
-    StyleMapping mapping;
-    mapping.identity = true;
-    return mapping;
 }
 
 } // namespace
@@ -197,18 +203,10 @@ bool Document::deletePages(const QList<Id>& pages)
     }
     const PageOrigins before = pageOrigins(draft);
 
-    QSet<Id> doomed;
-    QList<Id> objects;
-    for (int index : indices) {
-        const Id page = draft.data.pages.at(index).id;
-        doomed.insert(page);
-        objects += draft.data.objectsOnPage(page);
-    }
-    draft.deleteObjects(objects);
-    for (int i = int(draft.data.guides.size()) - 1; i >= 0; --i) {
-        if (doomed.contains(draft.data.guides.at(i).page))
-            draft.data.guides.removeAt(i);
-    }
+    QList<Id> doomed;
+    for (int index : indices)
+        doomed.append(draft.data.pages.at(index).id);
+    deletePageContents(draft, doomed);
     for (auto it = indices.crbegin(); it != indices.crend(); ++it)
         draft.data.pages.removeAt(*it);
 
@@ -297,7 +295,8 @@ QList<Id> Document::duplicatePages(const QList<Id>& pages)
 
     followPageOrigins(draft, before);
 
-    const QList<Id> roots = insertObjects(draft, fragment, identityMapping(), pageCopyOptions(pageMap));
+    const QList<Id> roots
+        = insertObjects(draft, fragment, StyleMapping::sameDocument(), pageCopyOptions(pageMap));
     const qsizetype pairs = std::min(roots.size(), masterItems.size());
     for (qsizetype i = 0; i < pairs; ++i) {
         if (masterItems.at(i) == qv::core::kNoId)
@@ -449,7 +448,7 @@ Id Document::duplicateMaster(Id master)
 
     draft.data.masters.append(copy);
     draft.data.invalidatePageCache(); // the new master pages need placements for the insertion
-    insertObjects(draft, fragment, identityMapping(), pageCopyOptions(pageMap));
+    insertObjects(draft, fragment, StyleMapping::sameDocument(), pageCopyOptions(pageMap));
     d->commit(QStringLiteral("Duplicate Master"), draft, nullptr);
     return copy.id;
 }
@@ -498,17 +497,10 @@ bool Document::deleteMaster(Id master, Id replacement)
         return false;
     }
     Draft draft(*d);
-    QSet<Id> masterPages;
-    QList<Id> objects;
-    for (const Page& page : doomedMaster->pages) {
-        masterPages.insert(page.id);
-        objects += draft.data.objectsOnPage(page.id);
-    }
-    draft.deleteObjects(objects);
-    for (int i = int(draft.data.guides.size()) - 1; i >= 0; --i) {
-        if (masterPages.contains(draft.data.guides.at(i).page))
-            draft.data.guides.removeAt(i);
-    }
+    QList<Id> masterPages;
+    for (const Page& page : doomedMaster->pages)
+        masterPages.append(page.id);
+    deletePageContents(draft, masterPages);
     for (int i = 0; i < draft.data.pages.size(); ++i) {
         if (draft.data.pages.at(i).master == master)
             draft.data.pages[i].master = replacement;

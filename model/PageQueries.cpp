@@ -146,13 +146,8 @@ std::unique_ptr<DocumentData::PageLayout> buildPageLayout(const DocumentData& da
 /// The document's own section, in force where no page starts one.
 Section documentSection(const DocumentSettings& settings)
 {
-    Section section;
-    section.style = core::NumberStyle::arabic;
-    section.continueNumbering = false;
+    Section section; // arabic numbers, no prefix or marker
     section.startAt = settings.startPageNumber;
-    section.prefix.clear();
-    section.includePrefix = false;
-    section.marker.clear();
     return section;
 }
 

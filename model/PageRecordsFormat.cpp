@@ -34,16 +34,6 @@ void readPageSize(JsonObjectCursor& cursor, std::optional<QSizeF>& target)
     });
 }
 
-/// Reads a page's "section": a present key always makes the page start a section.
-void readPageSection(JsonObjectCursor& cursor, std::optional<Section>& target)
-{
-    readFieldWith(cursor, "section", [&](const QJsonValue& value) {
-        Section section;
-        fromJ(value, section);
-        target = section;
-    });
-}
-
 } // namespace
 
 // ---- Writers ----
@@ -137,7 +127,7 @@ void fromJ(const QJsonValue& value, Page& target)
     readField(cursor, "margins", target.margins);
     readField(cursor, "columns", target.columns);
     readField(cursor, "master", target.master);
-    readPageSection(cursor, target.section);
+    readField(cursor, "section", target.section);
     readField(cursor, "keepWithPrevious", target.keepWithPrevious);
 }
 
@@ -176,7 +166,5 @@ void fromJ(const QJsonValue& value, Guide& target)
     readField(cursor, "locked", target.locked);
     readField(cursor, "layer", target.layer);
 }
-
-// ---- Lists and fields ----
 
 } // namespace qv::model

@@ -6,16 +6,6 @@
 
 namespace qv::model {
 
-namespace {
-
-/// Inserts `key` when `field` is set, as an id.
-void putId(QJsonObject& object, const char* key, const std::optional<qv::core::Id>& field)
-{
-    putOptional(object, key, field, [](qv::core::Id id) { return idToJ(id); });
-}
-
-} // namespace
-
 // ---- Writers ----
 
 QJsonValue toJ(const CharProps& p)
@@ -96,7 +86,7 @@ QJsonValue toJ(const ParaProps& p)
     put(o, "keepLastLines", p.keepLastLines);
     putWritten(o, "start", p.start);
     put(o, "alignToBaselineGrid", p.alignToBaselineGrid);
-    putOptional(o, "tabs", p.tabs, [](const qv::core::TabStops& stops) { return toJ(stops); });
+    putWritten(o, "tabs", p.tabs);
     putWritten(o, "listType", p.listType);
     put(o, "bulletChar", p.bulletChar);
     put(o, "bulletFontFamily", p.bulletFontFamily);
@@ -112,8 +102,8 @@ QJsonValue toJ(const ParaProps& p)
     putWritten(o, "listMarkerAlignment", p.listMarkerAlignment);
     put(o, "bulletTextAfter", p.bulletTextAfter);
     put(o, "alignLinesWithTabs", p.alignLinesWithTabs);
-    putOptional(o, "ruleAbove", p.ruleAbove, [](const ParaRule& rule) { return toJ(rule); });
-    putOptional(o, "ruleBelow", p.ruleBelow, [](const ParaRule& rule) { return toJ(rule); });
+    putWritten(o, "ruleAbove", p.ruleAbove);
+    putWritten(o, "ruleBelow", p.ruleBelow);
     return o;
 }
 

@@ -228,8 +228,9 @@ void fromJ(const QJsonValue& value, Story& target);
 
 // ---- Tables and embedded files ----
 
-/// Most cells one table may ask for; a tiny file could otherwise demand billions.
-inline constexpr qint64 kMaxTableCells = 1'000'000;
+/// Most cells one table may ask for while it is read, before repair applies the editing
+/// limits of model/TableGrid.h; a tiny file could otherwise demand billions.
+inline constexpr qint64 kMaxReadTableCells = 1'000'000;
 /// Most bytes one embedded file may hold once decoded.
 inline constexpr qint64 kMaxEmbeddedFileBytes = 256LL * 1024 * 1024;
 
@@ -250,7 +251,7 @@ void fromJ(const QJsonValue& value, BorderLine& target);
 void fromJ(const QJsonValue& value, TableRow& target);
 /// Reads a cell over `target`.
 void fromJ(const QJsonValue& value, TableCell& target);
-/// Reads a table over `target`, which holds the defaults; a grid past kMaxTableCells is cut.
+/// Reads a table over `target`, which holds the defaults; a grid past kMaxReadTableCells is cut.
 void fromJ(const QJsonValue& value, Table& target);
 /// Adds the embedded files of an array to `target`; entries without id are dropped, repeats replace.
 void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target);
@@ -321,6 +322,12 @@ void putOptional(QJsonObject& object, const char* key, const std::optional<T>& f
 template<typename T> void put(QJsonObject& object, const char* key, const std::optional<T>& field)
 {
     putOptional(object, key, field, [](const T& value) { return QJsonValue(value); });
+}
+
+/// Inserts `key` when `field` is set, as an id.
+inline void putId(QJsonObject& object, const char* key, const std::optional<qv::core::Id>& field)
+{
+    putOptional(object, key, field, [](qv::core::Id id) { return idToJ(id); });
 }
 
 /// Inserts `key` when `field` is set, through the value's own writer (structured values,

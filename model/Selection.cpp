@@ -31,6 +31,32 @@ struct Selection::Private
     {
         return document ? document->data() : std::shared_ptr<const DocumentData>();
     }
+
+    /// Drops the object selection and its key object; whether objects were selected.
+    bool clearObjects()
+    {
+        const bool had = !objects.isEmpty();
+        objects.clear();
+        keyObject = qv::core::kNoId;
+        return had;
+    }
+
+    /// Drops the text selection and its typing format; whether text was selected.
+    bool clearText()
+    {
+        const bool had = text.story != qv::core::kNoId;
+        text = TextRange();
+        typingFormat.reset();
+        return had;
+    }
+
+    /// Drops the cell selection; whether cells were selected.
+    bool clearCells()
+    {
+        const bool had = cells.table != qv::core::kNoId;
+        cells = CellRange();
+        return had;
+    }
 };
 
 namespace {
@@ -39,6 +65,13 @@ namespace {
 int clampIndex(int value, int low, int high)
 {
     return std::max(low, std::min(value, high));
+}
+
+/// The text range with both ends clamped into the story.
+Selection::TextRange fitText(const Story& story, Id id, int anchor, int cursor)
+{
+    const int length = story.length();
+    return { id, std::clamp(anchor, 0, length), std::clamp(cursor, 0, length) };
 }
 
 /// The cell range limited to the table's grid and grown over merged cells.
@@ -52,6 +85,25 @@ Selection::CellRange fitCells(const Table& table, Selection::CellRange range)
     range.col1 = clampIndex(range.col1, range.col0, lastColumn);
     table.expandCellRange(range.row0, range.col0, range.row1, range.col1);
     return range;
+}
+
+/// Selects, in place of each selected object, `replacement` of it where that is not 0;
+/// whether any was replaced.
+template<typename Replacement>
+bool replaceEach(Selection& selection, Replacement replacement)
+{
+    QList<Id> list = selection.objects();
+    bool replaced = false;
+    for (Id& id : list) {
+        const Id other = replacement(id);
+        if (other != qv::core::kNoId) {
+            id = other;
+            replaced = true;
+        }
+    }
+    if (replaced)
+        selection.setObjects(list);
+    return replaced;
 }
 
 } // namespace
@@ -126,15 +178,8 @@ void Selection::setObjects(const QList<Id>& ids)
     d->objects = list;
     if (!taken.contains(d->keyObject))
         d->keyObject = qv::core::kNoId;
-    bool textCleared = false;
-    bool cellsCleared = false;
-    if (!list.isEmpty()) {
-        textCleared = d->text.story != qv::core::kNoId;
-        cellsCleared = d->cells.table != qv::core::kNoId;
-        d->text = TextRange();
-        d->typingFormat.reset();
-        d->cells = CellRange();
-    }
+    const bool textCleared = !list.isEmpty() && d->clearText();
+    const bool cellsCleared = !list.isEmpty() && d->clearCells();
     announce(true, textCleared, cellsCleared);
 }
 
@@ -177,39 +222,16 @@ void Selection::setKeyObject(Id id)
 bool Selection::selectContainers()
 {
     const auto data = d->snapshot();
-    if (!data)
-        return false;
-    QList<Id> list = d->objects;
-    bool replaced = false;
-    for (Id& id : list) {
+    return data && replaceEach(*this, [&data](Id id) {
         const Id container = data->containerOf(id);
-        if (container != qv::core::kNoId && container != id) {
-            id = container;
-            replaced = true;
-        }
-    }
-    if (replaced)
-        setObjects(list);
-    return replaced;
+        return container == id ? qv::core::kNoId : container;
+    });
 }
 
 bool Selection::selectContents()
 {
     const auto data = d->snapshot();
-    if (!data)
-        return false;
-    QList<Id> list = d->objects;
-    bool replaced = false;
-    for (Id& id : list) {
-        const Id content = data->contentOf(id);
-        if (content != qv::core::kNoId) {
-            id = content;
-            replaced = true;
-        }
-    }
-    if (replaced)
-        setObjects(list);
-    return replaced;
+    return data && replaceEach(*this, [&data](Id id) { return data->contentOf(id); });
 }
 
 Selection::TextRange Selection::text() const
@@ -222,10 +244,8 @@ void Selection::setText(Id story, int anchor, int cursor)
     TextRange range;
     if (story != qv::core::kNoId) {
         if (const auto data = d->snapshot()) {
-            if (const Story* record = data->story(story)) {
-                const int length = record->length();
-                range = { story, std::clamp(anchor, 0, length), std::clamp(cursor, 0, length) };
-            }
+            if (const Story* record = data->story(story))
+                range = fitText(*record, story, anchor, cursor);
         } else {
             range = { story, std::max(anchor, 0), std::max(cursor, 0) };
         }
@@ -234,15 +254,8 @@ void Selection::setText(Id story, int anchor, int cursor)
         return;
     d->text = range;
     d->typingFormat.reset();
-    bool objectsCleared = false;
-    bool cellsCleared = false;
-    if (range.story != qv::core::kNoId) {
-        objectsCleared = !d->objects.isEmpty();
-        cellsCleared = d->cells.table != qv::core::kNoId;
-        d->objects.clear();
-        d->keyObject = qv::core::kNoId;
-        d->cells = CellRange();
-    }
+    const bool objectsCleared = range.story != qv::core::kNoId && d->clearObjects();
+    const bool cellsCleared = range.story != qv::core::kNoId && d->clearCells();
     announce(objectsCleared, true, cellsCleared);
 }
 
@@ -278,32 +291,18 @@ void Selection::setCells(Id table, int row0, int col0, int row1, int col1)
     if (range == d->cells)
         return;
     d->cells = range;
-    bool objectsCleared = false;
-    bool textCleared = false;
-    if (range.table != qv::core::kNoId) {
-        objectsCleared = !d->objects.isEmpty();
-        textCleared = d->text.story != qv::core::kNoId;
-        d->objects.clear();
-        d->keyObject = qv::core::kNoId;
-        d->text = TextRange();
-        d->typingFormat.reset();
-    }
+    const bool objectsCleared = range.table != qv::core::kNoId && d->clearObjects();
+    const bool textCleared = range.table != qv::core::kNoId && d->clearText();
     announce(objectsCleared, textCleared, true);
 }
 
 void Selection::clear()
 {
-    const bool objects = !d->objects.isEmpty();
-    const bool text = d->text.story != qv::core::kNoId;
-    const bool cells = d->cells.table != qv::core::kNoId;
-    if (!objects && !text && !cells)
-        return;
-    d->objects.clear();
-    d->keyObject = qv::core::kNoId;
-    d->text = TextRange();
-    d->typingFormat.reset();
-    d->cells = CellRange();
-    announce(objects, text, cells);
+    const bool objects = d->clearObjects();
+    const bool text = d->clearText();
+    const bool cells = d->clearCells();
+    if (objects || text || cells)
+        announce(objects, text, cells);
 }
 
 Id Selection::activePage() const
@@ -369,11 +368,8 @@ void Selection::revalidate()
 
     TextRange text;
     if (d->text.story != qv::core::kNoId) {
-        if (const Story* story = data->story(d->text.story)) {
-            const int length = story->length();
-            text = { d->text.story, std::clamp(d->text.anchor, 0, length),
-                std::clamp(d->text.cursor, 0, length) };
-        }
+        if (const Story* story = data->story(d->text.story))
+            text = fitText(*story, d->text.story, d->text.anchor, d->text.cursor);
     }
     const bool textChanged = text != d->text;
     if (textChanged) {

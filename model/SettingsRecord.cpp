@@ -105,15 +105,12 @@ QJsonValue toJ(const TocLevel& level)
 
 QJsonValue toJ(const TocSpec& toc)
 {
-    QJsonArray levels;
-    for (const TocLevel& level : toc.levels)
-        levels.append(toJ(level));
     return QJsonObject {
         { QStringLiteral("id"), idToJ(toc.id) },
         { QStringLiteral("name"), toc.name },
         { QStringLiteral("title"), toc.title },
         { QStringLiteral("titleStyle"), idToJ(toc.titleStyle) },
-        { QStringLiteral("levels"), levels },
+        { QStringLiteral("levels"), toJ(toc.levels) },
         { QStringLiteral("includeHiddenLayers"), toc.includeHiddenLayers },
         { QStringLiteral("story"), idToJ(toc.story) },
     };
@@ -121,9 +118,6 @@ QJsonValue toJ(const TocSpec& toc)
 
 QJsonValue toJ(const DocumentSettings& settings)
 {
-    QJsonArray tocs;
-    for (const TocSpec& toc : settings.tocs)
-        tocs.append(toJ(toc));
     return QJsonObject {
         { QStringLiteral("title"), settings.title },
         { QStringLiteral("intent"), toJ(settings.intent) },
@@ -142,7 +136,7 @@ QJsonValue toJ(const DocumentSettings& settings)
         { QStringLiteral("preflight"), toJ(settings.preflight) },
         { QStringLiteral("displayQuality"), toJ(settings.displayQuality) },
         { QStringLiteral("footnotes"), toJ(settings.footnotes) },
-        { QStringLiteral("tocs"), tocs },
+        { QStringLiteral("tocs"), toJ(settings.tocs) },
         { QStringLiteral("hyphenationExceptions"), toJ(settings.hyphenationExceptions) },
         { QStringLiteral("defaultLanguage"), settings.defaultLanguage },
         { QStringLiteral("guidesLocked"), settings.guidesLocked },
@@ -283,7 +277,5 @@ void fromJ(const QJsonValue& value, DocumentSettings& target)
     readField(cursor, "columnColor", target.columnColor);
     readField(cursor, "guideColor", target.guideColor);
 }
-
-// ---- Lists and fields ----
 
 } // namespace qv::model

@@ -29,30 +29,12 @@ template<typename AttrPtr> QJsonObject attrToJ(const AttrPtr& attr)
     return json;
 }
 
-/// Reads the records of the array under `key`, each through `readElement(element)` with its
-/// index on the path, until it returns false; a value that is no array reads as none, silently.
-template<typename ReadElement>
-void readRecordArray(JsonObjectCursor& cursor, const char* key, ReadElement&& readElement)
-{
-    if (!cursor.contains(key))
-        return;
-    JsonPathScope arrayScope(QString::fromLatin1(key));
-    const QJsonValue value = cursor.claim(key);
-    const QJsonArray array = value.isArray() ? value.toArray() : QJsonArray();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        JsonPathScope scope(i);
-        JsonObjectCursor element(array.at(i));
-        if (!readElement(element))
-            return;
-    }
-}
-
 /// Reads the runs of a text of `textLength` characters: runs past the text are cut with a
 /// warning, and a run that starts at the text end stops the reading.
 void readRuns(JsonObjectCursor& cursor, int textLength, QList<CharRun>& runs)
 {
     qint64 total = 0;
-    readRecordArray(cursor, "runs", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "runs", [&](JsonObjectCursor& element) {
         int n = 0;
         CharAttr attr;
         readField(element, "n", n);
@@ -77,7 +59,7 @@ void readRuns(JsonObjectCursor& cursor, int textLength, QList<CharRun>& runs)
 QList<ParaAttrPtr> readParagraphs(JsonObjectCursor& cursor)
 {
     QList<ParaAttrPtr> paragraphs;
-    readRecordArray(cursor, "paras", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "paras", [&](JsonObjectCursor& element) {
         qv::core::Id style = qv::core::kNoId;
         ParaProps props;
         readField(element, "style", style);
@@ -92,7 +74,7 @@ QList<ParaAttrPtr> readParagraphs(JsonObjectCursor& cursor)
 QList<TextAnchor> readAnchors(JsonObjectCursor& cursor)
 {
     QList<TextAnchor> anchors;
-    readRecordArray(cursor, "anchors", [&](JsonObjectCursor& element) {
+    readEachRecord(cursor, "anchors", [&](JsonObjectCursor& element) {
         int pos = 0;
         TextAnchor anchor;
         readField(element, "pos", pos);

@@ -22,11 +22,6 @@ void collectIds(const QList<Record>& list, QSet<Id>& ids)
         ids.insert(record.id);
 }
 
-bool isBuiltInSwatch(Id id)
-{
-    return id >= kNoneSwatch && id <= kRegistrationSwatch;
-}
-
 } // namespace
 
 bool Document::loadStyles(const DocumentData& source, const LoadStylesOptions& options)

@@ -6,8 +6,6 @@
 #include "model/NewDocument.h"
 #include "model/StyleListHelpers.h"
 
-#include <QSet>
-
 namespace qv::model {
 
 using qv::core::Id;
@@ -202,8 +200,13 @@ CharAttr charAttrAtPosition(const Story& story, int position)
     return attr ? *attr : CharAttr();
 }
 
-/// Text and objects that use a style to be deleted keep its look as overrides (they still name it).
-void keepCharacterStyleLook(Draft& draft, Id style)
+/// Text and objects that use a style to be deleted keep its look as overrides (they still name it);
+/// an object style's look is kept as its difference from the replacement's.
+template<typename Style>
+void keepStyleLook(Draft& draft, Id style, Id replacement);
+
+template<>
+void keepStyleLook<CharacterStyle>(Draft& draft, Id style, Id)
 {
     const CharProps resolved = draft.data.characterStyleProps(style);
     const auto namesStyle = [style](const CharAttr& attr) { return attr.style == style; };
@@ -221,7 +224,8 @@ void keepCharacterStyleLook(Draft& draft, Id style)
     }
 }
 
-void keepParagraphStyleLook(Draft& draft, Id style)
+template<>
+void keepStyleLook<ParagraphStyle>(Draft& draft, Id style, Id)
 {
     const ParaProps resolvedPara = draft.data.paragraphStyleParaProps(style);
     const CharProps resolvedChars = draft.data.paragraphStyleCharProps(style);
@@ -247,7 +251,8 @@ void keepParagraphStyleLook(Draft& draft, Id style)
     }
 }
 
-void keepObjectStyleLook(Draft& draft, Id style, Id replacement)
+template<>
+void keepStyleLook<ObjectStyle>(Draft& draft, Id style, Id replacement)
 {
     const ObjectProps diff = appearanceDiff(
         draft.data.objectStyleAppearance(style), draft.data.objectStyleAppearance(replacement));
@@ -259,27 +264,6 @@ void keepObjectStyleLook(Draft& draft, Id style, Id replacement)
         props.overlay(object->props);
         object->props = props;
     }
-}
-
-template<typename Style>
-void keepStyleLook(Draft& draft, Id style, Id replacement);
-
-template<>
-void keepStyleLook<CharacterStyle>(Draft& draft, Id style, Id)
-{
-    keepCharacterStyleLook(draft, style);
-}
-
-template<>
-void keepStyleLook<ParagraphStyle>(Draft& draft, Id style, Id)
-{
-    keepParagraphStyleLook(draft, style);
-}
-
-template<>
-void keepStyleLook<ObjectStyle>(Draft& draft, Id style, Id replacement)
-{
-    keepObjectStyleLook(draft, style, replacement);
 }
 
 template<typename Style>

@@ -62,25 +62,6 @@ double tintFraction(double percent)
     return std::clamp(percent / kFullTint, 0.0, 1.0);
 }
 
-ColorValue cmyk(double c, double m, double y, double k)
-{
-    ColorValue v;
-    v.space = ColorSpace::cmyk;
-    v.c = {c, m, y, k};
-    return v;
-}
-
-/// Merges the character and paragraph parts of a paragraph style's chain side by side, root first.
-void mergeParagraphChain(const QList<ParagraphStyle>& styles, Id style, CharProps& chars, ParaProps& para)
-{
-    chars = CharProps();
-    para = ParaProps();
-    for (const ParagraphStyle* link : styleChain(styles, style)) {
-        chars.overlay(link->chars);
-        para.overlay(link->para);
-    }
-}
-
 /// A paragraph rule with its swatch turned into a colour.
 core::RuleFormat resolveRule(const DocumentData& data, const ParaRule& rule)
 {
@@ -113,6 +94,8 @@ bool cachedLookup(Caches* caches, Table table, const Key& key, Value& out)
 }
 
 /// Stores an entry in one table of the style cache, dropping the table first when it is over `limit`.
+/// Values are resolved between lookup and store without the lock: two threads may both compute,
+/// the later store wins with an equal value.
 template<typename Caches, typename Table, typename Key, typename Value>
 void cachedStore(Caches* caches, Table table, const Key& key, const Value& value, qsizetype limit = -1)
 {
@@ -125,6 +108,21 @@ void cachedStore(Caches* caches, Table table, const Key& key, const Value& value
     if (limit >= 0 && hash.size() > limit)
         hash.clear();
     hash.insert(key, value);
+}
+
+/// The merged character and paragraph parts of a paragraph style's chain, root first; cached.
+DocumentData::StyleCache::ParagraphStyleEntry paragraphChain(const DocumentData& data, Id style)
+{
+    using StyleCache = DocumentData::StyleCache;
+    StyleCache::ParagraphStyleEntry entry;
+    if (cachedLookup(data.styleCache.get(), &StyleCache::paragraphStyles, style, entry))
+        return entry;
+    for (const ParagraphStyle* link : styleChain(data.paragraphStyles, style)) {
+        entry.chars.overlay(link->chars);
+        entry.para.overlay(link->para);
+    }
+    cachedStore(data.styleCache.get(), &StyleCache::paragraphStyles, style, entry);
+    return entry;
 }
 
 } // namespace
@@ -178,7 +176,7 @@ ColorValue DocumentData::swatchColor(Id swatchId, double tint) const
         case SwatchKind::paper:
             return core::paperColor();
         case SwatchKind::black:
-            result = cmyk(0, 0, 0, 1);
+            result = core::processBlack();
             break;
         case SwatchKind::registration:
             result.space = ColorSpace::registration;
@@ -221,28 +219,27 @@ ResolvedGradient DocumentData::resolvedGradient(Id swatchId, double tint) const
 
 // ---- style chains ----
 
-CharProps DocumentData::paragraphStyleCharProps(Id style) const
+CharProps DocumentData::characterStyleProps(Id style) const
 {
     if (style == kNoId)
         return CharProps();
-    StyleCache::ParagraphStyleEntry entry;
-    if (cachedLookup(styleCache.get(), &StyleCache::paragraphStyles, style, entry))
-        return entry.chars;
-    mergeParagraphChain(paragraphStyles, style, entry.chars, entry.para);
-    cachedStore(styleCache.get(), &StyleCache::paragraphStyles, style, entry);
-    return entry.chars;
+    CharProps merged;
+    if (cachedLookup(styleCache.get(), &StyleCache::characterStyles, style, merged))
+        return merged;
+    for (const CharacterStyle* link : styleChain(characterStyles, style))
+        merged.overlay(link->props);
+    cachedStore(styleCache.get(), &StyleCache::characterStyles, style, merged);
+    return merged;
+}
+
+CharProps DocumentData::paragraphStyleCharProps(Id style) const
+{
+    return style == kNoId ? CharProps() : paragraphChain(*this, style).chars;
 }
 
 ParaProps DocumentData::paragraphStyleParaProps(Id style) const
 {
-    if (style == kNoId)
-        return ParaProps();
-    StyleCache::ParagraphStyleEntry entry;
-    if (cachedLookup(styleCache.get(), &StyleCache::paragraphStyles, style, entry))
-        return entry.para;
-    mergeParagraphChain(paragraphStyles, style, entry.chars, entry.para);
-    cachedStore(styleCache.get(), &StyleCache::paragraphStyles, style, entry);
-    return entry.para;
+    return style == kNoId ? ParaProps() : paragraphChain(*this, style).para;
 }
 
 ObjectAppearance DocumentData::objectStyleAppearance(Id style) const
@@ -252,7 +249,6 @@ ObjectAppearance DocumentData::objectStyleAppearance(Id style) const
     ObjectAppearance result;
     if (cachedLookup(styleCache.get(), &StyleCache::objectStyles, style, result))
         return result;
-    result = ObjectAppearance();
     for (const ObjectStyle* link : styleChain(objectStyles, style))
         link->props.applyTo(result);
     cachedStore(styleCache.get(), &StyleCache::objectStyles, style, result);

@@ -1,6 +1,7 @@
 #include "model/StyleSheet.h"
 
 #include "model/DocumentData.h"
+#include "model/NewDocument.h"
 #include "model/ObjectGeometry.h"
 #include "model/PropertyValues.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 using core::Id;
 
-/// Swatches 1 to 4 ("[None]", "[Paper]", "[Black]", "[Registration]") exist in every document.
-constexpr Id kLastBuiltInSwatch = 4;
 
 /// The first free local id of a list: one above its largest id, never below the reserved range.
 template<typename Record>
@@ -133,6 +132,37 @@ void writeKind(QList<Record>& list, const QList<Record>& incoming, const QList<P
     }
 }
 
+/// The first style of that name in the sheet's list, added with a fresh local id when none.
+template<typename Style>
+Style& localStyleNamed(QList<Style>& list, const QString& name)
+{
+    const qsizetype found = firstNamed(list, name);
+    if (found >= 0)
+        return list[found];
+    Style style;
+    style.id = nextLocalId(list);
+    style.name = name;
+    list.append(style);
+    return list.last();
+}
+
+/// The id of the document style of that name, added with a new id when none; 0 for no name.
+template<typename Style>
+Id documentStyleNamed(DocumentData& data, QList<Style>& list, const QString& name, const NewIdSource& newId)
+{
+    if (name.isEmpty())
+        return core::kNoId;
+    const qsizetype found = firstNamed(list, name);
+    if (found >= 0)
+        return list.at(found).id;
+    Style style;
+    style.id = newId();
+    style.name = name;
+    list.append(style);
+    data.invalidateStyleCache();
+    return style.id;
+}
+
 } // namespace
 
 Id StyleSheet::swatchNamed(const QString& name, const core::ColorValue& color)
@@ -148,26 +178,12 @@ Id StyleSheet::swatchNamed(const QString& name, const core::ColorValue& color)
 
 CharacterStyle& StyleSheet::characterStyleNamed(const QString& name)
 {
-    const qsizetype found = firstNamed(characterStyles, name);
-    if (found >= 0)
-        return characterStyles[found];
-    CharacterStyle style;
-    style.id = nextLocalId(characterStyles);
-    style.name = name;
-    characterStyles.append(style);
-    return characterStyles.last();
+    return localStyleNamed(characterStyles, name);
 }
 
 ParagraphStyle& StyleSheet::paragraphStyleNamed(const QString& name)
 {
-    const qsizetype found = firstNamed(paragraphStyles, name);
-    if (found >= 0)
-        return paragraphStyles[found];
-    ParagraphStyle style;
-    style.id = nextLocalId(paragraphStyles);
-    style.name = name;
-    paragraphStyles.append(style);
-    return paragraphStyles.last();
+    return localStyleNamed(paragraphStyles, name);
 }
 
 bool StyleSheet::isEmpty() const
@@ -208,7 +224,7 @@ StyleSheet extractStyleSheet(const DocumentData& data, UsedIds used)
             [&data](Id id) { return data.characterStyle(id); }, recorder);
         copied |= copyKind(used.objectStyles, doneObject, core::kNoId, sheet.objectStyles,
             [&data](Id id) { return data.objectStyle(id); }, recorder);
-        copied |= copyKind(used.swatches, doneSwatch, kLastBuiltInSwatch, sheet.swatches,
+        copied |= copyKind(used.swatches, doneSwatch, kRegistrationSwatch, sheet.swatches,
             [&data](Id id) { return data.swatch(id); }, recorder);
     }
 
@@ -224,7 +240,7 @@ StyleMapping mergeStyleSheet(
 {
     StyleMapping mapping;
     const auto swatchProtected = [](const Swatch& swatch) {
-        return swatch.id >= kNoneSwatch && swatch.id <= kLastBuiltInSwatch;
+        return isBuiltInSwatch(swatch.id);
     };
     const auto notProtected = [](const auto&) { return false; };
 
@@ -265,30 +281,12 @@ StyleMapping mergeStyleSheet(
 
 Id characterStyleNamedIn(DocumentData& data, const QString& name, const NewIdSource& newId)
 {
-    if (name.isEmpty())
-        return core::kNoId;
-    if (const CharacterStyle* existing = data.characterStyleByName(name))
-        return existing->id;
-    CharacterStyle style;
-    style.id = newId();
-    style.name = name;
-    data.characterStyles.append(style);
-    data.invalidateStyleCache();
-    return style.id;
+    return documentStyleNamed(data, data.characterStyles, name, newId);
 }
 
 Id paragraphStyleNamedIn(DocumentData& data, const QString& name, const NewIdSource& newId)
 {
-    if (name.isEmpty())
-        return core::kNoId;
-    if (const ParagraphStyle* existing = data.paragraphStyleByName(name))
-        return existing->id;
-    ParagraphStyle style;
-    style.id = newId();
-    style.name = name;
-    data.paragraphStyles.append(style);
-    data.invalidateStyleCache();
-    return style.id;
+    return documentStyleNamed(data, data.paragraphStyles, name, newId);
 }
 
 } // namespace qv::model

@@ -51,6 +51,14 @@ struct StyleMapping
 
     /// The id functions of this mapping; they hold their own copies of the hashes.
     IdRemap remap() const;
+
+    /// The mapping that keeps every style and swatch id: the content stays in its document.
+    static StyleMapping sameDocument()
+    {
+        StyleMapping mapping;
+        mapping.identity = true;
+        return mapping;
+    }
 };
 
 /// The styles and swatches named in `used`, closed over every reference, sorted by id.

@@ -59,11 +59,6 @@ bool paintsWith(const ObjectAppearance& appearance, Id swatch)
         || (appearance.shadow.on && appearance.shadow.swatch == swatch);
 }
 
-bool ruleUses(const std::optional<ParaRule>& rule, Id swatch)
-{
-    return rule && rule->swatch == swatch;
-}
-
 } // namespace
 
 QList<Id> DocumentData::storiesUsingParagraphStyle(Id style, bool withDerived) const
@@ -146,13 +141,16 @@ bool DocumentData::isSwatchUsed(Id swatchId) const
     if (used.swatches.contains(swatchId))
         return true;
 
+    // Story attribute records, met through the same recorder; each stops at the first use.
     for (const auto& text : stories) {
         const bool named = text->anyCharAttr([&](const CharAttr& attr) {
-            const CharProps& props = attr.props;
-            return props.fillSwatch == swatchId || props.strokeSwatch == swatchId
-                || props.underlineSwatch == swatchId || props.strikethroughSwatch == swatchId;
+            CharProps copy = attr.props;
+            remapIds(copy, recorder);
+            return used.swatches.contains(swatchId);
         }) || text->anyParaAttr([&](const ParaAttr& attr) {
-            return ruleUses(attr.props.ruleAbove, swatchId) || ruleUses(attr.props.ruleBelow, swatchId);
+            ParaProps copy = attr.props;
+            remapIds(copy, recorder);
+            return used.swatches.contains(swatchId);
         });
         if (named)
             return true;

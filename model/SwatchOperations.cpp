@@ -18,7 +18,6 @@ using qv::core::kNoId;
 namespace {
 
 /// Swatches 1 to 4 are the built-in ones and always lead the list.
-constexpr Id kLastBuiltInSwatch = kRegistrationSwatch;
 constexpr int kFirstUserSwatchIndex = 4;
 /// Tint chains longer than this are not followed further; they cannot come from the operations.
 constexpr int kMaxTintSteps = 64;
@@ -27,11 +26,6 @@ const QString kNoSuchSwatch = QStringLiteral("No such swatch.");
 const QString kNeedsTwoStops = QStringLiteral("A gradient needs at least two stops.");
 const QString kStopNeedsColor = QStringLiteral("A gradient stop needs a color swatch.");
 const QString kNewSwatchName = QStringLiteral("New Swatch");
-
-bool isBuiltInSwatch(Id id)
-{
-    return id >= kNoneSwatch && id <= kLastBuiltInSwatch;
-}
 
 /// The kinds a swatch made or changed by the user may have.
 bool isUserKind(SwatchKind kind)

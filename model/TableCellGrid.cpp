@@ -70,17 +70,19 @@ void Table::expandCellRange(int& row0, int& col0, int& row1, int& col1) const
         for (int r = row0; r <= row1; ++r) {
             for (int c = col0; c <= col1; ++c) {
                 auto [mr, mc] = coveringCell(r, c);
-                if (cellIndex(*this, mr, mc) < 0) {
+                qsizetype spanIndex = cellIndex(*this, mr, mc);
+                if (spanIndex < 0) {
                     // A damaged cover names a cell outside the grid: count the position alone.
                     mr = r;
                     mc = c;
+                    spanIndex = cellIndex(*this, r, c);
                 }
-                const qsizetype spanIndex = cellIndex(*this, mr, mc);
                 const TableCell* merge = spanIndex >= 0 ? &cells.at(spanIndex) : nullptr;
+                const int rowSpan = merge ? std::max(merge->rowSpan, 1) : 1;
+                const int colSpan = merge ? std::max(merge->colSpan, 1) : 1;
                 // Spans that reach past the grid are cut at its edge.
-                const int lastMergeRow = int(std::min<qint64>(qint64(mr) + std::max(merge ? merge->rowSpan : 1, 1) - 1, lastRow));
-                const int lastMergeColumn
-                    = int(std::min<qint64>(qint64(mc) + std::max(merge ? merge->colSpan : 1, 1) - 1, lastColumn));
+                const int lastMergeRow = int(std::min<qint64>(qint64(mr) + rowSpan - 1, lastRow));
+                const int lastMergeColumn = int(std::min<qint64>(qint64(mc) + colSpan - 1, lastColumn));
                 if (mr < row0) {
                     row0 = mr;
                     moved = true;

@@ -32,11 +32,6 @@ bool refuse(Document::Private& d, const QString& message)
     return false;
 }
 
-bool containsCell(const Table& table, int row, int column)
-{
-    return row >= 0 && column >= 0 && row < table.rows.size() && column < table.columnWidths.size();
-}
-
 /// Any angle as the quarter turn at or below it: 100 gives 90, -90 gives 270.
 int quarterTurn(int degrees)
 {
@@ -127,9 +122,7 @@ bool Document::setCellOptions(Id tableId, int row0, int col0, int row1, int col1
         return refuse(*d, QStringLiteral("No such swatch."));
 
     Draft draft(*d);
-    Table* table = draft.table(tableId);
-    if (table->cells.size() != table->rows.size() * table->columnWidths.size())
-        normalizeTable(*table);
+    Table* table = writableTable(draft, tableId);
     table->expandCellRange(row0, col0, row1, col1);
     const qsizetype columns = table->columnWidths.size();
     for (int i = row0; i <= row1; ++i) {
@@ -360,24 +353,15 @@ Id Document::convertTextToTable(Id storyId, int start, int length, const QString
         columns = std::max(columns, int(rows.constLast().size()));
     }
     const int rowCount = int(rows.size());
-    if (rowCount > kMaxTableRows) {
-        refuse(*d, QStringLiteral("A table can have at most %1 rows.").arg(kMaxTableRows));
-        return qv::core::kNoId;
-    }
-    if (columns > kMaxTableColumns) {
-        refuse(*d, QStringLiteral("A table can have at most %1 columns.").arg(kMaxTableColumns));
-        return qv::core::kNoId;
-    }
-    if (qint64(rowCount) * columns > kMaxTableCells) {
-        refuse(*d, QStringLiteral("A table can have at most %1 cells.").arg(kMaxTableCells));
+    if (const QString tooBig = tableSizeRefusal(rowCount, columns); !tooBig.isEmpty()) {
+        refuse(*d, tooBig);
         return qv::core::kNoId;
     }
 
     const double width = convertedTableWidth(*d->current, *current);
     Draft draft(*d);
     Story* story = draft.story(storyId);
-    StyleMapping sameDocument;
-    sameDocument.identity = true;
+    const StyleMapping sameDocument = StyleMapping::sameDocument();
     const Id tableId = insertTableFragment(draft, makeTable(rowCount, columns, width), sameDocument, storyId);
     const QList<TableCell> cells = draft.data.table(tableId)->cells;
 

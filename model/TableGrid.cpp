@@ -1,5 +1,7 @@
 #include "model/TableGrid.h"
 
+#include "model/Draft.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +18,30 @@ bool isQuarterTurn(int rotation)
 }
 
 } // namespace
+
+bool containsCell(const Table& table, int row, int column)
+{
+    return row >= 0 && column >= 0 && row < table.rows.size() && column < table.columnWidths.size();
+}
+
+QString tableSizeRefusal(qint64 rows, qint64 columns)
+{
+    if (rows > kMaxTableRows)
+        return QStringLiteral("A table can have at most %1 rows.").arg(kMaxTableRows);
+    if (columns > kMaxTableColumns)
+        return QStringLiteral("A table can have at most %1 columns.").arg(kMaxTableColumns);
+    if (rows * columns > kMaxTableCells)
+        return QStringLiteral("A table can have at most %1 cells.").arg(kMaxTableCells);
+    return {};
+}
+
+Table* writableTable(Draft& draft, qv::core::Id id)
+{
+    Table* table = draft.table(id);
+    if (table && table->cells.size() != table->rows.size() * table->columnWidths.size())
+        normalizeTable(*table);
+    return table;
+}
 
 void normalizeTable(Table& table)
 {

@@ -7,6 +7,7 @@
 #include "model/Table.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -67,6 +68,16 @@ struct RemovedRows
     QList<TableCell> cells; ///< the remaining grid, row by row
     QList<qv::core::Id> doomedStories; ///< stories of removed cells, to be deleted
 };
+
+/// Whether (row, column) lies inside the table's rows and columns.
+bool containsCell(const Table& table, int row, int column);
+
+/// The message refusing a table of that size, empty when the size is allowed.
+QString tableSizeRefusal(qint64 rows, qint64 columns);
+
+/// The draft's copy of a table, with a damaged grid repaired so the grid algorithms can index it;
+/// null when absent.
+Table* writableTable(Draft& draft, qv::core::Id id);
 
 /// Restores the grid invariants of `table` in place: at least one row and column, rows × columns
 /// cells, valid rotations, merged cells inside the table without overlaps, covered cells pointing at

@@ -36,35 +36,9 @@ int columnCount(const Table& table)
     return int(table.columnWidths.size());
 }
 
-bool containsCell(const Table& table, int row, int column)
-{
-    return row >= 0 && column >= 0 && row < rowCount(table) && column < columnCount(table);
-}
-
 TableCell& cellAt(Table& table, int row, int column)
 {
     return table.cells[qsizetype(row) * columnCount(table) + column];
-}
-
-/// The message refusing a grid of that size, empty when the size is allowed.
-QString sizeRefusal(qint64 rows, qint64 columns)
-{
-    if (rows > kMaxTableRows)
-        return QStringLiteral("A table can have at most %1 rows.").arg(kMaxTableRows);
-    if (columns > kMaxTableColumns)
-        return QStringLiteral("A table can have at most %1 columns.").arg(kMaxTableColumns);
-    if (rows * columns > kMaxTableCells)
-        return QStringLiteral("A table can have at most %1 cells.").arg(kMaxTableCells);
-    return {};
-}
-
-/// The draft's copy of a table, with a damaged grid repaired so the grid algorithms can index it.
-Table* writableTable(Draft& draft, Id id)
-{
-    Table* table = draft.table(id);
-    if (table && table->cells.size() != qsizetype(rowCount(*table)) * columnCount(*table))
-        normalizeTable(*table);
-    return table;
 }
 
 /// Hands out new empty cell stories of the table.
@@ -195,7 +169,8 @@ bool Document::insertRows(Id tableId, int at, int count)
     const int rows = rowCount(*current);
     if (count <= 0 || at < 0 || at > rows)
         return refuse(*d, kNoSuchRow);
-    if (const QString tooBig = sizeRefusal(qint64(rows) + count, columnCount(*current)); !tooBig.isEmpty())
+    const QString tooBig = tableSizeRefusal(qint64(rows) + count, columnCount(*current));
+    if (!tooBig.isEmpty())
         return refuse(*d, tooBig);
 
     Draft draft(*d);
@@ -223,7 +198,8 @@ bool Document::insertColumns(Id tableId, int at, int count)
     const int columns = columnCount(*current);
     if (count <= 0 || at < 0 || at > columns)
         return refuse(*d, kNoSuchColumn);
-    if (const QString tooBig = sizeRefusal(rowCount(*current), qint64(columns) + count); !tooBig.isEmpty())
+    const QString tooBig = tableSizeRefusal(rowCount(*current), qint64(columns) + count);
+    if (!tooBig.isEmpty())
         return refuse(*d, tooBig);
 
     Draft draft(*d);
@@ -341,8 +317,8 @@ bool Document::splitCell(Id tableId, int row, int col, bool horizontally)
         return refuse(*d, QStringLiteral("Unmerge the cell before splitting it."));
     const int rows = rowCount(*current);
     const int columns = columnCount(*current);
-    const QString tooBig
-        = horizontally ? sizeRefusal(qint64(rows) + 1, columns) : sizeRefusal(rows, qint64(columns) + 1);
+    const QString tooBig = horizontally ? tableSizeRefusal(qint64(rows) + 1, columns)
+                                        : tableSizeRefusal(rows, qint64(columns) + 1);
     if (!tooBig.isEmpty())
         return refuse(*d, tooBig);
 

@@ -141,7 +141,7 @@ void fromJ(const QJsonValue& value, Table& target)
     readField(cursor, "alternatingSecondCount", target.alternatingSecondCount);
     readField(cursor, "alternatingSecondSwatch", target.alternatingSecondSwatch);
     readField(cursor, "alternatingSecondTint", target.alternatingSecondTint);
-    limitTableCells(target, kMaxTableCells);
+    limitTableCells(target, kMaxReadTableCells);
 }
 
 void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target)
@@ -193,7 +193,5 @@ bool limitTableCells(Table& table, qint64 maxCells)
         table.cells.resize(keptRows * keptColumns);
     return true;
 }
-
-// ---- Lists and fields ----
 
 } // namespace qv::model

@@ -11,22 +11,9 @@ namespace qv::model {
 
 using qv::core::Id;
 
-namespace {
-
-/// Dropped from inserted text: consumers that hand story text on as C strings would cut it there.
-constexpr char16_t kNul = u'\0';
-
-} // namespace
-
 QString normalizeInsertedText(const QString& text)
 {
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QString(QChar(kParagraphSeparator)));
-    result.replace(QChar(u'\n'), QChar(kParagraphSeparator));
-    result.replace(QChar(u'\r'), QChar(kParagraphSeparator));
-    result.remove(QChar(kObjectReplacement));
-    result.remove(QChar(kNul));
-    return result;
+    return cleanPlainText(text);
 }
 
 const Story* Document::Private::storyForEdit(Id story, int& start, int& length)

@@ -167,16 +167,12 @@ bool Document::canRedo() const
 
 QString Document::undoText() const
 {
-    if (d->macroDepth > 0 || d->readOnly || d->index <= 0)
-        return {};
-    return d->entries[d->index].label;
+    return canUndo() ? d->entries[d->index].label : QString();
 }
 
 QString Document::redoText() const
 {
-    if (d->macroDepth > 0 || d->readOnly || d->index + 1 >= d->entries.size())
-        return {};
-    return d->entries[d->index + 1].label;
+    return canRedo() ? d->entries[d->index + 1].label : QString();
 }
 
 int Document::undoIndex() const

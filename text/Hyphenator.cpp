@@ -220,7 +220,7 @@ Hyphenator& Hyphenator::shared()
     return instance;
 }
 
-QString Hyphenator::languageFor(const QString& language) const
+std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString& language) const
 {
     QString tag = language.trimmed().toLower();
     tag.replace(u'_', u'-');
@@ -228,17 +228,26 @@ QString Hyphenator::languageFor(const QString& language) const
         return {};
     {
         QReadLocker locker(&d->lock);
-        if (d->sets.contains(tag))
-            return tag;
+        if (const auto it = d->sets.constFind(tag); it != d->sets.constEnd())
+            return { tag, it.value() };
     }
     const QString primary = tag.section(u'-', 0, 0);
     if (primary == u"en") {
         const bool american = tag == u"en" || tag == u"en-us" || tag == u"en-ca" || tag == u"en-ph";
         const QString& name = american ? kUsSet : kGbSet;
-        return loadSet(name) ? name : QString();
+        if (std::shared_ptr<PatternSet> set = loadSet(name))
+            return { name, std::move(set) };
+        return {};
     }
     QReadLocker locker(&d->lock);
-    return d->sets.contains(primary) ? primary : QString();
+    if (const auto it = d->sets.constFind(primary); it != d->sets.constEnd())
+        return { primary, it.value() };
+    return {};
+}
+
+QString Hyphenator::languageFor(const QString& language) const
+{
+    return setFor(language).first;
 }
 
 std::shared_ptr<const PatternSet> Hyphenator::load(const QString& name) const
@@ -285,10 +294,7 @@ QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, cons
     if (!limits.capitalized && word.front().isUpper())
         return {};
 
-    const QString name = languageFor(language);
-    if (name.isEmpty())
-        return {};
-    const std::shared_ptr<PatternSet> set = loadSet(name);
+    const std::shared_ptr<PatternSet> set = setFor(language).second;
     if (!set)
         return {};
 
@@ -309,7 +315,7 @@ QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, cons
 
 void Hyphenator::setExceptions(const QString& language, const QStringList& words)
 {
-    const std::shared_ptr<PatternSet> set = loadSet(languageFor(language));
+    const std::shared_ptr<PatternSet> set = setFor(language).second;
     if (!set)
         return;
     QWriteLocker locker(&d->lock);

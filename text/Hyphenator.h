@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qv::text {
@@ -85,6 +86,8 @@ public:
 private:
     struct Private;
     std::shared_ptr<PatternSet> loadSet(const QString& name) const;
+    /// The set serving a language tag with its name; both empty when none does.
+    std::pair<QString, std::shared_ptr<PatternSet>> setFor(const QString& language) const;
 
     const std::unique_ptr<Private> d;
 };

@@ -10,7 +10,7 @@ using namespace qv::core;
 
 namespace {
 
-constexpr double kMm = 2.834645669291339;
+constexpr double kMm = kPointsPerMillimetre;
 constexpr double kRejected = std::numeric_limits<double>::quiet_NaN();
 
 struct FieldCase

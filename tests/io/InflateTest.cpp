@@ -1,14 +1,13 @@
 #include "io/Inflate.h"
 #include "io/Crc32.h"
 
-#include <gtest/gtest.h>
-
-#include <zlib.h>
+#include "IoTestSupport.h"
 
 #include <random>
 #include <vector>
 
 using namespace qv::io;
+using qv::test::zlibCompress;
 
 namespace {
 
@@ -45,23 +44,6 @@ QByteArray mixedData(qsizetype size, unsigned seed = 7)
         }
     }
     out.truncate(size);
-    return out;
-}
-
-/// Compresses with zlib; windowBits < 0 gives raw DEFLATE.
-QByteArray zlibCompress(
-    const QByteArray& data, int level, int strategy, int windowBits = 15, int memLevel = 8)
-{
-    z_stream s {};
-    EXPECT_EQ(deflateInit2(&s, level, Z_DEFLATED, windowBits, memLevel, strategy), Z_OK);
-    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, Qt::Uninitialized);
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.truncate(qsizetype(s.total_out));
-    deflateEnd(&s);
     return out;
 }
 
@@ -153,16 +135,32 @@ std::vector<quint32> canonicalCodes(const std::vector<int>& lengths)
     return codes;
 }
 
-/// Writes a dynamic block header for the given literal/length and distance code lengths, sending
-/// each length through a code-length code in which symbols 0..15 all have 4 bits.
-void writeDynamicHeader(
-    BitWriter& w, bool final, const std::vector<int>& litLen, const std::vector<int>& dist)
+/// Starts a final block of fixed codes.
+BitWriter fixedBlock()
 {
-    w.put(final ? 1 : 0, 1);
+    BitWriter w;
+    w.put(1, 1);
+    w.put(1, 2);
+    return w;
+}
+
+/// Starts a final dynamic block with the counts as sent: HLIT, HDIST and HCLEN.
+BitWriter dynamicBlock(quint32 hlit, quint32 hdist, quint32 hclen)
+{
+    BitWriter w;
+    w.put(1, 1);
     w.put(2, 2);
-    w.put(quint32(litLen.size() - 257), 5);
-    w.put(quint32(dist.size() - 1), 5);
-    w.put(19 - 4, 4);
+    w.put(hlit, 5);
+    w.put(hdist, 5);
+    w.put(hclen, 4);
+    return w;
+}
+
+/// A final dynamic block header for the given literal/length and distance code lengths, sending
+/// each length through a code-length code in which symbols 0..15 all have 4 bits.
+BitWriter dynamicHeader(const std::vector<int>& litLen, const std::vector<int>& dist)
+{
+    BitWriter w = dynamicBlock(quint32(litLen.size() - 257), quint32(dist.size() - 1), 19 - 4);
     static const int order[19] = { 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15 };
     for (int s : order)
         w.put(s < 16 ? 4 : 0, 3);
@@ -170,6 +168,7 @@ void writeDynamicHeader(
         w.putCode(quint32(len), 4);
     for (int len : dist)
         w.putCode(quint32(len), 4);
+    return w;
 }
 
 // Fixed code for literal/length symbols (RFC 1951, 3.2.6).
@@ -294,9 +293,7 @@ TEST(Inflate, OutputLimitIsCheckedBeforeEachWrite)
 
 TEST(Inflate, OverlappingCopyRepeatsTheLastByte)
 {
-    BitWriter w;
-    w.put(1, 1); // final
-    w.put(1, 2); // fixed codes
+    BitWriter w = fixedBlock();
     putFixedSymbol(w, 'q');
     putFixedSymbol(w, 285); // length 258
     w.putCode(0, 5); // distance symbol 0: distance 1
@@ -316,8 +313,7 @@ TEST(Inflate, DynamicBlockDistanceCodes)
     const std::vector<quint32> litCodes = canonicalCodes(litLen);
 
     auto build = [&](const std::vector<int>& dist) {
-        BitWriter w;
-        writeDynamicHeader(w, true, litLen, dist);
+        BitWriter w = dynamicHeader(litLen, dist);
         w.putCode(litCodes['a'], 1);
         w.putCode(litCodes[257], 2);
         w.putCode(0, dist[0]); // distance symbol 0: distance 1
@@ -355,13 +351,6 @@ TEST_P(InflateErrors, ReportsTheFirstFault)
     EXPECT_EQ(r.error, QString::fromLatin1(GetParam().error));
 }
 
-QByteArray dynamicWith(std::vector<int> litLen, std::vector<int> dist)
-{
-    BitWriter w;
-    writeDynamicHeader(w, true, litLen, dist);
-    return w.bytes();
-}
-
 std::vector<int> validLitLen()
 {
     std::vector<int> lengths(257, 0);
@@ -377,36 +366,13 @@ const BrokenStream kBrokenStreams[] = {
     { "storedHeaderCut", [] { return hex("0105"); }, "unexpected end of compressed data" },
     { "deflateCut", [] { return zlibCompress(mixedData(5000), 6, Z_DEFAULT_STRATEGY, -15).left(300); },
         "unexpected end of compressed data" },
-    { "tooManyLiteralCodes",
-        [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(2, 2);
-            w.put(30, 5); // 287 literal/length codes
-            w.put(0, 5);
-            w.put(0, 4);
-            return w.bytes();
-        },
+    { "tooManyLiteralCodes", [] { return dynamicBlock(30, 0, 0).bytes(); }, // 287 literal/length codes
         "too many codes" },
-    { "tooManyDistanceCodes",
-        [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(2, 2);
-            w.put(0, 5);
-            w.put(30, 5); // 31 distance codes
-            w.put(0, 4);
-            return w.bytes();
-        },
+    { "tooManyDistanceCodes", [] { return dynamicBlock(0, 30, 0).bytes(); }, // 31 distance codes
         "too many codes" },
     { "incompleteCodeLengthCode",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(2, 2);
-            w.put(0, 5);
-            w.put(0, 5);
-            w.put(0, 4);
+            BitWriter w = dynamicBlock(0, 0, 0);
             w.put(1, 3); // symbol 16 alone, one bit: half the code space
             w.put(0, 3);
             w.put(0, 3);
@@ -416,12 +382,7 @@ const BrokenStream kBrokenStreams[] = {
         "invalid code-length code" },
     { "repeatFirst",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(2, 2);
-            w.put(0, 5);
-            w.put(0, 5);
-            w.put(0, 4);
+            BitWriter w = dynamicBlock(0, 0, 0);
             w.put(1, 3); // 16: one bit
             w.put(0, 3);
             w.put(0, 3);
@@ -432,12 +393,7 @@ const BrokenStream kBrokenStreams[] = {
         "repeat without a previous length" },
     { "repeatPastEnd",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(2, 2);
-            w.put(0, 5); // 257 + 1 = 258 lengths
-            w.put(0, 5);
-            w.put(0, 4);
+            BitWriter w = dynamicBlock(0, 0, 0); // 257 + 1 = 258 lengths
             w.put(0, 3); // 16
             w.put(0, 3); // 17
             w.put(1, 3); // 18: one bit
@@ -454,33 +410,28 @@ const BrokenStream kBrokenStreams[] = {
             std::vector<int> lengths = validLitLen();
             lengths[256] = 0;
             lengths['b'] = 1;
-            return dynamicWith(lengths, { 1 });
+            return dynamicHeader(lengths, { 1 }).bytes();
         },
         "no end-of-block code" },
     { "oversubscribedLiterals",
         [] {
             std::vector<int> lengths = validLitLen();
             lengths['b'] = 1;
-            return dynamicWith(lengths, { 1 });
+            return dynamicHeader(lengths, { 1 }).bytes();
         },
         "invalid literal/length code" },
     { "incompleteLiterals",
         [] {
             std::vector<int> lengths = validLitLen();
             lengths['a'] = 2;
-            return dynamicWith(lengths, { 1 });
+            return dynamicHeader(lengths, { 1 }).bytes();
         },
         "invalid literal/length code" },
     { "oversubscribedDistances",
-        [] {
-            return dynamicWith(validLitLen(), { 1, 1, 1 });
-        },
-        "invalid distance code" },
+        [] { return dynamicHeader(validLitLen(), { 1, 1, 1 }).bytes(); }, "invalid distance code" },
     { "fixedDistance31",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(1, 2);
+            BitWriter w = fixedBlock();
             putFixedSymbol(w, 'a');
             putFixedSymbol(w, 257);
             w.putCode(31, 5); // the fixed distance code has 30 symbols
@@ -490,18 +441,14 @@ const BrokenStream kBrokenStreams[] = {
         "invalid Huffman code" },
     { "fixedLength286",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(1, 2);
+            BitWriter w = fixedBlock();
             putFixedSymbol(w, 286);
             return w.bytes();
         },
         "invalid length symbol" },
     { "distanceTooFar",
         [] {
-            BitWriter w;
-            w.put(1, 1);
-            w.put(1, 2);
+            BitWriter w = fixedBlock();
             putFixedSymbol(w, 'a');
             putFixedSymbol(w, 257);
             w.putCode(1, 5); // distance 2, one byte written
@@ -514,8 +461,7 @@ const BrokenStream kBrokenStreams[] = {
             // A lone literal code of two bits: "11" is no code.
             std::vector<int> lengths(257, 0);
             lengths[256] = 2;
-            BitWriter w;
-            writeDynamicHeader(w, true, lengths, { 0 });
+            BitWriter w = dynamicHeader(lengths, { 0 });
             w.putCode(3, 2);
             w.putCode(3, 8);
             w.putCode(0xFF, 8);

@@ -1,15 +1,12 @@
 #include "io/PsdReader.h"
 
-#include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "IoTestSupport.h"
 
-#include <gtest/gtest.h>
+#include <QColor>
+#include <QStandardPaths>
 
 using namespace qv::io;
+using qv::test::bytesOf;
 
 namespace {
 
@@ -130,21 +127,15 @@ struct Decoded
     QString warning;
 };
 
+PsdHeader headerOf(const QByteArray& file) { return readPsdHeader(file.constData(), file.size()); }
+
 Decoded decode(const QByteArray& file, bool withAlpha = false)
 {
     Decoded d;
-    const PsdHeader header = readPsdHeader(file.constData(), file.size());
+    const PsdHeader header = headerOf(file);
     QImage* alpha = withAlpha ? &d.alpha : nullptr;
     d.image = decodePsd(file.constData(), file.size(), header, &d.error, &d.warning, alpha);
     return d;
-}
-
-QByteArray bytesOf(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
 }
 
 TEST(PsdReader, RgbTransparencyFromNegativeLayerCountRemovesTheWhiteMatte)
@@ -165,9 +156,9 @@ TEST(PsdReader, RgbTransparencyFromNegativeLayerCountRemovesTheWhiteMatte)
     EXPECT_EQ(opaque.image.pixelColor(0, 0), QColor(255, 127, 127));
 
     f.resources = transparencyNameResource("Transparency");
-    EXPECT_TRUE(readPsdHeader(f.bytes().constData(), f.bytes().size()).hasTransparency);
+    EXPECT_TRUE(headerOf(f.bytes()).hasTransparency);
     f.resources = transparencyNameResource("transparency"); // case matters
-    EXPECT_FALSE(readPsdHeader(f.bytes().constData(), f.bytes().size()).hasTransparency);
+    EXPECT_FALSE(headerOf(f.bytes()).hasTransparency);
 }
 
 TEST(PsdReader, GrayscaleWithAlphaSpreadsGrayAndZeroAlphaBecomesWhite)
@@ -255,7 +246,7 @@ TEST(PsdReader, UndecodableModesProbeButDoNotDecode)
         f.channels = 3;
         f.resources = resolutionResource(150 << 16, 150 << 16, 2);
         f.imageData = raw(QByteArray(6, '\0'));
-        const PsdHeader h = readPsdHeader(f.bytes().constData(), f.bytes().size());
+        const PsdHeader h = headerOf(f.bytes());
         EXPECT_TRUE(h.ok);
         EXPECT_FALSE(h.decodable);
         EXPECT_EQ(h.size, QSize(2, 1));
@@ -272,7 +263,7 @@ TEST(PsdReader, HeaderAndSectionErrors)
     PsdFile good;
     good.imageData = raw(QByteArray(6, 'x'));
     const QByteArray bytes = good.bytes();
-    EXPECT_TRUE(readPsdHeader(bytes.constData(), bytes.size()).ok);
+    EXPECT_TRUE(headerOf(bytes).ok);
 
     struct Case
     {
@@ -298,7 +289,7 @@ TEST(PsdReader, HeaderAndSectionErrors)
         {"no layer section", bytes.left(34), "Damaged Photoshop file (truncated)"},
     };
     for (const Case& c : cases) {
-        const PsdHeader h = readPsdHeader(c.file.constData(), c.file.size());
+        const PsdHeader h = headerOf(c.file);
         EXPECT_FALSE(h.ok) << c.name;
         EXPECT_EQ(h.error, QLatin1String(c.error)) << c.name;
         EXPECT_EQ(decode(c.file).error, QLatin1String(c.error)) << c.name;
@@ -398,7 +389,7 @@ TEST(PsdReader, HugeSizesFailBeforeAllocating)
 }
 
 // ImageMagick as the oracle: it writes the PSD and decodes its composite to raw samples.
-class PsdOracle : public ::testing::Test
+class PsdOracle : public qv::test::ToolFolderTest
 {
 protected:
     void SetUp() override
@@ -408,22 +399,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    // Runs ImageMagick in the temporary folder; `args` are separated by spaces.
-    bool magick(const QString& args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("magick"), args.split(u' '));
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
-    QByteArray read(const QString& name)
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir dir;
+    bool magick(const QString& args) { return run(QStringLiteral("magick"), args); }
 };
 
 TEST_F(PsdOracle, RgbGrayAndCmykMatchImageMagick)

@@ -1,19 +1,15 @@
 #include "io/TiffCmykReader.h"
 #include "io/TiffLzw.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "IoTestSupport.h"
 
-#include <gtest/gtest.h>
-#include <zlib.h>
+#include <QStandardPaths>
 
 #include <functional>
 #include <map>
 
 using namespace qv::io;
+using qv::test::bytesOf;
 
 namespace {
 
@@ -111,14 +107,6 @@ struct TiffFile
         return b + directory + outOfLine;
     }
 };
-
-QByteArray bytesOf(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 CmykTiffImage decode(const QByteArray& file) { return decodeCmykTiff(file.constData(), file.size()); }
 
@@ -375,7 +363,7 @@ TEST(TiffLzw, DecodesStringsAndTheCodeNotYetInTheTable)
 }
 
 // libtiff and ImageMagick as oracles: tiffcp recompresses a file built here, ImageMagick decodes it.
-class TiffOracle : public ::testing::Test
+class TiffOracle : public qv::test::ToolFolderTest
 {
 protected:
     void SetUp() override
@@ -386,29 +374,6 @@ protected:
         }
         ASSERT_TRUE(dir.isValid());
     }
-
-    // Runs a tool in the temporary folder; `args` are separated by spaces.
-    bool run(const QString& program, const QString& args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(program, args.split(u' '));
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
-    bool write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-
-    QByteArray read(const QString& name)
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir dir;
 };
 
 // Counts the samples where the decoded image differs from the little-endian source samples and, when

@@ -1,14 +1,12 @@
 #include "io/ZipArchive.h"
 #include "io/Crc32.h"
 
-#include <gtest/gtest.h>
+#include "IoTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 #include <random>
 #include <vector>
@@ -24,21 +22,6 @@ void putLe(QByteArray& out, quint64 value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out += char((value >> (8 * i)) & 0xFF);
-}
-
-QByteArray rawDeflate(const QByteArray& data)
-{
-    z_stream s {};
-    deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, Qt::Uninitialized);
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.truncate(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
 }
 
 /// One member of a hand-made archive; the overrides forge damaged or unusual entries.
@@ -74,7 +57,7 @@ QByteArray buildZip(const std::vector<Entry>& entries, const Ending& ending = {}
     QByteArray out;
     QByteArray directory;
     for (const Entry& e : entries) {
-        const QByteArray stored = e.method == 8 ? rawDeflate(e.data) : e.data;
+        const QByteArray stored = e.method == 8 ? qv::test::zlibCompress(e.data, 6, Z_DEFAULT_STRATEGY, -15) : e.data;
         const quint32 crc = e.crc.value_or(crc32(e.data));
         const quint64 compressed = e.compressedSize.value_or(quint64(stored.size()));
         const quint64 uncompressed = e.uncompressedSize.value_or(quint64(e.data.size()));

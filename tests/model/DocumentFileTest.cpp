@@ -223,7 +223,7 @@ TEST(DocumentFileTest, HugeTableGridsAreCapped)
         << qPrintable(warnings.join(u'\n'));
     const Table* table = data.table(9);
     ASSERT_TRUE(table);
-    EXPECT_LE(qint64(table->rows.size()) * table->columnWidths.size(), kMaxTableCells);
+    EXPECT_LE(qint64(table->rows.size()) * table->columnWidths.size(), kMaxReadTableCells);
 }
 
 TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)

@@ -6,6 +6,7 @@
 #include "model/ObjectGeometry.h"
 #include "model/Story.h"
 #include "model/StoryText.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,22 +68,10 @@ struct SignalLog
 /// A document with one text frame showing a story "Hello"; returns the frame and story ids.
 std::pair<Id, Id> addTextFrame(Document& doc, const QString& text = QStringLiteral("Hello"))
 {
-    Id frameId = 0;
-    Id storyId = 0;
-    runEdit(doc, QStringLiteral("Add Frame"), [&](Draft& draft) {
-        Story* story = draft.addStory(StoryKind::main, 0);
-        story->insert(0, makeStoryText(text, nullptr));
-        PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 100, 50));
-        frame.id = draft.newId();
-        frame.page = draft.data.pages.first().id;
-        frame.layer = draft.data.layers.first().id;
-        frame.story = story->id;
-        story->frames = { frame.id };
-        draft.addObject(frame);
-        frameId = frame.id;
-        storyId = story->id;
-    });
-    return { frameId, storyId };
+    std::pair<Id, Id> ids;
+    runEdit(doc, QStringLiteral("Add Frame"),
+        [&](Draft& draft) { ids = addTextFrameInDraft(draft, text, QRectF(0, 0, 100, 50)); });
+    return ids;
 }
 
 } // namespace

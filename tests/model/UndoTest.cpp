@@ -4,10 +4,12 @@
 #include "model/ObjectGeometry.h"
 #include "model/Story.h"
 #include "model/StoryText.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace qv::model;
 using qv::core::Id;
@@ -24,16 +26,8 @@ protected:
     void SetUp() override
     {
         commit(QStringLiteral("Add Frame"), [this](Draft& d) {
-            Story* story = d.addStory(StoryKind::main, 0);
-            story->insert(0, makeStoryText(QStringLiteral("Base"), nullptr));
-            storyId = story->id;
-            PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 100, 50));
-            frame.id = frameId = d.newId();
-            frame.page = d.data.pages.first().id;
-            frame.layer = d.data.layers.first().id;
-            frame.story = storyId;
-            story->frames = { frameId };
-            d.addObject(frame);
+            std::tie(frameId, storyId)
+                = addTextFrameInDraft(d, QStringLiteral("Base"), QRectF(0, 0, 100, 50));
         });
         QObject::connect(&doc, &Document::changed, [this](const ChangeSet& c) { changes << c; });
         QObject::connect(&doc, &Document::cleanChanged, [this](bool c) { cleanSignals << c; });

@@ -4,12 +4,18 @@
 
 #include "model/CharProps.h"
 #include "model/Document.h"
+#include "model/Draft.h"
 #include "model/NewDocument.h"
+#include "model/ObjectGeometry.h"
+#include "model/Story.h"
+#include "model/StoryText.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
+#include <utility>
 
 /// Page width of the fixture documents, in points.
 inline constexpr double kFixturePageWidth = 400;
@@ -33,6 +39,24 @@ inline std::unique_ptr<qv::model::Document> makePagedDocument(
 inline qv::core::Id pageAt(const qv::model::Document& document, int index)
 {
     return document.data()->pages.at(index).id;
+}
+
+/// Adds a new main story of `text` and a text frame of `rect` showing it, on the first page
+/// and layer; the frame and story ids.
+inline std::pair<qv::core::Id, qv::core::Id> addTextFrameInDraft(
+    qv::model::Draft& draft, const QString& text, const QRectF& rect)
+{
+    using namespace qv::model;
+    Story* story = draft.addStory(StoryKind::main, 0);
+    story->insert(0, makeStoryText(text, nullptr));
+    PageObject frame = makeRectObject(ObjectKind::textFrame, rect);
+    frame.id = draft.newId();
+    frame.page = draft.data.pages.first().id;
+    frame.layer = draft.data.layers.first().id;
+    frame.story = story->id;
+    story->frames = { frame.id };
+    draft.addObject(frame);
+    return { frame.id, story->id };
 }
 
 /// Character properties with only the size set.
