@@ -251,6 +251,7 @@ bool Document::placeImage(Id frame, const ImageLink& link, QSizeF naturalSize, Q
 
     Draft draft(*d);
     const bool relink = !record->image.link.isEmpty();
+    const Id oldEmbedded = record->image.link.embedded ? record->image.link.embeddedId : kNoId;
     deleteContent(draft, frame);
     PageObject* writable = draft.object(frame);
     writable->kind = ObjectKind::graphicFrame;
@@ -258,6 +259,8 @@ bool Document::placeImage(Id frame, const ImageLink& link, QSizeF naturalSize, Q
     takeLinkedFile(image.link, link);
     image.link.embedded = false;
     image.link.embeddedId = kNoId;
+    // The replaced image's embedded file would otherwise stay in the document unused.
+    releaseEmbeddedFile(draft, oldEmbedded);
     image.naturalSize = naturalSize;
     image.pixelSize = pixelSize;
     if (relink) {

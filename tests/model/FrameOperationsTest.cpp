@@ -355,6 +355,17 @@ TEST_F(FrameOperationsTest, EmbeddedFilesGoOnlyWhenNoOtherLinkUsesThem)
 
     ASSERT_TRUE(document->clearImage(alone));
     EXPECT_FALSE(hasFile(kOwn));
+
+    // Placing a linked file over an embedded image drops the file once it is unused.
+    constexpr Id kReplaced = 502;
+    const Id replaced = addEmbeddedImage(kReplaced);
+    const Id sharing = addEmbeddedImage(kReplaced);
+    ImageLink linked;
+    linked.absolutePath = QStringLiteral("/images/b.png");
+    ASSERT_TRUE(document->placeImage(replaced, linked, QSizeF(10, 10), QSize(10, 10)));
+    EXPECT_TRUE(hasFile(kReplaced)) << "still used by the other frame";
+    ASSERT_TRUE(document->placeImage(sharing, linked, QSizeF(10, 10), QSize(10, 10)));
+    EXPECT_FALSE(hasFile(kReplaced));
 }
 
 TEST_F(FrameOperationsTest, EmbeddingTheSameBytesTwiceRecordsOneStep)
