@@ -1,11 +1,11 @@
 // An edit must cost what it changes, not what the document holds: a keystroke in a long story
 // copies one chunk, and an undo step keeps only the records and chunks its edit replaced.
 
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/ObjectGeometry.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // characters of text. The peak resident size (getrusage) is reported as a counter;
 // it is the process's high-water mark, so run one benchmark at a time to read it per case.
 
-#include "model/DocumentData.h"
-#include "model/DocumentEnvelope.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/format/DocumentEnvelope.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <benchmark/benchmark.h>
 

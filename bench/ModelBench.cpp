@@ -2,8 +2,8 @@
 // must stay cheap however large the document grows: the figures should be flat from a
 // thousand to a million objects.
 
-#include "model/ChangeSet.h"
-#include "model/DocumentData.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/DocumentData.h"
 
 #include <benchmark/benchmark.h>
 

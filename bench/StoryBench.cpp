@@ -1,7 +1,7 @@
 // Typing into a long story must cost the same however long the story is, and taking a
 // working copy of a story for an edit must not copy its characters.
 
-#include "model/Story.h"
+#include "model/story/Story.h"
 
 #include <benchmark/benchmark.h>
 

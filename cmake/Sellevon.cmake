@@ -20,10 +20,10 @@ set(QV_PCH_HEADERS
     <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
 
 # qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
-# sources of the calling folder, usable as qv::NAME.
+# sources of the calling folder and its subfolders, usable as qv::NAME.
 function(qv_add_layer name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(qv_${name} STATIC ${sources})
     add_library(qv::${name} ALIAS qv_${name})
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})

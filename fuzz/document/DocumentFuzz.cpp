@@ -1,8 +1,8 @@
 // Document reader: any bytes must load or fail with a message, never crash; what
 // loads must write and load again.
 
-#include "model/DocumentData.h"
-#include "model/DocumentEnvelope.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/format/DocumentEnvelope.h"
 
 #include <QByteArray>
 #include <QString>

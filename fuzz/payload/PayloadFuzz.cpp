@@ -1,10 +1,10 @@
 // Clipboard payload readers: any bytes must read or fail with a message, never crash; what
 // reads must write, read again and paste into a document without breaking it.
 
-#include "model/ClipboardPayload.h"
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/OperationTypes.h"
+#include "model/format/ClipboardPayload.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/operations/OperationTypes.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "model/ChangeSet.h"
+#include "model/snapshot/ChangeSet.h"
 
-#include "model/DocumentData.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <gtest/gtest.h>
 

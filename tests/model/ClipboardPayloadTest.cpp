@@ -1,5 +1,5 @@
-#include "model/ClipboardPayload.h"
-#include "model/Story.h"
+#include "model/format/ClipboardPayload.h"
+#include "model/story/Story.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/Fragments.h"
-#include "model/OperationTypes.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/document/Fragments.h"
+#include "model/operations/OperationTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/DocumentData.h"
-#include "model/DocumentEnvelope.h"
-#include "model/RecordFormat.h"
-#include "model/Story.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/format/DocumentEnvelope.h"
+#include "model/format/RecordJson.h"
+#include "model/story/Story.h"
 
 #include "TestPaths.h"
 

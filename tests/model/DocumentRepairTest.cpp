@@ -1,9 +1,9 @@
-#include "model/DocumentData.h"
-#include "model/DocumentRepair.h"
-#include "model/JsonEncoding.h"
-#include "model/NewDocument.h"
-#include "model/Story.h"
-#include "model/TableGrid.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/format/DocumentRepair.h"
+#include "model/format/JsonEncoding.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/story/Story.h"
+#include "model/operations/TableGrid.h"
 
 #include <gtest/gtest.h>
 

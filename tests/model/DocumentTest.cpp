@@ -1,11 +1,11 @@
-#include "model/Document.h"
+#include "model/document/Document.h"
 
-#include "model/DocumentEnvelope.h"
-#include "model/Draft.h"
+#include "model/format/DocumentEnvelope.h"
+#include "model/document/Draft.h"
 #include "model/LoadReport.h"
-#include "model/ObjectGeometry.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

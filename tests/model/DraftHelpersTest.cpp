@@ -1,12 +1,12 @@
-#include "model/DraftHelpers.h"
+#include "model/document/DraftHelpers.h"
 
-#include "model/ChangeSet.h"
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/ObjectGeometry.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "model/ObjectProps.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <gtest/gtest.h>
 

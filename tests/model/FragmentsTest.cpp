@@ -1,9 +1,9 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/FragmentInsertion.h"
-#include "model/Fragments.h"
-#include "model/ObjectGeometry.h"
-#include "model/Story.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/document/FragmentInsertion.h"
+#include "model/document/Fragments.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/story/Story.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/Document.h"
-#include "model/ObjectGeometry.h"
+#include "model/document/Document.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

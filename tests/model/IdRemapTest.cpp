@@ -1,11 +1,11 @@
 #include "model/DocumentSettings.h"
-#include "model/IdRemap.h"
+#include "model/snapshot/IdRemap.h"
 #include "model/PageObject.h"
-#include "model/Story.h"
+#include "model/story/Story.h"
 #include "model/Styles.h"
 #include "model/Swatch.h"
 #include "model/Table.h"
-#include "model/TextAttributes.h"
+#include "model/story/TextAttributes.h"
 
 #include <gtest/gtest.h>
 

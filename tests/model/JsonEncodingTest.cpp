@@ -1,5 +1,5 @@
-#include "model/JsonEncoding.h"
-#include "model/EnumNames.h"
+#include "model/format/JsonEncoding.h"
+#include "model/format/EnumNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/Document.h"
-#include "model/Draft.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "model/NewDocument.h"
+#include "model/snapshot/NewDocument.h"
 
-#include "model/DocumentData.h"
+#include "model/snapshot/DocumentData.h"
 #include "model/ObjectAppearance.h"
-#include "model/TextAttributes.h"
+#include "model/story/TextAttributes.h"
 
 #include "core/CharFormat.h"
 #include "core/ParaFormat.h"

@@ -1,4 +1,4 @@
-#include "model/ObjectGeometry.h"
+#include "model/geometry/ObjectGeometry.h"
 
 #include <gtest/gtest.h>
 

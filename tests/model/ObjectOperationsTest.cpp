@@ -1,7 +1,7 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/ObjectGeometry.h"
-#include "model/Story.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/story/Story.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

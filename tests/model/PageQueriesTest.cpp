@@ -1,6 +1,6 @@
-#include "model/DocumentData.h"
-#include "model/PageNumbering.h"
-#include "model/SnapshotCaches.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/PageNumbering.h"
+#include "model/snapshot/SnapshotCaches.h"
 
 #include <gtest/gtest.h>
 

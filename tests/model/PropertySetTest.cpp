@@ -1,8 +1,8 @@
-#include "model/CharProps.h"
+#include "model/story/CharProps.h"
 #include "model/ObjectAppearance.h"
 #include "model/ObjectProps.h"
-#include "model/ParaProps.h"
-#include "model/TextAttributes.h"
+#include "model/story/ParaProps.h"
+#include "model/story/TextAttributes.h"
 
 #include <gtest/gtest.h>
 

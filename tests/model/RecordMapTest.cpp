@@ -1,4 +1,4 @@
-#include "model/RecordMap.h"
+#include "model/snapshot/RecordMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/Selection.h"
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/Story.h"
+#include "model/document/Selection.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/story/Story.h"
 
 #include <gtest/gtest.h>
 

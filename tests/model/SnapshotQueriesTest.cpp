@@ -1,6 +1,6 @@
-#include "model/DocumentData.h"
-#include "model/Story.h"
-#include "model/TextAttributes.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/DocumentData.h"
+#include "model/snapshot/DocumentData.h"
 
 #include <gtest/gtest.h>
 

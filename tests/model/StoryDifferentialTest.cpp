@@ -2,7 +2,7 @@
 // character and per paragraph) must give the same content; the store's invariants are
 // checked after every step.
 
-#include "model/Story.h"
+#include "model/story/Story.h"
 
 #include <gtest/gtest.h>
 

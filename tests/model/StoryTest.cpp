@@ -1,4 +1,4 @@
-#include "model/Story.h"
+#include "model/story/Story.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "model/Document.h"
-#include "model/DocumentData.h"
-#include "model/Draft.h"
-#include "model/JsonEncoding.h"
-#include "model/StyleListHelpers.h"
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/document/Draft.h"
+#include "model/format/JsonEncoding.h"
+#include "model/operations/StyleListHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/NewDocument.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

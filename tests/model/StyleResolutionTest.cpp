@@ -1,9 +1,9 @@
-#include "model/DocumentData.h"
+#include "model/snapshot/DocumentData.h"
 #include "model/ObjectAppearance.h"
-#include "model/ResolvedGradient.h"
-#include "model/SnapshotCaches.h"
-#include "model/Story.h"
-#include "model/TextAttributes.h"
+#include "model/snapshot/ResolvedGradient.h"
+#include "model/snapshot/SnapshotCaches.h"
+#include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/DocumentData.h"
-#include "model/NewDocument.h"
-#include "model/StyleSheet.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/document/StyleSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/NewDocument.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/snapshot/NewDocument.h"
 
 #include <gtest/gtest.h>
 

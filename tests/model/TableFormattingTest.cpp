@@ -1,6 +1,6 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/TableGrid.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/operations/TableGrid.h"
 #include "tests/model/TableTestDocument.h"
 
 #include <gtest/gtest.h>

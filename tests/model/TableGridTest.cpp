@@ -1,4 +1,4 @@
-#include "model/TableGrid.h"
+#include "model/operations/TableGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // A document holding one main story with one table anchored in it, for the table operation tests.
 
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/FragmentInsertion.h"
-#include "model/Fragments.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/document/FragmentInsertion.h"
+#include "model/document/Fragments.h"
 
 #include <QStringList>
 

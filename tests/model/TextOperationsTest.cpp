@@ -1,7 +1,7 @@
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <gtest/gtest.h>
 

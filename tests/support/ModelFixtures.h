@@ -2,13 +2,13 @@
 
 // Fixtures shared by the model tests: small documents, property sets and signal counters.
 
-#include "model/CharProps.h"
-#include "model/Document.h"
-#include "model/Draft.h"
-#include "model/NewDocument.h"
-#include "model/ObjectGeometry.h"
-#include "model/Story.h"
-#include "model/StoryText.h"
+#include "model/story/CharProps.h"
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
 
 #include <QObject>
 #include <QRectF>

@@ -1,0 +1,291 @@
+#include "model/document/Document.h"
+
+#include "model/format/DocumentEnvelope.h"
+#include "model/document/Draft.h"
+#include "model/LoadReport.h"
+#include "model/story/Story.h"
+
+#include <algorithm>
+
+namespace qv::model {
+
+using qv::core::Id;
+
+namespace {
+
+/// Label of the base entry of a newly built document.
+const QString kNewDocumentLabel = QStringLiteral("New Document");
+/// Label of the base entry after a load or reset.
+const QString kOpenLabel = QStringLiteral("Open");
+
+/// The smallest id above every record id of the snapshot, at least the first free id.
+quint64 smallestFreeId(const DocumentData& data)
+{
+    quint64 next = qv::core::kFirstFreeId;
+    const auto raise = [&next](Id id) { next = std::max<quint64>(next, id + 1); };
+    for (const Id id : data.objects.keys())
+        raise(id);
+    for (const Id id : data.stories.keys())
+        raise(id);
+    for (const Id id : data.tables.keys())
+        raise(id);
+    for (const Page& page : data.pages)
+        raise(page.id);
+    for (const Master& master : data.masters) {
+        raise(master.id);
+        for (const Page& page : master.pages)
+            raise(page.id);
+    }
+    for (const Layer& layer : data.layers)
+        raise(layer.id);
+    for (const Guide& guide : data.guides)
+        raise(guide.id);
+    for (const Swatch& swatch : data.swatches)
+        raise(swatch.id);
+    for (const ParagraphStyle& style : data.paragraphStyles)
+        raise(style.id);
+    for (const CharacterStyle& style : data.characterStyles)
+        raise(style.id);
+    for (const ObjectStyle& style : data.objectStyles)
+        raise(style.id);
+    for (const TocSpec& toc : data.settings.tocs)
+        raise(toc.id);
+    for (auto it = data.embedded.cbegin(); it != data.embedded.cend(); ++it)
+        raise(it.key());
+    return next;
+}
+
+/// Whether any of the three style id lists of the change is not empty.
+bool anyStyleChanged(const ChangeSet& change)
+{
+    return !change.paragraphStyles.isEmpty() || !change.characterStyles.isEmpty()
+        || !change.objectStyles.isEmpty();
+}
+
+} // namespace
+
+// ---- Document ----
+
+Document::Document(const NewDocumentOptions& options, QObject* parent)
+    : QObject(parent)
+    , d(new Private(this))
+{
+    static const bool registered = [] {
+        registerChangeSetMetaTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    d->reset(DocumentData(options));
+    d->entries.first().label = kNewDocumentLabel;
+}
+
+Document::Document(QObject* parent)
+    : Document(NewDocumentOptions {}, parent)
+{
+}
+
+Document::~Document()
+{
+    delete d;
+}
+
+std::shared_ptr<const DocumentData> Document::data() const
+{
+    return d->current;
+}
+
+quint64 Document::revision() const
+{
+    return d->current->revision;
+}
+
+QString Document::lastError() const
+{
+    return d->lastError;
+}
+
+bool Document::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+void Document::setReadOnly(bool readOnly)
+{
+    if (d->readOnly == readOnly)
+        return;
+    d->readOnly = readOnly;
+    Q_EMIT readOnlyChanged(readOnly);
+}
+
+bool Document::load(const QByteArray& json, LoadReport* report, const QString& folder)
+{
+    LoadReport localReport;
+    LoadReport& used = report ? *report : localReport;
+    DocumentData snapshot;
+    if (!readDocument(json, snapshot, &used, folder)) {
+        d->lastError = used.message;
+        return false;
+    }
+    reset(snapshot);
+    setReadOnly(used.newerVersion);
+    return true;
+}
+
+QByteArray Document::toJson(const QString& folder) const
+{
+    return writeDocument(*d->current, folder);
+}
+
+void Document::reset(const DocumentData& snapshot)
+{
+    d->reset(snapshot);
+    Q_EMIT documentReset();
+    Q_EMIT undoStateChanged();
+    if (!d->clean) {
+        d->clean = true;
+        Q_EMIT cleanChanged(true);
+    }
+    ChangeSet change;
+    change.kind = ChangeSet::reset;
+    change.label = d->entries.first().label;
+    change.revision = d->current->revision;
+    change.settings = true;
+    change.pages = true;
+    change.masters = true;
+    change.layers = true;
+    change.guides = true;
+    change.swatches = true;
+    Q_EMIT changed(change);
+}
+
+// ---- Document::Private ----
+
+Document::Private::Private(Document* document)
+    : owner(document)
+{
+}
+
+bool Document::Private::checkWritable()
+{
+    lastError.clear();
+    if (readOnly) {
+        lastError = QStringLiteral("The document is read-only.");
+        return false;
+    }
+    return true;
+}
+
+bool Document::Private::commit(const QString& label, Draft& draft, const TypingKey* key)
+{
+    draft.settle();
+    ChangeSet change = computeChanges(*current, draft.data);
+    if (change.isEmpty())
+        return true;
+
+    DocumentData& data = draft.data;
+    data.revision = draft.revision;
+    data.nextId = nextId;
+    revision = draft.revision;
+    const bool stylesChanged = anyStyleChanged(change);
+    if (stylesChanged)
+        data.styleRevision = draft.revision;
+    if (change.swatches)
+        data.swatchRevision = draft.revision;
+
+    // Only the caches whose inputs changed are dropped; the others stay shared.
+    if (change.settings || change.pages || change.masters)
+        data.invalidatePageCache();
+    if (!change.objects.isEmpty() || change.layers)
+        data.invalidateObjectCache();
+    if (stylesChanged || change.swatches)
+        data.invalidateStyleCache();
+
+    current = std::make_shared<const DocumentData>(data);
+
+    if (macroDepth > 0) {
+        typing = false;
+        if (macroMode == immediate)
+            emitChange(change, ChangeSet::edit, macroLabel);
+        return true;
+    }
+    if (isAmending()) {
+        emitChange(change, ChangeSet::edit, entries[index].label);
+        return true;
+    }
+    const bool merges = key && typing && key->story == typingStory && index > 0
+        && index == entries.size() - 1 && entries[index].snapshot == typingSnapshot
+        && (key->position == typingEnd
+            || (key->insertedLength == 0 && key->position + key->removedLength == typingEnd));
+    if (merges) {
+        entries[index].snapshot = current;
+        evaluateClean();
+    } else {
+        pushUndo(label);
+    }
+    if (!key || key->finishesTyping) {
+        typing = false;
+        typingSnapshot.reset();
+    } else {
+        typing = true;
+        typingStory = key->story;
+        typingEnd = key->position + key->insertedLength;
+        typingSnapshot = current;
+    }
+    emitChange(change, ChangeSet::edit, label);
+    return true;
+}
+
+void Document::Private::emitChange(ChangeSet change, int kind, const QString& label)
+{
+    change.kind = kind;
+    change.label = label;
+    change.revision = current->revision;
+    Q_EMIT owner->changed(change);
+    if (kind == ChangeSet::reset)
+        return;
+    if (!change.stories.isEmpty())
+        Q_EMIT owner->storiesChanged(change.stories);
+    if (!change.objects.isEmpty())
+        Q_EMIT owner->objectsChanged(change.objects);
+    if (change.pages || change.masters)
+        Q_EMIT owner->pagesChanged();
+    if (change.layers)
+        Q_EMIT owner->layersChanged();
+    if (change.guides)
+        Q_EMIT owner->guidesChanged();
+    if (anyStyleChanged(change) || change.styleOrder)
+        Q_EMIT owner->stylesChanged(change.paragraphStyles, change.characterStyles, change.objectStyles);
+    if (change.swatches)
+        Q_EMIT owner->swatchesChanged();
+    if (change.settings)
+        Q_EMIT owner->settingsChanged();
+}
+
+void Document::Private::reset(const DocumentData& snapshot)
+{
+    DocumentData copy(snapshot);
+    nextId = copy.nextId;
+    // A stale counter in a file must never hand out an id that is in use.
+    nextId = std::max<quint64>(nextId, smallestFreeId(copy));
+    copy.nextId = nextId;
+    ++revision;
+    copy.revision = revision;
+    copy.styleRevision = revision;
+    copy.swatchRevision = revision;
+    copy.invalidatePageCache();
+    copy.invalidateObjectCache();
+    copy.invalidateStyleCache();
+    current = std::make_shared<const DocumentData>(copy);
+
+    entries.clear();
+    entries.append(UndoEntry { kOpenLabel, current });
+    index = 0;
+    cleanSnapshot = current;
+    macroDepth = 0;
+    macroStart.reset();
+    typing = false;
+    typingSnapshot.reset();
+    lastError.clear();
+}
+
+} // namespace qv::model

@@ -1,0 +1,166 @@
+#include "model/geometry/ObjectGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qv::model {
+
+namespace {
+
+/// Extents at or below this are treated as empty when scaling path data.
+constexpr double kEmptyExtent = 1e-9;
+
+/// `value` within lo..hi; a NaN gives lo.
+double clampOrLow(double value, double lo, double hi)
+{
+    if (!(value >= lo))
+        return lo;
+    return std::min(value, hi);
+}
+
+bool isDefaultCorners(const CornerOptions& corners)
+{
+    return corners == CornerOptions {};
+}
+
+bool cornerHasEffect(const CornerOptions::Corner& corner)
+{
+    return corner.type != CornerType::none && corner.radius > 0;
+}
+
+/// The polygon or star inscribed in `rect`, as one closed subpath of corner points.
+Subpath polygonSubpath(const QRectF& rect, int sides, double inset)
+{
+    const int n = std::clamp(sides, kMinPolygonSides, kMaxPolygonSides);
+    const double depth = clampOrLow(inset, 0, kMaxStarInset);
+    const bool star = inset > 0;
+    const int count = star ? 2 * n : n;
+    const QPointF centre = rect.center();
+    const double rx = rect.width() / 2;
+    const double ry = rect.height() / 2;
+
+    Subpath subpath;
+    subpath.closed = true;
+    subpath.points.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        // The first point sits straight above the centre, then clockwise on screen.
+        const double angle = i * 2 * std::numbers::pi / count - std::numbers::pi / 2;
+        const double extent = (star && i % 2 == 1) ? 1 - depth / 100 : 1;
+        subpath.points.append(makeCornerPoint(
+            QPointF(centre.x() + rx * std::cos(angle) * extent, centre.y() + ry * std::sin(angle) * extent)));
+    }
+    return subpath;
+}
+
+} // namespace
+
+void pathSegment(QPainterPath& out, const PathPoint& from, const PathPoint& to)
+{
+    if (from.out == from.pos && to.in == to.pos)
+        out.lineTo(to.pos);
+    else
+        out.cubicTo(from.out, to.in, to.pos);
+}
+
+QPainterPath toPainterPath(const QList<Subpath>& path)
+{
+    QPainterPath result;
+    for (const Subpath& subpath : path) {
+        const auto& points = subpath.points;
+        if (points.isEmpty())
+            continue;
+        result.moveTo(points.first().pos);
+        for (qsizetype i = 1; i < points.size(); ++i)
+            pathSegment(result, points[i - 1], points[i]);
+        if (subpath.closed && points.size() > 1) {
+            pathSegment(result, points.last(), points.first());
+            result.closeSubpath();
+        }
+    }
+    return result;
+}
+
+QRectF pathBounds(const QList<Subpath>& path)
+{
+    return toPainterPath(path).boundingRect();
+}
+
+QPainterPath objectOutline(const PageObject& object, const CornerOptions& corners)
+{
+    if (object.kind == ObjectKind::group)
+        return {};
+    const CornerOptions::Corner& first = corners.corners[CornerOptions::topLeft];
+    QPainterPath result;
+    switch (object.shape) {
+    case ShapeKind::rectangle:
+        if (isDefaultCorners(corners))
+            result.addRect(object.rect);
+        else
+            result = cornerRectPath(object.rect, corners);
+        break;
+    case ShapeKind::ellipse:
+        result.addEllipse(object.rect);
+        break;
+    case ShapeKind::polygon: {
+        const QList<Subpath> polygon { polygonSubpath(
+            object.rect, object.polygonSides, object.polygonInset) };
+        result = cornerHasEffect(first) ? pathWithCorners(polygon, first) : toPainterPath(polygon);
+        break;
+    }
+    case ShapeKind::path:
+        result = cornerHasEffect(first) ? pathWithCorners(object.path, first) : toPainterPath(object.path);
+        break;
+    default:
+        // A shape value this build does not know: draw its frame.
+        result.addRect(object.rect);
+        break;
+    }
+    return result;
+}
+
+QPainterPath transformedOutline(const PageObject& object, const CornerOptions& corners)
+{
+    return object.transform.map(objectOutline(object, corners));
+}
+
+QRectF objectBounds(const PageObject& object)
+{
+    if (object.kind == ObjectKind::group)
+        return {};
+    if (object.shape == ShapeKind::path)
+        return pathBounds(object.path);
+    return object.rect;
+}
+
+QRectF objectBoundsInPage(const PageObject& object)
+{
+    if (object.kind == ObjectKind::group)
+        return {};
+    if (object.shape == ShapeKind::rectangle)
+        return object.transform.mapRect(object.rect);
+    // Corner effects never enter the bounds.
+    return object.transform.map(objectOutline(object, CornerOptions {})).boundingRect();
+}
+
+QList<Subpath> mapPathToRect(const QList<Subpath>& path, const QRectF& target)
+{
+    const QRectF source = pathBounds(path);
+    const double sx = source.width() > kEmptyExtent ? target.width() / source.width() : 1;
+    const double sy = source.height() > kEmptyExtent ? target.height() / source.height() : 1;
+    const auto map = [&](const QPointF& p) {
+        return QPointF(
+            (p.x() - source.left()) * sx + target.left(), (p.y() - source.top()) * sy + target.top());
+    };
+    QList<Subpath> result = path;
+    for (Subpath& subpath : result) {
+        for (PathPoint& point : subpath.points) {
+            point.pos = map(point.pos);
+            point.in = map(point.in);
+            point.out = map(point.out);
+        }
+    }
+    return result;
+}
+
+} // namespace qv::model

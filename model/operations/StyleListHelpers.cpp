@@ -1,0 +1,142 @@
+#include "model/operations/StyleListHelpers.h"
+
+#include "model/snapshot/DocumentData.h"
+#include "model/document/Draft.h"
+#include "model/document/DraftHelpers.h"
+#include "model/format/JsonEncoding.h"
+#include "model/story/Story.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace qv::model {
+
+using qv::core::Id;
+using qv::core::kNoId;
+
+namespace {
+
+/// Follows the based-on links of each style and cuts the first link of every chain that ends in a
+/// missing style or a repeat. Styles sharing an id resolve to the last of them, as lookups by walk do.
+template<typename Style>
+void repairChains(QList<Style>& styles)
+{
+    QHash<Id, qsizetype> indexById;
+    for (qsizetype i = 0; i < styles.size(); ++i)
+        indexById.insert(styles.at(i).id, i);
+
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        QSet<Id> visited { styles.at(i).id };
+        Id parent = styles.at(i).basedOn;
+        bool broken = false;
+        while (parent != kNoId) {
+            const auto found = indexById.constFind(parent);
+            if (visited.contains(parent) || found == indexById.constEnd()) {
+                broken = true;
+                break;
+            }
+            visited.insert(parent);
+            parent = styles.at(found.value()).basedOn;
+        }
+        if (broken) {
+            JsonReadContext::warn(
+                QStringLiteral("style \"%1\": based-on chain repaired").arg(styles.at(i).name));
+            styles[i].basedOn = kNoId;
+        }
+    }
+}
+
+/// Rewrites each entry of a style or swatch list whose references change.
+template<typename Record>
+bool remapList(QList<Record>& list, const IdRemap& remap)
+{
+    bool any = false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        Record copy = list.at(i);
+        if (remapIds(copy, remap)) {
+            list[i] = std::move(copy);
+            any = true;
+        }
+    }
+    return any;
+}
+
+template<typename Style>
+QString uniqueIn(const QList<Style>& styles, QString name)
+{
+    while (nameTaken(styles, name, kNoId))
+        name = nextNumberedName(name);
+    return name;
+}
+
+} // namespace
+
+std::function<Id(Id)> replaceId(Id deleted, Id replacement)
+{
+    return [deleted, replacement](Id id) { return id == deleted ? replacement : id; };
+}
+
+void applyIdRemap(Draft& draft, const IdRemap& remap)
+{
+    // Each record is first remapped on a throwaway copy, so unchanged records stay shared.
+    const QList<Id> objectIds = draft.data.objectIds();
+    for (const Id id : objectIds) {
+        PageObject probe = *draft.data.objects.value(id);
+        if (remapIds(probe, remap))
+            remapIds(*draft.object(id), remap);
+    }
+    const QList<Id> storyIds = draft.data.storyIds();
+    for (const Id id : storyIds) {
+        Story probe = *draft.data.stories.value(id);
+        if (remapIds(probe, remap))
+            remapIds(*draft.story(id), remap);
+    }
+    QList<Id> tableIds = draft.data.tables.keys();
+    std::sort(tableIds.begin(), tableIds.end());
+    for (const Id id : tableIds) {
+        Table probe = *draft.data.tables.value(id);
+        if (remapIds(probe, remap))
+            remapIds(*draft.table(id), remap);
+    }
+    remapList(draft.data.swatches, remap);
+    remapList(draft.data.paragraphStyles, remap);
+    remapList(draft.data.characterStyles, remap);
+    remapList(draft.data.objectStyles, remap);
+    DocumentSettings settings = draft.data.settings;
+    if (remapIds(settings, remap))
+        draft.data.settings = std::move(settings);
+    draft.data.invalidateStyleCache();
+}
+
+QString uniqueStyleName(const DocumentData& data, StyleKind kind, const QString& proposal)
+{
+    const QString trimmed = proposal.trimmed();
+    switch (kind) {
+    case StyleKind::paragraph:
+        return uniqueIn(data.paragraphStyles,
+            trimmed.isEmpty() ? QStringLiteral("Paragraph Style 1") : trimmed);
+    case StyleKind::character:
+        return uniqueIn(data.characterStyles,
+            trimmed.isEmpty() ? QStringLiteral("Character Style 1") : trimmed);
+    case StyleKind::object:
+        return uniqueIn(data.objectStyles, trimmed.isEmpty() ? QStringLiteral("Object Style 1") : trimmed);
+    }
+    return trimmed;
+}
+
+void repairBasedOnChains(QList<ParagraphStyle>& styles)
+{
+    repairChains(styles);
+}
+
+void repairBasedOnChains(QList<CharacterStyle>& styles)
+{
+    repairChains(styles);
+}
+
+void repairBasedOnChains(QList<ObjectStyle>& styles)
+{
+    repairChains(styles);
+}
+
+} // namespace qv::model

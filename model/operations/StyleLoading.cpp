@@ -1,0 +1,72 @@
+// Loading styles and swatches from another document or a swatch list, merged by name as one step.
+
+#include "model/document/Document.h"
+#include "model/document/Draft.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/document/StyleSheet.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qv::model {
+
+using qv::core::Id;
+using qv::core::kNoId;
+
+namespace {
+
+template<typename Record>
+void collectIds(const QList<Record>& list, QSet<Id>& ids)
+{
+    for (const Record& record : list)
+        ids.insert(record.id);
+}
+
+} // namespace
+
+bool Document::loadStyles(const DocumentData& source, const LoadStylesOptions& options)
+{
+    if (!d->checkWritable())
+        return false;
+    UsedIds used;
+    if (options.paragraphStyles)
+        collectIds(source.paragraphStyles, used.paragraphStyles);
+    if (options.characterStyles)
+        collectIds(source.characterStyles, used.characterStyles);
+    if (options.objectStyles)
+        collectIds(source.objectStyles, used.objectStyles);
+    if (options.swatches)
+        collectIds(source.swatches, used.swatches);
+    // The sheet also takes everything the chosen records refer to, so loaded styles keep their look.
+    const StyleSheet sheet = extractStyleSheet(source, used);
+    Draft draft(*d);
+    draft.mapSheet(sheet, options.overwriteExisting);
+    return d->commit(QStringLiteral("Load Styles"), draft, nullptr);
+}
+
+QList<Id> Document::loadSwatches(QList<Swatch> swatches)
+{
+    if (!d->checkWritable())
+        return {};
+    // Swatches without an id get ids above every given one, so the list's own references stay apart.
+    Id nextTemporary = qv::core::kFirstFreeId;
+    for (const Swatch& swatch : std::as_const(swatches))
+        nextTemporary = std::max(nextTemporary, swatch.id + 1);
+    for (Swatch& swatch : swatches) {
+        if (swatch.id == kNoId)
+            swatch.id = nextTemporary++;
+    }
+    StyleSheet sheet;
+    sheet.swatches = swatches;
+    Draft draft(*d);
+    const StyleMapping mapping = draft.mapSheet(sheet, false);
+
+    QList<Id> result;
+    result.reserve(swatches.size());
+    for (const Swatch& swatch : std::as_const(swatches))
+        result.append(isBuiltInSwatch(swatch.id) ? swatch.id : mapping.swatches.value(swatch.id));
+    d->commit(QStringLiteral("Load Swatches"), draft, nullptr);
+    return result;
+}
+
+} // namespace qv::model

@@ -1,0 +1,238 @@
+#include "model/snapshot/DocumentData.h"
+#include "model/PageObject.h"
+#include "model/snapshot/SnapshotCaches.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace qv::model {
+
+using core::Id;
+
+namespace {
+
+/// Layer index of an object whose layer is unknown: below every known layer.
+constexpr int kUnknownLayer = -1;
+/// Source key of a master item: below the page's own objects of the same layer.
+constexpr int kSourceMaster = 0;
+/// Source key of one of the page's own objects.
+constexpr int kSourcePage = 1;
+
+QHash<Id, int> layerIndices(const QList<Layer>& layers)
+{
+    QHash<Id, int> indices;
+    indices.reserve(layers.size());
+    for (int i = 0; i < layers.size(); ++i)
+        indices.insert(layers.at(i).id, i);
+    return indices;
+}
+
+bool isTopLevel(const PageObject& object)
+{
+    return object.group == core::kNoId && object.container == core::kNoId
+        && object.anchorStory == core::kNoId;
+}
+
+std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& data)
+{
+    using StackKey = std::tuple<int, qint64, Id>; // layer index, z, id: bottom first
+    auto order = std::make_unique<DocumentData::ObjectOrder>();
+    const QHash<Id, int> layers = layerIndices(data.layers);
+    QHash<Id, QList<StackKey>> stacks;
+    for (auto it = data.objects.cbegin(); it != data.objects.cend(); ++it) {
+        const PageObject& object = **it;
+        if (!isTopLevel(object))
+            continue;
+        stacks[object.page].append(StackKey(layers.value(object.layer, kUnknownLayer), object.z, object.id));
+        if (object.masterItem != core::kNoId)
+            order->overrides.insert({object.page, object.masterItem}, object.id);
+    }
+    for (auto it = stacks.begin(); it != stacks.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        QList<Id>& ids = order->byPage[it.key()];
+        ids.reserve(it->size());
+        for (const StackKey& key : std::as_const(*it))
+            ids.append(std::get<2>(key));
+    }
+    return order;
+}
+
+/// The master whose items show on a page: a document page's master, or a master page's parent.
+Id shownMaster(const DocumentData& data, const DocumentData::PageLayout::Placement& placement)
+{
+    if (placement.pageIndex >= 0)
+        return data.pages.at(placement.pageIndex).master;
+    return data.masters.at(placement.masterIndex).basedOn;
+}
+
+/// A drawing-list item with the keys it is sorted by.
+struct SortedItem
+{
+    DrawItem item;
+    int layer = kUnknownLayer;
+    int source = kSourcePage;
+    int level = 0;
+    qint64 z = 0;
+};
+
+/// Builds drawing lists from the two cached structures, fetched one after the other.
+class DrawListBuilder
+{
+public:
+    DrawListBuilder(const DocumentData& data, const DocumentData::PageLayout& layout,
+        const DocumentData::ObjectOrder& order)
+        : m_data(data)
+        , m_layout(layout)
+        , m_order(order)
+        , m_layers(layerIndices(data.layers))
+    {
+    }
+
+    /// Adds the items of the masters shown on one page, bottom master first.
+    void addMasterItems(Id pageId, Id masterId, int side, const QRectF& pageRect)
+    {
+        const QList<Id> chain = m_data.masterChain(masterId);
+        for (int level = 0; level < chain.size(); ++level) {
+            const Id masterPage = m_data.masterPageId(chain.at(level), side);
+            if (masterPage == core::kNoId || masterPage == pageId)
+                continue;
+            const QRectF masterRect = m_layout.placements.value(masterPage).rect;
+            const QPointF offset = pageRect.topLeft() - masterRect.topLeft();
+            for (const Id id : m_order.byPage.value(masterPage)) {
+                if (m_order.overrides.contains({pageId, id}))
+                    continue;
+                add(DrawItem{id, pageId, true, offset}, kSourceMaster, level);
+            }
+        }
+    }
+
+    /// Adds the master items and then the page's own objects of every page of a spread.
+    void addSpread(const SpreadLayout& spread)
+    {
+        for (const Id pageId : spread.pages) {
+            const auto it = m_layout.placements.constFind(pageId);
+            if (it == m_layout.placements.cend())
+                continue;
+            addMasterItems(pageId, shownMaster(m_data, *it), it->side, it->rect);
+            for (const Id id : m_order.byPage.value(pageId))
+                add(DrawItem{id, pageId, false, QPointF()}, kSourcePage, 0);
+        }
+    }
+
+    /// The items in drawing order, bottom first.
+    QList<DrawItem> finish()
+    {
+        std::stable_sort(m_items.begin(), m_items.end(), [](const SortedItem& a, const SortedItem& b) {
+            return std::tuple(a.layer, a.source, a.level, a.z, a.item.object)
+                < std::tuple(b.layer, b.source, b.level, b.z, b.item.object);
+        });
+        QList<DrawItem> items;
+        items.reserve(m_items.size());
+        for (const SortedItem& sorted : std::as_const(m_items))
+            items.append(sorted.item);
+        return items;
+    }
+
+private:
+    void add(const DrawItem& item, int source, int level)
+    {
+        SortedItem sorted{item, kUnknownLayer, source, level, 0};
+        if (const PageObject* object = m_data.object(item.object)) {
+            sorted.layer = m_layers.value(object->layer, kUnknownLayer);
+            sorted.z = object->z;
+        }
+        m_items.append(sorted);
+    }
+
+    const DocumentData& m_data;
+    const DocumentData::PageLayout& m_layout;
+    const DocumentData::ObjectOrder& m_order;
+    QHash<Id, int> m_layers;
+    QList<SortedItem> m_items;
+};
+
+QList<DrawItem> filterItems(const DocumentData& data, QList<DrawItem> items, int filter)
+{
+    if (filter == kItemFilterAll)
+        return items;
+    // The same walk as the visibility and printing queries: hidden or non-printing ancestors and
+    // the top object's layer decide.
+    items.removeIf([&](const DrawItem& item) {
+        return filter == kItemFilterVisible ? !data.isVisible(item.object) : !data.isPrinted(item.object);
+    });
+    return items;
+}
+
+} // namespace
+
+const DocumentData::ObjectOrder& DocumentData::objectOrderCache() const
+{
+    // The structure is never changed once stored, so readers use it after unlocking.
+    std::lock_guard lock(objectCache->mutex);
+    if (!objectCache->objectOrder)
+        objectCache->objectOrder = buildObjectOrder(*this);
+    return *objectCache->objectOrder;
+}
+
+QList<Id> DocumentData::objectsOnPage(Id pageId) const
+{
+    return objectOrderCache().byPage.value(pageId);
+}
+
+Id DocumentData::masterItemOverride(Id pageId, Id masterItem) const
+{
+    return objectOrderCache().overrides.value({pageId, masterItem}, core::kNoId);
+}
+
+QList<Id> DocumentData::overridesOnPage(Id pageId) const
+{
+    QList<Id> result;
+    for (const Id id : objectOrderCache().byPage.value(pageId)) {
+        const PageObject* found = object(id);
+        if (found && found->masterItem != core::kNoId)
+            result.append(id);
+    }
+    return result;
+}
+
+QList<DrawItem> DocumentData::masterItemsOfPage(Id pageId) const
+{
+    const PageLayout& layout = pageLayoutCache();
+    const ObjectOrder& order = objectOrderCache();
+    const auto it = layout.placements.constFind(pageId);
+    if (it == layout.placements.cend())
+        return {};
+    DrawListBuilder builder(*this, layout, order);
+    builder.addMasterItems(pageId, shownMaster(*this, *it), it->side, it->rect);
+    return builder.finish();
+}
+
+QList<DrawItem> DocumentData::spreadItems(int index) const
+{
+    const PageLayout& layout = pageLayoutCache();
+    const ObjectOrder& order = objectOrderCache();
+    DrawListBuilder builder(*this, layout, order);
+    builder.addSpread(layout.spreads.value(index));
+    return builder.finish();
+}
+
+QList<DrawItem> DocumentData::spreadItems(int index, int filter) const
+{
+    return filterItems(*this, spreadItems(index), filter);
+}
+
+QList<DrawItem> DocumentData::masterSpreadItems(Id masterId) const
+{
+    const PageLayout& layout = pageLayoutCache();
+    const ObjectOrder& order = objectOrderCache();
+    DrawListBuilder builder(*this, layout, order);
+    builder.addSpread(layout.masterSpreads.value(masterId));
+    return builder.finish();
+}
+
+QList<DrawItem> DocumentData::masterSpreadItems(Id masterId, int filter) const
+{
+    return filterItems(*this, masterSpreadItems(masterId), filter);
+}
+
+} // namespace qv::model

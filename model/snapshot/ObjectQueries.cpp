@@ -1,0 +1,344 @@
+#include "model/snapshot/DocumentData.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/PageObject.h"
+#include "model/story/Story.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <tuple>
+
+namespace qv::model {
+
+using core::Id;
+
+namespace {
+
+/// Upward walks along group and container links take at most this many steps.
+constexpr int kMaxClimbSteps = 64;
+
+template<typename Record>
+const Record* findById(const QList<Record>& list, Id id)
+{
+    if (id == core::kNoId)
+        return nullptr;
+    for (const Record& record : list) {
+        if (record.id == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+template<typename Record>
+const Record* findByName(const QList<Record>& list, const QString& name)
+{
+    for (const Record& record : list) {
+        if (record.name == name)
+            return &record;
+    }
+    return nullptr;
+}
+
+template<typename Record>
+const Record* findShared(const RecordMap<Record>& records, Id id)
+{
+    const auto it = records.constFind(id);
+    return it == records.cend() ? nullptr : it->get();
+}
+
+/// Which descendants a downward walk lists after an object.
+enum class Descent { members, membersAndContent };
+
+/// Pre-order walk down `children` (and `content`) from `root`. A damaged file can link objects
+/// into a cycle, so each object is listed once per walk; the explicit stack keeps deep chains
+/// off the call stack.
+QList<Id> descend(const DocumentData& data, Id root, Descent descent)
+{
+    QList<Id> result;
+    QSet<Id> visited;
+    QList<Id> stack{root};
+    while (!stack.isEmpty()) {
+        const Id id = stack.takeLast();
+        const PageObject* object = data.object(id);
+        if (!object || visited.contains(id))
+            continue;
+        visited.insert(id);
+        result.append(id);
+        // Pushed in reverse so that they come off the stack in order, content last.
+        if (descent == Descent::membersAndContent && object->content != core::kNoId && object->content != id)
+            stack.append(object->content);
+        for (auto it = object->children.crbegin(); it != object->children.crend(); ++it)
+            stack.append(*it);
+    }
+    return result;
+}
+
+/// The flags an object and its ancestors are checked for.
+enum class Presence { visible, printed };
+
+bool isPresent(const DocumentData& data, Id id, Presence presence)
+{
+    const bool printed = presence == Presence::printed;
+    const PageObject* object = data.object(id);
+    if (!object)
+        return false;
+    for (int examined = 0; examined < kMaxClimbSteps; ++examined) {
+        if (object->hidden || (printed && object->nonPrinting))
+            return false;
+        const Id up = object->group != core::kNoId ? object->group : object->container;
+        if (up == core::kNoId) {
+            const Layer* layer = data.layer(object->layer);
+            if (!layer)
+                return true;
+            return layer->visible && (!printed || layer->printable);
+        }
+        object = data.object(up);
+        if (!object)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const PageObject* DocumentData::object(Id id) const
+{
+    return findShared(objects, id);
+}
+
+const Story* DocumentData::story(Id id) const
+{
+    return findShared(stories, id);
+}
+
+const Table* DocumentData::table(Id id) const
+{
+    return findShared(tables, id);
+}
+
+const Layer* DocumentData::layer(Id id) const
+{
+    return findById(layers, id);
+}
+
+int DocumentData::layerIndex(Id id) const
+{
+    const Layer* found = layer(id);
+    return found ? int(found - layers.constData()) : -1;
+}
+
+const Guide* DocumentData::guide(Id id) const
+{
+    return findById(guides, id);
+}
+
+const Master* DocumentData::master(Id id) const
+{
+    return findById(masters, id);
+}
+
+const Swatch* DocumentData::swatch(Id id) const
+{
+    return findById(swatches, id);
+}
+
+const ParagraphStyle* DocumentData::paragraphStyle(Id id) const
+{
+    return findById(paragraphStyles, id);
+}
+
+const CharacterStyle* DocumentData::characterStyle(Id id) const
+{
+    return findById(characterStyles, id);
+}
+
+const ObjectStyle* DocumentData::objectStyle(Id id) const
+{
+    return findById(objectStyles, id);
+}
+
+const Swatch* DocumentData::swatchByName(const QString& name) const
+{
+    return findByName(swatches, name);
+}
+
+const ParagraphStyle* DocumentData::paragraphStyleByName(const QString& name) const
+{
+    return findByName(paragraphStyles, name);
+}
+
+const CharacterStyle* DocumentData::characterStyleByName(const QString& name) const
+{
+    return findByName(characterStyles, name);
+}
+
+QList<Id> DocumentData::objectIds() const
+{
+    QList<Id> ids = objects.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<Id> DocumentData::storyIds() const
+{
+    QList<Id> ids = stories.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Id DocumentData::containerOf(Id id) const
+{
+    const PageObject* current = object(id);
+    if (!current)
+        return core::kNoId;
+    for (int steps = 0; current->group != core::kNoId && steps < kMaxClimbSteps; ++steps) {
+        current = object(current->group);
+        if (!current)
+            return core::kNoId;
+    }
+    return current->container;
+}
+
+Id DocumentData::contentOf(Id frame) const
+{
+    const PageObject* found = object(frame);
+    return found ? found->content : core::kNoId;
+}
+
+Id DocumentData::topLevelObject(Id id) const
+{
+    const PageObject* current = object(id);
+    if (!current)
+        return core::kNoId;
+    for (int steps = 0; steps < kMaxClimbSteps && current->group != core::kNoId; ++steps) {
+        const PageObject* up = object(current->group);
+        if (!up)
+            break;
+        current = up;
+    }
+    return current->id;
+}
+
+QList<Id> DocumentData::topLevelObjects(const QList<Id>& ids) const
+{
+    QList<Id> kept;
+    QSet<Id> seen;
+    for (const Id id : ids) {
+        if (!object(id))
+            continue;
+        const Id top = topLevelObject(id);
+        if (seen.contains(top))
+            continue;
+        seen.insert(top);
+        kept.append(top);
+    }
+    const auto key = [this](Id id) {
+        const PageObject* found = object(id);
+        return std::tuple(layerIndex(found->layer), found->z, id);
+    };
+    std::sort(kept.begin(), kept.end(), [&](Id a, Id b) { return key(a) < key(b); });
+    return kept;
+}
+
+QList<Id> DocumentData::leafObjects(Id id) const
+{
+    QList<Id> leaves;
+    for (const Id member : descend(*this, id, Descent::members)) {
+        if (object(member)->kind != ObjectKind::group)
+            leaves.append(member);
+    }
+    return leaves;
+}
+
+QList<Id> DocumentData::objectAndMembers(Id id) const
+{
+    return descend(*this, id, Descent::members);
+}
+
+QList<Id> DocumentData::objectAndContents(Id id) const
+{
+    return descend(*this, id, Descent::membersAndContent);
+}
+
+QRectF DocumentData::bounds(Id id) const
+{
+    const PageObject* found = object(id);
+    if (!found)
+        return {};
+    if (found->kind != ObjectKind::group)
+        return objectBoundsInPage(*found);
+    QRectF united;
+    for (const Id leaf : leafObjects(id))
+        united = united.united(objectBoundsInPage(*object(leaf)));
+    return united;
+}
+
+QTransform DocumentData::enclosingTransform(Id id) const
+{
+    QTransform accumulated;
+    Id current = id;
+    for (int steps = 0; steps < kMaxClimbSteps; ++steps) {
+        const Id frameId = containerOf(current);
+        const PageObject* frame = object(frameId);
+        if (!frame)
+            break;
+        accumulated = accumulated * frame->transform;
+        current = frameId;
+    }
+    return accumulated;
+}
+
+QTransform DocumentData::sceneTransform(Id id) const
+{
+    const PageObject* found = object(id);
+    if (!found)
+        return {};
+    return found->transform * enclosingTransform(id);
+}
+
+QRectF DocumentData::sceneBounds(Id id) const
+{
+    if (!object(id))
+        return {};
+    const QTransform enclosing = enclosingTransform(id);
+    if (enclosing.type() == QTransform::TxNone)
+        return bounds(id);
+    QRectF united;
+    for (const Id leaf : leafObjects(id)) {
+        const QPainterPath outline = transformedOutline(*object(leaf), CornerOptions());
+        united = united.united(enclosing.map(outline).boundingRect());
+    }
+    return united;
+}
+
+bool DocumentData::isLocked(Id id) const
+{
+    const PageObject* current = object(id);
+    if (!current)
+        return false;
+    for (int examined = 0; examined < kMaxClimbSteps; ++examined) {
+        if (current->locked)
+            return true;
+        const Id up = current->group != core::kNoId ? current->group : current->container;
+        if (up == core::kNoId) {
+            const Layer* found = layer(current->layer);
+            return found && found->locked;
+        }
+        current = object(up);
+        if (!current)
+            return false;
+    }
+    return false;
+}
+
+bool DocumentData::isVisible(Id id) const
+{
+    return isPresent(*this, id, Presence::visible);
+}
+
+bool DocumentData::isPrinted(Id id) const
+{
+    return isPresent(*this, id, Presence::printed);
+}
+
+} // namespace qv::model

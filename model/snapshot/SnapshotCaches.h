@@ -1,0 +1,117 @@
+#pragma once
+
+// The lazily built caches of a snapshot and the value types of the page and
+// drawing-order queries. A published snapshot is shared between threads; its
+// caches are the only state it writes, each under its own mutex.
+
+#include "core/CharFormat.h"
+#include "core/Id.h"
+#include "core/ParaFormat.h"
+#include "model/story/CharProps.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/ObjectAppearance.h"
+#include "model/story/ParaProps.h"
+#include "model/story/TextAttributes.h"
+
+#include <QHash>
+#include <QHashFunctions>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace qv::model {
+
+/// Page numbers, sections, spreads and the placement of every document and master page.
+struct DocumentData::PageLayout
+{
+    /// Placement of one page; the public form is PagePlacement.
+    struct Placement
+    {
+        int pageIndex = -1; ///< index in the document page list; -1 for a master page
+        int masterIndex = -1; ///< index of the master in the master list; -1 for a document page
+        int masterPageIndex = 0; ///< index of the page in its master's page list
+        int spread = -1; ///< index of the document spread; -1 for a master page
+        int position = 0; ///< index of the page within its spread
+        int side = kPageSideSingle; ///< 0 single, 1 left, 2 right
+        QRectF rect; ///< the page in its spread's coordinates
+    };
+
+    QList<SpreadLayout> spreads; ///< document spreads; the index is the spread index
+    QHash<core::Id, SpreadLayout> masterSpreads; ///< one spread per master id
+    QHash<core::Id, Placement> placements; ///< every document page and every master page
+    QList<int> pageNumbers; ///< number of each document page, by page index
+    QList<int> sectionStarts; ///< index of the page that starts each page's section
+};
+
+/// Top-level objects of each page in stacking order, and the overrides of master items.
+struct DocumentData::ObjectOrder
+{
+    QHash<core::Id, QList<core::Id>> byPage; ///< page id to its top-level objects, bottom first
+    /// (page, master item) to the object on that page that overrides the item.
+    QHash<std::pair<core::Id, core::Id>, core::Id> overrides;
+};
+
+/// Property chains of styles and resolved formats, filled by the style resolution functions.
+struct DocumentData::StyleCache
+{
+    /// A format hash that has grown past this many entries is dropped before the next store.
+    static constexpr qsizetype kFormatLimit = 8192;
+
+    /// Merged properties of a paragraph style's chain.
+    struct ParagraphStyleEntry
+    {
+        CharProps chars; ///< character part of the chain
+        ParaProps para; ///< paragraph part of the chain
+    };
+
+    /// Key of a resolved character format: the paragraph's style and the run's record.
+    struct CharFormatKey
+    {
+        core::Id paragraphStyle = core::kNoId; ///< style of the paragraph attribute; 0 without one
+        const CharAttr* attr = nullptr; ///< the run's shared attribute record
+
+        /// Keys are equal when they name the same style and the same record.
+        friend bool operator==(const CharFormatKey& a, const CharFormatKey& b) = default;
+        /// Hash for QHash.
+        friend size_t qHash(const CharFormatKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.paragraphStyle, key.attr);
+        }
+    };
+
+    /// A resolved character format; holds its record so the address cannot be reused while cached.
+    struct CharFormatEntry
+    {
+        std::shared_ptr<const CharAttr> attr; ///< the record the key points to
+        core::CharFormat format; ///< the resolved format
+    };
+
+    /// A resolved paragraph format; holds its record so the address cannot be reused while cached.
+    struct ParaFormatEntry
+    {
+        std::shared_ptr<const ParaAttr> attr; ///< the record the key points to
+        core::ParaFormat format; ///< the resolved format
+    };
+
+    QHash<core::Id, ParagraphStyleEntry> paragraphStyles; ///< paragraph style id to its merged chain
+    QHash<core::Id, CharProps> characterStyles; ///< character style id to its merged chain
+    QHash<core::Id, ObjectAppearance> objectStyles; ///< object style id to its chain's appearance
+    QHash<CharFormatKey, CharFormatEntry> charFormats; ///< resolved character formats
+    QHash<const ParaAttr*, ParaFormatEntry> paraFormats; ///< resolved paragraph formats
+};
+
+/// One lazily built cache of a snapshot; shared by the snapshot's copies until one invalidates it.
+struct DocumentData::Caches
+{
+    std::mutex mutex; ///< guards the three pointers and everything they own
+    std::unique_ptr<PageLayout> pageLayout; ///< null until built
+    std::unique_ptr<ObjectOrder> objectOrder; ///< null until built
+    std::unique_ptr<StyleCache> styles; ///< null until first used
+};
+
+} // namespace qv::model

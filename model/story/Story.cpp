@@ -1,0 +1,139 @@
+#include "model/story/Story.h"
+
+#include <algorithm>
+
+namespace qv::model {
+
+int Story::TextStore::chunkIndexAt(int pos) const
+{
+    const auto it = std::upper_bound(chunkStarts.cbegin(), chunkStarts.cend(), pos);
+    return int(it - chunkStarts.cbegin()) - 1;
+}
+
+void Story::TextStore::reindex()
+{
+    const qsizetype count = chunks.size();
+    QList<int> starts(count + 1);
+    QList<int> paragraphCounts(count + 1);
+    int position = 0;
+    int records = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        starts[i] = position;
+        paragraphCounts[i] = records;
+        position += int(chunks.at(i)->text.size());
+        records += int(chunks.at(i)->paragraphs.size());
+    }
+    starts[count] = position;
+    paragraphCounts[count] = records;
+    chunkStarts = std::move(starts);
+    paragraphStarts = std::move(paragraphCounts);
+}
+
+void Story::clear()
+{
+    m_store = TextStore();
+}
+
+bool Story::hasAnchors() const
+{
+    return std::any_of(m_store.chunks.cbegin(), m_store.chunks.cend(),
+        [](const TextChunkPtr& chunk) { return !chunk->anchors.isEmpty(); });
+}
+
+std::pair<int, int> Story::locateParagraphRecord(int paragraph) const
+{
+    const QList<int>& starts = m_store.paragraphStarts;
+    const int chunk = int(std::upper_bound(starts.cbegin(), starts.cend(), paragraph) - starts.cbegin()) - 1;
+    return { chunk, paragraph - starts.at(chunk) };
+}
+
+int Story::separatorPosition(int paragraph) const
+{
+    const auto [chunk, record] = locateParagraphRecord(paragraph);
+    return m_store.chunkStarts.at(chunk) + m_store.chunks.at(chunk)->paragraphs.at(record).pos;
+}
+
+bool Story::sharesTextWith(const Story& other) const
+{
+    return m_store.chunks.isSharedWith(other.m_store.chunks)
+        && m_store.lastParaAttr == other.m_store.lastParaAttr
+        && m_store.endCharAttr == other.m_store.endCharAttr;
+}
+
+bool Story::firstDifference(const Story& other, int* start, int* length, int* otherLength) const
+{
+    const QList<TextChunkPtr>& mine = m_store.chunks;
+    const QList<TextChunkPtr>& theirs = other.m_store.chunks;
+    const qsizetype count = mine.size();
+    const qsizetype otherCount = theirs.size();
+
+    qsizetype leading = 0;
+    if (mine.isSharedWith(theirs)) {
+        leading = count;
+    } else {
+        const qsizetype shorter = std::min(count, otherCount);
+        while (leading < shorter && mine.at(leading) == theirs.at(leading))
+            ++leading;
+    }
+
+    if (leading == count && leading == otherCount) {
+        if (sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
+            && sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr))
+            return false;
+        const StoryParagraph last = paragraph(separatorCount());
+        if (start)
+            *start = last.start;
+        if (length)
+            *length = last.length;
+        if (otherLength)
+            *otherLength = last.length;
+        return true;
+    }
+
+    qsizetype trailing = 0;
+    while (trailing < count - leading && trailing < otherCount - leading
+        && mine.at(count - 1 - trailing) == theirs.at(otherCount - 1 - trailing))
+        ++trailing;
+
+    const int spanStart = m_store.chunkStarts.at(leading);
+    if (start)
+        *start = spanStart;
+    if (length)
+        *length = m_store.chunkStarts.at(count - trailing) - spanStart;
+    if (otherLength)
+        *otherLength = other.m_store.chunkStarts.at(otherCount - trailing) - spanStart;
+    return true;
+}
+
+bool Story::sameText(const Story& other) const
+{
+    int start = 0;
+    int spanLength = 0;
+    int otherSpanLength = 0;
+    if (!firstDifference(other, &start, &spanLength, &otherSpanLength))
+        return true;
+    if (spanLength != otherSpanLength)
+        return false;
+    if (length() != other.length() || separatorCount() != other.separatorCount()
+        || !sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
+        || !sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr))
+        return false;
+
+    const StoryText mine = extract(start, spanLength);
+    const StoryText theirs = other.extract(start, spanLength);
+    if (mine.text != theirs.text || mine.runs.size() != theirs.runs.size()
+        || mine.paraAttrs.size() != theirs.paraAttrs.size() || mine.anchors != theirs.anchors)
+        return false;
+    for (qsizetype i = 0; i < mine.runs.size(); ++i) {
+        if (mine.runs.at(i).length != theirs.runs.at(i).length
+            || !sameCharAttr(mine.runs.at(i).attr, theirs.runs.at(i).attr))
+            return false;
+    }
+    for (qsizetype i = 0; i < mine.paraAttrs.size(); ++i) {
+        if (!sameParaAttr(mine.paraAttrs.at(i), theirs.paraAttrs.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace qv::model

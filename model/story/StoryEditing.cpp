@@ -1,0 +1,411 @@
+#include "model/story/Story.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace qv::model {
+
+namespace {
+
+// Calls an attribute map once per distinct record (by identity, the empty pointer
+// included), so runs that shared a record share its result. Each entry keeps its
+// key record alive: a record freed mid-rewrite could otherwise hand its address
+// to a new record and pick up a stale result.
+template<typename Ptr, typename Map, typename Store>
+class MemoizedMap
+{
+public:
+    MemoizedMap(const Map& fn, Store store)
+        : m_fn(fn)
+        , m_store(store)
+    {
+    }
+
+    bool isSet() const { return bool(m_fn); }
+
+    Ptr operator()(const Ptr& attr)
+    {
+        const auto found = m_results.constFind(attr.get());
+        if (found != m_results.cend())
+            return found.value().second;
+        Ptr result = m_store(m_fn(attr));
+        m_results.insert(attr.get(), {attr, result});
+        return result;
+    }
+
+private:
+    const Map& m_fn;
+    Store m_store;
+    QHash<const typename Ptr::element_type*, std::pair<Ptr, Ptr>> m_results; // key -> (key, result)
+};
+
+using CharMemo = MemoizedMap<CharAttrPtr, CharAttrMap, CharAttrPtr (*)(const CharAttrPtr&)>;
+using ParaMemo = MemoizedMap<ParaAttrPtr, ParaAttrMap, ParaAttrPtr (*)(const ParaAttrPtr&)>;
+
+// The runs of an insertion cover its text exactly: plain text fills a shortfall,
+// runs past the end are cut off.
+QList<CharRun> pieceRuns(const StoryText& t)
+{
+    QList<CharRun> runs;
+    runs.reserve(t.runs.size() + 1);
+    for (const CharRun& run : t.runs)
+        runs.append(CharRun { run.length, storedCharAttr(run.attr) });
+    normalizeRuns(runs); // drops runs shorter than 1 before the total is taken
+    qint64 total = 0;
+    for (const CharRun& run : std::as_const(runs))
+        total += run.length;
+    const int textLength = int(t.text.size());
+    if (total < textLength)
+        runs.append(CharRun { int(textLength - total), {} });
+    else if (total > textLength)
+        runs = sliceRuns(runs, 0, textLength);
+    normalizeRuns(runs);
+    return runs;
+}
+
+TextChunk withoutCharacters(const TextChunk& piece, const QList<int>& dropped)
+{
+    TextChunk result;
+    int from = 0;
+    for (int at : dropped) {
+        if (at > from)
+            concatChunk(result, sliceChunk(piece, from, at));
+        from = at + 1;
+    }
+    const int length = int(piece.text.size());
+    if (length > from)
+        concatChunk(result, sliceChunk(piece, from, length));
+    return result;
+}
+
+} // namespace
+
+void Story::insert(int pos, const StoryText& t)
+{
+    if (t.text.isEmpty())
+        return;
+    pos = std::clamp(pos, 0, length());
+
+    TextChunk piece;
+    piece.text = t.text;
+    piece.runs = pieceRuns(t);
+
+    // A break that ends the story leaves the new empty last paragraph formatted like the break.
+    if (pos == length() && t.text.endsWith(QChar(kParagraphSeparator)))
+        setEndCharAttr(piece.runs.isEmpty() ? CharAttrPtr() : piece.runs.constLast().attr);
+
+    ParaAttrPtr hostParaAttr;
+    bool hostFetched = false;
+    qsizetype separator = 0;
+    qsizetype anchor = 0;
+    QList<int> dropped;
+    for (int i = 0; i < t.text.size(); ++i) {
+        const char16_t ch = t.text.at(i).unicode();
+        if (ch == kParagraphSeparator) {
+            ParaAttrPtr attr;
+            if (separator < t.paraAttrs.size()) {
+                attr = storedParaAttr(t.paraAttrs.at(separator));
+            } else {
+                if (!hostFetched) {
+                    hostParaAttr = paraAttr(paragraphAt(pos));
+                    hostFetched = true;
+                }
+                attr = hostParaAttr;
+            }
+            piece.paragraphs.append(ParaRun { i, attr });
+            ++separator;
+        } else if (ch == kObjectReplacement) {
+            while (anchor < t.anchors.size() && t.anchors.at(anchor).pos < i)
+                ++anchor;
+            if (anchor < t.anchors.size() && t.anchors.at(anchor).pos == i) {
+                piece.anchors.append(TextAnchor { i, t.anchors.at(anchor).kind, t.anchors.at(anchor).id });
+                ++anchor;
+            } else {
+                dropped.append(i); // an object character never enters without its item
+            }
+        }
+    }
+    if (!dropped.isEmpty()) {
+        piece = withoutCharacters(piece, dropped);
+        if (piece.text.isEmpty())
+            return;
+    }
+    insertPiece(pos, std::move(piece));
+}
+
+void Story::insertPiece(int pos, TextChunk&& piece)
+{
+    QList<TextChunkPtr>& chunks = m_store.chunks;
+    if (chunks.isEmpty()) {
+        appendChunk(chunks, std::move(piece));
+        m_store.reindex();
+        return;
+    }
+    // Text at a chunk seam goes to the end of the earlier chunk, so typing at the end of
+    // a chunk grows it and leaves the next one shared.
+    int target = pos == length() ? int(chunks.size()) - 1 : m_store.chunkIndexAt(pos);
+    if (target > 0 && m_store.chunkStarts.at(target) == pos)
+        --target;
+    TextChunk grown = *chunks.at(target);
+    insertIntoChunk(grown, pos - m_store.chunkStarts.at(target), piece);
+    if (grown.text.size() <= kMaxChunkLength) {
+        chunks.replace(target, std::make_shared<const TextChunk>(std::move(grown)));
+    } else {
+        QList<TextChunkPtr> pieces;
+        appendChunk(pieces, std::move(grown));
+        QList<TextChunkPtr> rebuilt;
+        rebuilt.reserve(chunks.size() + pieces.size());
+        rebuilt.append(chunks.mid(0, target));
+        rebuilt.append(pieces);
+        rebuilt.append(chunks.mid(target + 1));
+        chunks = std::move(rebuilt);
+    }
+    m_store.reindex();
+}
+
+void Story::remove(int start, int length, QList<TextAnchor>* removed)
+{
+    const int storyLength = this->length();
+    start = std::clamp(start, 0, storyLength);
+    length = std::clamp(length, 0, storyLength - start);
+    if (length == 0)
+        return;
+    const int end = start + length;
+    const ParaAttrPtr joinedAttr = paraAttr(paragraphAt(start));
+    const int separatorsBefore = separatorCount();
+
+    // Emptying the last paragraph keeps its character format for what is typed next.
+    if (end == storyLength && (start == 0 || charAt(start - 1) == QChar(kParagraphSeparator)))
+        setEndCharAttr(charAttrAt(start));
+
+    removeChunks(start, end, removed);
+
+    if (separatorCount() != separatorsBefore)
+        setParaAttr(paragraphAt(start), joinedAttr);
+}
+
+void Story::removeChunks(int start, int end, QList<TextAnchor>* removed)
+{
+    const QList<TextChunkPtr>& chunks = m_store.chunks;
+    const int first = m_store.chunkIndexAt(start);
+    const int last = m_store.chunkIndexAt(end - 1);
+
+    QList<TextChunkPtr> result;
+    result.reserve(chunks.size());
+    result.append(chunks.mid(0, first));
+
+    std::optional<TextChunk> firstCut;
+    std::optional<TextChunk> lastCut;
+    for (int i = first; i <= last; ++i) {
+        const int chunkStart = m_store.chunkStarts.at(i);
+        const int chunkLength = m_store.chunkStarts.at(i + 1) - chunkStart;
+        const int from = std::max(start, chunkStart) - chunkStart;
+        const int to = std::min(end, chunkStart + chunkLength) - chunkStart;
+        if (from == 0 && to == chunkLength) {
+            if (removed) {
+                for (TextAnchor anchor : chunks.at(i)->anchors) {
+                    anchor.pos += chunkStart;
+                    removed->append(anchor);
+                }
+            }
+            continue;
+        }
+        TextChunk cut = *chunks.at(i);
+        removeFromChunk(cut, from, to - from, chunkStart, removed);
+        (i == first ? firstCut : lastCut) = std::move(cut);
+    }
+
+    qsizetype lastCutIndex = -1;
+    if (firstCut && lastCut && firstCut->text.size() + lastCut->text.size() <= kMaxChunkLength) {
+        concatChunk(*firstCut, *lastCut);
+        lastCut.reset();
+    }
+    if (firstCut) {
+        result.append(std::make_shared<const TextChunk>(std::move(*firstCut)));
+        lastCutIndex = result.size() - 1;
+    }
+    if (lastCut) {
+        result.append(std::make_shared<const TextChunk>(std::move(*lastCut)));
+        lastCutIndex = result.size() - 1;
+    }
+    result.append(chunks.mid(last + 1));
+
+    if (lastCutIndex >= 0) {
+        const qsizetype size = result.at(lastCutIndex)->text.size();
+        qsizetype merged = -1; // index of the earlier chunk of the merged pair
+        if (size < kSmallChunkLength) {
+            if (lastCutIndex > 0 && result.at(lastCutIndex - 1)->text.size() + size <= kMergedChunkLimit)
+                merged = lastCutIndex - 1;
+            else if (lastCutIndex + 1 < result.size()
+                && result.at(lastCutIndex + 1)->text.size() + size <= kMergedChunkLimit)
+                merged = lastCutIndex;
+        }
+        if (merged >= 0) {
+            TextChunk joined = *result.at(merged);
+            concatChunk(joined, *result.at(merged + 1));
+            result.replace(merged, std::make_shared<const TextChunk>(std::move(joined)));
+            result.removeAt(merged + 1);
+        }
+    }
+    m_store.chunks = std::move(result);
+    m_store.reindex();
+}
+
+void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
+{
+    const int storyLength = this->length();
+    start = std::clamp(start, 0, storyLength);
+    length = std::clamp(length, 0, storyLength - start);
+
+    const bool lastParagraphEmpty = storyLength == 0 || charAt(storyLength - 1) == QChar(kParagraphSeparator);
+    if (lastParagraphEmpty && start + length == storyLength) {
+        const CharAttrPtr endAttr = storedCharAttr(fn(m_store.endCharAttr));
+        if (!sameCharAttr(endAttr, m_store.endCharAttr))
+            m_store.endCharAttr = endAttr;
+    }
+
+    if (length == 0) {
+        // An empty paragraph's format lives on its separator.
+        const bool emptyParagraph = start < storyLength && charAt(start) == QChar(kParagraphSeparator)
+            && (start == 0 || charAt(start - 1) == QChar(kParagraphSeparator));
+        if (!emptyParagraph)
+            return;
+        length = 1;
+    }
+    const int end = start + length;
+
+    CharMemo map(fn, &storedCharAttr);
+    QList<TextChunkPtr>& chunks = m_store.chunks;
+    for (int c = m_store.chunkIndexAt(start); c < chunks.size() && m_store.chunkStarts.at(c) < end; ++c) {
+        const TextChunkPtr chunk = chunks.at(c);
+        const int chunkStart = m_store.chunkStarts.at(c);
+        const int chunkLength = int(chunk->text.size());
+        const int from = std::max(start - chunkStart, 0);
+        const int to = std::min(end - chunkStart, chunkLength);
+        QList<CharRun> inside = sliceRuns(chunk->runs, from, to);
+        bool changed = false;
+        for (CharRun& run : inside) {
+            const CharAttrPtr mapped = map(run.attr);
+            if (!sameCharAttr(mapped, run.attr)) {
+                changed = true;
+                run.attr = mapped;
+            }
+        }
+        if (!changed)
+            continue; // the chunk stays the same shared chunk
+        QList<CharRun> runs = sliceRuns(chunk->runs, 0, from);
+        runs.append(inside);
+        runs.append(sliceRuns(chunk->runs, to, chunkLength));
+        normalizeRuns(runs);
+        TextChunk rebuilt = *chunk;
+        rebuilt.runs = std::move(runs);
+        chunks.replace(c, std::make_shared<const TextChunk>(std::move(rebuilt)));
+    }
+}
+
+void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
+{
+    const int to = std::min(last, separatorCount());
+    for (int i = std::max(first, 0); i <= to; ++i) {
+        const ParaAttrPtr current = paraAttr(i);
+        const ParaAttrPtr mapped = storedParaAttr(fn(current));
+        if (!sameParaAttr(mapped, current))
+            setParaAttr(i, mapped);
+    }
+}
+
+void Story::setParaAttr(int paragraph, ParaAttrPtr attr)
+{
+    if (paragraph < 0)
+        return;
+    attr = storedParaAttr(attr);
+    if (paragraph >= separatorCount()) {
+        if (!sameParaAttr(attr, m_store.lastParaAttr))
+            m_store.lastParaAttr = std::move(attr);
+        return;
+    }
+    const auto [chunk, record] = locateParagraphRecord(paragraph);
+    const TextChunkPtr& holder = m_store.chunks.at(chunk);
+    if (sameParaAttr(attr, holder->paragraphs.at(record).attr))
+        return;
+    TextChunk copy = *holder;
+    copy.paragraphs[record].attr = std::move(attr);
+    m_store.chunks.replace(chunk, std::make_shared<const TextChunk>(std::move(copy)));
+}
+
+void Story::setEndCharAttr(CharAttrPtr attr)
+{
+    m_store.endCharAttr = storedCharAttr(attr);
+}
+
+bool Story::rewriteAttrs(const CharAttrMap& charFn, const ParaAttrMap& paraFn)
+{
+    CharMemo charMap(charFn, &storedCharAttr);
+    ParaMemo paraMap(paraFn, &storedParaAttr);
+    bool changed = false;
+    QList<TextChunkPtr>& chunks = m_store.chunks;
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        const TextChunkPtr chunk = chunks.at(c);
+        QList<CharRun> runs = chunk->runs;
+        bool runsChanged = false;
+        if (charMap.isSet()) {
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const CharAttrPtr mapped = charMap(runs.at(i).attr);
+                if (!sameCharAttr(mapped, runs.at(i).attr)) {
+                    runs[i].attr = mapped;
+                    runsChanged = true;
+                }
+            }
+        }
+        QList<ParaRun> paragraphs = chunk->paragraphs;
+        bool paragraphsChanged = false;
+        if (paraMap.isSet()) {
+            for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+                const ParaAttrPtr mapped = paraMap(paragraphs.at(i).attr);
+                if (!sameParaAttr(mapped, paragraphs.at(i).attr)) {
+                    paragraphs[i].attr = mapped;
+                    paragraphsChanged = true;
+                }
+            }
+        }
+        if (!runsChanged && !paragraphsChanged)
+            continue;
+        TextChunk rebuilt = *chunk;
+        if (runsChanged) {
+            normalizeRuns(runs); // runs that differed may have become equal
+            rebuilt.runs = std::move(runs);
+        }
+        if (paragraphsChanged)
+            rebuilt.paragraphs = std::move(paragraphs);
+        chunks.replace(c, std::make_shared<const TextChunk>(std::move(rebuilt)));
+        changed = true;
+    }
+    if (charMap.isSet()) {
+        const CharAttrPtr endAttr = charMap(m_store.endCharAttr);
+        if (!sameCharAttr(endAttr, m_store.endCharAttr)) {
+            m_store.endCharAttr = endAttr;
+            changed = true;
+        }
+    }
+    if (paraMap.isSet()) {
+        const ParaAttrPtr lastAttr = paraMap(m_store.lastParaAttr);
+        if (!sameParaAttr(lastAttr, m_store.lastParaAttr)) {
+            m_store.lastParaAttr = lastAttr;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+StoryText makeStoryText(const QString& text, CharAttrPtr attr)
+{
+    StoryText result;
+    result.text = text;
+    if (!text.isEmpty())
+        result.runs.append(CharRun { int(text.size()), std::move(attr) });
+    return result;
+}
+
+} // namespace qv::model
