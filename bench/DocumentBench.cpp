@@ -3,7 +3,7 @@
 
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
@@ -111,5 +111,39 @@ void BM_MoveOneObject(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoveOneObject)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+/// Renaming the innermost of `range(0)` frames, each the content of the one before: the write
+/// copies every frame above it, and settling asks each of them about the content below once.
+void BM_RenameInnermostNestedFrame(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    Document doc;
+    Document::Private* d = doc.privateData();
+    Id innermost = 0;
+    {
+        Draft draft(*d);
+        const Id page = draft.data.pages.first().id;
+        const Id layer = draft.data.layers.first().id;
+        for (int level = 0; level < levels; ++level) {
+            PageObject frame = makeRectObject(ObjectKind::graphicFrame, QRectF(level, level, 1000, 1000));
+            frame.id = draft.newId();
+            frame.page = page;
+            frame.layer = layer;
+            frame.container = innermost;
+            draft.addObject(frame);
+            if (innermost != 0)
+                draft.object(innermost)->content = frame.id;
+            innermost = frame.id;
+        }
+        d->commit(QStringLiteral("Setup"), draft, nullptr);
+    }
+    int round = 0;
+    for (auto _ : state) {
+        Draft draft(*d);
+        draft.object(innermost)->name = QString::number(++round);
+        d->commit(QStringLiteral("Rename"), draft, nullptr);
+    }
+}
+BENCHMARK(BM_RenameInnermostNestedFrame)->Arg(64)->Arg(4'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

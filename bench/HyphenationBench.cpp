@@ -1,7 +1,7 @@
 // The line breaker asks for the breaks of every candidate word of every
 // paragraph it composes; measure words per second over a whole dictionary.
 
-#include "text/Hyphenator.h"
+#include "text/hyphenation/Hyphenator.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,22 +2,38 @@
 
 # Warnings and sanitizers apply to the project's own targets only.
 add_library(qv_build_options INTERFACE)
-target_compile_options(qv_build_options INTERFACE -Wall -Wextra)
+target_compile_options(qv_build_options INTERFACE -Wall -Wextra -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 target_compile_definitions(qv_build_options INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+# Float-to-integer overflow and float division by zero lie outside the undefined group; every
+# finding stops the run.
+set(QV_UB_CHECKS undefined,float-cast-overflow,float-divide-by-zero)
 if(SELLEVON_SANITIZE)
-    target_compile_options(qv_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(qv_build_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(qv_build_options INTERFACE -fsanitize=address,${QV_UB_CHECKS} -fno-omit-frame-pointer -fno-sanitize-recover=${QV_UB_CHECKS})
+    target_link_options(qv_build_options INTERFACE -fsanitize=address,${QV_UB_CHECKS})
 endif()
 if(SELLEVON_LIBFUZZER)
-    target_compile_options(qv_build_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    target_link_options(qv_build_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(qv_build_options INTERFACE -fsanitize=fuzzer-no-link,address,${QV_UB_CHECKS} -fno-omit-frame-pointer -fno-sanitize-recover=${QV_UB_CHECKS})
+    target_link_options(qv_build_options INTERFACE -fsanitize=address,${QV_UB_CHECKS})
 endif()
 
 # Qt headers every layer includes; precompiled once per target.
 set(QV_PCH_HEADERS
     <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
     <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
+
+# Sources per unity batch: larger batches save more but rebuild more after an edit.
+set(QV_UNITY_BATCH 8)
+# Sources whose unnamed-namespace helpers share a name with another source's: a unity batch
+# would hold both definitions, so these compile on their own.
+set(QV_UNITY_ALONE
+    io/PsdReader.cpp
+    model/format/DocumentRepair.cpp
+    model/operations/GeometryOperations.cpp
+    model/operations/PageOperations.cpp
+    model/operations/TableFormatting.cpp
+    model/story/ParaProps.cpp)
 
 # qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
 # sources of the calling folder and its subfolders, usable as qv::NAME.
@@ -29,6 +45,12 @@ function(qv_add_layer name)
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(qv_${name} PUBLIC ${ARG_LINKS} PRIVATE qv_build_options)
     target_precompile_headers(qv_${name} PRIVATE ${QV_PCH_HEADERS})
+    # Sources compiled together share the instantiation and code generation of the inline
+    # templates they all use, which is most of a source's compile time.
+    set_target_properties(qv_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+    foreach(source IN LISTS QV_UNITY_ALONE)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
 endfunction()
 
 # qv_add_test(NAME LINKS libs...): one GoogleTest program from the sources of the
@@ -64,8 +86,12 @@ function(qv_add_fuzz name)
     if(SELLEVON_LIBFUZZER)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     else()
-        target_sources(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_driver.cpp)
-        target_link_libraries(fuzz_${name} PRIVATE Qt6::Core)
+        # The replay driver is compiled once and shared by every target.
+        if(NOT TARGET qv_fuzz_driver)
+            add_library(qv_fuzz_driver STATIC ${PROJECT_SOURCE_DIR}/fuzz/standalone_driver.cpp)
+            target_link_libraries(qv_fuzz_driver PUBLIC Qt6::Core PRIVATE qv_build_options)
+        endif()
+        target_link_libraries(fuzz_${name} PRIVATE qv_fuzz_driver)
         if(SELLEVON_BUILD_TESTS)
             add_test(NAME fuzz.${name}.corpus
                 COMMAND fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}/corpus)

@@ -134,12 +134,10 @@ bool LengthParser::parsePrimary(Operand& out)
     if (!parseNumberLiteral(value))
         return false;
     out = {value, false};
-    if (m_withUnits)
-        applyUnitSuffix(out);
-    return true;
+    return !m_withUnits || applyUnitSuffix(out);
 }
 
-void LengthParser::applyUnitSuffix(Operand& operand)
+bool LengthParser::applyUnitSuffix(Operand& operand)
 {
     const qint64 start = m_pos;
     while (!atEnd() && m_text.at(m_pos) == u' ')
@@ -161,21 +159,24 @@ void LengthParser::applyUnitSuffix(Operand& operand)
         if (rest.startsWith(s)) {
             m_pos += s.size();
             operand = {toPoints(operand.value, suffix.unit), true};
-            return;
+            return true;
         }
     }
     if (rest.startsWith(u'p')) {
         ++m_pos;
-        operand = {operand.value * 12.0, true};
+        operand = {toPoints(operand.value, Unit::pica), true};
         const QChar next = peek();
         if (next.isDigit() || next == u'.') {
+            // "1p." names no points: the whole text is refused rather than read as 1p.
             double points = 0;
-            if (parseNumberLiteral(points))
-                operand.value += points;
+            if (!parseNumberLiteral(points))
+                return false;
+            operand.value += points;
         }
-        return;
+        return true;
     }
     m_pos = start;
+    return true;
 }
 
 bool LengthParser::parseNumberLiteral(double& out)

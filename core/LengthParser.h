@@ -47,7 +47,8 @@ private:
     void skipSpace();
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
-    void applyUnitSuffix(Operand& operand);
+    /// Reads a unit suffix after a number, if any; false when a pica's points do not convert.
+    bool applyUnitSuffix(Operand& operand);
 
     QString m_text;
     qint64 m_pos = 0;

@@ -11,12 +11,18 @@
 
 namespace qv::core {
 
-/// A paragraph rule with its colour resolved.
+/// Id of the document's built-in "[Black]" swatch: the swatch of a rule that names none.
+inline constexpr Id kRuleDefaultSwatch = 3;
+
+/// A paragraph rule with its colour resolved; the swatch and tint it came from stay for painters
+/// and exporters that keep colours by swatch.
 struct RuleFormat
 {
     bool on = false;
     double weight = 1;
     ColorValue color = processBlack();
+    Id swatch = kRuleDefaultSwatch; ///< the swatch `color` was resolved from
+    double tint = 100; ///< percent of `swatch`, as the rule stores it
     double offset = 0;
     double leftIndent = 0;
     double rightIndent = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace qv::io {
 
@@ -144,7 +145,14 @@ public:
         , m_limit(limit)
     { }
 
-    void reserve(qint64 bytes) { grow(std::min(bytes, m_limit)); }
+    /// Reserves output up front, never more than the input can expand to. Only a hint: when it cannot
+    /// be had, decoding goes on and grows the output as it needs.
+    void reserve(qint64 bytes)
+    {
+        const qint64 reachable = m_length > m_limit / kMaxInflateRatio ? m_limit : m_length * kMaxInflateRatio;
+        if (!grow(std::min(bytes, reachable)))
+            m_error = nullptr;
+    }
 
     void run()
     {
@@ -177,8 +185,13 @@ public:
         r.ok = m_error == nullptr;
         r.consumed = m_pos - m_bitCount / 8; // whole bytes still in the bit buffer were not used
         m_out.resize(m_size);
-        if (m_out.capacity() > 2 * m_size + kMinGrowth)
-            m_out.squeeze(); // a reserve hint far above the real output
+        if (m_out.capacity() > 2 * m_size + kMinGrowth) {
+            try {
+                m_out.squeeze(); // a reserve hint far above the real output
+            } catch (const std::bad_alloc&) {
+                // Keeping the larger buffer is harmless.
+            }
+        }
         r.data = std::move(m_out);
         if (m_error)
             r.error = QString::fromLatin1(m_error);
@@ -262,14 +275,25 @@ private:
         return -1;
     }
 
-    void grow(qint64 needed)
+    /// Room for `needed` output bytes; false, with the error set, when memory runs out.
+    bool grow(qint64 needed)
     {
         if (needed <= m_capacity)
-            return;
-        const qint64 wanted = std::max({ needed, m_capacity * 2, kMinGrowth });
-        m_capacity = std::max(needed, std::min(wanted, m_limit));
-        m_out.resizeForOverwrite(m_capacity);
-        m_buffer = m_out.data();
+            return true;
+        // Doubling keeps reallocations rare; when the doubled size cannot be had, the exact one may.
+        const qint64 doubled = std::max(needed, std::min(std::max({ m_capacity * 2, kMinGrowth }), m_limit));
+        for (const qint64 size : { doubled, needed }) {
+            try {
+                m_out.resizeForOverwrite(size);
+            } catch (const std::bad_alloc&) {
+                continue; // the buffer is left as it was
+            }
+            m_capacity = size;
+            m_buffer = m_out.data();
+            return true;
+        }
+        fail(kInflateNoMemory);
+        return false;
     }
 
     void storedBlock()
@@ -290,7 +314,8 @@ private:
             return fail(kErrTruncated);
         // Stored bytes are literals: as many as fit under the limit are written.
         const qint64 fits = std::min<qint64>(len, m_limit - m_size);
-        grow(m_size + fits);
+        if (!grow(m_size + fits))
+            return;
         if (fits > 0)
             std::memcpy(m_buffer + m_size, m_in + m_pos, size_t(fits));
         m_size += fits;
@@ -369,8 +394,8 @@ private:
             if (symbol < kEndOfBlock) {
                 if (m_size >= m_limit)
                     return fail(kErrOutputLimit);
-                if (m_size >= m_capacity)
-                    grow(m_size + 1);
+                if (m_size >= m_capacity && !grow(m_size + 1))
+                    return;
                 m_buffer[m_size++] = char(symbol);
                 continue;
             }
@@ -392,7 +417,8 @@ private:
                 return fail(kErrTooFar);
             if (len > m_limit - m_size)
                 return fail(kErrOutputLimit);
-            grow(m_size + len);
+            if (!grow(m_size + len))
+                return;
             char* to = m_buffer + m_size;
             const char* from = to - distance;
             if (distance >= len) {

@@ -19,8 +19,15 @@ struct InflateResult
     QString error;
 };
 
+/// The most output one byte of DEFLATE input can yield: a 258-byte match coded in 2 bits, so 1032.
+inline constexpr qint64 kMaxInflateRatio = 1032;
+
+/// The error of a decode whose output could not be allocated.
+inline constexpr char kInflateNoMemory[] = "not enough memory";
+
 /// Decodes raw DEFLATE data (RFC 1951). Output beyond `maxOutput` bytes is refused (a limit of 0 or
-/// less refuses any output); `reserveHint` > 0 reserves that much output up front, capped by the limit.
+/// less refuses any output); `reserveHint` > 0 reserves that much output up front, capped by the limit
+/// and by what the input can expand to. Output that cannot be allocated fails with kInflateNoMemory.
 InflateResult inflate(const char* data, qint64 length, qint64 maxOutput, qint64 reserveHint = 0);
 
 /// Decodes a zlib stream (RFC 1950): header, DEFLATE data and the Adler-32 of the output.

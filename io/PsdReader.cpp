@@ -1,9 +1,12 @@
 #include "io/PsdReader.h"
 
+#include "io/ImageBudget.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qv::io {
 
@@ -19,10 +22,6 @@ constexpr double kMaxResolution = 100000; // pixels per inch; anything above is 
 constexpr double kFixedOne = 65536.0; // resolutions are 16.16 fixed point
 constexpr double kMetresPerInch = 0.0254;
 
-// Budgets checked before any pixel buffer is allocated, so that a small hostile header cannot
-// ask for gigabytes: one gigapixel and 4 GiB cover any image placed in a page.
-constexpr qint64 kMaxPixels = qint64(1) << 30;
-constexpr qint64 kMaxImageBytes = qint64(4) << 30;
 // One PackBits run of 2 bytes yields at most 128 bytes: a row needs at least this many bytes per 128.
 constexpr qint64 kPackBitsMaxRun = 128;
 constexpr qint64 kPackBitsMinRunBytes = 2;
@@ -195,8 +194,13 @@ bool readPhotoshopResources(const char* data, qint64 length, bool* hasResolution
                     *dpiY = y;
             }
         } else if (id == kIccProfileResource) {
-            if (iccProfile)
-                *iccProfile = QByteArray(body, size);
+            if (iccProfile) {
+                try {
+                    *iccProfile = QByteArray(body, size);
+                } catch (const std::bad_alloc&) {
+                    break; // a block that cannot be held ends the walk, as one that cannot be read
+                }
+            }
         } else if (id == kAlphaNamesResource && size > 1) {
             const qint64 nameLength = uchar(body[0]);
             static constexpr char kTransparency[] = "Transparency";
@@ -309,7 +313,8 @@ QImage decodePsd(const char* data, qint64 length, const PsdHeader& header, QStri
     const Layout layout = layoutFor(header.mode, header.depth, mainAlpha);
     const QString noMemory
         = QStringLiteral("Not enough memory for the Photoshop image (%1 x %2 pixels)").arg(width).arg(height);
-    if (width * height > kMaxPixels || width * height * (layout.bytesPerPixel + 1) > kMaxImageBytes) {
+    // The image and a byte a pixel for the separate alpha (or the row padding) must fit the budget.
+    if (width * height * (layout.bytesPerPixel + 1) > kMaxDecodedImageBytes) {
         setMessage(error, noMemory);
         return {};
     }
@@ -332,17 +337,19 @@ QImage decodePsd(const char* data, qint64 length, const PsdHeader& header, QStri
     const qint64 payload = offset + 2;
     const qint64 available = length - payload;
 
-    // For PackBits: where each needed row starts and how long it is, in table order.
-    QList<qint64> rowStart;
-    QList<qint64> rowLength;
+    // PackBits rows follow the table of their lengths in table order; the rows needed come first.
+    const qint64 entryBytes = header.isPsb ? 4 : 2;
+    const qint64 tableBytes = height * header.channels * entryBytes;
+    auto rowLength = [&](qint64 r) {
+        const char* entry = data + payload + r * entryBytes;
+        return header.isPsb ? qint64(be32(entry)) : qint64(be16(entry));
+    };
     if (compression == 0) {
         if (available / rowBytes < rowsRead) {
             setMessage(error, QLatin1String(kTruncatedImageData));
             return {};
         }
     } else {
-        const qint64 entryBytes = header.isPsb ? 4 : 2;
-        const qint64 tableBytes = height * header.channels * entryBytes;
         if (available < tableBytes) {
             setMessage(error, QLatin1String(kTruncatedImageData));
             return {};
@@ -350,18 +357,13 @@ QImage decodePsd(const char* data, qint64 length, const PsdHeader& header, QStri
         // Every row must lie in the data and hold enough runs for a full row; this bounds the
         // expansion of the compressed data before the image is allocated.
         const qint64 minRowBytes = (rowBytes + kPackBitsMaxRun - 1) / kPackBitsMaxRun * kPackBitsMinRunBytes;
-        rowStart.reserve(rowsRead);
-        rowLength.reserve(rowsRead);
         qint64 at = payload + tableBytes;
         for (qint64 r = 0; r < rowsRead; ++r) {
-            const char* entry = data + payload + r * entryBytes;
-            const qint64 n = header.isPsb ? qint64(be32(entry)) : qint64(be16(entry));
+            const qint64 n = rowLength(r);
             if (n < minRowBytes || n > length - at) {
                 setMessage(error, QLatin1String(kBadRow));
                 return {};
             }
-            rowStart.append(at);
-            rowLength.append(n);
             at += n;
         }
     }
@@ -381,6 +383,7 @@ QImage decodePsd(const char* data, qint64 length, const PsdHeader& header, QStri
     if (compression == 1)
         rowBuffer.resize(rowBytes);
     auto* unpacked = reinterpret_cast<uchar*>(rowBuffer.data());
+    qint64 rowStart = payload + tableBytes; // of the next PackBits row
     // Samples are big-endian, so the high byte of a 16-bit sample is its first byte.
     for (int c = 0; c < channelsRead; ++c) {
         for (qint64 y = 0; y < height; ++y) {
@@ -389,11 +392,13 @@ QImage decodePsd(const char* data, qint64 length, const PsdHeader& header, QStri
             if (compression == 0) {
                 row = reinterpret_cast<const uchar*>(data + payload + r * rowBytes);
             } else {
-                const auto* in = reinterpret_cast<const uchar*>(data + rowStart[r]);
-                if (!unpackRow(in, rowLength[r], unpacked, rowBytes)) {
+                const auto* in = reinterpret_cast<const uchar*>(data + rowStart);
+                const qint64 n = rowLength(r);
+                if (!unpackRow(in, n, unpacked, rowBytes)) {
                     setMessage(error, QLatin1String(kBadRow));
                     return {};
                 }
+                rowStart += n;
                 row = unpacked;
             }
             if (cmyk) {

@@ -1,5 +1,6 @@
 #include "io/TiffCmykReader.h"
 
+#include "io/ImageBudget.h"
 #include "io/Inflate.h"
 #include "io/TiffLzw.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qv::io {
 
@@ -54,14 +56,11 @@ constexpr quint32 kAssociatedAlpha = 1;
 constexpr quint32 kUnassociatedAlpha = 2;
 constexpr qint64 kMaxRowBytes = qint64(1) << 31;
 
-// Budgets checked before the images are allocated: one gigapixel and 4 GiB of decoded samples
-// cover any image placed in a page.
-constexpr qint64 kMaxPixels = qint64(1) << 30;
-constexpr qint64 kMaxDecodedBytes = qint64(4) << 30;
+constexpr qint64 kCmykBytes = 4; // one Format_CMYK8888 pixel
+constexpr qint64 kAlphaBytes = 1; // one Format_Alpha8 pixel
 // The most output one input byte can yield, per compression: a 2-byte PackBits run gives 128 bytes;
-// a DEFLATE match of 258 bytes can cost 2 bits; an LZW code of at least 9 bits gives at most 4096.
+// an LZW code of at least 9 bits gives at most 4096 (DEFLATE's is kMaxInflateRatio).
 constexpr qint64 kPackBitsMaxRatio = 64;
-constexpr qint64 kDeflateMaxRatio = 1032;
 constexpr qint64 kLzwMaxRatio = 4096 * 8 / 9 + 1;
 
 const char kNotTiff[] = "Not a TIFF file this reader understands";
@@ -70,6 +69,7 @@ const char kDamaged[] = "Damaged TIFF file";
 const char kOutside[] = "Damaged TIFF file (image data outside the file)";
 const char kBadStrip[] = "Damaged TIFF file (a strip could not be decoded)";
 const char kRowsMissing[] = "Damaged TIFF file (rows are missing)";
+const char kNoMemory[] = "Not enough memory for the image";
 
 struct Reader
 {
@@ -232,18 +232,27 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
         return fail(kDamaged);
     const bool hasAlpha = samples > 4 && !t.extraSamples.isEmpty()
         && (t.extraSamples.first() == kAssociatedAlpha || t.extraSamples.first() == kUnassociatedAlpha);
+    const bool predicted = t.predictor == kHorizontalPredictor;
+    const bool deflated = t.compression == kDeflate || t.compression == kDeflateOld;
 
-    // Everything the strips promise is checked before the images are allocated: the image fits the
-    // budget, the strips cover every row, lie inside the file and are long enough to yield their rows.
-    if (width * height > kMaxPixels || rowBytes * height > kMaxDecodedBytes)
-        return fail("Not enough memory for the image");
+    // Everything the strips promise is checked before the images are allocated: the images and one
+    // strip buffer fit the budget, the strips cover every row, lie inside the file and are long
+    // enough to yield their rows.
+    const qint64 imageBytes = width * height * (kCmykBytes + (hasAlpha ? kAlphaBytes : 0));
+    qint64 stripBytes = rowsPerStrip * rowBytes; // a decoded strip, or a copy to undo prediction in
+    if (t.compression == kNone && !predicted)
+        stripBytes = 0; // read in place
+    else if (t.compression == kLzw)
+        stripBytes += kTiffLzwSlack;
+    if (imageBytes + stripBytes > kMaxDecodedImageBytes)
+        return fail(kNoMemory);
     const qint64 stripsNeeded = (height + rowsPerStrip - 1) / rowsPerStrip;
     if (t.stripOffsets.size() < stripsNeeded)
         return fail(kRowsMissing);
     const qint64 ratio = t.compression == kNone ? 1
         : t.compression == kPackBits            ? kPackBitsMaxRatio
         : t.compression == kLzw                 ? kLzwMaxRatio
-                                                : kDeflateMaxRatio;
+                                                : kMaxInflateRatio;
     for (qint64 s = 0; s < stripsNeeded; ++s) {
         const qint64 offset = t.stripOffsets[s];
         const qint64 count = t.stripByteCounts[s];
@@ -258,13 +267,20 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
     if (hasAlpha)
         result.alpha = QImage(int(width), int(height), QImage::Format_Alpha8);
     if (result.cmyk.isNull() || (hasAlpha && result.alpha.isNull()))
-        return fail("Not enough memory for the image");
+        return fail(kNoMemory);
+    // One strip buffer serves every strip; the inflater makes its own output.
+    QByteArray strip;
+    if (stripBytes > 0 && !deflated) {
+        try {
+            strip.resizeForOverwrite(stripBytes);
+        } catch (const std::bad_alloc&) {
+            return fail(kNoMemory);
+        }
+    }
 
-    const bool predicted = t.predictor == kHorizontalPredictor;
     // Only the most significant byte of a 16-bit sample is kept.
     const int high = sampleBytes == 2 && !bigEndian ? 1 : 0;
     const qint64 pixelBytes = qint64(samples) * sampleBytes;
-    QByteArray strip;
     qint64 rowsDone = 0;
     for (qint64 s = 0; s < stripsNeeded; ++s) {
         const char* in = data + t.stripOffsets[s];
@@ -274,10 +290,12 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
         const uchar* pixels = nullptr;
         switch (t.compression) {
         case kNone:
-            if (predicted)
-                strip = QByteArray(in, expected); // prediction is undone in a copy
-            else
+            if (predicted) {
+                strip.resize(expected); // prediction is undone in a copy
+                std::memcpy(strip.data(), in, size_t(expected));
+            } else {
                 pixels = reinterpret_cast<const uchar*>(in);
+            }
             break;
         case kLzw:
             if (!decodeTiffLzw(in, count, strip, expected) || strip.size() < expected)
@@ -290,10 +308,11 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
                 return fail(kBadStrip);
             break;
         default: {
+            strip = QByteArray(); // the last strip's buffer goes before the next one grows
             // A stream cut short after the needed bytes, or with a bad checksum, still holds the rows.
             InflateResult inflated = zlibDecompress(QByteArray::fromRawData(in, count), expected);
             if (inflated.data.size() < expected)
-                return fail(kBadStrip);
+                return fail(inflated.error == QLatin1String(kInflateNoMemory) ? kNoMemory : kBadStrip);
             strip = std::move(inflated.data);
             break;
         }

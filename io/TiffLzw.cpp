@@ -1,6 +1,7 @@
 #include "io/TiffLzw.h"
 
 #include <array>
+#include <new>
 
 namespace qv::io {
 
@@ -12,7 +13,6 @@ constexpr int kEndCode = 257;
 constexpr int kFirstFreeCode = 258;
 constexpr int kMinWidth = 9;
 constexpr int kMaxWidth = 12;
-constexpr qint64 kOutputSlack = 4096; // one string past the expected size is tolerated
 
 struct Entry
 {
@@ -21,16 +21,15 @@ struct Entry
     quint16 length = 0;
 };
 
-} // namespace
-
-bool decodeTiffLzw(const char* data, qint64 length, QByteArray& out, qint64 expected)
+bool decode(const char* data, qint64 length, QByteArray& out, qint64 expected)
 {
-    out.clear();
+    out.resize(0); // keeps the capacity, so a caller's strip buffer is reused
     if (!data || length <= 0)
         return expected <= 0;
-    const qint64 limit = expected + kOutputSlack;
+    const qint64 limit = expected + kTiffLzwSlack;
+    // Room for the whole output at once: `emit` then never reallocates.
     if (expected > 0)
-        out.reserve(expected);
+        out.reserve(limit);
 
     std::array<Entry, kTableSize> table;
     for (int i = 0; i < 256; ++i)
@@ -104,6 +103,17 @@ bool decodeTiffLzw(const char* data, qint64 length, QByteArray& out, qint64 expe
         previous = code;
         if (nextCode >= (1 << width) - 1 && width < kMaxWidth)
             ++width;
+    }
+}
+
+} // namespace
+
+bool decodeTiffLzw(const char* data, qint64 length, QByteArray& out, qint64 expected)
+{
+    try {
+        return decode(data, length, out, expected);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 

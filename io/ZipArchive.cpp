@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace qv::io {
 
@@ -18,7 +19,6 @@ constexpr qint64 kZip64LocatorSize = 20;
 constexpr qint64 kZip64EndRecordSkipped = 12; // record size, version made by, version needed
 constexpr qint64 kLocalHeaderSize = 30;
 constexpr quint64 kDirectoryEntrySize = 46; // fixed part of a central-directory entry
-constexpr qint64 kMaxDeflateRatio = 1032; // DEFLATE cannot expand one input byte to more than this
 constexpr qint64 kLocalNameLengthOffset = 26;
 constexpr quint16 kZip64ExtraId = 0x0001;
 constexpr quint16 kFlagEncrypted = 0x0001;
@@ -320,14 +320,19 @@ QByteArray ZipArchive::readMember(const ZipMember& member, bool* ok, QString* er
     case kMethodStored:
         if (member.compressedSize != member.uncompressedSize)
             return failWith("damaged archive (size mismatch)");
-        data = QByteArray(compressed, member.compressedSize);
+        try {
+            data = QByteArray(compressed, member.compressedSize);
+        } catch (const std::bad_alloc&) {
+            return failWith(kInflateNoMemory);
+        }
         break;
     case kMethodDeflated: {
         if (member.compressedSize == 0 && member.uncompressedSize == 0)
             return succeed({});
-        // The declared size is the hard limit; the reserve also stays within what the data can expand to.
-        const qint64 reserve = std::min(member.uncompressedSize, member.compressedSize * kMaxDeflateRatio);
-        InflateResult inflated = inflate(compressed, member.compressedSize, member.uncompressedSize, reserve);
+        // The declared size is the hard limit and the reserve; the inflater keeps the reserve within
+        // what the data can expand to.
+        InflateResult inflated
+            = inflate(compressed, member.compressedSize, member.uncompressedSize, member.uncompressedSize);
         if (!inflated.ok)
             return failMember(inflated.error);
         if (inflated.data.size() != member.uncompressedSize)

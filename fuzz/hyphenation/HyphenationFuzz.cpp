@@ -2,7 +2,7 @@
 // file, whose words are then hyphenated with it. Odd: a document's exception
 // list (one word a line), handed over and then looked up word by word.
 
-#include "text/Hyphenator.h"
+#include "text/hyphenation/Hyphenator.h"
 
 #include <QString>
 #include <QStringList>

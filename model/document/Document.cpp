@@ -1,8 +1,11 @@
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 
 #include "model/format/DocumentEnvelope.h"
 #include "model/document/Draft.h"
 #include "model/LoadReport.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/snapshot/RecordIds.h"
 #include "model/story/Story.h"
 
 #include <algorithm>
@@ -18,43 +21,6 @@ const QString kNewDocumentLabel = QStringLiteral("New Document");
 /// Label of the base entry after a load or reset.
 const QString kOpenLabel = QStringLiteral("Open");
 
-/// The smallest id above every record id of the snapshot, at least the first free id.
-quint64 smallestFreeId(const DocumentData& data)
-{
-    quint64 next = qv::core::kFirstFreeId;
-    const auto raise = [&next](Id id) { next = std::max<quint64>(next, id + 1); };
-    for (const Id id : data.objects.keys())
-        raise(id);
-    for (const Id id : data.stories.keys())
-        raise(id);
-    for (const Id id : data.tables.keys())
-        raise(id);
-    for (const Page& page : data.pages)
-        raise(page.id);
-    for (const Master& master : data.masters) {
-        raise(master.id);
-        for (const Page& page : master.pages)
-            raise(page.id);
-    }
-    for (const Layer& layer : data.layers)
-        raise(layer.id);
-    for (const Guide& guide : data.guides)
-        raise(guide.id);
-    for (const Swatch& swatch : data.swatches)
-        raise(swatch.id);
-    for (const ParagraphStyle& style : data.paragraphStyles)
-        raise(style.id);
-    for (const CharacterStyle& style : data.characterStyles)
-        raise(style.id);
-    for (const ObjectStyle& style : data.objectStyles)
-        raise(style.id);
-    for (const TocSpec& toc : data.settings.tocs)
-        raise(toc.id);
-    for (auto it = data.embedded.cbegin(); it != data.embedded.cend(); ++it)
-        raise(it.key());
-    return next;
-}
-
 /// Whether any of the three style id lists of the change is not empty.
 bool anyStyleChanged(const ChangeSet& change)
 {
@@ -68,7 +34,7 @@ bool anyStyleChanged(const ChangeSet& change)
 
 Document::Document(const NewDocumentOptions& options, QObject* parent)
     : QObject(parent)
-    , d(new Private(this))
+    , d(std::make_unique<Private>(this))
 {
     static const bool registered = [] {
         registerChangeSetMetaTypes();
@@ -84,10 +50,7 @@ Document::Document(QObject* parent)
 {
 }
 
-Document::~Document()
-{
-    delete d;
-}
+Document::~Document() = default;
 
 std::shared_ptr<const DocumentData> Document::data() const
 {
@@ -133,7 +96,11 @@ bool Document::load(const QByteArray& json, LoadReport* report, const QString& f
 
 QByteArray Document::toJson(const QString& folder) const
 {
-    return writeDocument(*d->current, folder);
+    QString error;
+    const QByteArray bytes = writeDocument(*d->current, folder, &error);
+    if (bytes.isEmpty())
+        d->lastError = error;
+    return bytes;
 }
 
 void Document::reset(const DocumentData& snapshot)
@@ -175,8 +142,18 @@ bool Document::Private::checkWritable()
     return true;
 }
 
+bool Document::Private::refuse(const QString& message)
+{
+    lastError = message;
+    return false;
+}
+
 bool Document::Private::commit(const QString& label, Draft& draft, const TypingKey* key)
 {
+    // Records made with the id counter at its end hold no id: none of the draft may be kept.
+    // `newId` has set the message.
+    if (draft.outOfIds)
+        return false;
     draft.settle();
     ChangeSet change = computeChanges(*current, draft.data);
     if (change.isEmpty())
@@ -264,9 +241,8 @@ void Document::Private::emitChange(ChangeSet change, int kind, const QString& la
 void Document::Private::reset(const DocumentData& snapshot)
 {
     DocumentData copy(snapshot);
-    nextId = copy.nextId;
     // A stale counter in a file must never hand out an id that is in use.
-    nextId = std::max<quint64>(nextId, smallestFreeId(copy));
+    nextId = nextFreeId(copy);
     copy.nextId = nextId;
     ++revision;
     copy.revision = revision;
@@ -286,6 +262,74 @@ void Document::Private::reset(const DocumentData& snapshot)
     typing = false;
     typingSnapshot.reset();
     lastError.clear();
+}
+
+// ---- Document::Edit ----
+
+Document::Edit::Edit(Private& owner)
+    : m_owner(owner)
+    , m_writable(owner.checkWritable())
+{
+}
+
+Document::Edit::~Edit() = default;
+
+Draft& Document::Edit::draft()
+{
+    Q_ASSERT_X(m_writable, "Document::Edit", "an operation went on after the read-only refusal");
+    if (!m_draft)
+        m_draft = std::make_unique<Draft>(m_owner);
+    return *m_draft;
+}
+
+DocumentData& Document::Edit::data()
+{
+    return draft().data;
+}
+
+const Story* Document::Edit::clampedStory(Id story, int& start, int& length)
+{
+    const Story* record = current().story(story);
+    if (!record) {
+        refuse(QStringLiteral("No such story."));
+        return nullptr;
+    }
+    const int storyLength = record->length();
+    start = std::clamp(start, 0, storyLength);
+    if (length < 0 || length > storyLength - start)
+        length = storyLength - start;
+    return record;
+}
+
+bool Document::Edit::refuse(const QString& message)
+{
+    Q_ASSERT_X(m_writable && !m_committed, "Document::Edit", "a refusal after the edit was decided");
+    // A read-only document keeps the message that refused the edit first.
+    if (!m_writable)
+        return false;
+    return m_owner.refuse(message);
+}
+
+bool Document::Edit::commit(const QString& label)
+{
+    return publish(label, nullptr);
+}
+
+bool Document::Edit::commit(const QString& label, const TypingKey& typing)
+{
+    return publish(label, &typing);
+}
+
+bool Document::Edit::publish(const QString& label, const TypingKey* typing)
+{
+    Q_ASSERT_X(m_writable && !m_committed, "Document::Edit", "a commit of a refused or committed edit");
+    if (!m_writable || m_committed)
+        return false;
+    m_committed = true;
+    // An edit that never asked for its draft changed nothing, and a commit of nothing records nothing.
+    if (!m_draft)
+        return true;
+    return m_owner.commit(label, *m_draft, typing);
 }
 
 } // namespace qv::model

@@ -3,10 +3,8 @@
 #include "core/Id.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
-#include "model/document/Fragments.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/operations/OperationTypes.h"
-#include "model/operations/TableGrid.h"
 
 #include <QList>
 #include <QObject>
@@ -18,29 +16,17 @@
 
 namespace qv::model {
 
-class Draft;
+struct CellOptions;
 struct LoadReport;
-
-/// One step of the undo history: its label and the state after it.
-struct UndoEntry
-{
-    QString label; ///< the step's undo label
-    std::shared_ptr<const DocumentData> snapshot; ///< the state after the step
-};
+struct ObjectsFragment;
+struct StoryFragment;
+struct TableFragment;
+struct TableOptions;
+enum class StyleKind : int;
 
 /// Text as it enters a story: every line break (CR LF, CR, LF) becomes one paragraph
 /// separator, and U+FFFC and NUL, which only the model may place, are dropped.
 QString normalizeInsertedText(const QString& text);
-
-/// One typed text edit, passed to the commit so that typing merges into one undo step.
-struct TypingKey
-{
-    qv::core::Id story = qv::core::kNoId; ///< the edited story
-    int position = 0; ///< where the edit starts
-    int insertedLength = 0; ///< length of the inserted text
-    int removedLength = 0; ///< length of the removed text
-    bool finishesTyping = false; ///< the inserted text holds a paragraph separator
-};
 
 /// The one mutable object of an open document: runs every edit as a transaction on a Draft,
 /// publishes immutable snapshots, keeps the undo history and announces every change.
@@ -49,7 +35,10 @@ class Document : public QObject
     Q_OBJECT
 
 public:
+    /// The document's state; defined in Document_p.h.
     class Private;
+    /// The protocol one operation runs its edit by; defined in Document_p.h.
+    class Edit;
 
     /// A new document built from `options`; its base undo entry is "New Document".
     explicit Document(const NewDocumentOptions& options, QObject* parent = nullptr);
@@ -73,7 +62,8 @@ public:
     void setReadOnly(bool readOnly);
     /// Replaces the whole document by document JSON; `report` may be null; `folder` holds the file.
     bool load(const QByteArray& json, LoadReport* report, const QString& folder);
-    /// The current snapshot as document JSON, with image links also relative to `folder`.
+    /// The current snapshot as document JSON, with image links also relative to `folder`; empty,
+    /// with `lastError` set, when a record id lies past what a file stores exactly.
     QByteArray toJson(const QString& folder) const;
     /// Replaces the whole document by a copy of `snapshot`, with a fresh undo history.
     void reset(const DocumentData& snapshot);
@@ -400,6 +390,8 @@ public:
     bool moveSwatch(qv::core::Id swatch, int index);
     /// The trimmed proposal ("New Swatch" when blank), numbered on while a swatch has that name.
     QString uniqueSwatchName(const QString& proposal) const;
+    /// The trimmed proposal (the kind's default name when blank), numbered on while a style has it.
+    QString uniqueStyleName(StyleKind kind, const QString& proposal) const;
 
 
     /// Merges the chosen kinds of styles and swatches of another snapshot by name; false when read-only.
@@ -434,7 +426,7 @@ public:
     // ---- end copy operations ----
 
     /// The private data, for the operations of the model layer and their tests.
-    Private* privateData() const { return d; }
+    Private* privateData() const { return d.get(); }
 
 Q_SIGNALS:
     /// First signal of every announced change (edit, undo, redo, reset).
@@ -466,61 +458,7 @@ Q_SIGNALS:
     void readOnlyChanged(bool readOnly);
 
 private:
-    Private* d;
-};
-
-/// The state of a Document; the operations of the model layer use it through a Draft.
-class Document::Private
-{
-public:
-    /// Macro modes: announce each commit at once, or the whole macro at its end.
-    enum MacroMode { immediate = 0, deferred = 1 };
-    /// The undo limit a new document starts with.
-    static constexpr int kDefaultUndoLimit = 500;
-
-    /// The private data of `document`, without a snapshot until `reset`.
-    explicit Private(Document* document);
-
-    Document* owner; ///< sender of every signal
-    std::shared_ptr<const DocumentData> current; ///< the current snapshot
-    quint64 nextId = qv::core::kFirstFreeId; ///< the id counter; post-incremented for every new record
-    quint64 revision = 0; ///< the largest revision handed out so far
-    QList<UndoEntry> entries; ///< the undo list; never empty
-    int index = 0; ///< entry that matches the current state
-    int undoLimit = kDefaultUndoLimit; ///< number of undo steps kept
-    std::shared_ptr<const DocumentData> cleanSnapshot; ///< the snapshot last marked as saved
-    bool clean = true; ///< the clean state last announced
-    int macroDepth = 0; ///< nesting depth of open macros
-    QString macroLabel; ///< label of the outermost open macro
-    int macroMode = immediate; ///< mode of the outermost open macro
-    std::shared_ptr<const DocumentData> macroStart; ///< current when the outermost macro opened
-    bool typing = false; ///< a typed edit may merge into the top entry
-    qv::core::Id typingStory = qv::core::kNoId; ///< story of the typing run
-    int typingEnd = 0; ///< text position where the typing run ends
-    std::shared_ptr<const DocumentData> typingSnapshot; ///< snapshot the typing run produced last
-    QString lastError; ///< message of the last refused operation
-    bool readOnly = false; ///< edits, undo and redo are refused
-    int amendDepth = 0; ///< nesting depth of `amendLast`
-
-    /// Clears `lastError`; false with a message when the document is read-only.
-    bool checkWritable();
-    /// The current story with (start, length) clamped into it (a negative length reaches
-    /// the story end); null with "No such story." when there is none.
-    const Story* storyForEdit(qv::core::Id story, int& start, int& length);
-    /// Settles the draft and publishes it as the new snapshot with its undo step and signals; always true.
-    bool commit(const QString& label, Draft& draft, const TypingKey* key);
-    /// Stamps kind, label and revision on `change` and emits `changed` and the specific signals.
-    void emitChange(ChangeSet change, int kind, const QString& label);
-    /// Makes a copy of `snapshot` the base state with a fresh history; sends no signal.
-    void reset(const DocumentData& snapshot);
-    /// Adds a step for `current`, dropping the redo branch and the oldest steps above the limit.
-    void pushUndo(const QString& label);
-    /// When an amend runs on the top entry, puts `current` into it and returns true.
-    bool isAmending();
-    /// Makes a stored snapshot current for undo (kind 1) or redo (kind 2) and announces it.
-    void restore(std::shared_ptr<const DocumentData> snapshot, int kind, const QString& label);
-    /// Compares `current` with the saved snapshot and announces a changed clean state.
-    void evaluateClean();
+    std::unique_ptr<Private> d;
 };
 
 } // namespace qv::model

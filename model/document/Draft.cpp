@@ -8,21 +8,30 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace qv::model {
 
 using qv::core::Id;
 using qv::core::kNoId;
 
-Draft::Draft(Document::Private& owner)
-    : owner(&owner)
-    , data(*owner.current)
-    , revision(owner.revision + 1)
+Draft::Draft(Document::Private& document)
+    : owner(&document)
+    , data(*document.current)
+    , revision(document.revision + 1)
 {
 }
 
 Id Draft::newId()
 {
+    if (owner->nextId >= qv::core::kMaxExactId) {
+        // Set here, not at the commit: an operation may give up on its own once an id is missing.
+        owner->lastError = QStringLiteral("The document has run out of ids.");
+        outOfIds = true;
+        return kNoId;
+    }
     return owner->nextId++;
 }
 
@@ -66,44 +75,99 @@ Record* adoptRecord(
 
 } // namespace
 
-PageObject* Draft::object(Id id)
+namespace {
+
+/// Which map a record waiting to be copied lives in.
+enum class RecordKind { object, story, table };
+
+/// A record whose content depends on one just copied, so that it is copied as well.
+struct Holder
+{
+    RecordKind kind;
+    Id id;
+};
+
+/// The story an object is anchored in and the frame holding it; the anchor story comes off
+/// the stack first.
+void pushHolders(const DocumentData& data, const PageObject& object, QList<Holder>& pending)
+{
+    const Id container = data.containerOf(object.id);
+    if (container != kNoId && container != object.id)
+        pending.append({ RecordKind::object, container });
+    if (object.anchorStory != kNoId)
+        pending.append({ RecordKind::story, object.anchorStory });
+}
+
+/// The table of a cell story, the story a footnote is anchored in; nothing for other stories.
+void pushHolders(const DocumentData&, const Story& story, QList<Holder>& pending)
+{
+    if (story.kind == StoryKind::cell)
+        pending.append({ RecordKind::table, story.owner });
+    else if (story.kind == StoryKind::footnote)
+        pending.append({ RecordKind::story, story.owner });
+}
+
+/// The story a table is anchored in.
+void pushHolders(const DocumentData&, const Table& table, QList<Holder>& pending)
+{
+    pending.append({ RecordKind::story, table.story });
+}
+
+/// The draft's writable record; a fresh copy also queues the records holding it.
+template<typename Record>
+Record* writableQueuingHolders(
+    Draft& draft, RecordMap<Record>& records, QList<Id>& copied, Id id, QList<Holder>& pending)
 {
     bool fresh = false;
-    PageObject* writable = writableRecord(data.objects, id, revision, ownedRecords, copiedObjects, fresh);
-    if (!writable)
-        return nullptr;
+    Record* writable = writableRecord(records, id, draft.revision, draft.ownedRecords, copied, fresh);
+    if (fresh)
+        pushHolders(draft.data, *writable, pending);
+    return writable;
+}
+
+/// The writable record with every record holding it copied too. The holders are walked from a
+/// list, not by recursion: nesting in a damaged or deeply built document outruns the call stack.
+template<typename Record>
+Record* writableWithHolders(Draft& draft, RecordMap<Record>& records, QList<Id>& copied, Id id)
+{
+    QList<Holder> pending;
+    Record* writable = writableQueuingHolders(draft, records, copied, id, pending);
+    while (!pending.isEmpty()) {
+        const Holder next = pending.takeLast();
+        switch (next.kind) {
+        case RecordKind::object:
+            writableQueuingHolders(draft, draft.data.objects, draft.copiedObjects, next.id, pending);
+            break;
+        case RecordKind::story:
+            writableQueuingHolders(draft, draft.data.stories, draft.copiedStories, next.id, pending);
+            break;
+        case RecordKind::table:
+            writableQueuingHolders(draft, draft.data.tables, draft.copiedTables, next.id, pending);
+            break;
+        }
+    }
+    return writable;
+}
+
+} // namespace
+
+PageObject* Draft::object(Id id)
+{
+    PageObject* writable = writableWithHolders(*this, data.objects, copiedObjects, id);
     // Stacking queries in the draft must see every write, also to records it already owns.
-    data.invalidateObjectCache();
-    if (!fresh)
-        return writable;
-    if (writable->anchorStory != kNoId)
-        story(writable->anchorStory);
-    const Id container = data.containerOf(id);
-    if (container != kNoId && container != id)
-        object(container);
+    if (writable)
+        data.invalidateObjectCache();
     return writable;
 }
 
 Story* Draft::story(Id id)
 {
-    bool fresh = false;
-    Story* writable = writableRecord(data.stories, id, revision, ownedRecords, copiedStories, fresh);
-    if (!fresh)
-        return writable;
-    if (writable->kind == StoryKind::cell)
-        table(writable->owner);
-    else if (writable->kind == StoryKind::footnote)
-        story(writable->owner);
-    return writable;
+    return writableWithHolders(*this, data.stories, copiedStories, id);
 }
 
 Table* Draft::table(Id id)
 {
-    bool fresh = false;
-    Table* writable = writableRecord(data.tables, id, revision, ownedRecords, copiedTables, fresh);
-    if (fresh)
-        story(writable->story);
-    return writable;
+    return writableWithHolders(*this, data.tables, copiedTables, id);
 }
 
 PageObject* Draft::addObject(const PageObject& object)
@@ -114,12 +178,12 @@ PageObject* Draft::addObject(const PageObject& object)
     return writable;
 }
 
-Story* Draft::addStory(StoryKind kind, Id owner)
+Story* Draft::addStory(StoryKind kind, Id ownerId)
 {
     auto record = std::make_shared<Story>();
     record->id = newId();
     record->kind = kind;
-    record->owner = owner;
+    record->owner = ownerId;
     Id style = kind == StoryKind::footnote ? data.settings.footnotes.paragraphStyle : kBasicParagraphStyle;
     if (!data.paragraphStyle(style))
         style = kNoId;
@@ -134,7 +198,9 @@ Table* Draft::addTable(const Table& table)
 
 namespace {
 
-/// Tells for an id whether the draft's record really differs from the current snapshot's.
+/// Tells for an id whether the draft's record really differs from the current snapshot's. The
+/// answers hold for one settling and are remembered, and the walks down anchors and contents keep
+/// their path in a list: nesting can be far deeper than the call stack.
 class ChangePredicates
 {
 public:
@@ -144,109 +210,156 @@ public:
     {
     }
 
-    bool storyChanged(Id id)
-    {
-        const auto known = m_stories.constFind(id);
-        if (known != m_stories.constEnd())
-            return known.value();
-        // Provisional answer: a malformed anchor cycle must not recurse without end.
-        m_stories.insert(id, false);
-        const bool changed = computeStoryChanged(id);
-        m_stories.insert(id, changed);
-        return changed;
-    }
-
-    bool tableChanged(Id id)
-    {
-        const auto known = m_tables.constFind(id);
-        if (known != m_tables.constEnd())
-            return known.value();
-        m_tables.insert(id, false);
-        const bool changed = computeTableChanged(id);
-        m_tables.insert(id, changed);
-        return changed;
-    }
-
-    bool objectChanged(Id id, int depth = 0)
-    {
-        const auto mine = m_draft.objects.value(id);
-        const auto theirs = m_current.objects.value(id);
-        if (!mine || !theirs)
-            return true;
-        if (mine == theirs)
-            return false;
-        PageObject probe(*mine);
-        probe.revision = theirs->revision;
-        if (!(probe == *theirs))
-            return true;
-        if (mine->content == kNoId || depth >= kMaxContentDepth)
-            return false;
-        for (const Id part : m_draft.objectAndContents(mine->content)) {
-            if (part != id && objectChanged(part, depth + 1))
-                return true;
-        }
-        return false;
-    }
+    bool storyChanged(Id id) { return changed({ Asked::story, id }); }
+    bool tableChanged(Id id) { return changed({ Asked::table, id }); }
+    bool objectChanged(Id id) { return changed({ Asked::object, id }); }
 
 private:
-    /// Frames nest in frames only a few levels deep; a cycle of content links stops here.
-    static constexpr int kMaxContentDepth = 64;
+    /// What is asked of a record: a story with its anchored items, a table with its cell stories,
+    /// an object with its content, or a part of a content with its members and content.
+    enum class Asked { story, table, object, part };
+    using Question = std::pair<Asked, Id>;
 
-    bool computeStoryChanged(Id id)
+    /// What the record alone tells: changed, the very same record, or equal so far.
+    enum class Verdict { changed, same, equal };
+
+    template<typename Record>
+    static Verdict compareRecords(const RecordMap<Record>& draft, const RecordMap<Record>& current, Id id)
     {
-        const auto mine = m_draft.stories.value(id);
-        const auto theirs = m_current.stories.value(id);
+        const auto mine = draft.value(id);
+        const auto theirs = current.value(id);
         if (!mine || !theirs)
-            return true;
+            return Verdict::changed;
         if (mine == theirs)
-            return false;
-        if (mine->frames != theirs->frames || mine->kind != theirs->kind || mine->owner != theirs->owner
-            || !mine->sameText(*theirs))
-            return true;
-        if (!mine->hasAnchors())
-            return false;
-        for (const TextAnchor& anchor : mine->anchors(0, -1)) {
-            bool changed = false;
-            switch (anchor.kind) {
-            case AnchorKind::inlineObject:
-                changed = objectChanged(anchor.id);
-                break;
-            case AnchorKind::table:
-                changed = tableChanged(anchor.id);
-                break;
-            case AnchorKind::footnote:
-                changed = storyChanged(anchor.id);
-                break;
-            }
-            if (changed)
-                return true;
+            return Verdict::same;
+        if constexpr (std::is_same_v<Record, Story>) {
+            return mine->frames != theirs->frames || mine->kind != theirs->kind || mine->owner != theirs->owner
+                    || !mine->sameText(*theirs)
+                ? Verdict::changed
+                : Verdict::equal;
+        } else {
+            Record probe(*mine);
+            probe.revision = theirs->revision;
+            return probe == *theirs ? Verdict::equal : Verdict::changed;
         }
-        return false;
     }
 
-    bool computeTableChanged(Id id)
+    Verdict verdict(const Question& question) const
     {
-        const auto mine = m_draft.tables.value(id);
-        const auto theirs = m_current.tables.value(id);
-        if (!mine || !theirs)
-            return true;
-        if (mine == theirs)
-            return false;
-        Table probe(*mine);
-        probe.revision = theirs->revision;
-        if (!(probe == *theirs))
-            return true;
-        for (const TableCell& cell : mine->cells) {
-            if (cell.story != kNoId && storyChanged(cell.story))
+        switch (question.first) {
+        case Asked::story:
+            return compareRecords(m_draft.stories, m_current.stories, question.second);
+        case Asked::table:
+            return compareRecords(m_draft.tables, m_current.tables, question.second);
+        case Asked::object:
+        case Asked::part:
+            return compareRecords(m_draft.objects, m_current.objects, question.second);
+        }
+        return Verdict::changed;
+    }
+
+    /// The questions whose answer decides an equal record, in the order they are asked.
+    QList<Question> dependencies(const Question& question) const
+    {
+        QList<Question> asked;
+        const Id id = question.second;
+        switch (question.first) {
+        case Asked::story: {
+            const Story* story = m_draft.story(id);
+            if (!story->hasAnchors())
+                break;
+            for (const TextAnchor& anchor : story->anchors(0, -1)) {
+                switch (anchor.kind) {
+                case AnchorKind::inlineObject:
+                    asked.append({ Asked::object, anchor.id });
+                    break;
+                case AnchorKind::table:
+                    asked.append({ Asked::table, anchor.id });
+                    break;
+                case AnchorKind::footnote:
+                    asked.append({ Asked::story, anchor.id });
+                    break;
+                }
+            }
+            break;
+        }
+        case Asked::table:
+            for (const TableCell& cell : m_draft.table(id)->cells) {
+                if (cell.story != kNoId)
+                    asked.append({ Asked::story, cell.story });
+            }
+            break;
+        case Asked::object: {
+            const Id content = m_draft.object(id)->content;
+            if (content != kNoId && content != id && m_draft.object(content))
+                asked.append({ Asked::part, content });
+            break;
+        }
+        case Asked::part: {
+            const PageObject* part = m_draft.object(id);
+            for (const Id member : part->children) {
+                if (member != id && m_draft.object(member))
+                    asked.append({ Asked::part, member });
+            }
+            if (part->content != kNoId && part->content != id && m_draft.object(part->content))
+                asked.append({ Asked::part, part->content });
+            break;
+        }
+        }
+        return asked;
+    }
+
+    bool changed(const Question& root)
+    {
+        struct Waiting
+        {
+            Question question;
+            QList<Question> dependencies;
+            qsizetype next = 0;
+        };
+        QList<Waiting> path;
+        // The answer when it is known or the record alone gives it; otherwise the question waits.
+        const auto open = [&](const Question& question) -> std::optional<bool> {
+            const auto known = m_known.constFind(question);
+            if (known != m_known.cend())
+                return known.value();
+            const Verdict found = verdict(question);
+            if (found != Verdict::equal) {
+                const bool answer = found == Verdict::changed;
+                m_known.insert(question, answer);
+                return answer;
+            }
+            // Provisional answer: a malformed cycle of anchors or contents must not walk without end.
+            m_known.insert(question, false);
+            QList<Question> asked = dependencies(question);
+            if (asked.isEmpty())
+                return false;
+            path.append({ question, std::move(asked) });
+            return std::nullopt;
+        };
+
+        if (const std::optional<bool> answer = open(root))
+            return *answer;
+        while (!path.isEmpty()) {
+            Waiting& top = path.last();
+            if (top.next == top.dependencies.size()) {
+                path.removeLast();
+                continue;
+            }
+            const Question next = top.dependencies.at(top.next++);
+            if (open(next).value_or(false)) {
+                // Each waiting question waits on the one above it, so the change reaches them all.
+                for (const Waiting& waiting : std::as_const(path))
+                    m_known.insert(waiting.question, true);
                 return true;
+            }
         }
         return false;
     }
 
     const DocumentData& m_draft;
     const DocumentData& m_current;
-    QHash<Id, bool> m_stories;
-    QHash<Id, bool> m_tables;
+    QHash<Question, bool> m_known;
 };
 
 } // namespace

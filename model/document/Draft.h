@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Id.h"
-#include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/PageObject.h"
 #include "model/story/Story.h"
@@ -16,13 +16,17 @@
 
 namespace qv::model {
 
+/// Refusal of an edit whose deletions would take the story or frame it goes on to change: a frame
+/// anchored, directly or further down, in the text it shows goes with that text.
+inline const QString kEditDeletesItsOwnFrame = QStringLiteral("The edit would delete its own frame.");
+
 /// The working copy of one edit: shares everything with the current snapshot and copies
 /// objects, stories and tables on first write. Lives on the stack of one operation.
 class Draft
 {
 public:
     /// A working copy of the owner's current snapshot, with the next revision number.
-    explicit Draft(Document::Private& owner);
+    explicit Draft(Document::Private& document);
 
     Draft(const Draft&) = delete;
     Draft& operator=(const Draft&) = delete;
@@ -37,8 +41,10 @@ public:
     bool zRangeKnown = false; ///< `topZ` and `bottomZ` are valid
     qint64 topZ = 0; ///< largest z found or handed out
     qint64 bottomZ = 0; ///< smallest z found or handed out
+    bool outOfIds = false; ///< a `newId` found the counter at its end; the commit refuses the draft
 
-    /// A new record id from the document's counter.
+    /// A new record id from the document's counter; kNoId, setting `outOfIds` and the document's
+    /// last error, once the counter has reached kMaxExactId (ids past it would not survive a save).
     qv::core::Id newId();
 
     /// The writable object, copied on first access (with its anchor story and frame); null when absent.
@@ -51,7 +57,7 @@ public:
     /// Stores a new object under its id; the caller has set id, page, layer and z.
     PageObject* addObject(const PageObject& object);
     /// A new empty story with a fresh id and the kind's default paragraph style.
-    Story* addStory(StoryKind kind, qv::core::Id owner);
+    Story* addStory(StoryKind kind, qv::core::Id ownerId);
     /// Stores a new table under its id.
     Table* addTable(const Table& table);
 

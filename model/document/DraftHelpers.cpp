@@ -3,6 +3,7 @@
 #include "model/document/DraftHelpers.h"
 
 #include "model/document/Draft.h"
+#include "model/geometry/ImageFitting.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/ObjectProps.h"
 
@@ -19,139 +20,221 @@ using qv::core::kNoId;
 
 // ---- Deleting ----
 
+namespace {
+
+/// Deletes records with everything hanging from them. What a deletion drags along (the stories of
+/// deleted frames, the items anchored in deleted stories, groups left empty) joins a list of
+/// steps instead of a nested call, so nesting of any depth deletes on a flat stack.
+class Deletion
+{
+public:
+    explicit Deletion(Draft& draft)
+        : m_draft(draft)
+    {
+    }
+
+    void objects(const QList<Id>& ids) { m_steps.append({ Step::Kind::objects, ids }); }
+    void story(Id id) { m_steps.append({ Step::Kind::story, { id } }); }
+    void table(Id id) { m_steps.append({ Step::Kind::table, { id } }); }
+
+    /// The items of anchors taken out of a story's text.
+    void anchored(const QList<TextAnchor>& anchors)
+    {
+        for (const TextAnchor& anchor : anchors) {
+            switch (anchor.kind) {
+            case AnchorKind::inlineObject:
+                // The anchor character is already gone; clearing the link keeps the deletion off it.
+                if (PageObject* inlineObject = m_draft.object(anchor.id)) {
+                    inlineObject->anchorStory = kNoId;
+                    objects({ anchor.id });
+                }
+                break;
+            case AnchorKind::table:
+                table(anchor.id);
+                break;
+            case AnchorKind::footnote:
+                story(anchor.id);
+                break;
+            }
+        }
+    }
+
+    /// Takes the steps in order, with those they add, then tidies up after the deleted objects.
+    void run()
+    {
+        for (qsizetype i = 0; i < m_steps.size(); ++i) {
+            const Step step = m_steps.at(i);
+            switch (step.kind) {
+            case Step::Kind::objects:
+                deleteObjects(step.ids);
+                break;
+            case Step::Kind::story:
+                deleteStory(step.ids.constFirst());
+                break;
+            case Step::Kind::table:
+                deleteTable(step.ids.constFirst());
+                break;
+            }
+        }
+        if (m_objectsDeleted)
+            releaseObjectLinks();
+    }
+
+private:
+    struct Step
+    {
+        enum class Kind { objects, story, table } kind;
+        QList<Id> ids; ///< the objects, or the one story or table
+    };
+
+    void deleteObjects(const QList<Id>& ids)
+    {
+        DocumentData& data = m_draft.data;
+        QSet<Id> doomed;
+        QList<Id> order;
+        for (const Id id : ids) {
+            for (const Id part : data.objectAndContents(id)) {
+                if (!doomed.contains(part)) {
+                    doomed.insert(part);
+                    order.append(part);
+                }
+            }
+        }
+        if (order.isEmpty())
+            return;
+        m_objectsDeleted = true;
+
+        QList<Id> emptiedGroups;
+        for (const Id id : ids) {
+            const std::shared_ptr<const PageObject> record = data.objects.value(id);
+            if (!record)
+                continue;
+            if (record->container != kNoId && !doomed.contains(record->container)) {
+                if (PageObject* frame = m_draft.object(record->container))
+                    frame->content = kNoId;
+            }
+            if (record->group != kNoId && !doomed.contains(record->group)) {
+                if (PageObject* group = m_draft.object(record->group)) {
+                    group->children.removeAll(id);
+                    if (group->children.isEmpty() && !emptiedGroups.contains(group->id))
+                        emptiedGroups.append(group->id);
+                }
+            }
+        }
+
+        for (const Id id : std::as_const(order)) {
+            const std::shared_ptr<const PageObject> record = data.objects.value(id);
+            if (!record)
+                continue;
+            if (data.pagePlacement(record->page).master != kNoId)
+                m_deletedMasterItems.insert(id);
+            data.objects.remove(id);
+            if (record->story != kNoId) {
+                if (const std::shared_ptr<const Story> shown = data.stories.value(record->story)) {
+                    if (shown->frames.size() == 1 && shown->frames.first() == id)
+                        story(record->story);
+                    else if (shown->frames.contains(id))
+                        m_draft.story(record->story)->frames.removeAll(id);
+                }
+            }
+            if (record->textPath.story != kNoId)
+                story(record->textPath.story);
+            if (record->anchorStory != kNoId) {
+                if (const std::shared_ptr<const Story> host = data.stories.value(record->anchorStory)) {
+                    const int pos = host->anchorPosition(AnchorKind::inlineObject, id);
+                    if (pos >= 0)
+                        m_draft.story(record->anchorStory)->remove(pos, 1);
+                }
+            }
+        }
+        data.invalidateObjectCache();
+        if (!emptiedGroups.isEmpty())
+            objects(emptiedGroups);
+    }
+
+    void deleteStory(Id id)
+    {
+        const std::shared_ptr<const Story> record = m_draft.data.stories.value(id);
+        if (!record)
+            return;
+        const QList<TextAnchor> anchors = record->anchors(0, -1);
+        m_draft.data.stories.remove(id);
+        anchored(anchors);
+    }
+
+    void deleteTable(Id id)
+    {
+        const std::shared_ptr<const Table> record = m_draft.data.tables.value(id);
+        if (!record)
+            return;
+        m_draft.data.tables.remove(id);
+        for (const TableCell& cell : record->cells) {
+            if (cell.story != kNoId)
+                story(cell.story);
+        }
+    }
+
+    /// Overrides of deleted master items become plain objects; unused embedded files go.
+    void releaseObjectLinks()
+    {
+        DocumentData& data = m_draft.data;
+        if (!m_deletedMasterItems.isEmpty()) {
+            const QList<Id> remaining = data.objects.keys();
+            for (const Id id : remaining) {
+                const std::shared_ptr<const PageObject> record = data.objects.value(id);
+                if (record && record->masterItem != kNoId && m_deletedMasterItems.contains(record->masterItem))
+                    m_draft.object(id)->masterItem = kNoId;
+            }
+        }
+        if (!data.embedded.isEmpty()) {
+            QSet<Id> used;
+            for (auto it = data.objects.cbegin(); it != data.objects.cend(); ++it) {
+                const ImageLink& link = it.value()->image.link;
+                if (link.embedded)
+                    used.insert(link.embeddedId);
+            }
+            const QList<Id> embeddedIds = data.embedded.keys();
+            for (const Id id : embeddedIds) {
+                if (!used.contains(id))
+                    data.embedded.remove(id);
+            }
+        }
+    }
+
+    Draft& m_draft;
+    QList<Step> m_steps;
+    QSet<Id> m_deletedMasterItems;
+    bool m_objectsDeleted = false;
+};
+
+} // namespace
+
 void Draft::deleteObjects(const QList<Id>& ids)
 {
-    QSet<Id> doomed;
-    QList<Id> order;
-    for (const Id id : ids) {
-        for (const Id part : data.objectAndContents(id)) {
-            if (!doomed.contains(part)) {
-                doomed.insert(part);
-                order.append(part);
-            }
-        }
-    }
-    if (order.isEmpty())
-        return;
-
-    QList<Id> emptiedGroups;
-    for (const Id id : ids) {
-        const std::shared_ptr<const PageObject> record = data.objects.value(id);
-        if (!record)
-            continue;
-        if (record->container != kNoId && !doomed.contains(record->container)) {
-            if (PageObject* frame = object(record->container))
-                frame->content = kNoId;
-        }
-        if (record->group != kNoId && !doomed.contains(record->group)) {
-            if (PageObject* group = object(record->group)) {
-                group->children.removeAll(id);
-                if (group->children.isEmpty() && !emptiedGroups.contains(group->id))
-                    emptiedGroups.append(group->id);
-            }
-        }
-    }
-
-    QSet<Id> deletedMasterItems;
-    for (const Id id : std::as_const(order)) {
-        const std::shared_ptr<const PageObject> record = data.objects.value(id);
-        if (!record)
-            continue;
-        const bool onMaster = data.pagePlacement(record->page).master != kNoId;
-        data.objects.remove(id);
-        if (onMaster)
-            deletedMasterItems.insert(id);
-        if (record->story != kNoId) {
-            if (const std::shared_ptr<const Story> shown = data.stories.value(record->story)) {
-                if (shown->frames.size() == 1 && shown->frames.first() == id)
-                    deleteStory(record->story);
-                else if (shown->frames.contains(id))
-                    story(record->story)->frames.removeAll(id);
-            }
-        }
-        if (record->textPath.story != kNoId)
-            deleteStory(record->textPath.story);
-        if (record->anchorStory != kNoId) {
-            if (const std::shared_ptr<const Story> host = data.stories.value(record->anchorStory)) {
-                const int pos = host->anchorPosition(AnchorKind::inlineObject, id);
-                if (pos >= 0)
-                    story(record->anchorStory)->remove(pos, 1);
-            }
-        }
-    }
-    data.invalidateObjectCache();
-
-    if (!deletedMasterItems.isEmpty()) {
-        const QList<Id> remaining = data.objects.keys();
-        for (const Id id : remaining) {
-            const std::shared_ptr<const PageObject> record = data.objects.value(id);
-            if (record && record->masterItem != kNoId && deletedMasterItems.contains(record->masterItem))
-                object(id)->masterItem = kNoId;
-        }
-    }
-
-    if (!data.embedded.isEmpty()) {
-        QSet<Id> used;
-        for (auto it = data.objects.cbegin(); it != data.objects.cend(); ++it) {
-            const ImageLink& link = it.value()->image.link;
-            if (link.embedded)
-                used.insert(link.embeddedId);
-        }
-        const QList<Id> embeddedIds = data.embedded.keys();
-        for (const Id id : embeddedIds) {
-            if (!used.contains(id))
-                data.embedded.remove(id);
-        }
-    }
-
-    if (!emptiedGroups.isEmpty())
-        deleteObjects(emptiedGroups);
+    Deletion deletion(*this);
+    deletion.objects(ids);
+    deletion.run();
 }
 
 void Draft::deleteStory(Id id)
 {
-    const std::shared_ptr<const Story> record = data.stories.value(id);
-    if (!record)
-        return;
-    const QList<TextAnchor> anchors = record->anchors(0, -1);
-    data.stories.remove(id);
-    deleteAnchored(anchors);
+    Deletion deletion(*this);
+    deletion.story(id);
+    deletion.run();
 }
 
 void Draft::deleteTable(Id id)
 {
-    const std::shared_ptr<const Table> record = data.tables.value(id);
-    if (!record)
-        return;
-    QList<Id> cellStories;
-    for (const TableCell& cell : record->cells) {
-        if (cell.story != kNoId)
-            cellStories.append(cell.story);
-    }
-    data.tables.remove(id);
-    for (const Id storyId : std::as_const(cellStories))
-        deleteStory(storyId);
+    Deletion deletion(*this);
+    deletion.table(id);
+    deletion.run();
 }
 
 void Draft::deleteAnchored(const QList<TextAnchor>& anchors)
 {
-    for (const TextAnchor& anchor : anchors) {
-        switch (anchor.kind) {
-        case AnchorKind::inlineObject:
-            // The anchor character is already gone; clearing the link keeps deleteObjects off it.
-            if (PageObject* inlineObject = object(anchor.id)) {
-                inlineObject->anchorStory = kNoId;
-                deleteObjects({ anchor.id });
-            }
-            break;
-        case AnchorKind::table:
-            deleteTable(anchor.id);
-            break;
-        case AnchorKind::footnote:
-            deleteStory(anchor.id);
-            break;
-        }
-    }
+    Deletion deletion(*this);
+    deletion.anchored(anchors);
+    deletion.run();
 }
 
 void Draft::adoptAnchors(Id storyId, const QList<TextAnchor>& anchors)

@@ -4,6 +4,7 @@
 #include "model/snapshot/IdRemap.h"
 #include "model/story/Story.h"
 #include "model/operations/TableGrid.h"
+#include "model/TableLimits.h"
 
 #include <QSet>
 
@@ -117,7 +118,72 @@ Id lastLayerNamed(const DocumentData& data, const QString& name)
     return core::kNoId;
 }
 
+/// Totals the cells of a fragment's tables at every depth, each grid as it will be inserted; the first
+/// table past the limits, or a total past `kMaxTableCellsTogether`, gives the refusal.
+class TableTally
+{
+public:
+    template<typename Fragment> static QString refusalFor(const Fragment& fragment)
+    {
+        TableTally tally;
+        tally.add(fragment);
+        return tally.m_refusal;
+    }
+
+private:
+    void add(const TableFragment& fragment)
+    {
+        if (!m_refusal.isEmpty())
+            return;
+        const TableGridSize size = repairedGridSize(fragment.table);
+        m_refusal = tableSizeRefusal(size);
+        if (!m_refusal.isEmpty())
+            return;
+        m_cells += size.cells();
+        if (m_cells > kMaxTableCellsTogether) {
+            m_refusal = QStringLiteral("The tables can have at most %1 cells together.").arg(kMaxTableCellsTogether);
+            return;
+        }
+        for (const StoryFragment& cell : fragment.cells)
+            add(cell);
+    }
+
+    void add(const StoryFragment& fragment)
+    {
+        for (const TableFragment& table : fragment.tables)
+            add(table);
+        for (const StoryFragment& footnote : fragment.footnotes)
+            add(footnote);
+        for (const ObjectsFragment& objects : fragment.inlineObjects)
+            add(objects);
+    }
+
+    void add(const ObjectsFragment& fragment)
+    {
+        for (const ObjectsFragment::StoryEntry& entry : fragment.stories)
+            add(entry.content);
+    }
+
+    QString m_refusal;
+    qint64 m_cells = 0;
+};
+
 } // namespace
+
+QString tableLimitRefusal(const StoryFragment& fragment)
+{
+    return TableTally::refusalFor(fragment);
+}
+
+QString tableLimitRefusal(const ObjectsFragment& fragment)
+{
+    return TableTally::refusalFor(fragment);
+}
+
+QString tableLimitRefusal(const TableFragment& fragment)
+{
+    return TableTally::refusalFor(fragment);
+}
 
 StoryText buildStoryText(Draft& draft, const StoryFragment& fragment, const StyleMapping& mapping, Id story)
 {
@@ -210,6 +276,9 @@ Id insertStoryFragment(
 
 Id insertTableFragment(Draft& draft, const TableFragment& fragment, const StyleMapping& mapping, Id story)
 {
+    // Operations refuse such a fragment first (tableLimitRefusal); one that slips past builds nothing.
+    if (!tableSizeRefusal(repairedGridSize(fragment.table)).isEmpty())
+        return core::kNoId;
     Table table = fragment.table;
     table.id = draft.newId();
     table.story = story;
@@ -254,6 +323,9 @@ QList<Id> insertObjects(
         draft.data.embedded.insert(id, it.value());
         embeddedIds.insert(it.key(), id);
     }
+    // Without ids every link would name object 0, and the walks below could go round in circles.
+    if (draft.outOfIds)
+        return {};
 
     QHash<Id, Id> storyIds;
     for (const ObjectsFragment::StoryEntry& entry : fragment.stories) {

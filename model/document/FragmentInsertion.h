@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QString>
 
 namespace qv::model {
 
@@ -45,8 +46,17 @@ ParaAttrPtr fragmentLastParaAttr(
 CharAttrPtr fragmentEndCharAttr(Draft& draft, const StoryFragment& fragment, const StyleMapping& mapping);
 
 /// A new table anchored in `story`, with a story for every cell that is not covered; its id.
+/// A table past the table limits is not built: 0.
 qv::core::Id insertTableFragment(
     Draft& draft, const TableFragment& fragment, const StyleMapping& mapping, qv::core::Id story);
+
+/// The message refusing to insert the fragment because a table in it, at any depth, is past the
+/// table limits, or all of them together pass `kMaxTableCellsTogether`; empty when they fit.
+QString tableLimitRefusal(const StoryFragment& fragment);
+/// The refusal for the tables in the stories of an objects fragment, as for a story fragment.
+QString tableLimitRefusal(const ObjectsFragment& fragment);
+/// The refusal for a table fragment and the tables in its cells, as for a story fragment.
+QString tableLimitRefusal(const TableFragment& fragment);
 
 /// Adds the fragment's objects, stories and embedded files; the new ids of its roots, in order.
 QList<qv::core::Id> insertObjects(

@@ -2,7 +2,7 @@
 
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/SwatchFactory.h"
 #include "model/PropertyValues.h"
 
 #include <QSet>

@@ -1,6 +1,7 @@
 // The undo list, macros, typing merge and amending of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 
 #include <algorithm>
 

@@ -1,10 +1,12 @@
 #include "model/format/DocumentEnvelope.h"
 
 #include "model/snapshot/DocumentData.h"
+#include "model/snapshot/RecordIds.h"
 #include "model/format/DocumentRepair.h"
 #include "model/format/JsonEncoding.h"
 #include "model/PageObject.h"
 #include "model/format/RecordJson.h"
+#include "model/TableLimits.h"
 #include "model/story/Story.h"
 
 #include <QDir>
@@ -27,9 +29,6 @@ const QString kAppName = QStringLiteral("Quorvane Sellevon");
 
 /// Largest file the reader takes: parsing needs several times its size in memory.
 constexpr qsizetype kMaxFileBytes = qsizetype(1024) * 1024 * 1024;
-
-/// Most table cells one document may ask for, all tables together.
-constexpr qint64 kMaxDocumentTableCells = 4'000'000;
 
 /// Revision counters of a freshly read snapshot.
 constexpr quint64 kReadRevision = 1;
@@ -110,7 +109,7 @@ void readTables(JsonObjectCursor& cursor, DocumentData& data)
 {
     QList<Table> tables;
     readField(cursor, "tables", tables);
-    qint64 budget = kMaxDocumentTableCells;
+    qint64 budget = kMaxTableCellsTogether;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         Table& table = tables[i];
         if (table.id == qv::core::kNoId || data.tables.contains(table.id)) {
@@ -122,7 +121,7 @@ void readTables(JsonObjectCursor& cursor, DocumentData& data)
             JsonPathScope scope(i);
             limitTableCells(table, std::max<qint64>(budget, 1));
         }
-        budget -= std::max<qint64>(table.rows.size(), 1) * std::max<qint64>(table.columnWidths.size(), 1);
+        budget -= repairedGridSize(table).cells();
         const qv::core::Id id = table.id;
         data.tables.insert(id, std::make_shared<const Table>(std::move(table)));
     }
@@ -266,11 +265,25 @@ bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report
     return true;
 }
 
-QByteArray writeDocument(const DocumentData& data, const QString& folder)
+QByteArray writeDocument(const DocumentData& data, const QString& folder, QString* error)
 {
+    // A record id past the bound would read back as another id, or not at all.
+    qv::core::Id inexact = qv::core::kNoId;
+    forEachRecordId(data, [&inexact](qv::core::Id id) {
+        if (id > qv::core::kMaxExactId)
+            inexact = std::max(inexact, id);
+    });
+    if (inexact != qv::core::kNoId) {
+        if (error)
+            *error = QStringLiteral("The document holds id %1, which a file cannot store exactly.")
+                         .arg(QString::number(inexact));
+        return {};
+    }
+
     QJsonObject body;
     body.insert(QLatin1String("app"), kAppName);
-    body.insert(QLatin1String("nextId"), idToJ(data.nextId));
+    // A counter past the bound hands out nothing more, and neither does one at the bound.
+    body.insert(QLatin1String("nextId"), idToJ(std::min(data.nextId, qv::core::kMaxExactId)));
     body.insert(QLatin1String("settings"), toJ(data.settings));
     body.insert(QLatin1String("pages"), toJ(data.pages));
     body.insert(QLatin1String("masters"), toJ(data.masters));

@@ -25,6 +25,7 @@ QByteArray writeEnvelope(QJsonObject body, const char* formatName);
 bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder);
 
 /// The snapshot as document JSON; image links are also written relative to `folder` when it is set.
-QByteArray writeDocument(const DocumentData& data, const QString& folder);
+/// Empty, with a message in `error` when given, if a record id lies past kMaxExactId.
+QByteArray writeDocument(const DocumentData& data, const QString& folder, QString* error = nullptr);
 
 } // namespace qv::model

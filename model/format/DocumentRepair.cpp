@@ -3,6 +3,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/format/JsonEncoding.h"
 #include "model/snapshot/NewDocument.h"
+#include "model/snapshot/RecordIds.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/story/Story.h"
 #include "model/operations/StyleListHelpers.h"
@@ -23,8 +24,11 @@ using qv::core::kNoId;
 
 namespace {
 
-/// Largest id a JSON number holds exactly; a larger one would be written back as a neighbour.
-constexpr Id kMaxExactId = Id(1) << 53;
+/// Whether the counter could have handed out `id`; ids at or past its end get fresh ones.
+bool isInCounterRange(Id id)
+{
+    return id < qv::core::kMaxExactId;
+}
 
 /// Margins of the page given to a master without pages, in points on every side.
 constexpr double kMasterPageMargin = 36;
@@ -76,6 +80,40 @@ template<typename ParentOf, typename Cut> void cutLoops(const QList<Id>& ids, Pa
     }
 }
 
+/// A record of the nesting hierarchy: a page object or a story.
+struct Nested
+{
+    bool story = false;
+    Id id = kNoId;
+
+    bool operator==(const Nested&) const = default;
+};
+
+size_t qHash(const Nested& nested, size_t seed = 0)
+{
+    return qHashMulti(seed, nested.story, nested.id);
+}
+
+/// What a record hangs from, one level up: deleting the parent deletes the record with it.
+struct NestingLink
+{
+    enum class Kind {
+        member, ///< an object in its group
+        content, ///< an object in the frame holding it
+        anchor, ///< an object anchored in a story's text
+        footnote, ///< a footnote story in the story it is anchored in
+        cell, ///< a cell story, through its table, in the story the table is anchored in
+        frame, ///< a main story in a frame showing it: the same level, never cut
+        path, ///< text on a path in its object: the same level, never cut
+    };
+    Kind kind;
+    Nested parent;
+    Id table = kNoId; ///< the table of a cell link
+
+    /// Whether the link adds a level; a frame and its story, or an object and its path text, are one.
+    bool deepens() const { return kind != Kind::frame && kind != Kind::path; }
+};
+
 /// The steps of the repair, in the order they run; each sees the result of the ones before.
 class Repair
 {
@@ -111,6 +149,8 @@ public:
         repairTextFrames();
         repairTables();
         breakStoryCycles();
+        breakAnchorCycles();
+        boundNesting();
         repairAnchors();
         removeStrayGuides();
         m_data.nextId = m_counter;
@@ -120,7 +160,20 @@ public:
     }
 
 private:
-    Id takeId() { return m_counter++; }
+    /// The counter's next id; once it is at its end, the smallest id no record uses.
+    Id takeId()
+    {
+        if (isInCounterRange(m_counter))
+            return m_counter++;
+        if (!m_usedIds) {
+            m_usedIds.emplace();
+            forEachRecordId(m_data, [this](Id id) { m_usedIds->insert(id); });
+        }
+        while (m_usedIds->contains(m_lowestUnused))
+            ++m_lowestUnused;
+        m_usedIds->insert(m_lowestUnused);
+        return m_lowestUnused;
+    }
 
     void replaceObject(const PageObject& object)
     {
@@ -135,53 +188,18 @@ private:
         m_data.tables.insert(table.id, std::make_shared<const Table>(table));
     }
 
-    /// The next id lies above every id in use, embedded files included (a later embed must not
-    /// overwrite another image), and ids out of JSON's exact range do not count.
+    /// The next id lies above every id in use, of every kind (a later embed must not overwrite
+    /// another image); ids the re-numbering below replaces do not count.
     void takeIdCounter()
     {
-        Id largest = 0;
-        const auto consider = [&largest](Id id) {
-            if (id <= kMaxExactId)
-                largest = std::max(largest, id);
-        };
-        for (const Id id : m_data.objects.keys())
-            consider(id);
-        for (const Id id : m_data.stories.keys())
-            consider(id);
-        for (const Id id : m_data.tables.keys())
-            consider(id);
-        for (const Page& page : std::as_const(m_data.pages))
-            consider(page.id);
-        for (const Master& master : std::as_const(m_data.masters)) {
-            consider(master.id);
-            for (const Page& page : master.pages)
-                consider(page.id);
-        }
-        for (const Layer& layer : std::as_const(m_data.layers))
-            consider(layer.id);
-        for (const Guide& guide : std::as_const(m_data.guides))
-            consider(guide.id);
-        for (const Swatch& swatch : std::as_const(m_data.swatches))
-            consider(swatch.id);
-        for (const ParagraphStyle& style : std::as_const(m_data.paragraphStyles))
-            consider(style.id);
-        for (const CharacterStyle& style : std::as_const(m_data.characterStyles))
-            consider(style.id);
-        for (const ObjectStyle& style : std::as_const(m_data.objectStyles))
-            consider(style.id);
-        for (auto it = m_data.embedded.cbegin(); it != m_data.embedded.cend(); ++it)
-            consider(it.key());
-
-        Id next = m_data.nextId;
-        if (next > kMaxExactId) {
-            warn(QStringLiteral("the next id %1 was out of range").arg(idText(next)));
-            next = 0;
-        }
-        m_counter = std::max({ next, largest + 1, qv::core::kFirstFreeId });
+        if (m_data.nextId > qv::core::kMaxExactId)
+            warn(QStringLiteral("the next id %1 was out of range").arg(idText(m_data.nextId)));
+        m_counter = nextFreeId(m_data);
     }
 
-    /// Records whose ids a file cannot hold exactly get fresh ids; references to the old id then
-    /// name nothing and are mended by the later steps.
+    /// Records whose ids the counter could not have handed out (a file cannot hold them exactly, or
+    /// the counter would pass its end) get fresh ids; references to the old id then name nothing
+    /// and are mended by the later steps.
     void reidentifyOutOfRange()
     {
         const auto renumber = [this](Id old) {
@@ -192,7 +210,7 @@ private:
         };
         const auto moveMapRecords = [&](auto& map) {
             for (const Id old : sortedKeys(map)) {
-                if (old <= kMaxExactId)
+                if (isInCounterRange(old))
                     continue;
                 auto copy = *map.value(old);
                 copy.id = renumber(old);
@@ -206,13 +224,13 @@ private:
 
         const auto renumberList = [&](auto& list) {
             for (auto& record : list) {
-                if (record.id > kMaxExactId)
+                if (!isInCounterRange(record.id))
                     record.id = renumber(record.id);
             }
         };
         renumberList(m_data.pages);
         for (Master& master : m_data.masters) {
-            if (master.id > kMaxExactId)
+            if (!isInCounterRange(master.id))
                 master.id = renumber(master.id);
             renumberList(master.pages);
         }
@@ -222,10 +240,11 @@ private:
         renumberList(m_data.paragraphStyles);
         renumberList(m_data.characterStyles);
         renumberList(m_data.objectStyles);
+        renumberList(m_data.settings.tocs);
 
         const QList<Id> embeddedIds = m_data.embedded.keys();
         for (const Id old : embeddedIds) {
-            if (old <= kMaxExactId)
+            if (isInCounterRange(old))
                 continue;
             const Id id = renumber(old);
             m_data.embedded.insert(id, m_data.embedded.take(old));
@@ -360,8 +379,7 @@ private:
 
     const Master* findMaster(Id id) const
     {
-        const int index = indexOfId(m_data.masters, id);
-        return index < 0 ? nullptr : &m_data.masters.at(index);
+        return findById(m_data.masters, id);
     }
 
     /// Whether `master` is the parent itself or one of its ancestors, with the chain cut at a repeat.
@@ -577,6 +595,12 @@ private:
     void detachFromParent(Id id)
     {
         warn(QStringLiteral("object %1 was part of a cycle of groups or frames").arg(idText(id)));
+        unlinkFromParent(id);
+    }
+
+    /// Takes an object out of its group, else out of the frame holding it.
+    void unlinkFromParent(Id id)
+    {
         PageObject object = *m_data.object(id);
         PageObject parent = *m_data.object(parentOf(object));
         if (object.group != kNoId) {
@@ -636,35 +660,11 @@ private:
         }
     }
 
-    /// Cuts a grid that would demand more cells than a table may have; sizes in 64 bits.
-    static bool capGrid(Table& table)
-    {
-        const qint64 columns = std::min<qint64>(table.columnWidths.size(), kMaxTableColumns);
-        qint64 rows = std::min<qint64>(table.rows.size(), kMaxTableRows);
-        if (columns > 0)
-            rows = std::min(rows, kMaxTableCells / columns);
-        if (rows == table.rows.size() && columns == table.columnWidths.size())
-            return false;
-        const qint64 oldColumns = table.columnWidths.size();
-        QList<TableCell> cells;
-        cells.reserve(rows * columns);
-        for (qint64 i = 0; i < rows; ++i) {
-            for (qint64 j = 0; j < columns; ++j) {
-                const qint64 from = i * oldColumns + j;
-                cells.append(from < table.cells.size() ? table.cells.at(from) : TableCell {});
-            }
-        }
-        table.cells = cells;
-        table.rows.resize(rows);
-        table.columnWidths.resize(columns);
-        return true;
-    }
-
     void repairTables()
     {
         for (const Id id : sortedKeys(m_data.tables)) {
             Table table = *m_data.tables.value(id);
-            if (capGrid(table)) {
+            if (cutTableToLimits(table)) {
                 warn(QStringLiteral("table %1 was too large and was cut to %2 rows and %3 columns")
                          .arg(idText(id))
                          .arg(table.rows.size())
@@ -734,6 +734,224 @@ private:
             });
     }
 
+    /// The links from a record up to the records it hangs from.
+    QList<NestingLink> nestingParents(const Nested& nested) const
+    {
+        using Kind = NestingLink::Kind;
+        QList<NestingLink> links;
+        if (!nested.story) {
+            const PageObject* object = m_data.object(nested.id);
+            if (!object)
+                return links;
+            if (object->group != kNoId && m_data.object(object->group))
+                links.append({ Kind::member, { false, object->group } });
+            else if (object->container != kNoId && m_data.object(object->container))
+                links.append({ Kind::content, { false, object->container } });
+            if (object->anchorStory != kNoId && m_data.story(object->anchorStory))
+                links.append({ Kind::anchor, { true, object->anchorStory } });
+            return links;
+        }
+        const Story* story = m_data.story(nested.id);
+        if (!story)
+            return links;
+        switch (story->kind) {
+        case StoryKind::main:
+            for (const Id frame : story->frames)
+                links.append({ Kind::frame, { false, frame } });
+            break;
+        case StoryKind::footnote:
+            if (m_data.story(story->owner))
+                links.append({ Kind::footnote, { true, story->owner } });
+            break;
+        case StoryKind::cell:
+            if (const Table* table = m_data.table(story->owner); table && m_data.story(table->story))
+                links.append({ Kind::cell, { true, table->story }, table->id });
+            break;
+        case StoryKind::pathText:
+            if (const PageObject* owner = m_data.object(story->owner); owner && owner->textPath.story == story->id)
+                links.append({ Kind::path, { false, story->owner } });
+            break;
+        }
+        return links;
+    }
+
+    /// Every object, then every story, in ascending id.
+    QList<Nested> nestedRecords() const
+    {
+        QList<Nested> records;
+        for (const Id id : m_data.objectIds())
+            records.append({ false, id });
+        for (const Id id : m_data.storyIds())
+            records.append({ true, id });
+        return records;
+    }
+
+    /// A frame anchored, directly or further down, in the text it shows would go with that text;
+    /// the loops left after the cuts above all run through an anchored object, whose anchor is cut
+    /// (its character goes in the anchor step). The walk keeps its path in a list: nesting may be
+    /// deep.
+    void breakAnchorCycles()
+    {
+        struct Visit
+        {
+            Nested record;
+            QList<NestingLink> links;
+            qsizetype next = 0;
+        };
+        QHash<Nested, qsizetype> onPath; // record to its place on the path
+        QSet<Nested> done;
+        for (const Nested& root : nestedRecords()) {
+            if (done.contains(root) || onPath.contains(root))
+                continue;
+            QList<Visit> path { { root, nestingParents(root) } };
+            onPath.insert(root, 0);
+            while (!path.isEmpty()) {
+                Visit& top = path.last();
+                if (top.next == top.links.size()) {
+                    onPath.remove(top.record);
+                    done.insert(top.record);
+                    path.removeLast();
+                    continue;
+                }
+                const NestingLink link = top.links.at(top.next++);
+                if (done.contains(link.parent))
+                    continue;
+                const qsizetype loopStart = onPath.value(link.parent, -1);
+                if (loopStart < 0) {
+                    onPath.insert(link.parent, path.size());
+                    path.append({ link.parent, nestingParents(link.parent) });
+                    continue;
+                }
+                // The loop is the links being followed from loopStart up to here: cut its anchor
+                // nearest the top, and walk again what was reached through it.
+                for (qsizetype at = path.size() - 1; at >= loopStart; --at) {
+                    const NestingLink& followed = path.at(at).links.at(path.at(at).next - 1);
+                    if (followed.kind != NestingLink::Kind::anchor)
+                        continue;
+                    warn(QStringLiteral("story %1 was part of a cycle of anchors").arg(idText(followed.parent.id)));
+                    unanchor(path.at(at).record.id);
+                    while (path.size() > at + 1) {
+                        onPath.remove(path.constLast().record);
+                        path.removeLast();
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    /// Cuts every link that would nest a record deeper than kMaxNestingDepth levels: what lies
+    /// deeper is ungrouped, taken out of its frame or unanchored, and starts again at the top.
+    /// Records are taken parents first, so each level is known when its children come.
+    void boundNesting()
+    {
+        const QList<Nested> records = nestedRecords();
+        QHash<Nested, qsizetype> index;
+        index.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            index.insert(records.at(i), i);
+        QList<QList<NestingLink>> parents(records.size());
+        QList<QList<std::pair<qsizetype, qsizetype>>> children(records.size()); // child, its link
+        QList<qsizetype> unplaced(records.size(), 0); // parents whose level is not known yet
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            parents[i] = nestingParents(records.at(i));
+            for (qsizetype k = 0; k < parents.at(i).size(); ++k) {
+                const qsizetype parent = index.value(parents.at(i).at(k).parent, -1);
+                if (parent < 0)
+                    continue;
+                children[parent].append({ i, k });
+                ++unplaced[i];
+            }
+        }
+        QList<int> level(records.size(), 1);
+        QList<qsizetype> ready;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (unplaced.at(i) == 0)
+                ready.append(i);
+        }
+        // A record left in a loop (none after the steps above) never becomes ready.
+        for (qsizetype r = 0; r < ready.size(); ++r) {
+            const qsizetype parent = ready.at(r);
+            for (const auto& [child, k] : children.at(parent)) {
+                const NestingLink& link = parents.at(child).at(k);
+                const int reached = level.at(parent) + (link.deepens() ? 1 : 0);
+                if (reached <= kMaxNestingDepth)
+                    level[child] = std::max(level.at(child), reached);
+                else
+                    cutTooDeep(records.at(child), link);
+                if (--unplaced[child] == 0)
+                    ready.append(child);
+            }
+        }
+    }
+
+    void cutTooDeep(const Nested& nested, const NestingLink& link)
+    {
+        const auto tooDeep = [](const char* kind, Id id) {
+            warn(QStringLiteral("%1 %2 was nested more than %3 levels deep")
+                     .arg(QLatin1String(kind), idText(id))
+                     .arg(kMaxNestingDepth));
+        };
+        switch (link.kind) {
+        case NestingLink::Kind::member:
+        case NestingLink::Kind::content:
+            tooDeep("object", nested.id);
+            unlinkFromParent(nested.id);
+            placeOnPage(nested.id);
+            break;
+        case NestingLink::Kind::anchor:
+            tooDeep("object", nested.id);
+            unanchor(nested.id);
+            break;
+        case NestingLink::Kind::footnote: {
+            tooDeep("story", nested.id);
+            Story story = *m_data.story(nested.id);
+            story.owner = kNoId;
+            replaceStory(story);
+            break;
+        }
+        case NestingLink::Kind::cell: {
+            // The table's other cells lead here too; the first of them moves the table.
+            Table table = *m_data.table(link.table);
+            if (table.story != link.parent.id)
+                break;
+            tooDeep("table", table.id);
+            table.story = kNoId;
+            replaceTable(table);
+            break;
+        }
+        case NestingLink::Kind::frame:
+        case NestingLink::Kind::path:
+            break;
+        }
+    }
+
+    /// Takes an object out of the text it is anchored in; the anchor step removes its character.
+    void unanchor(Id id)
+    {
+        PageObject object = *m_data.object(id);
+        object.anchorStory = kNoId;
+        replaceObject(object);
+        placeOnPage(id);
+    }
+
+    /// An object that has come to stand on a page by itself gets one where its page is missing, and
+    /// so does its content: only an anchored object and the content of an anchored frame may lack
+    /// one after the object step.
+    void placeOnPage(Id id)
+    {
+        const PageObject* top = m_data.object(id);
+        const Id page = m_data.page(top->page) ? top->page : m_data.pages.constFirst().id;
+        for (const Id part : { id, top->content }) {
+            const PageObject* object = m_data.object(part);
+            if (object && object->page != page && !m_data.page(object->page)) {
+                PageObject placed = *object;
+                placed.page = page;
+                replaceObject(placed);
+            }
+        }
+    }
+
     bool anchorValid(Id storyId, const TextAnchor& anchor) const
     {
         switch (anchor.kind) {
@@ -792,6 +1010,8 @@ private:
     DocumentData& m_data;
     const DocumentData m_reference; ///< a new document: source of the built-in records
     Id m_counter = qv::core::kFirstFreeId;
+    std::optional<QSet<Id>> m_usedIds; ///< every id in use, gathered once the counter is at its end
+    Id m_lowestUnused = qv::core::kFirstFreeId; ///< where the search for an unused id goes on
 };
 
 } // namespace

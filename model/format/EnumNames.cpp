@@ -1,12 +1,19 @@
 #include "model/format/EnumNames.h"
 
+#include "model/format/EnumCount.h"
+
+#include <iterator>
+
 namespace qv::model {
 
-// One constant name array per type, shared by its writer and its reader.
+// One constant name array per type, shared by its writer and its reader. It must name every value
+// of its type: a value without a name would be stored as a bare number.
 #define QV_ENUM_NAMES(Type, ...)                                                                             \
     EnumNameList enumNames(Type)                                                                             \
     {                                                                                                        \
         static constexpr const char* kNames[] = { __VA_ARGS__ };                                             \
+        static_assert(static_cast<int>(std::size(kNames)) == enumValueCount<Type>,                           \
+            "the name list of " #Type " must have one name per value");                                      \
         return EnumNameList(kNames);                                                                         \
     }
 

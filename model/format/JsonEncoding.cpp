@@ -9,9 +9,6 @@ namespace {
 
 thread_local JsonReadContext* t_context = nullptr;
 
-/// Largest id a double holds exactly; larger ids would come back as a neighbour.
-constexpr double kMaxExactId = 9007199254740992.0; // 2^53
-
 /// 2^63: the first value past the signed 64-bit range (exact as a double).
 constexpr double kInt64Limit = 9223372036854775808.0;
 
@@ -173,7 +170,8 @@ void readValue(const QJsonValue& value, QString& target)
 void readValue(const QJsonValue& value, qv::core::Id& target)
 {
     double cut = 0;
-    if (value.isDouble() && value.toDouble() >= 0 && truncateInto(value.toDouble(), 0, kMaxExactId, cut))
+    const double highest = static_cast<double>(qv::core::kMaxExactId);
+    if (value.isDouble() && value.toDouble() >= 0 && truncateInto(value.toDouble(), 0, highest, cut))
         target = static_cast<qv::core::Id>(cut);
     else
         JsonReadContext::warn(kExpectedId);

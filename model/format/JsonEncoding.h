@@ -174,7 +174,7 @@ void readValue(const QJsonValue& value, qint64& target);
 void readValue(const QJsonValue& value, double& target);
 /// Reads a JSON string.
 void readValue(const QJsonValue& value, QString& target);
-/// Reads a number of 0 or more, cut toward zero; above 2^53 it cannot be exact and is refused.
+/// Reads a number of 0 or more, cut toward zero; above kMaxExactId it may be another id cut short: refused.
 void readValue(const QJsonValue& value, qv::core::Id& target);
 /// Takes the first UTF-16 unit of a non-empty text; anything else is ignored without a warning.
 void readValue(const QJsonValue& value, QChar& target);
@@ -257,7 +257,7 @@ void readField(JsonObjectCursor& cursor, const char* key, std::optional<QList<do
 
 // ---- Writers ----
 
-/// An id as a JSON number (through a double: exact up to 2^53).
+/// An id as a JSON number (through a double: exact up to kMaxExactId, which the writers check).
 QJsonValue idToJ(qv::core::Id id);
 /// "#rrggbb" in lower case, or the empty text for a colour that is not valid.
 QJsonValue toJ(const QColor& color);

@@ -228,9 +228,6 @@ void fromJ(const QJsonValue& value, Story& target);
 
 // ---- Tables and embedded files ----
 
-/// Most cells one table may ask for while it is read, before repair applies the editing
-/// limits of model/TableGrid.h; a tiny file could otherwise demand billions.
-inline constexpr qint64 kMaxReadTableCells = 1'000'000;
 /// Most bytes one embedded file may hold once decoded.
 inline constexpr qint64 kMaxEmbeddedFileBytes = 256LL * 1024 * 1024;
 
@@ -251,13 +248,14 @@ void fromJ(const QJsonValue& value, BorderLine& target);
 void fromJ(const QJsonValue& value, TableRow& target);
 /// Reads a cell over `target`.
 void fromJ(const QJsonValue& value, TableCell& target);
-/// Reads a table over `target`, which holds the defaults; a grid past kMaxReadTableCells is cut.
+/// Reads a table over `target`, which holds the defaults; a grid past the table limits is cut, since
+/// a tiny file could otherwise demand billions of cells.
 void fromJ(const QJsonValue& value, Table& target);
 /// Adds the embedded files of an array to `target`; entries without id are dropped, repeats replace.
 void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target);
 
-/// Cuts rows and columns so that rows × columns (computed in 64 bits) stays within
-/// `maxCells`, with a warning; returns whether anything was cut.
+/// Cuts rows and columns to the table limits and to `maxCells` (`cutTableToLimits`), with a warning;
+/// returns whether anything was cut.
 bool limitTableCells(Table& table, qint64 maxCells);
 
 // ---- Rules shared by every record type ----

@@ -3,6 +3,7 @@
 // depends on the reader's defaults.
 
 #include "model/format/RecordJson.h"
+#include "model/TableLimits.h"
 
 #include <algorithm>
 
@@ -141,7 +142,7 @@ void fromJ(const QJsonValue& value, Table& target)
     readField(cursor, "alternatingSecondCount", target.alternatingSecondCount);
     readField(cursor, "alternatingSecondSwatch", target.alternatingSecondSwatch);
     readField(cursor, "alternatingSecondTint", target.alternatingSecondTint);
-    limitTableCells(target, kMaxReadTableCells);
+    limitTableCells(target, kMaxTableCells);
 }
 
 void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target)
@@ -174,23 +175,15 @@ void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target)
 
 bool limitTableCells(Table& table, qint64 maxCells)
 {
-    const qint64 rows = std::max<qint64>(table.rows.size(), 1);
-    const qint64 columns = std::max<qint64>(table.columnWidths.size(), 1);
-    if (rows * columns <= maxCells)
+    const TableGridSize read = repairedGridSize(table);
+    if (!cutTableToLimits(table, maxCells))
         return false;
-    const qint64 keptColumns = std::min(columns, std::max<qint64>(maxCells, 1));
-    const qint64 keptRows = std::max<qint64>(std::min(rows, maxCells / keptColumns), 1);
+    const TableGridSize kept = repairedGridSize(table);
     JsonReadContext::warn(QStringLiteral("table of %1 rows and %2 columns cut to %3 rows and %4 columns")
-                              .arg(rows)
-                              .arg(columns)
-                              .arg(keptRows)
-                              .arg(keptColumns));
-    if (table.rows.size() > keptRows)
-        table.rows.resize(keptRows);
-    if (table.columnWidths.size() > keptColumns)
-        table.columnWidths.resize(keptColumns);
-    if (table.cells.size() > keptRows * keptColumns)
-        table.cells.resize(keptRows * keptColumns);
+                              .arg(read.rows)
+                              .arg(read.columns)
+                              .arg(kept.rows)
+                              .arg(kept.columns));
     return true;
 }
 

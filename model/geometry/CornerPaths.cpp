@@ -1,3 +1,5 @@
+#include "model/geometry/CornerPaths.h"
+
 #include "model/geometry/ObjectGeometry.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+#include "model/geometry/ObjectFactory.h"
+
 #include "model/geometry/ObjectGeometry.h"
 
 #include <algorithm>

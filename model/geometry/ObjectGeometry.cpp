@@ -1,5 +1,8 @@
 #include "model/geometry/ObjectGeometry.h"
 
+#include "model/geometry/CornerPaths.h"
+#include "model/geometry/ObjectFactory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/SwatchFactory.h"
 
 namespace qv::model {
 

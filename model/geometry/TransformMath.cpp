@@ -1,4 +1,4 @@
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/TransformMath.h"
 
 #include <algorithm>
 #include <cmath>

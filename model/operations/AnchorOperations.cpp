@@ -1,10 +1,12 @@
 // Footnote, anchored object, inline table, type-on-a-path and list conversion operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
 #include "model/snapshot/NewDocument.h"
+#include "model/TableLimits.h"
 #include "model/geometry/ObjectGeometry.h"
 
 #include <algorithm>
@@ -20,10 +22,10 @@ namespace {
 constexpr char16_t kFootnoteNumberMarker = 0xE016;
 
 /// The story of the current snapshot with the position clamped into it; null with the refusal otherwise.
-const Story* storyAt(Document::Private& d, Id id, int& position)
+const Story* storyAt(Document::Edit& edit, Id id, int& position)
 {
     int length = 0;
-    return d.storyForEdit(id, position, length);
+    return edit.clampedStory(id, position, length);
 }
 
 /// Inserts the anchor character of an item at `position`, formatted as `attr`.
@@ -54,21 +56,18 @@ QString cleanLabel(QString label)
 
 Id Document::insertFootnote(Id story, int position)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
-    const Story* host = storyAt(*d, story, position);
+    const Story* host = storyAt(edit, story, position);
     if (!host)
         return kNoId;
-    if (host->kind == StoryKind::footnote) {
-        d->lastError = QStringLiteral("A footnote cannot hold a footnote.");
-        return kNoId;
-    }
-    if (host->kind == StoryKind::pathText) {
-        d->lastError = QStringLiteral("Text on a path cannot hold a footnote.");
-        return kNoId;
-    }
+    if (host->kind == StoryKind::footnote)
+        return edit.refuse(QStringLiteral("A footnote cannot hold a footnote."), kNoId);
+    if (host->kind == StoryKind::pathText)
+        return edit.refuse(QStringLiteral("Text on a path cannot hold a footnote."), kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const FootnoteOptions& options = draft.data.settings.footnotes;
     Story* footnote = draft.addStory(StoryKind::footnote, story);
     const Id footnoteId = footnote->id;
@@ -81,7 +80,8 @@ Id Document::insertFootnote(Id story, int position)
         reference = makeCharAttr(marked);
     }
     insertAnchor(*draft.story(story), position, AnchorKind::footnote, footnoteId, reference);
-    d->commit(QStringLiteral("Insert Footnote"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Insert Footnote")))
+        return kNoId;
     return footnoteId;
 }
 
@@ -89,17 +89,16 @@ Id Document::insertFootnote(Id story, int position)
 
 Id Document::insertInlineObject(Id story, int position, const PageObject& object)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
-    const Story* host = storyAt(*d, story, position);
+    const Story* host = storyAt(edit, story, position);
     if (!host)
         return kNoId;
-    if (object.kind == ObjectKind::group) {
-        d->lastError = QStringLiteral("A group cannot be created inline.");
-        return kNoId;
-    }
+    if (object.kind == ObjectKind::group)
+        return edit.refuse(QStringLiteral("A group cannot be created inline."), kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject shaped = object;
     if (shaped.kind == ObjectKind::line || shaped.kind == ObjectKind::path)
         shaped.shape = ShapeKind::path;
@@ -125,56 +124,60 @@ Id Document::insertInlineObject(Id story, int position, const PageObject& object
     const Id id = inserted.constFirst();
     insertAnchor(
         *draft.story(story), position, AnchorKind::inlineObject, id, host->insertionCharAttr(position));
-    d->commit(QStringLiteral("Insert Anchored Object"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Insert Anchored Object")))
+        return kNoId;
     return id;
 }
 
 bool Document::setInlineObjectOptions(Id object, double yOffset)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(object);
-    if (!record || record->anchorStory == kNoId) {
-        d->lastError = QStringLiteral("Not an inline object.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!record || record->anchorStory == kNoId)
+        return edit.refuse(QStringLiteral("Not an inline object."));
+    Draft& draft = edit.draft();
     draft.object(object)->anchorYOffset = yOffset;
-    return d->commit(QStringLiteral("Anchored Object Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Anchored Object Options"));
 }
 
 // ---- Tables in text ----
 
 Id Document::insertTable(Id story, int position, const TableFragment& table)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
-    const Story* host = storyAt(*d, story, position);
+    const Story* host = storyAt(edit, story, position);
     if (!host)
         return kNoId;
-    if (host->kind == StoryKind::pathText) {
-        d->lastError = QStringLiteral("Text on a path cannot hold a table.");
-        return kNoId;
-    }
-    if (table.table.rows.isEmpty() || table.table.columnWidths.isEmpty()) {
-        d->lastError = QStringLiteral("The table is empty.");
-        return kNoId;
-    }
+    if (host->kind == StoryKind::pathText)
+        return edit.refuse(QStringLiteral("Text on a path cannot hold a table."), kNoId);
+    if (table.table.rows.isEmpty() || table.table.columnWidths.isEmpty())
+        return edit.refuse(QStringLiteral("The table is empty."), kNoId);
+    if (const QString tooBig = tableLimitRefusal(table); !tooBig.isEmpty())
+        return edit.refuse(tooBig, kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const StyleMapping sameDocument = StyleMapping::sameDocument();
     const Id id = insertTableFragment(draft, table, sameDocument, story);
     insertAnchor(*draft.story(story), position, AnchorKind::table, id, host->insertionCharAttr(position));
-    d->commit(QStringLiteral("Insert Table"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Insert Table")))
+        return kNoId;
     return id;
 }
 
 Id Document::insertNewTable(Id story, int position, int rows, int columns, double width)
 {
-    if (rows < 1 || columns < 1 || !(width > 0)) {
-        d->lastError = QStringLiteral("A table needs at least one row, one column and a width.");
+    // Every check comes before the fragment is built: its cell lists grow with rows × columns.
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
-    }
+    if (rows < 1 || columns < 1 || !(width > 0))
+        return edit.refuse(QStringLiteral("A table needs at least one row, one column and a width."), kNoId);
+    if (const QString tooBig = tableSizeRefusal(rows, columns); !tooBig.isEmpty())
+        return edit.refuse(tooBig, kNoId);
     return insertTable(story, position, makeTable(rows, columns, width));
 }
 
@@ -182,33 +185,31 @@ Id Document::insertNewTable(Id story, int position, int rows, int columns, doubl
 
 Id Document::setTextPath(Id object)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
     const PageObject* record = d->current->object(object);
-    if (!record || record->kind == ObjectKind::group) {
-        d->lastError = QStringLiteral("No such object.");
-        return kNoId;
-    }
+    if (!record || record->kind == ObjectKind::group)
+        return edit.refuse(QStringLiteral("No such object."), kNoId);
     if (record->textPath.story != kNoId && d->current->story(record->textPath.story))
         return record->textPath.story;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id storyId = draft.addStory(StoryKind::pathText, object)->id;
     draft.object(object)->textPath.story = storyId;
-    d->commit(QStringLiteral("Type on a Path"), draft, nullptr);
+    edit.commit(QStringLiteral("Type on a Path"));
     return storyId;
 }
 
 bool Document::setTextPathOptions(Id object, const TextPathOptions& options)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(object);
-    if (!record || record->textPath.story == kNoId || !d->current->story(record->textPath.story)) {
-        d->lastError = QStringLiteral("The object has no text on its path.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!record || record->textPath.story == kNoId || !d->current->story(record->textPath.story))
+        return edit.refuse(QStringLiteral("The object has no text on its path."));
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(object);
     TextPathOptions path = options;
     path.story = writable->textPath.story;
@@ -217,7 +218,7 @@ bool Document::setTextPathOptions(Id object, const TextPathOptions& options)
     writable->textPath = path;
     // The layout of the text along the path changes as after an edit of its story.
     draft.story(path.story);
-    return d->commit(QStringLiteral("Type on a Path Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Type on a Path Options"));
 }
 
 // ---- Lists ----
@@ -225,21 +226,18 @@ bool Document::setTextPathOptions(Id object, const TextPathOptions& options)
 bool Document::convertListToText(
     Id story, int firstParagraph, int lastParagraph, const QList<QString>& labels)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Story* source = d->current->story(story);
-    if (!source) {
-        d->lastError = QStringLiteral("No such story.");
-        return false;
-    }
+    if (!source)
+        return edit.refuse(QStringLiteral("No such story."));
     const int first = std::min(firstParagraph, lastParagraph);
     const int last = std::max(firstParagraph, lastParagraph);
-    if (first < 0 || last >= source->paragraphCount()) {
-        d->lastError = QStringLiteral("No such paragraph.");
-        return false;
-    }
+    if (first < 0 || last >= source->paragraphCount())
+        return edit.refuse(QStringLiteral("No such paragraph."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     // From the last paragraph up, so inserted labels never move a paragraph still to visit.
     for (int i = last; i >= first; --i) {
         const ParaAttrPtr attr = source->paraAttr(i);
@@ -257,7 +255,7 @@ bool Document::convertListToText(
                                                         : writable->insertionCharAttr(paragraph.start);
         writable->insert(paragraph.start, makeStoryText(label, format));
     }
-    return d->commit(QStringLiteral("Convert Bullets and Numbering to Text"), draft, nullptr);
+    return edit.commit(QStringLiteral("Convert Bullets and Numbering to Text"));
 }
 
 } // namespace qv::model

@@ -6,6 +6,7 @@
 // style chains do not loop.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
@@ -27,8 +28,6 @@ namespace {
 const QString kNoSuchStory = QStringLiteral("No such story.");
 const QString kNothingToDuplicate = QStringLiteral("Nothing to duplicate.");
 
-/// Levels of group or frame nesting kept from a pasted fragment; the model's upward walks stop at 64.
-constexpr int kMaxPastedNesting = 64;
 /// Deepest nesting of fragments in fragments (inline objects holding text holding inline objects) kept.
 constexpr int kMaxFragmentNesting = 16;
 
@@ -135,7 +134,7 @@ void cleanObjectsFragment(ObjectsFragment& fragment, int nesting, qsizetype maxR
         QList<Visit> stack { { root, qv::core::kNoId, qv::core::kNoId, 0 } };
         while (!stack.isEmpty()) {
             const Visit visit = stack.takeLast();
-            if (!index.contains(visit.id) || keptIndex.contains(visit.id) || visit.depth >= kMaxPastedNesting)
+            if (!index.contains(visit.id) || keptIndex.contains(visit.id) || visit.depth >= kMaxNestingDepth)
                 continue;
             PageObject object = fragment.objects.at(index.value(visit.id));
             const QList<Id> children = object.kind == ObjectKind::group ? object.children : QList<Id> {};
@@ -222,13 +221,16 @@ void cleanStoryFragment(StoryFragment& fragment, int nesting)
         cleanObjectsFragment(objects, nesting + 1, 1);
 }
 
-/// Sets the story's text to the fragment's, formats and anchored items included.
-void replaceWholeText(Draft& draft, Id storyId, const StoryFragment& fragment, const StyleMapping& mapping)
+/// Sets the story's text to the fragment's, formats and anchored items included; false, changing
+/// nothing worth keeping, when the old text held the story's last frame.
+bool replaceWholeText(Draft& draft, Id storyId, const StoryFragment& fragment, const StyleMapping& mapping)
 {
     QList<TextAnchor> removed;
     Story* story = draft.story(storyId);
     story->remove(0, story->length(), &removed);
     draft.deleteAnchored(removed);
+    if (!draft.data.stories.contains(storyId))
+        return false;
 
     const StoryText text = buildStoryText(draft, fragment, mapping, storyId);
     bool present = false;
@@ -241,6 +243,7 @@ void replaceWholeText(Draft& draft, Id storyId, const StoryFragment& fragment, c
         story->setParaAttr(0, lastParagraph);
     story->insert(0, text);
     story->setEndCharAttr(end);
+    return true;
 }
 
 } // namespace
@@ -270,19 +273,20 @@ StoryFragment Document::copyText(Id story, int start, int length) const
 
 QList<Id> Document::pasteObjects(const ObjectsFragment& fragment, const PastePlacement& placement)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
-    Draft draft(*d);
-    if (placement.page == qv::core::kNoId || !draft.data.page(placement.page)) {
-        d->lastError = QStringLiteral("No such page.");
-        return {};
-    }
+    Draft& draft = edit.draft();
+    if (placement.page == qv::core::kNoId || !draft.data.page(placement.page))
+        return edit.refuse(QStringLiteral("No such page."), QList<Id>());
     if (fragment.roots.isEmpty())
         return {};
     ObjectsFragment cleaned = fragment;
     cleanObjectsFragment(cleaned, 0, 0);
     if (cleaned.roots.isEmpty())
         return {};
+    if (const QString tooBig = tableLimitRefusal(cleaned); !tooBig.isEmpty())
+        return edit.refuse(tooBig, QList<Id>());
 
     const StyleMapping mapping = draft.mapSheet(cleaned.styles, false);
     InsertOptions options;
@@ -294,23 +298,25 @@ QList<Id> Document::pasteObjects(const ObjectsFragment& fragment, const PastePla
     const QList<Id> roots = insertObjects(draft, cleaned, mapping, options);
     const QString label
         = roots.size() == 1 ? QStringLiteral("Paste") : QStringLiteral("Paste %1 Objects").arg(roots.size());
-    d->commit(label, draft, nullptr);
+    if (!edit.commit(label))
+        return {};
     return roots;
 }
 
 int Document::pasteText(Id story, int position, const StoryFragment& fragment)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return 0;
-    Draft draft(*d);
-    if (!draft.data.story(story)) {
-        d->lastError = kNoSuchStory;
-        return 0;
-    }
+    Draft& draft = edit.draft();
+    if (!draft.data.story(story))
+        return edit.refuse(kNoSuchStory, 0);
     if (fragment.text.isEmpty())
         return 0;
     StoryFragment cleaned = fragment;
     cleanStoryFragment(cleaned, 0);
+    if (const QString tooBig = tableLimitRefusal(cleaned); !tooBig.isEmpty())
+        return edit.refuse(tooBig, 0);
 
     const StyleMapping mapping = draft.mapSheet(cleaned.styles, false);
     const StoryText text = buildStoryText(draft, cleaned, mapping, story);
@@ -318,7 +324,8 @@ int Document::pasteText(Id story, int position, const StoryFragment& fragment)
     const int before = target->length();
     target->insert(position, text);
     const int grown = target->length() - before;
-    d->commit(QStringLiteral("Paste"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Paste")))
+        return 0;
     return grown;
 }
 
@@ -329,22 +336,18 @@ QList<Id> Document::duplicateObjects(const QList<Id>& objects, QPointF offset)
 
 QList<Id> Document::stepAndRepeat(const QList<Id>& objects, int count, QPointF offset)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QList<Id> chosen = chooseObjects(draft.data, objects);
-    if (chosen.isEmpty() || count < 1) {
-        d->lastError = kNothingToDuplicate;
-        return {};
-    }
-    if (count > kMaxRepeatCount) {
-        d->lastError = QStringLiteral("Step and repeat makes at most %1 copies.").arg(kMaxRepeatCount);
-        return {};
-    }
-    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
-        d->lastError = QStringLiteral("The offset is not a number.");
-        return {};
-    }
+    if (chosen.isEmpty() || count < 1)
+        return edit.refuse(kNothingToDuplicate, QList<Id>());
+    if (count > kMaxRepeatCount)
+        return edit.refuse(
+            QStringLiteral("Step and repeat makes at most %1 copies.").arg(kMaxRepeatCount), QList<Id>());
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        return edit.refuse(QStringLiteral("The offset is not a number."), QList<Id>());
 
     // Extracted once, before the first copy, so later copies do not copy earlier ones.
     const ObjectsFragment fragment = extractObjects(draft.data, chosen, nullptr);
@@ -360,24 +363,27 @@ QList<Id> Document::stepAndRepeat(const QList<Id>& objects, int count, QPointF o
         options.offset = offset * i;
         result += insertObjects(draft, fragment, identity, options);
     }
-    d->commit(count == 1 ? QStringLiteral("Duplicate") : QStringLiteral("Step and Repeat"), draft, nullptr);
+    if (!edit.commit(count == 1 ? QStringLiteral("Duplicate") : QStringLiteral("Step and Repeat")))
+        return {};
     return result;
 }
 
 bool Document::replaceStoryText(Id story, const StoryFragment& fragment)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
-    if (!draft.data.story(story)) {
-        d->lastError = kNoSuchStory;
-        return false;
-    }
+    Draft& draft = edit.draft();
+    if (!draft.data.story(story))
+        return edit.refuse(kNoSuchStory);
     StoryFragment cleaned = fragment;
     cleanStoryFragment(cleaned, 0);
+    if (const QString tooBig = tableLimitRefusal(cleaned); !tooBig.isEmpty())
+        return edit.refuse(tooBig);
     const StyleMapping mapping = draft.mapSheet(cleaned.styles, false);
-    replaceWholeText(draft, story, cleaned, mapping);
-    return d->commit(QStringLiteral("Replace Text"), draft, nullptr);
+    if (!replaceWholeText(draft, story, cleaned, mapping))
+        return edit.refuse(kEditDeletesItsOwnFrame);
+    return edit.commit(QStringLiteral("Replace Text"));
 }
 
 } // namespace qv::model

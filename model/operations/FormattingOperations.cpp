@@ -1,6 +1,7 @@
 // Character and paragraph formatting operations of Document: overrides, styles and hyperlinks.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/story/Story.h"
 
@@ -65,22 +66,22 @@ CharAttrMap linkRemover(const DocumentData& data)
 }
 
 /// Maps the runs of a clamped range in a draft and commits the result under `label`.
-bool commitCharMap(Document::Private& d, Id story, int start, int length, const QString& label,
+bool commitCharMap(Document::Edit& edit, Id story, int start, int length, const QString& label,
     const CharAttrMap& map)
 {
-    Draft draft(d);
+    Draft& draft = edit.draft();
     draft.story(story)->mapCharAttrs(start, length, map);
-    return d.commit(label, draft, nullptr);
+    return edit.commit(label);
 }
 
 /// Maps the attributes of the paragraphs a clamped range touches in a draft and commits the result.
-bool commitParaMap(Document::Private& d, Id story, int start, int length, const ParaAttrMap& map)
+bool commitParaMap(Document::Edit& edit, Id story, int start, int length, const ParaAttrMap& map)
 {
-    Draft draft(d);
+    Draft& draft = edit.draft();
     Story* edited = draft.story(story);
     const auto [first, last] = edited->paragraphSpan(start, length);
     edited->mapParaAttrs(first, last, map);
-    return d.commit(kParagraphFormatting, draft, nullptr);
+    return edit.commit(kParagraphFormatting);
 }
 
 /// Whether a clear of overrides takes those of `part`.
@@ -103,22 +104,24 @@ std::pair<int, int> wholeParagraphs(const Story& story, int first, int last)
 
 bool Document::applyCharProps(Id story, int start, int length, const CharProps& props)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
     if (props.isEmpty())
         return true;
-    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&props](const CharAttrPtr& attr) {
+    return commitCharMap(edit, story, start, length, kCharacterFormatting, [&props](const CharAttrPtr& attr) {
         return editedCharAttr(attr, [&props](CharAttr& a) { a.props.overlay(props); });
     });
 }
 
 bool Document::clearCharProps(Id story, int start, int length, const CharProps& which)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
     if (which.isEmpty())
         return true;
-    return commitCharMap(*d, story, start, length, kCharacterFormatting, [&which](const CharAttrPtr& attr) {
+    return commitCharMap(edit, story, start, length, kCharacterFormatting, [&which](const CharAttrPtr& attr) {
         if (!attr)
             return attr;
         return editedCharAttr(attr, [&which](CharAttr& a) { a.props.unset(which); });
@@ -127,22 +130,24 @@ bool Document::clearCharProps(Id story, int start, int length, const CharProps& 
 
 bool Document::applyParaProps(Id story, int start, int length, const ParaProps& props)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
     if (props.isEmpty())
         return true;
-    return commitParaMap(*d, story, start, length, [&props](const ParaAttrPtr& attr) {
+    return commitParaMap(edit, story, start, length, [&props](const ParaAttrPtr& attr) {
         return editedParaAttr(attr, [&props](ParaAttr& a) { a.props.overlay(props); });
     });
 }
 
 bool Document::clearParaProps(Id story, int start, int length, const ParaProps& which)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
     if (which.isEmpty())
         return true;
-    return commitParaMap(*d, story, start, length, [&which](const ParaAttrPtr& attr) {
+    return commitParaMap(edit, story, start, length, [&which](const ParaAttrPtr& attr) {
         if (!attr)
             return attr;
         return editedParaAttr(attr, [&which](ParaAttr& a) { a.props.unset(which); });
@@ -151,15 +156,14 @@ bool Document::clearParaProps(Id story, int start, int length, const ParaProps& 
 
 bool Document::applyCharacterStyle(Id story, int start, int length, Id style, bool clearOverrides)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (style != qv::core::kNoId && !d->current->characterStyle(style)) {
-        d->lastError = QStringLiteral("No such character style.");
+    if (style != qv::core::kNoId && !d->current->characterStyle(style))
+        return edit.refuse(QStringLiteral("No such character style."));
+    if (!edit.clampedStory(story, start, length))
         return false;
-    }
-    if (!d->storyForEdit(story, start, length))
-        return false;
-    return commitCharMap(*d, story, start, length, QStringLiteral("Apply Character Style"),
+    return commitCharMap(edit, story, start, length, QStringLiteral("Apply Character Style"),
         [=](const CharAttrPtr& attr) {
             return editedCharAttr(attr, [=](CharAttr& a) {
                 a.style = style;
@@ -171,18 +175,17 @@ bool Document::applyCharacterStyle(Id story, int start, int length, Id style, bo
 
 bool Document::applyParagraphStyle(Id story, int start, int length, Id style, ClearOverrides clear)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (style != qv::core::kNoId && !d->current->paragraphStyle(style)) {
-        d->lastError = QStringLiteral("No such paragraph style.");
-        return false;
-    }
-    if (!d->storyForEdit(story, start, length))
+    if (style != qv::core::kNoId && !d->current->paragraphStyle(style))
+        return edit.refuse(QStringLiteral("No such paragraph style."));
+    if (!edit.clampedStory(story, start, length))
         return false;
     const bool clearPara = clears(clear, ClearOverrides::paragraph);
     const bool clearChars = clears(clear, ClearOverrides::character);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* edited = draft.story(story);
     const auto [first, last] = edited->paragraphSpan(start, length);
     edited->mapParaAttrs(first, last, [=](const ParaAttrPtr& attr) {
@@ -196,19 +199,20 @@ bool Document::applyParagraphStyle(Id story, int start, int length, Id style, Cl
         const auto [from, count] = wholeParagraphs(*edited, first, last);
         edited->mapCharAttrs(from, count, &withoutCharOverrides);
     }
-    return d->commit(QStringLiteral("Apply Paragraph Style"), draft, nullptr);
+    return edit.commit(QStringLiteral("Apply Paragraph Style"));
 }
 
 bool Document::clearOverrides(Id story, int start, int length, ClearOverrides clear)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
     if (clear == ClearOverrides::none)
         return true;
     const bool clearPara = clears(clear, ClearOverrides::paragraph);
     const bool clearChars = clears(clear, ClearOverrides::character);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* edited = draft.story(story);
     const auto [first, last] = edited->paragraphSpan(start, length);
     if (clearPara)
@@ -219,7 +223,7 @@ bool Document::clearOverrides(Id story, int start, int length, ClearOverrides cl
             = length == 0 ? wholeParagraphs(*edited, first, last) : std::pair { start, length };
         edited->mapCharAttrs(from, count, &withoutCharOverrides);
     }
-    return d->commit(QStringLiteral("Clear Overrides"), draft, nullptr);
+    return edit.commit(QStringLiteral("Clear Overrides"));
 }
 
 bool Document::setHyperlink(Id story, int start, int length, const QString& url)
@@ -227,25 +231,25 @@ bool Document::setHyperlink(Id story, int start, int length, const QString& url)
     const QString link = url.trimmed();
     if (link.isEmpty())
         return removeHyperlink(story, start, length);
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
-    if (length == 0) {
-        d->lastError = QStringLiteral("Select the text of the link.");
-        return false;
-    }
+    if (length == 0)
+        return edit.refuse(QStringLiteral("Select the text of the link."));
     return commitCharMap(
-        *d, story, start, length, QStringLiteral("Hyperlink"), [&link](const CharAttrPtr& attr) {
+        edit, story, start, length, QStringLiteral("Hyperlink"), [&link](const CharAttrPtr& attr) {
             return editedCharAttr(attr, [&link](CharAttr& a) { a.props.hyperlink = link; });
         });
 }
 
 bool Document::removeHyperlink(Id story, int start, int length)
 {
-    if (!d->checkWritable() || !d->storyForEdit(story, start, length))
+    Edit edit(*d);
+    if (!edit || !edit.clampedStory(story, start, length))
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     draft.story(story)->mapCharAttrs(start, length, linkRemover(draft.data));
-    return d->commit(QStringLiteral("Remove Hyperlink"), draft, nullptr);
+    return edit.commit(QStringLiteral("Remove Hyperlink"));
 }
 
 } // namespace qv::model

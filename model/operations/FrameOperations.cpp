@@ -1,10 +1,12 @@
 // Thread, image, link and frame-content operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
+#include "model/geometry/ImageFitting.h"
 #include "model/geometry/ObjectGeometry.h"
 
 #include <QSet>
@@ -19,28 +21,21 @@ namespace {
 const QString kNotATextFrame = QStringLiteral("Not a text frame.");
 const QString kNotAGraphicFrame = QStringLiteral("Not a graphic frame.");
 
-/// Frames nest in groups and frames only a few levels deep; a malformed cycle of links stops here.
-constexpr int kMaxHolderDepth = 64;
-
 /// The text frame of that id whose story exists; null with the refusal message otherwise.
-const PageObject* textFrame(Document::Private& d, Id id)
+const PageObject* textFrame(Document::Edit& edit, Id id)
 {
-    const PageObject* frame = d.current->object(id);
-    if (!frame || frame->kind != ObjectKind::textFrame || !d.current->story(frame->story)) {
-        d.lastError = kNotATextFrame;
-        return nullptr;
-    }
+    const PageObject* frame = edit.current().object(id);
+    if (!frame || frame->kind != ObjectKind::textFrame || !edit.current().story(frame->story))
+        return edit.refuse(kNotATextFrame, nullptr);
     return frame;
 }
 
 /// The graphic frame of that id; null with the refusal message otherwise.
-const PageObject* graphicFrame(Document::Private& d, Id id)
+const PageObject* graphicFrame(Document::Edit& edit, Id id)
 {
-    const PageObject* frame = d.current->object(id);
-    if (!frame || frame->kind != ObjectKind::graphicFrame) {
-        d.lastError = kNotAGraphicFrame;
-        return nullptr;
-    }
+    const PageObject* frame = edit.current().object(id);
+    if (!frame || frame->kind != ObjectKind::graphicFrame)
+        return edit.refuse(kNotAGraphicFrame, nullptr);
     return frame;
 }
 
@@ -77,12 +72,13 @@ void resetImage(Draft& draft, PageObject& frame)
 }
 
 /// Deletes the frame's content object, never the frame itself (a malformed content link may
-/// lead back to it).
-void deleteContent(Draft& draft, Id frameId)
+/// lead back to it); false when the deletion took the frame all the same, anchored in the text
+/// of a story that only the content showed.
+bool deleteContent(Draft& draft, Id frameId)
 {
     const auto frame = draft.data.objects.value(frameId);
     if (!frame || frame->content == kNoId)
-        return;
+        return true;
     const Id content = frame->content;
     const QList<Id> parts = draft.data.objectAndContents(content);
     if (parts.contains(frameId)) {
@@ -94,10 +90,11 @@ void deleteContent(Draft& draft, Id frameId)
         if (draft.data.objectAndContents(content).contains(frameId)) {
             // Still reachable through a group: leave the content rather than lose the frame.
             draft.object(frameId)->content = kNoId;
-            return;
+            return true;
         }
     }
     draft.deleteObjects({ content });
+    return draft.data.objects.contains(frameId);
 }
 
 /// The file name of a path written with either kind of slash.
@@ -131,7 +128,7 @@ void takeLinkedFile(ImageLink& link, const ImageLink& from)
 Id outermostHolder(const DocumentData& data, Id id)
 {
     Id current = id;
-    for (int step = 0; step < kMaxHolderDepth; ++step) {
+    for (int step = 0; step < kMaxNestingDepth; ++step) {
         const PageObject* object = data.object(current);
         if (!object)
             break;
@@ -149,29 +146,24 @@ Id outermostHolder(const DocumentData& data, Id id)
 
 bool Document::threadFrames(Id from, Id to)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* fromFrame = textFrame(*d, from);
+    const PageObject* fromFrame = textFrame(edit, from);
     if (!fromFrame)
         return false;
-    const PageObject* toFrame = textFrame(*d, to);
+    const PageObject* toFrame = textFrame(edit, to);
     if (!toFrame)
         return false;
-    if (fromFrame->story == toFrame->story) {
-        d->lastError = QStringLiteral("The frames are already in the same thread.");
-        return false;
-    }
+    if (fromFrame->story == toFrame->story)
+        return edit.refuse(QStringLiteral("The frames are already in the same thread."));
     const Story* target = d->current->story(toFrame->story);
-    if (target->frames.isEmpty() || target->frames.constFirst() != to) {
-        d->lastError = QStringLiteral("Link to an empty frame or to the first frame of a story.");
-        return false;
-    }
-    if (fromFrame->anchorStory != kNoId || toFrame->anchorStory != kNoId) {
-        d->lastError = QStringLiteral("Inline frames cannot be threaded.");
-        return false;
-    }
+    if (target->frames.isEmpty() || target->frames.constFirst() != to)
+        return edit.refuse(QStringLiteral("Link to an empty frame or to the first frame of a story."));
+    if (fromFrame->anchorStory != kNoId || toFrame->anchorStory != kNoId)
+        return edit.refuse(QStringLiteral("Inline frames cannot be threaded."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id sourceId = fromFrame->story;
     const QList<Id> moved = target->frames;
     Story* source = draft.story(sourceId);
@@ -194,14 +186,15 @@ bool Document::threadFrames(Id from, Id to)
         draft.adoptAnchors(sourceId, text.anchors);
     }
     draft.data.stories.remove(target->id);
-    return d->commit(QStringLiteral("Thread Text Frames"), draft, nullptr);
+    return edit.commit(QStringLiteral("Thread Text Frames"));
 }
 
 bool Document::unthreadFrame(Id frame)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = textFrame(*d, frame);
+    const PageObject* record = textFrame(edit, frame);
     if (!record)
         return false;
     const Story* story = d->current->story(record->story);
@@ -209,58 +202,55 @@ bool Document::unthreadFrame(Id frame)
     if (at < 0 || at == story->frames.size() - 1)
         return true;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QList<Id> tail = story->frames.mid(at + 1);
     draft.story(story->id)->frames.resize(at + 1);
     moveToNewStory(draft, tail);
-    return d->commit(QStringLiteral("Unthread Text Frames"), draft, nullptr);
+    return edit.commit(QStringLiteral("Unthread Text Frames"));
 }
 
 bool Document::removeFromThread(Id frame)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = textFrame(*d, frame);
+    const PageObject* record = textFrame(edit, frame);
     if (!record)
         return false;
     const Story* story = d->current->story(record->story);
     if (story->frames.size() < 2)
         return true;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     draft.story(story->id)->frames.removeAll(frame);
     moveToNewStory(draft, { frame });
-    return d->commit(QStringLiteral("Remove From Thread"), draft, nullptr);
+    return edit.commit(QStringLiteral("Remove From Thread"));
 }
 
 // ---- Images and links ----
 
 bool Document::placeImage(Id frame, const ImageLink& link, QSizeF naturalSize, QSize pixelSize)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(frame);
-    if (!holdsContent(record)) {
-        d->lastError = QStringLiteral("An image needs a graphic frame or an unassigned shape.");
-        return false;
-    }
-    if (!(naturalSize.width() > 0) || !(naturalSize.height() > 0)) {
-        d->lastError = QStringLiteral("The image has no size.");
-        return false;
-    }
+    if (!holdsContent(record))
+        return edit.refuse(QStringLiteral("An image needs a graphic frame or an unassigned shape."));
+    if (!(naturalSize.width() > 0) || !(naturalSize.height() > 0))
+        return edit.refuse(QStringLiteral("The image has no size."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const bool relink = !record->image.link.isEmpty();
-    const Id oldEmbedded = record->image.link.embedded ? record->image.link.embeddedId : kNoId;
-    deleteContent(draft, frame);
+    if (!deleteContent(draft, frame))
+        return edit.refuse(kEditDeletesItsOwnFrame);
     PageObject* writable = draft.object(frame);
     writable->kind = ObjectKind::graphicFrame;
     ImagePlacement& image = writable->image;
     takeLinkedFile(image.link, link);
     image.link.embedded = false;
     image.link.embeddedId = kNoId;
-    // The replaced image's embedded file would otherwise stay in the document unused.
-    releaseEmbeddedFile(draft, oldEmbedded);
+    // A replaced embedded file stays: the next deletion of objects drops the unused ones.
     image.naturalSize = naturalSize;
     image.pixelSize = pixelSize;
     if (relink) {
@@ -275,35 +265,35 @@ bool Document::placeImage(Id frame, const ImageLink& link, QSizeF naturalSize, Q
             mode = FittingMode::proportional;
         image = fitImage(image, objectBounds(*writable), mode, image.fitting.align);
     }
-    return d->commit(relink ? QStringLiteral("Relink") : QStringLiteral("Place"), draft, nullptr);
+    return edit.commit(relink ? QStringLiteral("Relink") : QStringLiteral("Place"));
 }
 
 bool Document::clearImage(Id frame)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!graphicFrame(*d, frame))
+    if (!graphicFrame(edit, frame))
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     resetImage(draft, *draft.object(frame));
-    return d->commit(QStringLiteral("Delete Image"), draft, nullptr);
+    return edit.commit(QStringLiteral("Delete Image"));
 }
 
 bool Document::fitContent(Id frame, FittingMode mode)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = graphicFrame(*d, frame);
+    const PageObject* record = graphicFrame(edit, frame);
     if (!record)
         return false;
-    if (record->image.link.isEmpty()) {
-        d->lastError = QStringLiteral("The frame is empty.");
-        return false;
-    }
+    if (record->image.link.isEmpty())
+        return edit.refuse(QStringLiteral("The frame is empty."));
     if (mode == FittingMode::none)
         return true;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(frame);
     if (mode == FittingMode::frameToContent) {
         const QRectF r = imageBounds(writable->image);
@@ -318,60 +308,59 @@ bool Document::fitContent(Id frame, FittingMode mode)
         writable->image
             = fitImage(writable->image, objectBounds(*writable), mode, writable->image.fitting.align);
     }
-    return d->commit(QStringLiteral("Fitting"), draft, nullptr);
+    return edit.commit(QStringLiteral("Fitting"));
 }
 
 bool Document::setFittingOptions(Id frame, const FittingOptions& options)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!graphicFrame(*d, frame))
+    if (!graphicFrame(edit, frame))
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(frame);
     writable->image.fitting = options;
     applyAutoFit(*writable);
-    return d->commit(QStringLiteral("Frame Fitting Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Frame Fitting Options"));
 }
 
 bool Document::transformContent(Id frame, QPointF offset, double scaleX, double scaleY, double rotation)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!graphicFrame(*d, frame))
+    if (!graphicFrame(edit, frame))
         return false;
-    if (scaleX == 0 || scaleY == 0) {
-        d->lastError = QStringLiteral("The scale cannot be zero.");
-        return false;
-    }
-    Draft draft(*d);
+    if (scaleX == 0 || scaleY == 0)
+        return edit.refuse(QStringLiteral("The scale cannot be zero."));
+    Draft& draft = edit.draft();
     ImagePlacement& image = draft.object(frame)->image;
     image.offset = offset;
     image.scaleX = scaleX;
     image.scaleY = scaleY;
     image.rotation = rotation;
-    return d->commit(QStringLiteral("Transform Content"), draft, nullptr);
+    return edit.commit(QStringLiteral("Transform Content"));
 }
 
 bool Document::embedLink(Id frame, const QByteArray& data)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = graphicFrame(*d, frame);
+    const PageObject* record = graphicFrame(edit, frame);
     if (!record)
         return false;
     const ImageLink& link = record->image.link;
-    if (link.isEmpty() || data.isEmpty()) {
-        d->lastError = QStringLiteral("There is nothing to embed.");
-        return false;
-    }
+    if (link.isEmpty() || data.isEmpty())
+        return edit.refuse(QStringLiteral("There is nothing to embed."));
     if (link.embedded) {
         const auto existing = d->current->embedded.constFind(link.embeddedId);
         if (existing != d->current->embedded.cend() && existing->data == data)
             return true;
     }
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id embeddedId = draft.newId();
     EmbeddedFile file;
     file.name = fileNameOf(link.absolutePath.isEmpty() ? link.relativePath : link.absolutePath);
@@ -382,73 +371,76 @@ bool Document::embedLink(Id frame, const QByteArray& data)
     writable.embedded = true;
     writable.embeddedId = embeddedId;
     releaseEmbeddedFile(draft, oldId);
-    return d->commit(QStringLiteral("Embed Link"), draft, nullptr);
+    return edit.commit(QStringLiteral("Embed Link"));
 }
 
 bool Document::unembedLink(Id frame)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = graphicFrame(*d, frame);
+    const PageObject* record = graphicFrame(edit, frame);
     if (!record)
         return false;
     if (!record->image.link.embedded)
         return true;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     ImageLink& link = draft.object(frame)->image.link;
     const Id oldId = link.embeddedId;
     link.embedded = false;
     link.embeddedId = kNoId;
     releaseEmbeddedFile(draft, oldId);
-    return d->commit(QStringLiteral("Unembed Link"), draft, nullptr);
+    return edit.commit(QStringLiteral("Unembed Link"));
 }
 
 bool Document::updateLink(Id frame, const ImageLink& link)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!graphicFrame(*d, frame))
+    if (!graphicFrame(edit, frame))
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     takeLinkedFile(draft.object(frame)->image.link, link);
-    return d->commit(QStringLiteral("Update Link"), draft, nullptr);
+    return edit.commit(QStringLiteral("Update Link"));
 }
 
 bool Document::setDisplayPerformance(const QList<Id>& ids, ImageDisplay display)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (const Id id : ids) {
         const auto record = draft.data.objects.value(id);
         if (record && record->kind == ObjectKind::graphicFrame && record->image.display != display)
             draft.object(id)->image.display = display;
     }
-    return d->commit(QStringLiteral("Display Performance"), draft, nullptr);
+    return edit.commit(QStringLiteral("Display Performance"));
 }
 
 // ---- Frame contents ----
 
 Id Document::pasteInto(Id target, const ObjectsFragment& fragment)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
     const PageObject* record = d->current->object(target);
-    if (!holdsContent(record)) {
-        d->lastError = QStringLiteral("Paste Into needs a graphic frame or a shape.");
-        return kNoId;
-    }
-    if (fragment.roots.isEmpty()) {
-        d->lastError = QStringLiteral("There is nothing to paste.");
-        return kNoId;
-    }
+    if (!holdsContent(record))
+        return edit.refuse(QStringLiteral("Paste Into needs a graphic frame or a shape."), kNoId);
+    if (fragment.roots.isEmpty())
+        return edit.refuse(QStringLiteral("There is nothing to paste."), kNoId);
+    if (const QString tooBig = tableLimitRefusal(fragment); !tooBig.isEmpty())
+        return edit.refuse(tooBig, kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id page = record->page;
     const Id layer = record->layer;
     const StyleMapping mapping = draft.mapSheet(fragment.styles, false);
     resetImage(draft, *draft.object(target));
-    deleteContent(draft, target);
+    if (!deleteContent(draft, target))
+        return edit.refuse(kEditDeletesItsOwnFrame, kNoId);
 
     ObjectsFragment pageless = fragment;
     for (PageObject& object : pageless.objects)
@@ -489,27 +481,25 @@ Id Document::pasteInto(Id target, const ObjectsFragment& fragment)
     const QRectF targetBounds = objectBounds(*draft.data.object(target));
     if (!contentBounds.intersects(targetBounds))
         draft.translate(content, targetBounds.center() - contentBounds.center());
-    d->commit(QStringLiteral("Paste Into"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Paste Into")))
+        return kNoId;
     return content;
 }
 
 Id Document::extractContent(Id frame)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
     const DocumentData& data = *d->current;
     const PageObject* record = data.object(frame);
-    if (!record || record->content == kNoId || !data.object(record->content) || record->content == frame) {
-        d->lastError = QStringLiteral("The frame has no content object.");
-        return kNoId;
-    }
+    if (!record || record->content == kNoId || !data.object(record->content) || record->content == frame)
+        return edit.refuse(QStringLiteral("The frame has no content object."), kNoId);
     const PageObject* holder = data.object(outermostHolder(data, frame));
-    if (holder->anchorStory != kNoId || !data.page(holder->page)) {
-        d->lastError = QStringLiteral("Content of an inline frame cannot be taken out.");
-        return kNoId;
-    }
+    if (holder->anchorStory != kNoId || !data.page(holder->page))
+        return edit.refuse(QStringLiteral("Content of an inline frame cannot be taken out."), kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id content = record->content;
     const Id holderId = holder->id;
     const Id page = holder->page;
@@ -527,7 +517,7 @@ Id Document::extractContent(Id frame)
     stack.insert(at < 0 ? stack.size() : at + 1, content);
     draft.renumberZ(stack);
     draft.reassignPage(content);
-    d->commit(QStringLiteral("Extract Content"), draft, nullptr);
+    edit.commit(QStringLiteral("Extract Content"));
     return content;
 }
 

@@ -1,9 +1,12 @@
 // Object geometry, shape, stacking, alignment and distribution operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/TransformMath.h"
 
 #include <QPainterPath>
 #include <QSet>
@@ -24,13 +27,11 @@ const QString kNoSuchObject = QStringLiteral("No such object.");
 constexpr double kKappa = 0.5522847498307936;
 
 /// The object of that id unless it is a group; null with the refusal message otherwise.
-const PageObject* ungroupedObject(Document::Private& d, Id id)
+const PageObject* ungroupedObject(Document::Edit& edit, Id id)
 {
-    const PageObject* record = d.current->object(id);
-    if (!record || record->kind == ObjectKind::group) {
-        d.lastError = kNoSuchObject;
-        return nullptr;
-    }
+    const PageObject* record = edit.current().object(id);
+    if (!record || record->kind == ObjectKind::group)
+        return edit.refuse(kNoSuchObject, nullptr);
     return record;
 }
 
@@ -214,13 +215,12 @@ void moveToStackEnd(Draft& draft, const QList<Id>& objects, bool front)
 
 bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!t.isInvertible()) {
-        d->lastError = QStringLiteral("The transformation would flatten the objects.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!t.isInvertible())
+        return edit.refuse(QStringLiteral("The transformation would flatten the objects."));
+    Draft& draft = edit.draft();
     QList<Id> named;
     QSet<Id> transformed;
     for (const Id id : ids) {
@@ -239,15 +239,13 @@ bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
             writable->transform = writable->transform * t;
         }
     }
-    if (named.isEmpty()) {
-        d->lastError = kNoSuchObject;
-        return false;
-    }
+    if (named.isEmpty())
+        return edit.refuse(kNoSuchObject);
     for (const Id id : std::as_const(named))
         draft.reassignPage(id);
     const QString label
         = t.type() > QTransform::TxTranslate ? QStringLiteral("Transform") : QStringLiteral("Move");
-    return d->commit(label, draft, nullptr);
+    return edit.commit(label);
 }
 
 bool Document::moveObjects(const QList<Id>& ids, QPointF delta)
@@ -257,28 +255,28 @@ bool Document::moveObjects(const QList<Id>& ids, QPointF delta)
 
 bool Document::setTransform(Id id, const QTransform& t)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!ungroupedObject(*d, id))
+    if (!ungroupedObject(edit, id))
         return false;
-    if (!t.isInvertible()) {
-        d->lastError = QStringLiteral("The transformation would flatten the object.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!t.isInvertible())
+        return edit.refuse(QStringLiteral("The transformation would flatten the object."));
+    Draft& draft = edit.draft();
     draft.object(id)->transform = t;
     draft.reassignPage(id);
-    return d->commit(QStringLiteral("Transform"), draft, nullptr);
+    return edit.commit(QStringLiteral("Transform"));
 }
 
 bool Document::resizeObject(Id id, QRectF rect)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!ungroupedObject(*d, id))
+    if (!ungroupedObject(edit, id))
         return false;
     const QRectF target = rect.normalized();
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(id);
     if (writable->shape == ShapeKind::path) {
         const QRectF current = pathBounds(writable->path);
@@ -291,19 +289,18 @@ bool Document::resizeObject(Id id, QRectF rect)
     }
     applyAutoFit(*writable);
     draft.reassignPage(id);
-    return d->commit(QStringLiteral("Resize"), draft, nullptr);
+    return edit.commit(QStringLiteral("Resize"));
 }
 
 bool Document::convertShape(Id id, ShapeKind shape, int sides, double inset)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(id);
-    if (!record || record->kind == ObjectKind::line || record->kind == ObjectKind::group) {
-        d->lastError = QStringLiteral("That object cannot change its shape.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!record || record->kind == ObjectKind::line || record->kind == ObjectKind::group)
+        return edit.refuse(QStringLiteral("That object cannot change its shape."));
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(id);
     if (shape != ShapeKind::path) {
         writable->path.clear();
@@ -317,33 +314,33 @@ bool Document::convertShape(Id id, ShapeKind shape, int sides, double inset)
     writable->polygonSides = std::clamp(sides, kMinPolygonSides, kMaxPolygonSides);
     // A NaN inset would make every later outline of the star undefined.
     writable->polygonInset = std::isnan(inset) ? 0 : std::clamp(inset, 0.0, kMaxStarInset);
-    return d->commit(QStringLiteral("Convert Shape"), draft, nullptr);
+    return edit.commit(QStringLiteral("Convert Shape"));
 }
 
 bool Document::editPath(Id id, const QList<Subpath>& path)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    const PageObject* record = ungroupedObject(*d, id);
+    const PageObject* record = ungroupedObject(edit, id);
     if (!record)
         return false;
-    if (record->kind == ObjectKind::line && (path.size() != 1 || path.constFirst().points.size() != 2)) {
-        d->lastError = QStringLiteral("A line has two points.");
-        return false;
-    }
-    Draft draft(*d);
+    if (record->kind == ObjectKind::line && (path.size() != 1 || path.constFirst().points.size() != 2))
+        return edit.refuse(QStringLiteral("A line has two points."));
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(id);
     writable->shape = ShapeKind::path;
     writable->path = path;
     writable->rect = pathBounds(path);
     applyAutoFit(*writable);
     draft.reassignPage(id);
-    return d->commit(QStringLiteral("Edit Path"), draft, nullptr);
+    return edit.commit(QStringLiteral("Edit Path"));
 }
 
 bool Document::arrangeObjects(const QList<Id>& ids, ArrangeMode mode)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const std::shared_ptr<const DocumentData> data = d->current;
     QList<Id> members;
@@ -356,12 +353,10 @@ bool Document::arrangeObjects(const QList<Id>& ids, ArrangeMode mode)
         seen.insert(id);
         (record->group != kNoId ? members : topLevel).append(id);
     }
-    if (members.isEmpty() && topLevel.isEmpty()) {
-        d->lastError = kNoSuchObject;
-        return false;
-    }
+    if (members.isEmpty() && topLevel.isEmpty())
+        return edit.refuse(kNoSuchObject);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (const Id member : std::as_const(members))
         moveWithinGroup(draft, member, mode);
     const QList<Id> stacked = data->topLevelObjects(topLevel);
@@ -375,19 +370,18 @@ bool Document::arrangeObjects(const QList<Id>& ids, ArrangeMode mode)
         moveToStackEnd(draft, stacked, mode == ArrangeMode::bringToFront);
         break;
     }
-    return d->commit(arrangeLabel(mode), draft, nullptr);
+    return edit.commit(arrangeLabel(mode));
 }
 
 bool Document::alignObjects(const QList<Id>& ids, AlignMode mode, AlignTo alignTo, Id keyObject)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const std::shared_ptr<const DocumentData> data = d->current;
     const QList<Id> objects = alignableObjects(*data, ids);
-    if (objects.isEmpty()) {
-        d->lastError = QStringLiteral("Nothing to align.");
-        return false;
-    }
+    if (objects.isEmpty())
+        return edit.refuse(QStringLiteral("Nothing to align."));
     QList<QRectF> bounds;
     for (const Id id : objects)
         bounds.append(data->bounds(id));
@@ -415,22 +409,21 @@ bool Document::alignObjects(const QList<Id>& ids, AlignMode mode, AlignTo alignT
             deltas[keyIndex] = QPointF();
     }
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     moveBy(draft, objects, deltas);
-    return d->commit(QStringLiteral("Align"), draft, nullptr);
+    return edit.commit(QStringLiteral("Align"));
 }
 
 bool Document::distributeObjects(
     const QList<Id>& ids, DistributeMode mode, AlignTo alignTo, std::optional<double> spacing)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const std::shared_ptr<const DocumentData> data = d->current;
     const QList<Id> objects = alignableObjects(*data, ids);
-    if (objects.size() < 2) {
-        d->lastError = QStringLiteral("Select two or more objects to distribute.");
-        return false;
-    }
+    if (objects.size() < 2)
+        return edit.refuse(QStringLiteral("Select two or more objects to distribute."));
     QList<QRectF> bounds;
     for (const Id id : objects)
         bounds.append(data->bounds(id));
@@ -440,9 +433,9 @@ bool Document::distributeObjects(
         if (!rect.isNull())
             reference = rect;
     }
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     moveBy(draft, objects, distributeDeltas(bounds, mode, reference, spacing));
-    return d->commit(QStringLiteral("Distribute"), draft, nullptr);
+    return edit.commit(QStringLiteral("Distribute"));
 }
 
 } // namespace qv::model

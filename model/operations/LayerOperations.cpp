@@ -1,8 +1,10 @@
 // Layer, guide, hyphenation-exception and table-of-contents operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
+#include "model/snapshot/RecordLookup.h"
 
 #include <QSet>
 
@@ -101,9 +103,10 @@ QString hyphenationKey(const QString& word)
 
 Id Document::addLayer(const QString& name, int position)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const qsizetype count = draft.data.layers.size();
     Layer layer;
     layer.id = draft.newId();
@@ -119,41 +122,36 @@ Id Document::addLayer(const QString& name, int position)
         position = int(count);
     draft.data.layers.insert(position, layer);
     draft.data.invalidateObjectCache();
-    d->commit(QStringLiteral("New Layer"), draft, nullptr);
+    edit.commit(QStringLiteral("New Layer"));
     return layer.id;
 }
 
 bool Document::deleteLayers(const QList<Id>& layers)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QSet<Id> doomed = existingLayers(draft.data, layers);
-    if (doomed.isEmpty()) {
-        d->lastError = kNoSuchLayer;
-        return false;
-    }
-    if (doomed.size() == draft.data.layers.size()) {
-        d->lastError = QStringLiteral("A document needs at least one layer.");
-        return false;
-    }
+    if (doomed.isEmpty())
+        return edit.refuse(kNoSuchLayer);
+    if (doomed.size() == draft.data.layers.size())
+        return edit.refuse(QStringLiteral("A document needs at least one layer."));
     draft.deleteObjects(ungroupedObjectsOn(draft.data, doomed));
     removeLayers(draft.data, doomed);
     reassignGuideLayers(draft.data, doomed, qv::core::kNoId);
     draft.data.invalidateObjectCache();
-    return d->commit(doomed.size() == 1 ? QStringLiteral("Delete Layer") : QStringLiteral("Delete Layers"),
-        draft, nullptr);
+    return edit.commit(doomed.size() == 1 ? QStringLiteral("Delete Layer") : QStringLiteral("Delete Layers"));
 }
 
 bool Document::mergeLayers(const QList<Id>& layers, Id target)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
-    if (!draft.data.layer(target)) {
-        d->lastError = kNoSuchLayer;
-        return false;
-    }
+    Draft& draft = edit.draft();
+    if (!draft.data.layer(target))
+        return edit.refuse(kNoSuchLayer);
     QSet<Id> merged = existingLayers(draft.data, layers);
     merged.remove(target);
     if (merged.isEmpty())
@@ -165,36 +163,34 @@ bool Document::mergeLayers(const QList<Id>& layers, Id target)
     removeLayers(draft.data, merged);
     reassignGuideLayers(draft.data, merged, target);
     draft.data.invalidateObjectCache();
-    return d->commit(QStringLiteral("Merge Layers"), draft, nullptr);
+    return edit.commit(QStringLiteral("Merge Layers"));
 }
 
 bool Document::moveLayer(Id layer, int position)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int from = draft.data.layerIndex(layer);
-    if (from < 0) {
-        d->lastError = kNoSuchLayer;
-        return false;
-    }
+    if (from < 0)
+        return edit.refuse(kNoSuchLayer);
     position = std::clamp(position, 0, int(draft.data.layers.size()) - 1);
     if (position == from)
         return true;
     draft.data.layers.move(from, position);
     draft.data.invalidateObjectCache();
-    return d->commit(QStringLiteral("Move Layer"), draft, nullptr);
+    return edit.commit(QStringLiteral("Move Layer"));
 }
 
 bool Document::moveToLayer(const QList<Id>& objects, Id layer)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
-    if (!draft.data.layer(layer)) {
-        d->lastError = kNoSuchLayer;
-        return false;
-    }
+    Draft& draft = edit.draft();
+    if (!draft.data.layer(layer))
+        return edit.refuse(kNoSuchLayer);
     QList<Id> moving;
     for (Id id : draft.data.topLevelObjects(objects)) {
         const PageObject* object = draft.data.object(id);
@@ -202,87 +198,77 @@ bool Document::moveToLayer(const QList<Id>& objects, Id layer)
             moving.append(id);
     }
     raiseOntoLayer(draft, moving, layer);
-    return d->commit(QStringLiteral("Move to Layer"), draft, nullptr);
+    return edit.commit(QStringLiteral("Move to Layer"));
 }
 
 bool Document::setLayerOptions(const Layer& layer)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int index = draft.data.layerIndex(layer.id);
-    if (index < 0) {
-        d->lastError = kNoSuchLayer;
-        return false;
-    }
+    if (index < 0)
+        return edit.refuse(kNoSuchLayer);
     draft.data.layers[index] = layer;
-    return d->commit(QStringLiteral("Layer Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Layer Options"));
 }
 
 Id Document::addGuide(const Guide& guide)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
-    if (!d->current->page(guide.page)) {
-        d->lastError = QStringLiteral("No such page.");
-        return qv::core::kNoId;
-    }
-    Draft draft(*d);
+    if (!d->current->page(guide.page))
+        return edit.refuse(QStringLiteral("No such page."), qv::core::kNoId);
+    Draft& draft = edit.draft();
     Guide copy = guide;
     copy.id = draft.newId();
     if (copy.layer != qv::core::kNoId && !draft.data.layer(copy.layer))
         copy.layer = qv::core::kNoId;
     draft.data.guides.append(copy);
-    d->commit(QStringLiteral("New Guide"), draft, nullptr);
+    edit.commit(QStringLiteral("New Guide"));
     return copy.id;
 }
 
 bool Document::deleteGuides(const QList<Id>& guides)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (int i = int(draft.data.guides.size()) - 1; i >= 0; --i) {
         if (guides.contains(draft.data.guides.at(i).id))
             draft.data.guides.removeAt(i);
     }
-    return d->commit(guides.size() == 1 ? QStringLiteral("Delete Guide") : QStringLiteral("Delete Guides"),
-        draft, nullptr);
+    return edit.commit(guides.size() == 1 ? QStringLiteral("Delete Guide") : QStringLiteral("Delete Guides"));
 }
 
 bool Document::moveGuide(const Guide& guide)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
-    int index = -1;
-    for (int i = 0; i < draft.data.guides.size() && index < 0; ++i) {
-        if (draft.data.guides.at(i).id == guide.id)
-            index = i;
-    }
-    if (index < 0) {
-        d->lastError = QStringLiteral("No such guide.");
-        return false;
-    }
-    if (!draft.data.page(guide.page)) {
-        d->lastError = QStringLiteral("No such page.");
-        return false;
-    }
+    Draft& draft = edit.draft();
+    const int index = indexOfId(draft.data.guides, guide.id);
+    if (index < 0)
+        return edit.refuse(QStringLiteral("No such guide."));
+    if (!draft.data.page(guide.page))
+        return edit.refuse(QStringLiteral("No such page."));
     draft.data.guides[index] = guide;
-    return d->commit(QStringLiteral("Move Guide"), draft, nullptr);
+    return edit.commit(QStringLiteral("Move Guide"));
 }
 
 bool Document::addHyphenationException(const QString& word)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const QString trimmed = word.trimmed();
     const QString key = hyphenationKey(trimmed);
-    if (key.isEmpty() || key.contains(u' ')) {
-        d->lastError = QStringLiteral("Type one word, with ~ where it may be hyphenated.");
-        return false;
-    }
-    Draft draft(*d);
+    if (key.isEmpty() || key.contains(u' '))
+        return edit.refuse(QStringLiteral("Type one word, with ~ where it may be hyphenated."));
+    Draft& draft = edit.draft();
     QStringList& list = draft.data.settings.hyphenationExceptions;
     bool replaced = false;
     for (QString& entry : list) {
@@ -293,15 +279,16 @@ bool Document::addHyphenationException(const QString& word)
     }
     if (!replaced)
         list.append(trimmed);
-    return d->commit(QStringLiteral("Hyphenation Exception"), draft, nullptr);
+    return edit.commit(QStringLiteral("Hyphenation Exception"));
 }
 
 bool Document::removeHyphenationException(const QString& word)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const QString key = hyphenationKey(word);
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     QStringList& list = draft.data.settings.hyphenationExceptions;
     bool removed = false;
     for (int i = int(list.size()) - 1; i >= 0; --i) {
@@ -310,18 +297,17 @@ bool Document::removeHyphenationException(const QString& word)
             removed = true;
         }
     }
-    if (!removed) {
-        d->lastError = QStringLiteral("That word is not in the list.");
-        return false;
-    }
-    return d->commit(QStringLiteral("Remove Hyphenation Exception"), draft, nullptr);
+    if (!removed)
+        return edit.refuse(QStringLiteral("That word is not in the list."));
+    return edit.commit(QStringLiteral("Remove Hyphenation Exception"));
 }
 
 Id Document::setTableOfContents(const TocSpec& toc)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     QList<TocSpec>& tocs = draft.data.settings.tocs;
     int found = -1;
     if (toc.id != qv::core::kNoId) {
@@ -339,7 +325,7 @@ Id Document::setTableOfContents(const TocSpec& toc)
             definition.name = QStringLiteral("TOC");
         tocs.append(definition);
     }
-    d->commit(QStringLiteral("Table of Contents"), draft, nullptr);
+    edit.commit(QStringLiteral("Table of Contents"));
     return definition.id;
 }
 

@@ -1,6 +1,7 @@
 // Master item overrides: a document page's own copies of the master items it shows.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
@@ -29,15 +30,14 @@ bool pageShowsMasterItem(const DocumentData& data, Id page, Id masterItem)
 
 Id Document::overrideMasterItem(Id page, Id masterItem)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
     if (const Id existing = d->current->masterItemOverride(page, masterItem); existing != qv::core::kNoId)
         return existing;
-    if (!pageShowsMasterItem(*d->current, page, masterItem)) {
-        d->lastError = QStringLiteral("The page does not show that master item.");
-        return qv::core::kNoId;
-    }
-    Draft draft(*d);
+    if (!pageShowsMasterItem(*d->current, page, masterItem))
+        return edit.refuse(QStringLiteral("The page does not show that master item."), qv::core::kNoId);
+    Draft& draft = edit.draft();
     const ObjectsFragment fragment = extractObjects(draft.data, { masterItem }, nullptr);
     InsertOptions options;
     options.page = page;
@@ -53,13 +53,15 @@ Id Document::overrideMasterItem(Id page, Id masterItem)
     PageObject* object = draft.object(override);
     object->masterItem = masterItem;
     object->z = z;
-    d->commit(QStringLiteral("Override Master Item"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Override Master Item")))
+        return qv::core::kNoId;
     return override;
 }
 
 QList<Id> Document::overrideAllMasterItems(Id page)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
     const QList<DrawItem> items = d->current->masterItemsOfPage(page);
     if (items.isEmpty())
@@ -79,29 +81,27 @@ QList<Id> Document::overrideAllMasterItems(Id page)
 
 bool Document::removeOverrides(const QList<Id>& objects)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     QList<Id> overrides;
     for (Id id : objects) {
         const PageObject* object = draft.data.object(id);
         if (object && object->masterItem != qv::core::kNoId)
             overrides.append(id);
     }
-    if (overrides.isEmpty()) {
-        d->lastError = QStringLiteral("Not an overridden master item.");
-        return false;
-    }
+    if (overrides.isEmpty())
+        return edit.refuse(QStringLiteral("Not an overridden master item."));
     draft.deleteObjects(overrides);
-    return d->commit(QStringLiteral("Remove Overrides"), draft, nullptr);
+    return edit.commit(QStringLiteral("Remove Overrides"));
 }
 
 bool Document::removeAllOverrides(Id page)
 {
-    if (!d->current->page(page)) {
-        d->lastError = QStringLiteral("No such page.");
-        return false;
-    }
+    // The page is checked before the edit starts, the read-only state included.
+    if (!d->current->page(page))
+        return d->refuse(QStringLiteral("No such page."));
     const QList<Id> overrides = d->current->overridesOnPage(page);
     if (overrides.isEmpty())
         return true;
@@ -110,15 +110,16 @@ bool Document::removeAllOverrides(Id page)
 
 bool Document::detachFromMaster(const QList<Id>& objects)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (Id id : objects) {
         const PageObject* object = draft.data.object(id);
         if (object && object->masterItem != qv::core::kNoId)
             draft.object(id)->masterItem = qv::core::kNoId;
     }
-    return d->commit(QStringLiteral("Detach From Master"), draft, nullptr);
+    return edit.commit(QStringLiteral("Detach From Master"));
 }
 
 } // namespace qv::model

@@ -1,9 +1,11 @@
 // Object creation, deletion, grouping and attribute operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/geometry/ObjectGeometry.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
 #include "model/story/TextAttributes.h"
@@ -151,19 +153,16 @@ QList<Id> dissolveGroup(Draft& draft, Id groupId)
 
 Id Document::addObject(const PageObject& object, Id page, bool pageRelative)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
     const std::shared_ptr<const DocumentData> data = d->current;
-    if (page == kNoId || !data->page(page)) {
-        d->lastError = QStringLiteral("No such page.");
-        return kNoId;
-    }
-    if (object.kind == ObjectKind::group) {
-        d->lastError = QStringLiteral("Groups are made with groupObjects().");
-        return kNoId;
-    }
+    if (page == kNoId || !data->page(page))
+        return edit.refuse(QStringLiteral("No such page."), kNoId);
+    if (object.kind == ObjectKind::group)
+        return edit.refuse(QStringLiteral("Groups are made with groupObjects()."), kNoId);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject added = object;
     added.id = draft.newId();
     added.page = page;
@@ -208,29 +207,30 @@ Id Document::addObject(const PageObject& object, Id page, bool pageRelative)
 
     draft.addObject(added);
     draft.reassignPage(added.id);
-    d->commit(newObjectLabel(added.kind), draft, nullptr);
+    if (!edit.commit(newObjectLabel(added.kind)))
+        return kNoId;
     return added.id;
 }
 
 bool Document::deleteObjects(const QList<Id>& ids)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const QList<Id> kept = existingObjects(*d->current, ids);
-    if (kept.isEmpty()) {
-        d->lastError = kNoSuchObject;
-        return false;
-    }
-    Draft draft(*d);
+    if (kept.isEmpty())
+        return edit.refuse(kNoSuchObject);
+    Draft& draft = edit.draft();
     draft.deleteObjects(kept);
     const QString label = kept.size() == 1 ? QStringLiteral("Delete Object")
                                            : QStringLiteral("Delete %1 Objects").arg(kept.size());
-    return d->commit(label, draft, nullptr);
+    return edit.commit(label);
 }
 
 Id Document::groupObjects(const QList<Id>& ids)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
     const std::shared_ptr<const DocumentData> data = d->current;
     QList<Id> members;
@@ -239,19 +239,15 @@ Id Document::groupObjects(const QList<Id>& ids)
         if (record->anchorStory == kNoId && record->container == kNoId)
             members.append(id);
     }
-    if (members.size() < 2) {
-        d->lastError = QStringLiteral("Select two or more objects to group.");
-        return kNoId;
-    }
+    if (members.size() < 2)
+        return edit.refuse(QStringLiteral("Select two or more objects to group."), kNoId);
     const SpreadLayout firstSpread = data->spreadOf(data->object(members.constFirst())->page);
     for (const Id id : std::as_const(members)) {
-        if (!sameSpread(firstSpread, data->spreadOf(data->object(id)->page))) {
-            d->lastError = QStringLiteral("Objects on different spreads cannot be grouped.");
-            return kNoId;
-        }
+        if (!sameSpread(firstSpread, data->spreadOf(data->object(id)->page)))
+            return edit.refuse(QStringLiteral("Objects on different spreads cannot be grouped."), kNoId);
     }
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const PageObject* front = data->object(members.constLast());
     PageObject group;
     group.id = draft.newId();
@@ -268,47 +264,46 @@ Id Document::groupObjects(const QList<Id>& ids)
         draft.setLayer(member, group.layer);
     }
     draft.reassignPage(group.id);
-    d->commit(QStringLiteral("Group"), draft, nullptr);
+    edit.commit(QStringLiteral("Group"));
     return group.id;
 }
 
 QList<Id> Document::ungroupObjects(const QList<Id>& ids)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     QList<Id> released;
     for (const Id id : ids)
         released += dissolveGroup(draft, id);
-    if (released.isEmpty()) {
-        d->lastError = QStringLiteral("Not a group.");
-        return {};
-    }
-    d->commit(QStringLiteral("Ungroup"), draft, nullptr);
+    if (released.isEmpty())
+        return edit.refuse(QStringLiteral("Not a group."), QList<Id>());
+    edit.commit(QStringLiteral("Ungroup"));
     return released;
 }
 
 bool Document::renameObject(Id id, const QString& name)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(id);
-    if (!record) {
-        d->lastError = kNoSuchObject;
-        return false;
-    }
+    if (!record)
+        return edit.refuse(kNoSuchObject);
     if (record->name == name)
         return true;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     draft.object(id)->name = name;
-    return d->commit(QStringLiteral("Rename Object"), draft, nullptr);
+    return edit.commit(QStringLiteral("Rename Object"));
 }
 
 bool Document::setObjectFlags(const QList<Id>& ids, const ObjectFlags& flags)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (const Id id : ids) {
         const auto record = draft.data.objects.value(id);
         if (!record)
@@ -323,49 +318,46 @@ bool Document::setObjectFlags(const QList<Id>& ids, const ObjectFlags& flags)
         writable->hidden = flags.hidden.value_or(writable->hidden);
         writable->nonPrinting = flags.nonPrinting.value_or(writable->nonPrinting);
     }
-    return d->commit(flagsLabel(flags), draft, nullptr);
+    return edit.commit(flagsLabel(flags));
 }
 
 bool Document::setContentType(Id id, ObjectKind type)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(id);
     if (!record || record->kind == ObjectKind::line || record->kind == ObjectKind::path
-        || record->kind == ObjectKind::group) {
-        d->lastError = QStringLiteral("That object cannot change its content type.");
-        return false;
-    }
-    if (type != ObjectKind::textFrame && type != ObjectKind::graphicFrame && type != ObjectKind::shape) {
-        d->lastError = QStringLiteral("The content type is text, graphic or unassigned.");
-        return false;
-    }
+        || record->kind == ObjectKind::group)
+        return edit.refuse(QStringLiteral("That object cannot change its content type."));
+    if (type != ObjectKind::textFrame && type != ObjectKind::graphicFrame && type != ObjectKind::shape)
+        return edit.refuse(QStringLiteral("The content type is text, graphic or unassigned."));
     if (type == record->kind)
         return true;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     if (record->kind == ObjectKind::textFrame)
         leaveStory(draft, id);
+    if (type == ObjectKind::textFrame && record->content != kNoId)
+        draft.deleteObjects({ record->content });
+    // The story left or the content deleted may have held the frame itself, anchored in its text.
+    if (!draft.data.objects.contains(id))
+        return edit.refuse(kEditDeletesItsOwnFrame);
     draft.object(id)->image = ImagePlacement {};
-    if (type == ObjectKind::textFrame) {
-        const Id content = draft.object(id)->content;
-        if (content != kNoId)
-            draft.deleteObjects({ content });
+    if (type == ObjectKind::textFrame)
         giveNewStory(draft, id);
-    }
     draft.object(id)->kind = type;
-    return d->commit(QStringLiteral("Content Type"), draft, nullptr);
+    return edit.commit(QStringLiteral("Content Type"));
 }
 
 bool Document::applyObjectStyle(const QList<Id>& ids, Id style, bool clearOverrides)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (style != kNoId && !d->current->objectStyle(style)) {
-        d->lastError = QStringLiteral("No such object style.");
-        return false;
-    }
-    Draft draft(*d);
+    if (style != kNoId && !d->current->objectStyle(style))
+        return edit.refuse(QStringLiteral("No such object style."));
+    Draft& draft = edit.draft();
     for (const Id id : ids) {
         for (const Id leaf : draft.data.leafObjects(id)) {
             const auto record = draft.data.objects.value(leaf);
@@ -380,12 +372,13 @@ bool Document::applyObjectStyle(const QList<Id>& ids, Id style, bool clearOverri
                 writable->props = ObjectProps {};
         }
     }
-    return d->commit(QStringLiteral("Apply Object Style"), draft, nullptr);
+    return edit.commit(QStringLiteral("Apply Object Style"));
 }
 
 bool Document::applyObjectProps(const QList<Id>& ids, const ObjectProps& props)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     // Opacity, blending and shadow act on a group as a whole; everything else on its members.
     ObjectProps groupPart;
@@ -395,7 +388,7 @@ bool Document::applyObjectProps(const QList<Id>& ids, const ObjectProps& props)
     ObjectProps memberPart = props;
     memberPart.unset(groupPart);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (const Id id : ids) {
         const auto record = draft.data.objects.value(id);
         if (!record)
@@ -410,14 +403,15 @@ bool Document::applyObjectProps(const QList<Id>& ids, const ObjectProps& props)
                 overlayObjectProps(draft, leaf, memberPart);
         }
     }
-    return d->commit(QStringLiteral("Object Attributes"), draft, nullptr);
+    return edit.commit(QStringLiteral("Object Attributes"));
 }
 
 bool Document::clearObjectOverrides(const QList<Id>& ids)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     for (const Id id : ids) {
         for (const Id member : draft.data.objectAndMembers(id)) {
             const auto record = draft.data.objects.value(member);
@@ -425,23 +419,20 @@ bool Document::clearObjectOverrides(const QList<Id>& ids)
                 draft.object(member)->props = ObjectProps {};
         }
     }
-    return d->commit(QStringLiteral("Clear Overrides"), draft, nullptr);
+    return edit.commit(QStringLiteral("Clear Overrides"));
 }
 
-bool Document::editObject(Id id, const QString& label, const std::function<bool(PageObject&)>& edit)
+bool Document::editObject(Id id, const QString& label, const std::function<bool(PageObject&)>& change)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const PageObject* record = d->current->object(id);
-    if (!record) {
-        d->lastError = kNoSuchObject;
-        return false;
-    }
+    if (!record)
+        return edit.refuse(kNoSuchObject);
     PageObject edited = *record;
-    if (!edit || !edit(edited)) {
-        d->lastError = QStringLiteral("The edit was abandoned.");
-        return false;
-    }
+    if (!change || !change(edited))
+        return edit.refuse(QStringLiteral("The edit was abandoned."));
     // Identity and the links that other records point back through are not the edit's to change.
     edited.id = record->id;
     edited.kind = record->kind;
@@ -455,12 +446,12 @@ bool Document::editObject(Id id, const QString& label, const std::function<bool(
     if (edited.shape == ShapeKind::path)
         edited.rect = pathBounds(edited.path);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     PageObject* writable = draft.object(id);
     edited.revision = writable->revision;
     *writable = edited;
     draft.reassignPage(id);
-    return d->commit(label, draft, nullptr);
+    return edit.commit(label);
 }
 
 } // namespace qv::model

@@ -3,7 +3,7 @@
 // Argument types of Document operations.
 
 #include "core/Id.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/TransformMath.h"
 
 #include <QPointF>
 

@@ -1,11 +1,13 @@
 // Page, spread, master, section and document-settings operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
 #include "model/document/StyleSheet.h"
+#include "model/snapshot/RecordLookup.h"
 
 #include <QHash>
 #include <QSet>
@@ -53,15 +55,11 @@ QList<int> sortedPageIndices(const DocumentData& data, const QList<Id>& ids)
 Page* draftPage(Draft& draft, Id id)
 {
     draft.data.invalidatePageCache();
-    for (Page& page : draft.data.pages) {
-        if (page.id == id)
-            return &page;
-    }
+    if (Page* page = findById(draft.data.pages, id))
+        return page;
     for (Master& master : draft.data.masters) {
-        for (Page& page : master.pages) {
-            if (page.id == id)
-                return &page;
-        }
+        if (Page* page = findById(master.pages, id))
+            return page;
     }
     return nullptr;
 }
@@ -160,17 +158,14 @@ InsertOptions pageCopyOptions(const QHash<Id, Id>& pageMap)
 
 QList<Id> Document::insertPages(int at, int count, Id master)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
-    if (count <= 0) {
-        d->lastError = QStringLiteral("Nothing to insert.");
-        return {};
-    }
-    if (master != qv::core::kNoId && !d->current->master(master)) {
-        d->lastError = kNoSuchMaster;
-        return {};
-    }
-    Draft draft(*d);
+    if (count <= 0)
+        return edit.refuse(QStringLiteral("Nothing to insert."), QList<Id>());
+    if (master != qv::core::kNoId && !d->current->master(master))
+        return edit.refuse(kNoSuchMaster, QList<Id>());
+    Draft& draft = edit.draft();
     const PageOrigins before = pageOrigins(draft);
     const int pageCount = int(draft.data.pages.size());
     if (at < 0 || at > pageCount)
@@ -182,25 +177,22 @@ QList<Id> Document::insertPages(int at, int count, Id master)
         result.append(page.id);
     }
     followPageOrigins(draft, before);
-    d->commit(count == 1 ? QStringLiteral("Insert Page") : QStringLiteral("Insert %1 Pages").arg(count),
-        draft, nullptr);
+    if (!edit.commit(count == 1 ? QStringLiteral("Insert Page") : QStringLiteral("Insert %1 Pages").arg(count)))
+        return {};
     return result;
 }
 
 bool Document::deletePages(const QList<Id>& pages)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QList<int> indices = sortedPageIndices(draft.data, pages);
-    if (indices.isEmpty()) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
-    if (indices.size() == draft.data.pages.size()) {
-        d->lastError = QStringLiteral("A document needs at least one page.");
-        return false;
-    }
+    if (indices.isEmpty())
+        return edit.refuse(kNoSuchPage);
+    if (indices.size() == draft.data.pages.size())
+        return edit.refuse(QStringLiteral("A document needs at least one page."));
     const PageOrigins before = pageOrigins(draft);
 
     QList<Id> doomed;
@@ -212,21 +204,19 @@ bool Document::deletePages(const QList<Id>& pages)
 
     followPageOrigins(draft, before);
     const int removed = int(indices.size());
-    return d->commit(
-        removed == 1 ? QStringLiteral("Delete Page") : QStringLiteral("Delete %1 Pages").arg(removed), draft,
-        nullptr);
+    return edit.commit(
+        removed == 1 ? QStringLiteral("Delete Page") : QStringLiteral("Delete %1 Pages").arg(removed));
 }
 
 bool Document::movePages(const QList<Id>& pages, int to)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QList<int> indices = sortedPageIndices(draft.data, pages);
-    if (indices.isEmpty()) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
+    if (indices.isEmpty())
+        return edit.refuse(kNoSuchPage);
     const PageOrigins before = pageOrigins(draft);
 
     QList<Page> moved;
@@ -239,20 +229,18 @@ bool Document::movePages(const QList<Id>& pages, int to)
         draft.data.pages.insert(to + i, moved.at(i));
 
     followPageOrigins(draft, before);
-    return d->commit(
-        indices.size() == 1 ? QStringLiteral("Move Page") : QStringLiteral("Move Pages"), draft, nullptr);
+    return edit.commit(indices.size() == 1 ? QStringLiteral("Move Page") : QStringLiteral("Move Pages"));
 }
 
 QList<Id> Document::duplicatePages(const QList<Id>& pages)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const QList<int> indices = sortedPageIndices(draft.data, pages);
-    if (indices.isEmpty()) {
-        d->lastError = kNoSuchPage;
-        return {};
-    }
+    if (indices.isEmpty())
+        return edit.refuse(kNoSuchPage, QList<Id>());
     const PageOrigins before = pageOrigins(draft);
     const int blockStart = indices.constLast() + 1;
 
@@ -305,21 +293,20 @@ QList<Id> Document::duplicatePages(const QList<Id>& pages)
             object->masterItem = masterItems.at(i);
     }
 
-    d->commit(indices.size() == 1 ? QStringLiteral("Duplicate Page") : QStringLiteral("Duplicate Pages"),
-        draft, nullptr);
+    if (!edit.commit(indices.size() == 1 ? QStringLiteral("Duplicate Page") : QStringLiteral("Duplicate Pages")))
+        return {};
     return result;
 }
 
 bool Document::setSpreadBreak(const QList<Id>& pages, bool join)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!d->current->settings.facingPages || d->current->settings.allowShuffle) {
-        d->lastError = QStringLiteral("Spreads can be arranged by hand only in a facing-pages document with "
-                                      "page shuffling turned off.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!d->current->settings.facingPages || d->current->settings.allowShuffle)
+        return edit.refuse(QStringLiteral("Spreads can be arranged by hand only in a facing-pages document "
+                                          "with page shuffling turned off."));
+    Draft& draft = edit.draft();
     const PageOrigins before = pageOrigins(draft);
     bool found = false;
     for (Id id : pages) {
@@ -331,23 +318,20 @@ bool Document::setSpreadBreak(const QList<Id>& pages, bool join)
         if (draft.data.pages.at(index).keepWithPrevious != keep)
             draft.data.pages[index].keepWithPrevious = keep;
     }
-    if (!found) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
+    if (!found)
+        return edit.refuse(kNoSuchPage);
     followPageOrigins(draft, before);
-    return d->commit(join ? QStringLiteral("Join Spread") : QStringLiteral("Split Spread"), draft, nullptr);
+    return edit.commit(join ? QStringLiteral("Join Spread") : QStringLiteral("Split Spread"));
 }
 
 bool Document::setPageSize(const QList<Id>& pages, std::optional<QSizeF> size)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (size && !isPositiveSize(*size)) {
-        d->lastError = kPageSizeNotPositive;
-        return false;
-    }
-    Draft draft(*d);
+    if (size && !isPositiveSize(*size))
+        return edit.refuse(kPageSizeNotPositive);
+    Draft& draft = edit.draft();
     const PageOrigins before = pageOrigins(draft);
     bool found = false;
     for (Id id : pages) {
@@ -356,19 +340,18 @@ bool Document::setPageSize(const QList<Id>& pages, std::optional<QSizeF> size)
             found = true;
         }
     }
-    if (!found) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
+    if (!found)
+        return edit.refuse(kNoSuchPage);
     followPageOrigins(draft, before);
-    return d->commit(QStringLiteral("Page Size"), draft, nullptr);
+    return edit.commit(QStringLiteral("Page Size"));
 }
 
 bool Document::setMarginsAndColumns(const QList<Id>& pages, const qv::core::Sides& margins, Columns columns)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     columns.count = std::max(columns.count, 1);
     bool found = false;
     for (Id id : pages) {
@@ -378,22 +361,19 @@ bool Document::setMarginsAndColumns(const QList<Id>& pages, const qv::core::Side
             found = true;
         }
     }
-    if (!found) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
-    return d->commit(QStringLiteral("Margins and Columns"), draft, nullptr);
+    if (!found)
+        return edit.refuse(kNoSuchPage);
+    return edit.commit(QStringLiteral("Margins and Columns"));
 }
 
 Id Document::createMaster(const QString& prefix, const QString& name, Id basedOn)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
-    if (basedOn != qv::core::kNoId && !d->current->master(basedOn)) {
-        d->lastError = kNoSuchMaster;
-        return qv::core::kNoId;
-    }
-    Draft draft(*d);
+    if (basedOn != qv::core::kNoId && !d->current->master(basedOn))
+        return edit.refuse(kNoSuchMaster, qv::core::kNoId);
+    Draft& draft = edit.draft();
     Master master;
     master.id = draft.newId();
     master.name = name.isEmpty() ? QStringLiteral("Master") : name;
@@ -415,20 +395,20 @@ Id Document::createMaster(const QString& prefix, const QString& name, Id basedOn
         master.pages.append(newPage(draft, qv::core::kNoId));
     draft.data.masters.append(master);
     draft.data.invalidatePageCache();
-    d->commit(QStringLiteral("New Master"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("New Master")))
+        return qv::core::kNoId;
     return master.id;
 }
 
 Id Document::duplicateMaster(Id master)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
     const Master* source = d->current->master(master);
-    if (!source) {
-        d->lastError = kNoSuchMaster;
-        return qv::core::kNoId;
-    }
-    Draft draft(*d);
+    if (!source)
+        return edit.refuse(kNoSuchMaster, qv::core::kNoId);
+    Draft& draft = edit.draft();
     Master copy = *source;
     copy.id = draft.newId();
     copy.name = uniqueName(source->name + QStringLiteral(" copy"), [&](const QString& candidate) {
@@ -449,54 +429,44 @@ Id Document::duplicateMaster(Id master)
     draft.data.masters.append(copy);
     draft.data.invalidatePageCache(); // the new master pages need placements for the insertion
     insertObjects(draft, fragment, StyleMapping::sameDocument(), pageCopyOptions(pageMap));
-    d->commit(QStringLiteral("Duplicate Master"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Duplicate Master")))
+        return qv::core::kNoId;
     return copy.id;
 }
 
 bool Document::setMasterOptions(Id master, const QString& prefix, const QString& name, Id basedOn)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!d->current->master(master) || (basedOn != qv::core::kNoId && !d->current->master(basedOn))) {
-        d->lastError = kNoSuchMaster;
-        return false;
-    }
+    if (!d->current->master(master) || (basedOn != qv::core::kNoId && !d->current->master(basedOn)))
+        return edit.refuse(kNoSuchMaster);
     if (basedOn != qv::core::kNoId
-        && (basedOn == master || d->current->masterChain(basedOn).contains(master))) {
-        d->lastError = QStringLiteral("A master cannot be based on itself.");
-        return false;
-    }
-    Draft draft(*d);
+        && (basedOn == master || d->current->masterChain(basedOn).contains(master)))
+        return edit.refuse(QStringLiteral("A master cannot be based on itself."));
+    Draft& draft = edit.draft();
     draft.data.invalidatePageCache();
-    for (Master& record : draft.data.masters) {
-        if (record.id != master)
-            continue;
-        record.prefix = prefix;
-        record.name = name;
-        record.basedOn = basedOn;
-        break;
+    if (Master* record = findById(draft.data.masters, master)) {
+        record->prefix = prefix;
+        record->name = name;
+        record->basedOn = basedOn;
     }
-    return d->commit(QStringLiteral("Master Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Master Options"));
 }
 
 bool Document::deleteMaster(Id master, Id replacement)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Master* doomedMaster = d->current->master(master);
-    if (!doomedMaster) {
-        d->lastError = kNoSuchMaster;
-        return false;
-    }
-    if (replacement == master || (replacement != qv::core::kNoId && !d->current->master(replacement))) {
-        d->lastError = QStringLiteral("Choose another master as the replacement.");
-        return false;
-    }
-    if (replacement != qv::core::kNoId && d->current->masterChain(replacement).contains(master)) {
-        d->lastError = QStringLiteral("The replacement is based on the master being deleted.");
-        return false;
-    }
-    Draft draft(*d);
+    if (!doomedMaster)
+        return edit.refuse(kNoSuchMaster);
+    if (replacement == master || (replacement != qv::core::kNoId && !d->current->master(replacement)))
+        return edit.refuse(QStringLiteral("Choose another master as the replacement."));
+    if (replacement != qv::core::kNoId && d->current->masterChain(replacement).contains(master))
+        return edit.refuse(QStringLiteral("The replacement is based on the master being deleted."));
+    Draft& draft = edit.draft();
     QList<Id> masterPages;
     for (const Page& page : doomedMaster->pages)
         masterPages.append(page.id);
@@ -512,18 +482,17 @@ bool Document::deleteMaster(Id master, Id replacement)
             draft.data.masters[i].basedOn = replacement;
     }
     draft.data.invalidatePageCache();
-    return d->commit(QStringLiteral("Delete Master"), draft, nullptr);
+    return edit.commit(QStringLiteral("Delete Master"));
 }
 
 bool Document::applyMaster(const QList<Id>& pages, Id master)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (master != qv::core::kNoId && !d->current->master(master)) {
-        d->lastError = kNoSuchMaster;
-        return false;
-    }
-    Draft draft(*d);
+    if (master != qv::core::kNoId && !d->current->master(master))
+        return edit.refuse(kNoSuchMaster);
+    Draft& draft = edit.draft();
     bool found = false;
     for (Id id : pages) {
         const int index = draft.data.pageIndex(id);
@@ -548,44 +517,40 @@ bool Document::applyMaster(const QList<Id>& pages, Id master)
                 draft.object(override)->masterItem = qv::core::kNoId;
         }
     }
-    if (!found) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
+    if (!found)
+        return edit.refuse(kNoSuchPage);
     draft.data.invalidatePageCache();
-    return d->commit(QStringLiteral("Apply Master"), draft, nullptr);
+    return edit.commit(QStringLiteral("Apply Master"));
 }
 
 bool Document::setSectionOptions(Id page, std::optional<Section> section)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (d->current->pageIndex(page) < 0) {
-        d->lastError = kNoSuchPage;
-        return false;
-    }
-    Draft draft(*d);
+    if (d->current->pageIndex(page) < 0)
+        return edit.refuse(kNoSuchPage);
+    Draft& draft = edit.draft();
     const PageOrigins before = pageOrigins(draft);
     if (section)
         section->startAt = std::max(section->startAt, 1);
     draftPage(draft, page)->section = section;
     followPageOrigins(draft, before);
-    return d->commit(QStringLiteral("Numbering & Section Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Numbering & Section Options"));
 }
 
 bool Document::setDocumentSettings(const DocumentSettings& settings)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!isPositiveSize(settings.pageSize)) {
-        d->lastError = kPageSizeNotPositive;
-        return false;
-    }
+    if (!isPositiveSize(settings.pageSize))
+        return edit.refuse(kPageSizeNotPositive);
     DocumentSettings next = settings;
     next.startPageNumber = std::max(next.startPageNumber, 1);
     next.columns.count = std::max(next.columns.count, 1);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const DocumentSettings previous = draft.data.settings;
     const PageOrigins before = pageOrigins(draft);
 
@@ -610,7 +575,7 @@ bool Document::setDocumentSettings(const DocumentSettings& settings)
     }
     draft.data.settings = next;
     followPageOrigins(draft, before);
-    return d->commit(QStringLiteral("Document Setup"), draft, nullptr);
+    return edit.commit(QStringLiteral("Document Setup"));
 }
 
 } // namespace qv::model

@@ -1,5 +1,6 @@
 #include "model/operations/StyleListHelpers.h"
 
+#include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
@@ -122,6 +123,11 @@ QString uniqueStyleName(const DocumentData& data, StyleKind kind, const QString&
         return uniqueIn(data.objectStyles, trimmed.isEmpty() ? QStringLiteral("Object Style 1") : trimmed);
     }
     return trimmed;
+}
+
+QString Document::uniqueStyleName(StyleKind kind, const QString& proposal) const
+{
+    return qv::model::uniqueStyleName(*data(), kind, proposal);
 }
 
 void repairBasedOnChains(QList<ParagraphStyle>& styles)

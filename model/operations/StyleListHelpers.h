@@ -5,6 +5,7 @@
 
 #include "core/Id.h"
 #include "model/snapshot/IdRemap.h"
+#include "model/snapshot/RecordLookup.h"
 #include "model/Styles.h"
 
 #include <QList>
@@ -20,17 +21,6 @@ class Draft;
 
 /// The kind of style a name proposal is for.
 enum class StyleKind : int { paragraph = 0, character = 1, object = 2 };
-
-/// Index of the first entry with that id; -1 when none.
-template<typename Record>
-int indexOfId(const QList<Record>& list, qv::core::Id id)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).id == id)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 /// Whether an entry other than `except` (0: none excepted) has exactly that name.
 template<typename Record>

@@ -1,6 +1,7 @@
 // Loading styles and swatches from another document or a swatch list, merged by name as one step.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/document/StyleSheet.h"
@@ -26,7 +27,8 @@ void collectIds(const QList<Record>& list, QSet<Id>& ids)
 
 bool Document::loadStyles(const DocumentData& source, const LoadStylesOptions& options)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     UsedIds used;
     if (options.paragraphStyles)
@@ -39,14 +41,15 @@ bool Document::loadStyles(const DocumentData& source, const LoadStylesOptions& o
         collectIds(source.swatches, used.swatches);
     // The sheet also takes everything the chosen records refer to, so loaded styles keep their look.
     const StyleSheet sheet = extractStyleSheet(source, used);
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     draft.mapSheet(sheet, options.overwriteExisting);
-    return d->commit(QStringLiteral("Load Styles"), draft, nullptr);
+    return edit.commit(QStringLiteral("Load Styles"));
 }
 
 QList<Id> Document::loadSwatches(QList<Swatch> swatches)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return {};
     // Swatches without an id get ids above every given one, so the list's own references stay apart.
     Id nextTemporary = qv::core::kFirstFreeId;
@@ -58,14 +61,15 @@ QList<Id> Document::loadSwatches(QList<Swatch> swatches)
     }
     StyleSheet sheet;
     sheet.swatches = swatches;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const StyleMapping mapping = draft.mapSheet(sheet, false);
 
     QList<Id> result;
     result.reserve(swatches.size());
     for (const Swatch& swatch : std::as_const(swatches))
         result.append(isBuiltInSwatch(swatch.id) ? swatch.id : mapping.swatches.value(swatch.id));
-    d->commit(QStringLiteral("Load Swatches"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Load Swatches")))
+        return {};
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Character, paragraph and object style operations of Document: add, options, move, redefine, delete.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/snapshot/NewDocument.h"
@@ -119,9 +120,10 @@ template<typename Style>
 Id addStyle(Document::Private& d, Style style)
 {
     using Traits = StyleKindTraits<Style>;
-    if (!d.checkWritable())
+    Document::Edit edit(d);
+    if (!edit)
         return kNoId;
-    Draft draft(d);
+    Draft& draft = edit.draft();
     QList<Style>& list = Traits::list(draft.data);
     if (style.basedOn != kNoId && indexOfId(list, style.basedOn) < 0)
         style.basedOn = kNoId;
@@ -132,7 +134,7 @@ Id addStyle(Document::Private& d, Style style)
     style.id = draft.newId();
     list.append(style);
     draft.data.invalidateStyleCache();
-    d.commit(Traits::addLabel(), draft, nullptr);
+    edit.commit(Traits::addLabel());
     return style.id;
 }
 
@@ -140,47 +142,41 @@ template<typename Style>
 bool setStyleOptions(Document::Private& d, Style style)
 {
     using Traits = StyleKindTraits<Style>;
-    if (!d.checkWritable())
+    Document::Edit edit(d);
+    if (!edit)
         return false;
-    Draft draft(d);
+    Draft& draft = edit.draft();
     QList<Style>& list = Traits::list(draft.data);
     const int index = indexOfId(list, style.id);
-    if (index < 0) {
-        d.lastError = Traits::noSuchStyle();
-        return false;
-    }
+    if (index < 0)
+        return edit.refuse(Traits::noSuchStyle());
     if (Traits::isBuiltIn(style.id)) {
         style.name = list.at(index).name;
         style.basedOn = kNoId;
     }
-    if (style.name.isEmpty() || nameTaken(list, style.name, style.id)) {
-        d.lastError = Traits::nameTaken();
-        return false;
-    }
+    if (style.name.isEmpty() || nameTaken(list, style.name, style.id))
+        return edit.refuse(Traits::nameTaken());
     if (style.basedOn != kNoId
-        && (indexOfId(list, style.basedOn) < 0 || !basedOnChainAvoids(list, style.id, style.basedOn))) {
-        d.lastError = kNotBasedOnItself;
-        return false;
-    }
+        && (indexOfId(list, style.basedOn) < 0 || !basedOnChainAvoids(list, style.id, style.basedOn)))
+        return edit.refuse(kNotBasedOnItself);
     dropMissingNextStyle(list, style);
     list[index] = style;
     draft.data.invalidateStyleCache();
-    return d.commit(Traits::optionsLabel(), draft, nullptr);
+    return edit.commit(Traits::optionsLabel());
 }
 
 template<typename Style>
 bool moveStyle(Document::Private& d, Id style, Id before)
 {
     using Traits = StyleKindTraits<Style>;
-    if (!d.checkWritable())
+    Document::Edit edit(d);
+    if (!edit)
         return false;
-    Draft draft(d);
+    Draft& draft = edit.draft();
     QList<Style> reordered = Traits::list(draft.data);
     const auto pinned = [](const Style& entry) { return Traits::isBuiltIn(entry.id); };
-    if (!moveBefore(reordered, style, before, pinned)) {
-        d.lastError = kCannotMove;
-        return false;
-    }
+    if (!moveBefore(reordered, style, before, pinned))
+        return edit.refuse(kCannotMove);
     const QList<Style>& list = Traits::list(draft.data);
     bool changed = false;
     for (qsizetype i = 0; i < list.size() && !changed; ++i)
@@ -189,7 +185,7 @@ bool moveStyle(Document::Private& d, Id style, Id before)
         Traits::list(draft.data) = reordered;
         draft.data.invalidateStyleCache();
     }
-    return d.commit(Traits::moveLabel(), draft, nullptr);
+    return edit.commit(Traits::moveLabel());
 }
 
 /// The character attribute at a position: the run's inside the text, else what typing there would take.
@@ -270,25 +266,20 @@ template<typename Style>
 bool deleteStyle(Document::Private& d, Id style, Id replacement, bool keepFormatting)
 {
     using Traits = StyleKindTraits<Style>;
-    if (!d.checkWritable())
+    Document::Edit edit(d);
+    if (!edit)
         return false;
-    Draft draft(d);
+    Draft& draft = edit.draft();
     QList<Style>& list = Traits::list(draft.data);
     const int index = indexOfId(list, style);
-    if (index < 0) {
-        d.lastError = Traits::noSuchStyle();
-        return false;
-    }
-    if (Traits::isBuiltIn(style)) {
-        d.lastError = style == kBasicParagraphStyle
-            ? QStringLiteral("[Basic Paragraph] cannot be deleted.")
-            : QStringLiteral("The basic frame styles cannot be deleted.");
-        return false;
-    }
-    if (replacement == style || (replacement != kNoId && indexOfId(list, replacement) < 0)) {
-        d.lastError = kChooseReplacement;
-        return false;
-    }
+    if (index < 0)
+        return edit.refuse(Traits::noSuchStyle());
+    if (Traits::isBuiltIn(style))
+        return edit.refuse(style == kBasicParagraphStyle
+                ? QStringLiteral("[Basic Paragraph] cannot be deleted.")
+                : QStringLiteral("The basic frame styles cannot be deleted."));
+    if (replacement == style || (replacement != kNoId && indexOfId(list, replacement) < 0))
+        return edit.refuse(kChooseReplacement);
 
     if (keepFormatting)
         keepStyleLook<Style>(draft, style, replacement);
@@ -305,7 +296,7 @@ bool deleteStyle(Document::Private& d, Id style, Id replacement, bool keepFormat
     Traits::setRemap(remap, replaceId(style, replacement));
     applyIdRemap(draft, remap);
     draft.data.invalidateStyleCache();
-    return d.commit(Traits::deleteLabel(), draft, nullptr);
+    return edit.commit(Traits::deleteLabel());
 }
 
 } // namespace
@@ -357,15 +348,14 @@ bool Document::moveObjectStyle(Id style, Id before)
 
 bool Document::redefineCharacterStyle(Id style, Id story, int position)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int index = indexOfId(draft.data.characterStyles, style);
     const Story* source = draft.data.story(story);
-    if (index < 0 || !source) {
-        d->lastError = kNoStyleOrStory;
-        return false;
-    }
+    if (index < 0 || !source)
+        return edit.refuse(kNoStyleOrStory);
     const CharAttr attr = charAttrAtPosition(*source, position);
     CharacterStyle redefined = draft.data.characterStyles.at(index);
     if (attr.style != kNoId && attr.style != style)
@@ -386,20 +376,19 @@ bool Document::redefineCharacterStyle(Id style, Id story, int position)
         draft.story(story)->mapCharAttrs(
             holder->start, holder->length, [&](const CharAttrPtr&) { return styled; });
     }
-    return d->commit(QStringLiteral("Redefine Character Style"), draft, nullptr);
+    return edit.commit(QStringLiteral("Redefine Character Style"));
 }
 
 bool Document::redefineParagraphStyle(Id style, Id story, int position)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int index = indexOfId(draft.data.paragraphStyles, style);
     const Story* source = draft.data.story(story);
-    if (index < 0 || !source) {
-        d->lastError = kNoStyleOrStory;
-        return false;
-    }
+    if (index < 0 || !source)
+        return edit.refuse(kNoStyleOrStory);
     const int paragraphIndex = source->paragraphAt(position);
     const ParaAttrPtr paraAttrPtr = source->paraAttr(paragraphIndex);
     const ParaAttr paraAttr = paraAttrPtr ? *paraAttrPtr : ParaAttr();
@@ -429,20 +418,19 @@ bool Document::redefineParagraphStyle(Id style, Id story, int position)
             trimmed.props.unset(charAttr.props);
             return makeCharAttr(trimmed);
         });
-    return d->commit(QStringLiteral("Redefine Paragraph Style"), draft, nullptr);
+    return edit.commit(QStringLiteral("Redefine Paragraph Style"));
 }
 
 bool Document::redefineObjectStyle(Id style, Id object)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int index = indexOfId(draft.data.objectStyles, style);
     const PageObject* source = draft.data.object(object);
-    if (index < 0 || !source) {
-        d->lastError = QStringLiteral("No such style or object.");
-        return false;
-    }
+    if (index < 0 || !source)
+        return edit.refuse(QStringLiteral("No such style or object."));
     ObjectStyle redefined = draft.data.objectStyles.at(index);
     if (source->style == style)
         redefined.props.overlay(source->props);
@@ -454,7 +442,7 @@ bool Document::redefineObjectStyle(Id style, Id object)
     PageObject* target = draft.object(object);
     target->style = style;
     target->props = ObjectProps();
-    return d->commit(QStringLiteral("Redefine Object Style"), draft, nullptr);
+    return edit.commit(QStringLiteral("Redefine Object Style"));
 }
 
 bool Document::deleteCharacterStyle(Id style, Id replacement, bool keepFormatting)

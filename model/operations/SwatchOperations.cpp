@@ -1,6 +1,7 @@
 // Swatch operations of Document: add, change, delete with a replacement, move, and the name proposal.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/snapshot/NewDocument.h"
@@ -135,29 +136,24 @@ bool nameInUse(const DocumentData& data, const QString& name)
 
 Id Document::addSwatch(const Swatch& given)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return kNoId;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Swatch swatch = given;
-    if (!isUserKind(swatch.kind)) {
-        d->lastError = QStringLiteral("Only color, tint and gradient swatches can be added.");
-        return kNoId;
-    }
+    if (!isUserKind(swatch.kind))
+        return edit.refuse(QStringLiteral("Only color, tint and gradient swatches can be added."), kNoId);
     if (swatch.kind == SwatchKind::tint) {
         const Swatch* base = draft.data.swatch(swatch.base);
-        if (!isColorSwatch(base)) {
-            d->lastError = QStringLiteral("A tint needs a color swatch as its base.");
-            return kNoId;
-        }
+        if (!isColorSwatch(base))
+            return edit.refuse(QStringLiteral("A tint needs a color swatch as its base."), kNoId);
         if (swatch.name.isEmpty())
             swatch.name = tintName(base->name, swatch.tint);
     }
     if (swatch.kind == SwatchKind::gradient) {
         const QString refusal = checkGradient(draft.data, swatch);
-        if (!refusal.isEmpty()) {
-            d->lastError = refusal;
-            return kNoId;
-        }
+        if (!refusal.isEmpty())
+            return edit.refuse(refusal, kNoId);
     }
     if (swatch.name.isEmpty())
         swatch.name = kNewSwatchName;
@@ -166,79 +162,59 @@ Id Document::addSwatch(const Swatch& given)
     swatch.id = draft.newId();
     draft.data.swatches.append(swatch);
     draft.data.invalidateStyleCache();
-    d->commit(QStringLiteral("New Swatch"), draft, nullptr);
+    edit.commit(QStringLiteral("New Swatch"));
     return swatch.id;
 }
 
 bool Document::setSwatch(const Swatch& given)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Swatch swatch = given;
     const int index = indexOfId(draft.data.swatches, swatch.id);
-    if (index < 0) {
-        d->lastError = kNoSuchSwatch;
-        return false;
-    }
-    if (isBuiltInSwatch(swatch.id)) {
-        d->lastError = QStringLiteral("The built-in swatches cannot be changed.");
-        return false;
-    }
-    if (!isUserKind(swatch.kind)) {
-        d->lastError = QStringLiteral("Not a swatch kind a user swatch can have.");
-        return false;
-    }
-    if (swatch.name.isEmpty() || nameTaken(draft.data.swatches, swatch.name, swatch.id)) {
-        d->lastError = QStringLiteral("Another swatch has that name.");
-        return false;
-    }
-    if (swatch.kind == SwatchKind::tint && !tintChainValid(draft.data, swatch.id, swatch.base)) {
-        d->lastError = QStringLiteral("A tint needs another color swatch as its base.");
-        return false;
-    }
+    if (index < 0)
+        return edit.refuse(kNoSuchSwatch);
+    if (isBuiltInSwatch(swatch.id))
+        return edit.refuse(QStringLiteral("The built-in swatches cannot be changed."));
+    if (!isUserKind(swatch.kind))
+        return edit.refuse(QStringLiteral("Not a swatch kind a user swatch can have."));
+    if (swatch.name.isEmpty() || nameTaken(draft.data.swatches, swatch.name, swatch.id))
+        return edit.refuse(QStringLiteral("Another swatch has that name."));
+    if (swatch.kind == SwatchKind::tint && !tintChainValid(draft.data, swatch.id, swatch.base))
+        return edit.refuse(QStringLiteral("A tint needs another color swatch as its base."));
     if (swatch.kind == SwatchKind::gradient) {
         const QString refusal = checkGradient(draft.data, swatch);
-        if (!refusal.isEmpty()) {
-            d->lastError = refusal;
-            return false;
-        }
+        if (!refusal.isEmpty())
+            return edit.refuse(refusal);
     }
     settleColor(swatch);
     draft.data.swatches[index] = swatch;
     draft.data.invalidateStyleCache();
-    return d->commit(QStringLiteral("Swatch Options"), draft, nullptr);
+    return edit.commit(QStringLiteral("Swatch Options"));
 }
 
 bool Document::deleteSwatch(Id swatch, Id replacement)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int index = indexOfId(draft.data.swatches, swatch);
-    if (index < 0) {
-        d->lastError = kNoSuchSwatch;
-        return false;
-    }
-    if (isBuiltInSwatch(swatch)) {
-        d->lastError = QStringLiteral("The built-in swatches cannot be deleted.");
-        return false;
-    }
+    if (index < 0)
+        return edit.refuse(kNoSuchSwatch);
+    if (isBuiltInSwatch(swatch))
+        return edit.refuse(QStringLiteral("The built-in swatches cannot be deleted."));
     const Swatch* substitute = replacement == swatch ? nullptr : draft.data.swatch(replacement);
-    if (!substitute) {
-        d->lastError = QStringLiteral("Choose another swatch as the replacement.");
-        return false;
-    }
-    if (substitute->kind == SwatchKind::tint && tintChainReaches(draft.data, *substitute, swatch)) {
-        d->lastError = QStringLiteral("The replacement is a tint of the swatch being deleted.");
-        return false;
-    }
+    if (!substitute)
+        return edit.refuse(QStringLiteral("Choose another swatch as the replacement."));
+    if (substitute->kind == SwatchKind::tint && tintChainReaches(draft.data, *substitute, swatch))
+        return edit.refuse(QStringLiteral("The replacement is a tint of the swatch being deleted."));
     if (substitute->kind == SwatchKind::gradient
         && std::any_of(substitute->gradient.stops.cbegin(), substitute->gradient.stops.cend(),
-            [swatch](const GradientStop& stop) { return stop.swatch == swatch; })) {
-        d->lastError = QStringLiteral("The replacement uses the swatch being deleted.");
-        return false;
-    }
+            [swatch](const GradientStop& stop) { return stop.swatch == swatch; }))
+        return edit.refuse(QStringLiteral("The replacement uses the swatch being deleted."));
 
     // Tints and stops need a colour; "[Black]" stands in when the replacement has none.
     const Id colorTarget = isColorSwatch(substitute) ? replacement : kBlackSwatch;
@@ -263,29 +239,26 @@ bool Document::deleteSwatch(Id swatch, Id replacement)
     IdRemap remap;
     remap.swatch = replaceId(swatch, replacement);
     applyIdRemap(draft, remap);
-    return d->commit(QStringLiteral("Delete Swatch"), draft, nullptr);
+    return edit.commit(QStringLiteral("Delete Swatch"));
 }
 
 bool Document::moveSwatch(Id swatch, int index)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const int from = indexOfId(draft.data.swatches, swatch);
-    if (from < 0) {
-        d->lastError = kNoSuchSwatch;
-        return false;
-    }
-    if (isBuiltInSwatch(swatch)) {
-        d->lastError = QStringLiteral("The built-in swatches stay first.");
-        return false;
-    }
+    if (from < 0)
+        return edit.refuse(kNoSuchSwatch);
+    if (isBuiltInSwatch(swatch))
+        return edit.refuse(QStringLiteral("The built-in swatches stay first."));
     const int last = int(draft.data.swatches.size()) - 1;
     // The final bound keeps the index inside a list that lacks some built-in swatches.
     const int to = std::min(std::max(std::min(index, last), kFirstUserSwatchIndex), last);
     if (to != from)
         draft.data.swatches.move(from, to);
-    return d->commit(QStringLiteral("Move Swatch"), draft, nullptr);
+    return edit.commit(QStringLiteral("Move Swatch"));
 }
 
 QString Document::uniqueSwatchName(const QString& proposal) const

@@ -1,6 +1,7 @@
 // Table formatting, table-to-text and text-to-table conversion and table deletion operations of Document.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
@@ -25,12 +26,6 @@ constexpr double kMinimumColumnDerivedWidth = 10;
 /// Degrees of the quarter turns a cell rotation is reduced to.
 constexpr int kQuarterTurn = 90;
 constexpr int kFullTurn = 360;
-
-bool refuse(Document::Private& d, const QString& message)
-{
-    d.lastError = message;
-    return false;
-}
 
 /// Any angle as the quarter turn at or below it: 100 gives 90, -90 gives 270.
 int quarterTurn(int degrees)
@@ -111,17 +106,18 @@ QList<Piece> splitParagraph(const Story& story, const StoryParagraph& paragraph,
 
 bool Document::setCellOptions(Id tableId, int row0, int col0, int row1, int col1, const CellOptions& options)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     if (!containsCell(*current, row0, col0) || !containsCell(*current, row1, col1))
-        return refuse(*d, QStringLiteral("No such cell."));
+        return edit.refuse(QStringLiteral("No such cell."));
     if (options.fillSwatch && !d->current->swatch(*options.fillSwatch))
-        return refuse(*d, QStringLiteral("No such swatch."));
+        return edit.refuse(QStringLiteral("No such swatch."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     table->expandCellRange(row0, col0, row1, col1);
     const qsizetype columns = table->columnWidths.size();
@@ -157,59 +153,59 @@ bool Document::setCellOptions(Id tableId, int row0, int col0, int row1, int col1
                 setCellStroke(*table, i, j, cellRight, *options.innerVertical);
         }
     }
-    d->commit(QStringLiteral("Cell Options"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Cell Options"));
 }
 
 bool Document::setColumnWidth(Id tableId, int first, int count, double width)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     if (count < 1 || first < 0 || qint64(first) + count > current->columnWidths.size())
-        return refuse(*d, QStringLiteral("No such column."));
+        return edit.refuse(QStringLiteral("No such column."));
     // Not-a-number and infinite widths are refused with the rest: no layout can place them.
     if (!(width > 0) || !std::isfinite(width))
-        return refuse(*d, QStringLiteral("The width must be positive."));
+        return edit.refuse(QStringLiteral("The width must be positive."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = draft.table(tableId);
     for (int j = first; j < first + count; ++j)
         table->columnWidths[j] = width;
-    d->commit(QStringLiteral("Column Width"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Column Width"));
 }
 
 bool Document::setRowHeight(Id tableId, int first, int count, RowHeightMode mode, double height)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     if (count <= 0 || first < 0 || qint64(first) + count > current->rows.size())
-        return refuse(*d, QStringLiteral("No such row."));
+        return edit.refuse(QStringLiteral("No such row."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = draft.table(tableId);
     // Not-a-number and infinite heights count as "not above 0" as well.
     const double stored = height > 0 && std::isfinite(height) ? height : 0;
     for (int i = first; i < first + count; ++i)
         table->rows[i] = TableRow { mode, stored };
-    d->commit(QStringLiteral("Row Height"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Row Height"));
 }
 
 bool Document::setTableOptions(Id tableId, const TableOptions& options)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     if (!d->current->table(tableId))
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = draft.table(tableId);
     if (options.headerRows)
         table->headerRows = *options.headerRows;
@@ -238,19 +234,19 @@ bool Document::setTableOptions(Id tableId, const TableOptions& options)
     const int rows = int(table->rows.size());
     table->headerRows = std::clamp(table->headerRows, 0, std::max(rows - 1, 0));
     table->footerRows = std::clamp(table->footerRows, 0, std::max(rows - table->headerRows - 1, 0));
-    d->commit(QStringLiteral("Table Options"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Table Options"));
 }
 
 bool Document::deleteTable(Id tableId)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     const Id hostId = current->story;
     if (const Story* host = d->current->story(hostId)) {
         const int position = host->anchorPosition(AnchorKind::table, tableId);
@@ -261,22 +257,22 @@ bool Document::deleteTable(Id tableId)
         }
     }
     draft.deleteTable(tableId);
-    d->commit(QStringLiteral("Delete Table"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Delete Table"));
 }
 
 bool Document::convertTableToText(Id tableId, const QString& separator)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     const Id hostId = current->story;
     const Story* host = d->current->story(hostId);
     const int position = host ? host->anchorPosition(AnchorKind::table, tableId) : -1;
     if (position < 0)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
 
     const CharAttrPtr anchorAttr = host->charAttrAt(position);
     const ParaAttrPtr paragraphAttr = host->paraAttr(host->paragraphAt(position));
@@ -309,7 +305,7 @@ bool Document::convertTableToText(Id tableId, const QString& separator)
         }
     }
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* writableHost = draft.story(hostId);
     writableHost->remove(position, 1, nullptr);
     const int before = writableHost->length();
@@ -320,27 +316,21 @@ bool Document::convertTableToText(Id tableId, const QString& separator)
     for (const Id story : std::as_const(cellStories))
         draft.data.stories.remove(story);
     draft.data.tables.remove(tableId);
-    d->commit(QStringLiteral("Convert Table to Text"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Convert Table to Text"));
 }
 
 Id Document::convertTextToTable(Id storyId, int start, int length, const QString& separator)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return qv::core::kNoId;
     const Story* current = d->current->story(storyId);
-    if (!current) {
-        refuse(*d, QStringLiteral("No such story."));
-        return qv::core::kNoId;
-    }
-    if (current->kind == StoryKind::pathText) {
-        refuse(*d, QStringLiteral("Text on a path cannot hold a table."));
-        return qv::core::kNoId;
-    }
-    if (separator.isEmpty()) {
-        refuse(*d, QStringLiteral("A column separator is needed."));
-        return qv::core::kNoId;
-    }
+    if (!current)
+        return edit.refuse(QStringLiteral("No such story."), qv::core::kNoId);
+    if (current->kind == StoryKind::pathText)
+        return edit.refuse(QStringLiteral("Text on a path cannot hold a table."), qv::core::kNoId);
+    if (separator.isEmpty())
+        return edit.refuse(QStringLiteral("A column separator is needed."), qv::core::kNoId);
 
     const int storyLength = current->length();
     start = std::clamp(start, 0, storyLength);
@@ -353,13 +343,11 @@ Id Document::convertTextToTable(Id storyId, int start, int length, const QString
         columns = std::max(columns, int(rows.constLast().size()));
     }
     const int rowCount = int(rows.size());
-    if (const QString tooBig = tableSizeRefusal(rowCount, columns); !tooBig.isEmpty()) {
-        refuse(*d, tooBig);
-        return qv::core::kNoId;
-    }
+    if (const QString tooBig = tableSizeRefusal(rowCount, columns); !tooBig.isEmpty())
+        return edit.refuse(tooBig, qv::core::kNoId);
 
     const double width = convertedTableWidth(*d->current, *current);
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* story = draft.story(storyId);
     const StyleMapping sameDocument = StyleMapping::sameDocument();
     const Id tableId = insertTableFragment(draft, makeTable(rowCount, columns, width), sameDocument, storyId);
@@ -389,7 +377,8 @@ Id Document::convertTextToTable(Id storyId, int start, int length, const QString
     StoryText anchor = makeStoryText(QString(QChar(kObjectReplacement)), attr);
     anchor.anchors.append(TextAnchor { 0, AnchorKind::table, tableId });
     story->insert(first.start, anchor);
-    d->commit(QStringLiteral("Convert Text to Table"), draft, nullptr);
+    if (!edit.commit(QStringLiteral("Convert Text to Table")))
+        return qv::core::kNoId;
     return tableId;
 }
 

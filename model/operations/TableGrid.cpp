@@ -24,17 +24,6 @@ bool containsCell(const Table& table, int row, int column)
     return row >= 0 && column >= 0 && row < table.rows.size() && column < table.columnWidths.size();
 }
 
-QString tableSizeRefusal(qint64 rows, qint64 columns)
-{
-    if (rows > kMaxTableRows)
-        return QStringLiteral("A table can have at most %1 rows.").arg(kMaxTableRows);
-    if (columns > kMaxTableColumns)
-        return QStringLiteral("A table can have at most %1 columns.").arg(kMaxTableColumns);
-    if (rows * columns > kMaxTableCells)
-        return QStringLiteral("A table can have at most %1 cells.").arg(kMaxTableCells);
-    return {};
-}
-
 Table* writableTable(Draft& draft, qv::core::Id id)
 {
     Table* table = draft.table(id);

@@ -5,6 +5,7 @@
 #include "core/Id.h"
 #include "core/Sides.h"
 #include "model/Table.h"
+#include "model/TableLimits.h"
 
 #include <QList>
 #include <QString>
@@ -15,13 +16,6 @@
 namespace qv::model {
 
 class Draft;
-
-/// Most rows a table may have; past this a table is no longer something a layout can handle.
-inline constexpr int kMaxTableRows = 10000;
-/// Most columns a table may have; wider grids are beyond any page.
-inline constexpr int kMaxTableColumns = 500;
-/// Most cells a table may have; every uncovered cell owns a story, so this bounds the records an edit makes.
-inline constexpr qint64 kMaxTableCells = 100000;
 
 /// Sides of a cell for `setCellStroke`.
 enum CellSide : int { cellTop = 0, cellBottom = 1, cellLeft = 2, cellRight = 3 };
@@ -71,9 +65,6 @@ struct RemovedRows
 
 /// Whether (row, column) lies inside the table's rows and columns.
 bool containsCell(const Table& table, int row, int column);
-
-/// The message refusing a table of that size, empty when the size is allowed.
-QString tableSizeRefusal(qint64 rows, qint64 columns);
 
 /// The draft's copy of a table, with a damaged grid repaired so the grid algorithms can index it;
 /// null when absent.

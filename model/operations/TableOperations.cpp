@@ -1,6 +1,7 @@
 // Table structure operations of Document: rows, columns, merging, unmerging and splitting cells.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/operations/TableGrid.h"
 
@@ -19,12 +20,6 @@ const QString kNoSuchCell = QStringLiteral("No such cell.");
 
 /// Smallest height or width a split leaves a row or column, in points.
 constexpr double kMinimumSplitSize = 1;
-
-bool refuse(Document::Private& d, const QString& message)
-{
-    d.lastError = message;
-    return false;
-}
 
 int rowCount(const Table& table)
 {
@@ -161,19 +156,20 @@ void mergeCellRange(Draft& draft, Table& table, int row0, int col0, int row1, in
 
 bool Document::insertRows(Id tableId, int at, int count)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     const int rows = rowCount(*current);
     if (count <= 0 || at < 0 || at > rows)
-        return refuse(*d, kNoSuchRow);
+        return edit.refuse(kNoSuchRow);
     const QString tooBig = tableSizeRefusal(qint64(rows) + count, columnCount(*current));
     if (!tooBig.isEmpty())
-        return refuse(*d, tooBig);
+        return edit.refuse(tooBig);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     const int oldRows = rowCount(*table); // a repaired grid may have gained its one row
     table->cells
@@ -184,48 +180,47 @@ bool Document::insertRows(Id tableId, int at, int count)
         table->headerRows += count;
     else if (at > oldRows - table->footerRows)
         table->footerRows += count;
-    d->commit(count == 1 ? QStringLiteral("Insert Row") : QStringLiteral("Insert Rows"), draft, nullptr);
-    return true;
+    return edit.commit(count == 1 ? QStringLiteral("Insert Row") : QStringLiteral("Insert Rows"));
 }
 
 bool Document::insertColumns(Id tableId, int at, int count)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     const int columns = columnCount(*current);
     if (count <= 0 || at < 0 || at > columns)
-        return refuse(*d, kNoSuchColumn);
+        return edit.refuse(kNoSuchColumn);
     const QString tooBig = tableSizeRefusal(rowCount(*current), qint64(columns) + count);
     if (!tooBig.isEmpty())
-        return refuse(*d, tooBig);
+        return edit.refuse(tooBig);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     insertCellColumns(draft, *table, at, count);
     const double width = table->columnWidths.at(at > 0 ? at - 1 : 0);
     table->columnWidths.insert(at, count, width);
-    d->commit(
-        count == 1 ? QStringLiteral("Insert Column") : QStringLiteral("Insert Columns"), draft, nullptr);
-    return true;
+    return edit.commit(count == 1 ? QStringLiteral("Insert Column") : QStringLiteral("Insert Columns"));
 }
 
 bool Document::deleteRows(Id tableId, int at, int count)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     const int rows = rowCount(*current);
     if (count < 1 || at < 0 || qint64(at) + count > rows)
-        return refuse(*d, kNoSuchRow);
+        return edit.refuse(kNoSuchRow);
     if (count >= rows)
-        return refuse(*d, QStringLiteral("A table needs at least one row."));
+        return edit.refuse(QStringLiteral("A table needs at least one row."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     const RemovedRows removed
         = removeTableRows(table->cells, rows, columnCount(*table), at, count, cellStories(draft, tableId));
@@ -239,24 +234,24 @@ bool Document::deleteRows(Id tableId, int at, int count)
     normalizeTable(*table);
     for (const Id story : removed.doomedStories)
         draft.deleteStory(story);
-    d->commit(count == 1 ? QStringLiteral("Delete Row") : QStringLiteral("Delete Rows"), draft, nullptr);
-    return true;
+    return edit.commit(count == 1 ? QStringLiteral("Delete Row") : QStringLiteral("Delete Rows"));
 }
 
 bool Document::deleteColumns(Id tableId, int at, int count)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     const int columns = columnCount(*current);
     if (count < 1 || at < 0 || qint64(at) + count > columns)
-        return refuse(*d, kNoSuchColumn);
+        return edit.refuse(kNoSuchColumn);
     if (count >= columns)
-        return refuse(*d, QStringLiteral("A table needs at least one column."));
+        return edit.refuse(QStringLiteral("A table needs at least one column."));
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     const int rows = rowCount(*table);
     const QList<TableCell> transposed = transposeCells(table->cells, rows, columns);
@@ -267,62 +262,61 @@ bool Document::deleteColumns(Id tableId, int at, int count)
     normalizeTable(*table);
     for (const Id story : removed.doomedStories)
         draft.deleteStory(story);
-    d->commit(
-        count == 1 ? QStringLiteral("Delete Column") : QStringLiteral("Delete Columns"), draft, nullptr);
-    return true;
+    return edit.commit(count == 1 ? QStringLiteral("Delete Column") : QStringLiteral("Delete Columns"));
 }
 
 bool Document::mergeCells(Id tableId, int row0, int col0, int row1, int col1)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current)
-        return refuse(*d, kNoSuchTable);
+        return edit.refuse(kNoSuchTable);
     if (!containsCell(*current, row0, col0) || !containsCell(*current, row1, col1))
-        return refuse(*d, kNoSuchCell);
+        return edit.refuse(kNoSuchCell);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     mergeCellRange(draft, *writableTable(draft, tableId), row0, col0, row1, col1);
-    d->commit(QStringLiteral("Merge Cells"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Merge Cells"));
 }
 
 bool Document::unmergeCells(Id tableId, int row, int col)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current || !containsCell(*current, row, col))
-        return refuse(*d, kNoSuchCell);
+        return edit.refuse(kNoSuchCell);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     unmergeCellAt(draft, *writableTable(draft, tableId), row, col);
-    d->commit(QStringLiteral("Unmerge Cells"), draft, nullptr);
-    return true;
+    return edit.commit(QStringLiteral("Unmerge Cells"));
 }
 
 bool Document::splitCell(Id tableId, int row, int col, bool horizontally)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     const Table* current = d->current->table(tableId);
     if (!current || !containsCell(*current, row, col))
-        return refuse(*d, kNoSuchCell);
+        return edit.refuse(kNoSuchCell);
     const qsizetype index = qsizetype(row) * columnCount(*current) + col;
     if (index >= current->cells.size())
-        return refuse(*d, kNoSuchCell);
+        return edit.refuse(kNoSuchCell);
     const TableCell& cell = current->cells.at(index);
     if (cell.coveredByRow >= 0 || cell.rowSpan > 1 || cell.colSpan > 1)
-        return refuse(*d, QStringLiteral("Unmerge the cell before splitting it."));
+        return edit.refuse(QStringLiteral("Unmerge the cell before splitting it."));
     const int rows = rowCount(*current);
     const int columns = columnCount(*current);
     const QString tooBig = horizontally ? tableSizeRefusal(qint64(rows) + 1, columns)
                                         : tableSizeRefusal(rows, qint64(columns) + 1);
     if (!tooBig.isEmpty())
-        return refuse(*d, tooBig);
+        return edit.refuse(tooBig);
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Table* table = writableTable(draft, tableId);
     if (horizontally) {
         table->cells = insertTableRows(table->cells, rows, columns, row + 1, 1, cellStories(draft, tableId));
@@ -348,10 +342,8 @@ bool Document::splitCell(Id tableId, int row, int col, bool horizontally)
                 mergeCellRange(draft, *table, i, col, i, col + 1);
         }
     }
-    d->commit(
-        horizontally ? QStringLiteral("Split Cell Horizontally") : QStringLiteral("Split Cell Vertically"),
-        draft, nullptr);
-    return true;
+    return edit.commit(
+        horizontally ? QStringLiteral("Split Cell Horizontally") : QStringLiteral("Split Cell Vertically"));
 }
 
 } // namespace qv::model

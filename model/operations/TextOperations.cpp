@@ -1,7 +1,9 @@
 // Text editing and typing operations of Document: replace, insert and delete text, paragraph breaks.
 
 #include "model/document/Document.h"
+#include "model/document/Document_p.h"
 #include "model/document/Draft.h"
+#include "model/document/Fragments.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
@@ -16,32 +18,19 @@ QString normalizeInsertedText(const QString& text)
     return cleanPlainText(text);
 }
 
-const Story* Document::Private::storyForEdit(Id story, int& start, int& length)
-{
-    const Story* record = current->story(story);
-    if (!record) {
-        lastError = QStringLiteral("No such story.");
-        return nullptr;
-    }
-    const int storyLength = record->length();
-    start = std::clamp(start, 0, storyLength);
-    if (length < 0 || length > storyLength - start)
-        length = storyLength - start;
-    return record;
-}
-
 bool Document::replaceText(Id story, int position, int length, const QString& text, bool typing,
     const std::optional<CharAttr>& attributes)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
-    if (!d->storyForEdit(story, position, length))
+    if (!edit.clampedStory(story, position, length))
         return false;
     const QString inserted = normalizeInsertedText(text);
     if (length == 0 && inserted.isEmpty())
         return true;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* edited = draft.story(story);
 
     // Chosen before the removal, which would lose the attribute of the replaced text.
@@ -57,6 +46,9 @@ bool Document::replaceText(Id story, int position, int length, const QString& te
         QList<TextAnchor> removed;
         edited->remove(position, length, &removed);
         draft.deleteAnchored(removed);
+        // A frame anchored in the removed text may have been the story's last frame.
+        if (!draft.data.stories.contains(story))
+            return edit.refuse(kEditDeletesItsOwnFrame);
     }
     if (!inserted.isEmpty())
         edited->insert(position, makeStoryText(inserted, attr));
@@ -72,10 +64,10 @@ bool Document::replaceText(Id story, int position, int length, const QString& te
         label = QStringLiteral("Replace Text");
 
     if (!typing)
-        return d->commit(label, draft, nullptr);
+        return edit.commit(label);
     const bool finishes = inserted.contains(kParagraphSeparator);
     const TypingKey key { story, position, int(inserted.size()), length, finishes };
-    return d->commit(label, draft, &key);
+    return edit.commit(label, key);
 }
 
 bool Document::insertText(
@@ -91,13 +83,14 @@ bool Document::deleteText(Id story, int position, int length, bool typing)
 
 bool Document::insertParagraph(Id story, int position, bool typing)
 {
-    if (!d->checkWritable())
+    Edit edit(*d);
+    if (!edit)
         return false;
     int length = 0;
-    if (!d->storyForEdit(story, position, length))
+    if (!edit.clampedStory(story, position, length))
         return false;
 
-    Draft draft(*d);
+    Draft& draft = edit.draft();
     Story* edited = draft.story(story);
     const StoryParagraph split = edited->paragraph(edited->paragraphAt(position));
     const CharAttrPtr attr = edited->insertionCharAttr(position);
@@ -112,9 +105,9 @@ bool Document::insertParagraph(Id story, int position, bool typing)
     }
 
     if (!typing)
-        return d->commit(QStringLiteral("Insert Paragraph"), draft, nullptr);
+        return edit.commit(QStringLiteral("Insert Paragraph"));
     const TypingKey key { story, position, 1, 0, true };
-    return d->commit(QStringLiteral("Typing"), draft, &key);
+    return edit.commit(QStringLiteral("Typing"), key);
 }
 
 } // namespace qv::model

@@ -27,6 +27,11 @@ namespace qv::model {
 class Story;
 struct NewDocumentOptions;
 
+/// Deepest nesting a document holds: levels of groups, frame contents, tables and footnotes and
+/// objects anchored in text. Upward walks stop after this many steps, so a damaged chain that
+/// loops back ends them; the load-time repair cuts anything deeper.
+constexpr int kMaxNestingDepth = 64;
+
 /// One complete, immutable state of a document. Copies are cheap: lists and
 /// record maps are shared, and page objects, stories and tables are shared records
 /// that a draft replaces one by one when it changes them.
@@ -286,6 +291,9 @@ public:
         CharAttrPtr runAttr) const;
     /// The format of the character at a story position (at the end: what typed text would take).
     qv::core::CharFormat charFormatAt(qv::core::Id story, int position) const;
+    /// Lays the set fields of `props` (a character style's) over a resolved format; a set fill or
+    /// stroke swatch or tint recolours it, the underline and strikethrough colours stay.
+    void overlayCharProps(const CharProps& props, qv::core::CharFormat& format) const;
     /// The resolved paragraph format of a paragraph attribute.
     qv::core::ParaFormat paraFormat(ParaAttrPtr paraAttr) const;
     /// The format of a story's paragraph by index.

@@ -1,7 +1,7 @@
 #include "model/snapshot/NewDocument.h"
 
 #include "model/snapshot/DocumentData.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/SwatchFactory.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/PageObject.h"
+#include "model/snapshot/RecordLookup.h"
 #include "model/story/Story.h"
 
 #include <QSet>
@@ -14,19 +15,11 @@ using core::Id;
 
 namespace {
 
-/// Upward walks along group and container links take at most this many steps.
-constexpr int kMaxClimbSteps = 64;
-
+/// The record of the list with that id; none for id 0, which names no record.
 template<typename Record>
-const Record* findById(const QList<Record>& list, Id id)
+const Record* knownRecord(const QList<Record>& list, Id id)
 {
-    if (id == core::kNoId)
-        return nullptr;
-    for (const Record& record : list) {
-        if (record.id == id)
-            return &record;
-    }
-    return nullptr;
+    return id == core::kNoId ? nullptr : findById(list, id);
 }
 
 template<typename Record>
@@ -82,7 +75,7 @@ bool isPresent(const DocumentData& data, Id id, Presence presence)
     const PageObject* object = data.object(id);
     if (!object)
         return false;
-    for (int examined = 0; examined < kMaxClimbSteps; ++examined) {
+    for (int examined = 0; examined < kMaxNestingDepth; ++examined) {
         if (object->hidden || (printed && object->nonPrinting))
             return false;
         const Id up = object->group != core::kNoId ? object->group : object->container;
@@ -118,7 +111,7 @@ const Table* DocumentData::table(Id id) const
 
 const Layer* DocumentData::layer(Id id) const
 {
-    return findById(layers, id);
+    return knownRecord(layers, id);
 }
 
 int DocumentData::layerIndex(Id id) const
@@ -129,32 +122,32 @@ int DocumentData::layerIndex(Id id) const
 
 const Guide* DocumentData::guide(Id id) const
 {
-    return findById(guides, id);
+    return knownRecord(guides, id);
 }
 
 const Master* DocumentData::master(Id id) const
 {
-    return findById(masters, id);
+    return knownRecord(masters, id);
 }
 
 const Swatch* DocumentData::swatch(Id id) const
 {
-    return findById(swatches, id);
+    return knownRecord(swatches, id);
 }
 
 const ParagraphStyle* DocumentData::paragraphStyle(Id id) const
 {
-    return findById(paragraphStyles, id);
+    return knownRecord(paragraphStyles, id);
 }
 
 const CharacterStyle* DocumentData::characterStyle(Id id) const
 {
-    return findById(characterStyles, id);
+    return knownRecord(characterStyles, id);
 }
 
 const ObjectStyle* DocumentData::objectStyle(Id id) const
 {
-    return findById(objectStyles, id);
+    return knownRecord(objectStyles, id);
 }
 
 const Swatch* DocumentData::swatchByName(const QString& name) const
@@ -191,7 +184,7 @@ Id DocumentData::containerOf(Id id) const
     const PageObject* current = object(id);
     if (!current)
         return core::kNoId;
-    for (int steps = 0; current->group != core::kNoId && steps < kMaxClimbSteps; ++steps) {
+    for (int steps = 0; current->group != core::kNoId && steps < kMaxNestingDepth; ++steps) {
         current = object(current->group);
         if (!current)
             return core::kNoId;
@@ -210,7 +203,7 @@ Id DocumentData::topLevelObject(Id id) const
     const PageObject* current = object(id);
     if (!current)
         return core::kNoId;
-    for (int steps = 0; steps < kMaxClimbSteps && current->group != core::kNoId; ++steps) {
+    for (int steps = 0; steps < kMaxNestingDepth && current->group != core::kNoId; ++steps) {
         const PageObject* up = object(current->group);
         if (!up)
             break;
@@ -277,7 +270,7 @@ QTransform DocumentData::enclosingTransform(Id id) const
 {
     QTransform accumulated;
     Id current = id;
-    for (int steps = 0; steps < kMaxClimbSteps; ++steps) {
+    for (int steps = 0; steps < kMaxNestingDepth; ++steps) {
         const Id frameId = containerOf(current);
         const PageObject* frame = object(frameId);
         if (!frame)
@@ -316,7 +309,7 @@ bool DocumentData::isLocked(Id id) const
     const PageObject* current = object(id);
     if (!current)
         return false;
-    for (int examined = 0; examined < kMaxClimbSteps; ++examined) {
+    for (int examined = 0; examined < kMaxNestingDepth; ++examined) {
         if (current->locked)
             return true;
         const Id up = current->group != core::kNoId ? current->group : current->container;

@@ -12,9 +12,6 @@ using core::Id;
 
 namespace {
 
-/// The walk from a cell or footnote story to its main story takes at most this many steps.
-constexpr int kMaxOwnerSteps = 64;
-
 /// Position of `frame` in its story's thread, with the thread; -1 when not threaded.
 std::pair<const QList<Id>*, qsizetype> threadPosition(const DocumentData& data, Id frame)
 {
@@ -70,7 +67,7 @@ QList<Id> DocumentData::storyTables(Id storyId) const
 Id DocumentData::rootStory(Id storyId) const
 {
     Id current = storyId;
-    for (int steps = 0; steps < kMaxOwnerSteps; ++steps) {
+    for (int steps = 0; steps < kMaxNestingDepth; ++steps) {
         const Story* found = story(current);
         if (!found)
             return core::kNoId;

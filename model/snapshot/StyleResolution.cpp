@@ -3,6 +3,7 @@
 // on the snapshot and are kept in its resolved-styles cache.
 
 #include "model/snapshot/DocumentData.h"
+#include "model/snapshot/RecordLookup.h"
 #include "model/ObjectAppearance.h"
 #include "model/snapshot/ResolvedGradient.h"
 #include "model/snapshot/SnapshotCaches.h"
@@ -36,11 +37,9 @@ QVarLengthArray<const Style*, 8> styleChain(const QList<Style>& styles, Id id)
 {
     QVarLengthArray<const Style*, 8> chain;
     while (id != kNoId && chain.size() < kMaxStyleChain) {
-        const auto it
-            = std::find_if(styles.cbegin(), styles.cend(), [id](const Style& s) { return s.id == id; });
-        if (it == styles.cend())
+        const Style* style = findById(styles, id);
+        if (!style)
             break;
-        const Style* style = &*it;
         if (std::find(chain.cbegin(), chain.cend(), style) != chain.cend())
             break;
         chain.insert(chain.begin(), style);
@@ -49,26 +48,23 @@ QVarLengthArray<const Style*, 8> styleChain(const QList<Style>& styles, Id id)
     return chain;
 }
 
-const Swatch* findSwatch(const QList<Swatch>& swatches, Id id)
-{
-    const auto it
-        = std::find_if(swatches.cbegin(), swatches.cend(), [id](const Swatch& s) { return s.id == id; });
-    return it == swatches.cend() ? nullptr : &*it;
-}
-
 /// A percent tint as the fraction a ColorValue holds.
 double tintFraction(double percent)
 {
     return std::clamp(percent / kFullTint, 0.0, 1.0);
 }
 
-/// A paragraph rule with its swatch turned into a colour.
+static_assert(core::kRuleDefaultSwatch == kBlackSwatch, "a default rule is drawn in [Black]");
+
+/// A paragraph rule with its swatch turned into a colour; the swatch and tint are kept beside it.
 core::RuleFormat resolveRule(const DocumentData& data, const ParaRule& rule)
 {
     core::RuleFormat out;
     out.on = rule.on;
     out.weight = rule.weight;
     out.color = data.swatchColor(rule.swatch, rule.tint);
+    out.swatch = rule.swatch;
+    out.tint = rule.tint;
     out.offset = rule.offset;
     out.leftIndent = rule.leftIndent;
     out.rightIndent = rule.rightIndent;
@@ -139,7 +135,7 @@ ColorValue DocumentData::swatchColor(Id swatchId, double tint) const
         if (std::find(visited.cbegin(), visited.cend(), id) != visited.cend())
             return ColorValue();
         visited.append(id);
-        const Swatch* swatch = findSwatch(swatches, id);
+        const Swatch* swatch = findById(swatches, id);
         if (!swatch)
             return ColorValue();
         ColorValue result;
@@ -194,7 +190,7 @@ ColorValue DocumentData::swatchColor(Id swatchId, double tint) const
 ResolvedGradient DocumentData::resolvedGradient(Id swatchId, double tint) const
 {
     ResolvedGradient resolved;
-    const Swatch* swatch = findSwatch(swatches, swatchId);
+    const Swatch* swatch = findById(swatches, swatchId);
     if (!swatch || swatch->kind != SwatchKind::gradient)
         return resolved;
     resolved.type = swatch->gradient.type;
@@ -203,7 +199,7 @@ ResolvedGradient DocumentData::resolvedGradient(Id swatchId, double tint) const
         out.position = stop.position;
         out.midpoint = stop.midpoint;
         const double stopTint = tint * stop.tint / kFullTint;
-        const Swatch* source = stop.swatch != kNoId ? findSwatch(swatches, stop.swatch) : nullptr;
+        const Swatch* source = stop.swatch != kNoId ? findById(swatches, stop.swatch) : nullptr;
         if (source && source->kind != SwatchKind::gradient) {
             out.color = swatchColor(stop.swatch, stopTint);
         } else {
@@ -291,11 +287,7 @@ core::CharFormat DocumentData::charFormat(
 
     const CharProps props = effectiveCharProps(paraAttr, runAttr);
     core::CharFormat format;
-    props.applyTo(format);
-    format.fillColor
-        = swatchColor(props.fillSwatch.value_or(kBlackSwatch), props.fillTint.value_or(kFullTint));
-    format.strokeColor
-        = swatchColor(props.strokeSwatch.value_or(kNoneSwatch), props.strokeTint.value_or(kFullTint));
+    overlayCharProps(props, format);
     format.underlineColor
         = swatchColor(props.underlineSwatch.value_or(kNoneSwatch), props.underlineTint.value_or(kFullTint));
     format.strikethroughColor = swatchColor(
@@ -327,6 +319,17 @@ core::ParaFormat DocumentData::paraFormat(std::shared_ptr<const ParaAttr> paraAt
     entry.format = format;
     cachedStore(styleCache.get(), &StyleCache::paraFormats, key, entry, StyleCache::kFormatLimit);
     return format;
+}
+
+void DocumentData::overlayCharProps(const CharProps& props, core::CharFormat& format) const
+{
+    props.applyTo(format);
+    if (props.fillSwatch || props.fillTint)
+        format.fillColor
+            = swatchColor(props.fillSwatch.value_or(kBlackSwatch), props.fillTint.value_or(kFullTint));
+    if (props.strokeSwatch || props.strokeTint)
+        format.strokeColor
+            = swatchColor(props.strokeSwatch.value_or(kNoneSwatch), props.strokeTint.value_or(kFullTint));
 }
 
 core::CharFormat DocumentData::charFormatAt(Id storyId, int position) const

@@ -141,7 +141,7 @@ public:
     /// The anchor at `pos`, if any.
     std::optional<TextAnchor> anchorAt(int pos) const;
     /// Position of the first anchor of that kind and id; -1 when none.
-    int anchorPosition(AnchorKind kind, qv::core::Id id) const;
+    int anchorPosition(AnchorKind anchorKind, qv::core::Id anchorId) const;
     /// Whether `pred` holds for some distinct character attribute record (plain text as a default record).
     bool anyCharAttr(const CharAttrPredicate& pred) const;
     /// Whether `pred` holds for some distinct paragraph attribute record (none as a default record).

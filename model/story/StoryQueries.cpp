@@ -240,11 +240,11 @@ std::optional<TextAnchor> Story::anchorAt(int pos) const
     return TextAnchor { pos, it->kind, it->id };
 }
 
-int Story::anchorPosition(AnchorKind kind, qv::core::Id id) const
+int Story::anchorPosition(AnchorKind anchorKind, qv::core::Id anchorId) const
 {
     for (qsizetype c = 0; c < m_store.chunks.size(); ++c) {
         for (const TextAnchor& anchor : m_store.chunks.at(c)->anchors) {
-            if (anchor.kind == kind && anchor.id == id)
+            if (anchor.kind == anchorKind && anchor.id == anchorId)
                 return m_store.chunkStarts.at(c) + anchor.pos;
         }
     }

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldInputTest, ::testing::Values(
     FieldCase{"0p6", Unit::pt, true, 0, 6},
     FieldCase{"2p", Unit::mm, true, 0, 24},
     FieldCase{"1p.5", Unit::pt, true, 0, 12.5},
+    FieldCase{"1p.", Unit::pt, true, 7, kRejected},
+    FieldCase{"1p. + 2", Unit::pt, true, 7, kRejected},
     FieldCase{"3p 6", Unit::pt, true, 0, kRejected},
     FieldCase{"p6", Unit::pt, true, 0, kRejected},
     // Expressions.
@@ -149,9 +151,10 @@ TEST(Units, FormatLength)
         {1.23456, Unit::px, 2, "1.23 px"},
         {5, Unit(42), 1, "5 "},
     };
-    for (const FormatCase& c : cases)
-        EXPECT_EQ(formatLength(c.points, c.unit, c.decimals), QString::fromUtf8(c.expected))
-            << c.points << " in unit " << int(c.unit);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.points << " in unit " << int(c.unit));
+        EXPECT_EQ(formatLength(c.points, c.unit, c.decimals), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST(Units, FormatNumber)

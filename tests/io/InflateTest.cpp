@@ -230,13 +230,14 @@ std::vector<LevelStrategy> allLevelsAndStrategies()
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inflate, InflateLevels, ::testing::ValuesIn(allLevelsAndStrategies()), [](const auto& info) {
-        return "level" + std::to_string(info.param.level) + "_strategy" + std::to_string(info.param.strategy);
+    Inflate, InflateLevels, ::testing::ValuesIn(allLevelsAndStrategies()), [](const auto& test) {
+        return "level" + std::to_string(test.param.level) + "_strategy" + std::to_string(test.param.strategy);
     });
 
 TEST(Inflate, SmallWindowsTinyInputsAndTrailingBytes)
 {
     for (int windowBits : { 9, 12, 15 }) {
+        SCOPED_TRACE(::testing::Message() << "window bits " << windowBits);
         const QByteArray data = mixedData(70000, unsigned(windowBits));
         const QByteArray raw = zlibCompress(data, 9, Z_DEFAULT_STRATEGY, -windowBits, 1);
         // Bytes after the final block are not consumed.
@@ -246,6 +247,7 @@ TEST(Inflate, SmallWindowsTinyInputsAndTrailingBytes)
         EXPECT_EQ(r.consumed, raw.size());
     }
     for (const QByteArray& tiny : { QByteArray(), QByteArray("x"), QByteArray("abababababab") }) {
+        SCOPED_TRACE(::testing::Message() << "input of " << tiny.size() << " bytes");
         const InflateResult r = zlibDecompress(zlibCompress(tiny, 6, Z_DEFAULT_STRATEGY), kNoLimit);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.data, tiny);
@@ -272,14 +274,17 @@ TEST(Inflate, OutputLimitIsCheckedBeforeEachWrite)
         hundred += char(i);
     // Stored, and fixed-code literals (no repeats in the data, so no copies).
     for (int level : { 0, 1 }) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
         const QByteArray raw = zlibCompress(hundred, level, Z_FIXED, -15);
         const InflateResult r = inflateBytes(raw, 99);
         EXPECT_FALSE(r.ok) << level;
         EXPECT_EQ(r.error, QStringLiteral("output larger than allowed"));
         EXPECT_EQ(r.data, hundred.left(99));
         EXPECT_TRUE(inflateBytes(raw, 100).ok);
-        for (qint64 limit : { 0, -1 })
+        for (qint64 limit : { 0, -1 }) {
+            SCOPED_TRACE(::testing::Message() << "limit " << limit);
             EXPECT_EQ(inflateBytes(raw, limit).error, QStringLiteral("output larger than allowed"));
+        }
     }
     // A copy that would cross the limit writes nothing of itself.
     const QByteArray runs = zlibCompress(QByteArray(1000, 'z'), 9, Z_DEFAULT_STRATEGY, -15);
@@ -287,8 +292,12 @@ TEST(Inflate, OutputLimitIsCheckedBeforeEachWrite)
     EXPECT_EQ(r.error, QStringLiteral("output larger than allowed"));
     EXPECT_LE(r.data.size(), 500);
     EXPECT_EQ(r.data, QByteArray(r.data.size(), 'z'));
-    // A reserve hint far above the limit reserves no more than the limit.
+    // A reserve hint far above the limit reserves no more than the limit, nor more than the input
+    // can expand to: a huge declared size allocates nothing huge.
     EXPECT_TRUE(inflate(runs.constData(), runs.size(), 1000, qint64(1) << 40).ok);
+    const InflateResult huge = inflate(runs.constData(), runs.size(), qint64(1) << 60, qint64(1) << 60);
+    EXPECT_TRUE(huge.ok) << huge.error.toStdString();
+    EXPECT_EQ(huge.data, QByteArray(1000, 'z'));
 }
 
 TEST(Inflate, OverlappingCopyRepeatsTheLastByte)
@@ -471,7 +480,7 @@ const BrokenStream kBrokenStreams[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Inflate, InflateErrors, ::testing::ValuesIn(kBrokenStreams),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Inflate, ErrorKeepsTheOutputBeforeIt)
 {
@@ -495,6 +504,7 @@ TEST(Inflate, DamagedStreamsNeverDecodeToOtherBytesThanZlib)
     std::mt19937 rng(11);
     int zlibAccepted = 0;
     for (int level : { 1, 6, 9 }) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
         const QByteArray raw = zlibCompress(data, level, level == 1 ? Z_FIXED : Z_DEFAULT_STRATEGY, -15);
         for (int round = 0; round < 300; ++round) {
             QByteArray damaged = raw;
@@ -522,6 +532,7 @@ TEST(ZlibDecompress, HeaderAndChecksum)
 
     for (const QByteArray& bad : { hex("789d010000ffff00000001"), hex("78bb010000ffff00000001"),
              hex("79 9c010000ffff00000001"), hex("789c0100") }) {
+        SCOPED_TRACE(bad.toHex().constData());
         const InflateResult r = zlibDecompress(bad, 100);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, QStringLiteral("not a zlib stream"));

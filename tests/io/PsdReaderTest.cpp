@@ -241,6 +241,7 @@ TEST(PsdReader, CmykIsInvertedAndTransparencyGoesToTheSeparateAlpha)
 TEST(PsdReader, UndecodableModesProbeButDoNotDecode)
 {
     for (const int mode : {2, 9}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
         PsdFile f;
         f.mode = mode;
         f.channels = 3;
@@ -289,6 +290,7 @@ TEST(PsdReader, HeaderAndSectionErrors)
         {"no layer section", bytes.left(34), "Damaged Photoshop file (truncated)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const PsdHeader h = headerOf(c.file);
         EXPECT_FALSE(h.ok) << c.name;
         EXPECT_EQ(h.error, QLatin1String(c.error)) << c.name;
@@ -321,6 +323,7 @@ TEST(PsdReader, ImageDataErrors)
         {"row beyond the data", packed({row3, row3, row3}).chopped(1), badRow},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
         PsdFile f;
         f.width = 3;
         f.imageData = c.imageData;
@@ -337,6 +340,7 @@ TEST(PsdReader, PackBitsRowsIncludingPsbTables)
     const QByteArray green = literal("\x01\x02\x03\x04");
     const QByteArray blue = bytesOf({0xFD, 7});
     for (const bool psb : {false, true}) {
+        SCOPED_TRACE(psb ? "PSB" : "PSD");
         PsdFile f;
         f.version = psb ? 2 : 1;
         f.width = 4;
@@ -378,12 +382,18 @@ TEST(PsdReader, HugeSizesFailBeforeAllocating)
         QStringLiteral("Not enough memory for the Photoshop image (300000 x 300000 pixels)"));
 
     // Within the budget but without the data: the data are checked before the image is made.
-    f.width = 30000;
-    f.height = 30000;
+    f.width = 15000;
+    f.height = 15000;
     EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Damaged Photoshop file (truncated image data)"));
 
-    // A row table of one-byte rows cannot fill 30,000-byte rows.
-    QList<QByteArray> tiny(30000 * 3, bytesOf({0x80}));
+    // 16-bit samples at the same size would take 1.8 GB, over the memory budget.
+    f.depth = 16;
+    EXPECT_EQ(decode(f.bytes()).error,
+        QStringLiteral("Not enough memory for the Photoshop image (15000 x 15000 pixels)"));
+    f.depth = 8;
+
+    // A row table of one-byte rows cannot fill 15,000-byte rows.
+    QList<QByteArray> tiny(15000 * 3, bytesOf({0x80}));
     f.imageData = packed(tiny);
     EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Damaged Photoshop file (bad compressed row)"));
 }

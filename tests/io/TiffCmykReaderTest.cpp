@@ -33,6 +33,7 @@ struct TiffFile
     QList<quint32> extra;
     QList<QByteArray> strips;
     QList<quint32> offsets; // replaces the real strip offsets when not empty
+    QList<quint32> byteCounts; // replaces the real strip byte counts when not empty
 
     QByteArray bytes() const
     {
@@ -59,6 +60,8 @@ struct TiffFile
         }
         if (!offsets.isEmpty())
             stripOffsets = offsets;
+        if (!byteCounts.isEmpty())
+            counts = byteCounts;
 
         std::map<quint16, std::pair<quint16, QList<quint32>>> tags;
         tags[256] = {kLong, {width}};
@@ -118,6 +121,7 @@ QByteArray pixelBytes(const QImage& image, int x, int y)
 TEST(TiffCmykReader, SixteenBitSamplesKeepTheirHighByteInEitherByteOrder)
 {
     for (const bool big : {true, false}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
         TiffFile f;
         f.bigEndian = big;
         f.width = 1;
@@ -150,6 +154,7 @@ TEST(TiffCmykReader, AlphaComesFromTheFirstExtraSampleOnlyWhenMarkedAsAlpha)
         {7, {0, 2, 2}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.samples << " samples, " << c.extra.size() << " extra");
         TiffFile f;
         f.width = 1;
         f.samples = c.samples;
@@ -198,6 +203,7 @@ TEST(TiffCmykReader, RefusedFiles)
             "Damaged TIFF file (rows are missing)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TiffFile f;
         f.strips = {QByteArray(8, 'x')};
         c.change(f);
@@ -275,6 +281,7 @@ TEST(TiffCmykReader, DeflateStripsNeedOnlyTheirBytes)
     const QByteArray noChecksum = zlib.chopped(4);
     const QByteArray badChecksum = QByteArray(zlib).replace(zlib.size() - 1, 1, "!");
     for (const QByteArray& strip : {zlib, noChecksum, badChecksum}) {
+        SCOPED_TRACE(::testing::Message() << "strip of " << strip.size() << " bytes");
         TiffFile f;
         f.compression = 8;
         f.strips = {strip};
@@ -297,13 +304,53 @@ TEST(TiffCmykReader, HugeClaimsFailBeforeAllocating)
     f.strips = {bytesOf({0x80, 0x00})};
     EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Not enough memory for the image"));
 
-    // 1.6 GB of pixels promised by a few compressed bytes: no codec can expand that far.
+    // 400 MB of pixels promised by a few compressed bytes: no codec can expand that far.
     for (const quint32 compression : {1u, 5u, 8u, 32773u}) {
-        f.width = 20000;
-        f.height = 20000;
+        SCOPED_TRACE(::testing::Message() << "compression " << compression);
+        f.width = 10000;
+        f.height = 10000;
         f.compression = compression;
         EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"))
             << compression;
+    }
+}
+
+TEST(TiffCmykReader, TheImagesAndOneStripMustFitTheMemoryBudget)
+{
+    // Within a pixel budget, yet each would hold more than a gigabyte while it decodes; the budget
+    // is checked first, so the few strip bytes are never looked at.
+    struct Case
+    {
+        const char* name;
+        quint32 side;
+        quint32 bits;
+        quint32 samples;
+        quint32 compression;
+        qint64 rowsPerStrip;
+        const char* error;
+    };
+    const QList<Case> cases = {
+        {"16-bit CMYK with alpha: the images alone", 14700, 16, 5, 5, 1, "Not enough memory for the image"},
+        {"16-bit CMYK: the images and one strip", 10000, 16, 4, 8, -1, "Not enough memory for the image"},
+        {"the same in strips of 100 rows fits", 10000, 16, 4, 8, 100,
+            "Damaged TIFF file (a strip could not be decoded)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffFile f;
+        f.width = c.side;
+        f.height = c.side;
+        f.bits = QList<quint32>(c.samples, c.bits);
+        f.samples = c.samples;
+        f.extra = QList<quint32>(c.samples - 4, 2);
+        f.compression = c.compression;
+        f.rowsPerStrip = c.rowsPerStrip;
+        // Every strip is the same two bytes.
+        const qint64 strips = c.rowsPerStrip < 0 ? 1 : (c.side + c.rowsPerStrip - 1) / c.rowsPerStrip;
+        f.strips = {bytesOf({0x80, 0x00})};
+        f.offsets = QList<quint32>(strips, 8);
+        f.byteCounts = QList<quint32>(strips, 2);
+        EXPECT_EQ(decode(f.bytes()).error, QString::fromLatin1(c.error));
     }
 }
 
@@ -348,8 +395,10 @@ TEST(TiffLzw, DecodesStringsAndTheCodeNotYetInTheTable)
         {"first code not a byte", packCodes({{256, 9}, {300, 9}})},
         {"code beyond the table", packCodes({{'a', 9}, {259, 9}})},
     };
-    for (const Bad& b : bad)
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
         EXPECT_FALSE(decodeTiffLzw(b.stream.constData(), b.stream.size(), out, 1)) << b.name;
+    }
 
     // 'z', then each next code before it exists: strings of 2, 3, … 102 bytes, 5253 bytes in all.
     // Output may pass the expected size by at most 4096 bytes.
@@ -451,6 +500,7 @@ TEST_F(TiffOracle, GrayAndRgbFilesAreLeftToThePlatformReader)
 {
     for (const char* space : {"Gray", "sRGB"}) {
         for (const char* depth : {"8", "16"}) {
+            SCOPED_TRACE(::testing::Message() << space << ", depth " << depth);
             const QString options
                 = u"-colorspace " % QLatin1String(space) % u" -depth " % QLatin1String(depth);
             ASSERT_TRUE(run(QStringLiteral("magick"), u"-size 5x3 gradient: " % options % u" t.tif"));

@@ -286,6 +286,7 @@ TEST_F(ZipFromTools, PythonZipfileWithAndWithoutDescriptors)
     f.close();
     for (const char* method : { "stored", "deflated" }) {
         for (const char* target : { "file", "pipe" }) {
+            SCOPED_TRACE(::testing::Message() << method << " to a " << target);
             const QString how = QStringLiteral("python3 ../make.py %1 %2")
                                     .arg(QLatin1String(method), QLatin1String(target));
             const QByteArray archive = run(how);
@@ -502,8 +503,10 @@ TEST(ZipArchive, MemberFaults)
         { "huge.txt", "huge.txt: member is too large" },
         { "past.txt", "past.txt: damaged archive (data outside the file)" },
     };
-    for (const auto& [name, error] : faults)
+    for (const auto& [name, error] : faults) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(readError(zip, QString::fromLatin1(name)), QString::fromLatin1(error));
+    }
 
     EXPECT_TRUE(readOk(zip, QStringLiteral("empty.txt")).isEmpty());
     EXPECT_EQ(readOk(zip, QStringLiteral("descriptor.txt")), text);
@@ -531,6 +534,16 @@ TEST(ZipArchive, MemberSizeCap)
     zip.maxMemberSize = kDocxMemberCap;
     EXPECT_EQ(readOk(zip, QStringLiteral("at.bin")).size(), kDocxMemberCap);
     EXPECT_EQ(readError(zip, QStringLiteral("over.bin")), QStringLiteral("over.bin: member is too large"));
+
+    // Under a raised cap a member may declare a petabyte: only what its data can expand to is reserved.
+    Entry huge { "huge.bin", "x", 8 };
+    huge.uncompressedSize = quint64(1) << 50;
+    huge.zip64Extra = true;
+    ZipArchive large(buildZip({ huge }));
+    ASSERT_TRUE(large.isOpen) << large.errorString.toStdString();
+    large.maxMemberSize = qint64(1) << 60;
+    EXPECT_EQ(readError(large, QStringLiteral("huge.bin")),
+        QStringLiteral("huge.bin: damaged archive (size mismatch)"));
 }
 
 } // namespace

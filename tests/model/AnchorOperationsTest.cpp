@@ -1,7 +1,9 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/document/Fragments.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -21,45 +23,19 @@ constexpr Id kUnknown = 99999;
 class AnchorOperationsTest : public ::testing::Test
 {
 protected:
-    AnchorOperationsTest()
-    {
-        document = std::make_unique<Document>(NewDocumentOptions {});
-        main = addStory(StoryKind::main, QStringLiteral("0123456789"));
-        build([&](Draft& draft) {
-            CharacterStyle style;
-            style.id = emphasis = draft.newId();
-            style.name = QStringLiteral("Emphasis");
-            draft.data.characterStyles.append(style);
-            draft.data.invalidateStyleCache();
-        });
-    }
-
-    /// Runs `edit` on a draft and commits it.
-    void build(const std::function<void(Draft&)>& edit)
-    {
-        Draft draft(*document->privateData());
-        edit(draft);
-        document->privateData()->commit(QStringLiteral("Build"), draft, nullptr);
-    }
-
     /// A story of `kind` holding `text` as plain text.
     Id addStory(StoryKind kind, const QString& text, Id owner = kNoId)
     {
-        Id id = kNoId;
-        build([&](Draft& draft) {
-            Story* story = draft.addStory(kind, owner);
-            story->insert(0, makeStoryText(text, {}));
-            id = story->id;
-        });
-        return id;
+        return builder.addStory(text, kind, owner);
     }
 
     const Story& story(Id id) const { return *document->data()->story(id); }
     qsizetype steps() const { return document->undoLabels().size(); }
 
-    std::unique_ptr<Document> document;
-    Id main = kNoId;
-    Id emphasis = kNoId;
+    std::unique_ptr<Document> document = std::make_unique<Document>(NewDocumentOptions {});
+    DocumentBuilder builder { *document };
+    Id main = builder.addStory(QStringLiteral("0123456789"));
+    Id emphasis = builder.addCharacterStyle(QStringLiteral("Emphasis"));
 };
 
 /// Paragraph overrides that make a numbered list item.
@@ -79,7 +55,7 @@ TEST_F(AnchorOperationsTest, EveryOperationFollowsTheEditProtocol)
     PageObject group;
     group.kind = ObjectKind::group;
     PageObject onPage = makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
-    build([&](Draft& draft) {
+    builder.build([&](Draft& draft) {
         onPage.id = draft.newId();
         onPage.page = draft.data.pages.constFirst().id;
         draft.addObject(onPage);
@@ -119,24 +95,22 @@ TEST_F(AnchorOperationsTest, EveryOperationFollowsTheEditProtocol)
     };
     const quint64 revision = document->revision();
     for (const Case& c : cases) {
-        EXPECT_FALSE(c.call()) << c.name;
-        EXPECT_EQ(document->lastError(), c.message) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(isRefused(*document, c.call, c.message));
     }
     document->setReadOnly(true);
     for (const Case& c : cases) {
-        EXPECT_FALSE(c.call()) << c.name;
-        EXPECT_EQ(document->lastError(), kReadOnly) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(isRefused(*document, c.call, kReadOnly));
     }
-    // The table size is checked before anything else, the read-only state included.
-    EXPECT_EQ(document->insertNewTable(main, 0, 2, 3, 0), kNoId);
-    EXPECT_EQ(
-        document->lastError(), QStringLiteral("A table needs at least one row, one column and a width."));
+    // The read-only refusal comes before the check of the table size.
+    EXPECT_TRUE(isRefused(*document, [&] { return document->insertNewTable(main, 0, 2, 3, 0); }, kReadOnly));
     EXPECT_EQ(document->revision(), revision);
 }
 
 TEST_F(AnchorOperationsTest, FootnoteReferenceAndTextAtAClampedPosition)
 {
-    build([&](Draft& draft) {
+    builder.build([&](Draft& draft) {
         draft.data.settings.footnotes.separator = QStringLiteral(". ");
         draft.story(main)->mapCharAttrs(0, 10, [](const CharAttrPtr&) {
             CharProps props;
@@ -159,7 +133,7 @@ TEST_F(AnchorOperationsTest, FootnoteReferenceAndTextAtAClampedPosition)
     EXPECT_EQ(plain->style, kNoId);
     EXPECT_EQ(plain->props.size, 14);
 
-    build([&](Draft& draft) { draft.data.settings.footnotes.markerCharStyle = emphasis; });
+    builder.build([&](Draft& draft) { draft.data.settings.footnotes.markerCharStyle = emphasis; });
     const Id marked = document->insertFootnote(main, 0);
     ASSERT_NE(marked, kNoId);
     const CharAttrPtr reference = story(main).charAttrAt(0);
@@ -222,7 +196,7 @@ TEST_F(AnchorOperationsTest, AnchoringAndReleasingAnInlineObject)
     EXPECT_EQ(story(textFrame.story).frames, QList<Id> { frame });
 
     // Releasing: removing the anchor character takes the object with it; undo brings both back.
-    build([&](Draft& draft) {
+    builder.build([&](Draft& draft) {
         QList<TextAnchor> removed;
         const int at = draft.data.story(main)->anchorPosition(AnchorKind::inlineObject, anchored);
         draft.story(main)->remove(at, 1, &removed);
@@ -238,7 +212,7 @@ TEST_F(AnchorOperationsTest, TypeOnAPathIsCreatedOnceAndItsOptionsAreClamped)
 {
     const PageObject shape = makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
     Id object = kNoId;
-    build([&](Draft& draft) {
+    builder.build([&](Draft& draft) {
         PageObject record = shape;
         record.id = object = draft.newId();
         record.page = draft.data.pages.constFirst().id;
@@ -273,7 +247,7 @@ TEST_F(AnchorOperationsTest, TypeOnAPathIsCreatedOnceAndItsOptionsAreClamped)
 TEST_F(AnchorOperationsTest, ListLabelsBecomeTextOnlyInListParagraphs)
 {
     const Id list = addStory(StoryKind::main, QStringLiteral("zero\u2029one\u2029two\u2029three\u2029four"));
-    build([&](Draft& draft) {
+    builder.build([&](Draft& draft) {
         Story* story = draft.story(list);
         for (const int paragraph : { 1, 2, 4 })
             story->setParaAttr(paragraph, numbered());

@@ -1,4 +1,6 @@
 #include "model/format/ClipboardPayload.h"
+#include "model/TableLimits.h"
+#include "tests/model/TableRecordJson.h"
 #include "model/story/Story.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 
 using namespace qv::model;
 using qv::core::Id;
+using qv::model::testing::tableGridMembers;
 
 namespace {
 
@@ -153,6 +156,20 @@ TEST(ClipboardPayload, ReadsLenientlyAndKeepsWhatPastingCleans)
     EXPECT_TRUE(text.hasEndFormat);
     EXPECT_TRUE(text.endFormat.style.isEmpty());
     EXPECT_TRUE(text.endFormat.props.isEmpty());
+}
+
+TEST(ClipboardPayload, TablesAreCutToTheTableLimitsOnReading)
+{
+    // A few kilobytes of payload asking for a table of a million cells, each of which would own a story.
+    const QByteArray payload = R"({"format": "qvlay-text", "version": 1, "text": "\uFFFC",
+        "anchors": [{"pos": 0, "kind": "table", "index": 0}], "tables": [{"table": {)"
+        + tableGridMembers(1000, 1000) + "}}]}";
+    StoryFragment text;
+    ASSERT_TRUE(readTextPayload(payload, text, nullptr));
+    ASSERT_EQ(text.tables.size(), 1);
+    const Table& table = text.tables.constFirst().table;
+    EXPECT_EQ(table.columnWidths.size(), kMaxTableColumns);
+    EXPECT_EQ(table.rows.size(), kMaxTableCells / kMaxTableColumns);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/document/Fragments.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/operations/OperationTypes.h"
+#include "model/TableLimits.h"
+#include "DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -15,59 +19,28 @@ namespace {
 
 std::unique_ptr<Document> makeDocument(int pages = 3)
 {
-    NewDocumentOptions options;
-    options.settings.pageSize = QSizeF(400, 600);
-    options.settings.facingPages = false;
-    options.pages = pages;
-    return std::make_unique<Document>(options);
-}
-
-Id pageAt(const Document& document, int index)
-{
-    return document.data()->pages.at(index).id;
+    return makePagedDocument(pages, false);
 }
 
 /// A 10 × 10 rectangle at (x, y) of the page, on the default layer.
 Id addRect(Document& document, double x, double y, int pageIndex = 0)
 {
-    Draft draft(*document.privateData());
-    PageObject object;
-    object.id = draft.newId();
-    object.page = draft.data.pages.at(pageIndex).id;
-    const QPointF corner = draft.data.pageRect(object.page).topLeft();
-    object.transform = QTransform::fromTranslate(corner.x() + x, corner.y() + y);
-    object.layer = draft.defaultLayer();
-    object.z = draft.nextZ();
-    object.rect = QRectF(0, 0, 10, 10);
-    draft.addObject(object);
-    document.privateData()->commit(QStringLiteral("Add"), draft, nullptr);
-    return object.id;
+    PageObject object = makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
+    object.transform = QTransform::fromTranslate(x, y);
+    return DocumentBuilder(document).addObject(object, pageIndex);
 }
 
 /// A main story holding `text`, each paragraph in the paragraph style `style` (0: none).
 Id addStory(Document& document, const QString& text, Id style)
 {
-    Draft draft(*document.privateData());
-    Story* story = draft.addStory(StoryKind::main, 0);
-    story->insert(0, makeStoryText(text, {}));
-    for (int i = 0; i < story->paragraphCount(); ++i)
-        story->setParaAttr(i, makeParaAttr(style, {}));
-    const Id id = story->id;
-    document.privateData()->commit(QStringLiteral("Add"), draft, nullptr);
-    return id;
+    return DocumentBuilder(document).addStory(text, StoryKind::main, qv::core::kNoId, style);
 }
 
 Id addParagraphStyle(Document& document, const QString& name, double spaceBefore)
 {
-    Draft draft(*document.privateData());
-    ParagraphStyle style;
-    style.id = draft.newId();
-    style.name = name;
-    style.para.spaceBefore = spaceBefore;
-    draft.data.paragraphStyles.append(style);
-    draft.data.invalidateStyleCache();
-    document.privateData()->commit(QStringLiteral("Add"), draft, nullptr);
-    return style.id;
+    ParaProps para;
+    para.spaceBefore = spaceBefore;
+    return DocumentBuilder(document).addParagraphStyle(name, para);
 }
 
 QPointF positionOf(const Document& document, Id object)
@@ -181,11 +154,11 @@ TEST(PasteText, SameNamedStylesKeepTheTargetDefinition)
     const Id sourceBody = addParagraphStyle(*source, QStringLiteral("Body"), 12);
     addParagraphStyle(*source, QStringLiteral("Caption"), 3);
     const Id story = addStory(*source, QStringLiteral("One\u2029Two"), sourceBody);
-    {
-        Draft draft(*source->privateData());
-        draft.story(story)->setParaAttr(1, makeParaAttr(paragraphStyleNamed(*source, "Caption")->id, {}));
-        source->privateData()->commit(QStringLiteral("Style"), draft, nullptr);
-    }
+    DocumentBuilder(*source).build(
+        [&](Draft& draft) {
+            draft.story(story)->setParaAttr(1, makeParaAttr(paragraphStyleNamed(*source, "Caption")->id, {}));
+        },
+        QStringLiteral("Style"));
     const StoryFragment copied = source->copyText(story, 0, -1);
     EXPECT_EQ(copied.styles.paragraphStyles.size(), 2);
 
@@ -425,6 +398,74 @@ TEST(PasteText, HostileTextFragmentsAreCleanedIntoASoundDocument)
             next = data.paragraphStyle(next) ? data.paragraphStyle(next)->basedOn : 0;
         }
         EXPECT_EQ(next, qv::core::kNoId) << qPrintable(style.name);
+    }
+}
+
+TEST(Paste, FragmentsWithTablesPastTheLimitsAreRefused)
+{
+    StoryFragment tallTable;
+    tallTable.appendTable(makeTable(kMaxTableRows + 1, 1, 100));
+    StoryFragment wideTableInFootnote;
+    {
+        StoryFragment footnote;
+        footnote.appendTable(makeTable(1, kMaxTableColumns + 1, 100));
+        wideTableInFootnote.appendFootnote(footnote);
+    }
+    // Each table is allowed; together they are not. Missing cells are made on insertion.
+    StoryFragment manyTables;
+    {
+        TableFragment full;
+        full.table.rows.resize(kMaxTableCells / kMaxTableColumns);
+        full.table.columnWidths.fill(1, kMaxTableColumns);
+        for (qint64 i = 0; i <= kMaxTableCellsTogether / kMaxTableCells; ++i)
+            manyTables.appendTable(full);
+    }
+    ObjectsFragment frameWithTallTable;
+    PageObject frame = fragmentObject(5, ObjectKind::textFrame);
+    frame.story = 50;
+    frameWithTallTable.objects = { frame };
+    frameWithTallTable.roots = { 5 };
+    frameWithTallTable.stories = { { 50, qint32(StoryKind::main), tallTable } };
+
+    const QString tooManyRows = QStringLiteral("A table can have at most 10000 rows.");
+    struct Case
+    {
+        const char* name;
+        std::function<bool(Document&, Id story, Id shape)> paste;
+        QString message;
+    };
+    const QList<Case> cases {
+        { "text", [&](Document& d, Id s, Id) { return d.pasteText(s, 0, tallTable) > 0; }, tooManyRows },
+        { "text with a footnote",
+            [&](Document& d, Id s, Id) { return d.pasteText(s, 0, wideTableInFootnote) > 0; },
+            QStringLiteral("A table can have at most 500 columns.") },
+        { "text with many tables", [&](Document& d, Id s, Id) { return d.pasteText(s, 0, manyTables) > 0; },
+            QStringLiteral("The tables can have at most 4000000 cells together.") },
+        { "replaced story text", [&](Document& d, Id s, Id) { return d.replaceStoryText(s, tallTable); },
+            tooManyRows },
+        { "objects",
+            [&](Document& d, Id, Id) {
+                const PastePlacement placement { pageAt(d, 0), {}, 0, false };
+                return !d.pasteObjects(frameWithTallTable, placement).isEmpty();
+            },
+            tooManyRows },
+        { "into a shape", [&](Document& d, Id, Id shape) { return d.pasteInto(shape, frameWithTallTable) != 0; },
+            tooManyRows },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = makeDocument(1);
+        const Id story = addStory(*document, QStringLiteral("text"), 0);
+        const Id shape = addRect(*document, 0, 0);
+        const quint64 revision = document->revision();
+        EXPECT_FALSE(c.paste(*document, story, shape));
+        EXPECT_EQ(document->lastError(), c.message);
+        EXPECT_EQ(document->revision(), revision);
+        EXPECT_TRUE(document->data()->tables.isEmpty());
+
+        document->setReadOnly(true);
+        EXPECT_FALSE(c.paste(*document, story, shape));
+        EXPECT_EQ(document->lastError(), QStringLiteral("The document is read-only."));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/format/RecordJson.h"
+#include "model/TableLimits.h"
+#include "tests/model/TableRecordJson.h"
 #include "model/story/Story.h"
 
 #include "TestPaths.h"
@@ -16,6 +18,7 @@ namespace {
 
 using qv::core::Id;
 using namespace qv::model;
+using qv::model::testing::tableGridMembers;
 
 QByteArray fixture()
 {
@@ -81,6 +84,7 @@ TEST(DocumentFileTest, EnvelopeFailuresGiveTheirMessageAndLeaveTheSnapshot)
         { "{\"format\": \"qvlay\"}", QStringLiteral("The file has no version.") },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
         DocumentData data;
         data.nextId = 4242;
         LoadReport report;
@@ -174,6 +178,7 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
         { "\"embedded\": [{\"id\": 3, \"name\": 4}]", QStringLiteral("0.name: expected text") },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
         DocumentData data;
         const QStringList warnings = warningsOf(c.members, data);
         EXPECT_TRUE(warnings.contains(c.warning)) << c.members << "\n" << qPrintable(warnings.join(u'\n'));
@@ -207,23 +212,31 @@ TEST(DocumentFileTest, ObjectReplacementWithoutAnchorIsDropped)
     EXPECT_FALSE(story->plainText().mid(2).contains(QChar(0xFFFC)));
 }
 
-TEST(DocumentFileTest, HugeTableGridsAreCapped)
+TEST(DocumentFileTest, TablesPastTheLimitsAreCutOnReading)
 {
-    // 2000 rows × 2000 columns in a few kilobytes of file would ask for four million cells.
-    QByteArray rows;
-    QByteArray columns;
-    for (int i = 0; i < 2000; ++i) {
-        rows += i ? ",{}" : "{}";
-        columns += i ? ",1" : "1";
-    }
-    const QByteArray members = "\"tables\": [{\"id\": 9, \"rows\": [" + rows + "], \"columnWidths\": [" + columns + "]}]";
+    // 2000 rows × 2000 columns in a few kilobytes of file would ask for four million cells. The
+    // second table has two rows of 600 columns whose cells carry their index as tint.
+    QByteArray cells;
+    for (int i = 0; i < 1200; ++i)
+        cells += (i ? ",{\"fillTint\": " : "{\"fillTint\": ") + QByteArray::number(i) + "}";
+    const QByteArray members = "\"tables\": [{\"id\": 9, " + tableGridMembers(2000, 2000) + "}, {\"id\": 10, "
+        + tableGridMembers(2, 600) + ", \"cells\": [" + cells + "]}]";
     DocumentData data;
     const QStringList warnings = warningsOf(members.constData(), data);
-    EXPECT_TRUE(warnings.contains(QStringLiteral("tables.0: table of 2000 rows and 2000 columns cut to 500 rows and 2000 columns")))
+    EXPECT_TRUE(warnings.contains(QStringLiteral("tables.0: table of 2000 rows and 2000 columns cut to 200 rows and 500 columns")))
         << qPrintable(warnings.join(u'\n'));
-    const Table* table = data.table(9);
-    ASSERT_TRUE(table);
-    EXPECT_LE(qint64(table->rows.size()) * table->columnWidths.size(), kMaxReadTableCells);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("tables.1: table of 2 rows and 600 columns cut to 2 rows and 500 columns")))
+        << qPrintable(warnings.join(u'\n'));
+    const Table* huge = data.table(9);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->rows.size(), 200);
+    EXPECT_EQ(huge->columnWidths.size(), kMaxTableColumns);
+    // Cut columns take their cells along; the kept ones stay in their row.
+    const Table* wide = data.table(10);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->cells.size(), 2 * kMaxTableColumns);
+    EXPECT_EQ(wide->cells.at(kMaxTableColumns).fillTint, 600);
+    EXPECT_EQ(wide->cells.constLast().fillTint, 600 + kMaxTableColumns - 1);
 }
 
 TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)

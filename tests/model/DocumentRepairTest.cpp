@@ -7,17 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 using namespace qv::model;
 using qv::core::Id;
+using qv::core::kMaxExactId;
 using qv::core::kNoId;
 
 namespace {
-
-/// Largest id a JSON number holds exactly.
-constexpr Id kMaxExactId = Id(1) << 53;
 
 /// Runs the repair with a reader context installed and returns its warnings.
 QStringList repair(DocumentData& data)
@@ -241,6 +240,7 @@ TEST(DocumentRepair, DamagedSnapshotsAreMended)
             [](const Damaged& d) { EXPECT_EQ(d.data.table(900)->cells.at(0).rotation, 0); } },
     };
     for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
         Damaged doc;
         c.damage(doc);
         EXPECT_EQ(repair(doc.data), c.warnings) << c.what;
@@ -265,6 +265,39 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
                 EXPECT_EQ(d.data.object(kMaxExactId + 10), nullptr);
                 EXPECT_EQ(d.data.nextId, Id(901));
             } },
+        { "an id at the bound is re-numbered: the counter would pass it",
+            [](Damaged& d) {
+                d.add(899);
+                d.add(kMaxExactId);
+            },
+            { QStringLiteral("id %1 was out of range; the record now has id 900").arg(kMaxExactId) },
+            [](const Damaged& d) {
+                EXPECT_NE(d.data.object(900), nullptr);
+                EXPECT_EQ(d.data.nextId, Id(901));
+            } },
+        { "with the counter at its end, fresh ids fill the lowest unused ids",
+            [](Damaged& d) {
+                d.add(kMaxExactId - 1);
+                d.add(kMaxExactId);
+                d.addStory(kMaxExactId);
+            },
+            { QStringLiteral("id %1 was out of range; the record now has id %2")
+                    .arg(QString::number(kMaxExactId), QString::number(Damaged().data.nextId)),
+                QStringLiteral("id %1 was out of range; the record now has id %2")
+                    .arg(QString::number(kMaxExactId), QString::number(Damaged().data.nextId + 1)) },
+            [](const Damaged& d) {
+                const Id first = Damaged().data.nextId; // the lowest id a new document leaves free
+                EXPECT_NE(d.data.object(first), nullptr);
+                EXPECT_NE(d.data.story(first + 1), nullptr);
+                EXPECT_EQ(d.data.nextId, kMaxExactId);
+            } },
+        { "a table of contents counts for the next id",
+            [](Damaged& d) {
+                TocSpec toc;
+                toc.id = 5000;
+                d.data.settings.tocs.append(toc);
+            },
+            {}, [](const Damaged& d) { EXPECT_EQ(d.data.nextId, Id(5001)); } },
         { "embedded files count for the next id",
             [](Damaged& d) {
                 d.data.nextId = 0;
@@ -368,6 +401,58 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
                 EXPECT_EQ(d.story(901).length(), 0);
                 EXPECT_EQ(d.story(900).anchorPosition(AnchorKind::footnote, 901), 0);
             } },
+        { "a text frame anchored in the story it shows",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                d.edit(900).anchorStory = 901;
+                Damaged::setText(d.editStory(901), QStringLiteral("a\uFFFC"),
+                    { TextAnchor { 1, AnchorKind::inlineObject, 900 } });
+            },
+            { QStringLiteral("story 901 was part of a cycle of anchors"),
+                QStringLiteral("story 901: an anchor pointed at nothing") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(900)->anchorStory, kNoId);
+                EXPECT_EQ(d.story(901).plainText(), QStringLiteral("a"));
+                EXPECT_EQ(d.story(901).frames, QList<Id> { 900 });
+            } },
+        { "a text frame held by an inline frame of the story it shows",
+            [](Damaged& d) {
+                d.addFrameWithStory(900, 901);
+                PageObject& holder = d.add(902, ObjectKind::graphicFrame);
+                holder.anchorStory = 901;
+                holder.content = 900;
+                holder.page = kNoId;
+                d.edit(900).container = 902;
+                d.edit(900).page = kNoId;
+                Damaged::setText(
+                    d.editStory(901), QStringLiteral("\uFFFC"), { TextAnchor { 0, AnchorKind::inlineObject, 902 } });
+            },
+            { QStringLiteral("story 901 was part of a cycle of anchors"),
+                QStringLiteral("story 901: an anchor pointed at nothing") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(902)->anchorStory, kNoId);
+                EXPECT_EQ(d.data.object(902)->content, Id(900));
+                // Standing on a page now, the holder and its content need one.
+                EXPECT_EQ(d.data.object(902)->page, d.page);
+                EXPECT_EQ(d.data.object(900)->page, d.page);
+            } },
+        { "a text frame in a footnote of the story it shows",
+            [](Damaged& d) {
+                PageObject& frame = d.add(900, ObjectKind::textFrame);
+                frame.story = 901;
+                frame.anchorStory = 902;
+                Damaged::setText(d.addStory(901), QStringLiteral("\uFFFC"), { TextAnchor { 0, AnchorKind::footnote, 902 } });
+                d.editStory(901).frames = { 900 };
+                Damaged::setText(d.addStory(902, StoryKind::footnote, 901), QStringLiteral("\uFFFC"),
+                    { TextAnchor { 0, AnchorKind::inlineObject, 900 } });
+            },
+            { QStringLiteral("story 902 was part of a cycle of anchors"),
+                QStringLiteral("story 902: an anchor pointed at nothing") },
+            [](const Damaged& d) {
+                EXPECT_EQ(d.data.object(900)->anchorStory, kNoId);
+                EXPECT_EQ(d.story(902).owner, Id(901));
+                EXPECT_EQ(d.story(901).anchorPosition(AnchorKind::footnote, 902), 0);
+            } },
         { "two layers under one id",
             [](Damaged& d) {
                 Layer layer = d.data.layers.constFirst();
@@ -386,6 +471,7 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
             [](const Damaged& d) { EXPECT_EQ(d.data.object(902)->textPath.story, kNoId); } },
     };
     for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
         Damaged doc;
         c.damage(doc);
         EXPECT_EQ(repair(doc.data), c.warnings) << c.what;
@@ -415,6 +501,134 @@ TEST(DocumentRepair, OversizedTableGridIsCapped)
     EXPECT_EQ(repaired->columnWidths.size(), kMaxTableColumns);
     EXPECT_EQ(repaired->cells.size(), kMaxTableCells);
     EXPECT_EQ(doc.story(repaired->cells.constLast().story).owner, Id(900));
+}
+
+/// Levels from the top down to a record, following the links the repair bounds: group, frame,
+/// anchor, footnote and table; a main story stands at the level of its first frame. Climbs at
+/// most one level past the limit.
+int nestingLevel(const DocumentData& data, bool story, Id id)
+{
+    int level = 1;
+    while (level <= kMaxNestingDepth) {
+        if (!story) {
+            const PageObject* object = data.object(id);
+            const Id up = object->group != kNoId ? object->group : object->container;
+            if (up == kNoId && object->anchorStory == kNoId)
+                return level;
+            story = up == kNoId;
+            id = story ? object->anchorStory : up;
+            ++level;
+            continue;
+        }
+        const Story* record = data.story(id);
+        if (record->kind == StoryKind::main && !record->frames.isEmpty()) {
+            story = false;
+            id = record->frames.constFirst();
+            continue;
+        }
+        const Table* table = record->kind == StoryKind::cell ? data.table(record->owner) : nullptr;
+        const Id up = record->kind == StoryKind::footnote ? record->owner : table ? table->story : kNoId;
+        if (up == kNoId)
+            return level;
+        id = up;
+        ++level;
+    }
+    return level;
+}
+
+TEST(DocumentRepair, NestingBeyondTheLimitIsCut)
+{
+    // Chains whose level L record has an id made from L; each builder makes `levels` levels.
+    struct Chain
+    {
+        const char* what;
+        std::function<void(Damaged&, int levels)> build;
+        QString firstCut; ///< the warning of the cut at level 65
+    };
+    const Id kTables = 1'000'000;
+    const Id kCells = 2'000'000;
+    const QList<Chain> chains {
+        { "one-member groups",
+            [](Damaged& d, int levels) {
+                for (int level = 1; level <= levels; ++level) {
+                    PageObject& object = d.add(1000 + level, level < levels ? ObjectKind::group : ObjectKind::shape);
+                    if (level > 1)
+                        object.group = 1000 + level - 1;
+                    if (level < levels)
+                        object.children = { Id(1000 + level + 1) };
+                }
+            },
+            QStringLiteral("object 1065 was nested more than 64 levels deep") },
+        { "frames holding frames",
+            [](Damaged& d, int levels) {
+                for (int level = 1; level <= levels; ++level) {
+                    PageObject& frame = d.add(1000 + level, ObjectKind::graphicFrame);
+                    if (level > 1)
+                        frame.container = 1000 + level - 1;
+                    if (level < levels)
+                        frame.content = 1000 + level + 1;
+                }
+            },
+            QStringLiteral("object 1065 was nested more than 64 levels deep") },
+        { "footnotes in footnotes",
+            [](Damaged& d, int levels) {
+                d.addFrameWithStory(999, 1001);
+                for (int level = 2; level <= levels; ++level) {
+                    Damaged::setText(d.editStory(1000 + level - 1), QStringLiteral("\uFFFC"),
+                        { TextAnchor { 0, AnchorKind::footnote, Id(1000 + level) } });
+                    d.addStory(1000 + level, StoryKind::footnote, 1000 + level - 1);
+                }
+            },
+            QStringLiteral("story 1065 was nested more than 64 levels deep") },
+        { "text frames anchored in the stories of text frames",
+            [](Damaged& d, int levels) {
+                for (int level = 1; level <= levels; ++level) {
+                    const Id frame = 1000 + 2 * level;
+                    d.addFrameWithStory(frame, frame + 1);
+                    if (level == 1)
+                        continue;
+                    d.edit(frame).anchorStory = frame - 1;
+                    Damaged::setText(d.editStory(frame - 1), QStringLiteral("\uFFFC"),
+                        { TextAnchor { 0, AnchorKind::inlineObject, frame } });
+                }
+            },
+            QStringLiteral("object 1130 was nested more than 64 levels deep") },
+        { "tables in cells",
+            [&](Damaged& d, int levels) {
+                d.addFrameWithStory(999, kCells + 1);
+                for (int level = 2; level <= levels; ++level) {
+                    Damaged::setText(d.editStory(kCells + level - 1), QStringLiteral("\uFFFC"),
+                        { TextAnchor { 0, AnchorKind::table, kTables + level } });
+                    d.addTable(kTables + level, kCells + level - 1, 1, 1, kCells + level);
+                }
+            },
+            QStringLiteral("table 1000065 was nested more than 64 levels deep") },
+    };
+    for (const Chain& chain : chains) {
+        // Far past the limit, a chain is cut every 64 levels.
+        for (const int levels : { kMaxNestingDepth, kMaxNestingDepth + 1, 1000 }) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 levels").arg(QLatin1String(chain.what)).arg(levels).toStdString());
+            Damaged doc;
+            chain.build(doc, levels);
+            const auto records = [&doc] {
+                return doc.data.objects.size() + doc.data.stories.size() + doc.data.tables.size();
+            };
+            const qsizetype built = records();
+            const QStringList warnings = repair(doc.data);
+            if (levels == kMaxNestingDepth)
+                EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+            else
+                EXPECT_EQ(warnings.value(0), chain.firstCut);
+
+            int deepest = 0;
+            for (const Id id : doc.data.objectIds())
+                deepest = std::max(deepest, nestingLevel(doc.data, false, id));
+            for (const Id id : doc.data.storyIds())
+                deepest = std::max(deepest, nestingLevel(doc.data, true, id));
+            EXPECT_EQ(deepest, std::min(levels, kMaxNestingDepth));
+            EXPECT_EQ(records(), built) << "a cut removes nothing";
+        }
+    }
 }
 
 } // namespace

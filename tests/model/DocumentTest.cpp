@@ -3,7 +3,7 @@
 #include "model/format/DocumentEnvelope.h"
 #include "model/document/Draft.h"
 #include "model/LoadReport.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "ModelFixtures.h"
@@ -24,16 +24,13 @@ using Edit = std::function<void(Draft&)>;
 /// Runs one operation through the edit protocol; `refuse` stops it after the draft was touched.
 bool runEdit(Document& doc, const QString& label, const Edit& edit, bool refuse = false)
 {
-    Document::Private* d = doc.privateData();
-    if (!d->checkWritable())
+    Document::Edit protocol(*doc.privateData());
+    if (!protocol)
         return false;
-    Draft draft(*d);
-    edit(draft);
-    if (refuse) {
-        d->lastError = QStringLiteral("No such object.");
-        return false;
-    }
-    return d->commit(label, draft, nullptr);
+    edit(protocol.draft());
+    if (refuse)
+        return protocol.refuse(QStringLiteral("No such object."));
+    return protocol.commit(label);
 }
 
 /// Records every signal of a document by name, in order.

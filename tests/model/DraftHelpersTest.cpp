@@ -3,8 +3,9 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/ObjectProps.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
@@ -289,6 +290,107 @@ TEST_F(DraftHelpersTest, OverlayObjectPropsWritesOnlyRealChanges)
     EXPECT_TRUE(again.copiedObjects.isEmpty());
 }
 
+TEST_F(DraftHelpersTest, DeepNestingCopiesSettlesAndDeletesOnAFlatStack)
+{
+    // Deeper than recursion could follow on the call stack; the load-time repair would cut such
+    // chains, but a draft must cope with whatever it is given.
+    struct Chain
+    {
+        Id innermost = 0;
+        bool innermostIsStory = false;
+        Id doomed = 0; ///< deleting it takes the whole chain
+        qsizetype copies = 0; ///< records a write to the innermost one copies
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<Chain()> build;
+    };
+    const QList<Case> cases {
+        { "4 000 frames, each the content of the one before",
+            [this] {
+                constexpr int kLevels = 4'000;
+                Id outer = addShape(0, ObjectKind::graphicFrame);
+                const Id top = outer;
+                for (int level = 2; level <= kLevels; ++level) {
+                    const Id inner = addShape(0, ObjectKind::graphicFrame);
+                    draft().object(inner)->container = outer;
+                    draft().object(outer)->content = inner;
+                    outer = inner;
+                }
+                return Chain { outer, false, top, kLevels };
+            } },
+        { "50 000 footnotes, each anchored in the one before",
+            [this] {
+                constexpr int kLevels = 50'000;
+                const auto [frame, shown] = addTextFrame();
+                Id host = shown;
+                for (int level = 1; level <= kLevels; ++level) {
+                    const Id note = draft().addStory(StoryKind::footnote, host)->id;
+                    anchor(host, AnchorKind::footnote, note);
+                    host = note;
+                }
+                return Chain { host, true, frame, kLevels + 1 };
+            } },
+        { "16 000 one-member groups, deleted from the innermost",
+            [this] {
+                const Id innermost = addShape();
+                Id outer = innermost;
+                for (int level = 1; level < 16'000; ++level)
+                    outer = addGroup({ outer });
+                return Chain { innermost, false, innermost, 1 };
+            } },
+        { "20 000 text frames, each anchored in the story of the one before",
+            [this] {
+                const auto [top, topStory] = addTextFrame();
+                Id frame = top;
+                Id story = topStory;
+                for (int level = 2; level <= 20'000; ++level) {
+                    const auto [inner, innerStory] = addTextFrame();
+                    draft().object(inner)->anchorStory = story;
+                    anchor(story, AnchorKind::inlineObject, inner);
+                    frame = inner;
+                    story = innerStory;
+                }
+                return Chain { frame, false, top, 2 };
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.reset(DocumentData(NewDocumentOptions {}));
+        m_draft = std::make_unique<Draft>(*doc.privateData());
+        const qsizetype objects = draft().data.objects.size();
+        const qsizetype stories = draft().data.stories.size();
+        const Chain chain = c.build();
+        const int steps = [&] {
+            fresh();
+            return doc.undoIndex();
+        }();
+
+        // A write copies everything that holds the record; unchanged copies all go back.
+        Draft& copying = fresh();
+        if (chain.innermostIsStory)
+            copying.story(chain.innermost);
+        else
+            copying.object(chain.innermost);
+        EXPECT_EQ(copying.copiedObjects.size() + copying.copiedStories.size(), chain.copies);
+        fresh();
+        EXPECT_EQ(doc.undoIndex(), steps);
+
+        Draft& writing = fresh();
+        if (chain.innermostIsStory)
+            writing.story(chain.innermost)->insert(0, makeStoryText(QStringLiteral("x"), nullptr));
+        else
+            writing.object(chain.innermost)->name = QStringLiteral("x");
+        fresh();
+        EXPECT_EQ(doc.undoIndex(), steps + 1);
+
+        fresh().deleteObjects({ chain.doomed });
+        EXPECT_EQ(draft().data.objects.size(), objects);
+        EXPECT_EQ(draft().data.stories.size(), stories);
+    }
+}
+
 TEST(DraftNamesTest, NextNumberedName)
 {
     const struct
@@ -303,8 +405,10 @@ TEST(DraftNamesTest, NextNumberedName)
         { QString(), QStringLiteral(" 2") },
         { QStringLiteral("Big 99999999999"), QStringLiteral("Big 1") },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(nextNumberedName(c.in), c.out) << c.in.toStdString();
+    }
 
     const QSet<QString> taken { QStringLiteral("Layer 1"), QStringLiteral("Layer 2") };
     const auto exists = [&](const QString& n) { return taken.contains(n); };

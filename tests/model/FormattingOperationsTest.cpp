@@ -3,6 +3,8 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "ModelFixtures.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +58,7 @@ protected:
 
     void edit(const std::function<void(Draft&)>& change)
     {
-        Draft draft(*doc.privateData());
-        change(draft);
-        doc.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
+        DocumentBuilder(doc).build([&](Draft& draft) { change(draft); }, QStringLiteral("Setup"));
     }
 
     const Story& story() const { return *doc.data()->story(storyId); }
@@ -125,18 +125,15 @@ TEST_F(FormattingOperationsTest, RefusalsFollowTheEditProtocol)
         SCOPED_TRACE(c.name);
         const auto before = doc.data();
         doc.setReadOnly(true);
-        EXPECT_FALSE(c.call(doc, storyId));
-        EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+        EXPECT_TRUE(isRefused(doc, [&] { return c.call(doc, storyId); }, QStringLiteral("The document is read-only.")));
         doc.setReadOnly(false);
-        EXPECT_FALSE(c.call(doc, 99999));
         // A style check comes before the story check.
         const bool styleRefusal = c.message.startsWith(QStringLiteral("No such"));
-        EXPECT_EQ(doc.lastError(), styleRefusal ? c.message : QStringLiteral("No such story."));
+        EXPECT_TRUE(isRefused(
+            doc, [&] { return c.call(doc, 99999); }, styleRefusal ? c.message : QStringLiteral("No such story.")));
         EXPECT_EQ(doc.data(), before);
         if (!c.message.isEmpty()) {
-            EXPECT_FALSE(c.call(doc, storyId));
-            EXPECT_EQ(doc.lastError(), c.message);
-            EXPECT_EQ(doc.data(), before);
+            EXPECT_TRUE(isRefused(doc, [&] { return c.call(doc, storyId); }, c.message));
         }
     }
 }

@@ -2,8 +2,10 @@
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
 #include "model/document/Fragments.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/story/Story.h"
+#include "model/TableLimits.h"
+#include "DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +60,19 @@ public:
 
     Id addStory(const QString& text, StoryKind kind = StoryKind::main, Id owner = 0)
     {
-        Story* story = draft.addStory(kind, owner);
-        story->insert(0, makeStoryText(text, {}));
-        return story->id;
+        return DocumentBuilder::addStoryInDraft(draft, text, kind, owner);
     }
 
     PageObject& addObject(ObjectKind kind, Id story = 0, Id layer = 0)
     {
         PageObject object = makeRectObject(kind, QRectF(0, 0, 50, 20));
-        object.id = draft.newId();
         object.page = page();
-        object.layer = layer ? layer : draft.data.layers.constFirst().id;
-        object.z = draft.nextZ();
+        object.layer = layer;
         object.story = story;
+        const Id id = DocumentBuilder::addObjectInDraft(draft, object);
         if (story)
-            draft.story(story)->frames.append(object.id);
-        return *draft.addObject(object);
+            draft.story(story)->frames.append(id);
+        return *draft.object(id);
     }
 
     /// Ids of the draft's stories whose whole text is `text`.
@@ -350,6 +349,18 @@ TEST(FragmentInsertion, CoveredCellsGetNoStory)
     EXPECT_NE(table->cells[0].story, 0u);
     EXPECT_EQ(table->cells[1].story, 0u);
     EXPECT_TRUE(target.storiesWithText(QStringLiteral("hidden")).isEmpty());
+}
+
+TEST(FragmentInsertion, TablesPastTheLimitsAreNotBuilt)
+{
+    DraftFixture target;
+    const Id host = target.addStory(QString());
+    const qsizetype stories = target.draft.data.stories.size();
+    TableFragment fragment;
+    fragment.table.rows.resize(kMaxTableRows + 1);
+    EXPECT_EQ(insertTableFragment(target.draft, fragment, {}, host), qv::core::kNoId);
+    EXPECT_TRUE(target.draft.data.tables.isEmpty());
+    EXPECT_EQ(target.draft.data.stories.size(), stories);
 }
 
 TEST(FragmentCycles, SelfAnchoringStoriesEndTheWalk)

@@ -1,5 +1,6 @@
 #include "model/document/Document.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/geometry/TransformMath.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

@@ -155,6 +155,7 @@ TEST(IdRemap, BuiltInReferencesSurviveAMappingThatKeepsThem)
     EXPECT_EQ(frame.props.paragraphStyle, 5u);
 
     for (Id builtIn = 1; builtIn <= 4; ++builtIn) {
+        SCOPED_TRACE(::testing::Message() << "built-in swatch " << builtIn);
         Swatch tint;
         tint.id = 500;
         tint.kind = SwatchKind::tint;
@@ -394,6 +395,7 @@ TEST_F(StoryRemapTest, EmptyParagraphAttributesGainAStyleMappedFromZero)
     remap.paragraphStyle = mapping({{0, 5}});
     EXPECT_TRUE(remapIds(story, remap));
     for (int paragraph : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "paragraph " << paragraph);
         const ParaAttrPtr attr = story.paraAttr(paragraph);
         ASSERT_TRUE(attr);
         EXPECT_EQ(attr->style, 5u);

@@ -1,4 +1,5 @@
 #include "model/format/JsonEncoding.h"
+#include "model/format/EnumCount.h"
 #include "model/format/EnumNames.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +167,10 @@ TEST(JsonValueReaders, WrongAndEdgeValues)
         { "5.7", id, "5", {} },
         { "-1", id, "7", anId },
         { "-0.5", id, "7", anId },
-        { "9007199254740992", id, "9007199254740992", {} }, // 2^53: still exact
-        { "9007199254740994", id, "7", anId }, // above 2^53: cannot be written back exactly
+        { "9007199254740991", id, "9007199254740991", {} }, // 2^53 - 1: the largest exact id
+        { "9007199254740992", id, "7", anId }, // 2^53: could be 2^53 + 1 rounded down
+        { "9007199254740993", id, "7", anId }, // reads as the double 2^53
+        { "9007199254740994", id, "7", anId },
         { "1e300", id, "7", anId },
         { "\"5\"", id, "7", anId },
         { "\",;\"", character, ",", {} },
@@ -186,6 +189,7 @@ TEST(JsonValueReaders, WrongAndEdgeValues)
         { "[3.9, 2e10]", pixels, "3 0", {} },
     };
     for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.json);
         QString result;
         const QStringList warnings = warningsOf([&] { result = c.read(parseValue(c.json)); });
         EXPECT_EQ(result, c.expected) << c.json;
@@ -292,6 +296,7 @@ TEST(EnumNames, NamesNumbersAndRefusals)
         { QJsonValue(1), start, QStringLiteral("unknown value \"\"") },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(compact(c.json).toStdString());
         DisplayQuality quality = start;
         const QStringList warnings = warningsOf([&] { readValue(c.json, quality); });
         EXPECT_EQ(quality, c.expected) << compact(c.json).toStdString();
@@ -313,14 +318,23 @@ TEST(EnumNames, OrientationZeroHasTheEmptyNameWhichIsRefused)
     EXPECT_EQ(warnings, QStringList({ "unknown value \"\"" }));
 }
 
+// The counts each name list is checked against when it is compiled: one past the largest named
+// value, whatever the values below it.
+enum class SparseValues : qint32 { first = 0, far = 40 };
+enum class UnnamedZero { one = 1 };
+static_assert(enumValueCount<SparseValues> == 41);
+static_assert(enumValueCount<UnnamedZero> == 2);
+static_assert(enumValueCount<Orientation> == 3);
+static_assert(enumValueCount<qv::core::Alignment> == 9);
+
 TEST(JsonWriters, NumbersTakeTheirShortestExactForm)
 {
     EXPECT_EQ(compact(toJ(QSizeF(210 * 72 / 25.4, 297 * 72 / 25.4))),
         QStringLiteral("[595.2755905511812,841.8897637795276]"));
     EXPECT_EQ(compact(toJ(QPointF(12, 0.1))), QStringLiteral("[12,0.1]"));
     EXPECT_EQ(compact(toJ(QTransform(1, 0, 0, 1, -3.5, 1e-7))), QStringLiteral("[1,0,0,1,-3.5,1e-07]"));
-    EXPECT_EQ(compact(toJ(QList<qv::core::Id> { 0, 100, 9007199254740992ULL })),
-        QStringLiteral("[0,100,9007199254740992]"));
+    EXPECT_EQ(compact(toJ(QList<qv::core::Id> { 0, 100, qv::core::kMaxExactId })),
+        QStringLiteral("[0,100,9007199254740991]"));
     EXPECT_EQ(compact(toJ(QColor(255, 79, 255, 10))), QStringLiteral("\"#ff4fff\"")); // alpha not written
     EXPECT_EQ(compact(toJ(QColor())), QStringLiteral("\"\""));
     EXPECT_EQ(compact(toJ(QStringList { "a", "b" })), QStringLiteral("[\"a\",\"b\"]"));

@@ -1,6 +1,8 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "ModelFixtures.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +19,30 @@ const QString kNoSuchLayer = QStringLiteral("No such layer.");
 /// Adds a top-level rectangle (or a group of two rectangles) on the first page and layer given.
 Id addObject(Document& document, Id layer, qint64 z, bool asGroup = false, Id page = 0)
 {
-    Draft draft(*document.privateData());
     PageObject object;
-    object.id = draft.newId();
-    object.page = page ? page : draft.data.pages.constFirst().id;
-    object.transform = QTransform::fromTranslate(draft.data.pageRect(object.page).left() + 20, 30);
-    object.layer = layer;
-    object.z = z;
-    object.rect = QRectF(0, 0, 10, 10);
-    if (asGroup) {
-        object.kind = ObjectKind::group;
-        object.rect = QRectF();
-        for (int i = 0; i < 2; ++i) {
-            PageObject member;
-            member.id = draft.newId();
-            member.page = object.page;
-            member.layer = layer;
-            member.group = object.id;
-            member.rect = QRectF(0, 0, 10, 10);
-            draft.addObject(member);
-            object.children.append(member.id);
+    DocumentBuilder(document).build([&](Draft& draft) {
+        object.id = draft.newId();
+        object.page = page ? page : draft.data.pages.constFirst().id;
+        object.transform = QTransform::fromTranslate(draft.data.pageRect(object.page).left() + 20, 30);
+        object.layer = layer;
+        object.z = z;
+        object.rect = QRectF(0, 0, 10, 10);
+        if (asGroup) {
+            object.kind = ObjectKind::group;
+            object.rect = QRectF();
+            for (int i = 0; i < 2; ++i) {
+                PageObject member;
+                member.id = draft.newId();
+                member.page = object.page;
+                member.layer = layer;
+                member.group = object.id;
+                member.rect = QRectF(0, 0, 10, 10);
+                draft.addObject(member);
+                object.children.append(member.id);
+            }
         }
-    }
-    draft.addObject(object);
-    document.privateData()->commit(QStringLiteral("Add"), draft, nullptr);
+        draft.addObject(object);
+    });
     return object.id;
 }
 
@@ -114,8 +116,8 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
     const QStringList labels = document->undoLabels();
     ChangeCounter changes(*document);
     for (const Refusal& refusal : refusals) {
-        EXPECT_FALSE(refusal.call(*document)) << refusal.name;
-        EXPECT_EQ(document->lastError(), refusal.message) << refusal.name;
+        SCOPED_TRACE(refusal.name);
+        EXPECT_TRUE(isRefused(*document, refusal.call, refusal.message));
     }
 
     document->setReadOnly(true);
@@ -134,8 +136,8 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
         [&](Document& d) { return d.setTableOfContents(TocSpec()) != 0; },
     };
     for (int i = 0; i < calls.size(); ++i) {
-        EXPECT_FALSE(calls.at(i)(*document)) << "call " << i;
-        EXPECT_EQ(document->lastError(), kReadOnly) << "call " << i;
+        SCOPED_TRACE(::testing::Message() << "call " << i);
+        EXPECT_TRUE(isRefused(*document, calls.at(i), kReadOnly));
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels(), labels);

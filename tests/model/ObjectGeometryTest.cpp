@@ -1,4 +1,9 @@
 #include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/CornerPaths.h"
+#include "model/geometry/ImageFitting.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/geometry/SwatchFactory.h"
+#include "model/geometry/TransformMath.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +157,10 @@ TEST(ObjectGeometry, CornerRadiusIsLimitedToHalfTheShorterSide)
     const QRectF wide(0, 0, 100, 40);
     const QPainterPath huge = cornerRectPath(wide, allCorners(CornerType::rounded, 80));
     const QPainterPath half = cornerRectPath(wide, allCorners(CornerType::rounded, 20));
-    for (const QPointF p : { QPointF(5, 5), QPointF(20, 1), QPointF(50, 20), QPointF(95, 35) })
+    for (const QPointF p : { QPointF(5, 5), QPointF(20, 1), QPointF(50, 20), QPointF(95, 35) }) {
+        SCOPED_TRACE(::testing::Message() << "point " << p.x() << ", " << p.y());
         EXPECT_EQ(huge.contains(p), half.contains(p)) << p.x() << "," << p.y();
+    }
     expectNear(huge.boundingRect(), wide);
 
     // A negative radius counts as none; {none, 5} draws the plain rectangle through the corner path.

@@ -1,8 +1,10 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/geometry/TransformMath.h"
 #include "model/story/Story.h"
 #include "ModelFixtures.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +182,19 @@ TEST(ObjectOperationsTest, EditProtocolRefusalsReadOnlyAndNoOps)
     document->setReadOnly(true);
     for (const QList<Call>* calls : { &refusals, &noOps }) {
         for (const Call& call : *calls) {
-            EXPECT_FALSE(call.run(*document)) << call.name;
-            EXPECT_EQ(document->lastError(), kReadOnly) << call.name;
+            SCOPED_TRACE(call.name);
+            EXPECT_TRUE(isRefused(*document, call.run, kReadOnly));
         }
     }
     document->setReadOnly(false);
     for (const Call& call : refusals) {
-        EXPECT_FALSE(call.run(*document)) << call.name;
-        EXPECT_EQ(document->lastError(), call.message) << call.name;
+        SCOPED_TRACE(call.name);
+        EXPECT_TRUE(isRefused(*document, call.run, call.message));
     }
     for (const Call& call : noOps) {
-        EXPECT_TRUE(call.run(*document)) << call.name;
-        EXPECT_TRUE(document->lastError().isEmpty()) << call.name;
+        SCOPED_TRACE(call.name);
+        EXPECT_TRUE(call.run(*document));
+        EXPECT_TRUE(document->lastError().isEmpty());
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels(), labels);

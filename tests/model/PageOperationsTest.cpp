@@ -1,6 +1,8 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "ModelFixtures.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +20,12 @@ const QString kReadOnly = QStringLiteral("The document is read-only.");
 /// Adds a 10 x 10 rectangle at `topLeft` (spread coordinates) on a page, committed as its own step.
 Id addRect(Document& document, Id page, QPointF topLeft, Id masterItem = 0)
 {
-    Draft draft(*document.privateData());
     PageObject object;
-    object.id = draft.newId();
     object.page = page;
-    object.layer = draft.data.layers.constFirst().id;
-    object.z = draft.nextZ();
     object.rect = QRectF(0, 0, 10, 10);
     object.transform = QTransform::fromTranslate(topLeft.x(), topLeft.y());
     object.masterItem = masterItem;
-    draft.addObject(object);
-    document.privateData()->commit(QStringLiteral("Add"), draft, nullptr);
-    return object.id;
+    return DocumentBuilder(document).addObjectAsIs(object);
 }
 
 /// Where the object sits relative to its page's top-left corner.
@@ -82,8 +78,8 @@ TEST(PageOperationsTest, ReadOnlyRefusesEveryOperationBeforeAnythingElse)
     const auto before = document->data();
     ChangeCounter changes(*document);
     for (int i = 0; i < calls.size(); ++i) {
-        EXPECT_FALSE(calls.at(i)(*document)) << "call " << i;
-        EXPECT_EQ(document->lastError(), kReadOnly) << "call " << i;
+        SCOPED_TRACE(::testing::Message() << "call " << i);
+        EXPECT_TRUE(isRefused(*document, calls.at(i), kReadOnly));
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels().size(), 1);
@@ -169,8 +165,8 @@ TEST(PageOperationsTest, RefusalsLeaveEverythingUntouched)
     const QStringList labels = document->undoLabels();
     ChangeCounter changes(*document);
     for (const Refusal& refusal : refusals) {
-        EXPECT_FALSE(refusal.call(*document)) << refusal.name;
-        EXPECT_EQ(document->lastError(), refusal.message) << refusal.name;
+        SCOPED_TRACE(refusal.name);
+        EXPECT_TRUE(isRefused(*document, refusal.call, refusal.message));
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_EQ(document->undoLabels(), labels);
@@ -194,6 +190,7 @@ TEST(PageOperationsTest, EditsThatChangeNothingRecordNothing)
     const auto before = document->data();
     const QStringList labels = document->undoLabels();
     for (int i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "call " << i);
         EXPECT_TRUE(calls.at(i)(*document)) << "call " << i;
         EXPECT_TRUE(document->lastError().isEmpty()) << "call " << i;
     }

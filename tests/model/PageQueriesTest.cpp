@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SpreadTableTest,
         SpreadCase{"SinglePages", false, true, 1, {false, true, false}, {{0}, {1}, {2}}, {0, 0, 0}},
         // Negative numbers: odd and even by the lowest bit.
         SpreadCase{"NegativeStart", true, true, -3, {false, false, false}, {{0}, {1, 2}}, {2, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PageLayoutTest, PagesOfDifferentSizesShareTheTopEdge)
 {
@@ -236,6 +236,7 @@ TEST(PageLayoutTest, UnknownIdsGiveEmptyAnswers)
 {
     const DocumentData data = withMasters();
     for (const Id id : {Id(0), Id(999)}) {
+        SCOPED_TRACE(::testing::Message() << "id " << id);
         EXPECT_EQ(data.page(id), nullptr);
         EXPECT_EQ(data.pageIndex(id), -1);
         EXPECT_EQ(data.pagePlacement(id).page, nullptr);
@@ -465,9 +466,11 @@ TEST(NumberFormatTest, StylesWriteNumbers)
         {4000, NumberStyle::upperRoman, "4000"},
         {12, NumberStyle(42), "12"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.n << " " << int(c.style));
         EXPECT_EQ(formatStyledNumber(c.n, c.style), QString::fromLatin1(c.text))
             << c.n << " " << int(c.style);
+    }
     EXPECT_EQ(formatStyledNumber(2600, NumberStyle::lowerAlpha), QString(100, u'z'));
 }
 

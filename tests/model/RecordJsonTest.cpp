@@ -367,6 +367,7 @@ TEST(RecordJsonRoundTrip, PagesMastersLayersAndGuides)
     EXPECT_EQ(roundTrip(layer), layer);
 
     for (Orientation orientation : { Orientation::horizontal, Orientation::vertical, Orientation(7) }) {
+        SCOPED_TRACE(::testing::Message() << "orientation " << int(orientation));
         Guide guide;
         guide.id = 204;
         guide.page = 200;
@@ -512,6 +513,7 @@ TEST(RecordJson, RecordsWriteTheirKeys)
             { "entryStyle", "level", "pageNumber", "pageNumberCharStyle", "paragraphStyle", "separator" } },
     };
     for (const auto& [json, keys] : cases) {
+        SCOPED_TRACE(compact(json).toStdString());
         QStringList expected = keys;
         expected.sort();
         EXPECT_EQ(sortedKeys(json), expected) << compact(json).toStdString();
@@ -761,6 +763,7 @@ TEST(RecordJsonDamage, WarningsWithPathsAndWhatIsLeft)
             } },
     };
     for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.json.constData());
         TopLevel top;
         EXPECT_EQ(readTopLevel(c.json, top), c.warnings) << c.json.constData();
         c.check(top);

@@ -223,6 +223,7 @@ TEST(RecordMap, IteratorsWalkFromAFoundEntryToTheEnd)
         order.append(Id(value->tag));
     ASSERT_EQ(order.size(), 5000);
     for (const qsizetype start : {qsizetype(0), qsizetype(1), qsizetype(777), qsizetype(4999)}) {
+        SCOPED_TRACE(::testing::Message() << "start " << start);
         qsizetype position = start;
         for (auto it = map.constFind(order.at(start)); it != map.end(); ++it)
             EXPECT_EQ(it.key(), order.at(position++));

@@ -2,6 +2,7 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/story/Story.h"
+#include "DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +145,11 @@ TEST(SelectionTest, DeletedObjectsAndLayersAreDroppedAndUndoRevalidates)
     f.selection.setKeyObject(f.first);
 
     SignalLog log(f.selection);
-    {
-        Draft draft(*f.document->privateData());
-        draft.deleteObjects({ f.first });
-        f.document->privateData()->commit(QStringLiteral("Delete"), draft, nullptr);
-    }
+    DocumentBuilder(*f.document).build(
+        [&](Draft& draft) {
+            draft.deleteObjects({ f.first });
+        },
+        QStringLiteral("Delete"));
     EXPECT_EQ(log.take(), (QStringList { "objects", "selection" }));
     EXPECT_EQ(f.selection.objects(), QList<Id> { f.second });
     EXPECT_EQ(f.selection.keyObject(), Id(0));
@@ -158,11 +159,11 @@ TEST(SelectionTest, DeletedObjectsAndLayersAreDroppedAndUndoRevalidates)
 
     f.selection.setText(f.story, 50, 120);
     f.selection.setTypingFormat(CharAttr());
-    {
-        Draft draft(*f.document->privateData());
-        draft.story(f.story)->remove(0, 100);
-        f.document->privateData()->commit(QStringLiteral("Cut"), draft, nullptr);
-    }
+    DocumentBuilder(*f.document).build(
+        [&](Draft& draft) {
+            draft.story(f.story)->remove(0, 100);
+        },
+        QStringLiteral("Cut"));
     EXPECT_EQ(f.selection.text(), (Selection::TextRange { f.story, 20, 20 }));
     EXPECT_FALSE(f.selection.typingFormat().has_value());
 
@@ -203,23 +204,23 @@ TEST(SelectionTest, FramesAndContentsSwapPlaces)
     Fixture f;
     Id frame = 0;
     Id content = 0;
-    {
-        Draft draft(*f.document->privateData());
-        PageObject frameRecord;
-        frameRecord.id = frame = draft.newId();
-        frameRecord.kind = ObjectKind::graphicFrame;
-        frameRecord.page = draft.data.pages.constFirst().id;
-        frameRecord.layer = draft.data.layers.constFirst().id;
-        frameRecord.rect = QRectF(0, 0, 50, 50);
-        PageObject contentRecord = frameRecord;
-        contentRecord.id = content = draft.newId();
-        contentRecord.kind = ObjectKind::shape;
-        contentRecord.container = frame;
-        frameRecord.content = content;
-        draft.addObject(frameRecord);
-        draft.addObject(contentRecord);
-        f.document->privateData()->commit(QStringLiteral("Frame"), draft, nullptr);
-    }
+    DocumentBuilder(*f.document).build(
+        [&](Draft& draft) {
+            PageObject frameRecord;
+            frameRecord.id = frame = draft.newId();
+            frameRecord.kind = ObjectKind::graphicFrame;
+            frameRecord.page = draft.data.pages.constFirst().id;
+            frameRecord.layer = draft.data.layers.constFirst().id;
+            frameRecord.rect = QRectF(0, 0, 50, 50);
+            PageObject contentRecord = frameRecord;
+            contentRecord.id = content = draft.newId();
+            contentRecord.kind = ObjectKind::shape;
+            contentRecord.container = frame;
+            frameRecord.content = content;
+            draft.addObject(frameRecord);
+            draft.addObject(contentRecord);
+        },
+        QStringLiteral("Frame"));
     f.selection.setObjects({ frame, f.first });
     EXPECT_TRUE(f.selection.selectContents());
     EXPECT_EQ(f.selection.objects(), (QList<Id> { content, f.first }));

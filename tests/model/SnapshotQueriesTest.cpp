@@ -50,6 +50,7 @@ TEST_F(HierarchyTest, LookupsOfUnknownIdsAreEmpty)
 {
     add(7);
     for (const Id id : {Id(0), Id(999)}) {
+        SCOPED_TRACE(::testing::Message() << "id " << id);
         EXPECT_EQ(data.object(id), nullptr);
         EXPECT_EQ(data.story(id), nullptr);
         EXPECT_EQ(data.table(id), nullptr);

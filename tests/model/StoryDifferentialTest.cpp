@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <optional>
 
 using namespace qv::model;
@@ -155,8 +156,16 @@ public:
             = s < total && m_plain.text.at(s) == kBreak && (s == 0 || m_plain.text.at(s - 1) == kBreak);
         if (l == 0 && emptyParagraph)
             l = 1;
-        for (int i = s; i < s + l; ++i)
-            m_plain.charAttrs[i] = storedChar(fn(m_plain.charAttrs.at(i)));
+        // Neighbours that shared a record share its image, so runs stay one record in the model too.
+        CharAttrPtr in;
+        CharAttrPtr out;
+        for (int i = s; i < s + l; ++i) {
+            if (i == s || m_plain.charAttrs.at(i) != in) {
+                in = m_plain.charAttrs.at(i);
+                out = storedChar(fn(in));
+            }
+            m_plain.charAttrs[i] = out;
+        }
         m_story.mapCharAttrs(start, length, fn);
     }
 
@@ -198,8 +207,11 @@ public:
             if (next > 0) {
                 ASSERT_FALSE(sameCharAttr(previous, run.attr)) << "unmerged runs at " << next;
             }
-            for (int i = run.start; i < run.start + run.length; ++i)
+            for (int i = run.start; i < run.start + run.length; ++i) {
+                if (i > run.start && p.charAttrs.at(i) == p.charAttrs.at(i - 1))
+                    continue; // the record just found equal
                 ASSERT_TRUE(sameCharAttr(run.attr, p.charAttrs.at(i))) << "character " << i;
+            }
             previous = run.attr;
             next += run.length;
         });
@@ -338,12 +350,17 @@ private:
         }
         const int firstNew = p.separatorsBefore(pos);
         p.text.insert(pos, text);
-        for (int i = 0; i < kept.size(); ++i) {
-            p.charAttrs.insert(pos + i, kept.at(i));
-            p.anchors.insert(pos + i, anchors.at(i));
-        }
-        for (int k = 0; k < newParas.size(); ++k)
-            p.paraAttrs.insert(firstNew + k, newParas.at(k));
+        splice(p.charAttrs, pos, kept);
+        splice(p.anchors, pos, anchors);
+        splice(p.paraAttrs, firstNew, newParas);
+    }
+
+    // Inserts `items` at `pos` with one shift of the tail (element by element would be quadratic).
+    template<typename T>
+    static void splice(QList<T>& list, int pos, const QList<T>& items)
+    {
+        list.insert(pos, items.size(), T());
+        std::copy(items.cbegin(), items.cend(), list.begin() + pos);
     }
 
     QRandomGenerator m_random;

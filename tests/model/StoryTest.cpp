@@ -81,6 +81,7 @@ TEST(StoryStore, LongInsertionsAreCutIntoNearEqualPieces)
         { 5000, { 1000, 1000, 1000, 1000, 1000 } },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "length " << c.length);
         const Story story = storyOf(letters(c.length));
         EXPECT_EQ(chunkSizes(story), c.sizes) << c.length;
         EXPECT_EQ(story.store().chunkStarts.constLast(), c.length);
@@ -423,6 +424,7 @@ TEST(StoryEditing, MapCharAttrsWithAnEmptyRange)
     EXPECT_EQ(emptyParagraph.paragraphCharAttr(1)->style, 200u);
 
     for (const int pos : { 1, 6 }) {
+        SCOPED_TRACE(::testing::Message() << "position " << pos);
         Story story = storyOf(text);
         const Story before = story;
         story.mapCharAttrs(pos, 0, toBold);

@@ -3,6 +3,7 @@
 #include "model/document/Draft.h"
 #include "model/format/JsonEncoding.h"
 #include "model/operations/StyleListHelpers.h"
+#include "DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ TEST(StyleListHelpers, MoveBeforeKeepsPinnedEntriesFirst)
         { 2, 0, false, { 1, 2, 10, 11, 12 } },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.id << " before " << c.before);
         QList<CharacterStyle> list = start;
         EXPECT_EQ(moveBefore(list, c.id, c.before, pinned), c.ok) << c.id << " before " << c.before;
         EXPECT_EQ(idsOf(list), c.order) << c.id << " before " << c.before;
@@ -105,6 +107,7 @@ TEST(StyleListHelpers, BasedOnChainRepairCutsLoopsAndMissingParents)
             { 0, 0, 101 }, { QStringLiteral("style \"X\": based-on chain repaired") } },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         QStringList warnings;
         QList<CharacterStyle> styles = c.styles;
         {
@@ -132,14 +135,29 @@ TEST(StyleListHelpers, UniqueStyleNameTrimsAndNumbersOn)
     EXPECT_EQ(uniqueStyleName(data, StyleKind::object, QStringLiteral("Bold")), QStringLiteral("Bold"));
 }
 
+TEST(StyleListHelpers, DocumentProposesUniqueStyleNamesOfItsCurrentSnapshot)
+{
+    Document doc;
+    CharacterStyle style;
+    style.name = QStringLiteral("Emphasis");
+    ASSERT_NE(doc.addCharacterStyle(style), kNoId);
+    const quint64 revision = doc.revision();
+    EXPECT_EQ(doc.uniqueStyleName(StyleKind::character, QStringLiteral(" Emphasis ")),
+        QStringLiteral("Emphasis 2"));
+    EXPECT_EQ(doc.uniqueStyleName(StyleKind::paragraph, QStringLiteral("Emphasis")), QStringLiteral("Emphasis"))
+        << "names are unique within one kind";
+    EXPECT_EQ(doc.uniqueStyleName(StyleKind::object, QStringLiteral(" ")),
+        uniqueStyleName(*doc.data(), StyleKind::object, QString()));
+    EXPECT_EQ(doc.revision(), revision) << "a proposal changes nothing";
+}
+
 TEST(StyleListHelpers, ApplyIdRemapCopiesOnlyRecordsWhoseReferencesChange)
 {
     Document doc;
     Id styled = kNoId;
     Id plain = kNoId;
     Id tint = kNoId;
-    {
-        Draft draft(*doc.privateData());
+    DocumentBuilder(doc).build([&](Draft& draft) {
         PageObject object;
         object.id = styled = draft.newId();
         object.style = 6;
@@ -153,8 +171,7 @@ TEST(StyleListHelpers, ApplyIdRemapCopiesOnlyRecordsWhoseReferencesChange)
         swatch.kind = SwatchKind::tint;
         swatch.base = 4;
         draft.data.swatches.append(swatch);
-        doc.privateData()->commit(QStringLiteral("Build"), draft, nullptr);
-    }
+    });
     const std::shared_ptr<const DocumentData> before = doc.data();
 
     Draft draft(*doc.privateData());

@@ -4,6 +4,8 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "ModelFixtures.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -27,37 +29,22 @@ protected:
 
     void edit(const std::function<void(Draft&)>& change)
     {
-        Draft draft(*doc.privateData());
-        change(draft);
-        draft.data.invalidateStyleCache();
-        doc.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
+        builder.build(
+            [&](Draft& draft) {
+                change(draft);
+                draft.data.invalidateStyleCache();
+            },
+            QStringLiteral("Setup"));
     }
 
     Id addCharStyle(const QString& name, Id basedOn = 0, CharProps props = {})
     {
-        Id id = 0;
-        edit([&](Draft& draft) {
-            CharacterStyle style;
-            style.id = id = draft.newId();
-            style.name = name;
-            style.basedOn = basedOn;
-            style.props = props;
-            draft.data.characterStyles.append(style);
-        });
-        return id;
+        return builder.addCharacterStyle(name, props, basedOn);
     }
 
     Id addParaStyle(const QString& name, Id basedOn = kBasicParagraphStyle)
     {
-        Id id = 0;
-        edit([&](Draft& draft) {
-            ParagraphStyle style;
-            style.id = id = draft.newId();
-            style.name = name;
-            style.basedOn = basedOn;
-            draft.data.paragraphStyles.append(style);
-        });
-        return id;
+        return builder.addParagraphStyle(name, {}, basedOn);
     }
 
     Id addObjStyle(const QString& name, Id basedOn, ObjectProps props)
@@ -111,6 +98,7 @@ protected:
     }
 
     Document doc;
+    DocumentBuilder builder { doc };
     Id storyId = 0;
 };
 
@@ -208,19 +196,13 @@ TEST_F(StyleOperationsTest, RefusalsSetTheirMessageAndChangeNothing)
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        const auto before = doc.data();
-        const int steps = doc.undoLabels().size();
-        EXPECT_FALSE(refusal.call(doc));
-        EXPECT_EQ(doc.lastError(), refusal.message);
-        EXPECT_EQ(doc.data(), before);
-        EXPECT_EQ(doc.undoLabels().size(), steps);
+        EXPECT_TRUE(isRefused(doc, refusal.call, refusal.message));
     }
 
     doc.setReadOnly(true);
-    EXPECT_EQ(doc.addCharacterStyle(CharacterStyle()), Id(0));
-    EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
-    EXPECT_FALSE(doc.deleteCharacterStyle(b, 0, false));
-    EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+    const QString readOnly = QStringLiteral("The document is read-only.");
+    EXPECT_TRUE(isRefused(doc, [](Document& d) { return d.addCharacterStyle(CharacterStyle()); }, readOnly));
+    EXPECT_TRUE(isRefused(doc, [&](Document& d) { return d.deleteCharacterStyle(b, 0, false); }, readOnly));
 }
 
 TEST_F(StyleOperationsTest, AddedStylesAreNumberedUntilTheirNameIsFree)
@@ -262,8 +244,8 @@ TEST_F(StyleOperationsTest, BasedOnWalkRefusesALoopElsewhereInTheListAfterItsSte
     const Id c = addCharStyle(QStringLiteral("C"));
     CharacterStyle changed = *doc.data()->characterStyle(c);
     changed.basedOn = x;
-    EXPECT_FALSE(doc.setCharacterStyleOptions(changed));
-    EXPECT_EQ(doc.lastError(), QStringLiteral("A style cannot be based on itself."));
+    EXPECT_TRUE(isRefused(doc, [&](Document& d) { return d.setCharacterStyleOptions(changed); },
+        QStringLiteral("A style cannot be based on itself.")));
 
     // A parent whose own parent is missing ends the walk without fault.
     const Id orphan = addCharStyle(QStringLiteral("Orphan"), 8888);
@@ -375,6 +357,7 @@ TEST_F(StyleOperationsTest, DeletingAParagraphStyleCanKeepItsLookAsOverrides)
     EXPECT_EQ(story().paraAttr(1)->style, Id(0));
     EXPECT_EQ(story().paraAttr(1)->props.spaceBefore, 6.0);
     for (int position : { 0, 3, 5 }) {
+        SCOPED_TRACE(::testing::Message() << "position " << position);
         EXPECT_EQ(attrAt(position).props.size, 20.0) << position;
         EXPECT_EQ(attrAt(position).props.tracking, 10.0) << position;
     }
@@ -496,30 +479,30 @@ TEST_F(StyleOperationsTest, LoadingStylesMergesByNameAndBringsWhatTheyUse)
 {
     Document source;
     Id red = 0;
-    {
-        Draft draft(*source.privateData());
-        Swatch swatch;
-        swatch.id = red = draft.newId();
-        swatch.name = QStringLiteral("Red");
-        draft.data.swatches.append(swatch);
-        CharacterStyle emphasis;
-        emphasis.id = draft.newId();
-        emphasis.name = QStringLiteral("Emphasis");
-        emphasis.props.fillSwatch = red;
-        emphasis.props.strokeSwatch = kBlackSwatch;
-        draft.data.characterStyles.append(emphasis);
-        ParagraphStyle body;
-        body.id = draft.newId();
-        body.name = QStringLiteral("Body");
-        body.chars.size = 11;
-        draft.data.paragraphStyles.append(body);
-        ParagraphStyle note;
-        note.id = draft.newId();
-        note.name = QStringLiteral("Note");
-        note.basedOn = body.id;
-        draft.data.paragraphStyles.append(note);
-        source.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
-    }
+    DocumentBuilder(source).build(
+        [&](Draft& draft) {
+            Swatch swatch;
+            swatch.id = red = draft.newId();
+            swatch.name = QStringLiteral("Red");
+            draft.data.swatches.append(swatch);
+            CharacterStyle emphasis;
+            emphasis.id = draft.newId();
+            emphasis.name = QStringLiteral("Emphasis");
+            emphasis.props.fillSwatch = red;
+            emphasis.props.strokeSwatch = kBlackSwatch;
+            draft.data.characterStyles.append(emphasis);
+            ParagraphStyle body;
+            body.id = draft.newId();
+            body.name = QStringLiteral("Body");
+            body.chars.size = 11;
+            draft.data.paragraphStyles.append(body);
+            ParagraphStyle note;
+            note.id = draft.newId();
+            note.name = QStringLiteral("Note");
+            note.basedOn = body.id;
+            draft.data.paragraphStyles.append(note);
+        },
+        QStringLiteral("Setup"));
     const Id ownBody = addParaStyle(QStringLiteral("Body"));
 
     LoadStylesOptions characters;
@@ -551,8 +534,8 @@ TEST_F(StyleOperationsTest, LoadingStylesMergesByNameAndBringsWhatTheyUse)
     EXPECT_EQ(doc.data()->paragraphStyleByName(QStringLiteral("Body"))->id, ownBody);
 
     doc.setReadOnly(true);
-    EXPECT_FALSE(doc.loadStyles(*source.data(), paragraphs));
-    EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+    EXPECT_TRUE(isRefused(doc, [&](Document& d) { return d.loadStyles(*source.data(), paragraphs); },
+        QStringLiteral("The document is read-only.")));
 }
 
 } // namespace

@@ -192,6 +192,7 @@ TEST_F(StyleResolutionTest, ResolvedGradientStops)
     EXPECT_EQ(own.stops[1].color, cmykValue(0, 0, 0, 1, 1));
 
     for (Id notGradient : {kCyan, Id(999)}) {
+        SCOPED_TRACE(::testing::Message() << "swatch " << notGradient);
         const ResolvedGradient none = data.resolvedGradient(notGradient, 100);
         EXPECT_EQ(none.type, GradientType::linear);
         EXPECT_TRUE(none.stops.isEmpty());
@@ -357,6 +358,62 @@ TEST_F(StyleResolutionTest, ParaFormatResolvesRulesAndStyle)
     EXPECT_EQ(format.ruleBelow.rightIndent, 5);
     EXPECT_TRUE(format.ruleBelow.widthOfText);
     EXPECT_EQ(format.ruleAbove, qv::core::RuleFormat()); // default rule: off, process black
+    EXPECT_EQ(format.ruleAbove.swatch, 3u);
+    EXPECT_EQ(format.ruleAbove.tint, 100);
+
+    // The rule keeps the swatch and tint it names, not the base that a tint swatch resolves to.
+    EXPECT_EQ(format.ruleBelow.swatch, kCyan);
+    EXPECT_EQ(format.ruleBelow.tint, 40);
+    ParaAttr tinted;
+    tinted.props.ruleAbove = rule;
+    tinted.props.ruleAbove->swatch = kCyan40;
+    tinted.props.ruleAbove->tint = 50;
+    const ParaFormat own = data.paraFormat(std::make_shared<const ParaAttr>(tinted));
+    EXPECT_EQ(own.ruleAbove.swatch, kCyan40);
+    EXPECT_EQ(own.ruleAbove.tint, 50);
+    EXPECT_EQ(own.ruleAbove.color, cmykValue(1, 0, 0, 0, 0.2));
+}
+
+TEST_F(StyleResolutionTest, OverlayCharPropsAppliesOnlyTheSetFields)
+{
+    CharFormat base;
+    base.fontFamily = QStringLiteral("Serif");
+    base.size = 10;
+    base.underline = true;
+    base.fillColor = cmykValue(1, 0, 0, 0);
+    base.strokeColor = cmykValue(0, 1, 0, 0);
+    base.underlineColor = cmykValue(0, 0, 1, 0);
+
+    CharFormat format = base;
+    data.overlayCharProps(CharProps(), format);
+    EXPECT_EQ(format, base) << "an empty set changes nothing";
+
+    CharProps props;
+    props.size = 14;
+    props.underline = false;
+    props.hyperlink = QStringLiteral("https://example.org");
+    props.fillTint = 50; // no swatch: [Black] at that tint
+    props.underlineSwatch = kCyan; // underline colours are left alone
+    format = base;
+    data.overlayCharProps(props, format);
+    EXPECT_EQ(format.fontFamily, QStringLiteral("Serif"));
+    EXPECT_EQ(format.size, 14);
+    EXPECT_FALSE(format.underline);
+    EXPECT_EQ(format.hyperlink, QStringLiteral("https://example.org"));
+    EXPECT_EQ(format.fillColor, cmykValue(0, 0, 0, 1, 0.5));
+    EXPECT_EQ(format.strokeColor, base.strokeColor) << "no stroke field set";
+    EXPECT_EQ(format.underlineColor, base.underlineColor);
+
+    CharProps stroke;
+    stroke.strokeSwatch = kCyan40;
+    format = base;
+    data.overlayCharProps(stroke, format);
+    EXPECT_EQ(format.strokeColor, cmykValue(1, 0, 0, 0, 0.4)) << "tint unset: 100 percent of the swatch";
+    EXPECT_EQ(format.fillColor, base.fillColor);
+    stroke = CharProps();
+    stroke.strokeTint = 30; // no swatch: [None]
+    data.overlayCharProps(stroke, format);
+    EXPECT_EQ(format.strokeColor, ColorValue());
 }
 
 TEST_F(StyleResolutionTest, FormatCacheKeepsItsRecordsAliveAndIsDroppedPastTheBound)

@@ -1,6 +1,8 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -157,17 +159,12 @@ TEST_F(SwatchOperationsTest, RefusalsSetTheirMessageAndChangeNothing)
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        const auto before = doc.data();
-        const int steps = doc.undoLabels().size();
-        EXPECT_FALSE(refusal.call(doc));
-        EXPECT_EQ(doc.lastError(), refusal.message);
-        EXPECT_EQ(doc.data(), before);
-        EXPECT_EQ(doc.undoLabels().size(), steps);
+        EXPECT_TRUE(isRefused(doc, refusal.call, refusal.message));
     }
 
     doc.setReadOnly(true);
-    EXPECT_EQ(doc.addSwatch(process("Y")), Id(0));
-    EXPECT_EQ(doc.lastError(), QStringLiteral("The document is read-only."));
+    EXPECT_TRUE(isRefused(doc, [&](Document& d) { return d.addSwatch(process("Y")); },
+        QStringLiteral("The document is read-only.")));
     EXPECT_TRUE(doc.loadSwatches({ process("Y") }).isEmpty());
 }
 
@@ -184,6 +181,7 @@ TEST_F(SwatchOperationsTest, NewSwatchesAreNamedAndNumbered)
         { process(QStringLiteral("Blue")), QStringLiteral("Blue 2") },
     };
     for (const auto& [given, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
         const Id id = doc.addSwatch(given);
         ASSERT_NE(id, Id(0)) << doc.lastError().toStdString();
         EXPECT_EQ(swatch(id).name, name);
@@ -220,21 +218,21 @@ TEST_F(SwatchOperationsTest, DeletingRewritesEveryReferenceWithFallbacksForTints
     const Id tint = doc.addSwatch(tintOf(blue, 40));
     const Id gradient = doc.addSwatch(gradientOf({ { blue, 0 }, { kPaperSwatch, 1 } }));
     Id object = 0;
-    {
-        Draft draft(*doc.privateData());
-        CharacterStyle style;
-        style.id = draft.newId();
-        style.name = QStringLiteral("Blue Text");
-        style.props.fillSwatch = blue;
-        draft.data.characterStyles.append(style);
-        PageObject rectangle;
-        rectangle.id = object = draft.newId();
-        rectangle.page = draft.data.pages.constFirst().id;
-        rectangle.layer = draft.data.layers.constFirst().id;
-        rectangle.props.fill = Paint { blue };
-        draft.addObject(rectangle);
-        doc.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
-    }
+    DocumentBuilder(doc).build(
+        [&](Draft& draft) {
+            CharacterStyle style;
+            style.id = draft.newId();
+            style.name = QStringLiteral("Blue Text");
+            style.props.fillSwatch = blue;
+            draft.data.characterStyles.append(style);
+            PageObject rectangle;
+            rectangle.id = object = draft.newId();
+            rectangle.page = draft.data.pages.constFirst().id;
+            rectangle.layer = draft.data.layers.constFirst().id;
+            rectangle.props.fill = Paint { blue };
+            draft.addObject(rectangle);
+        },
+        QStringLiteral("Setup"));
 
     ASSERT_TRUE(doc.deleteSwatch(blue, kNoneSwatch));
     EXPECT_EQ(doc.data()->swatch(blue), nullptr);

@@ -59,6 +59,7 @@ TEST(TableCellGrid, ExpandCellRangeGrowsAroundMerges)
         {-5, -5, 99, 99, 0, 0, 2, 2}, // clamped into the grid
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "range " << c.r0 << "," << c.c0 << " to " << c.r1 << "," << c.c1);
         int r0 = c.r0, c0 = c.c0, r1 = c.r1, c1 = c.c1;
         table.expandCellRange(r0, c0, r1, c1);
         EXPECT_EQ((std::array{r0, c0, r1, c1}), (std::array{c.er0, c.ec0, c.er1, c.ec1}))

@@ -2,6 +2,8 @@
 #include "model/document/Draft.h"
 #include "model/operations/TableGrid.h"
 #include "tests/model/TableTestDocument.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -81,19 +83,46 @@ TEST(TableFormatting, RefusalsLeaveTheDocumentUnchanged)
         SCOPED_TRACE(c.name);
         TableTestDocument t(2, 2);
         // A first paragraph of 600 'e's splits at "e" into more columns than a table may have.
+        DocumentBuilder(*t.document).build([&](Draft& draft) {
+            draft.story(t.story)->insert(0, makeStoryText(QString(600, u'e') + kParagraph, {}));
+        });
+        const auto call = [&] { return c.call(*t.document, t.table, t.story); };
+        EXPECT_TRUE(isRefused(*t.document, call, c.message));
+
+        t.document->setReadOnly(true);
+        EXPECT_TRUE(isRefused(*t.document, call, QStringLiteral("The document is read-only.")));
+    }
+}
+
+TEST(TableFormatting, ConvertTextToTableRefusesGridsPastTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        int paragraphs;
+        QString paragraph; ///< cut at commas
+        QString message;
+    };
+    const QList<Case> cases {
+        { "rows", kMaxTableRows + 1, QStringLiteral("r"), QStringLiteral("A table can have at most 10000 rows.") },
+        { "columns", 1, QString(kMaxTableColumns, u','), QStringLiteral("A table can have at most 500 columns.") },
+        { "cells", 201, QString(kMaxTableColumns - 1, u','),
+            QStringLiteral("A table can have at most 100000 cells.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestDocument t(1, 1);
+        const QString text = QString(c.paragraph + kParagraph).repeated(c.paragraphs);
         {
             Draft draft(*t.document->privateData());
-            draft.story(t.story)->insert(0, makeStoryText(QString(600, u'e') + kParagraph, {}));
+            draft.story(t.story)->insert(0, makeStoryText(text, {}));
             t.document->privateData()->commit(QStringLiteral("Text"), draft, nullptr);
         }
         const quint64 revision = t.document->revision();
-        EXPECT_FALSE(c.call(*t.document, t.table, t.story));
+        EXPECT_EQ(t.document->convertTextToTable(t.story, 0, int(text.size()) - 1, QStringLiteral(",")),
+            qv::core::kNoId);
         EXPECT_EQ(t.document->lastError(), c.message);
         EXPECT_EQ(t.document->revision(), revision);
-
-        t.document->setReadOnly(true);
-        EXPECT_FALSE(c.call(*t.document, t.table, t.story));
-        EXPECT_EQ(t.document->lastError(), QStringLiteral("The document is read-only."));
     }
 }
 
@@ -101,11 +130,11 @@ TEST(TableFormatting, ConvertTextToTableRefusesPathText)
 {
     TableTestDocument t(1, 1);
     Id pathStory = 0;
-    {
-        Draft draft(*t.document->privateData());
-        pathStory = draft.addStory(StoryKind::pathText, qv::core::kNoId)->id;
-        t.document->privateData()->commit(QStringLiteral("Path"), draft, nullptr);
-    }
+    DocumentBuilder(*t.document).build(
+        [&](Draft& draft) {
+            pathStory = draft.addStory(StoryKind::pathText, qv::core::kNoId)->id;
+        },
+        QStringLiteral("Path"));
     EXPECT_EQ(t.document->convertTextToTable(pathStory, 0, 0, QStringLiteral(",")), qv::core::kNoId);
     EXPECT_EQ(t.document->lastError(), QStringLiteral("Text on a path cannot hold a table."));
 }
@@ -281,13 +310,13 @@ TEST(TableFormatting, TextToTableTakesTheTouchedParagraphs)
         SCOPED_TRACE(c.start);
         Document document;
         Id story = 0;
-        {
-            Draft draft(*document.privateData());
-            Story* s = draft.addStory(StoryKind::main, qv::core::kNoId);
-            s->insert(0, makeStoryText(text, {}));
-            story = s->id;
-            document.privateData()->commit(QStringLiteral("Text"), draft, nullptr);
-        }
+        DocumentBuilder(document).build(
+            [&](Draft& draft) {
+                Story* s = draft.addStory(StoryKind::main, qv::core::kNoId);
+                s->insert(0, makeStoryText(text, {}));
+                story = s->id;
+            },
+            QStringLiteral("Text"));
         const Id made = document.convertTextToTable(story, c.start, c.length, QStringLiteral(","));
         ASSERT_NE(made, qv::core::kNoId);
         const Table* table = document.data()->table(made);
@@ -308,24 +337,24 @@ TEST(TableFormatting, TextToTableInAFramedStoryTakesOneTextColumn)
 {
     Document document;
     Id story = 0;
-    {
-        Draft draft(*document.privateData());
-        Story* s = draft.addStory(StoryKind::main, qv::core::kNoId);
-        s->insert(0, makeStoryText(QStringLiteral("x,y"), {}));
-        story = s->id;
-        PageObject frame;
-        frame.id = draft.newId();
-        frame.kind = ObjectKind::textFrame;
-        frame.rect = QRectF(0, 0, 312, 100);
-        frame.story = story;
-        TextFrameOptions options;
-        options.columns = 2;
-        options.gutter = 12;
-        frame.props.textFrame = options;
-        draft.addObject(frame);
-        s->frames.append(frame.id);
-        document.privateData()->commit(QStringLiteral("Frame"), draft, nullptr);
-    }
+    DocumentBuilder(document).build(
+        [&](Draft& draft) {
+            Story* s = draft.addStory(StoryKind::main, qv::core::kNoId);
+            s->insert(0, makeStoryText(QStringLiteral("x,y"), {}));
+            story = s->id;
+            PageObject frame;
+            frame.id = draft.newId();
+            frame.kind = ObjectKind::textFrame;
+            frame.rect = QRectF(0, 0, 312, 100);
+            frame.story = story;
+            TextFrameOptions options;
+            options.columns = 2;
+            options.gutter = 12;
+            frame.props.textFrame = options;
+            draft.addObject(frame);
+            s->frames.append(frame.id);
+        },
+        QStringLiteral("Frame"));
     const Id made = document.convertTextToTable(story, 0, 3, QStringLiteral(","));
     ASSERT_NE(made, qv::core::kNoId);
     EXPECT_DOUBLE_EQ(document.data()->table(made)->totalWidth(), 150);

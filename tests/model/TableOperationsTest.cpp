@@ -2,6 +2,7 @@
 #include "model/document/Draft.h"
 #include "model/operations/TableGrid.h"
 #include "tests/model/TableTestDocument.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -89,16 +90,63 @@ TEST(TableOperations, RefusalsLeaveTheDocumentUnchanged)
         SCOPED_TRACE(c.name);
         TableTestDocument t(3, 2);
         merge(t, 0, 0, 1, 0);
-        const quint64 revision = t.document->revision();
-        EXPECT_FALSE(c.call(*t.document, t.table));
-        EXPECT_EQ(t.document->lastError(), c.message);
-        EXPECT_EQ(t.document->revision(), revision);
+        const auto call = [&] { return c.call(*t.document, t.table); };
+        EXPECT_TRUE(isRefused(*t.document, call, c.message));
 
         t.document->setReadOnly(true);
-        EXPECT_FALSE(c.call(*t.document, t.table));
+        EXPECT_TRUE(isRefused(*t.document, call, QStringLiteral("The document is read-only.")));
+    }
+}
+
+TEST(TableOperations, NewAndInsertedTablesPastTheLimitsAreRefusedBeforeAnythingIsBuilt)
+{
+    const QString tooManyRows = QStringLiteral("A table can have at most 10000 rows.");
+    const QString tooManyColumns = QStringLiteral("A table can have at most 500 columns.");
+    // A table whose one cell holds a table one column too wide.
+    TableFragment nested = makeTable(1, 1, 100);
+    nested.cells[0].appendTable(makeTable(1, kMaxTableColumns + 1, 100));
+    struct Case
+    {
+        const char* name;
+        std::function<Id(Document&, Id story)> call;
+        QString message;
+    };
+    const QList<Case> cases {
+        { "new table rows",
+            [](Document& d, Id s) { return d.insertNewTable(s, 0, kMaxTableRows + 1, 1, 100); }, tooManyRows },
+        { "new table columns",
+            [](Document& d, Id s) { return d.insertNewTable(s, 0, 1, kMaxTableColumns + 1, 100); },
+            tooManyColumns },
+        { "new table cells", [](Document& d, Id s) { return d.insertNewTable(s, 0, 201, 500, 100); },
+            QStringLiteral("A table can have at most 100000 cells.") },
+        { "new table of a million rows and columns",
+            [](Document& d, Id s) { return d.insertNewTable(s, 0, 1'000'000, 1'000'000, 100); }, tooManyRows },
+        { "inserted fragment rows",
+            [](Document& d, Id s) { return d.insertTable(s, 0, makeTable(kMaxTableRows + 1, 1, 100)); },
+            tooManyRows },
+        { "inserted fragment with a table in a cell",
+            [&](Document& d, Id s) { return d.insertTable(s, 0, nested); }, tooManyColumns },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableTestDocument t(1, 1);
+        const quint64 revision = t.document->revision();
+        EXPECT_EQ(c.call(*t.document, t.story), qv::core::kNoId);
+        EXPECT_EQ(t.document->lastError(), c.message);
+        EXPECT_EQ(t.document->revision(), revision);
+        EXPECT_EQ(t.document->data()->tables.size(), 1);
+
+        // The read-only refusal comes first, whatever else is wrong with the request.
+        t.document->setReadOnly(true);
+        EXPECT_EQ(c.call(*t.document, t.story), qv::core::kNoId);
         EXPECT_EQ(t.document->lastError(), QStringLiteral("The document is read-only."));
         EXPECT_EQ(t.document->revision(), revision);
     }
+
+    // The limits themselves are allowed.
+    TableTestDocument t(1, 1);
+    EXPECT_NE(t.document->insertNewTable(t.story, 0, kMaxTableRows, 1, 100), qv::core::kNoId);
+    EXPECT_NE(t.document->insertNewTable(t.story, 0, 1, kMaxTableColumns, 100), qv::core::kNoId);
 }
 
 TEST(TableOperations, InsertRowsAtTopGrowsHeaderAndCopiesFirstRowFormat)
@@ -179,6 +227,7 @@ TEST(TableOperations, DeletingTheTopOfAMergedCellFreesWhatItCoveredBelow)
     EXPECT_EQ(t.tableRecord().rows.size(), 3);
     EXPECT_EQ(t.document->data()->story(mergedStory), nullptr);
     for (int row : { 1, 2 }) {
+        SCOPED_TRACE(::testing::Message() << "row " << row);
         EXPECT_EQ(t.cell(row, 0).coveredByRow, -1);
         EXPECT_EQ(t.cellText(row, 0), QString());
     }

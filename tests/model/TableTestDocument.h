@@ -2,10 +2,10 @@
 
 // A document holding one main story with one table anchored in it, for the table operation tests.
 
+#include "DocumentBuilder.h"
+
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
 
 #include <QStringList>
 
@@ -22,27 +22,25 @@ struct TableTestDocument
 
     TableTestDocument(int rows, int columns, const QStringList& texts = {})
     {
-        Draft draft(*document->privateData());
-        story = draft.addStory(StoryKind::main, qv::core::kNoId)->id;
-        TableFragment fragment = makeTable(rows, columns, 300);
-        for (qsizetype i = 0; i < texts.size() && i < fragment.cells.size(); ++i)
-            fragment.cells[i] = plainTextFragment(texts.at(i));
-        StyleMapping same;
-        same.identity = true;
-        table = insertTableFragment(draft, fragment, same, story);
-        StoryText text = makeStoryText(QStringLiteral("before\uFFFCafter"), {});
-        text.anchors.append(TextAnchor { 6, AnchorKind::table, table });
-        draft.story(story)->insert(0, text);
-        document->privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
+        DocumentBuilder(*document).build(
+            [&](Draft& draft) {
+                Story* text = draft.addStory(StoryKind::main, qv::core::kNoId);
+                text->insert(0, makeStoryText(QStringLiteral("beforeafter"), {}));
+                story = text->id;
+                table = DocumentBuilder::addTableInDraft(draft, story, kAnchorPosition, rows, columns, texts);
+            },
+            QStringLiteral("Setup"));
     }
 
     /// Runs `edit` on a draft table and commits it, to set up merged cells, lines or header rows.
     template<typename Edit> void editTable(Edit edit)
     {
-        Draft draft(*document->privateData());
-        edit(*draft.table(table), draft);
-        document->privateData()->commit(QStringLiteral("Edit"), draft, nullptr);
+        DocumentBuilder(*document).build([&](Draft& draft) { edit(*draft.table(table), draft); },
+            QStringLiteral("Edit"));
     }
+
+    /// Where the table's anchor stands in the story: after "before".
+    static constexpr int kAnchorPosition = 6;
 
     const Table& tableRecord() const { return *document->data()->table(table); }
     const TableCell& cell(int row, int column) const

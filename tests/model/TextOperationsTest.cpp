@@ -1,7 +1,11 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
+#include "model/document/Fragments.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +41,7 @@ protected:
     /// Commits a hand-made change as its own step, ending any typing run.
     void edit(const std::function<void(Draft&)>& change)
     {
-        Draft draft(*doc.privateData());
-        change(draft);
-        doc.privateData()->commit(QStringLiteral("Setup"), draft, nullptr);
+        DocumentBuilder(doc).build([&](Draft& draft) { change(draft); }, QStringLiteral("Setup"));
     }
 
     const Story& story() const { return *doc.data()->story(storyId); }
@@ -76,11 +78,9 @@ TEST_F(TextOperationsTest, RefusalsFollowTheEditProtocol)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.setReadOnly(true);
-        EXPECT_FALSE(c.call(doc, storyId));
-        EXPECT_EQ(doc.lastError(), kReadOnly);
+        EXPECT_TRUE(isRefused(doc, [&] { return c.call(doc, storyId); }, kReadOnly));
         doc.setReadOnly(false);
-        EXPECT_FALSE(c.call(doc, 99999));
-        EXPECT_EQ(doc.lastError(), kNoSuchStory);
+        EXPECT_TRUE(isRefused(doc, [&] { return c.call(doc, 99999); }, kNoSuchStory));
         EXPECT_EQ(doc.data(), before);
     }
     // The next successful operation clears the message.
@@ -319,4 +319,78 @@ TEST_F(TextOperationsTest, RemovedAnchorsTakeTheirItemsAlongInOneStep)
     EXPECT_TRUE(restored->story(footnote));
     EXPECT_TRUE(restored->object(inlineObject));
     EXPECT_EQ(story().anchors(0, -1).size(), 3);
+}
+
+TEST_F(TextOperationsTest, EditsThatWouldDeleteTheirOwnFrameAreRefused)
+{
+    // A damaged file, or threading, can anchor the only frame of a story in that story's own text
+    // (here at position 5, directly or as the content of an anchored graphic frame). Removing the
+    // anchor deletes the frame, and with it the story the edit goes on to change.
+    const auto anchorOwnFrame = [this](bool asContent) {
+        Id target = 0;
+        edit([&](Draft& draft) {
+            const Id page = draft.data.pages.constFirst().id;
+            const Id layer = draft.data.layers.constFirst().id;
+            PageObject frame;
+            frame.id = draft.newId();
+            frame.kind = ObjectKind::textFrame;
+            frame.page = page;
+            frame.layer = layer;
+            frame.rect = QRectF(0, 0, 50, 50);
+            frame.story = storyId;
+            draft.story(storyId)->frames = { frame.id };
+            PageObject anchored = frame;
+            if (asContent) {
+                anchored.id = draft.newId();
+                anchored.kind = ObjectKind::graphicFrame;
+                anchored.story = 0;
+                anchored.content = frame.id;
+                frame.container = anchored.id;
+                draft.addObject(frame);
+            }
+            anchored.anchorStory = storyId;
+            draft.addObject(anchored);
+            StoryText anchor = makeStoryText(QString(QChar(kObjectReplacement)), nullptr);
+            anchor.anchors = { TextAnchor { 0, AnchorKind::inlineObject, anchored.id } };
+            draft.story(storyId)->insert(5, anchor);
+            target = anchored.id;
+        });
+        return target;
+    };
+    struct Case
+    {
+        const char* what;
+        bool asContent;
+        std::function<bool(Document&, Id story, Id frame)> edit;
+    };
+    const QList<Case> cases {
+        { "deleting the anchor", false,
+            [](Document& d, Id story, Id) { return d.deleteText(story, 5, 1, false); } },
+        { "replacing the anchor", false,
+            [](Document& d, Id story, Id) {
+                return d.replaceText(story, 4, 3, QStringLiteral("x"), false, std::nullopt);
+            } },
+        { "replacing the whole text", false,
+            [](Document& d, Id story, Id) { return d.replaceStoryText(story, StoryFragment {}); } },
+        { "turning the frame into a graphic frame", false,
+            [](Document& d, Id, Id frame) { return d.setContentType(frame, ObjectKind::graphicFrame); } },
+        { "placing an image in the holding frame", true,
+            [](Document& d, Id, Id frame) {
+                return d.placeImage(frame, ImageLink {}, QSizeF(10, 10), QSize(10, 10));
+            } },
+        { "pasting into the holding frame", true,
+            [](Document& d, Id, Id frame) {
+                PageObject pasted;
+                pasted.rect = QRectF(0, 0, 5, 5);
+                return d.pasteInto(frame, singleObjectFragment(pasted)) != 0;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.reset(DocumentData(NewDocumentOptions {}));
+        storyId = addStory(QStringLiteral("Hello world"));
+        const Id frame = anchorOwnFrame(c.asContent);
+        EXPECT_TRUE(isRefused(doc, [&] { return c.edit(doc, storyId, frame); },
+            QStringLiteral("The edit would delete its own frame.")));
+    }
 }

@@ -1,7 +1,6 @@
 #include "model/document/Document.h"
 
 #include "model/document/Draft.h"
-#include "model/geometry/ObjectGeometry.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "ModelFixtures.h"
@@ -35,12 +34,11 @@ protected:
 
     bool commit(const QString& label, const std::function<void(Draft&)>& edit, const TypingKey* key = nullptr)
     {
-        Document::Private* d = doc.privateData();
-        if (!d->checkWritable())
+        Document::Edit protocol(*doc.privateData());
+        if (!protocol)
             return false;
-        Draft draft(*d);
-        edit(draft);
-        return d->commit(label, draft, key);
+        edit(protocol.draft());
+        return key ? protocol.commit(label, *key) : protocol.commit(label);
     }
 
     void type(int pos, const QString& text)

@@ -6,7 +6,7 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 

@@ -1,4 +1,4 @@
-#include "text/Hyphenator.h"
+#include "text/hyphenation/Hyphenator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,22 @@
+#pragma once
+
+// Outlines drawn with corner effects: rounded, inverse rounded, inset and bevelled
+// corners on rectangles and on the sharp corners of path data. Pure functions,
+// safe on any thread.
+
+#include "model/PageObject.h"
+#include "model/PropertyValues.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+
+namespace qv::model {
+
+/// Rectangle outline with an effect on each of its four corners.
+QPainterPath cornerRectPath(const QRectF& rect, const CornerOptions& corners);
+
+/// Path data drawn with the corner's effect on every sharp corner between two straight segments.
+QPainterPath pathWithCorners(const QList<Subpath>& path, const CornerOptions::Corner& corner);
+
+} // namespace qv::model

@@ -1,0 +1,261 @@
+// Ids near the end of what a file stores exactly: the counter stops short of kMaxExactId, edits
+// that would need more ids are refused whole, and a save never carries an id that reads back as
+// another.
+
+#include "model/document/Document.h"
+
+#include "model/format/DocumentEnvelope.h"
+#include "model/format/DocumentRepair.h"
+#include "model/format/JsonEncoding.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/LoadReport.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/snapshot/RecordIds.h"
+#include "model/story/Story.h"
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+using namespace qv::model;
+using qv::core::Id;
+using qv::core::kMaxExactId;
+using qv::core::kNoId;
+
+namespace {
+
+const QString kOutOfIds = QStringLiteral("The document has run out of ids.");
+
+/// A shape of 10 by 10 points.
+PageObject shape()
+{
+    return makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
+}
+
+/// The ids of every page object, ascending.
+QList<Id> objectIds(const Document& doc)
+{
+    return doc.data()->objectIds();
+}
+
+/// A document with a shape, a group of two shapes and a text frame whose story anchors a
+/// 2 by 2 table; its counter then leaves `left` ids below kMaxExactId.
+struct NearlyFull
+{
+    explicit NearlyFull(Id left)
+    {
+        const Id page = doc->data()->pages.constFirst().id;
+        single = doc->addObject(shape(), page, true);
+        group = doc->groupObjects({ doc->addObject(shape(), page, true), doc->addObject(shape(), page, true) });
+        frame = doc->addObject(makeRectObject(ObjectKind::textFrame, QRectF(0, 20, 100, 100)), page, true);
+        table = doc->insertNewTable(doc->data()->object(frame)->story, 0, 2, 2, 100);
+        DocumentData snapshot = *doc->data();
+        snapshot.nextId = kMaxExactId - left;
+        doc->reset(snapshot);
+    }
+
+    std::unique_ptr<Document> doc = makePagedDocument(1);
+    Id single = kNoId;
+    Id group = kNoId;
+    Id frame = kNoId;
+    Id table = kNoId;
+};
+
+} // namespace
+
+TEST(IdLimit, EditsNeedingMoreIdsThanLeftAreRefusedWhole)
+{
+    struct Case
+    {
+        const char* what;
+        Id left; ///< ids the counter still has
+        std::function<bool(NearlyFull&)> run; ///< true when the operation reports success
+    };
+    const Case cases[] = {
+        { "new layer", 0, [](NearlyFull& f) { return f.doc->addLayer({}, -1) != kNoId; } },
+        { "new swatch", 0,
+            [](NearlyFull& f) {
+                Swatch swatch;
+                swatch.name = QStringLiteral("Teal");
+                return f.doc->addSwatch(swatch) != kNoId;
+            } },
+        { "new paragraph style", 0,
+            [](NearlyFull& f) {
+                ParagraphStyle style;
+                style.name = QStringLiteral("Body");
+                return f.doc->addParagraphStyle(style) != kNoId;
+            } },
+        { "insert pages", 1, [](NearlyFull& f) { return !f.doc->insertPages(0, 2, kNoId).isEmpty(); } },
+        { "new master with its page", 1,
+            [](NearlyFull& f) { return f.doc->createMaster(QStringLiteral("B"), {}, kNoId) != kNoId; } },
+        { "new text frame with its story", 1,
+            [](NearlyFull& f) {
+                const Id page = f.doc->data()->pages.constFirst().id;
+                return f.doc->addObject(makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 50, 50)), page, true)
+                    != kNoId;
+            } },
+        { "duplicate a group", 2,
+            [](NearlyFull& f) { return !f.doc->duplicateObjects({ f.group }, QPointF(5, 5)).isEmpty(); } },
+        { "insert table rows with their cell stories", 1,
+            [](NearlyFull& f) { return f.doc->insertRows(f.table, 0, 1); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NearlyFull fixture(c.left);
+        const std::shared_ptr<const DocumentData> before = fixture.doc->data();
+        const QStringList undo = fixture.doc->undoLabels();
+
+        EXPECT_FALSE(c.run(fixture));
+        EXPECT_EQ(fixture.doc->lastError(), kOutOfIds);
+        EXPECT_EQ(fixture.doc->data(), before) << "nothing of the edit is kept";
+        EXPECT_EQ(fixture.doc->undoLabels(), undo);
+        EXPECT_EQ(fixture.doc->privateData()->nextId, kMaxExactId) << "the counter stops at the bound";
+    }
+}
+
+TEST(IdLimit, TheLastIdIsHandedOutAndSurvivesAReload)
+{
+    NearlyFull fixture(1);
+    const Id last = fixture.doc->addLayer(QStringLiteral("Last"), -1);
+    EXPECT_EQ(last, kMaxExactId - 1);
+    EXPECT_EQ(fixture.doc->addLayer(QStringLiteral("One more"), -1), kNoId);
+    EXPECT_EQ(fixture.doc->lastError(), kOutOfIds);
+
+    Document reloaded;
+    LoadReport report;
+    ASSERT_TRUE(reloaded.load(fixture.doc->toJson({}), &report, {})) << report.message.toStdString();
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
+    ASSERT_NE(reloaded.data()->layer(last), nullptr);
+    EXPECT_EQ(reloaded.data()->layer(last)->name, QStringLiteral("Last"));
+    EXPECT_EQ(reloaded.data()->nextId, kMaxExactId);
+    EXPECT_EQ(reloaded.addLayer({}, -1), kNoId);
+}
+
+// A file whose record sits at the bound once made the counter pass it: new ids then went
+// through the double of the writer as neighbours of each other, and a reload lost records.
+TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
+{
+    DocumentData file { NewDocumentOptions {} };
+    PageObject high = shape();
+    high.id = kMaxExactId;
+    high.page = file.pages.constFirst().id;
+    high.layer = file.layers.constFirst().id;
+    file.objects.insert(high.id, std::make_shared<const PageObject>(high));
+
+    Document doc;
+    LoadReport report;
+    ASSERT_TRUE(doc.load(writeDocument(file, {}), &report, {})) << report.message.toStdString();
+    ASSERT_EQ(objectIds(doc).size(), 1);
+    const Id renumbered = objectIds(doc).constFirst();
+    EXPECT_LT(renumbered, kMaxExactId);
+    EXPECT_TRUE(report.warnings.contains(QStringLiteral("id %1 was out of range; the record now has id %2")
+                                             .arg(QString::number(kMaxExactId), QString::number(renumbered))))
+        << report.warnings.join(u'\n').toStdString();
+
+    const Id page = doc.data()->pages.constFirst().id;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(doc.addObject(shape(), page, true), kNoId);
+    ASSERT_EQ(objectIds(doc).size(), 4);
+
+    Document reloaded;
+    ASSERT_TRUE(reloaded.load(doc.toJson({}), nullptr, {}));
+    EXPECT_EQ(objectIds(reloaded), objectIds(doc));
+}
+
+TEST(IdLimit, EveryRecordKindCountsForTheNextId)
+{
+    static constexpr Id kHigh = 5000; // above every id a new document uses
+    using Damage = std::function<void(DocumentData&)>;
+    const auto object = [](DocumentData& d) {
+        PageObject record = shape();
+        record.id = kHigh;
+        record.page = d.pages.constFirst().id;
+        record.layer = d.layers.constFirst().id;
+        d.objects.insert(kHigh, std::make_shared<const PageObject>(record));
+    };
+    const auto story = [](DocumentData& d) {
+        auto record = std::make_shared<Story>();
+        record->id = kHigh;
+        d.stories.insert(kHigh, record);
+    };
+    const auto table = [](DocumentData& d) {
+        Table record;
+        record.id = kHigh;
+        d.tables.insert(kHigh, std::make_shared<const Table>(record));
+    };
+    const auto withId = [](auto record) {
+        record.id = kHigh;
+        return record;
+    };
+    const struct
+    {
+        const char* kind;
+        Damage damage;
+    } cases[] = {
+        { "object", object },
+        { "story", story },
+        { "table", table },
+        { "page", [&](DocumentData& d) { d.pages.append(withId(d.pages.constFirst())); } },
+        { "master", [&](DocumentData& d) { d.masters.append(withId(Master {})); } },
+        { "master page", [&](DocumentData& d) { d.masters.first().pages.append(withId(Page {})); } },
+        { "layer", [&](DocumentData& d) { d.layers.append(withId(Layer {})); } },
+        { "guide", [&](DocumentData& d) { d.guides.append(withId(Guide {})); } },
+        { "swatch", [&](DocumentData& d) { d.swatches.append(withId(Swatch {})); } },
+        { "paragraph style", [&](DocumentData& d) { d.paragraphStyles.append(withId(ParagraphStyle {})); } },
+        { "character style", [&](DocumentData& d) { d.characterStyles.append(withId(CharacterStyle {})); } },
+        { "object style", [&](DocumentData& d) { d.objectStyles.append(withId(ObjectStyle {})); } },
+        { "table of contents", [&](DocumentData& d) { d.settings.tocs.append(withId(TocSpec {})); } },
+        { "embedded file", [](DocumentData& d) { d.embedded.insert(kHigh, EmbeddedFile {}); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DocumentData data { NewDocumentOptions {} };
+        c.damage(data);
+        EXPECT_EQ(maxUsedId(data), kHigh);
+
+        Document doc;
+        doc.reset(data);
+        EXPECT_EQ(doc.data()->nextId, kHigh + 1);
+
+        // The repair may hand out ids of its own for what it mends, but only above the record.
+        QStringList warnings;
+        JsonReadContext context(&warnings);
+        repairDocument(data);
+        EXPECT_GT(data.nextId, kHigh);
+    }
+
+    DocumentData past { NewDocumentOptions {} };
+    const Id largest = maxUsedId(past);
+    past.embedded.insert(kMaxExactId + 2, EmbeddedFile {});
+    EXPECT_EQ(maxUsedId(past), largest) << "an id the counter can never reach does not count";
+}
+
+TEST(IdLimit, ASaveRefusesIdsAFileCannotHold)
+{
+    DocumentData data { NewDocumentOptions {} };
+    data.nextId = kMaxExactId + 7;
+    const QJsonObject body = QJsonDocument::fromJson(writeDocument(data, {})).object();
+    EXPECT_EQ(body.value(QStringLiteral("nextId")).toDouble(), double(kMaxExactId))
+        << "a spent counter is written as the bound";
+
+    PageObject past = shape();
+    past.id = kMaxExactId + 2; // a double makes it 2^53, which reads back as nothing or another id
+    past.page = data.pages.constFirst().id;
+    past.layer = data.layers.constFirst().id;
+    data.objects.insert(past.id, std::make_shared<const PageObject>(past));
+    const QString message
+        = QStringLiteral("The document holds id %1, which a file cannot store exactly.").arg(past.id);
+    QString error;
+    EXPECT_TRUE(writeDocument(data, {}, &error).isEmpty());
+    EXPECT_EQ(error, message);
+
+    Document doc;
+    doc.reset(data);
+    EXPECT_TRUE(doc.toJson({}).isEmpty());
+    EXPECT_EQ(doc.lastError(), message);
+}

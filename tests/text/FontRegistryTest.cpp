@@ -1,0 +1,330 @@
+#include "FontTestSupport.h"
+
+#include "text/fonts/FontRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace qv::text;
+using namespace qv::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Style names
+
+TEST(FontStyleNames, RegularNamesAndWeightWords)
+{
+    for (const char* name : {"", "  ", "Regular", "normal", " Book ", "ROMAN", "Plain", "Standard"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isRegularStyleName(QString::fromLatin1(name)));
+    }
+    EXPECT_FALSE(isRegularStyleName(QStringLiteral("Medium")));
+    EXPECT_FALSE(isRegularStyleName(QStringLiteral("Regular Italic")));
+
+    const struct
+    {
+        const char* style;
+        StyleTraits traits;
+    } cases[] = {
+        {"Semi Bold", {600, false}},
+        {"Extra-Light Italic", {200, true}},
+        {"Medium Oblique", {500, true}},
+        {"Ultra Black", {950, false}},
+        {"Hairline", {100, false}},
+        {"Demi", {600, false}},
+        {"SemiLight", {350, false}},
+        {"Heavy", {900, false}},
+        {"Italic", {400, true}},
+        {"Condensed", {400, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(parseStyleName(QString::fromLatin1(c.style)), c.traits);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Families
+
+TEST(FontRegistryFamilies, ListedOnceSortedWithoutHiddenOnes)
+{
+    FakeRegistry fake({familyWith(QStringLiteral("calibri"), {}), familyWith(QStringLiteral("Arial"), {}),
+        familyWith(QStringLiteral("bahnschrift"), {}), familyWith(QStringLiteral("ARIAL"), {}),
+        familyWith(QStringLiteral(".SF Hidden"), {}), familyWith(QString(), {}),
+        FakeFamily{QStringLiteral("Private Face"), {}, true}});
+    const FontRegistry& reg = *fake.registry;
+    EXPECT_THAT(reg.families(), ElementsAre("Arial", "bahnschrift", "calibri"));
+    EXPECT_TRUE(reg.hasFamily(QStringLiteral(" arial ")));
+    EXPECT_FALSE(reg.hasFamily(QStringLiteral(".SF Hidden")));
+    EXPECT_FALSE(reg.hasFamily(QStringLiteral("Private Face")));
+    EXPECT_FALSE(reg.hasFamily(QString()));
+    EXPECT_TRUE(reg.stylesOf(QStringLiteral("Private Face")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Style matching
+
+struct StyleCase
+{
+    const char* label;
+    QStringList styles;
+    const char* request;
+    const char* expected;
+    bool substituted;
+};
+
+TEST(FontRegistryStyles, RequestsMeetTheClosestInstalledStyle)
+{
+    const StyleCase cases[] = {
+        {"regular met by Normal", {"Normal", "Bold"}, "Regular", "Normal", false},
+        {"regular met by Book", {"Bold", "Book"}, "Regular", "Book", false},
+        {"normal met by Regular", {"Regular", "Bold"}, "Normal", "Regular", false},
+        {"empty is regular", {"Bold", "Book"}, "", "Book", false},
+        {"exact, any case, trimmed", {"Regular", "Bold"}, " bold ", "Bold", false},
+        {"regular without a regular face", {"Bold", "Bold Italic"}, "", "Bold", true},
+        {"Heavy answered by Black", {"Regular", "Black"}, "Heavy", "Black", true},
+        {"word order differs", {"Regular", "Italic Bold"}, "Bold Italic", "Italic Bold", true},
+        {"italic request, upright only", {"Light", "Regular", "Bold"}, "Bold Italic", "Bold", true},
+        {"tie goes to the first listed", {"Light", "Medium"}, "Regular", "Light", true},
+        {"tie, other order", {"Medium", "Light"}, "Regular", "Medium", true},
+        {"slant beats weight", {"Black", "Thin Italic"}, "Italic", "Thin Italic", true},
+        {"no styles at all", {}, "Bold", "Bold", true},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeRegistry fake({familyWith(QStringLiteral("Face"), c.styles)});
+        const QString request = QString::fromLatin1(c.request);
+        const ResolvedFace face = fake.registry->resolveFace(QStringLiteral("Face"), request);
+        EXPECT_EQ(face.family, QStringLiteral("Face"));
+        EXPECT_EQ(face.style, QString::fromLatin1(c.expected));
+        EXPECT_EQ(face.substituted, c.substituted);
+        EXPECT_FALSE(face.familyMissing);
+        EXPECT_EQ(fake.registry->hasStyle(QStringLiteral("face"), request), !c.substituted);
+    }
+}
+
+TEST(FontRegistryStyles, AnUprightFourHundredMeetsARegularRequest)
+{
+    FakeRegistry fake({FakeFamily{QStringLiteral("Grotesk"), {{QStringLiteral("55 Roman"), 400, false},
+                                                              {QStringLiteral("56 Italic"), 400, true}}}});
+    const ResolvedFace face
+        = fake.registry->resolveFace(QStringLiteral("Grotesk"), QStringLiteral("Regular"));
+    EXPECT_EQ(face, (ResolvedFace{QStringLiteral("Grotesk"), QStringLiteral("55 Roman"), false, false}));
+    EXPECT_TRUE(fake.registry->hasStyle(QStringLiteral("Grotesk"), QString()));
+}
+
+TEST(FontRegistryStyles, AnswersAreCachedByTheExactRequest)
+{
+    FakeRegistry fake({familyWith(QStringLiteral("Face"), {"Regular", "Bold"})});
+    const FontRegistry& reg = *fake.registry;
+    const ResolvedFace first = reg.resolveFace(QStringLiteral("face"), QStringLiteral("bold"));
+    EXPECT_EQ(first, (ResolvedFace{QStringLiteral("Face"), QStringLiteral("Bold"), false, false}));
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("face"), QStringLiteral("bold")), first);
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("Face"), QStringLiteral("Bold")).style, QStringLiteral("Bold"));
+    EXPECT_EQ(fake.source->styleListReads, 1) << "a family's styles are read once";
+}
+
+// ---------------------------------------------------------------------------
+// Fallback for a family that is not installed
+
+TEST(FontRegistryFallback, UnknownFamiliesFollowTheFallbackChain)
+{
+    const QStringList styles{QStringLiteral("Regular"), QStringLiteral("Bold")};
+    const struct
+    {
+        const char* label;
+        QList<FakeFamily> families;
+        const char* expected;
+    } cases[] = {
+        {"Arial first",
+            {familyWith("Zeta", styles), familyWith("arial", styles), familyWith("Liberation Sans", styles)},
+            "arial"},
+        {"then Liberation Sans", {familyWith("DejaVu Sans", styles), familyWith("Liberation Sans", styles)},
+            "Liberation Sans"},
+        {"then DejaVu Sans", {familyWith("Amiri", styles), familyWith("DejaVu Sans", styles)}, "DejaVu Sans"},
+        // Alphabetically first families on a stock system are math and symbol faces.
+        {"never a math or symbol face",
+            {familyWith("DejaVu Math TeX Gyre", styles), familyWith("Cambria Math", styles),
+                familyWith("Noto Sans Symbols2", styles), familyWith("Noto Color Emoji", styles),
+                FakeFamily{QStringLiteral("Dings"), {styleNamed("Regular")}, false, true},
+                familyWith("Gentium", styles)},
+            "Gentium"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeRegistry fake(c.families);
+        const ResolvedFace face
+            = fake.registry->resolveFace(QStringLiteral("Not Installed"), QStringLiteral("Bold"));
+        EXPECT_EQ(face, (ResolvedFace{QString::fromLatin1(c.expected), QStringLiteral("Bold"), true, true}));
+        EXPECT_EQ(fake.registry->fallbackFamily(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(fake.registry->installedFace({QStringLiteral("Not Installed"), QStringLiteral("Bold")}),
+            (FaceKey{QStringLiteral("Not Installed"), QStringLiteral("Bold")}))
+            << "Qt's own matching decides for raw fonts";
+    }
+}
+
+TEST(FontRegistryFallback, NoFontsAtAllGiveTheRequestBack)
+{
+    FakeRegistry fake({});
+    EXPECT_EQ(fake.registry->resolveFace(QStringLiteral("Serif"), QStringLiteral("Bold")),
+        (ResolvedFace{QStringLiteral("Serif"), QStringLiteral("Bold"), true, true}));
+    EXPECT_EQ(fake.registry->fallbackFamily(), QStringLiteral("Arial"));
+}
+
+// ---------------------------------------------------------------------------
+// Font files
+
+FontFileRecord fileRecord(const QString& path, const QStringList& families, const QStringList& styles,
+    const QStringList& fullNames, bool user = false)
+{
+    return {families, styles, fullNames, path, 0, user};
+}
+
+TEST(FontFiles, TableListsEveryNameUserFilesFirst)
+{
+    const QList<FontFileRecord> records{
+        fileRecord("/usr/share/fonts/LatoHairline.ttf", {"Lato", "Lato Hairline"}, {"Hairline", "Regular"},
+            {"Lato Hairline"}),
+        fileRecord("/usr/share/fonts/Lato.ttf", {"Lato"}, {"Regular"}, {"Lato Regular"}),
+        fileRecord("/home/u/.fonts/Lato.ttf", {"Lato"}, {"Regular"}, {"Lato Regular"}, true),
+        fileRecord("/usr/share/fonts/Faces.ttc", {"Pair Sans"}, {"Bold"}, {"Pair Sans Bold"}),
+    };
+    FontFileTable table = scanFontFiles(records);
+    EXPECT_THAT(
+        table.value("lato hairline"), ElementsAre(FontFileEntry{"/usr/share/fonts/LatoHairline.ttf", 0}));
+    EXPECT_THAT(table.value("lato hairline regular"),
+        ElementsAre(FontFileEntry{"/usr/share/fonts/LatoHairline.ttf", 0}));
+    EXPECT_THAT(table.value("lato regular"),
+        ElementsAre(
+            FontFileEntry{"/home/u/.fonts/Lato.ttf", 0}, FontFileEntry{"/usr/share/fonts/Lato.ttf", 0}))
+        << "the user's file wins though listed after the system's";
+    EXPECT_EQ(table.value("lato").size(), 2) << "a regular face is also found by its family alone";
+    EXPECT_TRUE(table.value("pair sans").isEmpty());
+    EXPECT_EQ(table.value("pair sans bold").size(), 1);
+}
+
+TEST(FontFiles, OnlyRegularFilesThatLoadAsFontsAreAccepted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString real = dir.filePath(QStringLiteral("real.ttf"));
+    const QString bogus = dir.filePath(QStringLiteral("bogus.ttf"));
+    const QString folder = dir.filePath(QStringLiteral("folder.ttf"));
+    ASSERT_TRUE(QFile::copy(kDejaVuSansBoldFile, real));
+    {
+        QFile file(bogus);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font at all");
+    }
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    const QStringList names{"Face"};
+    const struct
+    {
+        const char* label;
+        QList<FontFileRecord> files;
+        QString expected;
+    } cases[] = {
+        {"a user file that is no font gives way",
+            {fileRecord(real, names, {"Bold"}, {}), fileRecord(bogus, names, {"Bold"}, {}, true)}, real},
+        {"a folder is no font file",
+            {fileRecord(folder, names, {"Bold"}, {}, true), fileRecord(real, names, {"Bold"}, {})}, real},
+        {"a missing file", {fileRecord(dir.filePath("gone.ttf"), names, {"Bold"}, {})}, QString()},
+        {"nothing loadable", {fileRecord(bogus, names, {"Bold"}, {})}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeRegistry fake({});
+        fake.source->files = c.files;
+        EXPECT_EQ(fake.registry->fontFile(QStringLiteral(" FACE "), QStringLiteral("bold")), c.expected);
+    }
+}
+
+TEST(FontFiles, RegularFacesAreFoundByTheFamilyAlone)
+{
+    FakeRegistry fake({});
+    fake.source->files = {fileRecord(kDejaVuSansFile, {"DejaVu Sans"}, {"Book"}, {"DejaVu Sans"}),
+        fileRecord(kDejaVuSansBoldFile, {"DejaVu Sans"}, {"Bold"}, {"DejaVu Sans Bold"})};
+    const FontRegistry& reg = *fake.registry;
+    EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Regular")), kDejaVuSansFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QString()), kDejaVuSansFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold")), kDejaVuSansBoldFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Medium")), QString())
+        << "only regular requests fall back on the family alone";
+}
+
+// ---------------------------------------------------------------------------
+// Metrics cache and its lock
+
+TEST(FontRegistryMetrics, MeasuredWithoutTheLockOncePerFace)
+{
+    FakeRegistry fake({familyWith(QStringLiteral("Face"), {QStringLiteral("Regular")})});
+    const FontRegistry& reg = *fake.registry;
+    std::atomic<int> measured = 0;
+    std::atomic<bool> lockFree = true;
+    std::vector<std::future<bool>> probes;
+    std::mutex probesMutex;
+    fake.source->measurer = [&](const FaceKey& face) {
+        ++measured;
+        // Another thread must get into the registry while this face is measured.
+        auto probe = std::async(std::launch::async, [&reg] { return reg.hasFamily(QStringLiteral("Face")); });
+        if (probe.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            lockFree = false;
+        {
+            const std::lock_guard guard(probesMutex);
+            probes.push_back(std::move(probe)); // outlives the call should the lock be held
+        }
+        FaceMetrics m;
+        m.valid = true;
+        m.ascent = face.style == QStringLiteral("Bold") ? 0.9 : 0.8;
+        m.features = {featureTag(u"smcp")};
+        m.hasOs2 = true;
+        m.fsType = 8;
+        return m;
+    };
+
+    const FaceKey regular{QStringLiteral("Face"), QStringLiteral("Regular")};
+    EXPECT_DOUBLE_EQ(reg.metrics(regular).ascent, 0.8);
+    EXPECT_TRUE(lockFree);
+    EXPECT_TRUE(reg.hasFeature(regular, QStringLiteral("smcp")));
+    EXPECT_FALSE(reg.hasFeature(regular, QStringLiteral("smc")));
+    EXPECT_FALSE(reg.hasFeature(regular, QStringLiteral("smcp2")));
+    EXPECT_EQ(reg.embeddingInfo(regular), (EmbeddingInfo{true, 8}));
+    EXPECT_EQ(measured, 1);
+
+    // Several threads at once: every face is measured, every answer agrees.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&reg, &wrong, t] {
+            for (int i = 0; i < 50; ++i) {
+                const QString style = (i + t) % 2 ? QStringLiteral("Bold") : QStringLiteral("Regular");
+                const ResolvedFace face = reg.resolveFace(QStringLiteral("Face"), style);
+                if (reg.metrics({QStringLiteral("Face"), style}).ascent != (style == u"Bold" ? 0.9 : 0.8)
+                    || face.style != QStringLiteral("Regular"))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(lockFree);
+    for (auto& probe : probes)
+        EXPECT_TRUE(probe.get());
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "text/fonts/FontRegistry.h"
+
+#include <QFileInfo>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace qv::text;
+using ::testing::IsSupersetOf;
+
+namespace {
+
+// The test program's fontconfig lists only the build root's font packages.
+
+TEST(SystemFonts, ListsTheTestFontsOnly)
+{
+    const QStringList families = FontRegistry::instance().families();
+    EXPECT_THAT(families, IsSupersetOf({"DejaVu Sans", "Lato", "Liberation Sans", "Linux Libertine O"}));
+    // Qt adds fontconfig's generic families, which stand for whatever is configured.
+    const QStringList generic{"Monospace", "Sans Serif", "Serif"};
+    for (const QString& family : families) {
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_TRUE(family.startsWith(u"DejaVu") || family.startsWith(u"Lato")
+            || family.startsWith(u"Liberation") || family.startsWith(u"Linux") || generic.contains(family));
+    }
+}
+
+TEST(SystemFonts, ResolvesAgainstTheInstalledFaces)
+{
+    const struct
+    {
+        const char* family;
+        const char* style;
+        ResolvedFace expected;
+    } cases[] = {
+        {"DejaVu Sans", "Regular", {"DejaVu Sans", "Book", false, false}},
+        {"lato", "Heavy", {"Lato", "Heavy", false, false}},
+        {"Lato", "Ultra Black", {"Lato", "Black", true, false}},
+        {"Liberation Serif", "Oblique", {"Liberation Serif", "Italic", true, false}},
+        // No Arial here: its metric twin stands in.
+        {"Arial", "Bold", {"Liberation Sans", "Bold", true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.style);
+        const FontRegistry& reg = FontRegistry::instance();
+        EXPECT_EQ(reg.resolveFace(QString::fromLatin1(c.family), QString::fromLatin1(c.style)), c.expected);
+    }
+    EXPECT_EQ(FontRegistry::instance().fallbackFamily(), QStringLiteral("Liberation Sans"));
+}
+
+TEST(SystemFonts, FindsFontFilesThroughFontconfig)
+{
+    const struct
+    {
+        const char* family;
+        const char* style;
+        const char* fileName;
+    } cases[] = {
+        {"Liberation Sans", "Bold", "LiberationSans-Bold.ttf"},
+        {"DejaVu Sans", "Regular", "DejaVuSans.ttf"},
+        {"Lato", "Hairline", "Lato-Hairline.ttf"},
+        {"Linux Libertine O", "Bold Italic", "LinLibertine_RBI.otf"},
+        {"Lato", "Ultra", nullptr},
+        {"Arial", "Bold", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.style);
+        const QString path
+            = FontRegistry::instance().fontFile(QString::fromLatin1(c.family), QString::fromLatin1(c.style));
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.fileName));
+        EXPECT_TRUE(path.isEmpty() || QFileInfo(path).isAbsolute());
+    }
+}
+
+TEST(SystemFonts, ThreadsResolveAndMeasureAtOnce)
+{
+    FontRegistry registry(systemFontSource());
+    const QList<std::pair<QString, QString>> requests{{"DejaVu Sans", "Bold"}, {"Lato", "Light Italic"},
+        {"Liberation Mono", "Regular"}, {"Linux Libertine O", "Semibold"}, {"Missing", "Italic"}};
+    struct Answer
+    {
+        ResolvedFace face;
+        double ascent = 0;
+        double spaceWidth = 0;
+        bool smallCaps = false;
+    };
+    constexpr int kThreads = 4;
+    std::vector<QList<Answer>> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (qsizetype i = 0; i < requests.size(); ++i) {
+                const auto& [family, style] = requests.at((i + t) % requests.size());
+                const ResolvedFace face = registry.resolveFace(family, style);
+                const FaceMetrics m = registry.metrics(face.face());
+                answers[t].append({face, m.ascent, m.spaceWidth, registry.hasFeature(face.face(), "smcp")});
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(answers[t].size(), requests.size());
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            const Answer& mine = answers[t].at(i);
+            const Answer& first = answers[0].at((i + t) % requests.size());
+            EXPECT_EQ(mine.face, first.face);
+            EXPECT_GT(mine.ascent, 0.5);
+            EXPECT_EQ(mine.ascent, first.ascent);
+            EXPECT_EQ(mine.spaceWidth, first.spaceWidth);
+            EXPECT_EQ(mine.smallCaps, first.smallCaps);
+        }
+    }
+    EXPECT_TRUE(answers[0].at(3).smallCaps) << "Libertine has OpenType small capitals";
+}
+
+} // namespace
