@@ -18,7 +18,7 @@ if(SELLEVON_LIBFUZZER)
     target_link_options(qv_build_options INTERFACE -fsanitize=address,${QV_UB_CHECKS})
 endif()
 
-# Qt headers every layer includes; precompiled once per target.
+# Qt headers every layer includes; precompiled once per test program and per large layer.
 set(QV_PCH_HEADERS
     <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
     <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
@@ -44,7 +44,14 @@ function(qv_add_layer name)
     add_library(qv::${name} ALIAS qv_${name})
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(qv_${name} PUBLIC ${ARG_LINKS} PRIVATE qv_build_options)
-    target_precompile_headers(qv_${name} PRIVATE ${QV_PCH_HEADERS})
+    # The precompiled header pays only where several unity batches share it.
+    set(cpp_sources ${sources})
+    list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH cpp_sources cpp_count)
+    math(EXPR pch_threshold "2 * ${QV_UNITY_BATCH}")
+    if(cpp_count GREATER pch_threshold)
+        target_precompile_headers(qv_${name} PRIVATE ${QV_PCH_HEADERS})
+    endif()
     # Sources compiled together share the instantiation and code generation of the inline
     # templates they all use, which is most of a source's compile time.
     set_target_properties(qv_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
