@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/CharFormat.h"
+#include "text/fonts/FontTypes.h"
+
+#include <QChar>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QtGlobal>
+
+namespace qv::text {
+
+/// The room an inline object needs on its line; all 0 for an anchor without an object.
+struct AnchorMetrics
+{
+    double width = 0; ///< advance of the object
+    double ascent = 0; ///< height above the baseline
+    double descent = 0; ///< depth below the baseline
+};
+
+/// A paragraph rule box: line coordinates in a composed paragraph, frame-local in a frame layout.
+struct RuleBox
+{
+    bool above = false; ///< rule above the paragraph; false below
+    QRectF rect; ///< the rule's box
+};
+
+/// Bits of `ComposedLine::flags`.
+namespace LineFlag {
+inline constexpr quint16 hyphenated = 0x1; ///< ends with a hyphen
+inline constexpr quint16 forcedBreak = 0x2; ///< ends at a forced break
+inline constexpr quint16 paragraphEnd = 0x4; ///< last line of the paragraph
+inline constexpr quint16 justified = 0x8; ///< stretched or shrunk to the measure
+inline constexpr quint16 wordSpacingOutOfRange = 0x10; ///< word spacing left its limits
+inline constexpr quint16 letterSpacingOutOfRange = 0x20; ///< letter spacing left its limits
+inline constexpr quint16 glyphScalingOutOfRange = 0x40; ///< glyph scaling left its limits
+inline constexpr quint16 overfull = 0x80; ///< content wider than the measure
+inline constexpr quint16 emergencyBreak = 0x100; ///< broken where no break was allowed
+inline constexpr quint16 hasTabs = 0x200; ///< contains tabs
+inline constexpr quint16 firstLine = 0x400; ///< first line of the paragraph
+} // namespace LineFlag
+
+/// Bits of `GlyphRun::flags`.
+namespace GlyphRunFlag {
+inline constexpr int tabLeader = 0x1; ///< glyphs of a tab leader
+inline constexpr int listLabel = 0x2; ///< glyphs of a list label
+inline constexpr int dropCap = 0x4; ///< glyphs of a drop cap
+inline constexpr int generatedText = 0x8; ///< text not in the story (special characters)
+} // namespace GlyphRunFlag
+
+/// Glyphs of one font variant at one horizontal scale.
+struct GlyphRun
+{
+    QString family; ///< font family
+    QString style; ///< font style
+    int format = 0; ///< index in the paragraph's `formats`
+    double size = 0; ///< points
+    double horizontalScale = 100; ///< percent
+    double verticalScale = 100; ///< percent
+    double skew = 0; ///< degrees
+    double baselineOffset = 0; ///< points up
+    double ascent = 0; ///< run ascent
+    double descent = 0; ///< run descent
+    int flags = 0; ///< GlyphRunFlag bits
+    QList<quint32> glyphs; ///< glyph ids
+    QList<QPointF> positions; ///< x in line coordinates, y from the baseline (down)
+};
+
+/// One shaped item as placed on its line.
+struct PlacedItem
+{
+    int start = 0; ///< paragraph offset of the item
+    int length = 0; ///< characters it covers
+    double x = 0; ///< left edge
+    double width = 0; ///< advance
+    int run = -1; ///< index in the line's `runs`
+    quint8 kind = 0; ///< the shaped item kind
+    int objectIndex = -1; ///< index in the paragraph's `objects`, -1 none
+};
+
+/// An underline or strikethrough piece of a line.
+struct TextDecoration
+{
+    bool strikethrough = false; ///< false: underline
+    int format = 0; ///< index in the paragraph's `formats`
+    double x0 = 0; ///< start x
+    double x1 = 0; ///< end x
+    double offset = 0; ///< added to the baseline, positive down
+    double thickness = 0; ///< stroke thickness
+    qv::core::ColorValue color; ///< no colour space: the format's fill colour
+};
+
+/// One line (one horizontal piece of a line slot) of a composed paragraph.
+struct ComposedLine
+{
+    int start = 0; ///< paragraph offset where the line starts
+    int end = 0; ///< paragraph offset where the next line starts
+    int slot = 0; ///< line slot the piece belongs to
+    int column = 0; ///< story column of the slot
+    double baseline = 0; ///< baseline y
+    double left = 0; ///< left edge of the piece
+    double right = 0; ///< right edge
+    double x = 0; ///< x of the first glyph
+    double width = 0; ///< content advance from `x`
+    double naturalWidth = 0; ///< width at the desired spacing
+    double ascent = 0; ///< line ascent
+    double descent = 0; ///< line descent
+    double leading = 0; ///< line leading
+    quint16 flags = 0; ///< LineFlag bits
+    QChar breakChar; ///< character of a forced break
+    double wordSpacing = 100; ///< applied word spacing, percent
+    double letterSpacing = 0; ///< applied letter spacing, percent
+    double glyphScaling = 100; ///< applied glyph scaling, percent
+    double ratio = 0; ///< adjustment ratio
+    QList<GlyphRun> runs; ///< glyph runs
+    QList<PlacedItem> items; ///< placed items in visual order
+    QList<TextDecoration> decorations; ///< underline and strikethrough pieces
+};
+
+/// One paragraph broken into lines.
+struct ComposedParagraph
+{
+    QList<ComposedLine> lines; ///< the lines
+    QList<qv::core::CharFormat> formats; ///< distinct character formats, referred to by index
+    QList<AnchorMetrics> objects; ///< metrics of the inline objects
+    int textLength = 0; ///< length of the paragraph text
+    double spaceBefore = 0; ///< the format's space before
+    double spaceAfter = 0; ///< the format's space after
+    double firstBaseline = 0; ///< baseline of the first line
+    double lastBaseline = 0; ///< baseline of the last line
+    double top = 0; ///< first baseline less the first line's ascent
+    double bottom = 0; ///< last baseline plus descent, or the drop cap's bottom
+    int dropCapLines = 0; ///< drop cap lines, 0 none
+    double dropCapWidth = 0; ///< drop cap width, 0 none
+    QList<RuleBox> rules; ///< rules above and below
+    int composer = 0; ///< 0 paragraph, 1 single-line
+    double demerits = 0; ///< sum of the lines' demerits
+    bool substitutedFonts = false; ///< a requested face was substituted
+    QList<FaceKey> faces; ///< distinct faces used, in variant order
+};
+
+} // namespace qv::text

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/CharFormat.h"
+#include "core/ColorValue.h"
+#include "core/Id.h"
+#include "text/layout/ComposedParagraph.h"
+#include "text/layout/LayoutTypes.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace qv::text {
+
+/// Part of a table placed in a frame; filled by table composition.
+struct TableSlice
+{
+};
+
+/// An anchored or inline object placed in a frame's text; filled by anchored-object placement.
+struct AnchoredPlacement
+{
+};
+
+/// A footnote area at the foot of a column; filled by frame results.
+struct FootnoteArea
+{
+};
+
+/// One column of a frame, frame-local.
+struct FrameColumn
+{
+    QRectF rect; ///< the column
+    double contentTop = 0; ///< top of the content
+    double contentBottom = 0; ///< bottom of the content
+    double footnoteTop = 0; ///< top of the footnote area, or the lowest usable y
+};
+
+/// A filled box of a paragraph rule.
+struct FillBox
+{
+    QRectF rect; ///< the box
+    qv::core::ColorValue color; ///< resolved fill colour
+    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
+    double tint = 100; ///< percent
+};
+
+/// One glyph of text on a path.
+struct PathGlyph
+{
+    QString family; ///< font family
+    QString style; ///< font style
+    quint32 glyph = 0; ///< glyph id
+    double size = 0; ///< points
+    int format = 0; ///< index in the block's `pathFormats`
+    int start = 0; ///< story position of the first character shown
+    int length = 0; ///< characters shown
+    double advance = 0; ///< advance along the path
+    QTransform transform; ///< glyph to block coordinates
+    double horizontalScale = 100; ///< percent
+    double verticalScale = 100; ///< percent
+    double skew = 0; ///< degrees
+};
+
+/// A reference from a text block to one line of a composed paragraph.
+struct BlockLine
+{
+    std::shared_ptr<const ComposedParagraph> paragraph; ///< the paragraph holding the line
+    int line = 0; ///< index in the paragraph's `lines`
+    int paragraphIndex = 0; ///< paragraph index in the story
+    int paragraphStart = 0; ///< story position of the paragraph
+};
+
+/// Kinds of `TextBlock`.
+namespace TextBlockKind {
+inline constexpr quint8 frameText = 0; ///< lines of one column with one vertical offset
+inline constexpr quint8 cellText = 1; ///< table cell text
+inline constexpr quint8 footnoteText = 2; ///< footnote text
+inline constexpr quint8 pathText = 3; ///< text on a path
+inline constexpr quint8 nestedFrameText = 4; ///< text of an inline or anchored text frame
+} // namespace TextBlockKind
+
+/// A piece of text placed in a frame.
+struct TextBlock
+{
+    quint8 kind = TextBlockKind::frameText; ///< a TextBlockKind
+    qv::core::Id story = qv::core::kNoId; ///< the story the text belongs to
+    int column = 0; ///< frame column (frame and footnote text)
+    QTransform transform; ///< block to frame-local coordinates
+    QRectF clip; ///< clip in block coordinates; null clips nothing
+    QList<BlockLine> lines; ///< the lines, top to bottom
+    qv::core::Id table = qv::core::kNoId; ///< cell text: the table
+    int row = -1; ///< cell text: the row, -1 none
+    int cellColumn = -1; ///< cell text: the table column, -1 none
+    qv::core::Id cellStory = qv::core::kNoId; ///< cell text: the cell's story
+    bool repeated = false; ///< a copy shown elsewhere too (repeated header or footer); queries skip it
+    bool overset = false; ///< the text does not fit its box
+    int footnoteNumber = 0; ///< footnote text: the footnote's number
+    QList<PathGlyph> pathGlyphs; ///< path text: the placed glyphs
+    QList<qv::core::CharFormat> pathFormats; ///< path text: formats `pathGlyphs` refer to
+    int textStart = 0; ///< story position of the first character
+    int textEnd = 0; ///< story position after the last character
+};
+
+/// The layout of one frame instance.
+struct FrameLayout
+{
+    FrameKey key; ///< the instance
+    qv::core::Id story = qv::core::kNoId; ///< the story shown
+    int spread = -1; ///< document spread index; -1 on a master spread
+    qv::core::Id master = qv::core::kNoId; ///< master whose spread holds the instance; 0 on document spreads
+    qv::core::Id page = qv::core::kNoId; ///< page of the instance (the key's page)
+    int pageIndex = -1; ///< index among the document's pages; -1 when no document page
+    QTransform toPage; ///< frame-local to spread coordinates
+    bool onPath = false; ///< the story is the text of a text path
+    QList<FrameColumn> columns; ///< the frame's columns in order
+    QList<TextBlock> blocks; ///< the text blocks
+    QList<TableSlice> tables; ///< table parts placed in the frame
+    QList<FootnoteArea> footnoteAreas; ///< footnote areas at the foot of columns
+    QList<AnchoredPlacement> anchored; ///< anchored and inline objects placed in the text
+    QList<RuleBox> paragraphRules; ///< paragraph rule boxes, frame-local
+    QList<FillBox> fills; ///< filled boxes of paragraph rules
+    int textStart = 0; ///< story position of the first line
+    int textEnd = 0; ///< story position after the last line
+    int lineCount = 0; ///< lines in the frame
+    bool lastFrame = false; ///< the story's last frame
+    bool overset = false; ///< last frame: the story did not fit
+    int oversetCharacters = 0; ///< last frame: characters that did not fit
+    bool verticalJustifyFallback = false; ///< vertical justification could not be applied
+    bool autoSizeChanged = false; ///< an auto-sizing frame wants another size
+    QRectF autoSizeRect; ///< bounds an auto-sizing frame should take
+    QRectF contentBounds; ///< union of line boxes, table slices and footnote areas
+};
+
+} // namespace qv::text

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/Id.h"
+#include "model/snapshot/DocumentData.h"
+#include "text/layout/FrameLayout.h"
+#include "text/layout/LayoutTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace qv::text {
+
+namespace detail {
+
+/// The composed state of one story instance; filled by the composer.
+struct StoryLayout
+{
+};
+
+} // namespace detail
+
+/// The layout of one document revision; immutable once published in a LayoutSnapshot.
+struct LayoutData
+{
+    std::shared_ptr<const qv::model::DocumentData> document; ///< the snapshot composed; kept alive
+    qint64 sequence = 0; ///< last change sequence number handed out
+    QHash<FrameKey, std::shared_ptr<const FrameLayout>> frames; ///< the frame layouts
+    QHash<FrameKey, qint64> frameSequence; ///< per frame, the sequence of its last change
+    QHash<StoryKey, std::shared_ptr<const detail::StoryLayout>> stories; ///< the story layouts
+    QHash<qv::core::Id, QList<StoryKey>> storyInstances; ///< per story, its laid-out keys
+    QList<QList<FrameKey>> framesBySpread; ///< per document spread, its frame instances in drawing order
+    QHash<qv::core::Id, QList<FrameKey>> framesByMaster; ///< per master, its frame instances in drawing order
+    QList<StoryKey> pendingStories; ///< story layouts still to be composed
+    QString documentName; ///< the name the layout was composed with
+};
+
+} // namespace qv::text
