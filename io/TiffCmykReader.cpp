@@ -55,6 +55,11 @@ constexpr quint32 kHorizontalPredictor = 2;
 constexpr quint32 kAssociatedAlpha = 1;
 constexpr quint32 kUnassociatedAlpha = 2;
 constexpr qint64 kMaxRowBytes = qint64(1) << 31;
+// Values the directory's lists may hold over all its entries. An image we decode within the memory
+// budget has at most kMaxSide rows, so its strip offsets and byte counts need at most 2 * kMaxSide
+// values even at one row a strip; four times that leaves real files far below, yet a directory that
+// repeats a long list cannot keep the reader busy for minutes.
+constexpr qint64 kMaxDirectoryValues = 4 * 2 * qint64(kMaxSide);
 
 constexpr qint64 kCmykBytes = 4; // one Format_CMYK8888 pixel
 constexpr qint64 kAlphaBytes = 1; // one Format_Alpha8 pixel
@@ -70,6 +75,7 @@ const char kOutside[] = "Damaged TIFF file (image data outside the file)";
 const char kBadStrip[] = "Damaged TIFF file (a strip could not be decoded)";
 const char kRowsMissing[] = "Damaged TIFF file (rows are missing)";
 const char kNoMemory[] = "Not enough memory for the image";
+const char kTooManyValues[] = "Damaged TIFF file (too many directory values)";
 
 struct Reader
 {
@@ -127,7 +133,7 @@ void undoPredictor(uchar* strip, qint64 rows, qint64 rowBytes, qint64 width, int
 
 } // namespace
 
-bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout& out)
+bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout& out, QString* error)
 {
     if (!data || length < 8)
         return false;
@@ -150,6 +156,8 @@ bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout
     if ((length - directory - 2) / kEntryBytes < entries)
         return false;
 
+    qint64 valuesRead = 0;
+    bool tooMany = false;
     for (qint64 e = 0; e < entries; ++e) {
         const qint64 at = directory + 2 + e * kEntryBytes;
         const quint16 tag = r.u16(at);
@@ -170,6 +178,11 @@ bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout
             return type == kByte ? r.data[p] : type == kShort ? r.u16(p) : r.u32(p);
         };
         auto all = [&] {
+            valuesRead += count;
+            if (valuesRead > kMaxDirectoryValues) {
+                tooMany = true;
+                return QList<quint32>();
+            }
             QList<quint32> values(count);
             for (qint64 i = 0; i < count; ++i)
                 values[i] = value(i);
@@ -192,6 +205,11 @@ bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout
         case kExtraSamples: out.extraSamples = all(); break;
         default: break;
         }
+        if (tooMany) {
+            if (error)
+                *error = QLatin1String(kTooManyValues);
+            return false;
+        }
     }
     return true;
 }
@@ -207,8 +225,11 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
 
     TiffLayout t;
     bool bigEndian = false;
-    if (!readTiffLayout(data, length, &bigEndian, t))
-        return fail(kNotTiff);
+    QString refused;
+    if (!readTiffLayout(data, length, &bigEndian, t, &refused)) {
+        result.error = refused.isEmpty() ? QString(QLatin1String(kNotTiff)) : refused;
+        return result;
+    }
     const quint32 depth = t.bitsPerSample.isEmpty() ? 1 : t.bitsPerSample.first();
     const auto differs = [depth](quint32 bits) { return bits != depth; };
     if (std::any_of(t.bitsPerSample.cbegin(), t.bitsPerSample.cend(), differs))

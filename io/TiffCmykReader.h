@@ -34,8 +34,10 @@ struct CmykTiffImage
     QString error; ///< why decoding failed
 };
 
-/// Reads the first directory's layout tags; `bigEndian` (may be null) tells the byte order.
-bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout& out);
+/// Reads the first directory's layout tags; `bigEndian` (may be null) tells the byte order, and
+/// `error` (may be null) why a directory was refused when the file is a TIFF but not a sane one.
+bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout& out,
+                    QString* error = nullptr);
 
 /// Decodes a strip-organised, chunky CMYK TIFF at 8 or 16 bits per sample.
 CmykTiffImage decodeCmykTiff(const char* data, qint64 length);

@@ -217,6 +217,31 @@ TEST(TiffCmykReader, RefusedFiles)
     EXPECT_EQ(decodeCmykTiff(nullptr, 0).error, notTiff);
 }
 
+// A little-endian TIFF whose directory holds `entries` copies of a strip offset list of `count`
+// byte values, all pointing at the same bytes after the header.
+QByteArray repeatedListTiff(quint16 entries, quint32 count)
+{
+    auto le32 = [](quint32 v) {
+        return bytesOf({int(v & 0xff), int(v >> 8 & 0xff), int(v >> 16 & 0xff), int(v >> 24)});
+    };
+    QByteArray b = bytesOf({'I', 'I', 42, 0}) + le32(8 + count) + QByteArray(qsizetype(count), '\x08');
+    b.append(bytesOf({entries & 0xff, entries >> 8}));
+    const QByteArray entry = bytesOf({0x11, 0x01, 1, 0}) + le32(count) + le32(8); // tag 273, bytes
+    for (int e = 0; e < entries; ++e)
+        b.append(entry);
+    return b + le32(0);
+}
+
+TEST(TiffCmykReader, ADirectoryRepeatingALongListIsRefused)
+{
+    // One such list is read like any other; a thousand copies would have the reader go over the same
+    // bytes millions of times.
+    EXPECT_EQ(decode(repeatedListTiff(1, 4096)).error,
+              QStringLiteral("A kind of CMYK TIFF this reader does not decode"));
+    EXPECT_EQ(decode(repeatedListTiff(1000, 4096)).error,
+              QStringLiteral("Damaged TIFF file (too many directory values)"));
+}
+
 TEST(TiffCmykReader, StripsBeyondTheHeightAreIgnoredAndOneStripMayHoldAll)
 {
     TiffFile f;
