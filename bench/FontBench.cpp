@@ -1,9 +1,9 @@
 // Every run the run builder shapes asks the registry for the face it is set in;
 // measure resolutions per second, answered from the cache and worked out afresh.
 
-#include "text/fonts/FontRegistry.h"
+#include "GuiBenchmarkMain.h"
 
-#include <QGuiApplication>
+#include "text/fonts/FontRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,14 +51,5 @@ BENCHMARK(BM_ResolveFaceUncached);
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; no display is needed for them.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::runWithGuiApplication(argc, argv);
 }

@@ -28,7 +28,7 @@ set(QV_UNITY_BATCH 8)
 # Sources whose unnamed-namespace helpers share a name with another source's: a unity batch
 # would hold both definitions, so these compile on their own.
 set(QV_UNITY_ALONE
-    io/PsdReader.cpp
+    io/image/PsdReader.cpp
     model/format/DocumentRepair.cpp
     model/operations/GeometryOperations.cpp
     model/operations/PageOperations.cpp

@@ -1,7 +1,7 @@
 // Photoshop files: the header walk, the resource blocks and the composite decode, once with a
 // separate CMYK alpha target and once without.
 
-#include "io/PsdReader.h"
+#include "io/image/PsdReader.h"
 
 #include <QImage>
 #include <QString>

@@ -1,8 +1,8 @@
 // CMYK TIFF files: the directory walk and the strip decoders (none, LZW, PackBits, Deflate), plus the
 // LZW decoder alone on the raw input.
 
-#include "io/TiffCmykReader.h"
-#include "io/TiffLzw.h"
+#include "io/image/TiffCmykReader.h"
+#include "io/image/TiffLzw.h"
 
 #include <QByteArray>
 

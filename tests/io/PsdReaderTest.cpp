@@ -1,4 +1,4 @@
-#include "io/PsdReader.h"
+#include "io/image/PsdReader.h"
 
 #include "IoTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "io/TiffCmykReader.h"
-#include "io/TiffLzw.h"
+#include "io/image/TiffCmykReader.h"
+#include "io/image/TiffLzw.h"
 
 #include "IoTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "io/TiffLzw.h"
+#include "io/image/TiffLzw.h"
 
 #include <array>
 #include <new>

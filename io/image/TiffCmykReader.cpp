@@ -1,8 +1,8 @@
-#include "io/TiffCmykReader.h"
+#include "io/image/TiffCmykReader.h"
 
-#include "io/ImageBudget.h"
+#include "io/image/ImageBudget.h"
 #include "io/Inflate.h"
-#include "io/TiffLzw.h"
+#include "io/image/TiffLzw.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
-#include "io/PsdReader.h"
+#include "io/image/PsdReader.h"
 
-#include "io/ImageBudget.h"
+#include "io/image/ImageBudget.h"
 
 #include <QtEndian>
 

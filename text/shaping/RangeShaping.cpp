@@ -1,0 +1,198 @@
+#include "text/shaping/RunBuilder_p.h"
+#include "text/shaping/ShapeCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::text {
+
+using qv::core::CharFormat;
+using qv::core::KerningMode;
+
+namespace {
+
+constexpr char16_t kNonBreakingHyphen = u'\u2011';
+
+/// Tracking or manual kerning (1/1000 em) in points at a size.
+double perMille(double value, double size)
+{
+    return value / 1000 * size;
+}
+
+} // namespace
+
+void Builder::mapShapedText(QStringView span, bool uppercase)
+{
+    m_shaped.clear();
+    m_sourceOf.clear();
+    const int length = int(span.size());
+    for (int k = 0; k < length;) {
+        const bool pair = span[k].isHighSurrogate() && k + 1 < length && span[k + 1].isLowSurrogate();
+        const QStringView source = span.sliced(k, pair ? 2 : 1);
+        if (!pair && source[0] == kNonBreakingHyphen) {
+            m_shaped.append(u'-');
+            m_sourceOf.push_back(k);
+        } else {
+            const QString piece = uppercase ? source.toString().toUpper() : source.toString();
+            const bool unitByUnit = pair && piece.size() == 2;
+            for (int u = 0; u < piece.size(); ++u)
+                m_sourceOf.push_back(unitByUnit ? k + u : k);
+            m_shaped.append(piece);
+        }
+        k += pair ? 2 : 1;
+    }
+}
+
+int Builder::endOfSegment(int segmentStart) const
+{
+    const int total = int(m_shaped.size());
+    int end = segmentStart + 1;
+    if (m_shaped[segmentStart] == kSpace)
+        return end;
+    while (end < total && m_shaped[end] != kSpace) {
+        if (end - segmentStart >= kMaxSegmentLength && !m_shaped[end].isLowSurrogate()
+            && m_sourceOf[std::size_t(end)] != m_sourceOf[std::size_t(end - 1)])
+            break;
+        ++end;
+    }
+    return end;
+}
+
+void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModifiers& m, const SpanFormatOf& formatOf)
+{
+    const CharFormat& f = m_result.formats.at(format);
+    const FontChoice& choice = fontFor(format);
+    const FaceKey requested = choice.face();
+    const ShapingFlags flags{f.ligatures, choice.openTypeSmallCaps};
+    const QFont font = shapingFont(requested, flags);
+
+    mapShapedText(span, m.uppercase);
+    const double size = glyphSize(f, m);
+    const double sx = size / kFontPixelSize * std::max(1.0, f.horizontalScale) / 100;
+    const double sy = size / kFontPixelSize * std::max(1.0, f.verticalScale) / 100;
+    const double tracking = perMille(f.tracking, size);
+    const double manual = f.kerning == KerningMode::manual ? perMille(f.manualKerning, size) : 0.0;
+
+    ShapeCache& cache = ShapeCache::forThread();
+    cache.trim();
+    const int fontId = cache.fontId(requested, flags);
+
+    const int spanLength = int(span.size());
+    const int total = int(m_shaped.size());
+    const QStringView shaped(m_shaped);
+    int segmentStart = 0;
+    while (segmentStart < total) {
+        const int segmentEnd = endOfSegment(segmentStart);
+        const bool last = segmentEnd >= total;
+
+        // Word-by-word shaping loses the kerning between a word and a space; put it back.
+        double kern = 0;
+        if (!last && (shaped[segmentStart] == kSpace) != (shaped[segmentEnd] == kSpace))
+            kern = cache.kerning(fontId, font, requested, shaped[segmentEnd - 1], shaped[segmentEnd]);
+        const ShapedWord& word
+            = cache.shapeWord(fontId, font, requested, shaped.sliced(segmentStart, segmentEnd - segmentStart));
+        const double segmentWidth = word.width + kern;
+        const int sourceStart = m_sourceOf[std::size_t(segmentStart)];
+        const int sourceEnd = last ? spanLength : m_sourceOf[std::size_t(segmentEnd)];
+
+        // Items: a new one at each glyph of a later source character and another cluster.
+        // Until the widths are set, an item's `start` holds its source index in the span.
+        const qsizetype firstItem = m_result.items.size();
+        m_itemX.clear();
+        int itemSource = 0;
+        int previousCluster = 0;
+        for (const CachedGlyph& glyph : word.glyphs) {
+            const int position = std::clamp(segmentStart + glyph.cluster, segmentStart, segmentEnd - 1);
+            const int source = m_sourceOf[std::size_t(position)];
+            if (m_itemX.empty() || (source > itemSource && glyph.cluster != previousCluster)) {
+                const int itemStart = m_itemX.empty() ? sourceStart : source;
+                itemSource = source;
+                const int itemFormat = formatOf ? formatOf(itemStart) : format;
+                ShapedItem& item = appendEmptyItem(variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]));
+                item.start = itemStart;
+                m_itemX.push_back(glyph.x);
+            }
+            m_result.glyphs.append({glyph.glyph, (glyph.x - m_itemX.back()) * sx, glyph.y * sy});
+            ++m_result.items.last().glyphCount;
+            previousCluster = glyph.cluster;
+        }
+        if (m_itemX.empty()) {
+            appendEmptyItem(variantFor(format, m, requested)).start = sourceStart;
+            m_itemX.push_back(0);
+        }
+
+        const qsizetype itemCount = m_result.items.size();
+        for (qsizetype i = firstItem; i < itemCount; ++i) {
+            ShapedItem& item = m_result.items[i];
+            const bool lastItem = i + 1 == itemCount;
+            const int nextSource = lastItem ? sourceEnd : m_result.items.at(i + 1).start;
+            const double nextX = lastItem ? segmentWidth : m_itemX[std::size_t(i + 1 - firstItem)];
+            const int sourceIndex = item.start;
+            item.width = std::abs(nextX - m_itemX[std::size_t(i - firstItem)]) * sx + tracking;
+            if (start >= 0) {
+                item.start = start + sourceIndex;
+                item.length = nextSource - sourceIndex;
+                if (item.length == 1 && span[sourceIndex] == kSpace)
+                    item.kind = ItemKind::space;
+                else if (item.length == 1 && span[sourceIndex] == kNoBreakSpace)
+                    item.kind = ItemKind::noBreakSpace;
+            } else {
+                item.start = 0;
+                item.length = 0;
+            }
+        }
+        if (manual != 0) {
+            // Manual kerning widens the gap before each character, so it goes to the item in front.
+            for (qsizetype i = std::max<qsizetype>(firstItem, 1); i < itemCount; ++i)
+                m_result.items[i - 1].width += manual;
+        }
+        segmentStart = segmentEnd;
+    }
+}
+
+ShapedPiece shapeWithVariant(const ShapedParagraph& paragraph, int variant, QStringView text)
+{
+    if (variant < 0 || variant >= paragraph.variants.size() || text.isEmpty())
+        return {};
+    const Variant& v = paragraph.variants.at(variant);
+    const CharFormat& f = paragraph.formats.at(v.format);
+    QString s = v.uppercase ? text.toString().toUpper() : text.toString();
+    s.replace(QChar(kNonBreakingHyphen), QChar(u'-'));
+
+    const FaceKey face{v.family, v.style};
+    std::vector<FaceKey> faces{face};
+    std::vector<CachedGlyph> glyphs;
+    double width = 0;
+    shapeWithTextLayout(s, shapingFont(face, {v.ligatures, v.openTypeSmallCaps}), face, glyphs, faces, width);
+
+    const double scale = v.size / kFontPixelSize;
+    ShapedPiece piece;
+    int clusters = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const CachedGlyph& glyph = glyphs[i];
+        if (i == 0 || glyph.cluster != glyphs[i - 1].cluster)
+            ++clusters;
+        // Glyphs Qt took from another face cannot be drawn in the variant's face.
+        if (glyph.face == 0)
+            piece.glyphs.append({glyph.glyph, glyph.x * scale * v.horizontalScale, glyph.y * scale * v.verticalScale});
+    }
+    piece.width = std::max(1, clusters) * perMille(f.tracking, v.size) + scale * v.horizontalScale * width;
+    return piece;
+}
+
+double pairKerning(const ShapedParagraph& paragraph, int variant, QChar left, QChar right)
+{
+    if (variant < 0 || variant >= paragraph.variants.size())
+        return 0;
+    const Variant& v = paragraph.variants.at(variant);
+    const FaceKey face{v.family, v.style};
+    const ShapingFlags flags{v.ligatures, v.openTypeSmallCaps};
+    ShapeCache& cache = ShapeCache::forThread();
+    const int fontId = cache.fontId(face, flags);
+    if (v.uppercase)
+        left = left.toUpper();
+    const double kern = cache.kerning(fontId, shapingFont(face, flags), face, left, right);
+    return kern * v.size / kFontPixelSize * v.horizontalScale;
+}
+
+} // namespace qv::text

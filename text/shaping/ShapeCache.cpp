@@ -1,0 +1,216 @@
+#include "text/shaping/ShapeCache.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace qv::text {
+
+namespace {
+
+/// Buckets both maps start with; they grow as needed.
+constexpr std::size_t kInitialBuckets = 8;
+/// Wide enough that one line never wraps, in font pixels.
+constexpr qreal kUnwrappedLineWidth = 10000000;
+/// The golden-ratio constant of the boost-style hash combination.
+constexpr std::size_t kHashMix = 0x9e3779b9;
+
+ShapeCache::WordMap emptyWordMap()
+{
+    ShapeCache::WordMap map(kInitialBuckets);
+    map.max_load_factor(1.0F);
+    return map;
+}
+
+ShapeCache::PairMap emptyPairMap()
+{
+    ShapeCache::PairMap map(kInitialBuckets);
+    map.max_load_factor(1.0F);
+    return map;
+}
+
+/// The face a glyph run was drawn from: the requested one unless Qt merged in another family.
+FaceKey runFace(const QRawFont& raw, const FaceKey& requested)
+{
+    if (!raw.isValid() || raw.familyName().compare(requested.family, Qt::CaseInsensitive) == 0)
+        return requested;
+    return {raw.familyName(), raw.styleName()};
+}
+
+int faceSlot(std::vector<FaceKey>& faces, const FaceKey& face)
+{
+    const auto it = std::find(faces.begin(), faces.end(), face);
+    if (it != faces.end())
+        return static_cast<int>(it - faces.begin());
+    faces.push_back(face);
+    return static_cast<int>(faces.size()) - 1;
+}
+
+/// A glyph of a laid-out line: the family it is drawn from, its index and its x.
+using GlyphSpot = std::tuple<QString, quint32, double>;
+/// The character index where each glyph's cluster starts.
+using GlyphClusters = std::map<GlyphSpot, int>;
+
+/// Cluster starts of a line of several glyph runs. Qt numbers the string indexes
+/// of a run that a text item shares with another font from some other origin
+/// (not always consistently), so each character is asked for its own glyphs; a
+/// glyph belongs to the first character that yields it (a ligature or a base
+/// with its marks to the first).
+GlyphClusters glyphClusters(const QTextLine& line, const QString& text)
+{
+    GlyphClusters clusters;
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QList<QGlyphRun> runs
+            = line.glyphRuns(i, units, QTextLayout::RetrieveGlyphIndexes | QTextLayout::RetrieveGlyphPositions);
+        for (const QGlyphRun& run : runs) {
+            const QString family = run.rawFont().familyName();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype k = 0; k < std::min(indexes.size(), positions.size()); ++k)
+                clusters.try_emplace({family, indexes.at(k), positions.at(k).x()}, i);
+        }
+        i += units;
+    }
+    return clusters;
+}
+
+} // namespace
+
+void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& requested,
+    std::vector<CachedGlyph>& glyphs, std::vector<FaceKey>& faces, double& width)
+{
+    glyphs.clear();
+    width = 0;
+    if (text.isEmpty())
+        return;
+
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(kUnwrappedLineWidth);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+
+    QList<QGlyphRun> runs = line.glyphRuns(0, int(text.size()),
+        QTextLayout::RetrieveGlyphIndexes | QTextLayout::RetrieveGlyphPositions | QTextLayout::RetrieveStringIndexes);
+    runs.removeIf([](const QGlyphRun& run) { return run.glyphIndexes().isEmpty(); });
+    std::stable_sort(runs.begin(), runs.end(), [](const QGlyphRun& a, const QGlyphRun& b) {
+        return a.positions().value(0).x() < b.positions().value(0).x();
+    });
+    width = line.horizontalAdvance();
+    const double baseline = line.ascent() + line.y();
+
+    // Only a text's first run is sure to number its string indexes from the text's start.
+    const bool severalRuns = runs.size() > 1;
+    const GlyphClusters ownClusters = severalRuns ? glyphClusters(line, text) : GlyphClusters();
+
+    for (const QGlyphRun& run : std::as_const(runs)) {
+        const QRawFont raw = run.rawFont();
+        const QString family = raw.familyName();
+        const int face = faceSlot(faces, runFace(raw, requested));
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QList<qsizetype> clusters = run.stringIndexes();
+        const qsizetype count = std::min(indexes.size(), positions.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            int cluster = i < clusters.size() ? int(clusters.at(i)) : 0;
+            if (severalRuns) {
+                const auto found = ownClusters.find({family, indexes.at(i), positions.at(i).x()});
+                if (found != ownClusters.end())
+                    cluster = found->second;
+            }
+            glyphs.push_back({cluster, indexes.at(i), positions.at(i).x(), positions.at(i).y() - baseline, face});
+        }
+        if (raw.isValid() && count > 0) {
+            const quint32 last = indexes.at(count - 1);
+            QPointF advance;
+            if (raw.advancesForGlyphIndexes(&last, &advance, 1))
+                width = std::max(width, positions.at(count - 1).x() + advance.x());
+        }
+    }
+}
+
+std::size_t ShapeCache::WordHash::operator()(const WordKeyView& key) const noexcept
+{
+    const auto id = static_cast<std::size_t>(static_cast<qint64>(key.fontId));
+    return id ^ (qHash(key.word, 0) + kHashMix + (id << 6) + (id >> 2));
+}
+
+ShapeCache::ShapeCache() : words(emptyWordMap()), pairs(emptyPairMap()) {}
+
+ShapeCache& ShapeCache::forThread()
+{
+    thread_local ShapeCache cache;
+    return cache;
+}
+
+int ShapeCache::fontId(const FaceKey& face, ShapingFlags flags)
+{
+    const auto it = std::find_if(fonts.begin(), fonts.end(),
+        [&](const FontEntry& entry) { return entry.face == face && entry.flags == flags; });
+    if (it != fonts.end())
+        return static_cast<int>(it - fonts.begin());
+    fonts.push_back({face, flags});
+    return static_cast<int>(fonts.size()) - 1;
+}
+
+const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const FaceKey& requested, QStringView word)
+{
+    if (word.size() > kMaxCachedWordLength) {
+        ++wordMisses;
+        shapeWithTextLayout(word.toString(), font, requested, scratch.glyphs, faces, scratch.width);
+        return scratch;
+    }
+    if (const auto it = words.find(WordKeyView{fontId, word}); it != words.end()) {
+        ++wordHits;
+        return it->second;
+    }
+    ++wordMisses;
+    ShapedWord shaped;
+    const QString text = word.toString();
+    shapeWithTextLayout(text, font, requested, shaped.glyphs, faces, shaped.width);
+    return words.emplace(WordKey{fontId, text}, std::move(shaped)).first->second;
+}
+
+double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)
+{
+    if (left.isSurrogate() || right.isSurrogate())
+        return 0;
+    const quint64 key = (quint64(quint32(fontId)) << 32) | (quint64(left.unicode()) << 16) | right.unicode();
+    if (const auto it = pairs.find(key); it != pairs.end())
+        return it->second;
+    const QChar pair[2] = {left, right};
+    const QStringView both(pair, 2);
+    const double value = shapeWord(fontId, font, requested, both).width
+        - shapeWord(fontId, font, requested, both.first(1)).width
+        - shapeWord(fontId, font, requested, both.last(1)).width;
+    pairs.emplace(key, value);
+    return value;
+}
+
+void ShapeCache::trim()
+{
+    if (words.size() <= kMaxCachedWords)
+        return;
+    words = emptyWordMap();
+    pairs = emptyPairMap();
+}
+
+} // namespace qv::text

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/CharFormat.h"
+#include "core/ParaFormat.h"
+#include "text/layout/ComposedParagraph.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace qv::text {
+
+/// What a shaped item stands for; the values are stored in 8 bits.
+enum class ItemKind : quint8 {
+    text = 0,                ///< a glyph cluster of ordinary characters
+    space = 1,               ///< one U+0020 of the paragraph text
+    noBreakSpace = 2,        ///< one U+00A0 of the paragraph text
+    fixedSpace = 3,          ///< U+2000-U+200A, U+202F
+    tab = 4,                 ///< U+0009
+    rightIndentTab = 5,      ///< U+E020
+    indentHere = 6,          ///< U+E021
+    object = 7,              ///< an inline object's anchor U+FFFC
+    generated = 8,           ///< marker text or the text shown for an anchor
+    lineBreak = 9,           ///< line and paragraph separators, a breaking anchor
+    flowBreak = 10,          ///< column, frame, page, odd-page and even-page breaks
+    discretionaryHyphen = 11 ///< U+00AD
+};
+
+/// The kind of a special character (kinds 3 to 11), or none for every other character.
+std::optional<ItemKind> specialKind(QChar ch);
+
+/// One formatted run of a paragraph; `start` is relative to the paragraph text.
+struct StyleRun
+{
+    int start = 0;
+    int length = 0;
+    qv::core::CharFormat format;
+};
+
+/// Everything the run builder needs to shape one paragraph.
+struct ShapeRequest
+{
+    QString text;                        ///< the paragraph's characters (UTF-16)
+    QList<StyleRun> runs;                ///< formatted runs; a later run wins where runs overlap
+    qv::core::CharFormat paragraphFormat; ///< format of characters no run covers, and of an empty paragraph
+    bool hasLabel = false;               ///< the paragraph carries a list label
+    QString labelText;                   ///< the label (bullet or number text)
+    qv::core::CharFormat labelFormat;    ///< format of the label
+    std::function<AnchorMetrics(int)> objectMetrics;   ///< metrics of the inline object at a U+FFFC position
+    std::function<QString(int)> objectText;            ///< text shown instead of an anchor; empty for none
+    std::function<bool(int)> objectBreaks;             ///< the anchor at a position acts as a forced line break
+    std::function<QString(int, QChar)> markerText;     ///< text of a marker character U+E010-U+E016
+};
+
+/// One glyph; x from the start of its item, y from the baseline (positive downward), in points.
+struct ShapedGlyph
+{
+    quint32 glyph = 0; ///< glyph index in the variant's face
+    double x = 0;
+    double y = 0;
+
+    friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
+};
+
+/// One glyph cluster or special character of a shaped paragraph.
+struct ShapedItem
+{
+    int start = 0;      ///< first UTF-16 unit it stands for (0 for label items)
+    int length = 0;     ///< units it stands for (0 for label items and all but the last item of generated text)
+    int firstGlyph = 0; ///< index of its first glyph in `ShapedParagraph::glyphs`
+    int glyphCount = 0; ///< number of glyphs
+    int variant = 0;    ///< index in `ShapedParagraph::variants`
+    double width = 0;   ///< advance in points, tracking and manual kerning included
+    ItemKind kind = ItemKind::text;
+    QChar ch;           ///< the special character (kinds 3 to 11)
+    int objectIndex = -1; ///< index in `ShapedParagraph::objects` for kind object, else -1
+
+    friend bool operator==(const ShapedItem&, const ShapedItem&) = default;
+};
+
+/// One distinct way of drawing glyphs: face, size, scales and what was done to the characters.
+struct Variant
+{
+    QString family;              ///< face family actually used
+    QString style;               ///< face style actually used
+    int format = 0;              ///< format index
+    double size = 0;             ///< point size after superscript, small-caps and drop-cap factors
+    double horizontalScale = 1;  ///< 1 = 100 %
+    double verticalScale = 1;    ///< 1 = 100 %
+    double baselineOffset = 0;   ///< points, positive raises
+    double skew = 0;             ///< degrees, from the format
+    double leading = 0;          ///< points
+    double ascent = 0;           ///< points, scaled
+    double descent = 0;          ///< points, scaled
+    double spaceWidth = 0;       ///< points, scaled
+    bool ligatures = true;
+    bool openTypeSmallCaps = false;
+    bool uppercase = false;
+    bool syntheticSmallCaps = false;
+    bool substituted = false;    ///< drawn in another face than the format asks for
+    bool dropCap = false;
+    bool label = false;
+
+    friend bool operator==(const Variant&, const Variant&) = default;
+};
+
+/// A paragraph turned into formats, variants, items and glyphs; immutable once returned.
+struct ShapedParagraph
+{
+    QString text;                          ///< copy of the request's text
+    QList<qv::core::CharFormat> formats;   ///< distinct formats; the index is the format index
+    QList<Variant> variants;               ///< font variants items refer to
+    QList<ShapedItem> items;               ///< label items first, then the text's items in text order
+    QList<ShapedGlyph> glyphs;             ///< all glyphs; each item owns a contiguous slice
+    QList<AnchorMetrics> objects;          ///< one per object item
+    QList<int> charFormats;                ///< format index of every UTF-16 unit of `text`
+    int labelItemCount = 0;                ///< leading items that belong to the label
+    int dropCapItemCount = 0;              ///< items right after the label that form the drop cap
+    int dropCapLines = 0;                  ///< lines the drop cap spans; 0 without one
+    double dropCapWidth = 0;               ///< sum of the drop-cap items' widths
+    int emptyVariant = 0;                  ///< variant giving an item-less line its metrics
+    bool substitutedFonts = false;         ///< some format's face had to be substituted
+};
+
+/// Glyphs and width of a piece of text measured again in an existing variant.
+struct ShapedPiece
+{
+    QList<ShapedGlyph> glyphs;
+    double width = 0; ///< points
+};
+
+/// Shapes one paragraph. Never fails: missing faces are substituted and flagged.
+ShapedParagraph shapeText(const ShapeRequest& request, const qv::core::ParaFormat& paragraph);
+
+/// Shapes `text` in the face and size of variant `variant` of `paragraph` (uncached).
+ShapedPiece shapeWithVariant(const ShapedParagraph& paragraph, int variant, QStringView text);
+
+/// Pair kerning in points between two characters in a variant's face; 0 for an invalid variant.
+double pairKerning(const ShapedParagraph& paragraph, int variant, QChar left, QChar right);
+
+} // namespace qv::text
