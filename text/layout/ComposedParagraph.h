@@ -57,8 +57,8 @@ struct GlyphRun
     QString style; ///< font style
     int format = 0; ///< index in the paragraph's `formats`
     double size = 0; ///< points
-    double horizontalScale = 100; ///< percent
-    double verticalScale = 100; ///< percent
+    double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
+    double verticalScale = 1; ///< glyph scale factor, 1 = 100 %
     double skew = 0; ///< degrees
     double baselineOffset = 0; ///< points up
     double ascent = 0; ///< run ascent

@@ -1,0 +1,221 @@
+// The composer breaks a paragraph again on every keystroke; measure lines per second
+// over real English prose at a 240 pt measure, justified and hyphenated: the breaking
+// step alone, breaking with fitting on pre-shaped paragraphs, the whole path with
+// shaping, and single paragraphs of growing length, whose cost per line must stay flat.
+
+#include "GuiBenchmarkMain.h"
+
+#include "text/linebreak/LineBreaker.h"
+#include "text/linebreak/LineBreaker_p.h"
+#include "text/shaping/ShapedParagraph.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+/// Prose of the build environment: the licence texts every Debian system carries.
+const char* const kProseFiles[] = {
+    "/usr/share/common-licenses/GPL-3",       "/usr/share/common-licenses/GPL-2",
+    "/usr/share/common-licenses/LGPL-2.1",    "/usr/share/common-licenses/Apache-2.0",
+    "/usr/share/common-licenses/MPL-2.0",     "/usr/share/common-licenses/CC-BY-SA-4.0",
+    "/usr/share/common-licenses/GFDL-1.3",    "/usr/share/common-licenses/Artistic-2.0",
+    "/usr/share/common-licenses/CC0-1.0",     "/usr/share/common-licenses/MPL-1.1",
+};
+/// Paragraphs of this many words are used.
+constexpr int kMinWords = 20;
+constexpr int kMaxWords = 250;
+/// Words of the block that paragraphs of growing length repeat.
+constexpr int kRepeatedWords = 50;
+/// The measure and the type.
+constexpr double kMeasure = 240;
+const char* const kFamily = "DejaVu Serif";
+constexpr double kSize = 10;
+
+/// Paragraphs of the prose files: blank-line separated, whitespace folded.
+const QStringList& proseParagraphs()
+{
+    static const QStringList list = [] {
+        QStringList out;
+        const QRegularExpression blankLine(QStringLiteral("\\n\\s*\\n"));
+        for (const char* path : kProseFiles) {
+            QFile file(QString::fromLatin1(path));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QString& block : text.split(blankLine, Qt::SkipEmptyParts)) {
+                const QString para = block.simplified();
+                const qsizetype words = para.count(u' ') + 1;
+                if (words >= kMinWords && words <= kMaxWords)
+                    out.append(para);
+            }
+        }
+        return out;
+    }();
+    return list;
+}
+
+/// A paragraph of `count` words: the first 50 words of the prose over and over, so that
+/// paragraphs of every length have the same words per line and hyphenation points.
+QString proseOfWords(int count)
+{
+    const QStringList block = proseParagraphs().join(u' ').split(u' ').mid(0, kRepeatedWords);
+    QStringList words;
+    while (!block.isEmpty() && words.size() < count)
+        words += block;
+    return words.mid(0, count).join(u' ');
+}
+
+qv::core::ParaFormat paraFormat()
+{
+    qv::core::ParaFormat format;
+    format.alignment = qv::core::Alignment::justifyLeft;
+    format.hyphenate = true;
+    return format;
+}
+
+qv::text::ShapeRequest requestFor(const QString& text)
+{
+    qv::core::CharFormat format;
+    format.fontFamily = QString::fromLatin1(kFamily);
+    format.fontStyle = QStringLiteral("Book");
+    format.size = kSize;
+    qv::text::ShapeRequest request;
+    request.text = text;
+    request.paragraphFormat = format;
+    return request;
+}
+
+qv::text::LineProvider column()
+{
+    qv::text::SimpleLineProvider provider;
+    provider.width = kMeasure;
+    return provider;
+}
+
+/// Breaks each paragraph; returns the number of lines.
+qint64 breakAll(const QList<qv::text::ShapedParagraph>& shaped, const qv::core::ParaFormat& format,
+                const qv::text::LineProvider& lines)
+{
+    qint64 count = 0;
+    for (const qv::text::ShapedParagraph& para : shaped) {
+        qv::text::ComposedParagraph result = qv::text::breakParagraph(para, format, lines, {});
+        count += result.lines.size();
+        benchmark::DoNotOptimize(result);
+    }
+    return count;
+}
+
+void reportLines(benchmark::State& state, qint64 linesPerIteration)
+{
+    state.counters["lines/s"]
+        = benchmark::Counter(double(linesPerIteration), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines"] = double(linesPerIteration);
+}
+
+/// Breaks the prose paragraphs, shaped once outside the timing.
+void breakProse(benchmark::State& state, const qv::core::ParaFormat& format)
+{
+    QList<qv::text::ShapedParagraph> shaped;
+    for (const QString& para : proseParagraphs())
+        shaped.append(qv::text::shapeText(requestFor(para), format));
+    if (shaped.isEmpty()) {
+        state.SkipWithError("no prose found");
+        return;
+    }
+    const qv::text::LineProvider lines = column();
+    const qint64 count = breakAll(shaped, format, lines); // hyphenation patterns load outside the timing
+    for (auto _ : state)
+        breakAll(shaped, format, lines);
+    reportLines(state, count);
+    state.counters["paragraphs"] = double(shaped.size());
+}
+
+/// The breaking step alone: break opportunities and the total-fit search, no fitting.
+void BM_SearchProse(benchmark::State& state)
+{
+    const qv::core::ParaFormat format = paraFormat();
+    QList<qv::text::ShapedParagraph> shaped;
+    for (const QString& para : proseParagraphs())
+        shaped.append(qv::text::shapeText(requestFor(para), format));
+    const qv::text::LineProvider lines = column();
+    const qv::text::BreakOptions options;
+    const auto searchAll = [&] {
+        qint64 count = 0;
+        for (const qv::text::ShapedParagraph& para : shaped) {
+            qv::text::LineBreaker breaker(para, format, lines, options);
+            breaker.collectBreaks(false);
+            int start = -1;
+            count += breaker.searchBreaks(start, 0, 0).size();
+        }
+        return count;
+    };
+    const qint64 count = searchAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchAll());
+    reportLines(state, count);
+}
+BENCHMARK(BM_SearchProse)->Unit(benchmark::kMillisecond);
+
+void BM_BreakProse(benchmark::State& state)
+{
+    breakProse(state, paraFormat());
+}
+BENCHMARK(BM_BreakProse)->Unit(benchmark::kMillisecond);
+
+/// The same without hyphenation: what the hyphenator's word lookups cost.
+void BM_BreakProseUnhyphenated(benchmark::State& state)
+{
+    qv::core::ParaFormat format = paraFormat();
+    format.hyphenate = false;
+    breakProse(state, format);
+}
+BENCHMARK(BM_BreakProseUnhyphenated)->Unit(benchmark::kMillisecond);
+
+void BM_ShapeAndBreakProse(benchmark::State& state)
+{
+    const qv::core::ParaFormat format = paraFormat();
+    const QStringList& paragraphs = proseParagraphs();
+    if (paragraphs.isEmpty()) {
+        state.SkipWithError("no prose found");
+        return;
+    }
+    const qv::text::LineProvider lines = column();
+    qint64 count = 0;
+    for (const QString& para : paragraphs) // warms the word cache
+        count += qv::text::breakParagraph(qv::text::shapeText(requestFor(para), format), format, lines, {}).lines.size();
+    for (auto _ : state) {
+        for (const QString& para : paragraphs) {
+            const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(para), format);
+            benchmark::DoNotOptimize(qv::text::breakParagraph(shaped, format, lines, {}));
+        }
+    }
+    reportLines(state, count);
+}
+BENCHMARK(BM_ShapeAndBreakProse)->Unit(benchmark::kMillisecond);
+
+/// One paragraph of state.range(0) words, broken again and again.
+void BM_BreakParagraphOfWords(benchmark::State& state)
+{
+    const qv::core::ParaFormat format = paraFormat();
+    const QString text = proseOfWords(int(state.range(0)));
+    const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(text), format);
+    const qv::text::LineProvider lines = column();
+    const qint64 count = breakAll({shaped}, format, lines);
+    for (auto _ : state)
+        breakAll({shaped}, format, lines);
+    reportLines(state, count);
+    state.counters["us/line"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate
+                                                                       | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BreakParagraphOfWords)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return qv::bench::runWithGuiApplication(argc, argv);
+}

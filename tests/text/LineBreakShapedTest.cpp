@@ -1,0 +1,83 @@
+// The line breaker over paragraphs shaped from real fonts.
+
+#include "LineBreakFixture.h"
+#include "ShapingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv;
+using namespace qv::text;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(LineBreakShaped, HyphenationPointInsideALigatureSplitsIt)
+{
+    const ShapedParagraph p = test::shape(u"affirmation"_s, test::charFormat(test::kLibertine));
+    ASSERT_EQ(p.items[1].length, 3); // the "ffi" ligature
+    core::ParaFormat format;
+    format.hyphenMinBefore = 2;
+    test::Breaker breaker(p, format, 1000);
+    breaker->collectBreaks(false);
+    const BreakPoint* split = nullptr;
+    for (const BreakPoint& b : breaker->breaks) {
+        if (b.position == 2)
+            split = &b;
+    }
+    ASSERT_NE(split, nullptr);
+    ASSERT_GE(split->fragment, 0);
+    EXPECT_EQ(split->kind, BreakKind::hyphen);
+    const HyphenFragment& fragment = breaker->fragments[split->fragment];
+    EXPECT_EQ(fragment.item, 1);
+    EXPECT_GT(fragment.head.width, fragment.headWidth); // the hyphen is in the head
+    EXPECT_GT(fragment.tail.width, 0);
+
+    // A column that holds "af-" but not "affir-": the line ends in the split head.
+    const double column = p.items[0].width + split->endWidth + 0.5;
+    const ComposedParagraph result = test::breakInColumn(p, format, column);
+    ASSERT_GE(result.lines.size(), 2);
+    const ComposedLine& first = result.lines[0];
+    EXPECT_EQ(first.end, 2);
+    EXPECT_TRUE(first.flags & LineFlag::hyphenated);
+    EXPECT_EQ(first.items.last().start, 1);
+    EXPECT_EQ(first.items.last().length, 1);
+    EXPECT_NEAR(first.width, p.items[0].width + fragment.head.width, 1e-9);
+    const PlacedItem& tail = result.lines[1].items.first();
+    EXPECT_EQ(tail.start, 2);
+    EXPECT_EQ(tail.length, 2);
+    EXPECT_NEAR(tail.width, fragment.tail.width, 1e-9);
+}
+
+TEST(LineBreakShaped, JustifiedProseFillsItsMeasure)
+{
+    const QString text = u"The licenses for most software and other practical works are designed to take away "
+                         "your freedom to share and change the works. By contrast, the General Public License is "
+                         "intended to guarantee your freedom to share and change all versions of a program, to make "
+                         "sure it remains free software for all its users."_s;
+    core::CharFormat charFormat = test::charFormat(u"DejaVu Serif"_s);
+    charFormat.fontStyle = u"Book"_s;
+    core::ParaFormat format;
+    format.alignment = core::Alignment::justifyLeft;
+    const ShapedParagraph p = test::shape(test::request(text, charFormat), format);
+    const ComposedParagraph result = test::breakInColumn(p, format, 240);
+    ASSERT_GE(result.lines.size(), 4);
+    int start = 0;
+    for (int i = 0; i < result.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ComposedLine& line = result.lines[i];
+        EXPECT_EQ(line.start, start);
+        start = line.end;
+        EXPECT_FALSE(line.flags & LineFlag::overfull);
+        if (i + 1 < result.lines.size()) {
+            EXPECT_NEAR(line.width, 240, 0.01);
+            EXPECT_TRUE(line.flags & LineFlag::justified);
+        }
+        EXPECT_GT(line.baseline, i == 0 ? 0 : result.lines[i - 1].baseline);
+    }
+    EXPECT_EQ(start, text.size());
+    EXPECT_LT(result.demerits, 1e7);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "LineBreakFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::text;
+using namespace Qt::StringLiterals;
+using qv::test::ParaBuilder;
+
+namespace {
+
+/// Break positions of the composed lines.
+QList<int> lineEnds(const ComposedParagraph& p)
+{
+    QList<int> ends;
+    for (const ComposedLine& line : p.lines)
+        ends.append(line.end);
+    return ends;
+}
+
+TEST(TotalFit, OneLineParagraphEndsAtTheEndUnjustifiedUnlessJustifyAll)
+{
+    const ShapedParagraph p = ParaBuilder().build(u"ab cd"_s);
+    for (const auto alignment : {core::Alignment::justifyLeft, core::Alignment::justifyAll}) {
+        SCOPED_TRACE(int(alignment));
+        const core::ParaFormat format = test::plainFormat(alignment);
+        test::Breaker breaker(p, format, 100);
+        breaker->collectBreaks(false);
+        int start = -1;
+        const QList<int> plan = breaker->searchBreaks(start, 0, 0);
+        ASSERT_EQ(plan, QList<int>{int(breaker->breaks.size()) - 1});
+        const ComposedParagraph result = test::breakInColumn(p, format, 100);
+        ASSERT_EQ(result.lines.size(), 1);
+        if (alignment == core::Alignment::justifyAll)
+            EXPECT_GT(result.lines[0].ratio, 0);
+        else
+            EXPECT_EQ(result.lines[0].ratio, 0);
+    }
+}
+
+TEST(TotalFit, RatioAndDemeritsCases)
+{
+    const ShapedParagraph p = ParaBuilder().build(u"ab cd"_s);
+    test::Breaker breaker(p, test::plainFormat(), 100);
+    BreakPoint normal;
+    // Ragged: the hyphenation zone (36) is the stretch; 18 short gives 0.5 and badness 22.5.
+    const double r = breaker->adjustmentRatio({82, 0, 0}, 100, normal);
+    EXPECT_DOUBLE_EQ(r, 0.5);
+    EXPECT_DOUBLE_EQ(breaker->score(r, normal, 1, 0).demerits, 22.5 * 22.5);
+
+    BreakPoint hyphen;
+    hyphen.kind = BreakKind::hyphen;
+    hyphen.penalty = 50;
+    BreakPoint end;
+    end.kind = BreakKind::end;
+    test::Breaker justified(p, test::plainFormat(core::Alignment::justifyLeft), 100);
+    struct Case
+    {
+        const char* name;
+        double ratio;
+        BreakPoint end;
+        int previousFitness;
+        int previousHyphens;
+        double demerits;
+        int fitness;
+    };
+    const double perfect = 10 * 10;
+    const QList<Case> cases = {
+        {"perfect line", 0, normal, 1, 0, perfect, 1},
+        {"hyphen", 0, hyphen, 1, 0, 2500 + perfect, 1},
+        {"second hyphen in a row", 0, hyphen, 1, 1, 2500 + perfect + 10000, 1},
+        {"hyphenated last but one line", 0, end, 1, 1, perfect + 5000, 1},
+        {"tight after very loose", -0.6, normal, 3, 0, 31.6 * 31.6 + 10000, 0},
+        {"loose", 1, normal, 1, 0, 110 * 110, 2},
+        {"very loose, badness capped", 1000, normal, 3, 0, (1e6 + 10) * (1e6 + 10), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineBreaker::Score s = justified->score(c.ratio, c.end, c.previousFitness, c.previousHyphens);
+        EXPECT_NEAR(s.demerits, c.demerits, 1e-6);
+        EXPECT_EQ(s.fitness, c.fitness);
+    }
+    // Justified: slack over stretch; no stretch at all gives 10000; shrink bottoms out at -1.
+    EXPECT_DOUBLE_EQ(justified->adjustmentRatio({90, 5, 2}, 100, normal), 2);
+    EXPECT_DOUBLE_EQ(justified->adjustmentRatio({90, 0, 0}, 100, normal), 10000);
+    EXPECT_DOUBLE_EQ(justified->adjustmentRatio({110, 5, 4}, 100, normal), -1);
+    EXPECT_DOUBLE_EQ(justified->adjustmentRatio({90, 5, 2}, 100, end), 0);
+}
+
+TEST(TotalFit, ForcedBreaksJustifyExceptFlowBreaks)
+{
+    const ShapedParagraph p = ParaBuilder().build(u"ab cd"_s);
+    test::Breaker breaker(p, test::plainFormat(core::Alignment::justifyLeft), 100);
+    BreakPoint forced;
+    forced.kind = BreakKind::forced;
+    for (const char16_t c : {u'\u2028', u'\n', u'\u2029'}) {
+        forced.breakChar = QChar(c);
+        EXPECT_FALSE(breaker->isLastLine(forced));
+    }
+    for (const char16_t c : {u'\uE000', u'\uE004', u'\uFFFC'}) {
+        forced.breakChar = QChar(c);
+        EXPECT_TRUE(breaker->isLastLine(forced));
+    }
+}
+
+TEST(TotalFit, ChoosesTheGloballyBestBreaksWhereFirstFitDoesNot)
+{
+    // First fit fills the first line and leaves the second one short; the total-fit search
+    // moves a word down and sets both lines evenly.
+    const ShapedParagraph p = ParaBuilder().build(u"aaaaaa bbbbbbb cccccc ddddd eeeeeee ffffffff ggg hhhh ii"_s);
+    core::ParaFormat format = test::plainFormat();
+    const ComposedParagraph total = test::breakInColumn(p, format, 100);
+    format.composer = core::Composer::singleLine;
+    const ComposedParagraph first = test::breakInColumn(p, format, 100);
+    EXPECT_EQ(lineEnds(first), (QList<int>{22, 36, 56}));
+    EXPECT_EQ(lineEnds(total), (QList<int>{15, 36, 56}));
+    EXPECT_LT(total.demerits, first.demerits / 2);
+}
+
+TEST(TotalFit, RaggedSingleLineComposerPrefersAHyphenOnlyBeyondTheZone)
+{
+    // In a column of 70 the normal break after "aaaa" leaves 50 free; the hyphen point fits.
+    const ShapedParagraph p = ParaBuilder().build(u"aaaa bbbbbb\u00ADcccccc"_s);
+    core::ParaFormat format = test::plainFormat();
+    format.composer = core::Composer::singleLine;
+    for (const double zone : {36.0, 60.0}) {
+        SCOPED_TRACE(zone);
+        format.hyphenationZone = zone;
+        const ComposedParagraph result = test::breakInColumn(p, format, 70);
+        ASSERT_GE(result.lines.size(), 2);
+        EXPECT_EQ(result.lines[0].end, zone < 50 ? 12 : 5);
+    }
+}
+
+TEST(TotalFit, HyphenLadderLimitsConsecutiveHyphenatedLines)
+{
+    // Words that only fit the column when hyphenated.
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += u"abcd\u00ADefgh "_s;
+    const ShapedParagraph p = ParaBuilder().build(text.trimmed());
+    for (const int limit : {1, 2}) {
+        SCOPED_TRACE(limit);
+        core::ParaFormat format = test::plainFormat(core::Alignment::justifyLeft);
+        format.hyphenLadderLimit = limit;
+        const ComposedParagraph result = test::breakInColumn(p, format, 67);
+        int run = 0, longest = 0, hyphenated = 0;
+        for (const ComposedLine& line : result.lines) {
+            run = line.flags & LineFlag::hyphenated ? run + 1 : 0;
+            hyphenated += line.flags & LineFlag::hyphenated ? 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_GT(hyphenated, 0);
+        EXPECT_LE(longest, limit);
+    }
+}
+
+TEST(TotalFit, OverWideWordIsSplitByEmergencyBreaksWithinTheRetryLimit)
+{
+    const ShapedParagraph p = ParaBuilder().build(u"ab abcdefghijklmnopqrst cd"_s);
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 30);
+    int emergency = 0;
+    for (const ComposedLine& line : result.lines) {
+        EXPECT_FALSE(line.flags & LineFlag::overfull);
+        emergency += line.flags & LineFlag::emergencyBreak ? 1 : 0;
+    }
+    EXPECT_GE(emergency, 3);
+
+    // Without emergency breaks the word's line is overfull.
+    test::Breaker breaker(p, test::plainFormat(), 30);
+    breaker->collectBreaks(false);
+    breaker->emergencyRetries = 3;
+    int start = -1;
+    breaker->searchBreaks(start, 0, 0);
+    EXPECT_TRUE(breaker->overfull);
+}
+
+TEST(TotalFit, HugeWordsAndHairlineColumnsFinish)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        double width;
+    };
+    const QList<Case> cases = {
+        {"100 000 characters in one word", QString(100000, u'x'), 200},
+        {"a column 0.01 pt wide", u"some words in a very narrow column"_s, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShapedParagraph p = ParaBuilder().build(c.text);
+        const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(core::Alignment::justifyLeft), c.width);
+        ASSERT_FALSE(result.lines.isEmpty());
+        EXPECT_EQ(result.lines.last().end, c.text.size());
+        quint16 flags = 0;
+        for (const ComposedLine& line : result.lines)
+            flags |= line.flags;
+        EXPECT_TRUE(flags & (LineFlag::overfull | LineFlag::emergencyBreak));
+    }
+}
+
+} // namespace

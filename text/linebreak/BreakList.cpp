@@ -1,0 +1,567 @@
+// The breaker's configuration, the width model of the items, and the break opportunities.
+
+#include "text/linebreak/LineBreaker_p.h"
+
+#include "text/fonts/FontRegistry.h"
+#include "text/hyphenation/Hyphenator.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::text {
+
+namespace {
+
+/// Default tab stops stand this far apart (half an inch).
+constexpr double kDefaultTabInterval = 36;
+/// A pen this close to a stop counts as past it.
+constexpr double kTabTolerance = 0.005;
+
+constexpr char16_t kSoftHyphen = 0x00AD;
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr char16_t kHyphen = 0x2010;
+constexpr char16_t kCombiningGraphemeJoiner = 0x034F;
+
+bool isWordChar(QChar c)
+{
+    return c.isLetter() || c.isMark() || c.unicode() == kSoftHyphen;
+}
+
+} // namespace
+
+void LineMetrics::merge(const LineMetrics& other)
+{
+    if (!other.valid)
+        return;
+    if (!valid) {
+        *this = other;
+        return;
+    }
+    leading = std::max(leading, other.leading);
+    ascent = std::max(ascent, other.ascent);
+    descent = std::max(descent, other.descent);
+    capHeight = std::max(capHeight, other.capHeight);
+    xHeight = std::max(xHeight, other.xHeight);
+}
+
+qv::core::Alignment resolveAlignment(qv::core::Alignment alignment, bool rightHandPage)
+{
+    using qv::core::Alignment;
+    if (alignment == Alignment::towardsSpine)
+        return rightHandPage ? Alignment::left : Alignment::right;
+    if (alignment == Alignment::awayFromSpine)
+        return rightHandPage ? Alignment::right : Alignment::left;
+    return alignment;
+}
+
+LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaFormat& paraFormat,
+                         const LineProvider& lines, const BreakOptions& breakOptions)
+    : para(paragraph), format(paraFormat), provider(lines), options(breakOptions)
+{
+    hyphenator = options.hyphenator ? options.hyphenator : &Hyphenator::shared();
+    alignment = static_cast<int>(resolveAlignment(format.alignment, options.rightHandPage));
+    justified = alignment >= 3 && alignment <= 6;
+    itemCount = int(para.items.size());
+    textLength = int(para.text.size());
+    dropCapEnd = para.dropCapLines >= 1 ? std::min(itemCount, para.labelItemCount + para.dropCapItemCount) : 0;
+    zone = std::max(1.0, format.hyphenationZone);
+    wordDesired = std::max(0.0, format.wordSpaceDesired) / 100;
+    wordMin = std::clamp(format.wordSpaceMin / 100, 0.0, wordDesired);
+    wordMax = std::max(wordDesired, format.wordSpaceMax / 100);
+    letterDesired = format.letterSpaceDesired / 100;
+    letterMin = std::min(letterDesired, format.letterSpaceMin / 100);
+    letterMax = std::max(letterDesired, format.letterSpaceMax / 100);
+    glyphDesired = std::max(1.0, format.glyphScaleDesired) / 100;
+    glyphMin = std::clamp(format.glyphScaleMin / 100, 0.01, glyphDesired);
+    glyphMax = std::max(glyphDesired, format.glyphScaleMax / 100);
+    lastBaseline = options.startBaseline;
+
+    for (const qv::core::CharFormat& f : para.formats)
+        decorated = decorated || f.underline || f.strikethrough;
+
+    FontRegistry& registry = FontRegistry::instance();
+    variantMetrics.reserve(para.variants.size());
+    for (const Variant& v : para.variants) {
+        const FaceMetrics m = registry.metrics({v.family, v.style});
+        VariantMetrics vm;
+        vm.hyphenGlyph = m.hyphenGlyph;
+        vm.hyphenWidth = m.hyphenGlyph ? m.hyphenWidth * v.size * v.horizontalScale : 0;
+        vm.capHeight = m.capHeight * v.size * v.verticalScale;
+        vm.xHeight = m.xHeight * v.size * v.verticalScale;
+        vm.underlinePosition = m.underlinePosition * v.size * v.verticalScale;
+        vm.strikeoutPosition = m.strikeoutPosition * v.size * v.verticalScale;
+        vm.underlineThickness = m.underlineThickness * v.size * v.verticalScale;
+        variantMetrics.push_back(vm);
+    }
+
+    const int n = itemCount;
+    letterSpace.assign(n, 0);
+    letterStretch.assign(n, 0);
+    letterShrink.assign(n, 0);
+    naturalSum.assign(n + 1, 0);
+    stretchSum.assign(n + 1, 0);
+    shrinkSum.assign(n + 1, 0);
+    tabCount.assign(n + 1, 0);
+    const int variantCount = int(para.variants.size());
+    for (int i = 0; i < n; ++i) {
+        const ShapedItem& item = para.items[i];
+        const Variant* v = item.variant >= 0 && item.variant < variantCount ? &para.variants[item.variant] : nullptr;
+        const bool label = v && v->label;
+        const bool dropCap = v && v->dropCap;
+        const double w = item.width;
+        double natural = 0, stretch = 0, shrink = 0;
+        switch (item.kind) {
+        case ItemKind::text:
+        case ItemKind::generated:
+            if (label || dropCap) {
+                natural = w;
+                break;
+            }
+            letterSpace[i] = (v ? v->spaceWidth : 0) * letterDesired;
+            natural = w * glyphDesired + letterSpace[i];
+            if (justified) {
+                letterStretch[i] = (letterMax - letterDesired) * (v ? v->spaceWidth : 0);
+                letterShrink[i] = (letterDesired - letterMin) * (v ? v->spaceWidth : 0);
+                stretch = (glyphMax - glyphDesired) * w + letterStretch[i];
+                shrink = (glyphDesired - glyphMin) * w + letterShrink[i];
+            }
+            break;
+        case ItemKind::fixedSpace:
+        case ItemKind::object:
+            natural = w;
+            break;
+        case ItemKind::space:
+        case ItemKind::noBreakSpace:
+            natural = w * wordDesired;
+            if (justified && !label) {
+                stretch = (wordMax - wordDesired) * w;
+                shrink = (wordDesired - wordMin) * w;
+            }
+            break;
+        default:
+            break;
+        }
+        naturalSum[i + 1] = naturalSum[i] + natural;
+        stretchSum[i + 1] = stretchSum[i] + stretch;
+        shrinkSum[i + 1] = shrinkSum[i] + shrink;
+        tabCount[i + 1] = tabCount[i] + (item.kind == ItemKind::tab || item.kind == ItemKind::rightIndentTab ? 1 : 0);
+    }
+
+    itemAt.assign(textLength + 1, n);
+    for (int i = n - 1; i >= para.labelItemCount; --i) {
+        const ShapedItem& item = para.items[i];
+        const int end = std::min(textLength, item.start + std::max(1, item.length));
+        for (int p = std::max(0, item.start); p < end; ++p)
+            itemAt[p] = i;
+    }
+
+    // The paragraph's default line metrics come from the variant that sets most of its width.
+    std::vector<double> totals(variantCount, 0);
+    for (int i = dropCapEnd; i < n;) {
+        const int v = para.items[i].variant;
+        double sum = 0;
+        for (; i < n && para.items[i].variant == v; ++i)
+            sum += naturalSum[i + 1] - naturalSum[i] + 1e-9;
+        if (v >= 0 && v < variantCount)
+            totals[v] += sum;
+    }
+    int dominant = -1;
+    for (int v = 0; v < variantCount; ++v) {
+        if (totals[v] > 0 && (dominant < 0 || totals[v] > totals[dominant]))
+            dominant = v;
+    }
+    if (dominant < 0)
+        dominant = std::clamp(para.emptyVariant, 0, std::max(0, variantCount - 1));
+    defaultMetrics = metricsOfVariant(dominant);
+    defaultMetrics.valid = true;
+}
+
+LineMetrics LineBreaker::metricsOfVariant(int variant) const
+{
+    if (variant < 0 || variant >= para.variants.size())
+        return {};
+    const Variant& v = para.variants[variant];
+    const VariantMetrics& vm = variantMetrics[variant];
+    return {v.leading, v.baselineOffset + v.ascent, v.descent - v.baselineOffset, vm.capHeight, vm.xHeight, true};
+}
+
+bool LineBreaker::noBreakPair(int before, int after) const
+{
+    if (before < 0 || after >= textLength || after >= para.charFormats.size())
+        return false;
+    auto noBreak = [this](int p) {
+        const int f = para.charFormats[p];
+        return f >= 0 && f < para.formats.size() && para.formats[f].noBreak;
+    };
+    return noBreak(before) && noBreak(after);
+}
+
+int LineBreaker::moveBackOverSpaces(int item) const
+{
+    while (item > dropCapEnd && para.items[item - 1].kind == ItemKind::space)
+        --item;
+    return item;
+}
+
+void LineBreaker::collectBreaks(bool emergency)
+{
+    fragments.clear();
+    breaks.clear();
+
+    QString copy = para.text;
+    for (int i = dropCapEnd; i < itemCount; ++i) {
+        const ShapedItem& item = para.items[i];
+        if (item.length <= 0 || item.start < 0 || item.start >= textLength)
+            continue;
+        switch (item.kind) {
+        case ItemKind::tab:
+        case ItemKind::rightIndentTab:
+            copy[item.start] = QChar(u'\t');
+            break;
+        case ItemKind::indentHere:
+            copy[item.start] = QChar(kCombiningGraphemeJoiner);
+            break;
+        case ItemKind::generated:
+            copy[item.start] = QChar(u'0');
+            break;
+        case ItemKind::lineBreak:
+        case ItemKind::flowBreak: {
+            copy[item.start] = QChar(kLineSeparator);
+            BreakPoint b;
+            b.position = item.start + 1;
+            b.nextItem = i + 1;
+            b.endItem = moveBackOverSpaces(i); // spaces before a line break stay off the line too
+            b.kind = BreakKind::forced;
+            b.breakChar = item.ch;
+            breaks.append(b);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    if (textLength > 1) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, copy);
+        for (int b = finder.toNextBoundary(); b > 0 && b < textLength; b = finder.toNextBoundary()) {
+            const auto reasons = finder.boundaryReasons();
+            if (!(reasons & QTextBoundaryFinder::BreakOpportunity) || (reasons & QTextBoundaryFinder::SoftHyphen))
+                continue;
+            if (copy[b - 1].unicode() == kLineSeparator || noBreakPair(b - 1, b))
+                continue;
+            const int k = itemAt[b];
+            if (k >= itemCount || k <= dropCapEnd || k <= para.labelItemCount || para.items[k].start != b)
+                continue;
+            BreakPoint bp;
+            bp.position = b;
+            bp.nextItem = k;
+            bp.endItem = moveBackOverSpaces(k);
+            const char16_t before = para.text[b - 1].unicode();
+            bp.penalty = before == u'-' || before == kHyphen ? kHyphenPenalty : 0;
+            breaks.append(bp);
+        }
+    }
+
+    addHyphenationPoints();
+
+    BreakPoint end;
+    end.position = textLength + 1;
+    end.nextItem = itemCount;
+    end.endItem = moveBackOverSpaces(itemCount);
+    end.kind = BreakKind::end;
+    breaks.append(end);
+    sortBreaks();
+
+    if (emergency) {
+        emergencyWidth = narrowestWidth;
+        addEmergencyBreaks();
+    }
+}
+
+void LineBreaker::sortBreaks()
+{
+    std::stable_sort(breaks.begin(), breaks.end(),
+                     [](const BreakPoint& a, const BreakPoint& b) { return a.position < b.position; });
+    auto last = std::unique(breaks.begin(), breaks.end(),
+                            [](const BreakPoint& a, const BreakPoint& b) { return a.position == b.position; });
+    breaks.erase(last, breaks.end());
+}
+
+void LineBreaker::addEmergencyBreaks()
+{
+    const int count = int(breaks.size());
+    int s = dropCapEnd;
+    for (int i = 0; i < count; ++i) {
+        const BreakPoint b = breaks[i];
+        const int e = std::max(b.endItem, s);
+        if (naturalSum[e] - naturalSum[s] > emergencyWidth + kFitTolerance) {
+            for (int j = std::max(s, para.labelItemCount) + 1; j < e; ++j) {
+                const ShapedItem& before = para.items[j - 1];
+                if (before.length <= 0 || before.start >= para.items[j].start)
+                    continue;
+                BreakPoint eb;
+                eb.position = para.items[j].start;
+                eb.nextItem = j;
+                eb.endItem = j;
+                eb.penalty = kEmergencyPenalty;
+                eb.kind = BreakKind::emergency;
+                breaks.append(eb);
+            }
+        }
+        s = std::max(s, b.nextItem);
+    }
+    sortBreaks();
+}
+
+void LineBreaker::addHyphenationPoints()
+{
+    if (textLength == 0)
+        return;
+    const QString& text = para.text;
+    const int firstPosition = dropCapEnd < itemCount ? para.items[dropCapEnd].start : textLength;
+    const HyphenationLimits limits{format.hyphenMinWordLength, format.hyphenMinBefore, format.hyphenMinAfter,
+                                   format.hyphenateCapitalized};
+
+    int lastWordStart = -1;
+    for (int p = textLength; p > 0; --p) {
+        if (isWordChar(text[p - 1])) {
+            int s = p - 1;
+            while (s > 0 && isWordChar(text[s - 1]))
+                --s;
+            lastWordStart = s;
+            break;
+        }
+    }
+
+    int p = 0;
+    while (p < textLength) {
+        if (!isWordChar(text[p])) {
+            ++p;
+            continue;
+        }
+        const int start = p;
+        bool hasSoftHyphen = false;
+        while (p < textLength && isWordChar(text[p])) {
+            hasSoftHyphen = hasSoftHyphen || text[p].unicode() == kSoftHyphen;
+            ++p;
+        }
+        const int length = p - start;
+        if (start < firstPosition)
+            continue;
+        if (hasSoftHyphen) {
+            // Discretionary hyphens alone decide where such a word breaks, in any language.
+            if (text[start].unicode() == kSoftHyphen)
+                continue;
+            for (int o = 1; o <= length - 2; ++o) {
+                const int at = start + o;
+                if (text[at].unicode() != kSoftHyphen || text[at + 1].unicode() == kSoftHyphen)
+                    continue;
+                if (noBreakPair(at - 1, at + 1))
+                    continue;
+                const int k = itemAt[at];
+                if (k <= dropCapEnd || k >= itemCount)
+                    continue;
+                BreakPoint b;
+                b.position = at + 1;
+                b.nextItem = k + 1;
+                b.endItem = k;
+                b.penalty = kHyphenPenalty;
+                b.kind = BreakKind::hyphen;
+                setHyphenOfGlyphBefore(b, k, at);
+                breaks.append(b);
+            }
+            continue;
+        }
+        if (!format.hyphenate || (start == lastWordStart && !format.hyphenateLastWord)
+            || length < format.hyphenMinWordLength)
+            continue;
+        const int f = start < para.charFormats.size() ? para.charFormats[start] : -1;
+        if (f < 0 || f >= para.formats.size() || para.formats[f].language.isEmpty())
+            continue;
+        const QList<int> offsets
+            = hyphenator->hyphenate(QStringView(text).mid(start, length), para.formats[f].language, limits);
+        for (int o : offsets) {
+            const int at = start + o;
+            if (at <= start || at >= start + length || noBreakPair(at - 1, at))
+                continue;
+            const int k = itemAt[at];
+            if (k <= dropCapEnd || k >= itemCount)
+                continue;
+            addHyphenBreak(at, k);
+        }
+    }
+}
+
+void LineBreaker::addHyphenBreak(int position, int k)
+{
+    const ShapedItem& item = para.items[k];
+    BreakPoint b;
+    b.position = position;
+    b.penalty = kHyphenPenalty;
+    b.kind = BreakKind::hyphen;
+    if (item.start == position) {
+        b.nextItem = k;
+        b.endItem = k;
+        setHyphenOfGlyphBefore(b, k, position);
+        breaks.append(b);
+        return;
+    }
+    // The point lies inside a cluster (a ligature): split it into a head with the hyphen
+    // and a tail that starts the next line, both shaped again.
+    if (item.kind != ItemKind::text || item.variant < 0 || item.variant >= para.variants.size()
+        || para.variants[item.variant].label)
+        return;
+    const VariantMetrics& vm = variantMetrics[item.variant];
+    const QStringView text(para.text);
+    QString headText = text.mid(item.start, position - item.start).toString();
+    if (vm.hyphenGlyph)
+        headText += u'-';
+    HyphenFragment fragment;
+    fragment.item = k;
+    fragment.position = position;
+    fragment.head = shapeWithVariant(para, item.variant, headText);
+    fragment.headWidth
+        = vm.hyphenGlyph ? std::max(0.0, fragment.head.width - vm.hyphenWidth) : fragment.head.width;
+    fragment.tail = shapeWithVariant(para, item.variant, text.mid(position, item.start + item.length - position));
+    b.nextItem = k + 1;
+    b.endItem = k;
+    b.endWidth = fragment.head.width;
+    b.startWidth = fragment.tail.width;
+    b.fragment = int(fragments.size());
+    fragments.append(fragment);
+    breaks.append(b);
+}
+
+void LineBreaker::setHyphenOfGlyphBefore(BreakPoint& b, int item, int position)
+{
+    int j = item - 1;
+    while (j > dropCapEnd && para.items[j].kind == ItemKind::discretionaryHyphen)
+        --j;
+    if (j < dropCapEnd || j < 0)
+        return;
+    const ShapedItem& glyph = para.items[j];
+    if (glyph.kind != ItemKind::text || glyph.variant < 0 || glyph.variant >= para.variants.size())
+        return;
+    const VariantMetrics& vm = variantMetrics[glyph.variant];
+    if (!vm.hyphenGlyph)
+        return;
+    const int last = glyph.length > 0 ? glyph.start + glyph.length - 1 : position - 1;
+    const QChar before = last >= 0 && last < textLength ? para.text[last] : QChar();
+    b.hyphenVariant = glyph.variant;
+    // Hyphenation points repeat the same letter-hyphen pairs: kern each pair once.
+    const quint64 key = quint64(glyph.variant) << 16 | before.unicode();
+    auto cached = hyphenKerningCache.constFind(key);
+    if (cached == hyphenKerningCache.constEnd())
+        cached = hyphenKerningCache.insert(key, pairKerning(para, glyph.variant, before, QChar(u'-')));
+    b.hyphenKerning = *cached;
+    b.endWidth = b.hyphenKerning + vm.hyphenWidth;
+}
+
+LineMeasure LineBreaker::measureWithTabs(LineStart start, const BreakPoint& end, const LineSegment& segment) const
+{
+    const int a = start.item;
+    const int e = std::max(end.endItem, a);
+    const double x = end.endWidth;
+    LineMeasure m;
+    const TabLayout tabs = layoutTabs(a, e, segment.left + start.width, x, segment);
+    m.natural = tabs.pen - segment.left + x;
+    if (tabs.stretchAfter) {
+        const int from = tabs.lastTab >= 0 ? tabs.lastTab + 1 : a;
+        m.stretch = stretchSum[e] - stretchSum[from];
+        m.shrink = shrinkSum[e] - shrinkSum[from];
+    }
+    if (x == 0 && a < e)
+        dropLastLetterSpace(m, e);
+    return m;
+}
+
+TabLayout LineBreaker::layoutTabs(int from, int to, double x, double endWidth, const LineSegment& segment,
+                                  QList<TabAdvance>* advances) const
+{
+    TabLayout out;
+    out.pen = x;
+    auto isTab = [this](int i) {
+        const ItemKind k = para.items[i].kind;
+        return k == ItemKind::tab || k == ItemKind::rightIndentTab;
+    };
+    auto nextTab = [&](int i) {
+        while (i < to && !isTab(i))
+            ++i;
+        return i;
+    };
+    if (advances)
+        advances->resize(std::max(0, to - from));
+    int current = from;
+    for (int t = nextTab(from); t < to; t = nextTab(t + 1)) {
+        out.pen += naturalSum[t] - naturalSum[current];
+        const int u = nextTab(t + 1);
+        const double textAfter = naturalSum[u] - naturalSum[t + 1] + (u == to ? endWidth : 0);
+        TabAdvance tab = tabAdvance(t, out.pen, textAfter, u, segment);
+        out.pen += tab.width;
+        out.lastTab = t;
+        out.stretchAfter = tab.stretchAfter;
+        if (advances)
+            (*advances)[t - from] = std::move(tab);
+        current = t + 1;
+    }
+    out.pen += naturalSum[to] - naturalSum[current];
+    return out;
+}
+
+TabAdvance LineBreaker::tabAdvance(int tabItem, double x, double textAfter, int nextStop,
+                                   const LineSegment& segment) const
+{
+    TabAdvance out;
+    if (para.items[tabItem].kind == ItemKind::rightIndentTab) {
+        out.width = std::max(0.0, segment.right - textAfter - x);
+        out.stretchAfter = false;
+        return out;
+    }
+    const double r = x - segment.slotLeft;
+    const qv::core::TabStop* stop = nullptr;
+    for (const qv::core::TabStop& candidate : format.tabs) {
+        if (candidate.position > r + kTabTolerance && (!stop || candidate.position < stop->position))
+            stop = &candidate;
+    }
+    qv::core::TabStop implicit;
+    if (format.firstLineIndent < 0 && r < format.leftIndent - kTabTolerance
+        && (!stop || stop->position > format.leftIndent)) {
+        implicit.position = format.leftIndent; // the hanging-indent tab
+        stop = &implicit;
+    } else if (!stop) {
+        implicit.position = (std::floor((r + kTabTolerance) / kDefaultTabInterval) + 1) * kDefaultTabInterval;
+        stop = &implicit;
+    }
+    const double T = stop->position + segment.slotLeft;
+    double target = T;
+    switch (stop->align) {
+    case qv::core::TabAlignment::left:
+        break;
+    case qv::core::TabAlignment::center:
+        target = T - textAfter / 2;
+        break;
+    case qv::core::TabAlignment::right:
+        target = T - textAfter;
+        break;
+    case qv::core::TabAlignment::decimal: {
+        target = T - textAfter;
+        for (int j = tabItem + 1; j < nextStop; ++j) {
+            const ShapedItem& item = para.items[j];
+            if (item.kind == ItemKind::text && item.length > 0 && item.start < textLength
+                && para.text[item.start] == stop->alignOn) {
+                target = T - (naturalSum[j] - naturalSum[tabItem + 1]);
+                break;
+            }
+        }
+        break;
+    }
+    }
+    out.width = std::max(0.0, target - x);
+    out.leader = stop->leader;
+    out.stretchAfter = stop->align == qv::core::TabAlignment::left;
+    return out;
+}
+
+} // namespace qv::text

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/ParaFormat.h"
+#include "core/TextEnums.h"
+#include "text/layout/ComposedParagraph.h"
+#include "text/linebreak/LineSlots.h"
+
+namespace qv::text {
+
+class Hyphenator;
+struct ShapedParagraph;
+
+/// What the composer tells the line breaker beside the paragraph and its format.
+struct BreakOptions
+{
+    bool rightHandPage = true;          ///< resolves the spine-relative alignments; true without a page
+    double startBaseline = 0;           ///< `previousBaseline` of the first line request
+    Hyphenator* hyphenator = nullptr;   ///< null: the process-wide `Hyphenator::shared`
+};
+
+/// Turns towardsSpine and awayFromSpine into left or right for the page side; other
+/// alignments are returned unchanged.
+qv::core::Alignment resolveAlignment(qv::core::Alignment alignment, bool rightHandPage);
+
+/// Breaks a shaped paragraph into lines, asking `lines` where each line slot goes.
+/// Never fails: lines that cannot fit are set overfull and flagged.
+ComposedParagraph breakParagraph(const ShapedParagraph& paragraph, const qv::core::ParaFormat& format,
+                                 const LineProvider& lines, const BreakOptions& options);
+
+} // namespace qv::text

@@ -1,0 +1,372 @@
+#pragma once
+
+// The paragraph line breaker's working state. Private to text/linebreak and its tests.
+
+#include "text/linebreak/LineBreaker.h"
+#include "text/shaping/ShapedParagraph.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace qv::text {
+
+class Hyphenator;
+
+/// Kind of a break opportunity; stored in 8 bits.
+enum class BreakKind : quint8 { normal = 0, hyphen = 1, forced = 2, emergency = 3, end = 4 };
+
+/// Widths closer than this fit.
+inline constexpr double kFitTolerance = 1e-4;
+/// Badness is capped here so that a hopeless line still compares with others.
+inline constexpr double kMaxBadness = 1e6;
+/// Added to every line's badness so that shorter paragraphs win among perfect ones.
+inline constexpr double kLinePenalty = 10;
+/// Two lines in a row of fitness classes more than one apart.
+inline constexpr double kAdjacentFitnessDemerits = 10000;
+/// Two hyphenated lines in a row.
+inline constexpr double kDoubleHyphenDemerits = 10000;
+/// A hyphenated last-but-one line.
+inline constexpr double kFinalHyphenDemerits = 5000;
+/// Cost of an overfull line: per point of overflow (and once more) while searching, once
+/// in the paragraph's total.
+inline constexpr double kOverfullDemerits = 1e14;
+/// Ratio of a justified line that has slack but nothing to stretch.
+inline constexpr double kNoStretchRatio = 10000;
+/// Penalty of a hyphenated line end (hyphenation point, or a line boundary after a hard hyphen).
+inline constexpr double kHyphenPenalty = 50;
+/// Penalty of a break inside a word that has no other break.
+inline constexpr double kEmergencyPenalty = 10000;
+
+/// One place where a line may end.
+struct BreakPoint
+{
+    int position = 0;        ///< text position where the next line starts
+    int nextItem = 0;        ///< first item of the next line
+    int endItem = 0;         ///< end (exclusive) of the items that stay on the line ending here
+    double endWidth = 0;     ///< width appended at the line end (a hyphen, or a split item's head)
+    double startWidth = 0;   ///< width put at the start of the next line (a split item's tail)
+    int fragment = -1;       ///< index in `fragments` of the split item, -1 none
+    int hyphenVariant = -1;  ///< variant whose hyphen glyph ends the line, -1 none
+    double hyphenKerning = 0; ///< kerning between the last letter and the hyphen
+    double penalty = 0;      ///< 0, 50 or 10000
+    BreakKind kind = BreakKind::normal;
+    QChar breakChar;         ///< the character of a forced break
+};
+
+/// An item split at a hyphenation point inside it (a ligature or other cluster).
+struct HyphenFragment
+{
+    int item = 0;       ///< the split item
+    int position = 0;   ///< the split point
+    ShapedPiece head;   ///< text before the split, with the hyphen when the face has one
+    double headWidth = 0; ///< width of that text without the hyphen
+    ShapedPiece tail;   ///< text from the split to the item's end
+};
+
+/// Font measurements of one variant, in points.
+struct VariantMetrics
+{
+    quint32 hyphenGlyph = 0; ///< 0: the face has no hyphen
+    double hyphenWidth = 0;
+    double capHeight = 0;
+    double xHeight = 0;
+    double underlinePosition = 0;
+    double strikeoutPosition = 0;
+    double underlineThickness = 0;
+};
+
+/// Vertical metrics of a line or of one variant.
+struct LineMetrics
+{
+    double leading = 0;
+    double ascent = 0;
+    double descent = 0;
+    double capHeight = 0;
+    double xHeight = 0;
+    bool valid = false;
+
+    /// Takes the larger of every field; an invalid side adds nothing.
+    void merge(const LineMetrics& other);
+};
+
+/// Width of a line at the desired spacing, and how far it may stretch and shrink.
+struct LineMeasure
+{
+    double natural = 0;
+    double stretch = 0;
+    double shrink = 0;
+};
+
+/// A horizontal piece of a line slot; `left`/`right` bound the text, `slotLeft`/`slotRight`
+/// are the slot's own edges (tabs and paragraph rules measure from `slotLeft`).
+struct LineSegment
+{
+    double left = 0;
+    double right = 0;
+    double slotLeft = 0;
+    double slotRight = 0;
+    int slot = 0;
+};
+
+/// Where a line starts: its first item and the width in front of it (a split item's tail).
+struct LineStart
+{
+    int item = 0;
+    double width = 0;
+};
+
+/// The advance of one tab.
+struct TabAdvance
+{
+    double width = 0;
+    QString leader;
+    bool stretchAfter = true; ///< text after the tab may take adjusted spacing (a left stop)
+};
+
+/// The tabs of a line laid out from a pen position.
+struct TabLayout
+{
+    double pen = 0;          ///< pen after the last item
+    int lastTab = -1;        ///< index of the last tab item, -1 none
+    bool stretchAfter = true; ///< text after the last tab may stretch (true without tabs)
+};
+
+/// Breaks one shaped paragraph into lines; lives for one breakParagraph call.
+class LineBreaker
+{
+public:
+    LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaFormat& format, const LineProvider& lines,
+                const BreakOptions& options);
+    /// The breaker keeps references: temporaries would dangle.
+    LineBreaker(ShapedParagraph&&, const qv::core::ParaFormat&, const LineProvider&, const BreakOptions&) = delete;
+    LineBreaker(const ShapedParagraph&, qv::core::ParaFormat&&, const LineProvider&, const BreakOptions&) = delete;
+    LineBreaker(const ShapedParagraph&, const qv::core::ParaFormat&, LineProvider&&, const BreakOptions&) = delete;
+    LineBreaker(const ShapedParagraph&, const qv::core::ParaFormat&, const LineProvider&, BreakOptions&&) = delete;
+
+    /// Breaks the whole paragraph and assembles the result.
+    ComposedParagraph run();
+
+    // Break opportunities and measuring.
+
+    /// Rebuilds `breaks` and `fragments`; with `emergency` adds breaks inside over-wide words.
+    void collectBreaks(bool emergency);
+    /// The line from a start to a break, set in a segment.
+    LineMeasure measure(LineStart start, const BreakPoint& end, const LineSegment& segment) const
+    {
+        const int a = start.item;
+        const int e = end.endItem > a ? end.endItem : a;
+        if (tabCount[a] != tabCount[e])
+            return measureWithTabs(start, end, segment);
+        LineMeasure m{naturalSum[e] - naturalSum[a] + start.width + end.endWidth, stretchSum[e] - stretchSum[a],
+                      shrinkSum[e] - shrinkSum[a]};
+        if (end.endWidth == 0 && a < e)
+            dropLastLetterSpace(m, e);
+        return m;
+    }
+    /// The advance of tab item `tabItem` at pen `x`, with `textAfter` points of text up to item `nextStop`.
+    TabAdvance tabAdvance(int tabItem, double x, double textAfter, int nextStop, const LineSegment& segment) const;
+    /// Walks the tabs of items [from, to) from pen `x`; `advances` receives each tab's advance
+    /// by item index offset from `from` when given.
+    TabLayout layoutTabs(int from, int to, double x, double endWidth, const LineSegment& segment,
+                         QList<TabAdvance>* advances = nullptr) const;
+
+    // Choosing the breaks.
+
+    /// The break ending each line after `startBreak` up to the paragraph end; may rebuild
+    /// `breaks` with emergency breaks and then rewrites `startBreak`.
+    QList<int> searchBreaks(int& startBreak, int line, int hyphens);
+    /// The total-fit search.
+    QList<int> findBreaks(int start, int line, int hyphens);
+    /// Each line decided by itself.
+    QList<int> findBreaksSingleLine(int start, int line, int hyphens);
+    /// The single-line composer's break for one line.
+    int nextBreak(int start, int line, int hyphens);
+    /// How far the line must stretch (> 0) or shrink (< 0) to fill `available`.
+    double adjustmentRatio(const LineMeasure& measure, double available, const BreakPoint& end) const;
+    /// True for lines that are set without justification stretch.
+    bool isLastLine(const BreakPoint& end) const;
+
+    // Fitting a line.
+
+    /// Fills `out` for the line from `fromBreak` (-1: paragraph start) to `toBreak`.
+    void fitLine(ComposedLine& out, int fromBreak, int toBreak, const LineSegment& segment,
+                 const LinePlacement& placement, const LineMetrics& metrics, double& ratio);
+    /// Vertical metrics of the items of that line.
+    LineMetrics lineMetrics(int fromBreak, int toBreak) const;
+
+    // Line slots.
+
+    /// Probes the next slot and appends its segments.
+    void requestSlot();
+    /// The segment of a line number.
+    LineSegment segmentFor(int line);
+    /// The request for a slot with the given line metrics.
+    LineRequest requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const;
+    /// The segments of a placement for slot `slot`.
+    QList<LineSegment> segmentsOf(const LinePlacement& placement, int slot);
+
+    /// Line start after a break (-1: the paragraph start).
+    LineStart startAfter(int breakIndex) const
+    {
+        if (breakIndex < 0)
+            return {dropCapEnd, 0};
+        const BreakPoint& b = breaks[breakIndex];
+        return {b.nextItem, b.startWidth};
+    }
+    /// Available width of line `line` ending at `end`.
+    double availableWidth(const LineSegment& segment, const BreakPoint& end) const;
+
+    /// Demerits and fitness class of one line.
+    struct Score
+    {
+        double demerits = 0;
+        int fitness = 1;
+    };
+    /// Scores a line with ratio `ratio` ending at `end` after a line of `previousFitness`
+    /// that ended with `previousHyphens` consecutive hyphenated lines.
+    Score score(double ratio, const BreakPoint& end, int previousFitness, int previousHyphens) const;
+
+    const ShapedParagraph& para;        ///< the paragraph being broken
+    const qv::core::ParaFormat& format; ///< its paragraph format
+    const LineProvider& provider;       ///< answers line slot requests
+    const BreakOptions& options;        ///< the caller's options
+    Hyphenator* hyphenator = nullptr;   ///< the options' hyphenator, or the shared one
+
+    // Configuration, fixed after construction.
+    int alignment = 0;          ///< resolved alignment (Alignment values 0-6)
+    bool justified = false;     ///< alignment is one of the justified ones
+    int itemCount = 0;          ///< items of the paragraph, label items included
+    int textLength = 0;         ///< UTF-16 length of the paragraph text
+    int dropCapEnd = 0;         ///< first item after the drop cap (0 without one)
+    double zone = 36;           ///< hyphenation zone: how far a ragged line may fall short
+    double wordDesired = 1, wordMin = 1, wordMax = 1;       ///< word spacing, 1 = 100 %
+    double letterDesired = 0, letterMin = 0, letterMax = 0; ///< letter spacing, fractions of a space
+    double glyphDesired = 1, glyphMin = 1, glyphMax = 1;    ///< glyph scaling, 1 = 100 %
+
+    // Width model: per item, and prefix sums over items (index i = items 0 .. i-1).
+    std::vector<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
+    std::vector<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
+    std::vector<int> tabCount;                                    ///< prefix count of tab items
+    std::vector<int> itemAt;                 ///< item covering each text position; itemCount for none
+    std::vector<VariantMetrics> variantMetrics; ///< font measurements per variant
+    LineMetrics defaultMetrics;              ///< metrics of the dominant variant, for probing slots
+
+    // Break opportunities.
+    QList<BreakPoint> breaks;          ///< sorted by position, one per position, ending with the end break
+    QList<HyphenFragment> fragments;   ///< items split at hyphenation points
+    double emergencyWidth = 1e30;      ///< the width emergency breaks were last made for
+    QHash<quint64, double> hyphenKerningCache; ///< kerning before a hyphen by variant << 16 | character
+    double narrowestWidth = 1e30;      ///< narrowest line segment seen so far
+
+    // Search state.
+    int uniformSegment = INT_MAX; ///< segment all lines use from here on; INT_MAX while none
+    bool overfull = false;        ///< the last search accepted an overfull line
+    int emergencyRetries = 0;     ///< emergency rebuilds of `breaks` made for this paragraph
+
+    // Slots.
+    QList<LineSegment> segments;      ///< segments of all slots requested so far
+    QList<int> slotSegments;          ///< number of segments of each requested slot
+    int nextSlot = 0;                 ///< next slot to probe
+    double lastBaseline = 0;          ///< previous baseline for the next probe
+    bool hasCachedPlacement = false;  ///< `cachedPlacement` answers later probes
+    LinePlacement cachedPlacement;    ///< a reusable placement
+    int indentHereSlot = -1;          ///< slot of the first indent-here character, -1 none
+    double indentHereOffset = 0;      ///< its pen position from the segment's slotLeft
+    bool indentHereFound = false;     ///< fitLine met it in the slot being set
+
+    // Fitting.
+    QHash<QString, ShapedPiece> leaderCache; ///< shaped tab leaders by "variant:leader"
+    bool decorated = false; ///< some format of the paragraph is underlined or struck through
+
+private:
+    // Line being fitted.
+    struct RunKey
+    {
+        int variant = 0;
+        double scale = 1;
+    };
+    ComposedLine* fitting = nullptr; ///< the line fitLine is filling
+    QList<RunKey> runKeys;           ///< variant and scale of each run of that line
+    double pen = 0;                  ///< x where the next glyph goes
+    int reserveGlyphs = 0; ///< room the line's first run takes for its glyphs
+
+    int runFor(int variant, double scale, int flags, bool forceNew);
+    void placeItem(int item, double advance, double scale);
+    void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);
+    void placeLeader(int tabItem, double tabStart, const TabAdvance& tab);
+    void addDecorations(ComposedLine& out, int placedCount) const;
+    void shiftListLabel(ComposedLine& out) const;
+
+    LineMeasure measureWithTabs(LineStart start, const BreakPoint& end, const LineSegment& segment) const;
+    /// No letter spacing after the last glyph of a line.
+    void dropLastLetterSpace(LineMeasure& m, int end) const
+    {
+        m.natural -= letterSpace[end - 1];
+        m.stretch = std::max(0.0, m.stretch - letterStretch[end - 1]);
+        m.shrink = std::max(0.0, m.shrink - letterShrink[end - 1]);
+    }
+    void addHyphenationPoints();
+    void addHyphenBreak(int position, int item);
+    void setHyphenOfGlyphBefore(BreakPoint& b, int item, int position);
+    void addEmergencyBreaks();
+    void sortBreaks();
+    /// True when the characters at both positions carry `noBreak`.
+    bool noBreakPair(int before, int after) const;
+    int moveBackOverSpaces(int item) const;
+    LineMetrics metricsOfVariant(int variant) const;
+    static void setSpacingFlag(ComposedLine& out, double value, double low, double high, quint16 flag);
+    void addRule(ComposedParagraph& result, const qv::core::RuleFormat& rule, const ComposedLine& line,
+                 const LineSegment& segment, bool above) const;
+};
+
+// Line scoring, inline for the search loop.
+
+inline bool LineBreaker::isLastLine(const BreakPoint& end) const
+{
+    if (end.kind == BreakKind::forced) {
+        const char16_t c = end.breakChar.unicode();
+        return (c >= 0xE000 && c <= 0xE004) || c == 0xFFFC;
+    }
+    return end.kind == BreakKind::end && alignment != static_cast<int>(qv::core::Alignment::justifyAll);
+}
+
+inline double LineBreaker::adjustmentRatio(const LineMeasure& m, double available, const BreakPoint& end) const
+{
+    const double slack = available - m.natural;
+    if (justified) {
+        if (slack >= 0) {
+            if (isLastLine(end) || slack < kFitTolerance)
+                return 0;
+            return m.stretch > 1e-9 ? slack / m.stretch : kNoStretchRatio;
+        }
+        return m.shrink > 1e-9 ? std::max(-1.0, slack / m.shrink) : -1;
+    }
+    if (isLastLine(end) || end.kind == BreakKind::end || slack <= 0)
+        return 0;
+    return slack / zone; // the hyphenation zone is how far a ragged line may fall short
+}
+
+inline LineBreaker::Score LineBreaker::score(double ratio, const BreakPoint& end, int previousFitness,
+                                             int previousHyphens) const
+{
+    const double r = std::abs(ratio);
+    const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
+    Score s;
+    s.demerits = end.penalty * end.penalty + badness * badness;
+    s.fitness = justified ? (ratio < -0.5 ? 0 : ratio <= 0.5 ? 1 : ratio <= 1 ? 2 : 3) : 1;
+    if (std::abs(s.fitness - previousFitness) > 1)
+        s.demerits += kAdjacentFitnessDemerits;
+    if (end.kind == BreakKind::hyphen && previousHyphens > 0)
+        s.demerits += kDoubleHyphenDemerits;
+    if (end.kind == BreakKind::end && previousHyphens > 0)
+        s.demerits += kFinalHyphenDemerits;
+    return s;
+}
+
+} // namespace qv::text

@@ -1,0 +1,483 @@
+// Turning a chosen line into a composed line: justification, alignment, glyph runs,
+// tabs and leaders, drop cap, list label, hyphens and decorations.
+
+#include "text/linebreak/LineBreaker_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qv::text {
+
+namespace {
+
+/// Slack below this is no slack.
+constexpr double kSlackTolerance = 1e-4;
+/// Overflow below this is no overflow.
+constexpr double kOverfullTolerance = 0.001;
+/// Spacing this close to a limit is within it.
+constexpr double kRangeTolerance = 1e-6;
+/// Leaders narrower than this are not drawn.
+constexpr double kMinLeaderWidth = 0.01;
+/// Font metric values at or below this mean "the face's own value".
+constexpr double kAutomaticMetric = -999;
+
+bool isTextKind(ItemKind kind)
+{
+    return kind == ItemKind::text || kind == ItemKind::generated;
+}
+
+bool isSpaceKind(ItemKind kind)
+{
+    return kind == ItemKind::space || kind == ItemKind::noBreakSpace;
+}
+
+/// Takes up to the capacity of one spacing stage from `left` into `value`.
+void takeStage(double range, double amount, double& value, double& left, double sign)
+{
+    const double cap = range * amount;
+    if (cap > 1e-9 && left > 0) {
+        const double take = std::min(cap, left);
+        value += sign * take * range / cap;
+        left -= take;
+    }
+}
+
+} // namespace
+
+void LineBreaker::setSpacingFlag(ComposedLine& out, double value, double low, double high, quint16 flag)
+{
+    if (value < low - kRangeTolerance || value > high + kRangeTolerance)
+        out.flags |= flag;
+}
+
+void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const LineSegment& g,
+                          const LinePlacement& placement, const LineMetrics& metrics, double& ratio)
+{
+    using qv::core::Alignment;
+    const BreakPoint& b = breaks[toBreak];
+    const LineStart start = startAfter(fromBreak);
+    const int a = start.item;
+    const int e = std::max(b.endItem, a);
+    const int p = b.fragment >= 0 ? e : std::max(b.nextItem, e);
+    const double available = availableWidth(g, b);
+
+    out = ComposedLine();
+    out.start = fromBreak >= 0 ? std::min(breaks[fromBreak].position, textLength) : 0;
+    out.end = std::min(b.position, textLength);
+    out.slot = g.slot;
+    out.column = placement.column;
+    out.baseline = placement.baseline;
+    out.left = g.left;
+    out.right = g.left + available;
+    out.ascent = metrics.ascent;
+    out.descent = metrics.descent;
+    out.leading = metrics.leading;
+    if (fromBreak < 0)
+        out.flags |= LineFlag::firstLine;
+    switch (b.kind) {
+    case BreakKind::end:
+        out.flags |= LineFlag::paragraphEnd;
+        break;
+    case BreakKind::forced:
+        out.flags |= LineFlag::forcedBreak;
+        out.breakChar = b.breakChar;
+        break;
+    case BreakKind::hyphen:
+        out.flags |= LineFlag::hyphenated;
+        break;
+    case BreakKind::emergency:
+        out.flags |= LineFlag::emergencyBreak;
+        break;
+    case BreakKind::normal:
+        break;
+    }
+
+    QList<TabAdvance> tabs;
+    TabLayout tabLayout;
+    const bool hasTabs = tabCount[a] != tabCount[e];
+    if (hasTabs) {
+        out.flags |= LineFlag::hasTabs;
+        tabLayout = layoutTabs(a, e, g.left + start.width, b.endWidth, g, &tabs);
+    }
+    const int lastTab = tabLayout.lastTab;
+    const bool stretchAfter = tabLayout.stretchAfter;
+
+    const LineMeasure m = measure(start, b, g);
+    out.naturalWidth = m.natural;
+    ratio = adjustmentRatio(m, available, b);
+    out.ratio = ratio;
+
+    // What the adjustable part of the line holds.
+    double spaces = 0, glyphs = 0, letters = 0;
+    if (stretchAfter) {
+        for (int i = lastTab >= 0 ? lastTab + 1 : a; i < e; ++i) {
+            const ShapedItem& item = para.items[i];
+            const Variant& v = para.variants[item.variant];
+            if (v.label)
+                continue;
+            if (isSpaceKind(item.kind)) {
+                spaces += item.width;
+            } else if (isTextKind(item.kind)) {
+                glyphs += item.width;
+                if (!v.dropCap && !(i == e - 1 && b.endWidth == 0))
+                    letters += v.spaceWidth;
+            }
+        }
+    }
+
+    double ws = wordDesired, ls = letterDesired, gs = glyphDesired;
+    const double slack = available - m.natural;
+    double leftover = slack;
+    if (justified && !isLastLine(b) && stretchAfter && slack > kSlackTolerance) {
+        out.flags |= LineFlag::justified;
+        double h = slack;
+        takeStage(wordMax - wordDesired, spaces, ws, h, 1);
+        takeStage(letterMax - letterDesired, letters, ls, h, 1);
+        takeStage(glyphMax - glyphDesired, glyphs, gs, h, 1);
+        if (h > kSlackTolerance) {
+            // Nothing may stretch further: the spaces (or else the letters) go beyond their limits.
+            if (spaces > 1e-9) {
+                ws += h / spaces;
+                out.flags |= LineFlag::justified | LineFlag::wordSpacingOutOfRange;
+                h = 0;
+            } else if (letters > 1e-9) {
+                ls += h / letters;
+                out.flags |= LineFlag::justified | LineFlag::letterSpacingOutOfRange;
+                h = 0;
+            }
+        }
+        leftover = h;
+    } else if (slack < -kSlackTolerance) {
+        double h = -slack;
+        if (justified && stretchAfter) {
+            out.flags |= LineFlag::justified;
+            takeStage(wordDesired - wordMin, spaces, ws, h, -1);
+            takeStage(letterDesired - letterMin, letters, ls, h, -1);
+            takeStage(glyphDesired - glyphMin, glyphs, gs, h, -1);
+        }
+        if (h > kOverfullTolerance)
+            out.flags |= LineFlag::overfull;
+        leftover = -h;
+    }
+    out.wordSpacing = ws * 100;
+    out.letterSpacing = ls * 100;
+    out.glyphScaling = gs * 100;
+
+    const auto align = static_cast<Alignment>(alignment);
+    out.x = g.left;
+    if (!hasTabs || format.alignLinesWithTabs) {
+        if (align == Alignment::center || align == Alignment::justifyCenter)
+            out.x += leftover / 2;
+        else if (align == Alignment::right || align == Alignment::justifyRight)
+            out.x += leftover;
+    }
+
+    fitting = &out;
+    runKeys.clear();
+    out.items.reserve(p - a + 2);
+    if (p > a) {
+        const ShapedItem& last = para.items[p - 1];
+        reserveGlyphs = last.firstGlyph + last.glyphCount - para.items[a].firstGlyph + 1;
+    }
+    if (fromBreak < 0 && para.dropCapLines > 0) {
+        pen = g.left - para.dropCapWidth;
+        for (int i = para.labelItemCount; i < dropCapEnd; ++i)
+            placeItem(i, para.items[i].width, 1);
+    }
+    pen = out.x;
+    if (fromBreak >= 0 && breaks[fromBreak].fragment >= 0) {
+        const HyphenFragment& f = fragments[breaks[fromBreak].fragment];
+        const ShapedItem& item = para.items[f.item];
+        placeFragment(f.tail, f.tail.width, f.item, f.position, item.start + item.length - f.position);
+    }
+    for (int i = a; i < e; ++i) {
+        const ShapedItem& item = para.items[i];
+        const Variant& v = para.variants[item.variant];
+        const bool adjusted = stretchAfter && i > lastTab && !v.label;
+        switch (item.kind) {
+        case ItemKind::text:
+        case ItemKind::generated:
+            if (v.label || v.dropCap) {
+                placeItem(i, item.width, 1);
+            } else {
+                const double scale = adjusted ? gs : glyphDesired;
+                const double letter
+                    = i == e - 1 && b.endWidth == 0 ? 0 : (adjusted ? ls : letterDesired) * v.spaceWidth;
+                placeItem(i, scale * item.width + letter, scale);
+            }
+            break;
+        case ItemKind::space:
+        case ItemKind::noBreakSpace:
+            placeItem(i, item.width * (adjusted && !v.label ? ws : wordDesired), 1);
+            break;
+        case ItemKind::tab:
+        case ItemKind::rightIndentTab: {
+            const TabAdvance& tab = tabs[i - a];
+            const double tabStart = pen;
+            placeItem(i, tab.width, 1);
+            placeLeader(i, tabStart, tab);
+            break;
+        }
+        case ItemKind::indentHere:
+            if (indentHereSlot < 0) {
+                indentHereSlot = g.slot;
+                indentHereOffset = pen - g.slotLeft;
+                indentHereFound = true;
+            }
+            placeItem(i, 0, 1);
+            break;
+        default:
+            placeItem(i, item.width, 1);
+            break;
+        }
+    }
+    if (b.fragment >= 0) {
+        const HyphenFragment& f = fragments[b.fragment];
+        const double before = pen;
+        placeFragment(f.head, f.headWidth, f.item, para.items[f.item].start, f.position - para.items[f.item].start);
+        pen = before + f.head.width;
+    }
+    if (b.kind == BreakKind::hyphen && b.hyphenVariant >= 0 && variantMetrics[b.hyphenVariant].hyphenGlyph) {
+        const int run = runFor(b.hyphenVariant, 1, 0, false);
+        pen += b.hyphenKerning;
+        out.runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
+        out.runs[run].positions.append(QPointF(pen, 0));
+        pen += variantMetrics[b.hyphenVariant].hyphenWidth;
+    }
+    out.width = pen - out.x;
+    const int placed = int(out.items.size());
+    for (int i = e; i < p; ++i) {
+        const ShapedItem& item = para.items[i];
+        placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
+    }
+
+    setSpacingFlag(out, ws, wordMin, wordMax, LineFlag::wordSpacingOutOfRange);
+    setSpacingFlag(out, ls, letterMin, letterMax, LineFlag::letterSpacingOutOfRange);
+    setSpacingFlag(out, gs, glyphMin, glyphMax, LineFlag::glyphScalingOutOfRange);
+
+    if (fromBreak < 0 && para.labelItemCount > 0 && para.dropCapLines == 0
+        && (format.listMarkerAlignment == Alignment::center || format.listMarkerAlignment == Alignment::right))
+        shiftListLabel(out);
+
+    if (decorated)
+        addDecorations(out, placed);
+    if (b.kind == BreakKind::hyphen && placed > 0 && !out.decorations.isEmpty()) {
+        const PlacedItem& lastItem = out.items[placed - 1];
+        for (TextDecoration& d : out.decorations) {
+            if (std::abs(d.x1 - (lastItem.x + lastItem.width)) <= 1e-6)
+                d.x1 = out.x + out.width;
+        }
+    }
+    fitting = nullptr;
+}
+
+void LineBreaker::shiftListLabel(ComposedLine& out) const
+{
+    const int limit = std::min(int(out.items.size()), para.labelItemCount);
+    int j = -1;
+    for (int i = 0; i < limit; ++i) {
+        const quint8 k = out.items[i].kind;
+        if (k == quint8(ItemKind::tab) || k == quint8(ItemKind::rightIndentTab)) {
+            j = i;
+            break;
+        }
+    }
+    if (j < 1 || out.items[j].width <= 0)
+        return;
+    const double w = out.items[j].width;
+    const double d = format.listMarkerAlignment == qv::core::Alignment::center ? w / 2 : w;
+    const double oldX = out.items[j].x;
+    for (int i = 0; i <= j; ++i)
+        out.items[i].x += d;
+    out.items[j].width -= d;
+    for (GlyphRun& run : out.runs) {
+        if (!(run.flags & GlyphRunFlag::listLabel))
+            continue;
+        for (QPointF& position : run.positions) {
+            if (position.x() < oldX - 1e-9)
+                position.rx() += d;
+        }
+    }
+}
+
+int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
+{
+    if (!forceNew && !runKeys.isEmpty()) {
+        const RunKey& last = runKeys.last();
+        if (last.variant == variant && last.scale == scale && fitting->runs.last().flags == flags)
+            return int(fitting->runs.size()) - 1;
+    }
+    const Variant& v = para.variants[variant];
+    GlyphRun run;
+    run.family = v.family;
+    run.style = v.style;
+    run.format = v.format;
+    run.size = v.size;
+    run.horizontalScale = scale * v.horizontalScale;
+    run.verticalScale = v.verticalScale;
+    run.skew = v.skew;
+    run.baselineOffset = v.baselineOffset;
+    run.ascent = v.ascent;
+    run.descent = v.descent;
+    run.flags = flags;
+    if (v.label)
+        run.flags |= GlyphRunFlag::listLabel;
+    if (v.dropCap) {
+        run.flags |= GlyphRunFlag::dropCap;
+        run.baselineOffset -= (para.dropCapLines - 1) * v.leading;
+    }
+    if (reserveGlyphs > 0) {
+        // The first run of a line usually takes all of its glyphs.
+        run.glyphs.reserve(reserveGlyphs);
+        run.positions.reserve(reserveGlyphs);
+        reserveGlyphs = 0;
+    }
+    fitting->runs.append(std::move(run));
+    runKeys.append({variant, scale});
+    return int(fitting->runs.size()) - 1;
+}
+
+void LineBreaker::placeItem(int index, double advance, double scale)
+{
+    const ShapedItem& item = para.items[index];
+    const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
+                           false);
+    GlyphRun& r = fitting->runs[run];
+    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + item.glyphCount);
+    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
+        const ShapedGlyph& glyph = para.glyphs[gi];
+        r.glyphs.append(glyph.glyph);
+        r.positions.append(QPointF(pen + scale * glyph.x, glyph.y));
+    }
+    fitting->items.append({item.start, item.length, pen, advance, run, quint8(item.kind), item.objectIndex});
+    pen += advance;
+}
+
+void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int index, int start, int length)
+{
+    const ShapedItem& item = para.items[index];
+    const int run = runFor(item.variant, 1, 0, false);
+    GlyphRun& r = fitting->runs[run];
+    for (const ShapedGlyph& glyph : piece.glyphs) {
+        r.glyphs.append(glyph.glyph);
+        r.positions.append(QPointF(pen + glyph.x, glyph.y));
+    }
+    fitting->items.append({start, length, pen, width, run, quint8(ItemKind::text), -1});
+    pen += piece.width;
+}
+
+void LineBreaker::placeLeader(int tabItem, double tabStart, const TabAdvance& tab)
+{
+    if (tab.width <= 0 || tab.leader.isEmpty())
+        return;
+    const int variant = para.items[tabItem].variant;
+    const QString key = QString::number(variant) + u':' + tab.leader;
+    auto it = leaderCache.constFind(key);
+    if (it == leaderCache.constEnd())
+        it = leaderCache.insert(key, shapeWithVariant(para, variant, tab.leader));
+    const ShapedPiece& leader = *it;
+    const double u = leader.width;
+    if (u <= kMinLeaderWidth || leader.glyphs.isEmpty())
+        return;
+    const int copies = int(std::floor((tab.width + 1e-4) / u));
+    if (copies <= 0)
+        return;
+    // Leaders end flush at the stop; any remainder stays at the tab's start.
+    const int run = runFor(variant, 1, GlyphRunFlag::tabLeader, true);
+    GlyphRun& r = fitting->runs[run];
+    const double first = tabStart + tab.width - copies * u;
+    for (int j = 0; j < copies; ++j) {
+        for (const ShapedGlyph& glyph : leader.glyphs) {
+            r.glyphs.append(glyph.glyph);
+            r.positions.append(QPointF(first + j * u + glyph.x, glyph.y));
+        }
+    }
+}
+
+void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
+{
+    for (const bool strike : {false, true}) {
+        int previousRun = -1;
+        bool previousDecorated = false;
+        for (int i = 0; i < placedCount; ++i) {
+            const PlacedItem& item = out.items[i];
+            const GlyphRun& run = out.runs[item.run];
+            const qv::core::CharFormat& f = para.formats[run.format];
+            const bool wanted = (strike ? f.strikethrough : f.underline)
+                && !(run.flags & (GlyphRunFlag::listLabel | GlyphRunFlag::dropCap)) && item.width > 0;
+            if (!wanted) {
+                previousDecorated = false;
+                continue;
+            }
+            if (previousDecorated && previousRun == item.run && !out.decorations.isEmpty()
+                && out.decorations.last().strikethrough == strike
+                && std::abs(out.decorations.last().x1 - item.x) <= 1e-6) {
+                out.decorations.last().x1 = item.x + item.width;
+            } else {
+                const int variant = runKeys[item.run].variant;
+                const VariantMetrics& vm = variantMetrics[variant];
+                TextDecoration d;
+                d.strikethrough = strike;
+                d.format = run.format;
+                d.x0 = item.x;
+                d.x1 = item.x + item.width;
+                const double weight = strike ? f.strikethroughWeight : f.underlineWeight;
+                d.thickness = weight < kAutomaticMetric ? vm.underlineThickness : std::max(0.0, weight);
+                if (strike) {
+                    const double o = f.strikethroughOffset < kAutomaticMetric ? vm.strikeoutPosition
+                                                                              : f.strikethroughOffset;
+                    d.offset = -o;
+                } else {
+                    d.offset = f.underlineOffset < kAutomaticMetric ? vm.underlinePosition : f.underlineOffset;
+                }
+                d.offset -= run.baselineOffset;
+                d.color = strike ? f.strikethroughColor : f.underlineColor;
+                out.decorations.append(d);
+            }
+            previousRun = item.run;
+            previousDecorated = true;
+        }
+    }
+}
+
+LineMetrics LineBreaker::lineMetrics(int fromBreak, int toBreak) const
+{
+    const BreakPoint& b = breaks[toBreak];
+    const int a = startAfter(fromBreak).item;
+    const int c = std::min(itemCount, b.fragment >= 0 ? b.endItem + 1 : std::max(a, b.nextItem));
+    LineMetrics result;
+    int lastVariant = -1;
+    auto addVariant = [&](int variant) {
+        if (variant != lastVariant) {
+            result.merge(metricsOfVariant(variant));
+            lastVariant = variant;
+        }
+    };
+    if (fromBreak >= 0 && breaks[fromBreak].fragment >= 0)
+        addVariant(para.items[fragments[breaks[fromBreak].fragment].item].variant);
+    for (int i = a; i < c; ++i) {
+        const ShapedItem& item = para.items[i];
+        addVariant(item.variant);
+        if (item.kind == ItemKind::object && item.objectIndex >= 0 && item.objectIndex < para.objects.size()) {
+            const Variant& v = para.variants[item.variant];
+            const AnchorMetrics& object = para.objects[item.objectIndex];
+            const qv::core::CharFormat& f = para.formats[v.format];
+            LineMetrics om = metricsOfVariant(item.variant);
+            const double above = v.baselineOffset + object.ascent;
+            if (f.leading < 0)
+                om.leading = std::max(om.leading, above);
+            om.ascent = above;
+            om.descent = object.descent - v.baselineOffset;
+            result.merge(om);
+        }
+    }
+    if (!result.valid) {
+        const int variant = itemCount > 0 ? para.items[std::clamp(a - 1, 0, itemCount - 1)].variant : para.emptyVariant;
+        result = metricsOfVariant(variant);
+        result.valid = true;
+    }
+    return result;
+}
+
+} // namespace qv::text
