@@ -16,10 +16,8 @@ namespace qv::text {
 
 namespace detail {
 
-/// The composed state of one story instance; filled by the composer.
-struct StoryLayout
-{
-};
+/// The composed state of one story instance (text/compose/ComposerRecords.h).
+struct StoryLayout;
 
 } // namespace detail
 

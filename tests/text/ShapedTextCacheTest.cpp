@@ -1,0 +1,374 @@
+#include "ComposeFixture.h"
+
+#include "model/story/PageNumbering.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
+#include "text/compose/ShapedTextCache.h"
+#include "text/compose/WordCount.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using text::detail::ShapedEntry;
+
+namespace {
+
+constexpr QChar kAnchor = u'\uFFFC';
+constexpr QChar kKeySeparator = u'\u001F';
+const QString kDejaVu = QStringLiteral("DejaVu Sans");
+const QString kLiberation = QStringLiteral("Liberation Sans");
+
+/// One story in two frames on pages 1 and 2, shaped through its composer.
+class ShapedTextCache : public ::testing::Test
+{
+protected:
+    /// Makes the story of `text` and its two frames.
+    void makeStory(const QString& text)
+    {
+        story = fixture.addStory(text);
+        fixture.addFrame(story, QRectF(0, 0, 200, 200), 0);
+        fixture.addFrame(story, QRectF(0, 0, 200, 200), 1);
+    }
+
+    /// Gives [start, start + length) of the story the character properties `props`.
+    void styleRange(int start, int length, const model::CharProps& props)
+    {
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(story)->mapCharAttrs(start, length, [&](const model::CharAttrPtr&) {
+                return model::makeCharAttr(model::CharAttr { core::kNoId, props });
+            });
+        });
+    }
+
+    /// Gives paragraph `index` the paragraph properties `props`.
+    void setParagraph(int index, const model::ParaProps& props)
+    {
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(story)->setParaAttr(index, model::makeParaAttr(core::kNoId, props));
+        });
+    }
+
+    /// Anchors `id` of `kind` at `pos` of the story.
+    void anchor(int pos, model::AnchorKind kind, core::Id id)
+    {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::StoryText text = model::makeStoryText(QString(kAnchor), {});
+            text.anchors.append(model::TextAnchor { 0, kind, id });
+            draft.story(story)->insert(pos, text);
+        });
+    }
+
+    /// A composer over the current snapshot with its frames prepared.
+    text::detail::Composer composer()
+    {
+        text::detail::Composer result = fixture.composer(story);
+        result.prepareFrames(0);
+        return result;
+    }
+
+    /// Shapes paragraph `index` in frame `frame`.
+    static std::shared_ptr<const ShapedEntry> shape(const text::detail::Composer& composer, int index,
+        int frame = 0, const std::shared_ptr<const ShapedEntry>& candidate1 = {},
+        const std::shared_ptr<const ShapedEntry>& candidate2 = {}, const QString& label = {},
+        int firstLineStyleEnd = 0, const QHash<int, int>& markerFrames = {})
+    {
+        return composer.shapedFor(*composer.story, composer.story->paragraph(index), frame, label, 0,
+            candidate1, candidate2, firstLineStyleEnd, markerFrames);
+    }
+
+    /// The format a character of the entry's text is shaped in.
+    static const core::CharFormat& formatAt(const ShapedEntry& entry, int pos)
+    {
+        return entry.shaped.formats.at(entry.shaped.charFormats.at(pos));
+    }
+
+    /// The format of the entry's first label item.
+    static const core::CharFormat& labelFormat(const ShapedEntry& entry)
+    {
+        const text::ShapedParagraph& shaped = entry.shaped;
+        return shaped.formats.at(shaped.variants.at(shaped.items.at(0).variant).format);
+    }
+
+    test::ComposeFixture fixture { 2 };
+    core::Id story = core::kNoId;
+};
+
+} // namespace
+
+TEST_F(ShapedTextCache, UnchangedParagraphsGiveBackTheCandidate)
+{
+    makeStory(QStringLiteral("First paragraph\u2029Second one"));
+    const text::detail::Composer before = composer();
+    const auto first = shape(before, 0);
+    const auto second = shape(before, 1);
+    EXPECT_EQ(first->text, QStringLiteral("First paragraph"));
+    EXPECT_EQ(first->wordCount, 2);
+    EXPECT_FALSE(first->shaped.items.isEmpty());
+    EXPECT_EQ(shape(before, 0, 0, first), first);
+    EXPECT_EQ(shape(before, 0, 0, second, first), first) << "the second candidate is tried too";
+
+    // An edit elsewhere keeps the shared attribute records: the entry is still reused.
+    fixture.builder.build([&](model::Draft& draft) {
+        draft.story(story)->insert(16, model::makeStoryText(QStringLiteral("x"), {}));
+    });
+    const text::detail::Composer after = composer();
+    EXPECT_EQ(shape(after, 0, 0, first), first);
+    const auto edited = shape(after, 1, 0, second);
+    EXPECT_NE(edited, second);
+    EXPECT_EQ(edited->text, QStringLiteral("xSecond one"));
+
+    // Another paragraph format or another run format makes a new entry.
+    setParagraph(0, [] {
+        model::ParaProps props;
+        props.leftIndent = 10;
+        return props;
+    }());
+    EXPECT_NE(shape(composer(), 0, 0, first), first);
+    model::CharProps bold;
+    bold.fontStyle = QStringLiteral("Bold");
+    styleRange(1, 2, bold);
+    const text::detail::Composer styled = composer();
+    const auto restyled = shape(styled, 0, 0, first);
+    EXPECT_NE(restyled, first);
+    EXPECT_EQ(restyled->runStarts, (QList<int> { 0, 1, 3 }));
+    // Formats map back to the first run that uses them.
+    const QList<int>& charFormats = restyled->shaped.charFormats;
+    EXPECT_EQ(restyled->formatRuns.at(charFormats.at(0)), 0);
+    EXPECT_EQ(restyled->formatRuns.at(charFormats.at(1)), 1);
+    EXPECT_EQ(restyled->formatRuns.at(charFormats.at(5)), 0);
+}
+
+TEST_F(ShapedTextCache, PageNumbersFollowTheFrameTheyShowIn)
+{
+    makeStory(QStringLiteral("Page \uE010 of \uE014"));
+    const text::detail::Composer c = composer();
+    const auto onPage1 = shape(c, 0, 0);
+    EXPECT_TRUE(onPage1->hasMarkers);
+    EXPECT_EQ(onPage1->key, QString(QString(kKeySeparator) + u'1' + kKeySeparator + u'2'));
+    const auto onPage2 = shape(c, 0, 1, onPage1);
+    EXPECT_NE(onPage2, onPage1) << "moving to another page shapes again";
+    EXPECT_EQ(onPage2->key, QString(QString(kKeySeparator) + u'2' + kKeySeparator + u'2'));
+    // A marker shown in another frame than the paragraph's takes that frame's page.
+    const auto split = shape(c, 0, 0, onPage2, {}, {}, 0, { { 5, 1 } });
+    EXPECT_EQ(split, onPage2);
+}
+
+TEST_F(ShapedTextCache, FootnoteReferencesCarryTheirNumberAndPosition)
+{
+    makeStory(QStringLiteral("See note."));
+    const core::Id note
+        = fixture.builder.addStory(QStringLiteral("A note"), model::StoryKind::footnote, story);
+    anchor(3, model::AnchorKind::footnote, note);
+    text::detail::Composer c = composer();
+    c.layout->footnoteNumbers.insert(note, 3);
+    const auto three = shape(c, 0);
+    EXPECT_TRUE(three->key.endsWith(QStringLiteral("F%1:3").arg(note)));
+    EXPECT_FALSE(three->tableOnly);
+    ASSERT_EQ(three->anchors.size(), 1);
+    EXPECT_EQ(three->anchors.at(0).pos, 3);
+    c.layout->footnoteNumbers.insert(note, 4);
+    const auto four = shape(c, 0, 0, three);
+    EXPECT_NE(four, three);
+    EXPECT_TRUE(four->key.endsWith(QStringLiteral("F%1:4").arg(note)));
+
+    // The reference alone is raised (the document default); the run around it is cut in three.
+    EXPECT_EQ(formatAt(*four, 3).position, core::PositionMode::superscript);
+    EXPECT_EQ(formatAt(*four, 2).position, core::PositionMode::normal);
+    EXPECT_EQ(formatAt(*four, 4).position, core::PositionMode::normal);
+    EXPECT_EQ(four->formatRuns.at(four->shaped.charFormats.at(3)), -1) << "made by the adjustment, not a run";
+    EXPECT_EQ(four->formatRuns.at(four->shaped.charFormats.at(0)), 0);
+
+    fixture.builder.build([](model::Draft& draft) {
+        draft.data.settings.footnotes.markerPosition = model::MarkerPosition::normal;
+    });
+    EXPECT_EQ(formatAt(*shape(composer(), 0), 3).position, core::PositionMode::normal);
+}
+
+TEST_F(ShapedTextCache, FirstLineAndDropCapStylesRestyleTheirCharacters)
+{
+    makeStory(QStringLiteral("Ten chars."));
+    model::CharProps big;
+    big.size = 20;
+    const core::Id style = fixture.builder.addCharacterStyle(QStringLiteral("Big"), big);
+    model::ParaProps props;
+    props.firstLineCharStyle = style;
+    props.firstLineStyleLines = 1;
+    setParagraph(0, props);
+    const text::detail::Composer c = composer();
+    const auto entry = shape(c, 0, 0, {}, {}, {}, 17);
+    EXPECT_TRUE(entry->key.endsWith(QString(kKeySeparator) + QStringLiteral("L17")));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(formatAt(*entry, i).size, 20) << i;
+    EXPECT_NE(shape(c, 0, 0, {}, {}, {}, 0)->shaped.formats.at(0).size, 20);
+
+    struct Case
+    {
+        const char* name;
+        int lines;
+        int chars;
+        bool styled;
+    };
+    const Case cases[] = {
+        { "two lines", 2, 3, true },
+        { "one line is no drop cap", 1, 3, false },
+        { "no characters", 3, 0, false },
+    };
+    for (const Case& dc : cases) {
+        SCOPED_TRACE(dc.name);
+        model::ParaProps drop;
+        drop.dropCapLines = dc.lines;
+        drop.dropCapChars = dc.chars;
+        drop.dropCapCharStyle = style;
+        setParagraph(0, drop);
+        const auto shaped = shape(composer(), 0);
+        EXPECT_EQ(formatAt(*shaped, 0).size == 20, dc.styled);
+        EXPECT_NE(formatAt(*shaped, 3).size, 20);
+    }
+}
+
+TEST_F(ShapedTextCache, LabelsTakeTheFirstRunsFormatWithoutDecorations)
+{
+    makeStory(QStringLiteral("Item"));
+    model::CharProps decorated;
+    decorated.underline = true;
+    decorated.position = core::PositionMode::superscript;
+    decorated.fontFamily = kDejaVu;
+    styleRange(0, 4, decorated);
+    model::CharProps liberation;
+    liberation.fontFamily = kLiberation;
+    const core::Id listStyle = fixture.builder.addCharacterStyle(QStringLiteral("Label"), liberation);
+
+    struct Case
+    {
+        const char* name;
+        core::ListType type;
+        QString bulletFamily;
+        core::Id charStyle;
+        QString expectedFamily;
+    };
+    const Case cases[] = {
+        { "number", core::ListType::numbers, {}, core::kNoId, kDejaVu },
+        { "bullet in its own family", core::ListType::bullets, kLiberation, core::kNoId, kLiberation },
+        { "a numbered list ignores the bullet family", core::ListType::numbers, kLiberation, core::kNoId,
+            kDejaVu },
+        { "the list character style wins", core::ListType::bullets, QStringLiteral("Nowhere Sans"), listStyle,
+            kLiberation },
+    };
+    for (const Case& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        model::ParaProps props;
+        props.listType = lc.type;
+        props.bulletFontFamily = lc.bulletFamily;
+        props.listCharStyle = lc.charStyle;
+        setParagraph(0, props);
+        const auto entry = shape(composer(), 0, 0, {}, {}, QStringLiteral("1.\t"));
+        EXPECT_TRUE(entry->key.startsWith(QStringLiteral("1.\t")));
+        ASSERT_GT(entry->shaped.labelItemCount, 0);
+        const core::CharFormat& label = labelFormat(*entry);
+        EXPECT_FALSE(label.underline);
+        EXPECT_EQ(label.position, core::PositionMode::normal);
+        EXPECT_EQ(label.fontFamily, lc.expectedFamily);
+        EXPECT_TRUE(formatAt(*entry, 0).underline) << "the text keeps its own format";
+    }
+}
+
+TEST_F(ShapedTextCache, TablesAndInlineObjectsInTheKey)
+{
+    makeStory(QString());
+    const core::Id table = fixture.builder.addTable(story, 0, 1, 1);
+    const auto tableOnly = shape(composer(), 0);
+    EXPECT_TRUE(tableOnly->tableOnly);
+    EXPECT_EQ(tableOnly->key, QString(QString(kKeySeparator) + u'T'));
+
+    const core::Id note = fixture.builder.addStory(QStringLiteral("n"), model::StoryKind::footnote, story);
+    anchor(1, model::AnchorKind::footnote, note);
+    EXPECT_FALSE(shape(composer(), 0)->tableOnly) << "a footnote beside the table";
+    Q_UNUSED(table);
+
+    // An inline object's key part carries its revision and that of its story.
+    model::PageObject object = model::makeRectObject(model::ObjectKind::shape, QRectF(-5, -20, 30, 25));
+    object.page = fixture.data()->pages.at(0).id;
+    const core::Id inlineObject = fixture.builder.addObjectAsIs(object);
+    anchor(2, model::AnchorKind::inlineObject, inlineObject);
+    const auto withObject = shape(composer(), 0);
+    EXPECT_TRUE(withObject->key.endsWith(
+        QStringLiteral("I%1:%2:0").arg(inlineObject).arg(fixture.data()->object(inlineObject)->revision)));
+    fixture.editObject(inlineObject, [](model::PageObject& o) { o.name = QStringLiteral("moved"); });
+    EXPECT_NE(shape(composer(), 0, 0, withObject), withObject);
+}
+
+TEST_F(ShapedTextCache, InlineObjectsClaimTheirRoomAboutTheBaseline)
+{
+    makeStory(QStringLiteral("x"));
+    const auto addObject = [&](const QRectF& rect, double anchorY) {
+        model::PageObject object = model::makeRectObject(model::ObjectKind::shape, rect);
+        object.page = fixture.data()->pages.at(0).id;
+        object.anchorYOffset = anchorY;
+        return fixture.builder.addObjectAsIs(object);
+    };
+    struct Case
+    {
+        const char* name;
+        QRectF rect;
+        double anchorY;
+        text::AnchorMetrics expected;
+    };
+    const Case cases[] = {
+        { "across the baseline", QRectF(-5, -20, 30, 25), 0, { 25, 20, 5 } },
+        { "wholly above", QRectF(10, -30, 20, 10), 0, { 30, 30, 0 } },
+        { "wholly below with an offset", QRectF(0, 10, 20, 10), 5, { 20, 0, 15 } },
+        { "left of the origin", QRectF(-40, -10, 20, 10), 0, { 0, 10, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Id id = addObject(c.rect, c.anchorY);
+        const QList<model::TextAnchor> anchors { { 0, model::AnchorKind::inlineObject, id } };
+        const text::AnchorMetrics metrics = text::detail::anchorMetrics(*fixture.data(), anchors, 0);
+        EXPECT_DOUBLE_EQ(metrics.width, c.expected.width);
+        EXPECT_DOUBLE_EQ(metrics.ascent, c.expected.ascent);
+        EXPECT_DOUBLE_EQ(metrics.descent, c.expected.descent);
+    }
+    // The later of two anchors at one position counts; missing objects and other positions claim nothing.
+    const core::Id small = addObject(QRectF(0, -2, 3, 2), 0);
+    const core::Id large = addObject(QRectF(0, -20, 30, 25), 0);
+    const QList<model::TextAnchor> anchors { { 1, model::AnchorKind::inlineObject, large },
+        { 1, model::AnchorKind::inlineObject, small }, { 1, model::AnchorKind::inlineObject, 987654 },
+        { 2, model::AnchorKind::table, large } };
+    EXPECT_DOUBLE_EQ(text::detail::anchorMetrics(*fixture.data(), anchors, 1).width, 3);
+    EXPECT_DOUBLE_EQ(text::detail::anchorMetrics(*fixture.data(), anchors, 2).width, 0);
+    EXPECT_DOUBLE_EQ(text::detail::anchorMetrics(*fixture.data(), anchors, 0).ascent, 0);
+}
+
+TEST_F(ShapedTextCache, EmptyParagraphIsShapedWithItsFormat)
+{
+    makeStory(QStringLiteral("a\u2029"));
+    const auto entry = shape(composer(), 1);
+    EXPECT_TRUE(entry->text.isEmpty());
+    EXPECT_TRUE(entry->runAttrs.isEmpty());
+    EXPECT_EQ(entry->wordCount, 0);
+    EXPECT_TRUE(entry->key.isEmpty());
+}
+
+TEST(WordCount, CountsRunsOfLettersAndDigits)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        int expected;
+    };
+    const Case cases[] = {
+        { "empty", QString(), 0 },
+        { "apostrophe inside a word", QStringLiteral("don't stop"), 2 },
+        { "hyphen-minus joins two words", QStringLiteral("well-known"), 2 },
+        { "soft hyphen keeps one word", QStringLiteral("hy\u00ADphen"), 1 },
+        { "right single quotation mark", QStringLiteral("it\u2019s"), 1 },
+        { "leading apostrophe hides the next word", QStringLiteral("'tis true"), 1 },
+        { "digits and punctuation", QStringLiteral("3 apples, 12 pears."), 4 },
+        { "a letter beyond the BMP", QStringLiteral("\U0001D400bc d"), 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::countWords(c.text), c.expected);
+    }
+}

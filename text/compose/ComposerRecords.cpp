@@ -1,0 +1,50 @@
+#include "text/compose/ComposerRecords.h"
+
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+
+#include <cmath>
+
+namespace qv::text::detail {
+
+namespace {
+
+/// Positions and heights closer than this are the same.
+constexpr double kSamePosition = 1e-6;
+
+bool samePosition(double a, double b)
+{
+    return std::abs(a - b) < kSamePosition;
+}
+
+} // namespace
+
+bool operator==(const Cursor& a, const Cursor& b)
+{
+    if (a.column != b.column || a.atColumnTop != b.atColumnTop || a.afterBlock != b.afterBlock
+        || a.breakColumn != b.breakColumn || a.reserved.size() != b.reserved.size()
+        || !samePosition(a.spaceAfter, b.spaceAfter))
+        return false;
+    for (qsizetype i = 0; i < a.reserved.size(); ++i) {
+        if (!samePosition(a.reserved.at(i), b.reserved.at(i)))
+            return false;
+    }
+    // At a column top the next line takes the first-baseline rule, so where the last one sat is moot.
+    return a.atColumnTop || (samePosition(a.baseline, b.baseline) && samePosition(a.bottom, b.bottom));
+}
+
+Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)
+    : context(runContext)
+    , job(storyJob)
+    , document(*runContext.document)
+    , layout(std::make_shared<StoryLayout>())
+{
+    layout->key = job.key;
+    layout->pathText = job.pathText;
+    layout->story = document.stories.value(job.key.story);
+    layout->styleRevision = document.styleRevision;
+    layout->swatchRevision = document.swatchRevision;
+    story = layout->story.get();
+}
+
+} // namespace qv::text::detail

@@ -1,0 +1,335 @@
+#pragma once
+
+// The records the layout driver and the story composer hand to one another or keep in a
+// story layout. Plain values; once a StoryLayout is published they are never written again.
+
+#include "core/Id.h"
+#include "core/TextEnums.h"
+#include "model/PropertyValues.h"
+#include "model/snapshot/PageLayoutTypes.h"
+#include "text/fonts/FontTypes.h"
+#include "text/layout/ComposedParagraph.h"
+#include "text/layout/FrameLayout.h"
+#include "text/layout/LayoutTypes.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QList>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+#include <QtGlobal>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace qv::model {
+class DocumentData;
+class Story;
+struct StoryChange;
+struct StoryParagraph;
+} // namespace qv::model
+
+namespace qv::text {
+
+class Hyphenator;
+
+/// Counters of one story's text; filled by the story summary.
+struct TextStatistics
+{
+    int characters = 0; ///< characters of the story
+    int words = 0; ///< words of the story
+    int lines = 0; ///< lines placed
+    int paragraphs = 0; ///< paragraphs
+    int oversetCharacters = 0; ///< characters that did not fit
+    int oversetLines = 0; ///< lines that did not fit
+    int oversetBlocks = 0; ///< nested text areas (table cells) whose text does not fit
+
+    /// Counter by counter.
+    friend bool operator==(const TextStatistics&, const TextStatistics&) = default;
+};
+
+/// One font substitution: the face a format asks for and the face the text is shown in.
+struct FontUse
+{
+    QString requestedFamily; ///< family the character format asks for
+    QString requestedStyle; ///< style the character format asks for
+    QString family; ///< family the text is shown in
+    QString style; ///< style the text is shown in
+    bool familyMissing = false; ///< the requested family is not installed
+
+    /// Field by field.
+    friend bool operator==(const FontUse&, const FontUse&) = default;
+};
+
+namespace detail {
+
+struct ShapedEntry;
+struct BlockLayout;
+struct TablePlacement;
+struct BlockCache;
+
+/// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
+inline constexpr int kNoFrame = std::numeric_limits<int>::max();
+
+/// One frame of a story's thread as the driver found it on a spread.
+struct FramePlacement
+{
+    qv::core::Id frame = qv::core::kNoId; ///< the text frame, or the object carrying the text path
+    qv::core::Id page = qv::core::kNoId; ///< the page the spread item lies on
+    QPointF offset; ///< master page to document page; 0,0 otherwise
+    int spread = -1; ///< document spread index; -1 on a master spread
+    qv::core::Id master = qv::core::kNoId; ///< master whose spread holds it; 0 on document spreads
+    QList<qv::model::DrawItem> itemsAbove; ///< items drawn after this one, for text wrap
+};
+
+/// What a nested thing of a root story is.
+enum class StoryLinkKind { anchoredObject = 0, table = 1, footnote = 2 };
+
+/// Something nested in a root story that changed.
+struct StoryLink
+{
+    StoryLinkKind kind = StoryLinkKind::anchoredObject; ///< what it is
+    qv::core::Id id = qv::core::kNoId; ///< the object, table or footnote story
+};
+
+struct StoryLayout;
+
+/// The composer's input for one story key.
+struct StoryJob
+{
+    StoryKey key; ///< the story and its instance
+    bool pathText = false; ///< the story is set on a path
+    QList<FramePlacement> frames; ///< the thread in order
+    const StoryLayout* previous = nullptr; ///< the key's previous layout; null when none
+    const qv::model::StoryChange* textChange = nullptr; ///< the story's text change; null when none
+    bool reuseAllowed = false; ///< the previous layout may be reused
+    int minimumFrames = 0; ///< 1-based index of the last frame on a visible spread; 0 none
+    QList<StoryLink> changedLinks; ///< nested things that changed
+};
+
+/// What the driver lends the composer for one layout run.
+struct ComposerContext
+{
+    const qv::model::DocumentData* document = nullptr; ///< the snapshot being composed
+    Hyphenator* hyphenator = nullptr; ///< the driver's hyphenator; null: the shared one
+    QString documentName; ///< text of the document-name special character
+    qint64 sequence = 0; ///< change sequence number this story step stamps
+    BlockCache* blockCache = nullptr; ///< the driver's cache of composed blocks
+    std::function<bool()> timeUp; ///< tells whether the run's time budget is spent
+};
+
+/// One exclusion that another object's text wrap cuts out of a frame; frame-local.
+struct WrapArea
+{
+    qv::core::Id object = qv::core::kNoId; ///< the wrapping leaf object
+    qv::model::WrapMode mode = qv::model::WrapMode::boundingBox; ///< never none
+    qv::model::WrapSide side = qv::model::WrapSide::both; ///< the object's wrap side
+    QList<QPolygonF> polygons; ///< the exclusion
+    QRectF bounds; ///< bounding rectangle of `polygons`
+    bool invert = false; ///< text flows inside (bounding box and contour only)
+};
+
+/// One text frame of a story, frame-local, with the page facts composition needs.
+struct FrameArea
+{
+    qv::core::Id frameId = qv::core::kNoId; ///< the text frame object
+    qv::core::Id pageId = qv::core::kNoId; ///< page of this frame instance
+    QTransform toPage; ///< frame-local to spread coordinates
+    QTransform fromPage; ///< inverse of `toPage`
+    qv::model::TextFrameOptions options; ///< resolved text frame options
+    QRectF bounds; ///< the frame's bounds; wider or narrower when it auto-sizes in width
+    QRectF storedBounds; ///< the bounds as stored
+    QList<QPolygonF> outline; ///< outline polygons; empty for a plain rectangle
+    bool plainRectangle = true; ///< a rectangle with four default corners
+    QList<WrapArea> wrapAreas; ///< exclusions cut by other objects
+    int firstColumn = 0; ///< index of the first column in the story's column list
+    int columnCount = 0; ///< number of its columns
+    int pageIndex = -1; ///< index of the page among the document's pages; -1 when not found
+    int spread = -1; ///< document spread; -1 on a master spread
+    qv::core::Id masterId = qv::core::kNoId; ///< master whose spread holds it
+    bool rightPage = true; ///< not a left-hand page (single pages count as right-hand)
+    double baselineGridStart = 0; ///< y of the grid's first line; 0 when the grid is off
+    double baselineGridStep = 0; ///< grid increment; 0 when the grid is off
+    QString wrapKey; ///< change key of the frame's geometry and wraps
+    int nextPageIndex = -1; ///< page index of the next frame; -1 for the last
+    int previousPageIndex = -1; ///< page index of the previous frame; -1 for the first
+    QString masterPrefix; ///< prefix of the master `masterId`
+};
+
+/// One column of a frame, frame-local.
+struct ColumnArea
+{
+    int frame = 0; ///< index of its frame in the story's frame list
+    int column = 0; ///< column number within the frame
+    QRectF rect; ///< the column rectangle
+    double limit = 0; ///< lowest y text may reach
+    bool growable = false; ///< the frame grows in height, so text may pass `limit`
+};
+
+/// Where composition stands between paragraphs.
+struct Cursor
+{
+    int column = 0; ///< current column; not below the column count = overset
+    bool atColumnTop = true; ///< nothing is placed above in this column
+    bool afterBlock = false; ///< the last thing placed was a table
+    double baseline = 0; ///< last baseline, frame-local
+    double bottom = 0; ///< bottom of the last thing placed, frame-local
+    double spaceAfter = 0; ///< space after of the previous paragraph, still to add
+    int breakColumn = 0; ///< column a break character demands; 0 none
+    QList<double> reserved; ///< footnote height reserved at the foot of column `column + i`
+
+    /// Equal when composition from either would give the same result.
+    friend bool operator==(const Cursor& a, const Cursor& b);
+};
+
+/// One piece of one footnote placed in one column.
+struct FootnotePlacement
+{
+    qv::core::Id story = qv::core::kNoId; ///< the footnote story
+    int number = 0; ///< its footnote number; 0 when none
+    int column = 0; ///< story column
+    std::shared_ptr<const BlockLayout> block; ///< the footnote composed at the column's width
+    int firstLine = 0; ///< first block line of this piece
+    int lineCount = 0; ///< block lines of this piece
+    double spaceBefore = 0; ///< space above the piece
+    double height = 0; ///< space before plus the piece's lines
+    bool firstInColumn = false; ///< nothing was reserved in the column before
+};
+
+/// One composed paragraph of a story.
+struct ParaRecord
+{
+    std::shared_ptr<const ShapedEntry> shaped; ///< the shaped paragraph used
+    std::shared_ptr<const ComposedParagraph> composed; ///< its lines, frame-local
+    int paragraph = 0; ///< paragraph index in the story
+    int start = 0; ///< story offset of its first character
+    int length = 0; ///< paragraph length
+    Cursor startCursor; ///< cursor it was composed from
+    Cursor endCursor; ///< cursor after it
+    QList<FootnotePlacement> footnotes; ///< footnote pieces placed for it
+    QList<std::shared_ptr<const TablePlacement>> tables; ///< tables anchored in it, placed
+    QList<AnchoredPlacement> anchored; ///< inline objects whose line landed in a column
+    QList<int> anchoredColumns; ///< column of each `anchored` entry
+    QList<TextBlock> inlineFrames; ///< composed content of inline text frames
+    QList<int> inlineFrameColumns; ///< column of each `inlineFrames` entry
+    int firstOversetLine = -1; ///< first line that did not fit; -1 when all fit
+    bool keepWithNext = false; ///< keep-with-next lines above 0
+    int keepWithNextLines = 0; ///< that count
+    bool hasViolations = false; ///< a line broke its spacing limits or is overfull
+    qint64 generation = 0; ///< sequence number of the run that made it
+};
+
+/// Where a story's text shows in a frame layout.
+struct BlockRef
+{
+    FrameKey frame; ///< the frame instance
+    int block = 0; ///< index in that frame layout's blocks
+
+    /// Member by member.
+    friend bool operator==(const BlockRef&, const BlockRef&) = default;
+};
+
+/// A table cell placed in a story's frames; filled by table composition.
+struct PlacedCell
+{
+};
+
+/// The composed state of one story instance, kept from one layout run to the next.
+struct StoryLayout
+{
+    StoryKey key; ///< story and instance; instance -1 on a fresh record
+    bool pathText = false; ///< set on a path
+    std::shared_ptr<const qv::model::Story> story; ///< the story record composed; null when gone
+    quint64 styleRevision = 0; ///< the snapshot's style revision at composition
+    quint64 swatchRevision = 0; ///< the snapshot's swatch revision at composition
+    QString settingsKey; ///< signature of the settings that change composition
+    QList<FrameArea> frames; ///< the story's frames
+    QList<ColumnArea> columns; ///< the story's columns, frame by frame
+    QList<ParaRecord> paragraphs; ///< one record per composed paragraph
+    QStringList labels; ///< list label of every paragraph
+    bool hasLists = false; ///< labels were built and some paragraph has one
+    QHash<qv::core::Id, int> footnoteNumbers; ///< footnote story -> its number
+    bool fits = true; ///< all text was placed
+    bool aborted = false; ///< composition stopped on the time budget
+    int oversetLength = 0; ///< characters that did not fit
+    TextStatistics statistics; ///< the story's counters
+    QList<FaceKey> fontFaces; ///< faces the composed text uses
+    QList<FontUse> fontsUsed; ///< font substitutions
+    QHash<qv::core::Id, QList<BlockRef>> blockRefs; ///< per shown story, its text blocks
+    QHash<qv::core::Id, PlacedCell> cellPlacements; ///< cell story -> its placed cell
+    QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
+    QHash<qv::core::Id, quint64> nestedRevisions; ///< revision of each nested inline-frame story
+    std::shared_ptr<const TextBlock> pathBlock; ///< composed text of a path story; null otherwise
+};
+
+/// What the composer gives back for one story key.
+struct ComposedStory
+{
+    std::shared_ptr<const StoryLayout> layout; ///< always set
+    QList<std::shared_ptr<const FrameLayout>> frames; ///< per frame; null: no new layout
+    QList<bool> changed; ///< per frame: its layout differs from the previous one
+};
+
+/// Composes one story. Only the parts built so far are here: frames, columns and wrap, break
+/// targets, list labels, marker contexts and the shaped-text cache; the story step that
+/// drives them belongs to the story composer.
+class Composer
+{
+public:
+    /// A composer for `job` in the run `context`; both must outlive it. The new layout starts
+    /// fresh with the job's key, its story record and the snapshot's revisions.
+    Composer(const ComposerContext& context, const StoryJob& job);
+
+    const ComposerContext& context; ///< the run's context
+    const StoryJob& job; ///< the story's job
+    const qv::model::DocumentData& document; ///< the snapshot
+    const qv::model::Story* story = nullptr; ///< the story record; null when missing
+    std::shared_ptr<StoryLayout> layout; ///< the layout being built
+    QStringList labelTexts; ///< per paragraph, the label put in front of it (with tabs); empty without lists
+    QBitArray uniformFrom; ///< bit j: columns j.. are plain, unwrapped and of one width
+    const StoryLayout* previous = nullptr; ///< the previous layout while it may be reused
+    int lengthDelta = 0; ///< new story length minus the previous one
+    int paragraphDelta = 0; ///< new paragraph count minus the previous one
+    int lastDirtyParagraph = -1; ///< highest paragraph to compose anew; -1 none
+    int firstChangedFrame = kNoFrame; ///< first frame whose geometry changed
+    int tailStart = -1; ///< paragraph where the previous tail was copied; -1 none
+    bool listsSeen = false; ///< a composed paragraph has a list setting
+    bool labelsRebuilt = false; ///< labels were rebuilt after composition
+    bool unchanged = false; ///< neither text nor frames changed
+    bool interruptible = false; ///< the running paragraph loop may stop on the budget
+    bool reusing = false; ///< the running paragraph loop may reuse previous records
+
+    /// Rebuilds the frame list, the column list and `uniformFrom` from the job's placements;
+    /// `autoWidth` above 0 is the content width of frames that auto-size in width.
+    void prepareFrames(double autoWidth);
+    /// Index of the frame holding story column `column`; the last frame past the end, -1 without frames.
+    int frameOfColumn(int column) const;
+    /// The column where composition continues after break character `breakChar` found in `column`;
+    /// the column count when none is left.
+    int columnAfterBreak(QChar breakChar, int column) const;
+    /// The column where a paragraph with start option `start` begins; the column count when none is left.
+    int startColumn(qv::core::ParagraphStart start, const Cursor& cursor, int column) const;
+    /// The page facts special characters show in frame `frameIndex` (-1: not in a frame).
+    qv::model::MarkerContext markerContext(int frameIndex, int footnoteNumber) const;
+    /// Builds the story's list labels into the layout and `labelTexts`.
+    void buildLabels();
+    /// The shaped form of one paragraph: a candidate when nothing shaping depends on changed,
+    /// else a new entry. Never fails.
+    std::shared_ptr<const ShapedEntry> shapedFor(const qv::model::Story& shapedStory,
+        const qv::model::StoryParagraph& paragraph, int frameIndex, const QString& labelText,
+        int footnoteNumber, const std::shared_ptr<const ShapedEntry>& candidate1,
+        const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
+        const QHash<int, int>& markerFrames) const;
+
+private:
+    /// Walks the frames from the one holding `column` onward for one on another page whose
+    /// number has the parity `parity` asks (0 any, 1 odd, 2 even); its first column, else the count.
+    int nextPageColumn(int fromColumn, qv::core::Id page, int parity) const;
+};
+
+} // namespace detail
+} // namespace qv::text

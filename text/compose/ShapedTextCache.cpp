@@ -1,0 +1,284 @@
+#include "text/compose/ShapedTextCache.h"
+
+#include "model/geometry/ObjectGeometry.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/PageNumbering.h"
+#include "model/story/Story.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/compose/WordCount.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace qv::text::detail {
+
+using qv::core::CharFormat;
+using qv::model::AnchorKind;
+using qv::model::TextAnchor;
+
+namespace {
+
+/// Object replacement character: an anchored inline object, table or footnote.
+constexpr QChar kAnchorChar = u'\uFFFC';
+/// Separates the parts of a reuse key.
+constexpr QChar kKeySeparator = u'\u001F';
+
+/// The runs of a shape request with, per run, the story run it came from (-1: made by a restyle).
+struct RequestRuns
+{
+    QList<StyleRun> runs;
+    QList<int> sources;
+
+    /// Gives [from, to) a copy of its format changed by `change`, cutting the runs it crosses.
+    void restyle(int from, int to, const std::function<void(CharFormat&)>& change)
+    {
+        QList<StyleRun> newRuns;
+        QList<int> newSources;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const StyleRun& run = runs.at(i);
+            const int a = std::max(run.start, from);
+            const int b = std::min(to, run.start + run.length);
+            if (a >= b) {
+                newRuns.append(run);
+                newSources.append(sources.at(i));
+                continue;
+            }
+            if (run.start < a) {
+                newRuns.append(StyleRun { run.start, a - run.start, run.format });
+                newSources.append(sources.at(i));
+            }
+            StyleRun changed { a, b - a, run.format };
+            change(changed.format);
+            newRuns.append(changed);
+            newSources.append(-1);
+            if (b < run.start + run.length) {
+                newRuns.append(StyleRun { b, run.start + run.length - b, run.format });
+                newSources.append(sources.at(i));
+            }
+        }
+        runs = newRuns;
+        sources = newSources;
+    }
+};
+
+qv::core::PositionMode positionOf(qv::model::MarkerPosition position)
+{
+    switch (position) {
+    case qv::model::MarkerPosition::superscript:
+        return qv::core::PositionMode::superscript;
+    case qv::model::MarkerPosition::subscript:
+        return qv::core::PositionMode::subscript;
+    case qv::model::MarkerPosition::normal:
+        break;
+    }
+    return qv::core::PositionMode::normal;
+}
+
+/// The reuse key's part for one anchor.
+QString anchorKeyPart(const qv::model::DocumentData& document, const TextAnchor& anchor,
+    const QHash<qv::core::Id, int>& footnoteNumbers)
+{
+    switch (anchor.kind) {
+    case AnchorKind::footnote:
+        return QStringLiteral("F%1:%2").arg(anchor.id).arg(footnoteNumbers.value(anchor.id, 0));
+    case AnchorKind::table:
+        return QStringLiteral("T");
+    case AnchorKind::inlineObject:
+        break;
+    }
+    quint64 objectRevision = 0;
+    quint64 storyRevision = 0;
+    if (const qv::model::PageObject* object = document.object(anchor.id)) {
+        objectRevision = object->revision;
+        if (object->kind == qv::model::ObjectKind::textFrame) {
+            if (const qv::model::Story* nested = document.story(object->story))
+                storyRevision = nested->revision;
+        }
+    }
+    return QStringLiteral("I%1:%2:%3").arg(anchor.id).arg(objectRevision).arg(storyRevision);
+}
+
+/// Whether an earlier entry was shaped from exactly what `fresh` holds.
+bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
+{
+    if (candidate.text != fresh.text || candidate.key != fresh.key || candidate.runStarts != fresh.runStarts
+        || !qv::model::sameParaAttr(candidate.paraAttr, fresh.paraAttr)
+        || !qv::model::sameCharAttr(candidate.startAttr, fresh.startAttr))
+        return false;
+    for (qsizetype i = 0; i < fresh.runAttrs.size(); ++i) {
+        if (!qv::model::sameCharAttr(candidate.runAttrs.at(i), fresh.runAttrs.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AnchorMetrics anchorMetrics(
+    const qv::model::DocumentData& document, const QList<TextAnchor>& anchors, int position)
+{
+    AnchorMetrics metrics;
+    for (const TextAnchor& anchor : anchors) {
+        if (anchor.pos != position || anchor.kind != AnchorKind::inlineObject)
+            continue;
+        const qv::model::PageObject* object = document.object(anchor.id);
+        if (!object)
+            continue;
+        const QRectF mapped = object->transform.mapRect(qv::model::objectBounds(*object));
+        metrics = AnchorMetrics { std::max(0.0, mapped.right()),
+            std::max(0.0, object->anchorYOffset - mapped.top()),
+            std::max(0.0, mapped.bottom() - object->anchorYOffset) };
+    }
+    return metrics;
+}
+
+std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& shapedStory,
+    const qv::model::StoryParagraph& paragraph, int frameIndex, const QString& labelText, int footnoteNumber,
+    const std::shared_ptr<const ShapedEntry>& candidate1,
+    const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
+    const QHash<int, int>& markerFrames) const
+{
+    auto entry = std::make_shared<ShapedEntry>();
+    entry->text = shapedStory.text(paragraph.start, paragraph.length);
+    entry->paraAttr = paragraph.attr;
+    entry->startAttr = shapedStory.paragraphCharAttr(paragraph.index);
+    shapedStory.forEachRun(
+        paragraph.start, paragraph.start + paragraph.length, [&](const qv::model::StoryRun& run) {
+            entry->runAttrs.append(run.attr);
+            entry->runStarts.append(run.start - paragraph.start);
+        });
+
+    const qv::model::MarkerContext defaultContext = markerContext(frameIndex, footnoteNumber);
+    QHash<int, qv::model::MarkerContext> contexts;
+    for (auto it = markerFrames.cbegin(); it != markerFrames.cend(); ++it)
+        contexts.insert(it.key(), markerContext(it.value(), footnoteNumber));
+    const auto contextAt = [&](int offset) -> const qv::model::MarkerContext& {
+        const auto found = contexts.constFind(offset);
+        return found == contexts.cend() ? defaultContext : *found;
+    };
+
+    QString key = labelText;
+    bool anchored = false;
+    for (qsizetype i = 0; i < entry->text.size(); ++i) {
+        const QChar c = entry->text.at(i);
+        if (c == kAnchorChar) {
+            anchored = true;
+        } else if (qv::model::isMarker(c)) {
+            entry->hasMarkers = true;
+            key += kKeySeparator + document.markerText(c, contextAt(int(i)));
+        }
+    }
+    if (anchored) {
+        for (TextAnchor anchor : shapedStory.anchors(paragraph.start, paragraph.start + paragraph.length)) {
+            anchor.pos -= paragraph.start;
+            entry->anchors.append(anchor);
+            key += kKeySeparator + anchorKeyPart(document, anchor, layout->footnoteNumbers);
+        }
+        entry->tableOnly = !entry->text.isEmpty() && !entry->anchors.isEmpty()
+            && std::all_of(entry->text.cbegin(), entry->text.cend(), [](QChar c) { return c == kAnchorChar; })
+            && std::all_of(entry->anchors.cbegin(), entry->anchors.cend(),
+                [](const TextAnchor& anchor) { return anchor.kind == AnchorKind::table; });
+    }
+    if (firstLineStyleEnd > 0)
+        key += kKeySeparator + QStringLiteral("L%1").arg(firstLineStyleEnd);
+    entry->key = key;
+
+    for (const std::shared_ptr<const ShapedEntry>* candidate : { &candidate1, &candidate2 }) {
+        if (*candidate && sameSource(**candidate, *entry))
+            return *candidate;
+    }
+
+    entry->format = document.paraFormat(entry->paraAttr);
+    const qv::core::ParaFormat& format = entry->format;
+    const int textLength = int(entry->text.size());
+    ShapeRequest request;
+    request.text = entry->text;
+    request.paragraphFormat = document.charFormat(entry->paraAttr, entry->startAttr);
+    RequestRuns runs;
+    for (qsizetype i = 0; i < entry->runStarts.size(); ++i) {
+        const int start = entry->runStarts.at(i);
+        const int end = i + 1 < entry->runStarts.size() ? entry->runStarts.at(i + 1) : textLength;
+        runs.runs.append(
+            StyleRun { start, end - start, document.charFormat(entry->paraAttr, entry->runAttrs.at(i)) });
+        runs.sources.append(int(i));
+    }
+
+    const auto overlayStyle = [&](qv::core::Id style, int end) {
+        if (!document.characterStyle(style))
+            return;
+        const qv::model::CharProps props = document.characterStyleProps(style);
+        runs.restyle(
+            0, std::min(end, textLength), [&](CharFormat& f) { document.overlayCharProps(props, f); });
+    };
+    if (firstLineStyleEnd > 0)
+        overlayStyle(format.firstLineCharStyle, firstLineStyleEnd);
+    if (format.dropCapLines > 1 && format.dropCapChars > 0)
+        overlayStyle(format.dropCapCharStyle, format.dropCapChars);
+    const qv::model::MarkerPosition referencePosition = document.settings.footnotes.markerPosition;
+    if (referencePosition != qv::model::MarkerPosition::normal) {
+        for (const TextAnchor& anchor : entry->anchors) {
+            if (anchor.kind == AnchorKind::footnote)
+                runs.restyle(anchor.pos, anchor.pos + 1,
+                    [&](CharFormat& f) { f.position = positionOf(referencePosition); });
+        }
+    }
+
+    if (!labelText.isEmpty()) {
+        request.hasLabel = true;
+        request.labelText = labelText;
+        CharFormat label = runs.runs.isEmpty() ? request.paragraphFormat : runs.runs.constFirst().format;
+        label.position = qv::core::PositionMode::normal;
+        label.underline = false;
+        label.strikethrough = false;
+        if (format.listType == qv::core::ListType::bullets && !format.bulletFontFamily.isEmpty())
+            label.fontFamily = format.bulletFontFamily;
+        if (document.characterStyle(format.listCharStyle))
+            document.overlayCharProps(document.characterStyleProps(format.listCharStyle), label);
+        request.labelFormat = label;
+    }
+    request.runs = runs.runs;
+
+    // The callbacks run only inside shapeText below, so references to locals are safe.
+    const QList<TextAnchor>& anchors = entry->anchors;
+    const QHash<qv::core::Id, int>& footnoteNumbers = layout->footnoteNumbers;
+    request.objectMetrics = [&](int pos) { return anchorMetrics(document, anchors, pos); };
+    request.objectText = [&](int pos) -> QString {
+        for (const TextAnchor& anchor : anchors) {
+            if (anchor.pos == pos && anchor.kind == AnchorKind::footnote) {
+                const qv::model::FootnoteOptions& options = document.settings.footnotes;
+                return options.prefix
+                    + qv::model::formatStyledNumber(footnoteNumbers.value(anchor.id, 0), options.style)
+                    + options.suffix;
+            }
+        }
+        return QString();
+    };
+    request.objectBreaks = [&](int pos) {
+        for (const TextAnchor& anchor : anchors) {
+            if (anchor.pos == pos)
+                return anchor.kind == AnchorKind::table && pos + 1 < textLength;
+        }
+        return false;
+    };
+    request.markerText = [&](int pos, QChar c) { return document.markerText(c, contextAt(pos)); };
+
+    entry->shaped = shapeText(request, format);
+    entry->wordCount = countWords(entry->text);
+
+    entry->formatRuns = QList<int>(entry->shaped.formats.size(), -1);
+    for (qsizetype i = 0; i < runs.runs.size(); ++i) {
+        const StyleRun& run = runs.runs.at(i);
+        const int source = runs.sources.at(i);
+        if (source < 0 || run.length <= 0 || run.start >= entry->shaped.charFormats.size())
+            continue;
+        const int f = entry->shaped.charFormats.at(run.start);
+        if (f >= 0 && f < entry->formatRuns.size() && entry->formatRuns.at(f) == -1)
+            entry->formatRuns[f] = source;
+    }
+    return entry;
+}
+
+} // namespace qv::text::detail

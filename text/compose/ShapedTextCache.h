@@ -1,0 +1,45 @@
+#pragma once
+
+// The shaped form of one paragraph, kept in its paragraph record and reused by the next
+// layout while nothing shaping depends on has changed.
+
+#include "core/ParaFormat.h"
+#include "model/story/StoryText.h"
+#include "model/story/TextAttributes.h"
+#include "text/layout/ComposedParagraph.h"
+#include "text/shaping/ShapedParagraph.h"
+
+#include <QList>
+#include <QString>
+
+namespace qv::model {
+class DocumentData;
+}
+
+namespace qv::text::detail {
+
+/// One shaped paragraph with what it was shaped from; immutable once returned.
+struct ShapedEntry
+{
+    QString text; ///< the paragraph's characters
+    QList<qv::model::CharAttrPtr> runAttrs; ///< attribute of each run, in order
+    qv::model::CharAttrPtr startAttr; ///< attribute in force at the paragraph start
+    QList<int> runStarts; ///< start of each run, relative to the paragraph
+    qv::model::ParaAttrPtr paraAttr; ///< the paragraph's attribute
+    QString key; ///< what shaping depends on beyond the text and attributes
+    QList<qv::model::TextAnchor> anchors; ///< the paragraph's anchors, relative positions; only with U+FFFC
+    qv::core::ParaFormat format; ///< the resolved paragraph format
+    ShapedParagraph shaped; ///< the shaping result
+    bool hasMarkers = false; ///< the text holds a marker character
+    bool tableOnly = false; ///< the text is nothing but table anchors
+    int wordCount = 0; ///< words of the text
+    QList<int> formatRuns; ///< per shaped format, the first run using it; -1 none
+};
+
+/// The room the inline object anchored at paragraph offset `position` needs on its line:
+/// width from x = 0 of its mapped space, ascent and descent about its anchor offset. All 0
+/// without such an object; of several anchors there, the last counts.
+AnchorMetrics anchorMetrics(
+    const qv::model::DocumentData& document, const QList<qv::model::TextAnchor>& anchors, int position);
+
+} // namespace qv::text::detail
