@@ -33,7 +33,8 @@ set(QV_UNITY_ALONE
     model/operations/GeometryOperations.cpp
     model/operations/PageOperations.cpp
     model/operations/TableFormatting.cpp
-    model/story/ParaProps.cpp)
+    model/story/ParaProps.cpp
+    text/query/HitTesting.cpp)
 
 # qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
 # sources of the calling folder and its subfolders, usable as qv::NAME.

@@ -3,9 +3,11 @@
 #include "core/CharFormat.h"
 #include "core/ColorValue.h"
 #include "core/Id.h"
+#include "model/PropertyValues.h"
 #include "text/layout/ComposedParagraph.h"
 #include "text/layout/LayoutTypes.h"
 
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -16,19 +18,55 @@
 
 namespace qv::text {
 
+/// A filled box of a paragraph rule or a table cell.
+struct FillBox
+{
+    QRectF rect; ///< the box
+    qv::core::ColorValue color; ///< resolved fill colour
+    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
+    double tint = 100; ///< percent
+};
+
+/// One border line of a table slice.
+struct TableRule
+{
+    QLineF line; ///< the line
+    double weight = 0; ///< line thickness; 0 draws nothing
+    qv::core::ColorValue color; ///< resolved line colour
+    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
+    double tint = 100; ///< percent
+    qv::model::StrokeType type = qv::model::StrokeType::solid; ///< solid, dashed or dotted
+};
+
 /// Part of a table placed in a frame; filled by table composition.
 struct TableSlice
 {
+    QList<FillBox> fills; ///< alternating fills first, then cell fills, in cell order
+    QList<TableRule> rules; ///< cell borders in cell order, then the table border
 };
 
 /// An anchored or inline object placed in a frame's text; filled by anchored-object placement.
 struct AnchoredPlacement
 {
+    qv::core::Id object = qv::core::kNoId; ///< the anchored object
+    qv::core::Id story = qv::core::kNoId; ///< the story holding the anchor
+    int position = 0; ///< story position of the anchor
+    QTransform transform; ///< the object's transform moved onto its line
+    QRectF bounds; ///< the object's bounds moved onto its line
+    int line = 0; ///< index of the line holding it
 };
 
 /// A footnote area at the foot of a column; filled by frame results.
 struct FootnoteArea
 {
+    int column = 0; ///< column within the frame
+    QRectF rect; ///< column left, area top, column width, total footnote height
+    QLineF rule; ///< the separator rule
+    double ruleWeight = 0; ///< rule thickness
+    qv::core::ColorValue ruleColor; ///< rule colour
+    qv::core::Id ruleSwatch = qv::core::kNoId; ///< swatch of the rule colour
+    double ruleTint = 100; ///< percent; 100 when no rule
+    QList<qv::core::Id> stories; ///< each footnote story in the area once, in placement order
 };
 
 /// One column of a frame, frame-local.
@@ -38,15 +76,6 @@ struct FrameColumn
     double contentTop = 0; ///< top of the content
     double contentBottom = 0; ///< bottom of the content
     double footnoteTop = 0; ///< top of the footnote area, or the lowest usable y
-};
-
-/// A filled box of a paragraph rule.
-struct FillBox
-{
-    QRectF rect; ///< the box
-    qv::core::ColorValue color; ///< resolved fill colour
-    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
-    double tint = 100; ///< percent
 };
 
 /// One glyph of text on a path.
@@ -61,8 +90,8 @@ struct PathGlyph
     int length = 0; ///< characters shown
     double advance = 0; ///< advance along the path
     QTransform transform; ///< glyph to block coordinates
-    double horizontalScale = 100; ///< percent
-    double verticalScale = 100; ///< percent
+    double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
+    double verticalScale = 1; ///< glyph scale factor, 1 = 100 %
     double skew = 0; ///< degrees
 };
 

@@ -4,9 +4,13 @@
 #include "text/layout/LayoutTypes.h"
 
 #include <QList>
+#include <QPointF>
 #include <QtGlobal>
 
 #include <memory>
+#include <utility>
+
+class QPainter;
 
 namespace qv::model {
 class DocumentData;
@@ -16,6 +20,21 @@ namespace qv::text {
 
 struct FrameLayout;
 struct LayoutData;
+struct TextPaintOptions;
+struct TextPosition;
+struct CaretGeometry;
+struct HitResult;
+struct CellHit;
+struct StoryBlockRef;
+struct CaretMoveResult;
+struct TextRegion;
+struct RangeArea;
+struct CellReference;
+enum class CaretMove : int;
+
+namespace detail {
+struct StoryLayout;
+}
 
 /// A shared, read-only handle on the layout of one document revision. Copies share the
 /// data; every query of a null snapshot answers with its empty result. Safe to copy and
@@ -43,6 +62,58 @@ public:
     QList<FrameKey> framesOnMaster(qv::core::Id master) const;
     /// Sequence number of the run step that last changed the frame's layout; 0 when none.
     qint64 frameSequence(FrameKey key) const;
+
+    /// Paints the composed text of a frame instance onto `painter`, whose world transform
+    /// maps spread coordinates to the device and is the same on return; nothing for a
+    /// frame without a layout (text/paint/GlyphPainter.h).
+    void paintFrame(QPainter& painter, const FrameKey& frame, const TextPaintOptions& options) const;
+
+    // Caret geometry and hit testing (text/query/CaretGeometry.h declares the result types).
+
+    /// The key with a 0 page replaced by the frame object's page when the document knows it.
+    FrameKey resolveFrameKey(FrameKey key) const { return resolved(key); }
+    /// The story range a frame instance shows; 0 and 0 when it is not laid out.
+    void frameTextRange(FrameKey key, int& start, int& end) const;
+    /// Row heights of a table as its story layout recorded them; empty when unknown.
+    QList<double> rowHeights(qv::core::Id table) const;
+    /// The layout of a story, the instance on `pageHint`'s spread preferred; null when none.
+    const detail::StoryLayout* storyLayout(qv::core::Id story, qv::core::Id pageHint) const;
+    /// The blocks that show a story, in text order, repeated copies left out; `layout`
+    /// (when given) receives the story layout they were found through.
+    QList<StoryBlockRef> storyBlocks(qv::core::Id story, qv::core::Id pageHint,
+        const detail::StoryLayout** layout = nullptr) const;
+    /// Where the caret of a text position is drawn; `upstream` keeps it at the end of the previous line.
+    CaretGeometry locate(const TextPosition& position, bool upstream, qv::core::Id pageHint = 0) const;
+    /// The frame instance that shows a text position; a zero key when none.
+    FrameKey frameOfPosition(const TextPosition& position, qv::core::Id pageHint = 0) const;
+    /// True when the story has a layout but the position lies in no composed block.
+    bool isOverset(const TextPosition& position) const;
+    /// The text position under a point of a document spread; outside every frame the nearest
+    /// frame answers. A `restrict` naming a frame asks that frame alone.
+    HitResult hitTest(int spreadIndex, QPointF point, FrameKey restrict = {}) const;
+    /// The text position under a point of a master spread; nothing outside its frames.
+    HitResult hitTestMaster(qv::core::Id master, QPointF point) const;
+    /// The table cell under a point of a document spread.
+    CellHit cellAt(int spreadIndex, QPointF point) const;
+
+    // Selection and text navigation (text/query/TextNavigation.h declares the result types).
+
+    /// Where a caret move from `position` lands; `desiredX` (-1 none) keeps x over line moves.
+    CaretMoveResult moveCaret(const TextPosition& position, CaretMove move, double desiredX, bool upstream,
+        qv::core::Id pageHint = 0) const;
+    /// Start and end of the line that shows a position; the position twice when none does.
+    std::pair<int, int> lineRange(const TextPosition& position, bool upstream) const;
+    /// Start and end of the word or the gap between words at a position.
+    std::pair<int, int> wordRange(const TextPosition& position) const;
+    /// The regions covering story range [start, end), tables anchored in it included.
+    QList<TextRegion> rangeRegions(qv::core::Id story, int start, int end, qv::core::Id pageHint = 0) const;
+    /// The regions of a table cell in every frame that shows it.
+    QList<TextRegion> cellRegions(const CellReference& cell, bool includeRepeated) const;
+    /// The regions of story range [start, end), one area per run of regions in one frame.
+    QList<RangeArea> rangeAreas(qv::core::Id story, int start, int end, qv::core::Id pageHint = 0) const;
+    /// The areas of a story's hyperlinks; with `includeNested` those of its cells, footnotes
+    /// and inline text frames too.
+    QList<RangeArea> hyperlinkAreas(qv::core::Id story, bool includeNested, qv::core::Id pageHint = 0) const;
 
 private:
     /// The key with a 0 page replaced by the frame object's page when the document knows it.

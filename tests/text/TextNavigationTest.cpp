@@ -1,0 +1,308 @@
+#include "text/query/TextNavigation.h"
+
+#include "LayoutFixture.h"
+
+#include "model/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBoundaryFinder>
+
+using namespace qv::text;
+using qv::core::Id;
+using qv::test::kAscent;
+using qv::test::kCharWidth;
+using qv::test::kDescent;
+using qv::test::kLineStep;
+using qv::test::LayoutFixture;
+
+namespace {
+
+/// Paragraphs at 8 characters a line. Lines: [0,8) [8,16) [16,18) | [19,27) [27,31) | [32,35) forced, [35,37).
+const QString kStoryText = QStringLiteral("one two three four\u2029abcdefghijkl\u2029mn\u2028op");
+constexpr int kStoryLength = 37;
+constexpr int kCharsPerLine = 8;
+const QRectF kFrameRect(20, 30, 200, 300);
+
+/// A family of four with skin tones: 19 code units, one grapheme cluster.
+const QString kFamily = QStringLiteral(u"\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D\U0001F466\U0001F3FB");
+
+/// Every grapheme boundary of `text`, the whole text read at once.
+QList<int> graphemeBoundaries(const QString& text)
+{
+    QList<int> out { 0 };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        out.append(static_cast<int>(b));
+    return out;
+}
+
+struct NavigationLayout
+{
+    LayoutFixture fixture;
+    Id story = fixture.addStory(kStoryText);
+    Id frame = fixture.addFrame(story, kFrameRect);
+    LayoutSnapshot snapshot;
+
+    NavigationLayout()
+    {
+        fixture.flow(story, { frame }, kCharsPerLine, 40);
+        snapshot = fixture.snapshot();
+    }
+};
+
+} // namespace
+
+TEST(TextNavigationTest, GraphemeMovesNeverStopInsideAClusterWhateverTheWindow)
+{
+    LayoutFixture fixture;
+    const QString flags = QStringLiteral(u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EE\U0001F1F9\U0001F1EA\U0001F1F8\U0001F1EC\U0001F1E7\U0001F1F3\U0001F1F1");
+    QStringList texts;
+    // The cluster at every offset from the window edges.
+    for (int prefix = 0; prefix <= 20; prefix += 1)
+        texts.append(QString(prefix, QChar(u'x')) + kFamily + QStringLiteral("y") + kFamily);
+    texts.append(QStringLiteral("z") + flags + QStringLiteral("q") + flags);
+    // A base letter with more combining marks than the window, the last one outside the BMP.
+    texts.append(QStringLiteral("e") + QString(17, QChar(0x0301)) + QStringLiteral(u"\U0001D165f"));
+    for (const QString& text : texts) {
+        const Id story = fixture.addStory(text);
+        const LayoutSnapshot snapshot = fixture.snapshot();
+        const QList<int> boundaries = graphemeBoundaries(text);
+        for (qsizetype i = 0; i < boundaries.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "text length " << text.size() << " at " << boundaries.at(i));
+            const TextPosition at { story, boundaries.at(i) };
+            const int next = i + 1 < boundaries.size() ? boundaries.at(i + 1) : boundaries.at(i);
+            const int previous = i > 0 ? boundaries.at(i - 1) : 0;
+            EXPECT_EQ(snapshot.moveCaret(at, CaretMove::charRight, -1, false).position.index, next);
+            EXPECT_EQ(snapshot.moveCaret(at, CaretMove::charLeft, -1, false).position.index, previous);
+        }
+    }
+    // One step over the family whatever surrounds it.
+    const Id family = fixture.addStory(QStringLiteral("a") + kFamily + QStringLiteral("b"));
+    EXPECT_EQ(fixture.snapshot().moveCaret({ family, 1 }, CaretMove::charRight, -1, false).position.index, 20);
+    EXPECT_EQ(fixture.snapshot().moveCaret({ family, 20 }, CaretMove::charLeft, -1, false).position.index, 1);
+}
+
+TEST(TextNavigationTest, CaretMoves)
+{
+    NavigationLayout layout;
+    struct Case
+    {
+        const char* name;
+        int index;
+        CaretMove move;
+        bool upstream;
+        int expected;
+        bool expectedUpstream;
+    };
+    const Case cases[] = {
+        { "char right at the story end stays", kStoryLength, CaretMove::charRight, false, kStoryLength, false },
+        { "char left at 0 stays", 0, CaretMove::charLeft, false, 0, false },
+        { "char right", 3, CaretMove::charRight, false, 4, false },
+        { "word right goes to the next word start", 1, CaretMove::wordRight, false, 4, false },
+        { "word right at a paragraph end passes the separator", 18, CaretMove::wordRight, false, 19, false },
+        { "word left goes to the word start", 5, CaretMove::wordLeft, false, 4, false },
+        { "word left at a paragraph start goes before the separator", 19, CaretMove::wordLeft, false, 18, false },
+        { "line end on a soft-wrapped line is upstream", 2, CaretMove::lineEnd, false, 8, true },
+        { "line end on a forced break stays before it", 33, CaretMove::lineEnd, false, 34, false },
+        { "line end on a paragraph's last line", 17, CaretMove::lineEnd, false, 18, false },
+        { "line start", 10, CaretMove::lineStart, false, 8, false },
+        { "line start upstream keeps the line before", 8, CaretMove::lineStart, true, 0, false },
+        { "line up on the first line goes to 0", 3, CaretMove::lineUp, false, 0, false },
+        { "line down on the last line goes to the end", 36, CaretMove::lineDown, false, kStoryLength, false },
+        { "line down from a line end lands upstream at the next one", 8, CaretMove::lineDown, true, 16, true },
+        { "paragraph up in the middle", 10, CaretMove::paragraphUp, false, 0, false },
+        { "paragraph up at a start", 19, CaretMove::paragraphUp, false, 0, false },
+        { "paragraph down in the middle", 10, CaretMove::paragraphDown, false, 18, false },
+        { "paragraph down at an end", 18, CaretMove::paragraphDown, false, 31, false },
+        { "paragraph down at the last end", kStoryLength, CaretMove::paragraphDown, false, kStoryLength, false },
+        { "story start", 5, CaretMove::storyStart, false, 0, false },
+        { "story end", 5, CaretMove::storyEnd, false, kStoryLength, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaretMoveResult result = layout.snapshot.moveCaret({ layout.story, c.index }, c.move, -1, c.upstream);
+        EXPECT_EQ(result.position, (TextPosition { layout.story, c.expected }));
+        EXPECT_EQ(result.upstream, c.expectedUpstream);
+        EXPECT_EQ(result.moved, c.expected != c.index);
+    }
+
+    // Without a document or a story nothing moves.
+    const CaretMoveResult nowhere = LayoutSnapshot().moveCaret({ layout.story, 3 }, CaretMove::charRight, -1, true);
+    EXPECT_EQ(nowhere.position.index, 3);
+    EXPECT_TRUE(nowhere.upstream);
+    EXPECT_FALSE(nowhere.moved);
+    EXPECT_FALSE(layout.snapshot.moveCaret({ 999, 3 }, CaretMove::storyEnd, -1, false).moved);
+}
+
+TEST(TextNavigationTest, RepeatedLineDownKeepsTheFirstX)
+{
+    NavigationLayout layout;
+    TextPosition at { layout.story, 7 }; // x 70 on the first line
+    double desiredX = -1;
+    bool upstream = false;
+    // Down through a long line, a short one and a long one again.
+    for (const int expected : { 15, 18, 26, 31 }) {
+        SCOPED_TRACE(expected);
+        const CaretMoveResult result = layout.snapshot.moveCaret(at, CaretMove::lineDown, desiredX, upstream);
+        EXPECT_EQ(result.position.index, expected);
+        EXPECT_DOUBLE_EQ(result.desiredX, 7 * kCharWidth);
+        at = result.position;
+        desiredX = result.desiredX;
+        upstream = result.upstream;
+    }
+}
+
+TEST(TextNavigationTest, LineMovesLeaveATableCellAtItsAnchor)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(QStringLiteral("abc"));
+    const Id table = fixture.builder.addTable(story, 1, 2, 1, { QStringLiteral("top"), QStringLiteral("bottom") });
+    const Id frame = fixture.addFrame(story, kFrameRect);
+    fixture.flow(story, { frame }, kCharsPerLine, 40);
+    const qv::model::Table& record = *fixture.document->data()->table(table);
+    const Id top = record.cells.at(0).story;
+    const Id bottom = record.cells.at(1).story;
+    // The cells' text as table composition would place it: one block each in the frame.
+    FrameLayout& layout = fixture.frameLayout(frame);
+    qv::text::detail::StoryLayout& root = *fixture.storyLayouts.value({ story, -1 });
+    int row = 0;
+    for (const auto& [cellStory, text] : { std::pair { top, QStringLiteral("top") }, std::pair { bottom, QStringLiteral("bottom") } }) {
+        auto paragraph = std::make_shared<ComposedParagraph>();
+        paragraph->lines.append(qv::test::fixtureLine(text, 0, text.size(), 0, 100, kAscent, LineFlag::paragraphEnd));
+        TextBlock block;
+        block.kind = TextBlockKind::cellText;
+        block.story = cellStory;
+        block.table = table;
+        block.row = row++;
+        block.cellColumn = 0;
+        block.transform = QTransform::fromTranslate(0, 100 + block.row * kLineStep);
+        block.textEnd = text.size();
+        block.lines.append({ paragraph, 0, 0, 0 });
+        layout.blocks.append(block);
+        root.blockRefs[cellStory].append({ layout.key, static_cast<int>(layout.blocks.size()) - 1 });
+    }
+    root.tableRowHeights.insert(table, { 12, 14 });
+    ASSERT_TRUE(fixture.document->setHyperlink(bottom, 1, 3, QStringLiteral("https://cell.example")));
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    struct Case
+    {
+        const char* name;
+        TextPosition from;
+        CaretMove move;
+        TextPosition expected;
+    };
+    const Case cases[] = {
+        { "down into the cell below at the same x", { top, 2 }, CaretMove::lineDown, { bottom, 2 } },
+        { "up into the cell above", { bottom, 5 }, CaretMove::lineUp, { top, 3 } },
+        { "up out of the first row: before the anchor", { top, 1 }, CaretMove::lineUp, { story, 1 } },
+        { "down out of the last row: after the anchor", { bottom, 1 }, CaretMove::lineDown, { story, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaretMoveResult result = snapshot.moveCaret(c.from, c.move, -1, false);
+        EXPECT_EQ(result.position, c.expected);
+        EXPECT_TRUE(result.moved);
+    }
+
+    EXPECT_EQ(snapshot.rowHeights(table), (QList<double> { 12, 14 }));
+    EXPECT_TRUE(snapshot.rowHeights(999).isEmpty());
+    // A link inside a cell is found from the story that holds the table, when nested ones are asked for.
+    const QList<RangeArea> links = snapshot.hyperlinkAreas(story, true);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.at(0).story, bottom);
+    EXPECT_EQ(links.at(0).target, QStringLiteral("https://cell.example"));
+    EXPECT_EQ(links.at(0).rects.at(0), QRectF(20 + kCharWidth, 30 + 100 + kLineStep, 3 * kCharWidth, kAscent + kDescent));
+    EXPECT_TRUE(snapshot.hyperlinkAreas(story, false).isEmpty());
+}
+
+TEST(TextNavigationTest, WordAndLineRanges)
+{
+    NavigationLayout layout;
+    layout.fixture.builder.addStory(QString()); // an empty story beside
+    struct Case
+    {
+        int index;
+        std::pair<int, int> word;
+    };
+    const Case cases[] = {
+        { 1, { 0, 3 } }, // inside a word: the word
+        { 4, { 4, 7 } }, // at a word start
+        { 3, { 3, 4 } }, // on the gap between words
+        { 18, { 14, 18 } }, // at the paragraph end: the last word
+        { 19, { 19, 31 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(layout.snapshot.wordRange({ layout.story, c.index }), c.word);
+    }
+    const Id empty = layout.fixture.addStory(QString());
+    EXPECT_EQ(layout.fixture.snapshot().wordRange({ empty, 0 }), (std::pair { 0, 0 }));
+
+    EXPECT_EQ(layout.snapshot.lineRange({ layout.story, 8 }, false), (std::pair { 8, 16 }));
+    EXPECT_EQ(layout.snapshot.lineRange({ layout.story, 8 }, true), (std::pair { 0, 8 }));
+    EXPECT_EQ(layout.snapshot.lineRange({ 999, 4 }, false), (std::pair { 4, 4 }));
+}
+
+TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
+{
+    ComposedLine line = qv::test::fixtureLine(QStringLiteral("abcdef"), 0, 6, 0, 100, 20, 0);
+    EXPECT_EQ(rangeRects(line, 1, 4), (QList<QRectF> { QRectF(10, 20 - kAscent, 30, kAscent + kDescent) }));
+    EXPECT_TRUE(rangeRects(line, 6, 9).isEmpty());
+    EXPECT_TRUE(rangeRects(line, 2, 2).isEmpty());
+
+    GlyphRun dropCap;
+    dropCap.flags = GlyphRunFlag::dropCap;
+    dropCap.ascent = 30;
+    dropCap.descent = 2;
+    line.runs.append(dropCap);
+    line.items[0].run = 1;
+    const QList<QRectF> rects = rangeRects(line, 0, 3);
+    ASSERT_EQ(rects.size(), 2);
+    EXPECT_EQ(rects.at(0), QRectF(0, 20 - 30, 10, 32));
+    EXPECT_EQ(rects.at(1), QRectF(10, 20 - kAscent, 20, kAscent + kDescent));
+}
+
+TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(kStoryText);
+    const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 24));
+    const Id second = fixture.addFrame(story, QRectF(200, 30, 100, 200));
+    fixture.flow(story, { first, second }, kCharsPerLine, 2); // [0,16) and [16,27)
+    ASSERT_TRUE(fixture.document->setHyperlink(story, 14, 4, QStringLiteral("https://example.org")));
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    // "ee fo" | "ur" | "a": one rectangle per line, mapped onto the spread.
+    const QList<TextRegion> regions = snapshot.rangeRegions(story, 11, 20);
+    ASSERT_EQ(regions.size(), 3);
+    EXPECT_EQ(regions.at(0).frame.frame, first);
+    EXPECT_EQ(regions.at(0).polygon.size(), 5);
+    EXPECT_EQ(regions.at(0).polygon.boundingRect(),
+        QRectF(20 + 30, 30 + kLineStep, 50, kAscent + kDescent));
+    EXPECT_EQ(regions.at(0).polygon.at(2), QPointF(20 + 80, 30 + kLineStep + kAscent + kDescent)); // bottom right
+    EXPECT_EQ(regions.at(1).frame.frame, second);
+    EXPECT_EQ(regions.at(2).polygon.boundingRect(), QRectF(200, 30 + kLineStep, 10, kAscent + kDescent));
+    EXPECT_TRUE(snapshot.rangeRegions(story, 5, 5).isEmpty());
+
+    const QList<RangeArea> areas = snapshot.rangeAreas(story, 11, 20);
+    ASSERT_EQ(areas.size(), 2);
+    EXPECT_EQ(areas.at(0).polygons.size(), 1);
+    EXPECT_EQ(areas.at(1).polygons.size(), 2);
+    EXPECT_EQ(areas.at(1).rects.at(0), regions.at(1).polygon.boundingRect());
+    EXPECT_EQ(areas.at(1).page, fixture.pageOf(second));
+    EXPECT_EQ(areas.at(1).start, 11);
+    EXPECT_EQ(areas.at(1).length, 9);
+    EXPECT_TRUE(areas.at(1).target.isEmpty());
+
+    const QList<RangeArea> links = snapshot.hyperlinkAreas(story, true);
+    ASSERT_EQ(links.size(), 2);
+    for (const RangeArea& link : links) {
+        SCOPED_TRACE(link.frame.frame);
+        EXPECT_EQ(link.target, QStringLiteral("https://example.org"));
+        EXPECT_EQ(link.start, 14);
+        EXPECT_EQ(link.length, 4);
+    }
+    EXPECT_TRUE(LayoutSnapshot().hyperlinkAreas(story, true).isEmpty());
+}

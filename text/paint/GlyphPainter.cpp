@@ -1,0 +1,303 @@
+#include "text/paint/GlyphPainter.h"
+
+#include "text/fonts/FaceMetrics.h"
+#include "text/fonts/FontTypes.h"
+#include "text/layout/ComposedParagraph.h"
+#include "text/layout/FrameLayout.h"
+#include "text/layout/LayoutSnapshot.h"
+
+#include <QBrush>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPen>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qv::text {
+
+namespace {
+
+using qv::core::ColorSpace;
+
+/// Saves the painter's state for one element and restores it when the element is done,
+/// so a pen, brush, transform or clip set for one element never reaches the next.
+class SavedState
+{
+public:
+    explicit SavedState(QPainter& painter)
+        : m_painter(painter)
+    {
+        m_painter.save();
+    }
+    ~SavedState() { m_painter.restore(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    QPainter& m_painter;
+};
+
+/// Glyph space of a font at the layout pixel size to points: scaled to `size` with the
+/// glyph scales, then slanted by `skew` degrees (positive leans the tops to the right).
+QTransform glyphSpace(double size, double horizontalScale, double verticalScale, double skew)
+{
+    const double s = size / kFontPixelSize;
+    QTransform t;
+    if (skew != 0)
+        t.shear(-std::tan(skew * std::numbers::pi / 180), 0);
+    t.scale(s * horizontalScale, s * verticalScale);
+    return t;
+}
+
+/// The raw font of a run; invalid when the face cannot be loaded.
+QRawFont runFont(const GlyphRun& run)
+{
+    return rawFont(FaceKey { run.family, run.style });
+}
+
+/// The format at `index`, or null when the paragraph has none there.
+const qv::core::CharFormat* formatAt(const QList<qv::core::CharFormat>& formats, int index)
+{
+    return index >= 0 && index < formats.size() ? &formats.at(index) : nullptr;
+}
+
+/// Fills a box of a paragraph rule or a table cell with the brush the style chose.
+void paintFillBox(QPainter& painter, const TextPaintOptions& options, TextPaintKind kind, const FillBox& box,
+    qv::core::Id story)
+{
+    const TextPaintStyle style { kind, box.color, false, box.rect.height(), nullptr, story };
+    const SavedState saved(painter);
+    if (applyPaintStyle(painter, options, style))
+        painter.fillRect(box.rect, painter.brush());
+}
+
+/// Text on a path: every placed glyph alone, filled only.
+void paintPathGlyphs(QPainter& painter, const TextPaintOptions& options, const TextBlock& block)
+{
+    for (const PathGlyph& glyph : block.pathGlyphs) {
+        const QRawFont font = rawFont(FaceKey { glyph.family, glyph.style });
+        const qv::core::CharFormat* format = formatAt(block.pathFormats, glyph.format);
+        if (!font.isValid() || !format)
+            continue;
+        const TextPaintStyle style { TextPaintKind::GlyphFill, format->fillColor, format->overprintFill, 0,
+            format, block.story };
+        const SavedState saved(painter);
+        if (!applyPaintStyle(painter, options, style))
+            continue;
+        painter.setTransform(
+            glyphSpace(glyph.size, glyph.horizontalScale, glyph.verticalScale, glyph.skew) * glyph.transform,
+            true);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({ glyph.glyph });
+        run.setPositions({ QPointF(0, 0) });
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+}
+
+/// One composed line: each run filled then stroked, then the line's decorations.
+void paintLine(QPainter& painter, const TextPaintOptions& options, const ComposedParagraph& paragraph,
+    const ComposedLine& line, qv::core::Id story)
+{
+    for (const GlyphRun& run : line.runs) {
+        const qv::core::CharFormat* format = formatAt(paragraph.formats, run.format);
+        if (run.glyphs.isEmpty() || !format)
+            continue;
+        if (format->fillColor.space != ColorSpace::none) {
+            const TextPaintStyle style { TextPaintKind::GlyphFill, format->fillColor, format->overprintFill,
+                0, format, story };
+            const SavedState saved(painter);
+            if (applyPaintStyle(painter, options, style))
+                paintRun(painter, line, run, QPointF(0, 0));
+        }
+        if (format->strokeColor.space != ColorSpace::none && format->strokeWeight > 0) {
+            const TextPaintStyle style { TextPaintKind::GlyphStroke, format->strokeColor,
+                format->overprintStroke, format->strokeWeight, format, story };
+            const SavedState saved(painter);
+            if (applyPaintStyle(painter, options, style)) {
+                const QPen pen(QBrush(painter.pen().color()), format->strokeWeight, Qt::SolidLine,
+                    Qt::FlatCap, Qt::MiterJoin);
+                painter.strokePath(runOutline(line, run, QPointF(0, 0)), pen);
+            }
+        }
+    }
+    if (!options.paintDecorations)
+        return;
+    for (const TextDecoration& decoration : line.decorations) {
+        if (!(decoration.thickness > 0))
+            continue;
+        const qv::core::CharFormat* format = formatAt(paragraph.formats, decoration.format);
+        qv::core::ColorValue color = decoration.color;
+        if (color.space == ColorSpace::none && format)
+            color = format->fillColor;
+        const TextPaintStyle style { decoration.strikethrough ? TextPaintKind::Strikethrough
+                                                              : TextPaintKind::Underline,
+            color, false, decoration.thickness, format, story };
+        const QRectF rect(decoration.x0, line.baseline + decoration.offset - decoration.thickness / 2,
+            decoration.x1 - decoration.x0, decoration.thickness);
+        const SavedState saved(painter);
+        if (applyPaintStyle(painter, options, style))
+            painter.fillRect(rect, painter.brush());
+    }
+}
+
+/// Column, cell, footnote and nested-frame text: the block's lines in order.
+void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const TextBlock& block)
+{
+    for (const BlockLine& ref : block.lines) {
+        if (!ref.paragraph || ref.line < 0 || ref.line >= ref.paragraph->lines.size())
+            continue;
+        const ComposedLine& line = ref.paragraph->lines.at(ref.line);
+        if (options.lineFilter
+            && !options.lineFilter(
+                block.story, ref.paragraphStart + line.start, ref.paragraphStart + line.end))
+            continue;
+        paintLine(painter, options, *ref.paragraph, line, block.story);
+    }
+}
+
+} // namespace
+
+bool applyPaintStyle(QPainter& painter, const TextPaintOptions& options, const TextPaintStyle& style)
+{
+    if (options.style)
+        return options.style(painter, style);
+    if (style.color.space == ColorSpace::none)
+        return false;
+    painter.setPen(QPen(Qt::black));
+    painter.setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    return true;
+}
+
+void drawStyledLine(QPainter& painter, const TextPaintOptions& options, TextPaintKind kind,
+    const QLineF& line, double thickness, const qv::core::ColorValue& color, qv::model::StrokeType type)
+{
+    if (!(thickness > 0))
+        return;
+    const TextPaintStyle style { kind, color, false, thickness, nullptr, qv::core::kNoId };
+    const SavedState saved(painter);
+    if (!applyPaintStyle(painter, options, style))
+        return;
+    if (kind == TextPaintKind::FootnoteRule) {
+        painter.setPen(
+            QPen(QBrush(painter.brush().color()), thickness, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    } else {
+        Qt::PenStyle dash = Qt::SolidLine;
+        if (type == qv::model::StrokeType::dashed)
+            dash = Qt::DashLine;
+        else if (type == qv::model::StrokeType::dotted)
+            dash = Qt::DotLine;
+        painter.setPen(QPen(QBrush(painter.pen().color()), thickness, dash, Qt::SquareCap, Qt::BevelJoin));
+    }
+    painter.drawLines(&line, 1);
+}
+
+QList<QPointF> runGlyphPositions(const GlyphRun& run)
+{
+    const double s = run.size / kFontPixelSize;
+    const double sx = s * run.horizontalScale;
+    const double sy = s * run.verticalScale;
+    const double x0 = run.positions.isEmpty() ? 0 : run.positions.first().x();
+    QList<QPointF> out;
+    out.reserve(run.positions.size());
+    for (const QPointF& p : run.positions)
+        out.append(QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0));
+    return out;
+}
+
+QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF offset)
+{
+    const double x0 = run.positions.isEmpty() ? 0 : run.positions.first().x();
+    return glyphSpace(run.size, run.horizontalScale, run.verticalScale, run.skew)
+        * QTransform::fromTranslate(x0 + offset.x(), line.baseline + offset.y() - run.baselineOffset);
+}
+
+QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF offset)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (run.glyphs.isEmpty())
+        return path;
+    const QRawFont font = runFont(run);
+    if (!font.isValid())
+        return path;
+    const QList<QPointF> positions = runGlyphPositions(run);
+    const qsizetype count = std::min(run.glyphs.size(), positions.size());
+    for (qsizetype i = 0; i < count; ++i)
+        path.addPath(font.pathForGlyph(run.glyphs.at(i)).translated(positions.at(i)));
+    QPainterPath mapped = runTransform(line, run, offset).map(path);
+    mapped.setFillRule(Qt::WindingFill);
+    return mapped;
+}
+
+void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, QPointF offset)
+{
+    const QRawFont font = runFont(run);
+    if (!font.isValid())
+        return;
+    // Qt draws as many glyphs as have a position when the two lists disagree.
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(font);
+    glyphRun.setGlyphIndexes(run.glyphs);
+    glyphRun.setPositions(runGlyphPositions(run));
+    const SavedState saved(painter);
+    painter.setTransform(runTransform(line, run, offset), true);
+    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+}
+
+void LayoutSnapshot::paintFrame(QPainter& painter, const FrameKey& key, const TextPaintOptions& options) const
+{
+    const FrameLayout* layout = frame(key);
+    if (!layout)
+        return;
+    const SavedState frameState(painter);
+    painter.setTransform(layout->toPage, true);
+
+    // Fills lie under the text; rules, borders and objects over it.
+    if (options.paintTables) {
+        for (const TableSlice& slice : layout->tables) {
+            for (const FillBox& box : slice.fills)
+                paintFillBox(painter, options, TextPaintKind::CellFill, box, layout->story);
+        }
+    }
+    if (options.paintParagraphRules) {
+        for (const FillBox& box : layout->fills)
+            paintFillBox(painter, options, TextPaintKind::ParagraphRule, box, layout->story);
+    }
+    for (const TextBlock& block : layout->blocks) {
+        const SavedState blockState(painter);
+        painter.setTransform(block.transform, true);
+        if (!block.clip.isNull())
+            painter.setClipRect(block.clip, Qt::IntersectClip);
+        if (block.kind == TextBlockKind::pathText)
+            paintPathGlyphs(painter, options, block);
+        else
+            paintBlockLines(painter, options, block);
+    }
+    if (options.paintFootnoteRules) {
+        for (const FootnoteArea& area : layout->footnoteAreas)
+            drawStyledLine(painter, options, TextPaintKind::FootnoteRule, area.rule, area.ruleWeight,
+                area.ruleColor, qv::model::StrokeType::solid);
+    }
+    if (options.paintTables) {
+        for (const TableSlice& slice : layout->tables) {
+            for (const TableRule& rule : slice.rules) {
+                if (rule.weight > 0)
+                    drawStyledLine(painter, options, TextPaintKind::CellBorder, rule.line, rule.weight,
+                        rule.color, rule.type);
+            }
+        }
+    }
+    if (options.paintObject) {
+        for (const AnchoredPlacement& placement : layout->anchored) {
+            const SavedState objectState(painter);
+            painter.setTransform(placement.transform, true);
+            options.paintObject(painter, placement.object, placement.transform * layout->toPage);
+        }
+    }
+}
+
+} // namespace qv::text

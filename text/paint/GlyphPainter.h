@@ -1,0 +1,89 @@
+#pragma once
+
+// Painting of composed text. Geometry and order are decided here; every colour decision
+// goes to the caller's style callback, so the screen, separations, thumbnails and PDF
+// export share one painter, each with its own colour resolver.
+
+#include "core/CharFormat.h"
+#include "core/ColorValue.h"
+#include "core/Id.h"
+#include "model/PropertyValues.h"
+
+#include <QLineF>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QTransform>
+#include <QtGlobal>
+
+#include <functional>
+
+class QPainter;
+
+namespace qv::text {
+
+struct ComposedLine;
+struct GlyphRun;
+
+/// What a paint style is for; decides which painter state the element is drawn with.
+enum class TextPaintKind : quint8 {
+    GlyphFill, ///< glyphs of a run or a path glyph, drawn with the pen
+    GlyphStroke, ///< outline stroke of a run's glyphs, the pen's colour
+    Underline, ///< an underline, filled with the brush
+    Strikethrough, ///< a strike-through, filled with the brush
+    ParagraphRule, ///< a filled box of a paragraph rule, the brush
+    FootnoteRule, ///< a footnote separator rule, the brush's colour
+    CellFill, ///< a table cell fill, the brush
+    CellBorder, ///< a table border line, the pen's colour
+};
+
+/// The element the style callback is asked about; built afresh for every element.
+struct TextPaintStyle
+{
+    TextPaintKind kind = TextPaintKind::GlyphFill; ///< the element
+    qv::core::ColorValue color; ///< the document colour of the element
+    bool overprint = false; ///< overprint flag of the colour
+    double width = 0; ///< rectangle height, or line or stroke width
+    const qv::core::CharFormat* format = nullptr; ///< format of glyphs or decoration; null otherwise
+    qv::core::Id story = qv::core::kNoId; ///< story whose text the element belongs to
+};
+
+/// The caller's choices for painting a frame.
+struct TextPaintOptions
+{
+    /// Sets pen or brush for an element and answers whether it is painted; empty: black,
+    /// and nothing for an element without a colour.
+    std::function<bool(QPainter&, const TextPaintStyle&)> style;
+    /// Paints one inline object with its object-to-page transform; empty: objects are skipped.
+    std::function<void(QPainter&, quint64 objectId, const QTransform&)> paintObject;
+    bool paintTables = true; ///< paint fills and border lines of table slices
+    bool paintFootnoteRules = true; ///< paint the rules of footnote areas
+    bool paintParagraphRules = true; ///< paint the boxes of paragraph rules
+    bool paintDecorations = true; ///< paint underlines and strike-throughs
+    /// When set, a line is painted only if it answers true for (story, start, end) in story offsets.
+    std::function<bool(quint64 story, int start, int end)> lineFilter;
+};
+
+/// Lets the caller's callback decide about an element; without one, black for any colour
+/// that has a colour space and nothing for one that has none.
+bool applyPaintStyle(QPainter& painter, const TextPaintOptions& options, const TextPaintStyle& style);
+
+/// Draws a footnote rule (solid, flat ends) or a table border (square ends, dashed or
+/// dotted by `type`); nothing when the thickness is not positive.
+void drawStyledLine(QPainter& painter, const TextPaintOptions& options, TextPaintKind kind,
+    const QLineF& line, double thickness, const qv::core::ColorValue& color, qv::model::StrokeType type);
+
+/// Draws the glyphs of one run of a composed line with the painter's pen; `offset` moves the run.
+void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, QPointF offset);
+
+/// The outlines of a run's glyphs in block coordinates; empty without glyphs or a usable font.
+QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF offset);
+
+/// Maps the raw font's glyph space of a run into block coordinates: scaled to the run's size,
+/// slanted by its skew, raised by its baseline offset and placed at its first glyph.
+QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF offset);
+
+/// The run's glyph positions in the raw font's glyph space, relative to its first glyph.
+QList<QPointF> runGlyphPositions(const GlyphRun& run);
+
+} // namespace qv::text

@@ -1,0 +1,318 @@
+#include "text/query/CaretGeometry.h"
+
+#include "model/Table.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/layout/LayoutData.h"
+#include "text/layout/LayoutSnapshot.h"
+#include "text/query/QueryLines_p.h"
+#include "text/shaping/ShapedParagraph.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::text {
+
+namespace {
+
+/// Caret top and bottom on a path, in font sizes above and below the baseline: roughly
+/// the ascender and descender of a typical face.
+constexpr double kPathCaretAscent = 0.8;
+constexpr double kPathCaretDescent = 0.25;
+
+bool isBreakItem(const PlacedItem& item)
+{
+    return item.kind == static_cast<quint8>(ItemKind::lineBreak)
+        || item.kind == static_cast<quint8>(ItemKind::flowBreak);
+}
+
+using detail::lineOf;
+using detail::validLine;
+
+int storyStart(const BlockLine& blockLine)
+{
+    return blockLine.paragraphStart + (validLine(blockLine) ? lineOf(blockLine).start : 0);
+}
+
+bool endsForced(const BlockLine& blockLine)
+{
+    return validLine(blockLine) && (lineOf(blockLine).flags & LineFlag::forcedBreak);
+}
+
+/// Ascent and descent of the text of a run, its baseline offset included.
+void takeRunMetrics(const ComposedLine& line, const PlacedItem& item, CaretX& out)
+{
+    if (item.run < 0 || item.run >= line.runs.size())
+        return;
+    const GlyphRun& run = line.runs.at(item.run);
+    out.ascent = run.baselineOffset + run.ascent;
+    out.descent = run.descent - run.baselineOffset;
+}
+
+} // namespace
+
+CaretX caretX(const ComposedLine& line, int offset)
+{
+    CaretX out { line.x, line.ascent, line.descent };
+    const PlacedItem* first = nullptr;
+    const PlacedItem* endedBefore = nullptr;
+    for (const PlacedItem& item : line.items) {
+        if (item.length <= 0)
+            continue;
+        if (item.start <= offset && offset < item.start + item.length) {
+            out.x = item.x + (offset - item.start) * item.width / item.length;
+            takeRunMetrics(line, item, out);
+            return out;
+        }
+        if (!first)
+            first = &item;
+        if (item.start + item.length <= offset)
+            endedBefore = &item;
+    }
+    if (endedBefore) {
+        out.x = endedBefore->x + endedBefore->width;
+        if (!isBreakItem(*endedBefore))
+            takeRunMetrics(line, *endedBefore, out);
+    } else if (first) {
+        out.x = first->x;
+    }
+    return out;
+}
+
+LineHit positionAtX(const ComposedLine& line, double x)
+{
+    LineHit out { line.start, false, false };
+    const PlacedItem* first = nullptr;
+    const PlacedItem* lastText = nullptr;
+    for (const PlacedItem& item : line.items) {
+        if (item.length > 0) {
+            if (!first)
+                first = &item;
+            if (!isBreakItem(item))
+                lastText = &item;
+            if (item.width > 0 && item.x <= x && x < item.x + item.width) {
+                const double f = (x - item.x) / item.width * item.length;
+                out.offset = item.start + std::clamp(static_cast<int>(std::lround(f)), 0, item.length);
+                out.trailing = f - std::floor(f) >= 0.5;
+                out.hit = true;
+                return out;
+            }
+        } else if (item.x <= x && x < item.x + item.width) {
+            out.offset = item.start;
+            out.hit = true;
+            return out;
+        }
+    }
+    if (first && x < first->x) {
+        out.offset = first->start;
+    } else if (lastText) {
+        out.offset = lastText->start + lastText->length;
+        out.trailing = true;
+    }
+    return out;
+}
+
+int lineIndexAt(const TextBlock& block, int position, bool upstream)
+{
+    const QList<BlockLine>& lines = block.lines;
+    if (lines.isEmpty())
+        return -1;
+    // Last line starting at or before the position; lines are in text order.
+    const auto after = std::upper_bound(lines.cbegin(), lines.cend(), position,
+        [](int p, const BlockLine& line) { return p < storyStart(line); });
+    const int r = std::max(0, static_cast<int>(after - lines.cbegin()) - 1);
+    if (upstream && r > 0 && position == storyStart(lines.at(r)) && !endsForced(lines.at(r - 1))
+        && lines.at(r - 1).paragraphIndex == lines.at(r).paragraphIndex)
+        return validLine(lines.at(r - 1)) ? r - 1 : -1;
+    return validLine(lines.at(r)) ? r : -1;
+}
+
+int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upstream)
+{
+    for (qsizetype i = 0; i < references.size(); ++i) {
+        const TextBlock& block = *references.at(i).block;
+        if (position < block.textEnd)
+            return static_cast<int>(i);
+        if (position != block.textEnd)
+            continue;
+        if (i + 1 == references.size() || references.at(i + 1).block->textStart > position)
+            return static_cast<int>(i);
+        // At a block boundary an upstream caret stays at the end of a soft-wrapped paragraph.
+        const TextBlock& next = *references.at(i + 1).block;
+        const int nextParagraph = next.lines.isEmpty() ? 0 : next.lines.constFirst().paragraphIndex;
+        if (upstream && !block.lines.isEmpty() && !endsForced(block.lines.constLast())
+            && block.lines.constLast().paragraphIndex == nextParagraph)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double columnLeft(const StoryBlockRef& reference)
+{
+    if (!reference.frame || !reference.block || reference.block->kind != TextBlockKind::frameText)
+        return 0;
+    const int column = reference.block->column;
+    if (column < 0 || column >= reference.frame->columns.size())
+        return 0;
+    return reference.frame->columns.at(column).rect.left();
+}
+
+double rotationDegrees(const QTransform& transform)
+{
+    const QPointF o = transform.map(QPointF(0, 0));
+    const QPointF u = transform.map(QPointF(1, 0));
+    return qRadiansToDegrees(std::atan2(u.y() - o.y(), u.x() - o.x()));
+}
+
+const detail::StoryLayout* LayoutSnapshot::storyLayout(qv::core::Id story, qv::core::Id pageHint) const
+{
+    if (!m_data || !m_data->document)
+        return nullptr;
+    const auto keys = m_data->storyInstances.constFind(story);
+    if (keys == m_data->storyInstances.cend() || keys->isEmpty())
+        return nullptr;
+    const auto layoutOf = [this](StoryKey key) { return m_data->stories.value(key).get(); };
+    if (keys->size() == 1)
+        return layoutOf(keys->constFirst());
+    if (pageHint != qv::core::kNoId) {
+        if (const detail::StoryLayout* hinted = layoutOf({ story, m_data->document->spreadIndexOf(pageHint) }))
+            return hinted;
+    }
+    if (const detail::StoryLayout* once = layoutOf({ story, -1 }))
+        return once;
+    return layoutOf(keys->constFirst());
+}
+
+QList<StoryBlockRef> LayoutSnapshot::storyBlocks(
+    qv::core::Id story, qv::core::Id pageHint, const detail::StoryLayout** layout) const
+{
+    QList<StoryBlockRef> out;
+    if (layout)
+        *layout = nullptr;
+    if (!m_data || !m_data->document)
+        return out;
+    const detail::StoryLayout* root = storyLayout(outermostStory(*m_data->document, story), pageHint);
+    if (layout)
+        *layout = root;
+    if (!root)
+        return out;
+    const auto refs = root->blockRefs.constFind(story);
+    if (refs == root->blockRefs.cend())
+        return out;
+    for (const detail::BlockRef& ref : *refs) {
+        const auto frame = m_data->frames.constFind(ref.frame);
+        if (frame == m_data->frames.cend() || !*frame || ref.block < 0 || ref.block >= (*frame)->blocks.size())
+            continue;
+        const TextBlock& block = (*frame)->blocks.at(ref.block);
+        if (!block.repeated)
+            out.append({ frame->get(), &block, ref.block });
+    }
+    return out;
+}
+
+void LayoutSnapshot::frameTextRange(FrameKey key, int& start, int& end) const
+{
+    const FrameLayout* layout = frame(key);
+    start = layout ? layout->textStart : 0;
+    end = layout ? layout->textEnd : 0;
+}
+
+QList<double> LayoutSnapshot::rowHeights(qv::core::Id table) const
+{
+    const qv::model::DocumentData* data = document();
+    const qv::model::Table* record = data ? data->table(table) : nullptr;
+    if (!record)
+        return {};
+    const detail::StoryLayout* layout = storyLayout(outermostStory(*data, record->story), qv::core::kNoId);
+    return layout ? layout->tableRowHeights.value(table) : QList<double>();
+}
+
+CaretGeometry LayoutSnapshot::locate(const TextPosition& position, bool upstream, qv::core::Id pageHint) const
+{
+    CaretGeometry out;
+    if (!m_data || !m_data->document)
+        return out;
+    const detail::StoryLayout* layout = nullptr;
+    const QList<StoryBlockRef> references = storyBlocks(position.story, pageHint, &layout);
+    if (references.isEmpty()) {
+        out.overset = layout != nullptr;
+        return out;
+    }
+    int p = position.index;
+    if (const qv::model::Story* story = m_data->document->story(position.story))
+        p = std::min(p, story->length());
+    p = std::max(p, 0);
+
+    const int index = blockIndexAt(references, p, upstream);
+    if (index < 0) {
+        out.overset = true;
+        return out;
+    }
+    const StoryBlockRef& reference = references.at(index);
+    const FrameLayout& frame = *reference.frame;
+    const TextBlock& block = *reference.block;
+    out.frame = frame.key;
+    out.spread = frame.spread;
+    out.master = frame.master;
+    out.page = frame.page;
+    out.blockIndex = reference.index;
+    const QTransform toSpread = block.transform * frame.toPage;
+
+    const auto place = [&out](const QTransform& t, double x, double top, double baseline, double bottom) {
+        const QPointF upper = t.map(QPointF(x, top));
+        const QPointF lower = t.map(QPointF(x, bottom));
+        out.found = true;
+        out.caretLine = QLineF(upper, lower);
+        out.baselinePoint = t.map(QPointF(x, baseline));
+        out.angle = rotationDegrees(t);
+        out.bounds = QRectF(upper, lower).normalized();
+    };
+
+    if (block.kind == TextBlockKind::pathText) {
+        const PathGlyph* glyph = nullptr;
+        bool atEnd = false;
+        for (const PathGlyph& candidate : block.pathGlyphs) {
+            if (candidate.length > 0 && candidate.start <= p) {
+                glyph = &candidate;
+                atEnd = p >= candidate.start + candidate.length;
+            }
+        }
+        if (!glyph && !block.pathGlyphs.isEmpty())
+            glyph = &block.pathGlyphs.constFirst();
+        if (!glyph)
+            return out;
+        const double size = glyph->size;
+        out.lineIndex = 0;
+        place(glyph->transform * toSpread, atEnd ? glyph->advance : 0, -kPathCaretAscent * size, 0,
+            kPathCaretDescent * size);
+        return out;
+    }
+
+    const int line = lineIndexAt(block, p, upstream);
+    if (line < 0)
+        return out;
+    const BlockLine& blockLine = block.lines.at(line);
+    const ComposedLine& composed = lineOf(blockLine);
+    const CaretX caret = caretX(composed, p - blockLine.paragraphStart);
+    const double b = composed.baseline;
+    out.lineIndex = line;
+    place(toSpread, caret.x, b - caret.ascent, b, b + caret.descent);
+    out.columnX = caret.x - columnLeft(reference);
+    return out;
+}
+
+FrameKey LayoutSnapshot::frameOfPosition(const TextPosition& position, qv::core::Id pageHint) const
+{
+    return locate(position, false, pageHint).frame;
+}
+
+bool LayoutSnapshot::isOverset(const TextPosition& position) const
+{
+    const CaretGeometry caret = locate(position, false, qv::core::kNoId);
+    return !caret.found && caret.overset;
+}
+
+} // namespace qv::text
