@@ -1,12 +1,17 @@
 // Composition asks for the free spans of every line it tries, and shapes every paragraph it
 // sets unless the previous layout's shaping still holds. Measure lineSpans down a column
 // with wrapping objects (in a plain and in an elliptical frame), and shapedFor shaping an
-// 80-word paragraph anew against giving back the unchanged earlier entry.
+// 80-word paragraph anew against giving back the unchanged earlier entry. Then a whole story
+// of 1 000 paragraphs set into two-column frames: from scratch, and again after one character
+// was typed in paragraph 500, where only the paragraphs up to where the old layout matches
+// again are composed anew.
 
 #include "ComposeFixture.h"
 #include "GuiBenchmarkMain.h"
 
+#include "model/story/ParaProps.h"
 #include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TextWrap.h"
 
@@ -88,13 +93,12 @@ void BM_LineSpans(benchmark::State& state)
 }
 BENCHMARK(BM_LineSpans)->Arg(0)->Arg(1);
 
-/// An 80-word paragraph of made-up words.
-QString paragraphText()
+/// A paragraph of `words` made-up words; `seed` picks which.
+QString paragraphText(quint32 seed = 4711, int wordCount = 80)
 {
     const QStringList syllables { "ka", "lo", "ri", "ten", "sa", "mo", "fi", "ve", "dra", "nu" };
     QStringList words;
-    quint32 seed = 4711;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < wordCount; ++i) {
         QString word;
         for (int part = 0; part < 1 + i % 3; ++part) {
             seed = seed * 1664525u + 1013904223u; // numerical-recipes LCG: reproducible everywhere
@@ -124,6 +128,106 @@ void BM_ShapedFor(benchmark::State& state)
     state.SetLabel(reuse ? "unchanged paragraph reused" : "shaped anew");
 }
 BENCHMARK(BM_ShapedFor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Paragraphs of the generated story, and words in each.
+constexpr int kStoryParagraphs = 1000;
+constexpr int kWordsPerParagraph = 40;
+/// Pages of two-column frames; more than the story needs, so that nothing is overset.
+constexpr int kStoryPages = 90;
+/// The paragraph the edit lands in.
+constexpr int kEditedParagraph = 500;
+
+/// The story of kStoryParagraphs made-up paragraphs in DejaVu Serif 10 on 12, justified and
+/// hyphenated, threaded through one two-column frame per page.
+struct GeneratedStory
+{
+    GeneratedStory()
+        : fixture(kStoryPages)
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < kStoryParagraphs; ++i)
+            paragraphs.append(paragraphText(i, kWordsPerParagraph));
+        story = fixture.addStory(paragraphs.join(QChar(0x2029)));
+        qv::model::CharProps chars;
+        chars.fontFamily = QStringLiteral("DejaVu Serif");
+        chars.size = 10;
+        chars.leading = 12;
+        qv::model::ParaProps para;
+        para.alignment = qv::core::Alignment::justifyLeft;
+        para.hyphenate = true;
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            qv::model::Story& text = *draft.story(story);
+            text.mapCharAttrs(0, text.length(), [&](const qv::model::CharAttrPtr&) {
+                return qv::model::makeCharAttr(qv::model::CharAttr { qv::core::kNoId, chars });
+            });
+            for (int i = 0; i < text.paragraphCount(); ++i)
+                text.setParaAttr(i, qv::model::makeParaAttr(qv::core::kNoId, para));
+        });
+        for (int page = 0; page < kStoryPages; ++page)
+            fixture.addFrame(story, QRectF(20, 20, 360, 560), page, qv::test::columnOptions(2, 12));
+    }
+
+    /// Composes from paragraph `first` on against `previous` (null: from scratch), keeping the
+    /// previous records before `first` as the story composer does.
+    std::shared_ptr<qv::text::detail::StoryLayout> compose(
+        const qv::text::detail::StoryLayout* previous, int first, int* tailStart)
+    {
+        qv::text::detail::Composer composer = fixture.composer(story);
+        composer.prepareFrames(0);
+        qv::text::detail::Cursor cursor;
+        if (previous) {
+            composer.previous = previous;
+            composer.reusing = true;
+            composer.lastDirtyParagraph = first;
+            composer.lengthDelta = composer.story->length() - previous->story->length();
+            composer.layout->paragraphs = previous->paragraphs.mid(0, first);
+            cursor = previous->paragraphs.at(first).startCursor;
+        }
+        composer.composeParagraphs(first, cursor, previous != nullptr);
+        if (tailStart)
+            *tailStart = composer.tailStart;
+        return composer.layout;
+    }
+
+    qv::test::ComposeFixture fixture;
+    qv::core::Id story = qv::core::kNoId;
+};
+
+void BM_ComposeStoryCold(benchmark::State& state)
+{
+    GeneratedStory generated;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const auto layout = generated.compose(nullptr, 0, nullptr);
+        if (!layout->fits || layout->paragraphs.size() != kStoryParagraphs)
+            state.SkipWithError("the story did not fit its frames");
+        lines = 0;
+        for (const auto& record : layout->paragraphs)
+            lines += record.composed ? record.composed->lines.size() : 0;
+    }
+    state.SetItemsProcessed(state.iterations() * kStoryParagraphs);
+    state.counters["lines"] = double(lines);
+    state.SetLabel("paragraphs shaped and set from scratch");
+}
+BENCHMARK(BM_ComposeStoryCold)->Unit(benchmark::kMillisecond);
+
+void BM_RecomposeAfterTyping(benchmark::State& state)
+{
+    GeneratedStory generated;
+    const auto before = generated.compose(nullptr, 0, nullptr);
+    const int position = before->paragraphs.at(kEditedParagraph).start + 3;
+    generated.fixture.builder.build([&](qv::model::Draft& draft) {
+        draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
+    });
+    int tailStart = -1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(generated.compose(before.get(), kEditedParagraph, &tailStart));
+    if (tailStart < 0)
+        state.SkipWithError("the unchanged tail was not reused");
+    state.counters["recomposed"] = double(tailStart - kEditedParagraph);
+    state.SetLabel("one character typed in paragraph 500");
+}
+BENCHMARK(BM_RecomposeAfterTyping)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

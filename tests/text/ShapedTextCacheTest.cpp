@@ -363,7 +363,10 @@ TEST(WordCount, CountsRunsOfLettersAndDigits)
         { "hyphen-minus joins two words", QStringLiteral("well-known"), 2 },
         { "soft hyphen keeps one word", QStringLiteral("hy\u00ADphen"), 1 },
         { "right single quotation mark", QStringLiteral("it\u2019s"), 1 },
-        { "leading apostrophe hides the next word", QStringLiteral("'tis true"), 1 },
+        { "a leading apostrophe starts no word but hides none", QStringLiteral("'tis true"), 2 },
+        { "a quoted word after a space", QStringLiteral("rock \u2019n\u2019 roll"), 3 },
+        { "a leading soft hyphen", QStringLiteral("\u00ADword"), 1 },
+        { "apostrophes alone", QStringLiteral("' \u2019"), 0 },
         { "digits and punctuation", QStringLiteral("3 apples, 12 pears."), 4 },
         { "a letter beyond the BMP", QStringLiteral("\U0001D400bc d"), 2 },
     };

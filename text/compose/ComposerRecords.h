@@ -233,10 +233,8 @@ struct BlockRef
     friend bool operator==(const BlockRef&, const BlockRef&) = default;
 };
 
-/// A table cell placed in a story's frames; filled by table composition.
-struct PlacedCell
-{
-};
+/// A table cell placed in a story's frames.
+using PlacedCell = qv::text::PlacedCell;
 
 /// The composed state of one story instance, kept from one layout run to the next.
 struct StoryLayout
@@ -275,7 +273,7 @@ struct ComposedStory
 };
 
 /// Composes one story. Only the parts built so far are here: frames, columns and wrap, break
-/// targets, list labels, marker contexts and the shaped-text cache; the story step that
+/// targets, list labels, marker contexts, the shaped-text cache and paragraphs in columns; the story step that
 /// drives them belongs to the story composer.
 class Composer
 {
@@ -324,6 +322,19 @@ public:
         int footnoteNumber, const std::shared_ptr<const ShapedEntry>& candidate1,
         const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
         const QHash<int, int>& markerFrames) const;
+    /// Keeps the layout's first `firstParagraph` records and composes the rest from `cursor`,
+    /// copying the previous layout's unchanged tail when `reuseTail` allows; `cursor` ends
+    /// after the last paragraph composed. The story must have at least one column.
+    void composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseTail);
+    /// Composes paragraph `paragraph` from `start` with its first line in column `minColumn`
+    /// or later. The story must have at least one column.
+    ParaRecord composeParagraph(int paragraph, const Cursor& start, int minColumn);
+    /// Fills the layout's counters, fonts, cell placements, row heights and nested revisions
+    /// from its paragraph records (text/compose/StoryStatistics.h).
+    void summarizeStory();
+    /// Sets the story's first line along the outline of its first frame's object into the
+    /// layout's `pathBlock` and one paragraph record; everything else is overset.
+    void composePathText();
 
 private:
     /// Walks the frames from the one holding `column` onward for one on another page whose

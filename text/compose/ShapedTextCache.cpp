@@ -192,6 +192,9 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     }
 
     entry->format = document.paraFormat(entry->paraAttr);
+    // Text on a path is one line along the outline: a drop cap there would hang below the path.
+    if (job.pathText)
+        entry->format.dropCapLines = 0;
     const qv::core::ParaFormat& format = entry->format;
     const int textLength = int(entry->text.size());
     ShapeRequest request;

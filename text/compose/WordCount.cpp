@@ -17,8 +17,9 @@ int countWords(const QString& text)
                 ++count;
             inWord = true;
         } else {
-            // An apostrophe or a soft hyphen joins what follows to the word.
-            inWord = c == U'\'' || c == U'\u2019' || c == U'\u00AD';
+            // An apostrophe or a soft hyphen inside a word joins what follows to it; before a
+            // word ('tis) it starts nothing, so the word after it still counts.
+            inWord = inWord && (c == U'\'' || c == U'\u2019' || c == U'\u00AD');
         }
     }
     return count;

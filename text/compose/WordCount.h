@@ -5,7 +5,7 @@
 namespace qv::text {
 
 /// Number of words in `text`: runs of letters and digits, with apostrophes and soft hyphens
-/// continuing a word (they never start one being counted).
+/// inside a word continuing it. The one word rule of every text count.
 int countWords(const QString& text);
 
 } // namespace qv::text

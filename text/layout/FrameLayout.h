@@ -38,11 +38,33 @@ struct TableRule
     qv::model::StrokeType type = qv::model::StrokeType::solid; ///< solid, dashed or dotted
 };
 
-/// Part of a table placed in a frame; filled by table composition.
+/// A table cell drawn in a table slice.
+struct PlacedCell
+{
+    qv::core::Id table = qv::core::kNoId; ///< the table
+    int row = 0; ///< row of the cell's anchor
+    int column = 0; ///< column of the cell's anchor (the top-left of a merged area)
+    qv::core::Id story = qv::core::kNoId; ///< the cell's story
+    QRectF rect; ///< the cell
+    QRectF contentRect; ///< the cell less its insets
+    bool repeated = false; ///< the row is a repeated header or footer
+    bool overset = false; ///< the text does not fit
+    int blockIndex = -1; ///< index of its text in the slice's blocks; -1 none
+};
+
+/// Part of a table placed in one column; filled by table composition.
 struct TableSlice
 {
+    int column = 0; ///< index in the story's column list; 0 inside a block
+    qv::core::Id table = qv::core::kNoId; ///< the table
+    QRectF rect; ///< from the first column and row edge to the last
+    QList<int> rows; ///< table rows in slice order
+    QList<double> rowEdges; ///< top of each slice row, then the bottom of the last
+    QList<double> columnEdges; ///< left of each table column, then the right of the last
+    QList<PlacedCell> cells; ///< one per cell drawn in the slice
     QList<FillBox> fills; ///< alternating fills first, then cell fills, in cell order
     QList<TableRule> rules; ///< cell borders in cell order, then the table border
+    QList<TableSlice> nestedSlices; ///< tables inside the cells, moved into place
 };
 
 /// An anchored or inline object placed in a frame's text; filled by anchored-object placement.

@@ -31,6 +31,11 @@ struct TextRegion;
 struct RangeArea;
 struct CellReference;
 enum class CaretMove : int;
+struct TextStatistics;
+struct FontUse;
+struct FaceKey;
+struct AutoSizeChange;
+struct FrameOverlay;
 
 namespace detail {
 struct StoryLayout;
@@ -114,6 +119,28 @@ public:
     /// The areas of a story's hyperlinks; with `includeNested` those of its cells, footnotes
     /// and inline text frames too.
     QList<RangeArea> hyperlinkAreas(qv::core::Id story, bool includeNested, qv::core::Id pageHint = 0) const;
+
+    // Overset, fonts used, statistics and composition highlights (text/query/StoryQueries.h
+    // declares the result types).
+
+    /// Stories whose text does not fit, a table cell overflow included; ascending, each once.
+    QList<qv::core::Id> oversetStories() const;
+    /// Stories still waiting to be composed, each once, in the order they wait.
+    QList<qv::core::Id> pendingStoryIds() const;
+    /// True when the story has a layout of its own and is not waiting to be composed.
+    bool isComposed(qv::core::Id story) const;
+    /// Characters of the story that did not fit; 0 without a layout of its own.
+    int oversetCount(qv::core::Id story) const;
+    /// The counters of a story; those of a cell, footnote or inline-frame story come from its text and blocks.
+    TextStatistics textStatistics(qv::core::Id story) const;
+    /// The font substitutions of a story (0: of every story), each once, sorted by the face asked for.
+    QList<FontUse> fontsUsed(qv::core::Id story) const;
+    /// The faces the composed text uses, each once, sorted by family and style.
+    QList<FaceKey> usedFonts() const;
+    /// The auto-sizing frame instances that want other bounds, sorted by frame and page.
+    QList<AutoSizeChange> autoSizeChanges() const;
+    /// The composition highlights of a frame instance; empty without a layout.
+    QList<FrameOverlay> frameOverlays(FrameKey key) const;
 
 private:
     /// The key with a 0 page replaced by the frame object's page when the document knows it.

@@ -1,0 +1,118 @@
+// The layout driver's own share of a layout run: planning the stories of a long document,
+// deciding what a keystroke made dirty and publishing the new layout. A keystroke must cost one
+// story step, whatever the document holds.
+
+#include "model/document/Document.h"
+#include "model/document/Document_p.h"
+#include "model/document/Draft.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/layout/LayoutData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using qv::core::Id;
+using namespace qv::model;
+
+/// Pages of the benchmark document, one story each: the size of a long report.
+constexpr int kPages = 100;
+/// Characters of each page's story: about a page of text.
+constexpr int kStoryLength = 4000;
+
+/// A document of kPages pages, each with a text frame showing a story of its own; the story ids.
+std::unique_ptr<Document> makeDocument(QList<Id>& stories)
+{
+    NewDocumentOptions options;
+    options.pages = kPages;
+    options.settings.facingPages = false;
+    auto document = std::make_unique<Document>(options);
+    Document::Private* d = document->privateData();
+    Draft draft(*d);
+    QString text(kStoryLength, Qt::Uninitialized);
+    for (int i = 0; i < kStoryLength; ++i)
+        text[i] = (i % 400 == 399) ? QChar(kParagraphSeparator) : QChar(char16_t(u'a' + i % 26));
+    for (int p = 0; p < kPages; ++p) {
+        Story* story = draft.addStory(StoryKind::main, 0);
+        story->insert(0, makeStoryText(text, nullptr));
+        PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 300, 500));
+        frame.id = draft.newId();
+        frame.page = draft.data.pages.at(p).id;
+        frame.layer = draft.data.layers.first().id;
+        frame.story = story->id;
+        story->frames = { frame.id };
+        draft.addObject(frame);
+        stories.append(story->id);
+    }
+    d->commit(QStringLiteral("Setup"), draft, nullptr);
+    return document;
+}
+
+/// A cold layout of the whole document: the plan, the change analysis and one story step per page.
+void BM_DriverColdLayout(benchmark::State& state)
+{
+    QList<Id> stories;
+    const std::unique_ptr<Document> document = makeDocument(stories);
+    qv::text::DocumentLayout layout;
+    for (auto _ : state) {
+        layout.reset();
+        benchmark::DoNotOptimize(layout.update(document->data(), nullptr, {}));
+    }
+    state.counters["pages/s"] = benchmark::Counter(kPages, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DriverColdLayout)->Unit(benchmark::kMillisecond);
+
+/// One character typed into the middle story, then the update; reports the stories composed
+/// and the frames changed (one each is expected).
+void BM_DriverKeystroke(benchmark::State& state)
+{
+    QList<Id> stories;
+    const std::unique_ptr<Document> document = makeDocument(stories);
+    qv::text::DocumentLayout layout;
+    layout.update(document->data(), nullptr, {});
+    const Id edited = stories.at(kPages / 2);
+    qsizetype composed = 0;
+    qsizetype changedFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<const DocumentData> before = document->data();
+        Document::Private* d = document->privateData();
+        Draft draft(*d);
+        draft.story(edited)->insert(kStoryLength / 2, makeStoryText(QStringLiteral("x"), nullptr));
+        d->commit(QStringLiteral("Typing"), draft, nullptr);
+        const ChangeSet change = computeChanges(*before, *document->data());
+        state.ResumeTiming();
+        const qv::text::UpdateResult result = layout.update(document->data(), &change, {});
+        composed = result.changedStories.size();
+        changedFrames = result.changedFrames.size();
+    }
+    state.counters["stories"] = static_cast<double>(composed);
+    state.counters["frames"] = static_cast<double>(changedFrames);
+}
+BENCHMARK(BM_DriverKeystroke)->Unit(benchmark::kMicrosecond);
+
+/// Time to the first published layout with the layout service's slice and a spread in the middle on screen.
+void BM_DriverFirstSnapshot(benchmark::State& state)
+{
+    constexpr int kServiceBudgetMs = 15; // the slice the layout service resumes with
+    QList<Id> stories;
+    const std::unique_ptr<Document> document = makeDocument(stories);
+    qv::text::DocumentLayout layout;
+    qv::text::UpdateOptions options;
+    options.budgetMs = kServiceBudgetMs;
+    options.visibleSpreads = { kPages / 2 };
+    for (auto _ : state) {
+        layout.reset();
+        benchmark::DoNotOptimize(layout.update(document->data(), nullptr, options));
+    }
+}
+BENCHMARK(BM_DriverFirstSnapshot)->Unit(benchmark::kMillisecond);
+
+} // namespace

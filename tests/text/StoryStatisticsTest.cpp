@@ -1,0 +1,264 @@
+#include "text/compose/StoryStatistics.h"
+
+#include "LayoutFixture.h"
+
+#include "text/compose/BlockRecords.h"
+#include "text/compose/ShapedTextCache.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv::text;
+using namespace qv::text::detail;
+using qv::core::Id;
+using qv::test::LayoutFixture;
+
+namespace {
+
+/// Three paragraphs: [0,14) "aaaa bbbb cccc", [15,20) "dd ee", [21,29) "ff gg hh"; 29 units.
+const QString kText = QStringLiteral("aaaa bbbb cccc\u2029dd ee\u2029ff gg hh");
+constexpr int kLength = 29;
+constexpr int kCharsPerLine = 10;
+
+/// A record of paragraph `index` broken every kCharsPerLine characters, lines from
+/// `firstOverset` on not placed (-1: all placed).
+ParaRecord paragraphRecord(const qv::model::Story& story, int index, int firstOverset = -1)
+{
+    const qv::model::StoryParagraph paragraph = story.paragraph(index);
+    const QString text = story.text(paragraph.start, paragraph.length);
+    auto composed = std::make_shared<ComposedParagraph>();
+    for (int start = 0; start < paragraph.length; start += kCharsPerLine) {
+        const int end = std::min(start + kCharsPerLine, paragraph.length);
+        composed->lines.append(qv::test::fixtureLine(text, start, end, 0, 100, 0, 0));
+    }
+    ParaRecord record;
+    record.composed = composed;
+    record.paragraph = index;
+    record.start = paragraph.start;
+    record.length = paragraph.length;
+    record.firstOversetLine = firstOverset;
+    return record;
+}
+
+FontUse substitution(const QString& requested, const QString& style = QStringLiteral("Regular"))
+{
+    return { requested, style, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), true };
+}
+
+struct Summary
+{
+    LayoutFixture fixture;
+    Id story = fixture.addStory(kText);
+    std::shared_ptr<const qv::model::Story> record = fixture.document->data()->stories.value(story);
+    StoryLayout layout;
+
+    void run(const StoryLayout* previous = nullptr)
+    {
+        summarizeStory(layout, record.get(), fixture.document->data().get(), previous);
+    }
+};
+
+} // namespace
+
+TEST(StoryStatisticsTest, CountsAndOversetFollowTheFitState)
+{
+    struct Case
+    {
+        const char* name;
+        QList<std::pair<int, int>> records; // paragraph, first overset line
+        bool fits;
+        bool aborted;
+        TextStatistics expected;
+    };
+    const Case cases[] = {
+        { "all placed", { { 0, -1 }, { 1, -1 }, { 2, -1 } }, true, false, { 27, 8, 4, 3, 0, 0, 0 } },
+        // Overset from the start of paragraph 1 (position 15); 9 units after it at the measured
+        // 14 / 2 = 7 characters a line give 2 estimated lines besides its own overset line.
+        { "overset inside the composed text", { { 0, -1 }, { 1, 0 } }, false, false, { 27, 8, 2, 3, 14, 3, 0 } },
+        // Without an overset line the text after the last composed paragraph and its separator
+        // is overset; the 15 units after that paragraph give 3 lines at 7 characters a line.
+        { "overset after the composed text", { { 0, -1 } }, false, false, { 27, 8, 2, 3, 14, 3, 0 } },
+        // Nothing placed: the overset starts at the paragraph start and 60 characters a line are assumed.
+        { "no line placed", { { 0, 0 } }, false, false, { 27, 8, 0, 3, kLength, 3, 0 } },
+        { "no paragraph composed", {}, false, false, { 27, 8, 0, 3, kLength, 1, 0 } },
+        // What the budget cut off is still to come: neither counted nor overset.
+        { "stopped by the budget", { { 0, -1 } }, false, true, { 14, 3, 2, 1, 0, 0, 0 } },
+        { "stopped by the budget with an overset line", { { 0, 1 } }, false, true, { 14, 3, 1, 1, 0, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Summary summary;
+        for (const auto& [paragraph, firstOverset] : c.records)
+            summary.layout.paragraphs.append(paragraphRecord(*summary.record, paragraph, firstOverset));
+        summary.layout.fits = c.fits;
+        summary.layout.aborted = c.aborted;
+        summary.layout.statistics.words = 99; // stale counters are replaced
+        summary.run();
+        EXPECT_EQ(summary.layout.statistics, c.expected);
+        EXPECT_EQ(summary.layout.oversetLength, c.expected.oversetCharacters);
+    }
+}
+
+TEST(StoryStatisticsTest, ShapedWordCountsAndFontsAreMergedOnce)
+{
+    Summary summary;
+    const FaceKey serif { QStringLiteral("DejaVu Serif"), QStringLiteral("Book") };
+    const FaceKey sans { QStringLiteral("DejaVu Sans"), QStringLiteral("Book") };
+    for (int p = 0; p < 2; ++p) {
+        ParaRecord record = paragraphRecord(*summary.record, p);
+        auto composed = std::make_shared<ComposedParagraph>(*record.composed);
+        composed->faces = p == 0 ? QList<FaceKey> { serif, sans } : QList<FaceKey> { sans };
+        record.composed = composed;
+        auto entry = std::make_shared<ShapedEntry>();
+        entry->wordCount = 10 + p; // the shaped entry's count wins over the text
+        entry->shaped.substitutedFonts = true;
+        qv::core::CharFormat missing;
+        missing.fontFamily = QStringLiteral("No Such Family");
+        entry->shaped.formats = { missing };
+        Variant variant;
+        variant.family = QStringLiteral("DejaVu Sans");
+        variant.style = QStringLiteral("Book");
+        variant.substituted = true;
+        entry->shaped.variants = { variant };
+        record.shaped = entry;
+        summary.layout.paragraphs.append(record);
+    }
+    summary.layout.fits = false;
+    summary.run();
+    EXPECT_EQ(summary.layout.statistics.words, 10 + 11 + 3);
+    EXPECT_EQ(summary.layout.fontFaces, (QList<FaceKey> { serif, sans }));
+    ASSERT_EQ(summary.layout.fontsUsed.size(), 1);
+    EXPECT_EQ(summary.layout.fontsUsed.at(0).requestedFamily, QStringLiteral("No Such Family"));
+}
+
+TEST(StoryStatisticsTest, FontUsesOfAShapedParagraph)
+{
+    ShapedParagraph shaped;
+    const auto format = [](const QString& family, const QString& style) {
+        qv::core::CharFormat f;
+        f.fontFamily = family;
+        f.fontStyle = style;
+        return f;
+    };
+    shaped.formats = { format(QStringLiteral("No Such Family"), QStringLiteral("Bold")),
+        format(QStringLiteral("No Such Family"), QStringLiteral("Italic")),
+        format(QStringLiteral("DejaVu Sans"), QStringLiteral("Ultra Wide")) };
+    const auto variant = [](int formatIndex, const QString& style, bool substituted) {
+        Variant v;
+        v.format = formatIndex;
+        v.family = QStringLiteral("DejaVu Sans");
+        v.style = style;
+        v.substituted = substituted;
+        return v;
+    };
+    shaped.variants = { variant(0, QStringLiteral("Bold"), true), variant(0, QStringLiteral("Bold"), true),
+        variant(1, QStringLiteral("Oblique"), true), variant(2, QStringLiteral("Book"), false),
+        variant(2, QStringLiteral("Book"), true), variant(7, QStringLiteral("Book"), true) };
+    EXPECT_TRUE(fontUses(shaped).isEmpty()) << "nothing is listed unless the paragraph says it substituted";
+
+    shaped.substitutedFonts = true;
+    const QList<FontUse> expected {
+        { QStringLiteral("No Such Family"), QStringLiteral("Bold"), QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"), true },
+        { QStringLiteral("No Such Family"), QStringLiteral("Italic"), QStringLiteral("DejaVu Sans"), QStringLiteral("Oblique"), true },
+        // Only the style was missing: the family is installed.
+        { QStringLiteral("DejaVu Sans"), QStringLiteral("Ultra Wide"), QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), false },
+    };
+    EXPECT_EQ(fontUses(shaped), expected);
+
+    QList<FontUse> into { expected.at(1) };
+    mergeFontUses(into, expected);
+    EXPECT_EQ(into, (QList<FontUse> { expected.at(1), expected.at(0), expected.at(2) }));
+}
+
+TEST(StoryStatisticsTest, FootnotePiecesCountLinesEachTimeAndTextOnce)
+{
+    Summary summary;
+    auto block = std::make_shared<BlockLayout>();
+    block->characters = 12;
+    block->words = 2;
+    block->paragraphs = 1;
+    block->fontFaces = { { QStringLiteral("DejaVu Serif"), QStringLiteral("Italic") } };
+    block->fontsUsed = { substitution(QStringLiteral("Note Face")) };
+    ParaRecord record = paragraphRecord(*summary.record, 0);
+    FootnotePlacement first;
+    first.block = block;
+    first.lineCount = 2;
+    FootnotePlacement continued = first;
+    continued.firstLine = 2;
+    continued.lineCount = 1;
+    record.footnotes = { first, continued };
+    summary.layout.paragraphs.append(record);
+    summary.layout.paragraphs.append(paragraphRecord(*summary.record, 1));
+    summary.layout.paragraphs.append(paragraphRecord(*summary.record, 2));
+    summary.run();
+    EXPECT_EQ(summary.layout.statistics, (TextStatistics { 27 + 12, 8 + 2, 4 + 3, 3 + 1, 0, 0, 0 }));
+    EXPECT_EQ(summary.layout.fontFaces, block->fontFaces);
+    EXPECT_EQ(summary.layout.fontsUsed, block->fontsUsed);
+}
+
+TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
+{
+    Summary summary;
+    constexpr Id kTable = 700;
+    constexpr Id kNested = 701;
+    const auto cell = [](Id story, int row, bool repeated, int blockIndex) {
+        PlacedCell placed;
+        placed.table = kTable;
+        placed.story = story;
+        placed.row = row;
+        placed.repeated = repeated;
+        placed.blockIndex = blockIndex;
+        return placed;
+    };
+    auto table = std::make_shared<TablePlacement>();
+    table->table = kTable;
+    table->rowHeights = { 20, 30, 30 };
+    table->characters = 40;
+    table->words = 6;
+    table->paragraphs = 3;
+    table->lines = 5;
+    table->oversetCells = 1;
+    table->fontsUsed = { substitution(QStringLiteral("Cell Face")) };
+    // Header row 0 repeats on top of the second slice; the merged cell of rows 1-2 is cut by
+    // the column break and shows its text in the first slice only.
+    TableSlice first;
+    first.cells = { cell(801, 0, false, 0), cell(802, 1, false, 1) };
+    TableSlice nested;
+    nested.table = kNested;
+    nested.rowEdges = { 4, 9, 16 };
+    nested.cells = { cell(804, 0, false, 0) };
+    first.nestedSlices = { nested, TableSlice {} };
+    TableSlice second;
+    second.cells = { cell(801, 0, true, 0), cell(802, 1, false, -1), cell(803, 2, false, 1) };
+    table->slices = { first, second };
+
+    ParaRecord record = paragraphRecord(*summary.record, 0);
+    record.tables = { table, nullptr };
+    summary.layout.paragraphs = { record, paragraphRecord(*summary.record, 1), paragraphRecord(*summary.record, 2) };
+    summary.layout.tableRowHeights.insert(999, { 1 }); // stale entries go
+    summary.run();
+
+    EXPECT_EQ(summary.layout.statistics, (TextStatistics { 27 + 40, 8 + 6, 4 + 5, 3 + 3, 0, 0, 1 }));
+    EXPECT_EQ(summary.layout.fontsUsed, table->fontsUsed);
+    EXPECT_EQ(summary.layout.tableRowHeights.size(), 2);
+    EXPECT_EQ(summary.layout.tableRowHeights.value(kTable), table->rowHeights);
+    EXPECT_EQ(summary.layout.tableRowHeights.value(kNested), (QList<double> { 5, 7 }));
+    EXPECT_EQ(summary.layout.cellPlacements.size(), 4);
+    EXPECT_FALSE(summary.layout.cellPlacements.value(801).repeated) << "a repeated header copy must not hide the cell";
+    EXPECT_EQ(summary.layout.cellPlacements.value(802).blockIndex, 1) << "the part that holds the text stands";
+    EXPECT_EQ(summary.layout.cellPlacements.value(803).row, 2);
+    EXPECT_EQ(summary.layout.cellPlacements.value(804).story, 804);
+}
+
+TEST(StoryStatisticsTest, NestedRevisionsOfStoriesNotComposedAgainAreCarriedOver)
+{
+    Summary summary;
+    const Id kept = summary.fixture.addStory(QStringLiteral("inline"));
+    const Id recomposed = summary.fixture.addStory(QStringLiteral("other"));
+    const quint64 current = summary.fixture.document->data()->story(kept)->revision;
+    StoryLayout previous;
+    previous.nestedRevisions = { { kept, current + 5 }, { recomposed, 1 }, { 9999, 3 } };
+    summary.layout.nestedRevisions.insert(recomposed, 42);
+    summary.run(&previous);
+    const QHash<Id, quint64> expected { { kept, current }, { recomposed, 42 } };
+    EXPECT_EQ(summary.layout.nestedRevisions, expected);
+}

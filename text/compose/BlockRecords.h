@@ -1,0 +1,54 @@
+#pragma once
+
+// The composed text of a story set into one box (a table cell or a footnote) and a table
+// placed by paragraph composition. Plain values, immutable once shared.
+
+#include "core/Id.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/fonts/FontTypes.h"
+#include "text/layout/FrameLayout.h"
+
+#include <QList>
+
+namespace qv::text::detail {
+
+/// One story composed at a fixed width, lines stacked from y 0 downwards; block-local.
+struct BlockLayout
+{
+    qv::core::Id story = qv::core::kNoId; ///< the story composed
+    double width = 1; ///< the width used (at least 1)
+    double height = 0; ///< bottom of the last line or table
+    double contentWidth = 0; ///< the largest right edge of any line or table
+    QList<BlockLine> lines; ///< every line of every paragraph, in order
+    QList<double> lineTops; ///< per line, its top
+    QList<double> lineBottoms; ///< per line, its bottom
+    QList<FaceKey> fontFaces; ///< distinct faces of the paragraphs and nested tables
+    QList<FontUse> fontsUsed; ///< font substitutions of the paragraphs and nested tables
+    int characters = 0; ///< paragraph lengths, nested tables included
+    int words = 0; ///< words, nested tables included
+    int paragraphs = 0; ///< paragraphs, nested tables included
+    bool hasViolations = false; ///< a line broke its spacing limits or is overfull
+    QList<AnchoredPlacement> anchored; ///< inline objects of the paragraphs
+    QList<TextBlock> inlineFrames; ///< composed content of inline text frames
+    QList<TableSlice> tables; ///< tables inside the block
+    int nestedLines = 0; ///< lines of the nested tables
+    int nestedOverset = 0; ///< overset cells reported by the nested tables
+};
+
+/// One table anchored in a paragraph, placed across the story's columns.
+struct TablePlacement
+{
+    qv::core::Id table = qv::core::kNoId; ///< the table
+    QList<TableSlice> slices; ///< one per column the table occupies, in column order
+    QList<double> rowHeights; ///< the final height of every row
+    int oversetCells = 0; ///< cells whose text does not fit, repeats left out
+    int lines = 0; ///< lines of the cells
+    int characters = 0; ///< characters of the cells
+    int words = 0; ///< words of the cells
+    int paragraphs = 0; ///< paragraphs of the cells
+    QList<FaceKey> fontPairs; ///< faces the cells use
+    QList<FontUse> fontsUsed; ///< font substitutions of the cells
+    bool overset = false; ///< the table ran out of columns
+};
+
+} // namespace qv::text::detail

@@ -1,0 +1,184 @@
+#include "text/compose/LinesInColumns.h"
+
+#include "text/compose/TextWrap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::text::detail {
+
+namespace {
+
+using qv::model::FirstBaseline;
+
+/// Positions closer than this are the same edge.
+constexpr double kSameEdge = 1e-6;
+/// Grid positions within this fraction of a step of a grid line are on it.
+constexpr double kGridTolerance = 1e-7;
+/// Bottom of a column that grows with its text.
+constexpr double kNoBottom = 1e9;
+/// Width of an overset line when the story has no column to take it from.
+constexpr double kOversetWidth = 200;
+/// Added to a virtual baseline before it is split, so that a baseline a hair above a column
+/// top (the breaker's arithmetic) still counts to that column.
+constexpr double kColumnSplitSlack = 1000;
+
+/// The first baseline's distance below the column top by the frame's rule.
+double firstBaselineOffset(const FrameArea& frame, const LineRequest& request)
+{
+    double offset = request.ascent;
+    switch (frame.options.firstBaseline) {
+    case FirstBaseline::ascent:
+        break;
+    case FirstBaseline::capHeight:
+        offset = request.capHeight;
+        break;
+    case FirstBaseline::leading:
+        offset = request.leading;
+        break;
+    case FirstBaseline::xHeight:
+        offset = request.xHeight;
+        break;
+    case FirstBaseline::fixed:
+        offset = frame.options.firstBaselineMin;
+        break;
+    }
+    return std::max(frame.options.firstBaselineMin, offset);
+}
+
+double snapToGrid(const FrameArea& frame, double y)
+{
+    const double step = frame.baselineGridStep;
+    const double start = frame.baselineGridStart;
+    return std::ceil((y - start) / step - kGridTolerance) * step + start;
+}
+
+} // namespace
+
+double reservedIn(const Cursor& cursor, int column)
+{
+    const qsizetype index = qsizetype(column) - cursor.column;
+    return index >= 0 && index < cursor.reserved.size() ? cursor.reserved.at(index) : 0.0;
+}
+
+double reservedAt(const ColumnSlots& slots, int column)
+{
+    double reserved = reservedIn(slots.start, column);
+    for (const TableStop& stop : slots.tableStops)
+        reserved = std::max(reserved, reservedIn(stop.cursor, column));
+    return reserved;
+}
+
+LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
+{
+    const int count = int(slots.columns.size());
+
+    int column = 0;
+    bool top = false;
+    bool afterBlock = false;
+    double belowBlock = 0; // e: below the table or paragraph above, without the ascent
+    double belowBaseline = 0; // f: the previous baseline, to which the leading adds
+    double pos = 0; // where a table-only line goes when not at a column top
+    double offset = 0; // g: the previous line's offset in its column
+
+    const TableStop* stop = nullptr;
+    for (const TableStop& candidate : slots.tableStops) {
+        if (candidate.nextLine == request.index)
+            stop = &candidate;
+    }
+    if (stop) {
+        const Cursor& t = stop->cursor;
+        column = t.column;
+        top = t.atColumnTop;
+        afterBlock = !top;
+        belowBlock = belowBaseline = t.bottom + t.spaceAfter;
+        pos = t.bottom;
+    } else if (request.index > 0) {
+        const int h = int(
+            std::floor((request.previousBaseline + kColumnSplitSlack) / kVirtualColumnStride));
+        offset = request.previousBaseline - h * kVirtualColumnStride;
+        column = h;
+        const double columnTop = h >= 0 && h < count ? slots.columns.at(h).rect.top() : 0.0;
+        pos = belowBaseline = columnTop + offset;
+    } else {
+        const Cursor& s = slots.start;
+        column = s.column;
+        top = s.atColumnTop;
+        afterBlock = s.afterBlock;
+        const double space = slots.format.spaceBefore + s.spaceAfter;
+        belowBaseline = space + s.baseline;
+        belowBlock = pos = space + s.bottom;
+    }
+    column = std::max(column, 0);
+
+    int floor = 0;
+    for (const ColumnFloor& f : slots.floors) {
+        if (f.line <= request.index)
+            floor = std::max(floor, f.column);
+    }
+    if (column < floor) {
+        column = floor;
+        top = true;
+        afterBlock = false;
+    }
+
+    const bool tableOnly = slots.tableLines.contains(request.index);
+    for (; column < count; ++column, top = true, afterBlock = false) {
+        const ColumnArea& area = slots.columns.at(column);
+        const QRectF& rect = area.rect;
+        const FrameArea& frame = slots.frames.at(area.frame);
+        const double virtualTop = column * kVirtualColumnStride - rect.top();
+
+        LinePlacement answer;
+        answer.left = rect.left();
+        answer.right = rect.right();
+        answer.column = column;
+        if (tableOnly) {
+            answer.baseline = (top ? rect.top() : pos) + virtualTop;
+            return answer;
+        }
+
+        double w = top ? rect.top() + firstBaselineOffset(frame, request)
+            : afterBlock ? belowBlock + request.ascent
+                         : belowBaseline + request.leading;
+        const bool snap = request.alignToGrid && frame.baselineGridStep > 0;
+        const double bottom = area.growable ? kNoBottom
+                                            : area.limit - reservedAt(slots, column)
+                - slots.footnoteHeights.value(column);
+
+        for (int tries = 0; tries < kMaxColumnTries; ++tries) {
+            if (snap)
+                w = snapToGrid(frame, w);
+            if (w + request.descent > bottom + kSameEdge)
+                break;
+            double nextTop = 0;
+            const SpanList spans
+                = lineSpans(frame, area, w - request.ascent, w + request.descent, &nextTop);
+            if (spans.isEmpty()) {
+                w = std::max(nextTop + request.ascent, w + 1);
+                continue;
+            }
+            answer.baseline = w + virtualTop;
+            if (spans.size() == 1 && std::abs(spans.at(0).start - rect.left()) <= kSameEdge
+                && std::abs(spans.at(0).end - rect.right()) <= kSameEdge) {
+                answer.reusable = column < slots.uniformFrom.size()
+                    && slots.uniformFrom.testBit(column) && !slots.hasTables;
+            } else {
+                for (const Span& span : spans)
+                    answer.intervals.append(LineInterval { span.start, span.end });
+            }
+            return answer;
+        }
+    }
+
+    // No column took the line: overset lines stack by their leading past the last column.
+    LinePlacement overset;
+    overset.right = count > 0 ? slots.columns.constLast().rect.width() : kOversetWidth;
+    overset.baseline = count * kVirtualColumnStride + request.leading
+        + (top || request.index == 0 ? 0.0 : offset);
+    overset.column = count;
+    overset.reusable = true;
+    return overset;
+}
+
+} // namespace qv::text::detail

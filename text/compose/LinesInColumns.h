@@ -1,0 +1,68 @@
+#pragma once
+
+// The line provider that lets a paragraph's lines flow down a story's columns.
+
+#include "core/ParaFormat.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/linebreak/LineSlots.h"
+
+#include <QBitArray>
+#include <QList>
+
+namespace qv::text::detail {
+
+/// Baselines travel between the breaker and the column provider as column * this + offset
+/// from the column top, so that one number orders lines across columns.
+inline constexpr double kVirtualColumnStride = 1000000;
+
+/// Most places tried for one line in one column. Each try moves down at least one point, and
+/// a column that grows with its text has no bottom, so this is what ends the search there;
+/// after it the line leaves the column.
+inline constexpr int kMaxColumnTries = 4000;
+
+/// From line `line` on, lines start in column `column` or later.
+struct ColumnFloor
+{
+    int line = 0; ///< first line the floor holds for
+    int column = 0; ///< lowest column those lines may use
+
+    /// Member by member.
+    friend bool operator==(const ColumnFloor&, const ColumnFloor&) = default;
+};
+
+/// The cursor after a table anchored at the end of a line, keyed by the line after it.
+struct TableStop
+{
+    int nextLine = 0; ///< the line that follows the table
+    Cursor cursor; ///< where composition stands below the table
+};
+
+/// What the column provider reads of one paragraph's composition; everything by reference,
+/// so that a new break pass sees the floors and heights the previous one added.
+struct ColumnSlots
+{
+    const QList<ColumnArea>& columns; ///< the story's columns
+    const QList<FrameArea>& frames; ///< the story's frames
+    const Cursor& start; ///< where the paragraph starts
+    const qv::core::ParaFormat& format; ///< the paragraph's format
+    const QList<ColumnFloor>& floors; ///< lowest columns by line
+    const QList<TableStop>& tableStops; ///< cursors below the paragraph's tables
+    const QList<int>& tableLines; ///< lines holding nothing but a table anchor
+    const QList<double>& footnoteHeights; ///< per column, room the paragraph's footnotes take
+    const QBitArray& uniformFrom; ///< bit j: columns j.. are plain and of one width
+    bool hasTables = false; ///< the paragraph anchors a table
+};
+
+/// The footnote height reserved at the foot of column `column` by `cursor`, which counts its
+/// `reserved` entries from its own column.
+double reservedIn(const Cursor& cursor, int column);
+
+/// The larger of what the start cursor and every table stop reserve at the foot of `column`.
+double reservedAt(const ColumnSlots& slots, int column);
+
+/// The slot of the line `request` asks for: the first place down the columns, from where the
+/// previous line (or the start cursor, or a table) left off, that the line fits into; a slot
+/// past the last column when none does. Baselines are virtual (see kVirtualColumnStride).
+LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request);
+
+} // namespace qv::text::detail

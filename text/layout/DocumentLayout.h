@@ -1,0 +1,71 @@
+#pragma once
+
+// Keeps the composed text of one open document up to date: plans the stories of each snapshot
+// into their frames, composes again only what a change touched, works within a time budget and
+// publishes immutable layouts that any thread may read.
+
+#include "core/Id.h"
+#include "text/layout/LayoutSnapshot.h"
+#include "text/layout/LayoutTypes.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace qv::model {
+class DocumentData;
+struct ChangeSet;
+} // namespace qv::model
+
+namespace qv::text {
+
+class Hyphenator;
+
+namespace detail {
+struct ComposerContext;
+struct StoryJob;
+struct ComposedStory;
+} // namespace detail
+
+/// Composes one story key for the driver; the story composer by default.
+using StoryStep = std::function<detail::ComposedStory(detail::ComposerContext&, const detail::StoryJob&)>;
+
+/// The composed layout of one document, brought up to date change by change. All calls must come
+/// from one thread at a time; the snapshots it returns may be read on any thread.
+class DocumentLayout
+{
+public:
+    /// An empty layout: the first update lays out everything.
+    DocumentLayout();
+    /// Frees the driver's state; published layouts live on in their snapshots.
+    ~DocumentLayout();
+    DocumentLayout(const DocumentLayout&) = delete;
+    DocumentLayout& operator=(const DocumentLayout&) = delete;
+
+    /// Lays out `document` after `change` (null: the snapshots are compared here) within the
+    /// options' budget. A null document gives the empty, complete result and changes nothing.
+    UpdateResult update(const std::shared_ptr<const qv::model::DocumentData>& document,
+        const qv::model::ChangeSet* change, const UpdateOptions& options);
+    /// Continues the stored work within `budgetMs` (negative: none); the empty, complete result
+    /// when nothing has been laid out yet.
+    UpdateResult resume(int budgetMs);
+    /// Forgets the layout, the plan and the pending work; the hyphenator and the name stay.
+    void reset();
+
+    /// Replaces the story step (null: the story composer); for tests of the driver's own logic.
+    void setStoryStep(StoryStep step);
+    /// The hyphenator the composer uses; it carries the document's exception words.
+    Hyphenator& hyphenator();
+
+    struct Private;
+
+private:
+    const std::unique_ptr<Private> d;
+};
+
+/// One label per paragraph of `story` as the user interface shows it, empty for paragraphs
+/// without a list; an empty list when the story does not exist.
+QStringList listLabels(const qv::model::DocumentData& document, qv::core::Id story);
+
+} // namespace qv::text

@@ -1,0 +1,232 @@
+#include "text/query/StoryQueries.h"
+
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "text/compose/WordCount.h"
+#include "text/layout/LayoutData.h"
+#include "text/query/CaretGeometry.h"
+#include "text/query/QueryLines_p.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <tuple>
+
+namespace qv::text {
+
+namespace {
+
+/// The line flags that mark a composition problem.
+constexpr quint16 kProblemLineFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
+    | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
+
+/// The overlays of one line of a block mapped to the spread by `toSpread`.
+void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, const QTransform& toSpread, FrameKey frame,
+    QList<FrameOverlay>& out)
+{
+    if (!detail::validLine(blockLine))
+        return;
+    const ComposedLine& line = detail::lineOf(blockLine);
+    const double top = line.baseline - line.ascent;
+    const double height = line.ascent + line.descent;
+    if (line.flags & kProblemLineFlags) {
+        FrameOverlay overlay;
+        overlay.kind = (line.flags & LineFlag::overfull) ? FrameOverlayKind::overfull : FrameOverlayKind::spacing;
+        overlay.frame = frame;
+        overlay.story = block.story;
+        overlay.start = blockLine.paragraphStart + line.start;
+        overlay.length = line.end - line.start;
+        overlay.polygon = toSpread.map(QPolygonF(QRectF(line.x, top, std::max(1.0, line.width), height)));
+        out.append(overlay);
+    }
+    const QList<qv::core::CharFormat>& formats = blockLine.paragraph->formats;
+    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+        const GlyphRun& run = line.runs.at(r);
+        if (run.glyphs.isEmpty() || run.format < 0 || run.format >= formats.size()
+            || run.family.compare(formats.at(run.format).fontFamily, Qt::CaseInsensitive) == 0)
+            continue;
+        int first = -1;
+        int end = 0;
+        double left = 0;
+        double right = 0;
+        for (const PlacedItem& item : line.items) {
+            if (item.run != r || item.length <= 0)
+                continue;
+            if (first < 0) {
+                first = item.start;
+                end = item.start + item.length;
+                left = item.x;
+                right = item.x + item.width;
+                continue;
+            }
+            first = std::min(first, item.start);
+            end = std::max(end, item.start + item.length);
+            left = std::min(left, item.x);
+            right = std::max(right, item.x + item.width);
+        }
+        if (first < 0)
+            continue;
+        FrameOverlay overlay;
+        overlay.kind = FrameOverlayKind::substitutedFont;
+        overlay.frame = frame;
+        overlay.story = block.story;
+        overlay.start = blockLine.paragraphStart + first;
+        overlay.length = end - first;
+        overlay.polygon = toSpread.map(QPolygonF(QRectF(left, top, right - left, height)));
+        out.append(overlay);
+    }
+}
+
+} // namespace
+
+QList<qv::core::Id> LayoutSnapshot::oversetStories() const
+{
+    QList<qv::core::Id> ids;
+    if (!m_data)
+        return ids;
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+        if (!layout)
+            continue;
+        // Text cut off by the time budget is pending, not overset; a cell overflow is overset.
+        const bool overset = (!layout->fits && !layout->aborted) || layout->statistics.oversetBlocks > 0;
+        if (overset && !ids.contains(layout->key.story))
+            ids.append(layout->key.story);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QList<qv::core::Id> LayoutSnapshot::pendingStoryIds() const
+{
+    QList<qv::core::Id> ids;
+    if (!m_data)
+        return ids;
+    for (const StoryKey& key : m_data->pendingStories) {
+        if (!ids.contains(key.story))
+            ids.append(key.story);
+    }
+    return ids;
+}
+
+bool LayoutSnapshot::isComposed(qv::core::Id story) const
+{
+    if (!m_data)
+        return false;
+    const bool pending = std::any_of(m_data->pendingStories.cbegin(), m_data->pendingStories.cend(),
+        [story](const StoryKey& key) { return key.story == story; });
+    return !pending && m_data->storyInstances.contains(story);
+}
+
+int LayoutSnapshot::oversetCount(qv::core::Id story) const
+{
+    const detail::StoryLayout* layout = storyLayout(story, qv::core::kNoId);
+    return layout ? layout->oversetLength : 0;
+}
+
+TextStatistics LayoutSnapshot::textStatistics(qv::core::Id story) const
+{
+    TextStatistics counts;
+    const qv::model::DocumentData* doc = document();
+    if (!doc)
+        return counts;
+    const qv::core::Id root = outermostStory(*doc, story);
+    const detail::StoryLayout* rootLayout = storyLayout(root, qv::core::kNoId);
+    if (!rootLayout)
+        return counts;
+    if (root == story)
+        return rootLayout->statistics;
+
+    // A cell, footnote or inline-frame story has no summary of its own: count its text and blocks.
+    if (const qv::model::Story* record = doc->story(story)) {
+        counts.paragraphs = record->paragraphCount();
+        counts.characters = record->length() - counts.paragraphs + 1; // separators are not characters
+        counts.words = countWords(record->plainText());
+    }
+    for (const StoryBlockRef& ref : storyBlocks(story, qv::core::kNoId)) {
+        counts.lines += static_cast<int>(ref.block->lines.size());
+        if (ref.block->overset)
+            ++counts.oversetBlocks;
+    }
+    return counts;
+}
+
+QList<FontUse> LayoutSnapshot::fontsUsed(qv::core::Id story) const
+{
+    QList<FontUse> uses;
+    if (!m_data)
+        return uses;
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+        if (!layout || (story != qv::core::kNoId && layout->key.story != story))
+            continue;
+        for (const FontUse& use : layout->fontsUsed) {
+            if (!uses.contains(use))
+                uses.append(use);
+        }
+    }
+    // Every field takes part so that the order never depends on how the stories were walked.
+    std::sort(uses.begin(), uses.end(), [](const FontUse& a, const FontUse& b) {
+        return std::tie(a.requestedFamily, a.requestedStyle, a.family, a.style, a.familyMissing)
+            < std::tie(b.requestedFamily, b.requestedStyle, b.family, b.style, b.familyMissing);
+    });
+    return uses;
+}
+
+QList<FaceKey> LayoutSnapshot::usedFonts() const
+{
+    QList<FaceKey> faces;
+    if (!m_data)
+        return faces;
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+        if (!layout)
+            continue;
+        for (const FaceKey& face : layout->fontFaces) {
+            if (!faces.contains(face))
+                faces.append(face);
+        }
+    }
+    std::sort(faces.begin(), faces.end(),
+        [](const FaceKey& a, const FaceKey& b) { return std::tie(a.family, a.style) < std::tie(b.family, b.style); });
+    return faces;
+}
+
+QList<AutoSizeChange> LayoutSnapshot::autoSizeChanges() const
+{
+    QList<AutoSizeChange> changes;
+    if (!m_data)
+        return changes;
+    for (const std::shared_ptr<const FrameLayout>& layout : m_data->frames) {
+        if (layout && layout->autoSizeChanged)
+            changes.append({ layout->key, layout->autoSizeRect, layout->autoSizeRect.size() });
+    }
+    std::sort(changes.begin(), changes.end(), [](const AutoSizeChange& a, const AutoSizeChange& b) {
+        return std::tie(a.frame.frame, a.frame.page) < std::tie(b.frame.frame, b.frame.page);
+    });
+    return changes;
+}
+
+QList<FrameOverlay> LayoutSnapshot::frameOverlays(FrameKey key) const
+{
+    QList<FrameOverlay> overlays;
+    const FrameLayout* layout = frame(key);
+    if (!layout)
+        return overlays;
+    if (layout->verticalJustifyFallback) {
+        FrameOverlay overlay;
+        overlay.kind = FrameOverlayKind::verticalAlignment;
+        overlay.frame = layout->key;
+        overlay.story = layout->story;
+        overlay.start = layout->textStart;
+        overlay.length = layout->textEnd - layout->textStart;
+        for (const FrameColumn& column : layout->columns)
+            overlay.polygon = overlay.polygon.united(layout->toPage.map(QPolygonF(column.rect)));
+        overlays.append(overlay);
+    }
+    for (const TextBlock& block : layout->blocks) {
+        const QTransform toSpread = block.transform * layout->toPage;
+        for (const BlockLine& line : block.lines)
+            appendLineOverlays(block, line, toSpread, layout->key, overlays);
+    }
+    return overlays;
+}
+
+} // namespace qv::text
