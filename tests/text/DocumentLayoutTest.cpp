@@ -209,11 +209,12 @@ TEST_F(DriverFixture, PlanFollowsTheThreadNotTheDrawingOrder)
     EXPECT_EQ(plan.framesBySpread.value(0), (QList<FrameKey> { { first, page(0) }, { second, page(0) } }));
 }
 
-TEST_F(DriverFixture, DefaultStoryStepGivesEmptyFramesWithTheStoryOversetInTheLast)
+TEST_F(DriverFixture, DefaultStoryStepComposesWithTheOversetInTheLastFrame)
 {
     layout.setStoryStep(nullptr);
     Id story = 0;
-    const Id first = addFrame(0, story, QStringLiteral("Twelve chars"));
+    // Far more text than two frames of 200 x 100 hold.
+    const Id first = addFrame(0, story, QStringLiteral("Twelve chars ").repeated(200));
     const Id second = addFrame(1, story);
     const UpdateResult result = layout.update(document->data(), nullptr, {});
     ASSERT_TRUE(result.complete);
@@ -224,7 +225,8 @@ TEST_F(DriverFixture, DefaultStoryStepGivesEmptyFramesWithTheStoryOversetInTheLa
     EXPECT_FALSE(one->overset);
     EXPECT_TRUE(two->lastFrame);
     EXPECT_TRUE(two->overset);
-    EXPECT_EQ(two->oversetCharacters, 12);
+    EXPECT_GT(two->oversetCharacters, 0);
+    EXPECT_EQ(two->oversetCharacters, result.layout.oversetCount(story));
     EXPECT_EQ(result.changedFrames.size(), 2);
 }
 
@@ -428,6 +430,9 @@ TEST_F(DriverFixture, UnchangedFramesOfARecomposedStoryKeepTheirLayouts)
             composed.frames[j] = nullptr;
             composed.changed[j] = false;
         }
+        if (!composed.frames.last())
+            composed.frames.last() = std::make_shared<const FrameLayout>();
+        composed.changed.last() = true;
     };
     const UpdateResult after = editAndUpdate([&](qv::model::Draft& draft) {
         qv::model::Story* edited = draft.story(story);
@@ -539,9 +544,9 @@ TEST_F(DriverFixture, HyphenationExceptionsFollowTheDocument)
         editAndUpdate(
             [&](qv::model::Draft& draft) { draft.data.settings.hyphenationExceptions = stored[i]; });
         EXPECT_EQ(
-            layout.hyphenator().hyphenateUncached(word, QStringLiteral("en-US"), limits), expected.at(i));
+            layout.hyphenator().hyphenate(word, QStringLiteral("en-US"), limits), expected.at(i));
         EXPECT_EQ(
-            layout.hyphenator().hyphenateUncached(word, QStringLiteral("en-GB"), limits), expected.at(i));
+            layout.hyphenator().hyphenate(word, QStringLiteral("en-GB"), limits), expected.at(i));
     }
 }
 
