@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -317,6 +318,60 @@ TEST(HyphenationConcurrency, ReadersRunWhileExceptionsChange)
     for (std::thread& t : readers)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The per-thread answer cache
+
+TEST(HyphenationCache, RepeatedWordsGetTheUncachedAnswer)
+{
+    Hyphenator h;
+    const QString languages[] = { QStringLiteral("en-US"), QStringLiteral("en-GB"), QStringLiteral("de") };
+    const HyphenationLimits limits[] = { {}, { 5, 3, 3, true }, { 5, 2, 2, false }, { 9, 1, 1, true } };
+    const QString words[] = { QStringLiteral("hyphenation"), QStringLiteral("database"), QStringLiteral("Information"),
+        QStringLiteral("INFORMATION"), QStringLiteral("programmable"), QStringLiteral("present"),
+        QStringLiteral("presentation") };
+    // Each word is asked for twice under every language and limits, so that a key that
+    // leaves out any of them hands one caller another's answer.
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& language : languages) {
+            for (const HyphenationLimits& l : limits) {
+                for (const QString& word : words) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3/%4/%5/%6 round %7")
+                                     .arg(word, language)
+                                     .arg(l.minWordLength)
+                                     .arg(l.minBefore)
+                                     .arg(l.minAfter)
+                                     .arg(l.capitalized)
+                                     .arg(round)
+                                     .toStdString());
+                    EXPECT_EQ(h.hyphenate(word, language, l), h.hyphenateUncached(word, language, l));
+                }
+            }
+        }
+    }
+}
+
+TEST(HyphenationCache, ChangedExceptionsAreSeenAtOnce)
+{
+    const QString us = QStringLiteral("en-US");
+    const QList<int> plain = Hyphenator().hyphenateUncached(u"database", us, {});
+    Hyphenator h;
+    EXPECT_EQ(h.hyphenate(u"database", us, {}), plain);
+    h.setExceptions(us, { QStringLiteral("datab-ase") });
+    EXPECT_THAT(h.hyphenate(u"database", us, {}), ElementsAre(5));
+    EXPECT_THAT(h.hyphenate(u"database", QStringLiteral("en"), {}), ElementsAre(5)) << "another tag of the same set";
+    h.setExceptions(us, {});
+    EXPECT_EQ(h.hyphenate(u"database", us, {}), plain);
+
+    // Another hyphenator, or one made where a destroyed one lived, has its own answers.
+    auto other = std::make_unique<Hyphenator>();
+    other->setExceptions(us, { QStringLiteral("da-tabase") });
+    EXPECT_THAT(other->hyphenate(u"database", us, {}), ElementsAre(2));
+    EXPECT_EQ(h.hyphenate(u"database", us, {}), plain);
+    other.reset();
+    other = std::make_unique<Hyphenator>();
+    EXPECT_EQ(other->hyphenate(u"database", us, {}), plain);
 }
 
 } // namespace

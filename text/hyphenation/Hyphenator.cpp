@@ -7,6 +7,8 @@
 #include <QWriteLocker>
 
 #include <algorithm>
+#include <atomic>
+#include <unordered_map>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void registerHyphenationResources()
@@ -70,6 +72,104 @@ QList<int> withinLimits(const QList<int>& positions, qsizetype length, int befor
     return out;
 }
 
+// ---------------------------------------------------------------------------
+// Per-thread cache of answers. Running text repeats its words, and the pattern walk costs far
+// more than a lookup. An entry is filed under its hyphenator's stamp, a number never handed
+// out twice and replaced on every change of that hyphenator's exceptions or sets, so entries
+// of a changed (or destroyed) hyphenator are never found again.
+
+/// Entries per cache generation. Prose of a few hundred pages uses a few thousand distinct
+/// words; at about 100 bytes an entry the two generations stay under 2 MB per thread.
+constexpr size_t kCachedWordsPerGeneration = 8192;
+
+std::atomic<quint64> stampCounter { 0 };
+
+quint64 freshStamp()
+{
+    return stampCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+struct WordKeyView
+{
+    quint64 stamp = 0;
+    QStringView language;
+    QStringView word;
+    HyphenationLimits limits;
+};
+
+struct WordKey
+{
+    quint64 stamp = 0;
+    QString language;
+    QString word;
+    HyphenationLimits limits;
+};
+
+WordKeyView viewOf(const WordKeyView& key)
+{
+    return key;
+}
+
+WordKeyView viewOf(const WordKey& key)
+{
+    return { key.stamp, key.language, key.word, key.limits };
+}
+
+struct WordKeyHash
+{
+    using is_transparent = void;
+    template<typename Key>
+    size_t operator()(const Key& key) const
+    {
+        const WordKeyView k = viewOf(key);
+        return qHashMulti(0, k.stamp, k.language, k.word, k.limits.minWordLength, k.limits.minBefore,
+                          k.limits.minAfter, k.limits.capitalized);
+    }
+};
+
+struct WordKeyEqual
+{
+    using is_transparent = void;
+    template<typename A, typename B>
+    bool operator()(const A& a, const B& b) const
+    {
+        const WordKeyView x = viewOf(a);
+        const WordKeyView y = viewOf(b);
+        return x.stamp == y.stamp && x.word == y.word && x.language == y.language
+            && x.limits.minWordLength == y.limits.minWordLength && x.limits.minBefore == y.limits.minBefore
+            && x.limits.minAfter == y.limits.minAfter && x.limits.capitalized == y.limits.capitalized;
+    }
+};
+
+/// Two generations: when the current one fills up it becomes the previous one, and words
+/// found there move back; a word unused for a whole generation is forgotten.
+struct WordCache
+{
+    using Map = std::unordered_map<WordKey, QList<int>, WordKeyHash, WordKeyEqual>;
+    Map current;
+    Map previous;
+
+    const QList<int>* find(const WordKeyView& key)
+    {
+        if (const auto it = current.find(key); it != current.end())
+            return &it->second;
+        const auto old = previous.find(key);
+        if (old == previous.end())
+            return nullptr;
+        return &insert(WordKey(old->first), old->second);
+    }
+
+    /// Takes its arguments by value: they may live in the generation this drops.
+    const QList<int>& insert(WordKey key, QList<int> positions)
+    {
+        if (current.size() >= kCachedWordsPerGeneration) {
+            previous = std::move(current);
+            current = Map();
+        }
+        return current.insert_or_assign(std::move(key), std::move(positions)).first->second;
+    }
+};
+
 } // namespace
 
 struct Hyphenator::Private
@@ -77,6 +177,8 @@ struct Hyphenator::Private
     /// Guards `sets` and every set's userExceptions; never taken twice by one thread.
     mutable QReadWriteLock lock { QReadWriteLock::NonRecursive };
     QHash<QString, std::shared_ptr<PatternSet>> sets;
+    /// Names this hyphenator's answers in the word caches; renewed whenever they may change.
+    std::atomic<quint64> stamp { freshStamp() };
     /// A load of "en-us" (first) or "en-gb" (second) has been tried; failures are not retried.
     bool attempted[2] = { false, false };
 };
@@ -281,10 +383,26 @@ std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
     if (set->patternCount == 0)
         return nullptr;
     d->sets.insert(name, set);
+    d->stamp.store(freshStamp(), std::memory_order_release);
     return set;
 }
 
 QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const
+{
+    const qsizetype n = word.size();
+    if (n < std::max(limits.minWordLength, std::max(1, limits.minBefore) + std::max(1, limits.minAfter))
+        || n > kMaxWordLength)
+        return {};
+    thread_local WordCache cache;
+    // Read before the answer is worked out: a change meanwhile files it under a stale stamp.
+    const quint64 stamp = d->stamp.load(std::memory_order_acquire);
+    if (const QList<int>* known = cache.find({ stamp, language, word, limits }))
+        return *known;
+    return cache.insert({ stamp, language, word.toString(), limits }, hyphenateUncached(word, language, limits));
+}
+
+QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& language,
+                                         const HyphenationLimits& limits) const
 {
     const qsizetype n = word.size();
     const int before = std::max(1, limits.minBefore);
@@ -326,6 +444,7 @@ void Hyphenator::setExceptions(const QString& language, const QStringList& words
         if (PatternSet::parseExceptionWord(word, &key, &positions))
             set->userExceptions.insert(key, positions);
     }
+    d->stamp.store(freshStamp(), std::memory_order_release);
 }
 
 } // namespace qv::text

@@ -72,7 +72,11 @@ public:
     static Hyphenator& shared();
 
     /// Break positions of a word in the given language; empty when it must not be hyphenated.
+    /// Answers repeat words from a per-thread cache that any change of exceptions retires.
     QList<int> hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const;
+
+    /// The same positions worked out afresh, without the cache.
+    QList<int> hyphenateUncached(QStringView word, const QString& language, const HyphenationLimits& limits) const;
 
     /// Replaces the document exception words of the set that serves the language.
     void setExceptions(const QString& language, const QStringList& words);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qv::text {
 
@@ -16,6 +17,9 @@ namespace {
 
 /// Default tab stops stand this far apart (half an inch).
 constexpr double kDefaultTabInterval = 36;
+/// Prose has a line-break opportunity about every six characters, and hyphenation points
+/// add some: room for one per four characters is rarely outgrown.
+constexpr int kCharactersPerBreak = 4;
 /// A pen this close to a stop counts as past it.
 constexpr double kTabTolerance = 0.005;
 
@@ -209,6 +213,7 @@ void LineBreaker::collectBreaks(bool emergency)
 {
     fragments.clear();
     breaks.clear();
+    breaks.reserve(textLength / kCharactersPerBreak + 2);
 
     QString copy = para.text;
     for (int i = dropCapEnd; i < itemCount; ++i) {
@@ -264,6 +269,7 @@ void LineBreaker::collectBreaks(bool emergency)
         }
     }
 
+    const qsizetype hyphenRun = breaks.size();
     addHyphenationPoints();
 
     BreakPoint end;
@@ -272,7 +278,7 @@ void LineBreaker::collectBreaks(bool emergency)
     end.endItem = moveBackOverSpaces(itemCount);
     end.kind = BreakKind::end;
     breaks.append(end);
-    sortBreaks();
+    sortBreaks(hyphenRun);
 
     if (emergency) {
         emergencyWidth = narrowestWidth;
@@ -280,10 +286,19 @@ void LineBreaker::collectBreaks(bool emergency)
     }
 }
 
-void LineBreaker::sortBreaks()
+void LineBreaker::sortBreaks(qsizetype secondRun)
 {
-    std::stable_sort(breaks.begin(), breaks.end(),
-                     [](const BreakPoint& a, const BreakPoint& b) { return a.position < b.position; });
+    const auto byPosition = [](const BreakPoint& a, const BreakPoint& b) { return a.position < b.position; };
+    const auto middle = breaks.cbegin() + secondRun;
+    if (std::is_sorted(breaks.cbegin(), middle, byPosition) && std::is_sorted(middle, breaks.cend(), byPosition)) {
+        // Two ascending runs, as they usually come: one merge keeps the order a stable sort gives.
+        QList<BreakPoint> merged;
+        merged.reserve(breaks.size());
+        std::merge(breaks.cbegin(), middle, middle, breaks.cend(), std::back_inserter(merged), byPosition);
+        breaks.swap(merged);
+    } else {
+        std::stable_sort(breaks.begin(), breaks.end(), byPosition);
+    }
     auto last = std::unique(breaks.begin(), breaks.end(),
                             [](const BreakPoint& a, const BreakPoint& b) { return a.position == b.position; });
     breaks.erase(last, breaks.end());
@@ -312,7 +327,7 @@ void LineBreaker::addEmergencyBreaks()
         }
         s = std::max(s, b.nextItem);
     }
-    sortBreaks();
+    sortBreaks(count);
 }
 
 void LineBreaker::addHyphenationPoints()

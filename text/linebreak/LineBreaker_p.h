@@ -315,7 +315,8 @@ private:
     void addHyphenBreak(int position, int item);
     void setHyphenOfGlyphBefore(BreakPoint& b, int item, int position);
     void addEmergencyBreaks();
-    void sortBreaks();
+    /// Sorts `breaks` by position, the first of equal ones kept; breaks from `secondRun` on were added later.
+    void sortBreaks(qsizetype secondRun);
     /// True when the characters at both positions carry `noBreak`.
     bool noBreakPair(int before, int after) const;
     int moveBackOverSpaces(int item) const;
@@ -340,12 +341,15 @@ inline double LineBreaker::adjustmentRatio(const LineMeasure& m, double availabl
 {
     const double slack = available - m.natural;
     if (justified) {
-        if (slack >= 0) {
-            if (isLastLine(end) || slack < kFitTolerance)
-                return 0;
-            return m.stretch > 1e-9 ? slack / m.stretch : kNoStretchRatio;
-        }
-        return m.shrink > 1e-9 ? std::max(-1.0, slack / m.shrink) : -1;
+        // Both quotients are worked out and one is picked: the search tries many lines per
+        // break, and a branch on the sign of their slack mispredicts.
+        const double stretched = slack / m.stretch;
+        const double shrunk = slack / m.shrink;
+        const double loose = isLastLine(end) || slack < kFitTolerance ? 0
+            : m.stretch > 1e-9                                        ? stretched
+                                                                      : kNoStretchRatio;
+        const double tight = m.shrink > 1e-9 ? std::max(-1.0, shrunk) : -1;
+        return slack >= 0 ? loose : tight;
     }
     if (isLastLine(end) || end.kind == BreakKind::end || slack <= 0)
         return 0;
@@ -359,9 +363,10 @@ inline LineBreaker::Score LineBreaker::score(double ratio, const BreakPoint& end
     const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
     Score s;
     s.demerits = end.penalty * end.penalty + badness * badness;
-    s.fitness = justified ? (ratio < -0.5 ? 0 : ratio <= 0.5 ? 1 : ratio <= 1 ? 2 : 3) : 1;
-    if (std::abs(s.fitness - previousFitness) > 1)
-        s.demerits += kAdjacentFitnessDemerits;
+    // Counted rather than branched on (see adjustmentRatio): below -0.5 is 0, up to 0.5 is 1,
+    // up to 1 is 2, above (or not a number) is 3.
+    s.fitness = justified ? int(!(ratio < -0.5)) + int(!(ratio <= 0.5)) + int(!(ratio <= 1)) : 1;
+    s.demerits += std::abs(s.fitness - previousFitness) > 1 ? kAdjacentFitnessDemerits : 0;
     if (end.kind == BreakKind::hyphen && previousHyphens > 0)
         s.demerits += kDoubleHyphenDemerits;
     if (end.kind == BreakKind::end && previousHyphens > 0)

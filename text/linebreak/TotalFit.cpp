@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace qv::text {
@@ -22,15 +23,34 @@ constexpr double kNarrowerTolerance = 0.01;
 constexpr double kDominanceGap = kAdjacentFitnessDemerits;
 /// Hyphen counts the candidate table holds directly.
 constexpr int kHyphenSlots = 8;
+/// Badness of lines with adjustment ratio 1 and 2 in size, as `score` works it out: lower
+/// bounds for lines stretched or shrunk further.
+constexpr double kStiffBadness = std::min(kMaxBadness, 100 * 1.0 * 1.0 * 1.0) + kLinePenalty;
+constexpr double kLooseBadness = std::min(kMaxBadness, 100 * 2.0 * 2.0 * 2.0) + kLinePenalty;
 
+/// A chosen line end and the node it follows, for reading the best path back.
 struct Node
 {
+    int breakIndex = -1;
+    int previous = -1;
+};
+
+/// A node lines may still start from, with what measuring those lines takes from its break
+/// copied in, so that the search reads one array.
+struct ActiveNode
+{
+    int node = 0; ///< index in the node list
     int breakIndex = -1;
     int line = 0;
     int hyphens = 0;
     int fitness = 1;
+    int startItem = 0;   ///< first item of the line after the break
+    int startTabs = 0;   ///< tab items before it
     double demerits = 0;
-    int previous = -1;
+    double startWidth = 0; ///< a split item's tail in front of that item
+    double natural = 0;  ///< prefix sums of the width model at `startItem`
+    double stretch = 0;
+    double shrink = 0;
 };
 
 struct Candidate
@@ -41,6 +61,37 @@ struct Candidate
     int hyphens = 0;
     double total = 0;
     int previous = -1;
+};
+
+/// The search's working lists, kept with their capacity between searches.
+struct SearchScratch
+{
+    std::vector<Node> nodes;
+    std::vector<ActiveNode> active;
+    std::vector<Candidate> candidates, kept;
+    std::vector<std::pair<double, int>> keyTotals;
+    std::vector<int*> touched;
+    bool busy = false; ///< a search uses it (a line provider may break another paragraph meanwhile)
+};
+
+/// Lends the thread's scratch lists to one search, or fresh ones when they are lent already.
+class ScratchLease
+{
+public:
+    ScratchLease()
+    {
+        thread_local SearchScratch kept;
+        lent = kept.busy ? &own : &kept;
+        lent->busy = true;
+    }
+    ~ScratchLease() { lent->busy = false; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    SearchScratch& operator*() const { return *lent; }
+
+private:
+    SearchScratch own;
+    SearchScratch* lent = nullptr;
 };
 
 bool isForced(const BreakPoint& b)
@@ -115,52 +166,132 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
 {
     const int count = int(breaks.size());
     const int ladder = format.hyphenLadderLimit;
-    std::vector<Node> nodes;
-    nodes.push_back({start, firstLine, hyphens, 1, 0, -1});
-    std::vector<int> active{0};
-    std::vector<int> stillActive;
-    std::vector<Candidate> candidates, kept;
-    std::vector<std::pair<double, int>> keyTotals;
+    // Working lists kept for the thread's next paragraph: the search runs on every keystroke.
+    const ScratchLease lease;
+    SearchScratch& scratch = *lease;
+    std::vector<Node>& nodes = scratch.nodes;
+    std::vector<ActiveNode>& active = scratch.active;
+    std::vector<Candidate>& candidates = scratch.candidates;
+    std::vector<Candidate>& kept = scratch.kept;
+    std::vector<std::pair<double, int>>& keyTotals = scratch.keyTotals;
+    std::vector<int*>& touched = scratch.touched;
+    nodes.clear();
+    active.clear();
+    touched.clear();
+    auto addNode = [&](int breakIndex, int line, int hyphenCount, int fitness, double demerits, int previous) {
+        const LineStart from = startAfter(breakIndex);
+        active.push_back({int(nodes.size()), breakIndex, line, hyphenCount, fitness, from.item, tabCount[from.item],
+                          demerits, from.width, naturalSum[from.item], stretchSum[from.item],
+                          shrinkSum[from.item]});
+        nodes.push_back({breakIndex, previous});
+    };
+    addNode(start, firstLine, hyphens, 1, 0, -1);
     int slotTable[4][kHyphenSlots];
     std::fill(&slotTable[0][0], &slotTable[0][0] + 4 * kHyphenSlots, -1);
-    std::vector<int*> touched;
 
     for (int i = start + 1; i < count; ++i) {
         const BreakPoint& b = std::as_const(breaks)[i];
         const bool forced = isForced(b);
         const bool hyphenBreak = b.kind == BreakKind::hyphen;
         const double indent = b.kind == BreakKind::end ? format.lastLineIndent : 0;
+        // The break's side of every line measured to it (see `measure`).
+        const int endItem = b.endItem;
+        const int endTabs = tabCount[endItem];
+        const double endNatural = naturalSum[endItem];
+        const double endStretch = stretchSum[endItem];
+        const double endShrink = shrinkSum[endItem];
+        const bool dropLetterSpace = b.endWidth == 0 && endItem > 0;
+        const double lastLetterSpace = dropLetterSpace ? letterSpace[endItem - 1] : 0;
+        const double lastLetterStretch = dropLetterSpace ? letterStretch[endItem - 1] : 0;
+        const double lastLetterShrink = dropLetterSpace ? letterShrink[endItem - 1] : 0;
+        int uniformFor = INT_MAX; // the uniform segment `uniformAvailable` was taken from
+        double uniformAvailable = 0;
+
+        // A candidate worse by more than kDominanceGap than the best one so far with the fewest
+        // hyphens at the table's line key would be dropped as dominated. A line whose ratio is
+        // at least 1 (or 2) in size costs at least these demerits, so such lines are not scored.
+        const bool canBeLoose = !isLastLine(b) && (justified || b.kind != BreakKind::end);
+        const double stiffDemerits = b.penalty * b.penalty + kStiffBadness * kStiffBadness;
+        const double looseDemerits = b.penalty * b.penalty + kLooseBadness * kLooseBadness;
+        const int fewestHyphens = hyphenBreak ? 1 : 0;
+        double bestPlain = std::numeric_limits<double>::infinity(); // least total with fewestHyphens
+
         candidates.clear();
-        stillActive.clear();
         for (int* slot : touched)
             *slot = -1;
         touched.clear();
         int tableKey = INT_MIN;
-        int best = -1;
+        bool hasBest = false; // bestNode is the node an overfull line would start from
+        ActiveNode bestNode;
         double bestOverflow = 0;
-        for (int n : active) {
-            const Node& node = nodes[n];
-            const LineSegment g = node.line >= uniformSegment ? std::as_const(segments)[uniformSegment]
-                                                              : segmentFor(node.line);
-            const double available = g.right - g.left - indent;
-            const LineMeasure m = measure(startAfter(node.breakIndex), b, g);
+        size_t stay = 0; // nodes that stay active move down to the front
+        for (size_t k = 0; k < active.size(); ++k) {
+            const ActiveNode& node = active[k];
+            // Segments past the uniform one are all alike; asking for others may request slots.
+            double available;
+            LineSegment g;
+            const bool uniform = node.line >= uniformSegment;
+            if (uniform) {
+                if (uniformFor != uniformSegment) {
+                    const LineSegment& u = std::as_const(segments)[uniformSegment];
+                    uniformAvailable = u.right - u.left - indent;
+                    uniformFor = uniformSegment;
+                }
+                available = uniformAvailable;
+            } else {
+                g = segmentFor(node.line);
+                available = g.right - g.left - indent;
+            }
+            LineMeasure m;
+            if (endItem > node.startItem && endTabs == node.startTabs) {
+                m = {endNatural - node.natural + node.startWidth + b.endWidth, endStretch - node.stretch,
+                     endShrink - node.shrink};
+                if (dropLetterSpace) {
+                    m.natural -= lastLetterSpace;
+                    m.stretch = std::max(0.0, m.stretch - lastLetterStretch);
+                    m.shrink = std::max(0.0, m.shrink - lastLetterShrink);
+                }
+            } else {
+                m = measure({node.startItem, node.startWidth}, b,
+                            uniform ? std::as_const(segments)[uniformSegment] : g);
+            }
             const double tightest = m.natural - m.shrink;
+            const bool stays = !forced && !(tightest - b.endWidth > available + kFitTolerance);
             if (tightest > available + kFitTolerance) {
-                const Node* bestNode = best >= 0 ? &nodes[best] : nullptr;
-                if (!bestNode || node.breakIndex > bestNode->breakIndex
-                    || (node.breakIndex == bestNode->breakIndex && node.demerits < bestNode->demerits)) {
-                    best = n;
+                if (!hasBest || node.breakIndex > bestNode.breakIndex
+                    || (node.breakIndex == bestNode.breakIndex && node.demerits < bestNode.demerits)) {
+                    hasBest = true;
+                    bestNode = node;
                     bestOverflow = tightest - available;
                 }
             } else if (!(hyphenBreak && ladder > 0 && node.hyphens >= ladder)) {
-                const Score s = score(adjustmentRatio(m, available, b), b, node.fitness, node.hyphens);
+                const int lineKey = std::min(uniformSegment, node.line + 1);
+                if (lineKey == tableKey && node.demerits + stiffDemerits > bestPlain + kDominanceGap) {
+                    // The slack shows those ratios without dividing (see adjustmentRatio).
+                    const double slack = available - m.natural;
+                    const auto looserThan = [&](double ratio) {
+                        return canBeLoose
+                            && (justified ? slack >= kFitTolerance && (m.stretch <= 1e-9 || slack >= ratio * m.stretch)
+                                          : slack > 0 && slack >= ratio * zone);
+                    };
+                    const bool fullyShrunk = justified && slack < 0 && (m.shrink <= 1e-9 || slack <= -m.shrink);
+                    if (fullyShrunk || looserThan(1)
+                        || (node.demerits + looseDemerits > bestPlain + kDominanceGap && looserThan(2))) {
+                        if (stays)
+                            active[stay++] = node;
+                        continue;
+                    }
+                }
+                const Score sc = score(adjustmentRatio(m, available, b), b, node.fitness, node.hyphens);
                 Candidate c;
                 c.line = node.line + 1;
-                c.lineKey = std::min(uniformSegment, c.line);
-                c.fitness = s.fitness;
+                c.lineKey = lineKey;
+                c.fitness = sc.fitness;
                 c.hyphens = hyphenBreak ? node.hyphens + 1 : 0;
-                c.total = s.demerits + node.demerits;
-                c.previous = n;
+                c.total = sc.demerits + node.demerits;
+                c.previous = node.node;
+                if (c.hyphens == fewestHyphens && (tableKey == INT_MIN || c.lineKey == tableKey))
+                    bestPlain = std::min(bestPlain, c.total);
                 // Candidates of the break's first line key are found through a table by
                 // fitness and hyphen count; any others by a search.
                 if (tableKey == INT_MIN)
@@ -186,19 +317,20 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                     *same = c;
                 }
             }
-            if (!forced && !(tightest - b.endWidth > available + kFitTolerance))
-                stillActive.push_back(n);
+            if (stays)
+                active[stay++] = node;
         }
+        active.resize(stay);
 
-        if (candidates.empty() && best >= 0 && (forced || stillActive.empty())) {
-            const Node& m = nodes[best];
+        if (candidates.empty() && hasBest && (forced || active.empty())) {
+            const ActiveNode& m = bestNode;
             Candidate c;
             c.line = m.line + 1;
             c.lineKey = std::min(uniformSegment, c.line);
             c.fitness = 1;
             c.hyphens = b.kind == BreakKind::hyphen ? m.hyphens + 1 : 0;
             c.total = (bestOverflow + 1) * kOverfullDemerits + m.demerits;
-            c.previous = best;
+            c.previous = m.node;
             candidates.push_back(c);
             overfull = true;
         }
@@ -237,22 +369,19 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
             candidates.swap(kept);
         }
 
-        active.swap(stillActive);
-        for (const Candidate& c : candidates) {
-            active.push_back(int(nodes.size()));
-            nodes.push_back({i, c.line, c.hyphens, c.fitness, c.total, c.previous});
-        }
+        for (const Candidate& c : candidates)
+            addNode(i, c.line, c.hyphens, c.fitness, c.total, c.previous);
     }
 
-    int winner = -1;
-    for (int n : active) {
-        if (nodes[n].breakIndex == count - 1 && (winner < 0 || nodes[n].demerits < nodes[winner].demerits))
-            winner = n;
+    const ActiveNode* winner = nullptr;
+    for (const ActiveNode& node : active) {
+        if (node.breakIndex == count - 1 && (!winner || node.demerits < winner->demerits))
+            winner = &node;
     }
-    if (winner < 0)
+    if (!winner)
         return findBreaksSingleLine(start, firstLine, hyphens);
     QList<int> result;
-    for (int n = winner; n >= 0 && nodes[n].previous >= 0; n = nodes[n].previous)
+    for (int n = winner->node; n >= 0 && nodes[n].previous >= 0; n = nodes[n].previous)
         result.append(nodes[n].breakIndex);
     std::reverse(result.begin(), result.end());
     return result;

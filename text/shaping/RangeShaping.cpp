@@ -159,11 +159,14 @@ ShapedPiece shapeWithVariant(const ShapedParagraph& paragraph, int variant, QStr
     QString s = v.uppercase ? text.toString().toUpper() : text.toString();
     s.replace(QChar(kNonBreakingHyphen), QChar(u'-'));
 
+    // The line breaker shapes the same word pieces (split ligatures) paragraph after paragraph.
     const FaceKey face{v.family, v.style};
-    std::vector<FaceKey> faces{face};
-    std::vector<CachedGlyph> glyphs;
-    double width = 0;
-    shapeWithTextLayout(s, shapingFont(face, {v.ligatures, v.openTypeSmallCaps}), face, glyphs, faces, width);
+    const ShapingFlags flags{v.ligatures, v.openTypeSmallCaps};
+    ShapeCache& cache = ShapeCache::forThread();
+    const ShapedWord& shaped = cache.shapeWord(cache.fontId(face, flags), shapingFont(face, flags), face, s);
+    const auto own = std::find(cache.faces.cbegin(), cache.faces.cend(), face);
+    const int ownFace = own == cache.faces.cend() ? -1 : int(own - cache.faces.cbegin());
+    const std::vector<CachedGlyph>& glyphs = shaped.glyphs;
 
     const double scale = v.size / kFontPixelSize;
     ShapedPiece piece;
@@ -173,10 +176,10 @@ ShapedPiece shapeWithVariant(const ShapedParagraph& paragraph, int variant, QStr
         if (i == 0 || glyph.cluster != glyphs[i - 1].cluster)
             ++clusters;
         // Glyphs Qt took from another face cannot be drawn in the variant's face.
-        if (glyph.face == 0)
+        if (glyph.face == ownFace)
             piece.glyphs.append({glyph.glyph, glyph.x * scale * v.horizontalScale, glyph.y * scale * v.verticalScale});
     }
-    piece.width = std::max(1, clusters) * perMille(f.tracking, v.size) + scale * v.horizontalScale * width;
+    piece.width = std::max(1, clusters) * perMille(f.tracking, v.size) + scale * v.horizontalScale * shaped.width;
     return piece;
 }
 
