@@ -7,6 +7,8 @@
 
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
 #include "text/compose/ComposerRecords.h"
 
 #include <QRectF>
@@ -37,6 +39,22 @@ public:
 
     /// A new main story of `text`.
     core::Id addStory(const QString& text = {}) { return builder.addStory(text); }
+
+    /// A new main story of `text` set in DejaVu Serif 10 on `leading`.
+    core::Id addBodyStory(const QString& text, double leading)
+    {
+        model::CharProps body;
+        body.fontFamily = QStringLiteral("DejaVu Serif");
+        body.size = 10;
+        body.leading = leading;
+        const core::Id story = addStory(text);
+        builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            s.mapCharAttrs(0, s.length(),
+                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, body }); });
+        });
+        return story;
+    }
 
     /// A text frame of `object`'s shape on the page at `pageIndex`, threaded last into `story`.
     core::Id addFrame(core::Id story, model::PageObject object, int pageIndex = 0)

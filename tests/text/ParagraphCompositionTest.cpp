@@ -245,16 +245,7 @@ protected:
     /// pages, with fixed first baselines.
     void makeStory(const QString& text, const QRectF& rect, int columns = 2)
     {
-        model::CharProps body;
-        body.fontFamily = QStringLiteral("DejaVu Serif");
-        body.size = 10;
-        body.leading = kLeading;
-        story = fixture.addStory(text);
-        fixture.builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(story);
-            s.mapCharAttrs(0, s.length(),
-                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, body }); });
-        });
+        story = fixture.addBodyStory(text, kLeading);
         model::TextFrameOptions options = test::columnOptions(columns, 10);
         options.firstBaseline = model::FirstBaseline::fixed;
         options.firstBaselineMin = kLeading;

@@ -272,9 +272,7 @@ struct ComposedStory
     QList<bool> changed; ///< per frame: its layout differs from the previous one
 };
 
-/// Composes one story. Only the parts built so far are here: frames, columns and wrap, break
-/// targets, list labels, marker contexts, the shaped-text cache and paragraphs in columns; the story step that
-/// drives them belongs to the story composer.
+/// Composes one story through its thread of frames; lives for one story step.
 class Composer
 {
 public:
@@ -335,6 +333,14 @@ public:
     /// Sets the story's first line along the outline of its first frame's object into the
     /// layout's `pathBlock` and one paragraph record; everything else is overset.
     void composePathText();
+    /// Sets the story through its frames, reusing what the previous layout still gets right;
+    /// the result's layout is always set, with one frame entry per frame area.
+    ComposedStory layOutStory();
+    /// The document settings composition depends on, as one comparable text.
+    QString settingsSignature() const;
+    /// Renumbers footnotes that restart per page, spread or section by where they were placed;
+    /// true when a number changed.
+    bool renumberFootnotes();
 
 private:
     /// Walks the frames from the one holding `column` onward for one on another page whose

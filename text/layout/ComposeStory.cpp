@@ -1,7 +1,4 @@
-// The story step the driver calls by default, the frame layouts it builds, and the recolouring
-// of a story layout after a swatch change. Until the story composer sets text into columns, a
-// story is laid out as its frames without lines: every frame of the thread gets an empty layout
-// and the last one reports the whole story overset, so readers see frames and never a gap.
+// The recolouring of a story layout after a swatch change.
 
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
@@ -12,53 +9,9 @@
 
 namespace qv::text::detail {
 
-ComposedStory composeStory(ComposerContext& context, const StoryJob& job)
-{
-    if (!context.document)
-        return {};
-    Composer composer(context, job);
-    composer.prepareFrames(0);
-    StoryLayout& layout = *composer.layout;
-    const int length = composer.story ? composer.story->length() : 0;
-    layout.fits = length == 0;
-    layout.oversetLength = length;
-    layout.statistics.characters = length;
-    layout.statistics.oversetCharacters = length;
+// composeStory, the story step itself, lives in text/compose/StoryComposer.cpp.
 
-    std::vector<std::shared_ptr<const FrameLayout>> frames;
-    buildFrameLayouts(frames, context, layout, 0);
-    ComposedStory result;
-    result.layout = composer.layout;
-    result.frames = QList<std::shared_ptr<const FrameLayout>>(frames.cbegin(), frames.cend());
-    result.changed = QList<bool>(result.frames.size(), true);
-    return result;
-}
-
-void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
-    const StoryLayout& story, int firstFrame)
-{
-    Q_UNUSED(context);
-    const qsizetype count = story.frames.size();
-    out.resize(static_cast<size_t>(count));
-    for (qsizetype j = std::max(firstFrame, 0); j < count; ++j) {
-        const FrameArea& area = story.frames.at(j);
-        auto frame = std::make_shared<FrameLayout>();
-        frame->key = FrameKey { area.frameId, area.pageId };
-        frame->story = story.key.story;
-        frame->spread = area.spread;
-        frame->master = area.masterId;
-        frame->page = area.pageId;
-        frame->pageIndex = area.pageIndex;
-        frame->toPage = area.toPage;
-        frame->onPath = story.pathText;
-        if (j == count - 1) {
-            frame->lastFrame = true;
-            frame->overset = story.oversetLength > 0 && !story.aborted;
-            frame->oversetCharacters = story.oversetLength;
-        }
-        out[static_cast<size_t>(j)] = frame;
-    }
-}
+// buildFrameLayouts lives in text/compose/FrameResults.cpp.
 
 namespace {
 

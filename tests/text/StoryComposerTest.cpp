@@ -1,0 +1,303 @@
+#include "ComposeFixture.h"
+
+#include "model/snapshot/ChangeSet.h"
+#include "model/story/ParaProps.h"
+#include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/layout/DocumentLayout_p.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+using namespace qv;
+using text::DocumentLayout;
+using text::FrameKey;
+using text::UpdateResult;
+using text::detail::StoryLayout;
+
+namespace {
+
+/// Leading of the body text; frames of kFrameHeight take four of its lines.
+constexpr double kLeading = 12;
+constexpr double kFrameHeight = 52;
+
+/// `count` one-word paragraphs "p0", "p1", ...
+QString paragraphs(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words.append(QStringLiteral("p") + QString::number(i));
+    return words.join(QChar(0x2029));
+}
+
+/// A story in DejaVu Serif 10/12 threaded through one frame per page, laid out by the driver.
+class StoryComposer : public ::testing::Test
+{
+protected:
+    /// The story of `text` in frames of `rect` with `options` (one column, fixed first baseline when unset).
+    void makeStory(const QString& text, const QRectF& rect = QRectF(0, 0, 300, kFrameHeight),
+        std::optional<model::TextFrameOptions> options = {})
+    {
+        story = fixture.addBodyStory(text, kLeading);
+        if (!options) {
+            options = test::columnOptions(1);
+            options->firstBaseline = model::FirstBaseline::fixed;
+            options->firstBaselineMin = kLeading;
+        }
+        for (int page = 0; page < int(fixture.data()->pages.size()); ++page) {
+            const core::Id frame = fixture.addFrame(story, rect, page, options);
+            keys.append(FrameKey { frame, fixture.builder.page(page) });
+        }
+    }
+
+    /// Lays out the current snapshot with no change information.
+    UpdateResult updateNow()
+    {
+        before = fixture.data();
+        return layout.update(before, nullptr, {});
+    }
+
+    /// Runs `edit` as one step and lays out what it changed.
+    template<typename Edit> UpdateResult editAndUpdate(Edit&& edit)
+    {
+        edit();
+        const std::shared_ptr<const model::DocumentData> after = fixture.data();
+        const model::ChangeSet change = model::computeChanges(*before, *after);
+        before = after;
+        return layout.update(after, &change, {});
+    }
+
+    /// The story's composed layout in `result`.
+    const StoryLayout* storyOf(const UpdateResult& result) const { return result.layout.storyLayout(story, 0); }
+
+    /// Story column of every paragraph's first line.
+    static QList<int> firstLineColumns(const StoryLayout& composed)
+    {
+        QList<int> columns;
+        for (const text::detail::ParaRecord& record : composed.paragraphs)
+            columns.append(record.composed && !record.composed->lines.isEmpty() ? record.composed->lines.constFirst().column : -1);
+        return columns;
+    }
+
+    test::ComposeFixture fixture { 3 };
+    DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+    core::Id story = core::kNoId;
+    QList<FrameKey> keys;
+};
+
+TEST_F(StoryComposer, TextFlowsThroughTheThreadAndOnlyTheLastFrameReportsOverset)
+{
+    struct Case
+    {
+        const char* name;
+        int paragraphs;
+        QList<int> columns; // first-line column of each composed paragraph
+        bool fits;
+    };
+    const Case cases[] = {
+        { "fits in three frames", 10, { 0, 0, 0, 0, 1, 1, 1, 1, 2, 2 }, true },
+        { "two paragraphs overset", 14, { 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, -1 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture = test::ComposeFixture(3);
+        layout.reset();
+        keys.clear();
+        makeStory(paragraphs(c.paragraphs));
+        const UpdateResult result = updateNow();
+        ASSERT_TRUE(result.complete);
+        const StoryLayout* composed = storyOf(result);
+        ASSERT_TRUE(composed);
+        EXPECT_EQ(firstLineColumns(*composed).mid(0, c.columns.size()), c.columns);
+        EXPECT_EQ(composed->fits, c.fits);
+        EXPECT_EQ(result.changedFrames, keys);
+
+        const model::Story& text = *fixture.data()->story(story);
+        // Overset characters: everything from the first paragraph that found no place on.
+        const int oversetStart = c.fits ? text.length() : text.paragraph(12).start;
+        EXPECT_EQ(composed->oversetLength, text.length() - oversetStart);
+        EXPECT_EQ(result.layout.oversetCount(story), text.length() - oversetStart);
+        for (int f = 0; f < keys.size(); ++f) {
+            SCOPED_TRACE(f);
+            const text::FrameLayout* frame = result.layout.frame(keys.at(f));
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(frame->overset, !c.fits && f == keys.size() - 1);
+        }
+    }
+}
+
+TEST_F(StoryComposer, EditReusesTheFramesItDidNotReach)
+{
+    // Ten paragraphs: four in each of the first two frames, the last two in frame 3.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        QList<int> changed; // frame indices
+        int copied; // leading paragraph records that must be shared with the previous layout
+    };
+    const Case cases[] = {
+        { "typing in the last paragraph",
+            [this] {
+                fixture.builder.build([&](model::Draft& draft) {
+                    model::Story& s = *draft.story(story);
+                    s.insert(s.length(), model::makeStoryText(QStringLiteral("x"), s.insertionCharAttr(s.length())));
+                });
+            },
+            { 2 }, 8 },
+        { "a new footnote prefix composes everything",
+            [this] {
+                model::DocumentSettings settings = fixture.data()->settings;
+                settings.footnotes.prefix = QStringLiteral("[");
+                ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
+            },
+            { 0, 1, 2 }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture = test::ComposeFixture(3);
+        layout.reset();
+        keys.clear();
+        makeStory(paragraphs(10));
+        const UpdateResult first = updateNow();
+        ASSERT_TRUE(first.complete);
+        const StoryLayout* old = storyOf(first);
+        ASSERT_TRUE(old && old->fits);
+        ASSERT_EQ(firstLineColumns(*old), (QList<int> { 0, 0, 0, 0, 1, 1, 1, 1, 2, 2 }));
+
+        const UpdateResult second = editAndUpdate(c.edit);
+        ASSERT_TRUE(second.complete);
+        QList<FrameKey> changed;
+        for (const int f : c.changed)
+            changed.append(keys.at(f));
+        EXPECT_EQ(second.changedFrames, changed);
+        for (int f = 0; f < keys.size(); ++f) {
+            SCOPED_TRACE(f);
+            const bool same = second.layout.frame(keys.at(f)) == first.layout.frame(keys.at(f));
+            EXPECT_EQ(same, !c.changed.contains(f));
+        }
+        const StoryLayout* fresh = storyOf(second);
+        ASSERT_TRUE(fresh);
+        ASSERT_EQ(fresh->paragraphs.size(), 10);
+        for (int i = 0; i < c.copied; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fresh->paragraphs.at(i).composed, old->paragraphs.at(i).composed);
+        }
+    }
+}
+
+TEST_F(StoryComposer, ListAddedToAStoryWithoutListsGetsItsLabels)
+{
+    makeStory(paragraphs(3));
+    ASSERT_TRUE(updateNow().complete);
+    const UpdateResult result = editAndUpdate([this] {
+        model::ParaProps numbered;
+        numbered.listType = core::ListType::numbers;
+        numbered.listLevel = 1;
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(story)->setParaAttr(1, model::makeParaAttr(core::kNoId, numbered));
+        });
+    });
+    const StoryLayout* composed = storyOf(result);
+    ASSERT_TRUE(composed);
+    EXPECT_TRUE(composed->hasLists);
+    EXPECT_EQ(composed->labels.value(0), QString());
+    EXPECT_FALSE(composed->labels.value(1).isEmpty());
+}
+
+TEST_F(StoryComposer, AutoWidthFrameTakesTheWidestLine)
+{
+    model::TextFrameOptions options = test::columnOptions(1);
+    options.autoSize = model::AutoSize::width;
+    fixture = test::ComposeFixture(1);
+    makeStory(QStringLiteral("Short") + QChar(0x2029) + QStringLiteral("A somewhat longer line of text"),
+        QRectF(0, 0, 40, 100), options);
+    const UpdateResult result = updateNow();
+    const StoryLayout* composed = storyOf(result);
+    ASSERT_TRUE(composed);
+    ASSERT_EQ(composed->paragraphs.size(), 2);
+    EXPECT_TRUE(composed->fits);
+    double widest = 0;
+    for (const text::detail::ParaRecord& record : composed->paragraphs) {
+        // Neither paragraph breaks at the width found.
+        ASSERT_EQ(record.composed->lines.size(), 1);
+        widest = std::max(widest, record.composed->lines.constFirst().naturalWidth);
+    }
+    ASSERT_EQ(composed->frames.size(), 1);
+    EXPECT_DOUBLE_EQ(composed->frames.constFirst().bounds.width(), std::ceil((widest + 0.01) * 100) / 100);
+}
+
+TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
+{
+    struct Case
+    {
+        const char* name;
+        bool balance;
+        int columns;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        { "balanced", true, 2, { 0, 0, 0, 1, 1, 1 } },
+        { "not asked to balance", false, 2, { 0, 0, 0, 0, 0, 0 } },
+        { "one column has nothing to balance", true, 1, { 0, 0, 0, 0, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture = test::ComposeFixture(1);
+        layout.reset();
+        keys.clear();
+        model::TextFrameOptions options = test::columnOptions(c.columns);
+        options.firstBaseline = model::FirstBaseline::fixed;
+        options.firstBaselineMin = kLeading;
+        options.balanceColumns = c.balance;
+        makeStory(paragraphs(6), QRectF(0, 0, 300, 200), options);
+        const UpdateResult result = updateNow();
+        const StoryLayout* composed = storyOf(result);
+        ASSERT_TRUE(composed);
+        EXPECT_TRUE(composed->fits);
+        EXPECT_EQ(firstLineColumns(*composed), c.expected);
+    }
+}
+
+TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
+{
+    fixture = test::ComposeFixture(2);
+    makeStory(paragraphs(2));
+    model::DocumentSettings settings = fixture.data()->settings;
+    settings.footnotes.restart = model::FootnoteRestart::eachPage;
+    ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
+
+    text::detail::Composer composer = fixture.composer(story);
+    composer.prepareFrames(0);
+    ASSERT_EQ(composer.layout->columns.size(), 2);
+    // Footnotes 901..905 numbered 1..5 in text order: three placed in the frame on page 1, two on page 2.
+    const QList<core::Id> notes { 901, 902, 903, 904, 905 };
+    text::detail::ParaRecord one;
+    text::detail::ParaRecord two;
+    for (int i = 0; i < notes.size(); ++i) {
+        composer.layout->footnoteNumbers.insert(notes.at(i), i + 1);
+        text::detail::FootnotePlacement placement;
+        placement.story = notes.at(i);
+        placement.column = i < 3 ? 0 : 1;
+        (i < 3 ? one : two).footnotes.append(placement);
+    }
+    // The continuation of a split footnote counts for nothing.
+    text::detail::FootnotePlacement continued = two.footnotes.constFirst();
+    continued.firstLine = 2;
+    two.footnotes.append(continued);
+    composer.layout->paragraphs = { one, two };
+
+    EXPECT_TRUE(composer.renumberFootnotes());
+    QList<int> numbers;
+    for (const core::Id id : notes)
+        numbers.append(composer.layout->footnoteNumbers.value(id));
+    EXPECT_EQ(numbers, (QList<int> { 1, 2, 3, 1, 2 }));
+    EXPECT_FALSE(composer.renumberFootnotes());
+}
+
+} // namespace

@@ -1,0 +1,572 @@
+// Frame results: a composed story, which knows only the columns its lines, tables and
+// footnotes landed in, turned into one frame layout per frame with vertical justification,
+// footnote areas, the overset state and the size an auto-sizing frame asks for.
+
+#include "model/snapshot/DocumentData.h"
+#include "text/compose/BlockRecords.h"
+#include "text/compose/ShapedTextCache.h"
+#include "text/layout/DocumentLayout_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qv::text::detail {
+
+namespace {
+
+/// Free space at or below this leaves a column as composed: rounding, not room.
+constexpr double kMinFreeSpace = 0.01;
+/// Offsets closer than this share one text block.
+constexpr double kSameOffset = 1e-9;
+/// Narrowest box an empty line adds to the content bounds, so it still counts.
+constexpr double kMinLineBoxWidth = 0.01;
+/// Size change below this is rounding and does not ask an auto-sizing frame to resize.
+constexpr double kAutoSizeTolerance = 0.01;
+/// Height of a path glyph's box as a multiple of its size: room for descenders.
+constexpr double kPathGlyphHeight = 1.3;
+
+/// One line placed in a column.
+struct ColumnLine
+{
+    const ParaRecord* record = nullptr; ///< its paragraph
+    int line = 0; ///< index in the paragraph's lines
+};
+
+/// A paragraph rule placed in a column, with the line it belongs to.
+struct ColumnRule
+{
+    RuleBox box; ///< the rule, frame-local
+    FillBox fill; ///< its filled box
+    int line = -1; ///< index in the column's lines
+};
+
+/// An anchored object placed in a column, with the line holding it when that line is there.
+struct ColumnAnchored
+{
+    const AnchoredPlacement* placement = nullptr; ///< the placement
+    int line = -1; ///< index in the column's lines; -1 unknown
+};
+
+/// Everything composition put into one story column.
+struct ColumnContent
+{
+    QList<ColumnLine> lines; ///< top to bottom
+    QList<const TableSlice*> tables; ///< slices in story order
+    QList<const FootnotePlacement*> footnotes; ///< pieces in story order
+    QList<ColumnAnchored> anchored; ///< inline objects
+    QList<const TextBlock*> inlineFrames; ///< composed inline text frames
+    QList<ColumnRule> rules; ///< paragraph rules
+};
+
+/// The composed line an entry names.
+const ComposedLine& lineOf(const ColumnLine& entry)
+{
+    return entry.record->composed->lines.at(entry.line);
+}
+
+/// Story position where the entry's line starts.
+int lineStart(const ColumnLine& entry)
+{
+    return entry.record->start + lineOf(entry).start;
+}
+
+/// Story position after the entry's line.
+int lineEnd(const ColumnLine& entry)
+{
+    return entry.record->start + lineOf(entry).end;
+}
+
+/// Story position of block line `line`'s start, or its end when `end` is set.
+int blockLinePosition(const BlockLine& line, bool end)
+{
+    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
+        return line.paragraphStart;
+    const ComposedLine& composed = line.paragraph->lines.at(line.line);
+    return line.paragraphStart + (end ? composed.end : composed.start);
+}
+
+/// A copy of `slice` moved by (dx, dy), its cells' block indices raised by `blockOffset`.
+TableSlice movedSlice(const TableSlice& slice, double dx, double dy, int blockOffset)
+{
+    TableSlice moved = slice;
+    moved.rect.translate(dx, dy);
+    for (double& edge : moved.rowEdges)
+        edge += dy;
+    for (double& edge : moved.columnEdges)
+        edge += dx;
+    for (PlacedCell& cell : moved.cells) {
+        cell.rect.translate(dx, dy);
+        cell.contentRect.translate(dx, dy);
+        if (cell.blockIndex >= 0)
+            cell.blockIndex += blockOffset;
+    }
+    for (FillBox& fill : moved.fills)
+        fill.rect.translate(dx, dy);
+    for (TableRule& rule : moved.rules)
+        rule.line.translate(dx, dy);
+    return moved;
+}
+
+/// The story position where frame `firstFrame` starts: the end of the last line placed in an
+/// earlier column. `from` is the first record that may reach that frame.
+int startPosition(const StoryLayout& story, qsizetype from, int firstColumn)
+{
+    for (qsizetype i = std::min(from, story.paragraphs.size() - 1); i >= 0; --i) {
+        const ParaRecord& record = story.paragraphs.at(i);
+        if (!record.composed)
+            continue;
+        const QList<ComposedLine>& lines = record.composed->lines;
+        for (qsizetype l = lines.size() - 1; l >= 0; --l) {
+            const int column = lines.at(l).column;
+            if (column >= 0 && column < firstColumn)
+                return record.start + lines.at(l).end;
+        }
+    }
+    return 0;
+}
+
+/// The index a column entry has in `columns`, or -1 when it lies outside [first, first + size).
+qsizetype slotOf(int column, int firstColumn, qsizetype count)
+{
+    const qsizetype index = qsizetype(column) - firstColumn;
+    return index >= 0 && index < count ? index : -1;
+}
+
+/// Sorts what the records from `from` on placed into the columns from `firstColumn` on.
+QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, int firstColumn)
+{
+    QList<ColumnContent> columns(std::max<qsizetype>(0, story.columns.size() - firstColumn));
+    const qsizetype count = columns.size();
+    for (qsizetype i = from; i < story.paragraphs.size(); ++i) {
+        const ParaRecord& record = story.paragraphs.at(i);
+        QList<int> placedAt; // per paragraph line, its index in its column's lines; -1 none
+        if (record.composed) {
+            const ComposedParagraph& composed = *record.composed;
+            placedAt.fill(-1, composed.lines.size());
+            for (qsizetype l = 0; l < composed.lines.size(); ++l) {
+                const qsizetype slot = slotOf(composed.lines.at(l).column, firstColumn, count);
+                if (slot < 0)
+                    continue;
+                placedAt[l] = int(columns[slot].lines.size());
+                columns[slot].lines.append({ &record, int(l) });
+            }
+            if (!composed.lines.isEmpty()) {
+                const core::ParaFormat* format = record.shaped ? &record.shaped->format : nullptr;
+                for (const RuleBox& rule : composed.rules) {
+                    const int line = rule.above ? 0 : int(composed.lines.size() - 1);
+                    const qsizetype slot = slotOf(composed.lines.at(line).column, firstColumn, count);
+                    if (slot < 0)
+                        continue;
+                    ColumnRule entry;
+                    entry.box = rule;
+                    entry.fill.rect = rule.rect;
+                    entry.line = placedAt.at(line);
+                    if (format) {
+                        const core::RuleFormat& ruleFormat = rule.above ? format->ruleAbove : format->ruleBelow;
+                        entry.fill.color = ruleFormat.color;
+                        entry.fill.swatch = ruleFormat.swatch;
+                        entry.fill.tint = ruleFormat.tint;
+                    }
+                    columns[slot].rules.append(entry);
+                }
+            }
+        }
+        for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
+            if (!table)
+                continue;
+            for (const TableSlice& slice : table->slices) {
+                const qsizetype slot = slotOf(slice.column, firstColumn, count);
+                if (slot >= 0)
+                    columns[slot].tables.append(&slice);
+            }
+        }
+        for (const FootnotePlacement& footnote : record.footnotes) {
+            const qsizetype slot = slotOf(footnote.column, firstColumn, count);
+            if (slot >= 0)
+                columns[slot].footnotes.append(&footnote);
+        }
+        for (qsizetype a = 0; a < record.anchored.size() && a < record.anchoredColumns.size(); ++a) {
+            const qsizetype slot = slotOf(record.anchoredColumns.at(a), firstColumn, count);
+            if (slot < 0)
+                continue;
+            const AnchoredPlacement& placement = record.anchored.at(a);
+            const int line = placement.line >= 0 && placement.line < placedAt.size() ? placedAt.at(placement.line) : -1;
+            // A line placed in another column says nothing about this one.
+            const bool sameColumn = line >= 0 && columns[slot].lines.value(line).record == &record
+                && columns[slot].lines.value(line).line == placement.line;
+            columns[slot].anchored.append({ &placement, sameColumn ? line : -1 });
+        }
+        for (qsizetype b = 0; b < record.inlineFrames.size() && b < record.inlineFrameColumns.size(); ++b) {
+            const qsizetype slot = slotOf(record.inlineFrameColumns.at(b), firstColumn, count);
+            if (slot >= 0)
+                columns[slot].inlineFrames.append(&record.inlineFrames.at(b));
+        }
+    }
+    return columns;
+}
+
+/// How far each line of a column moves down, and how far everything else moves.
+struct ColumnOffsets
+{
+    QList<double> lines; ///< per line
+    double other = 0; ///< tables, anchored objects and inline frames
+};
+
+/// Vertical justification of one column with `free` points below its content.
+ColumnOffsets justifyColumn(const ColumnContent& content, model::VerticalJustification mode, double free,
+    double paragraphSpacingLimit)
+{
+    ColumnOffsets offsets;
+    const qsizetype count = content.lines.size();
+    offsets.lines.fill(0, count);
+    if (free <= kMinFreeSpace)
+        return offsets;
+    switch (mode) {
+    case model::VerticalJustification::top:
+        break;
+    case model::VerticalJustification::center:
+        offsets.lines.fill(free / 2, count);
+        offsets.other = free / 2;
+        break;
+    case model::VerticalJustification::bottom:
+        offsets.lines.fill(free, count);
+        offsets.other = free;
+        break;
+    case model::VerticalJustification::justify: {
+        if (count < 2)
+            break; // a single line stays at the top
+        int gaps = 0;
+        for (qsizetype k = 1; k < count; ++k)
+            gaps += content.lines.at(k).line == 0 ? 1 : 0;
+        const double paragraphGap
+            = gaps >= 1 && paragraphSpacingLimit > 0 ? std::min(free / gaps, paragraphSpacingLimit) : 0;
+        const double lineGap = (free - gaps * paragraphGap) / double(count - 1);
+        // Line k gets the paragraph gaps above it plus k even shares of the rest.
+        double paragraphShift = 0;
+        for (qsizetype k = 1; k < count; ++k) {
+            if (content.lines.at(k).line == 0)
+                paragraphShift += paragraphGap;
+            offsets.lines[k] = paragraphShift + double(k) * lineGap;
+        }
+        break;
+    }
+    }
+    return offsets;
+}
+
+/// The offset of column line `line`, or `fallback` when the line is not in the column.
+double offsetOf(const ColumnOffsets& offsets, int line, double fallback)
+{
+    return line >= 0 && line < offsets.lines.size() ? offsets.lines.at(line) : fallback;
+}
+
+/// `box` joined to `bounds`; a null `bounds` takes `box` as it is.
+void grow(QRectF& bounds, const QRectF& box)
+{
+    bounds = bounds.isNull() ? box : bounds.united(box);
+}
+
+/// The part of a frame layout's build that runs column by column.
+struct FrameBuilder
+{
+    const ComposerContext& context; ///< the run, for the document's footnote options
+    const StoryLayout& story; ///< the story laid out
+    const FrameArea& area; ///< the frame being built
+    FrameLayout& frame; ///< its layout
+    int& position; ///< the running story position
+    double contentBottom = 0; ///< lowest content of the frame
+    bool textStarted = false; ///< a column of this frame had lines
+
+    /// Adds the lines of `content`, moved by `offsets`, as runs of equally moved blocks.
+    void addLines(const ColumnContent& content, const ColumnOffsets& offsets, int column, FrameColumn& out)
+    {
+        const QList<ColumnLine>& lines = content.lines;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const double offset = offsets.lines.at(k);
+            if (k == 0 || std::abs(offset - offsets.lines.at(k - 1)) > kSameOffset) {
+                TextBlock block;
+                block.kind = TextBlockKind::frameText;
+                block.story = story.key.story;
+                block.column = column;
+                if (offset != 0)
+                    block.transform = QTransform::fromTranslate(0, offset);
+                block.textStart = lineStart(lines.at(k));
+                frame.blocks.append(block);
+            }
+            const ColumnLine& entry = lines.at(k);
+            const ComposedLine& line = lineOf(entry);
+            TextBlock& block = frame.blocks.last();
+            block.lines.append({ entry.record->composed, entry.line, entry.record->paragraph, entry.record->start });
+            block.textEnd = lineEnd(entry);
+            grow(frame.contentBounds,
+                QRectF(line.x, line.baseline - line.ascent + offset, std::max(kMinLineBoxWidth, line.width),
+                    line.ascent + line.descent));
+        }
+        if (lines.isEmpty())
+            return;
+        const ComposedLine& first = lineOf(lines.constFirst());
+        const ComposedLine& last = lineOf(lines.constLast());
+        out.contentTop = first.baseline - first.ascent + offsets.lines.constFirst();
+        out.contentBottom = last.baseline + last.descent + offsets.lines.constLast();
+        if (!textStarted)
+            frame.textStart = lineStart(lines.constFirst());
+        textStarted = true;
+        position = lineEnd(lines.constLast());
+        frame.textEnd = position;
+        frame.lineCount += int(lines.size());
+    }
+
+    /// Adds the rules, anchored objects, inline frames and table slices of `content`.
+    void addObjects(const ColumnContent& content, const ColumnOffsets& offsets, int column, FrameColumn& out)
+    {
+        const double e = offsets.other;
+        for (const ColumnRule& rule : content.rules) {
+            // A rule keeps to its paragraph, which justification may move apart from the rest.
+            const double dy = offsetOf(offsets, rule.line, e);
+            FillBox fill = rule.fill;
+            fill.rect.translate(0, dy);
+            RuleBox box = rule.box;
+            box.rect.translate(0, dy);
+            frame.fills.append(fill);
+            frame.paragraphRules.append(box);
+        }
+        for (const ColumnAnchored& entry : content.anchored) {
+            const double dy = offsetOf(offsets, entry.line, e);
+            AnchoredPlacement placement = *entry.placement;
+            placement.transform = placement.transform * QTransform::fromTranslate(0, dy);
+            placement.bounds.translate(0, dy);
+            frame.anchored.append(placement);
+        }
+        for (const TextBlock* inlineFrame : content.inlineFrames) {
+            TextBlock block = *inlineFrame;
+            block.column = column;
+            block.transform = block.transform * QTransform::fromTranslate(0, e);
+            frame.blocks.append(block);
+        }
+        for (const TableSlice* slice : content.tables) {
+            TableSlice moved = movedSlice(*slice, 0, e, int(frame.blocks.size()));
+            // Nested tables are listed beside their parent, already in place.
+            const QList<TableSlice> nested = std::exchange(moved.nestedSlices, {});
+            grow(frame.contentBounds, moved.rect);
+            out.contentBottom = std::max(out.contentBottom, moved.rect.bottom());
+            frame.tables.append(moved);
+            for (const TableSlice& inner : nested) {
+                TableSlice movedInner = movedSlice(inner, 0, e, int(frame.blocks.size()));
+                movedInner.nestedSlices.clear();
+                frame.tables.append(movedInner);
+            }
+        }
+    }
+
+    /// Places the footnote area of `content` at the foot of column slot `slot`.
+    void addFootnotes(const ColumnContent& content, const ColumnArea& slot, int column, double lastBottom,
+        double footnoteHeight, FrameColumn& out)
+    {
+        const model::FootnoteOptions options
+            = context.document ? context.document->settings.footnotes : model::FootnoteOptions {};
+        const double top = slot.growable ? std::max(lastBottom, out.contentBottom) : slot.limit - footnoteHeight;
+        out.footnoteTop = top;
+        const QRectF rect = slot.rect;
+        FootnoteArea notes;
+        notes.column = column;
+        notes.rect = QRectF(rect.left(), top, rect.width(), footnoteHeight);
+        if (options.ruleOn && options.ruleWeight > 0) {
+            const double ruleY = top + options.ruleOffset + options.ruleWeight / 2;
+            const double left = rect.left() + options.ruleLeftIndent;
+            notes.rule = QLineF(left, ruleY, std::min(left + options.ruleWidth, rect.right()), ruleY);
+            notes.ruleWeight = options.ruleWeight;
+            notes.ruleSwatch = options.ruleSwatch;
+            notes.ruleTint = options.ruleTint;
+            if (context.document)
+                notes.ruleColor = context.document->swatchColor(options.ruleSwatch, options.ruleTint);
+        }
+        double y = top;
+        for (const FootnotePlacement* placement : content.footnotes) {
+            if (!notes.stories.contains(placement->story))
+                notes.stories.append(placement->story);
+            const BlockLayout* block = placement->block.get();
+            const qsizetype available = block
+                ? std::min({ block->lines.size(), block->lineTops.size(), block->lineBottoms.size() })
+                : 0;
+            const qsizetype first = std::clamp<qsizetype>(placement->firstLine, 0, available);
+            const qsizetype end = std::clamp<qsizetype>(qsizetype(placement->firstLine) + placement->lineCount, first, available);
+            if (first == end) {
+                // Nothing composed to show; keep the room composition reserved.
+                y += placement->height;
+                continue;
+            }
+            const double linesTop = block->lineTops.at(first);
+            TextBlock text;
+            text.kind = TextBlockKind::footnoteText;
+            text.story = placement->story;
+            text.column = column;
+            text.footnoteNumber = placement->number;
+            text.transform = QTransform::fromTranslate(rect.left(), y + placement->spaceBefore - linesTop);
+            text.lines = block->lines.mid(first, end - first);
+            text.textStart = blockLinePosition(text.lines.constFirst(), false);
+            text.textEnd = blockLinePosition(text.lines.constLast(), true);
+            for (const AnchoredPlacement& anchored : block->anchored) {
+                AnchoredPlacement moved = anchored;
+                moved.transform = moved.transform * text.transform;
+                moved.bounds = text.transform.mapRect(moved.bounds);
+                frame.anchored.append(moved);
+            }
+            // Inline frames travel with the footnote's first piece only.
+            if (first == 0) {
+                for (const TextBlock& inlineFrame : block->inlineFrames) {
+                    TextBlock moved = inlineFrame;
+                    moved.column = column;
+                    moved.transform = moved.transform * text.transform;
+                    frame.blocks.append(moved);
+                }
+            }
+            frame.blocks.append(text);
+            y += placement->spaceBefore + block->lineBottoms.at(end - 1) - linesTop;
+        }
+        grow(frame.contentBounds, notes.rect);
+        contentBottom = std::max(contentBottom, notes.rect.bottom());
+        frame.footnoteAreas.append(notes);
+    }
+
+    /// Builds column `column` of the frame from `content` in the story column `slot`.
+    void addColumn(const ColumnContent& content, const ColumnArea& slot, int column)
+    {
+        FrameColumn out { slot.rect, slot.rect.top(), slot.rect.top(), slot.limit };
+        double footnoteHeight = 0;
+        for (const FootnotePlacement* placement : content.footnotes)
+            footnoteHeight += placement->height;
+        double lastBottom = slot.rect.top();
+        if (!content.lines.isEmpty()) {
+            const ComposedLine& last = lineOf(content.lines.constLast());
+            lastBottom = last.baseline + last.descent;
+        }
+        for (const TableSlice* slice : content.tables)
+            lastBottom = std::max(lastBottom, slice->rect.bottom());
+
+        ColumnOffsets offsets;
+        offsets.lines.fill(0, content.lines.size());
+        const model::TextFrameOptions& options = area.options;
+        const bool hasContent = !content.lines.isEmpty() || !content.tables.isEmpty();
+        if (hasContent && options.verticalJustify != model::VerticalJustification::top && !slot.growable) {
+            const bool justify = options.verticalJustify == model::VerticalJustification::justify;
+            if (!area.plainRectangle || !area.wrapAreas.isEmpty() || (justify && !content.tables.isEmpty()))
+                frame.verticalJustifyFallback = true;
+            else
+                offsets = justifyColumn(content, options.verticalJustify, slot.limit - footnoteHeight - lastBottom,
+                    options.paragraphSpacingLimit);
+        }
+
+        addLines(content, offsets, column, out);
+        addObjects(content, offsets, column, out);
+        if (!content.footnotes.isEmpty())
+            addFootnotes(content, slot, column, lastBottom, footnoteHeight, out);
+        contentBottom = std::max(contentBottom, out.contentBottom);
+        frame.columns.append(out);
+    }
+
+    /// The rectangle an auto-sizing frame should take.
+    void autoSize()
+    {
+        const model::TextFrameOptions& options = area.options;
+        if (options.autoSize == model::AutoSize::off)
+            return;
+        const QRectF bounds = area.bounds;
+        QRectF rect = bounds;
+        if (options.autoSize == model::AutoSize::height || options.autoSize == model::AutoSize::both) {
+            const double height = std::max(1.0, contentBottom - bounds.top() + options.insets.bottom);
+            double top = bounds.top();
+            switch (static_cast<int>(options.autoSizeAnchor) / 3) { // row of the reference point
+            case 1:
+                top = bounds.center().y() - height / 2;
+                break;
+            case 2:
+                top = bounds.bottom() - height;
+                break;
+            default:
+                break;
+            }
+            rect = QRectF(bounds.left(), top, bounds.width(), height);
+        }
+        frame.autoSizeRect = rect;
+        frame.autoSizeChanged = std::abs(rect.width() - area.storedBounds.width()) > kAutoSizeTolerance
+            || std::abs(rect.height() - area.storedBounds.height()) > kAutoSizeTolerance;
+    }
+};
+
+/// The content box of the glyphs of path text block `block`.
+QRectF pathBounds(const TextBlock& block)
+{
+    QRectF bounds;
+    for (const PathGlyph& glyph : block.pathGlyphs) {
+        const QRectF box(0, -glyph.size, std::max(glyph.size / 2, glyph.advance), kPathGlyphHeight * glyph.size);
+        grow(bounds, glyph.transform.mapRect(box));
+    }
+    return bounds;
+}
+
+} // namespace
+
+void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
+    const StoryLayout& story, int firstFrame)
+{
+    const qsizetype count = story.frames.size();
+    out.resize(static_cast<size_t>(count));
+    firstFrame = std::max(firstFrame, 0);
+    if (firstFrame >= count)
+        return;
+    const int firstColumn = story.frames.at(firstFrame).firstColumn;
+
+    // Records before `from` ended in an earlier column and hold nothing for these frames.
+    const auto found = std::partition_point(story.paragraphs.cbegin(), story.paragraphs.cend(),
+        [firstColumn](const ParaRecord& record) { return record.endCursor.column < firstColumn; });
+    const qsizetype from = found - story.paragraphs.cbegin();
+    int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? startPosition(story, from, firstColumn) : 0;
+    const QList<ColumnContent> columns = story.pathText ? QList<ColumnContent> {} : collectColumns(story, from, firstColumn);
+
+    for (qsizetype f = firstFrame; f < count; ++f) {
+        const FrameArea& area = story.frames.at(f);
+        auto frame = std::make_shared<FrameLayout>();
+        frame->key = FrameKey { area.frameId, area.pageId };
+        frame->story = story.key.story;
+        frame->spread = area.spread;
+        frame->master = area.masterId;
+        frame->page = area.pageId;
+        frame->pageIndex = area.pageIndex;
+        frame->toPage = area.toPage;
+        frame->onPath = story.pathText;
+        frame->lastFrame = f == count - 1;
+        frame->textStart = position;
+        frame->textEnd = position;
+
+        FrameBuilder builder { context, story, area, *frame, position, area.bounds.top(), false };
+        if (story.pathText) {
+            if (story.pathBlock) {
+                frame->blocks.append(*story.pathBlock);
+                frame->textStart = story.pathBlock->textStart;
+                frame->textEnd = story.pathBlock->textEnd;
+                frame->contentBounds = pathBounds(*story.pathBlock);
+            }
+        } else {
+            for (int c = 0; c < area.columnCount; ++c) {
+                const int index = area.firstColumn + c;
+                if (index < 0 || index >= story.columns.size())
+                    break;
+                const ColumnContent empty;
+                const qsizetype slot = index - firstColumn;
+                builder.addColumn(slot >= 0 && slot < columns.size() ? columns.at(slot) : empty,
+                    story.columns.at(index), c);
+            }
+        }
+        // Only the last frame speaks for the text that did not fit.
+        if (frame->lastFrame) {
+            frame->overset = !story.fits && !story.aborted;
+            frame->oversetCharacters = story.oversetLength;
+        }
+        if (!story.pathText)
+            builder.autoSize();
+        out[static_cast<size_t>(f)] = frame;
+    }
+}
+
+} // namespace qv::text::detail
