@@ -14,6 +14,8 @@
 #include "model/story/TextAttributes.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TextWrap.h"
+#include "text/layout/DocumentLayout.h"
+#include "model/snapshot/ChangeSet.h"
 
 #include <QStringList>
 
@@ -228,6 +230,67 @@ void BM_RecomposeAfterTyping(benchmark::State& state)
     state.SetLabel("one character typed in paragraph 500");
 }
 BENCHMARK(BM_RecomposeAfterTyping)->Unit(benchmark::kMicrosecond);
+
+/// The whole layout of the generated document through the driver, from nothing: every page composed.
+void BM_DocumentLayoutCold(benchmark::State& state)
+{
+    GeneratedStory generated;
+    const auto data = generated.fixture.builder.document().data();
+    qv::text::DocumentLayout layout;
+    bool complete = false;
+    for (auto _ : state) {
+        layout.reset();
+        const qv::text::UpdateResult result = layout.update(data, nullptr, {});
+        complete = result.complete && result.changedFrames.size() == kStoryPages;
+    }
+    if (!complete)
+        state.SkipWithError("the layout was not complete");
+    state.counters["pages/s"] = benchmark::Counter(kStoryPages, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DocumentLayoutCold)->Unit(benchmark::kMillisecond);
+
+/// One character typed in paragraph 500 of the story, then the driver's update: the frames
+/// whose layout changed (one is expected) and the paragraphs composed anew.
+void BM_DocumentLayoutKeystroke(benchmark::State& state)
+{
+    GeneratedStory generated;
+    qv::model::Document& document = generated.fixture.builder.document();
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = layout.update(document.data(), nullptr, {});
+    qsizetype changedFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = document.data();
+        const int position = before->story(generated.story)->paragraph(kEditedParagraph).start + 3;
+        generated.fixture.builder.build([&](qv::model::Draft& draft) {
+            draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        });
+        const auto after = document.data();
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
+        state.ResumeTiming();
+        changedFrames = layout.update(after, &change, {}).changedFrames.size();
+    }
+    state.counters["frames changed"] = double(changedFrames);
+    state.SetLabel("one character typed in paragraph 500");
+}
+BENCHMARK(BM_DocumentLayoutKeystroke)->Unit(benchmark::kMicrosecond);
+
+/// Time to the first published layout with the layout service's slice and a spread in the middle on screen.
+void BM_DocumentLayoutFirstSnapshot(benchmark::State& state)
+{
+    constexpr int kServiceBudgetMs = 15; // the slice the layout service resumes with
+    GeneratedStory generated;
+    const auto data = generated.fixture.builder.document().data();
+    qv::text::DocumentLayout layout;
+    qv::text::UpdateOptions options;
+    options.budgetMs = kServiceBudgetMs;
+    options.visibleSpreads = {kStoryPages / 2};
+    for (auto _ : state) {
+        layout.reset();
+        benchmark::DoNotOptimize(layout.update(data, nullptr, options));
+    }
+}
+BENCHMARK(BM_DocumentLayoutFirstSnapshot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
