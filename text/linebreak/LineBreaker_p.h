@@ -38,6 +38,8 @@ inline constexpr double kFinalHyphenDemerits = 5000;
 inline constexpr double kOverfullDemerits = 1e14;
 /// Ratio of a justified line that has slack but nothing to stretch.
 inline constexpr double kNoStretchRatio = 10000;
+/// Stretch or shrink at or below this counts as none (points): a line without spaces or letter spacing.
+inline constexpr double kMinAdjustable = 1e-9;
 /// Penalty of a hyphenated line end (hyphenation point, or a line boundary after a hard hyphen).
 inline constexpr double kHyphenPenalty = 50;
 /// Penalty of a break inside a word that has no other break.
@@ -343,12 +345,13 @@ inline double LineBreaker::adjustmentRatio(const LineMeasure& m, double availabl
     if (justified) {
         // Both quotients are worked out and one is picked: the search tries many lines per
         // break, and a branch on the sign of their slack mispredicts.
-        const double stretched = slack / m.stretch;
-        const double shrunk = slack / m.shrink;
+        // The divisors are kept off zero: a quotient that is not picked must still not divide by it.
+        const double stretched = slack / std::max(m.stretch, kMinAdjustable);
+        const double shrunk = slack / std::max(m.shrink, kMinAdjustable);
         const double loose = isLastLine(end) || slack < kFitTolerance ? 0
-            : m.stretch > 1e-9                                        ? stretched
+            : m.stretch > kMinAdjustable                              ? stretched
                                                                       : kNoStretchRatio;
-        const double tight = m.shrink > 1e-9 ? std::max(-1.0, shrunk) : -1;
+        const double tight = m.shrink > kMinAdjustable ? std::max(-1.0, shrunk) : -1;
         return slack >= 0 ? loose : tight;
     }
     if (isLastLine(end) || end.kind == BreakKind::end || slack <= 0)
