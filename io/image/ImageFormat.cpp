@@ -335,7 +335,8 @@ ImageMeta imageMetaFrom(const qv::io::ImageProbe& probe)
     meta.error = probe.error;
     meta.format = probe.formatName;
     meta.pixelSize = probe.orientedSize();
-    const bool swapped = probe.orientation >= 5;
+    // The same rule as the oriented size: an orientation beyond 8 (a damaged tag) swaps nothing.
+    const bool swapped = qv::io::swapsAxes(probe.orientation);
     meta.dpiX = swapped ? probe.dpiY : probe.dpiX;
     meta.dpiY = swapped ? probe.dpiX : probe.dpiY;
     static const char* const kColorSpaces[] = {"Unknown", "RGB", "Gray", "CMYK"};

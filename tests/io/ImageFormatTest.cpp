@@ -127,6 +127,13 @@ TEST(ImageFormat, OrientationSwapsSizeAndResolution)
     EXPECT_DOUBLE_EQ(meta.dpiY, 300);
     EXPECT_EQ(meta.pointSize(), QSizeF(1440, 960));
     EXPECT_EQ(p.pointSize(), QSizeF(1440, 960));
+
+    // A damaged orientation swaps neither the size nor the resolution.
+    p.orientation = 9;
+    const qv::services::ImageMeta damaged = qv::services::imageMetaFrom(p);
+    EXPECT_EQ(damaged.pixelSize, QSize(4000, 3000));
+    EXPECT_DOUBLE_EQ(damaged.dpiX, 300);
+    EXPECT_EQ(damaged.pointSize(), p.pointSize());
 }
 
 TEST(ImageFormat, SettersKeepTheirBounds)
