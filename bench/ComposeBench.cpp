@@ -8,6 +8,7 @@
 
 #include "ComposeFixture.h"
 #include "GuiBenchmarkMain.h"
+#include "PeakMemory.h"
 
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
@@ -238,6 +239,7 @@ void BM_DocumentLayoutCold(benchmark::State& state)
     const auto data = generated.fixture.builder.document().data();
     qv::text::DocumentLayout layout;
     bool complete = false;
+    const double baseline = qv::bench::resetPeakMemory();
     for (auto _ : state) {
         layout.reset();
         const qv::text::UpdateResult result = layout.update(data, nullptr, {});
@@ -246,6 +248,8 @@ void BM_DocumentLayoutCold(benchmark::State& state)
     if (!complete)
         state.SkipWithError("the layout was not complete");
     state.counters["pages/s"] = benchmark::Counter(kStoryPages, benchmark::Counter::kIsIterationInvariantRate);
+    // Memory a layout adds above the document and the warm caches before the run.
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
 }
 BENCHMARK(BM_DocumentLayoutCold)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
-// The layout driver's own share of a layout run: planning the stories of a long document,
-// deciding what a keystroke made dirty and publishing the new layout. A keystroke must cost one
-// story step, whatever the document holds.
+// A document of many short stories, one per page, through the layout driver: planning them,
+// composing them, deciding what a keystroke made dirty and publishing the new layout. A keystroke
+// must cost one story step, whatever the document holds. (One long threaded story is measured in
+// ComposeBench.)
 
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
@@ -55,7 +56,7 @@ std::unique_ptr<Document> makeDocument(QList<Id>& stories)
     return document;
 }
 
-/// A cold layout of the whole document: the plan, the change analysis and one story step per page.
+/// A cold layout of the whole document: the plan, the change analysis and one composed story per page.
 void BM_DriverColdLayout(benchmark::State& state)
 {
     QList<Id> stories;

@@ -2,6 +2,8 @@
 // reader, 16-bit through the system's own reader), whole and reduced to 1000 pixels. The peak
 // resident memory of each run is reported as a counter (the kernel's high-water mark, reset first).
 
+#include "PeakMemory.h"
+
 #include "io/image/ImageBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +15,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <malloc.h>
 #include <random>
 
 namespace {
@@ -106,33 +107,11 @@ const QByteArray& tiffFile(int bits)
     return bits == 8 ? eight : sixteen;
 }
 
-// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when unreadable.
-double statusMiB(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// Resets the kernel's peak resident size and returns the resident size it starts from.
-double resetPeakMemory()
-{
-    malloc_trim(0); // freed heap left resident by earlier runs would hide this run's peak
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusMiB("VmRSS");
-}
-
 void decode(benchmark::State& state, const QByteArray& file)
 {
     const auto backend = qv::services::makeImageBackend();
     const int maxSize = int(state.range(0));
-    const double baseline = resetPeakMemory();
+    const double baseline = qv::bench::resetPeakMemory();
     for (auto _ : state) {
         const qv::services::DecodedPixels pixels = backend.decodeData(file, QString(), maxSize);
         if (pixels.image.isNull())
@@ -140,7 +119,7 @@ void decode(benchmark::State& state, const QByteArray& file)
         benchmark::DoNotOptimize(pixels.image.constBits());
     }
     // Memory the decodes added above what was resident before (the input files among it).
-    state.counters["peak_MiB"] = statusMiB("VmHWM") - baseline;
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
     state.counters["file_MiB"] = double(file.size()) / (1 << 20);
 }
 
