@@ -8,7 +8,15 @@
 #include "text/fonts/FontTypes.h"
 #include "text/layout/FrameLayout.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace qv::model {
+struct Table;
+}
 
 namespace qv::text::detail {
 
@@ -33,6 +41,39 @@ struct BlockLayout
     QList<TableSlice> tables; ///< tables inside the block
     int nestedLines = 0; ///< lines of the nested tables
     int nestedOverset = 0; ///< overset cells reported by the nested tables
+};
+
+/// Composed blocks shared by all layout runs of one document layout, keyed by everything a
+/// block depends on. Used on the layout thread only.
+struct BlockCache
+{
+    /// Entries kept before the cache is emptied at the next store.
+    static constexpr qsizetype kMaxEntries = 20000;
+
+    QHash<QString, std::shared_ptr<const BlockLayout>> entries; ///< key text -> block
+};
+
+/// One table's cells composed at their widths, with the final row heights; temporary.
+struct TableLayout
+{
+    /// A footnote story anchored in a cell.
+    struct Footnote
+    {
+        int row = 0; ///< the cell's row
+        qv::core::Id story = qv::core::kNoId; ///< the footnote story
+    };
+
+    const qv::model::Table* table = nullptr; ///< null when missing or without rows or columns
+    QList<std::shared_ptr<const BlockLayout>> cells; ///< rows x columns, row-major; null for covered or story-less cells
+    QList<double> rowHeights; ///< final height of every row
+    QList<Footnote> footnotes; ///< by row, in cell order and text order
+    int lines = 0; ///< lines of the cells, nested tables included
+    int characters = 0; ///< characters of the cells
+    int words = 0; ///< words of the cells
+    int paragraphs = 0; ///< paragraphs of the cells
+    int oversetBlocks = 0; ///< overset counts of nested tables
+    QList<FaceKey> fontPairs; ///< faces the cells use
+    QList<FontUse> fontsUsed; ///< font substitutions of the cells
 };
 
 /// One table anchored in a paragraph, placed across the story's columns.

@@ -26,6 +26,10 @@
 #include <limits>
 #include <memory>
 
+namespace qv::core {
+struct ParaFormat;
+}
+
 namespace qv::model {
 class DocumentData;
 class Story;
@@ -71,6 +75,7 @@ struct ShapedEntry;
 struct BlockLayout;
 struct TablePlacement;
 struct BlockCache;
+struct TableLayout;
 
 /// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
 inline constexpr int kNoFrame = std::numeric_limits<int>::max();
@@ -336,6 +341,24 @@ public:
     /// Sets the story through its frames, reusing what the previous layout still gets right;
     /// the result's layout is always set, with one frame entry per frame area.
     ComposedStory layOutStory();
+    /// Composes `blockStory` into one box of `width` (a table cell or a footnote), shown in the
+    /// context of frame `frameIndex` (none when out of range), with tables placed inside when
+    /// `allowTables` and `depth` is below the nesting limit. Cached; null when the story is missing.
+    std::shared_ptr<const BlockLayout> composeBlock(qv::core::Id blockStory, double width, int frameIndex,
+        int footnoteNumber, int depth, bool allowTables);
+    /// Composes the cells of `table` and settles its row heights; empty when the table is
+    /// missing or has no rows or columns.
+    TableLayout composeTable(qv::core::Id table, int frameIndex, int depth);
+    /// Places `table` from `cursor` across the story's columns and moves `cursor` below it;
+    /// footnotes of the placed rows go to `footnotes` when given. Null when the table is missing
+    /// or empty; the cursor is then left alone.
+    std::shared_ptr<const TablePlacement> placeTable(qv::core::Id table, const qv::core::ParaFormat& anchorParagraph,
+        Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes);
+    /// Appends the placements of the anchored objects in `lines` of a paragraph shaped as
+    /// `shaped`, starting at story position `paragraphStart`; text frames nested below `depth` 4
+    /// get their story composed as content.
+    void placeInlineObjects(QList<AnchoredPlacement>& out, const QList<ComposedLine>& lines,
+        const ShapedEntry& shaped, qv::core::Id anchorStory, int paragraphStart, int frameIndex, int depth);
     /// The document settings composition depends on, as one comparable text.
     QString settingsSignature() const;
     /// Renumbers footnotes that restart per page, spread or section by where they were placed;

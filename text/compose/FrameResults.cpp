@@ -86,28 +86,6 @@ int blockLinePosition(const BlockLine& line, bool end)
     return line.paragraphStart + (end ? composed.end : composed.start);
 }
 
-/// A copy of `slice` moved by (dx, dy), its cells' block indices raised by `blockOffset`.
-TableSlice movedSlice(const TableSlice& slice, double dx, double dy, int blockOffset)
-{
-    TableSlice moved = slice;
-    moved.rect.translate(dx, dy);
-    for (double& edge : moved.rowEdges)
-        edge += dy;
-    for (double& edge : moved.columnEdges)
-        edge += dx;
-    for (PlacedCell& cell : moved.cells) {
-        cell.rect.translate(dx, dy);
-        cell.contentRect.translate(dx, dy);
-        if (cell.blockIndex >= 0)
-            cell.blockIndex += blockOffset;
-    }
-    for (FillBox& fill : moved.fills)
-        fill.rect.translate(dx, dy);
-    for (TableRule& rule : moved.rules)
-        rule.line.translate(dx, dy);
-    return moved;
-}
-
 /// The story position where frame `firstFrame` starts: the end of the last line placed in an
 /// earlier column. `from` is the first record that may reach that frame.
 int startPosition(const StoryLayout& story, qsizetype from, int firstColumn)
@@ -345,16 +323,33 @@ struct FrameBuilder
             frame.blocks.append(block);
         }
         for (const TableSlice* slice : content.tables) {
-            TableSlice moved = movedSlice(*slice, 0, e, int(frame.blocks.size()));
-            // Nested tables are listed beside their parent, already in place.
+            // The slice's texts, nested tables and objects join the frame's own lists; the
+            // slices there hold only their geometry.
+            TableSlice moved = *slice;
+            const QList<TextBlock> blocks = std::exchange(moved.blocks, {});
             const QList<TableSlice> nested = std::exchange(moved.nestedSlices, {});
+            const QList<AnchoredPlacement> objects = std::exchange(moved.anchored, {});
+            const int blockOffset = int(frame.blocks.size());
+            moved.translate(0, e, blockOffset);
             grow(frame.contentBounds, moved.rect);
             out.contentBottom = std::max(out.contentBottom, moved.rect.bottom());
             frame.tables.append(moved);
-            for (const TableSlice& inner : nested) {
-                TableSlice movedInner = movedSlice(inner, 0, e, int(frame.blocks.size()));
-                movedInner.nestedSlices.clear();
-                frame.tables.append(movedInner);
+            for (TableSlice inner : nested) {
+                inner.blocks.clear();
+                inner.nestedSlices.clear();
+                inner.anchored.clear();
+                inner.translate(0, e, blockOffset);
+                frame.tables.append(inner);
+            }
+            for (TextBlock block : blocks) {
+                block.column = column;
+                block.transform = block.transform * QTransform::fromTranslate(0, e);
+                frame.blocks.append(block);
+            }
+            for (AnchoredPlacement placement : objects) {
+                placement.transform = placement.transform * QTransform::fromTranslate(0, e);
+                placement.bounds.translate(0, e);
+                frame.anchored.append(placement);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "text/compose/BlockRecords.h"
 #include "text/compose/ListLabels.h"
 #include "text/layout/DocumentLayout_p.h"
 
@@ -396,6 +397,8 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
     context.document = document.get();
     context.hyphenator = &hyphenator;
     context.documentName = documentName;
+    if (!blockCache)
+        blockCache = std::make_shared<detail::BlockCache>();
     context.blockCache = blockCache.get();
     context.timeUp = timeUp;
     qint64 last = previous ? previous->sequence : 0;

@@ -18,88 +18,6 @@
 
 namespace qv::text {
 
-/// A filled box of a paragraph rule or a table cell.
-struct FillBox
-{
-    QRectF rect; ///< the box
-    qv::core::ColorValue color; ///< resolved fill colour
-    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
-    double tint = 100; ///< percent
-};
-
-/// One border line of a table slice.
-struct TableRule
-{
-    QLineF line; ///< the line
-    double weight = 0; ///< line thickness; 0 draws nothing
-    qv::core::ColorValue color; ///< resolved line colour
-    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
-    double tint = 100; ///< percent
-    qv::model::StrokeType type = qv::model::StrokeType::solid; ///< solid, dashed or dotted
-};
-
-/// A table cell drawn in a table slice.
-struct PlacedCell
-{
-    qv::core::Id table = qv::core::kNoId; ///< the table
-    int row = 0; ///< row of the cell's anchor
-    int column = 0; ///< column of the cell's anchor (the top-left of a merged area)
-    qv::core::Id story = qv::core::kNoId; ///< the cell's story
-    QRectF rect; ///< the cell
-    QRectF contentRect; ///< the cell less its insets
-    bool repeated = false; ///< the row is a repeated header or footer
-    bool overset = false; ///< the text does not fit
-    int blockIndex = -1; ///< index of its text in the slice's blocks; -1 none
-};
-
-/// Part of a table placed in one column; filled by table composition.
-struct TableSlice
-{
-    int column = 0; ///< index in the story's column list; 0 inside a block
-    qv::core::Id table = qv::core::kNoId; ///< the table
-    QRectF rect; ///< from the first column and row edge to the last
-    QList<int> rows; ///< table rows in slice order
-    QList<double> rowEdges; ///< top of each slice row, then the bottom of the last
-    QList<double> columnEdges; ///< left of each table column, then the right of the last
-    QList<PlacedCell> cells; ///< one per cell drawn in the slice
-    QList<FillBox> fills; ///< alternating fills first, then cell fills, in cell order
-    QList<TableRule> rules; ///< cell borders in cell order, then the table border
-    QList<TableSlice> nestedSlices; ///< tables inside the cells, moved into place
-};
-
-/// An anchored or inline object placed in a frame's text; filled by anchored-object placement.
-struct AnchoredPlacement
-{
-    qv::core::Id object = qv::core::kNoId; ///< the anchored object
-    qv::core::Id story = qv::core::kNoId; ///< the story holding the anchor
-    int position = 0; ///< story position of the anchor
-    QTransform transform; ///< the object's transform moved onto its line
-    QRectF bounds; ///< the object's bounds moved onto its line
-    int line = 0; ///< index of the line holding it
-};
-
-/// A footnote area at the foot of a column; filled by frame results.
-struct FootnoteArea
-{
-    int column = 0; ///< column within the frame
-    QRectF rect; ///< column left, area top, column width, total footnote height
-    QLineF rule; ///< the separator rule
-    double ruleWeight = 0; ///< rule thickness
-    qv::core::ColorValue ruleColor; ///< rule colour
-    qv::core::Id ruleSwatch = qv::core::kNoId; ///< swatch of the rule colour
-    double ruleTint = 100; ///< percent; 100 when no rule
-    QList<qv::core::Id> stories; ///< each footnote story in the area once, in placement order
-};
-
-/// One column of a frame, frame-local.
-struct FrameColumn
-{
-    QRectF rect; ///< the column
-    double contentTop = 0; ///< top of the content
-    double contentBottom = 0; ///< bottom of the content
-    double footnoteTop = 0; ///< top of the footnote area, or the lowest usable y
-};
-
 /// One glyph of text on a path.
 struct PathGlyph
 {
@@ -155,6 +73,97 @@ struct TextBlock
     QList<qv::core::CharFormat> pathFormats; ///< path text: formats `pathGlyphs` refer to
     int textStart = 0; ///< story position of the first character
     int textEnd = 0; ///< story position after the last character
+};
+
+/// An anchored or inline object placed in a frame's text; filled by anchored-object placement.
+struct AnchoredPlacement
+{
+    qv::core::Id object = qv::core::kNoId; ///< the anchored object
+    qv::core::Id story = qv::core::kNoId; ///< the story holding the anchor
+    int position = 0; ///< story position of the anchor
+    QTransform transform; ///< the object's transform moved onto its line
+    QRectF bounds; ///< the object's bounds moved onto its line
+    int line = 0; ///< index of the line holding it
+    QList<TextBlock> content; ///< an anchored text frame: its composed story (one nested-frame block)
+};
+
+/// A filled box of a paragraph rule or a table cell.
+struct FillBox
+{
+    QRectF rect; ///< the box
+    qv::core::ColorValue color; ///< resolved fill colour
+    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
+    double tint = 100; ///< percent
+};
+
+/// One border line of a table slice.
+struct TableRule
+{
+    QLineF line; ///< the line
+    double weight = 0; ///< line thickness; 0 draws nothing
+    qv::core::ColorValue color; ///< resolved line colour
+    qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
+    double tint = 100; ///< percent
+    qv::model::StrokeType type = qv::model::StrokeType::solid; ///< solid, dashed or dotted
+};
+
+/// A table cell drawn in a table slice.
+struct PlacedCell
+{
+    qv::core::Id table = qv::core::kNoId; ///< the table
+    int row = 0; ///< row of the cell's anchor
+    int column = 0; ///< column of the cell's anchor (the top-left of a merged area)
+    qv::core::Id story = qv::core::kNoId; ///< the cell's story
+    QRectF rect; ///< the cell
+    QRectF contentRect; ///< the cell less its insets
+    bool repeated = false; ///< the row is a repeated header or footer
+    bool overset = false; ///< the text does not fit
+    int blockIndex = -1; ///< index of its text in the slice's blocks; -1 none
+};
+
+/// Part of a table placed in one column; filled by table composition.
+struct TableSlice
+{
+    int column = 0; ///< index in the story's column list; 0 inside a block
+    qv::core::Id table = qv::core::kNoId; ///< the table
+    QRectF rect; ///< from the first column and row edge to the last
+    QList<int> rows; ///< table rows in slice order
+    QList<double> rowEdges; ///< top of each slice row, then the bottom of the last
+    QList<double> columnEdges; ///< left of each table column, then the right of the last
+    QList<PlacedCell> cells; ///< one per cell drawn in the slice
+    QList<FillBox> fills; ///< alternating fills first, then cell fills, in cell order
+    QList<TableRule> rules; ///< cell borders in cell order, then the table border
+    bool continuedFromPrevious = false; ///< the table started in an earlier column
+    bool continues = false; ///< body rows remain for later columns
+    QList<TextBlock> blocks; ///< placed cell texts and the cells' inline text frames
+    QList<TableSlice> nestedSlices; ///< tables inside the cells, moved into place; their texts are in `blocks`
+    QList<AnchoredPlacement> anchored; ///< anchored objects of the cells, moved into place, without content
+
+    /// Moves every rectangle, edge, fill and rule by (dx, dy) and raises every block index that is
+    /// not negative by `blockOffset`; `blocks`, `nestedSlices` and `anchored` stay as they are.
+    void translate(double dx, double dy, int blockOffset);
+};
+
+/// A footnote area at the foot of a column; filled by frame results.
+struct FootnoteArea
+{
+    int column = 0; ///< column within the frame
+    QRectF rect; ///< column left, area top, column width, total footnote height
+    QLineF rule; ///< the separator rule
+    double ruleWeight = 0; ///< rule thickness
+    qv::core::ColorValue ruleColor; ///< rule colour
+    qv::core::Id ruleSwatch = qv::core::kNoId; ///< swatch of the rule colour
+    double ruleTint = 100; ///< percent; 100 when no rule
+    QList<qv::core::Id> stories; ///< each footnote story in the area once, in placement order
+};
+
+/// One column of a frame, frame-local.
+struct FrameColumn
+{
+    QRectF rect; ///< the column
+    double contentTop = 0; ///< top of the content
+    double contentBottom = 0; ///< bottom of the content
+    double footnoteTop = 0; ///< top of the footnote area, or the lowest usable y
 };
 
 /// The layout of one frame instance.

@@ -1,0 +1,29 @@
+#pragma once
+
+// Tables anchored in text: the slice of a table in one column, and where a table stands
+// across a column.
+
+#include "text/compose/BlockRecords.h"
+
+#include <QList>
+
+namespace qv::core {
+struct ParaFormat;
+}
+
+namespace qv::text::detail {
+
+class Composer;
+
+/// Left edge of a table `tableWidth` wide in the space [left, right], aligned as `paragraph`
+/// says on a right-hand page when `rightPage`.
+double tableX(const qv::core::ParaFormat& paragraph, double left, double right, double tableWidth, bool rightPage);
+
+/// The part of `layout` made of table rows `rows` (marked `repeated` where they repeat a header
+/// or footer) at (x, top) in story column `column`, with fills, borders and the cell texts;
+/// cells whose text does not fit in rows that are not repeats add to `*oversetCells`.
+TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int column, double x, double top,
+    const QList<int>& rows, const QList<bool>& repeated, bool continuedFromPrevious, bool continues,
+    int* oversetCells);
+
+} // namespace qv::text::detail
