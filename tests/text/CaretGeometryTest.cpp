@@ -448,3 +448,76 @@ TEST(CaretGeometryTest, InlineFramesFootnotesAndObjectsAnswerBeforeTheColumns)
     EXPECT_EQ(onObject.story, story);
     EXPECT_EQ(onObject.index, 1); // and the text under it still answers
 }
+
+TEST(CaretGeometryTest, TableCellsAnswerWithTheirStoryAndFallThroughWhereNoCellIs)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(QStringLiteral("abcdefgh"));
+    const Id table = fixture.builder.addTable(story, 8, 1, 2, { QStringLiteral("outer"), QStringLiteral("right") });
+    const Id frame = fixture.addFrame(story, kFrameRect);
+    const qv::model::Table* record = fixture.document->data()->table(table);
+    ASSERT_NE(record, nullptr);
+    const Id outer = record->cells.at(0).story;
+    const Id right = record->cells.at(1).story;
+    const Id nestedTable = fixture.builder.addTable(outer, 5, 1, 2, { QStringLiteral("in") });
+    const qv::model::Table* nestedRecord = fixture.document->data()->table(nestedTable);
+    ASSERT_NE(nestedRecord, nullptr);
+    const Id inner = nestedRecord->cells.at(0).story;
+    const Id empty = nestedRecord->cells.at(1).story;
+    fixture.flow(story, { frame }, kCharsPerLine, 20); // three lines above the table
+
+    // The outer slice leaves x 180..200 to no cell; the nested slice, in the outer cell, leaves 90..100.
+    TableSlice slice;
+    slice.table = table;
+    slice.rect = QRectF(0, 100, 200, 60);
+    slice.cells = { fixture.placeCell(frame, table, 0, 0, outer, QRectF(0, 100, 100, 60), QStringLiteral("outer")),
+        fixture.placeCell(frame, table, 0, 1, right, QRectF(100, 100, 80, 60), QStringLiteral("right")) };
+    TableSlice nested;
+    nested.table = nestedTable;
+    nested.rect = QRectF(10, 120, 90, 20);
+    nested.cells = { fixture.placeCell(frame, nestedTable, 0, 0, inner, QRectF(10, 120, 40, 20), QStringLiteral("in")),
+        fixture.placeCell(frame, nestedTable, 0, 1, empty, QRectF(50, 120, 40, 20)) };
+    FrameLayout& layout = fixture.frameLayout(frame);
+    layout.tables = { slice, nested };
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    struct Case
+    {
+        const char* name;
+        QPointF point; // frame-local
+        CellIndex cell;
+        Id story;
+        int index;
+        int block;
+        bool onLine;
+    };
+    const Case cases[] = {
+        { "on a cell's text", QPointF(100 + 22, 100 + kAscent - 1), { table, 0, 1 }, right, 2, 2, true },
+        { "in a nested cell", QPointF(10 + 12, 120 + 5), { nestedTable, 0, 0 }, inner, 1, 3, true },
+        { "a nested cell without text", QPointF(60, 125), { nestedTable, 0, 1 }, empty, 0, -1, false },
+        { "in the nested slice, in no nested cell: the outer cell", QPointF(95, 125), { table, 0, 0 }, outer, 5, 1, false },
+        { "in the slice, in no cell: the column text", QPointF(190, 150), {}, story, 9, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF point = c.point + QPointF(20, 30);
+        const HitResult hit = snapshot.hitTest(0, point);
+        ASSERT_TRUE(hit.found);
+        EXPECT_EQ(hit.cell, c.cell);
+        EXPECT_EQ(hit.cellStory, c.cell.table ? c.story : Id(0));
+        EXPECT_EQ(hit.story, c.story);
+        EXPECT_EQ(hit.index, c.index);
+        EXPECT_EQ(hit.blockIndex, c.block);
+        EXPECT_EQ(hit.onLine, c.onLine);
+        const CellHit cell = snapshot.cellAt(0, point);
+        EXPECT_EQ(cell.cell, c.cell);
+        EXPECT_EQ(cell.story, hit.cellStory);
+    }
+
+    // The caret of a cell position is drawn from the cell's block, on the spread.
+    const CaretGeometry caret = snapshot.locate({ right, 2 }, false);
+    ASSERT_TRUE(caret.found);
+    EXPECT_EQ(caret.blockIndex, 2);
+    EXPECT_EQ(caret.baselinePoint, QPointF(20 + 100 + 2 * kCharWidth, 30 + 100 + kAscent));
+    EXPECT_DOUBLE_EQ(caret.columnX, 2 * kCharWidth);
+}

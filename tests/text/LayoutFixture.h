@@ -154,6 +154,12 @@ public:
         }
         while (frameIndex < frames.size())
             placeFrame(frameIndex + 1 == frames.size());
+        for (core::Id frame : frames) {
+            text::detail::FrameArea area;
+            area.frameId = frame;
+            area.pageId = pageOf(frame);
+            storyLayout->frames.append(area);
+        }
         data->stories.insert(storyLayout->key, storyLayout);
         data->storyInstances[story] = { storyLayout->key };
         storyLayouts.insert(storyLayout->key, storyLayout);
@@ -161,6 +167,44 @@ public:
 
     /// The frame layout of `frame` on its own page, to adjust before taking a snapshot.
     text::FrameLayout& frameLayout(core::Id frame) { return *mutableFrames.value({ frame, pageOf(frame) }); }
+
+    /// A cell of `table` at (row, column) placed at `rect` (frame-local) in `frame`'s layout, as
+    /// table composition publishes it: with `text` its one-line text is a cell block of the
+    /// frame layout, registered for the cell story; without, the cell has no block.
+    text::PlacedCell placeCell(core::Id frame, core::Id table, int row, int column, core::Id cellStory,
+        const QRectF& rect, const QString& text = QString(), bool repeated = false)
+    {
+        text::PlacedCell cell;
+        cell.table = table;
+        cell.row = row;
+        cell.column = column;
+        cell.story = cellStory;
+        cell.rect = rect;
+        cell.contentRect = rect;
+        cell.repeated = repeated;
+        if (text.isEmpty())
+            return cell;
+        text::FrameLayout& layout = frameLayout(frame);
+        auto paragraph = std::make_shared<text::ComposedParagraph>();
+        paragraph->lines.append(fixtureLine(text, 0, static_cast<int>(text.size()), 0, rect.width(), kAscent,
+            text::LineFlag::paragraphEnd));
+        text::TextBlock block;
+        block.kind = text::TextBlockKind::cellText;
+        block.story = cellStory;
+        block.cellStory = cellStory;
+        block.table = table;
+        block.row = row;
+        block.cellColumn = column;
+        block.repeated = repeated;
+        block.transform = QTransform::fromTranslate(rect.left(), rect.top());
+        block.clip = QRectF(QPointF(0, 0), rect.size());
+        block.textEnd = static_cast<int>(text.size());
+        block.lines.append({ paragraph, 0, 0, 0 });
+        cell.blockIndex = static_cast<int>(layout.blocks.size());
+        layout.blocks.append(block);
+        storyLayouts.value({ layout.story, -1 })->blockRefs[cellStory].append({ layout.key, cell.blockIndex });
+        return cell;
+    }
 
     /// The frame's own page.
     core::Id pageOf(core::Id frame) const { return document->data()->object(frame)->page; }

@@ -306,3 +306,64 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
     }
     EXPECT_TRUE(LayoutSnapshot().hyperlinkAreas(story, true).isEmpty());
 }
+
+TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(QStringLiteral("ab"));
+    const Id table = fixture.builder.addTable(story, 2, 3, 1, { QStringLiteral("head"), QStringLiteral("long"), QStringLiteral("last") });
+    const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 100));
+    const Id second = fixture.addFrame(story, QRectF(200, 30, 100, 100));
+    fixture.flow(story, { first, second }, kCharsPerLine, 1); // "ab" and the anchor in the first frame
+    const qv::model::Table& record = *fixture.document->data()->table(table);
+    const Id head = record.cells.at(0).story;
+    const Id body = record.cells.at(1).story;
+    const Id last = record.cells.at(2).story;
+
+    // Row 1 breaks over the two frames; the second repeats the header row.
+    TableSlice top;
+    top.table = table;
+    top.rect = QRectF(0, 20, 100, 80);
+    top.cells = { fixture.placeCell(first, table, 0, 0, head, QRectF(0, 20, 100, 20), QStringLiteral("head")),
+        fixture.placeCell(first, table, 1, 0, body, QRectF(0, 40, 100, 60), QStringLiteral("long")) };
+    fixture.frameLayout(first).tables.append(top);
+    TableSlice rest;
+    rest.table = table;
+    rest.rect = QRectF(0, 0, 100, 70);
+    rest.continuedFromPrevious = true;
+    rest.cells = { fixture.placeCell(second, table, 0, 0, head, QRectF(0, 0, 100, 20), QStringLiteral("head"), true),
+        fixture.placeCell(second, table, 1, 0, body, QRectF(0, 20, 100, 30)),
+        fixture.placeCell(second, table, 2, 0, last, QRectF(0, 50, 100, 20), QStringLiteral("last")) };
+    fixture.frameLayout(second).tables.append(rest);
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    const auto rects = [](const QList<TextRegion>& regions) {
+        QList<std::pair<Id, QRectF>> out;
+        for (const TextRegion& region : regions) {
+            EXPECT_EQ(region.polygon.size(), 5);
+            EXPECT_EQ(region.spread, 0);
+            out.append({ region.frame.frame, region.polygon.boundingRect() });
+        }
+        return out;
+    };
+    using Rects = QList<std::pair<Id, QRectF>>;
+    const std::pair headRect { first, QRectF(20, 50, 100, 20) };
+    const std::pair repeatedHead { second, QRectF(200, 30, 100, 20) };
+    const std::pair bodyTop { first, QRectF(20, 70, 100, 60) };
+    const std::pair bodyRest { second, QRectF(200, 50, 100, 30) };
+    const std::pair lastRect { second, QRectF(200, 80, 100, 20) };
+
+    EXPECT_EQ(rects(snapshot.cellRegions({ table, 0, 0, head }, false)), (Rects { headRect }));
+    EXPECT_EQ(rects(snapshot.cellRegions({ table, 0, 0, head }, true)), (Rects { headRect, repeatedHead }));
+    EXPECT_EQ(rects(snapshot.cellRegions({ table, 1, 0, body }, false)), (Rects { bodyTop, bodyRest }));
+    EXPECT_TRUE(snapshot.cellRegions({ 999, 0, 0, head }, true).isEmpty());
+    EXPECT_TRUE(snapshot.cellRegions({ table, 5, 0, head }, true).isEmpty());
+    EXPECT_TRUE(LayoutSnapshot().cellRegions({ table, 0, 0, head }, true).isEmpty());
+
+    // A range over the anchor: the anchor character, then every cell row by row, no header copy.
+    const QList<TextRegion> range = snapshot.rangeRegions(story, 2, 3);
+    ASSERT_FALSE(range.isEmpty());
+    EXPECT_EQ(range.at(0).polygon.boundingRect(), QRectF(20 + 2 * kCharWidth, 30, kCharWidth, kAscent + kDescent));
+    EXPECT_EQ(rects(range.mid(1)), (Rects { headRect, bodyTop, bodyRest, lastRect }));
+    EXPECT_EQ(rects(snapshot.rangeRegions(story, 0, 2)).size(), 1); // the anchor outside the range
+}

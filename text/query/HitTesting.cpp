@@ -194,6 +194,25 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
         }
     }
 
+    // Slices of tables nested in cells follow the slice holding them, so the last answers first;
+    // a slice whose cells miss the point (a gap or the border) leaves it to the one before.
+    for (qsizetype s = frame.tables.size() - 1; s >= 0; --s) {
+        const TableSlice& slice = frame.tables.at(s);
+        if (!slice.rect.contains(point))
+            continue;
+        for (const PlacedCell& cell : slice.cells) {
+            if (!cell.rect.contains(point))
+                continue;
+            result.cell = { cell.table, cell.row, cell.column };
+            result.cellStory = cell.story;
+            result.story = cell.story;
+            result.index = 0;
+            if (cell.blockIndex < 0 || cell.blockIndex >= frame.blocks.size())
+                return result;
+            return answerFromBlock(frame, cell.blockIndex, point, result);
+        }
+    }
+
     // Inline text frames lie over the text that anchors them: the topmost answers first.
     for (qsizetype b = frame.blocks.size() - 1; b >= 0; --b) {
         const TextBlock& block = frame.blocks.at(b);

@@ -4,6 +4,7 @@
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "text/compose/ComposerRecords.h"
 #include "text/layout/LayoutData.h"
 #include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
@@ -401,12 +402,33 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
 
 QList<TextRegion> LayoutSnapshot::cellRegions(const CellReference& cell, bool includeRepeated) const
 {
-    Q_UNUSED(includeRepeated);
+    QList<TextRegion> out;
     const qv::model::DocumentData* data = document();
-    if (!data || !data->table(cell.table))
-        return {};
-    // Table slices carry no placed cells until table composition fills them.
-    return {};
+    const qv::model::Table* table = data ? data->table(cell.table) : nullptr;
+    if (!table)
+        return out;
+    // The table is placed in the frames of the story it is anchored in, in each of its instances;
+    // a cell split over columns shows in several slices.
+    for (const StoryKey& key : m_data->storyInstances.value(outermostStory(*data, table->story))) {
+        const std::shared_ptr<const detail::StoryLayout> layout = m_data->stories.value(key);
+        if (!layout)
+            continue;
+        for (const detail::FrameArea& area : layout->frames) {
+            const auto it = m_data->frames.constFind(FrameKey { area.frameId, area.pageId });
+            if (it == m_data->frames.cend() || !*it)
+                continue;
+            const FrameLayout& frameLayout = **it;
+            for (const TableSlice& slice : frameLayout.tables) {
+                if (slice.table != cell.table)
+                    continue;
+                for (const PlacedCell& placed : slice.cells) {
+                    if (placed.row == cell.row && placed.column == cell.column && (includeRepeated || !placed.repeated))
+                        out.append(regionOf(frameLayout, frameLayout.toPage.map(QPolygonF(placed.rect))));
+                }
+            }
+        }
+    }
+    return out;
 }
 
 QList<RangeArea> LayoutSnapshot::rangeAreas(qv::core::Id story, int start, int end, qv::core::Id pageHint) const
