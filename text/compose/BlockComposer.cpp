@@ -1,13 +1,328 @@
 // Stories composed into one box of fixed width: table cells and footnotes.
 
 #include "text/compose/BlockRecords.h"
+
+#include "model/snapshot/DocumentData.h"
+#include "model/story/PageNumbering.h"
+#include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
+#include "text/compose/FrameAreas.h"
+#include "text/compose/LinesInColumns.h"
+#include "text/compose/ListLabels.h"
+#include "text/compose/ShapedTextCache.h"
+#include "text/compose/StoryStatistics.h"
+#include "text/compose/TableComposer.h"
+#include "text/linebreak/LineBreaker.h"
+
+#include <QCryptographicHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace qv::text::detail {
 
-std::shared_ptr<const BlockLayout> Composer::composeBlock(qv::core::Id, double, int, int, int, bool)
+namespace {
+
+using qv::core::Id;
+using qv::model::AnchorKind;
+using qv::model::TextAnchor;
+
+/// Breaks of one paragraph; table positions and the first-line style settle within them.
+constexpr int kMaxBlockAttempts = 10;
+/// Re-shapings for the end of the first-line style.
+constexpr int kBlockFirstLineStyleReshapes = 4;
+/// Tables inside tables go this deep; below it their anchors are ordinary characters.
+constexpr int kMaxBlockTableDepth = 4;
+/// Table bottoms closer than this are the same.
+constexpr double kSameTableBottom = 1e-9;
+/// Significant digits of the width in the key: widths that differ only in rounding share blocks.
+constexpr int kBlockWidthDigits = 12;
+/// Page index in the key when the block is shown outside any frame.
+constexpr int kBlockWithoutFramePage = -2;
+/// Line flags that say a line broke its spacing limits or is overfull.
+constexpr quint16 kBlockViolationFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
+    | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
+/// Marker characters whose text may depend on the frame a block is shown in.
+constexpr char16_t kFirstFrameMarker = qv::model::kMarkerPageNumber;
+constexpr char16_t kLastFrameMarker = qv::model::kMarkerFootnoteNumber;
+
+/// A table placed inside a block paragraph, with the cells that add to the block's counters.
+struct BlockTable
 {
-    return nullptr;
+    TableLayout layout;
+    TableSlice slice;
+    int overset = 0;
+};
+
+bool sameTableBottoms(const QList<TableBottom>& a, const QList<TableBottom>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).nextLine != b.at(i).nextLine || !(std::abs(a.at(i).bottom - b.at(i).bottom) < kSameTableBottom)
+            || a.at(i).spaceAfter != b.at(i).spaceAfter)
+            return false;
+    }
+    return true;
+}
+
+/// The table anchored right before paragraph offset `end`; none when another kind stands there.
+std::optional<TextAnchor> tableAnchorEndingAt(const QList<TextAnchor>& anchors, int end)
+{
+    for (const TextAnchor& anchor : anchors) {
+        if (anchor.kind == AnchorKind::table && anchor.pos + 1 == end)
+            return anchor;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<const BlockLayout> Composer::composeBlock(
+    Id blockStory, double width, int frameIndex, int footnoteNumber, int depth, bool allowTables)
+{
+    const qv::model::Story* source = document.story(blockStory);
+    if (!source)
+        return nullptr;
+    width = std::max(1.0, width);
+    const FrameArea* frame
+        = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
+
+    // The key: everything the block depends on, as revisions and short stamps.
+    // Joined rather than filled into a pattern, so that no part can be taken for a place holder.
+    QString key = QStringList { QString::number(blockStory), QString::number(source->revision),
+        QString::number(width, 'g', kBlockWidthDigits),
+        QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage), QString::number(footnoteNumber),
+        QString::number(document.styleRevision), QString::number(document.swatchRevision),
+        frame ? frame->wrapKey : QString(), QString::number(depth), QString::number(allowTables ? 1 : 0) }
+                      .join(QLatin1Char('|'));
+    if (source->hasAnchors()) {
+        std::optional<QList<Id>> nestedNotes;
+        for (const TextAnchor& anchor : source->anchors(0, -1)) {
+            switch (anchor.kind) {
+            case AnchorKind::footnote:
+                key += QStringLiteral("|n%1").arg(layout->footnoteNumbers.value(anchor.id, 0));
+                break;
+            case AnchorKind::table: {
+                const qv::model::Table* table = document.table(anchor.id);
+                key += QStringLiteral("|t%1").arg(table ? table->revision : 0);
+                if (!nestedNotes) {
+                    nestedNotes.emplace();
+                    nestedFootnoteStories(document, blockStory, *nestedNotes, 0);
+                }
+                for (const Id note : std::as_const(*nestedNotes))
+                    key += QStringLiteral(",%1").arg(layout->footnoteNumbers.value(note, 0));
+                break;
+            }
+            case AnchorKind::inlineObject:
+                if (const qv::model::PageObject* object = document.object(anchor.id)) {
+                    const qv::model::Story* frameStory = document.story(object->story);
+                    key += QStringLiteral("|o%1.%2").arg(object->revision).arg(frameStory ? frameStory->revision : 0);
+                }
+                break;
+            }
+        }
+    }
+    // The document settings and the page facts of marker characters change the text as well.
+    key += QLatin1Char('|') + blockStamp(frameIndex, footnoteNumber);
+
+    BlockCache* cache = context.blockCache;
+    if (cache) {
+        const auto found = cache->entries.constFind(key);
+        if (found != cache->entries.cend()) {
+            // Nothing below is composed again: record the text frames shown inside it, whose
+            // edits must still reach this story.
+            const QHash<Id, quint64>& nested = (*found)->nestedRevisions;
+            for (auto it = nested.cbegin(); it != nested.cend(); ++it)
+                noteNestedStory(it.key(), it.value());
+            return *found;
+        }
+    }
+
+    auto block = std::make_shared<BlockLayout>();
+    block->story = blockStory;
+    block->width = width;
+    QHash<Id, quint64>* const outerNested = std::exchange(blockNestedStories, &block->nestedRevisions);
+    QStringList labels;
+    bool anyLabel = false;
+    listLabels(document, *source, nullptr, &labels, &anyLabel);
+
+    BreakOptions options;
+    options.rightHandPage = !frame || frame->rightPage;
+    options.hyphenator = context.hyphenator;
+
+    bool firstParagraph = true;
+    double previousBottom = 0;
+    double previousBaseline = 0;
+    double pendingSpaceAfter = 0;
+    bool afterTable = false;
+
+    const int paragraphCount = source->paragraphCount();
+    for (int p = 0; p < paragraphCount; ++p) {
+        const qv::model::StoryParagraph paragraph = source->paragraph(p);
+        int firstLineStyleEnd = 0;
+        int firstLineStyleReshapes = kBlockFirstLineStyleReshapes;
+        QList<int> tableLines;
+        QList<TableBottom> tableBottoms;
+        QList<BlockTable> tables;
+        std::shared_ptr<const ShapedEntry> entry;
+        std::shared_ptr<const ComposedParagraph> composed;
+
+        for (int attempt = 0; attempt < kMaxBlockAttempts; ++attempt) {
+            const QString label = anyLabel ? labels.value(p) : QString();
+            entry = shapedFor(*source, paragraph, frameIndex, label, footnoteNumber, nullptr, nullptr,
+                firstLineStyleEnd, {});
+            const qv::core::ParaFormat& format = entry->format;
+            const bool hasTables = allowTables && depth < kMaxBlockTableDepth
+                && std::any_of(entry->anchors.cbegin(), entry->anchors.cend(),
+                    [](const TextAnchor& anchor) { return anchor.kind == AnchorKind::table; });
+
+            const BlockSlots slots { width, format, tableLines, tableBottoms, firstParagraph, previousBottom,
+                previousBaseline, pendingSpaceAfter, afterTable, hasTables };
+            const LineProvider provider = [&slots](const LineRequest& request) { return blockSlot(slots, request); };
+            composed = std::make_shared<const ComposedParagraph>(
+                breakParagraph(entry->shaped, format, provider, options));
+            const QList<ComposedLine>& lines = composed->lines;
+
+            if (hasTables && attempt < kMaxBlockAttempts - 1) {
+                QList<int> newLines;
+                QList<TableBottom> newBottoms;
+                QList<BlockTable> newTables;
+                for (int j = 0; j < lines.size(); ++j) {
+                    const ComposedLine& line = lines.at(j);
+                    const std::optional<TextAnchor> anchor = tableAnchorEndingAt(entry->anchors, line.end);
+                    if (!anchor)
+                        continue;
+                    const bool onlyTable = line.end - line.start <= 1;
+                    if (onlyTable)
+                        newLines.append(j);
+                    BlockTable placed;
+                    placed.layout = composeTable(anchor->id, frameIndex, depth + 1);
+                    const qv::model::Table* table = placed.layout.table;
+                    if (!table)
+                        continue;
+                    const bool tableOnlyLine = tableLines.contains(j);
+                    const double top = tableOnlyLine && firstParagraph && j == 0
+                        ? 0.0
+                        : (tableOnlyLine ? line.baseline : line.baseline + line.descent) + table->spaceBefore;
+                    const double x = tableX(format, 0, width, table->totalWidth(), options.rightHandPage);
+                    QList<int> rows;
+                    for (int r = 0; r < table->rows.size(); ++r)
+                        rows.append(r);
+                    // Overset cells of tables nested deeper count as they do for placed tables.
+                    placed.overset = placed.layout.oversetBlocks;
+                    placed.slice = buildTableSlice(*this, placed.layout, 0, x, top, rows,
+                        QList<bool>(rows.size(), false), false, false, &placed.overset);
+                    newBottoms.append(TableBottom { j + 1, placed.slice.rect.bottom(), table->spaceAfter });
+                    newTables.append(std::move(placed));
+                }
+                tables = std::move(newTables);
+                if (newLines != tableLines || !sameTableBottoms(newBottoms, tableBottoms)) {
+                    tableLines = std::move(newLines);
+                    tableBottoms = std::move(newBottoms);
+                    continue;
+                }
+            }
+
+            const int styleEnd = firstLineStyleEndOf(format, lines);
+            if (firstLineStyleReshapes > 0 && styleEnd >= 0 && styleEnd != firstLineStyleEnd) {
+                --firstLineStyleReshapes;
+                firstLineStyleEnd = styleEnd;
+                continue;
+            }
+            break;
+        }
+
+        for (BlockTable& table : tables) {
+            block->contentWidth = std::max(block->contentWidth, table.slice.rect.right());
+            block->nestedLines += table.layout.lines;
+            block->characters += table.layout.characters;
+            block->words += table.layout.words;
+            block->paragraphs += table.layout.paragraphs;
+            block->nestedOverset += table.overset;
+            mergeFacePairs(block->fontFaces, table.layout.fontPairs);
+            mergeFontUses(block->fontsUsed, table.layout.fontsUsed);
+            block->tables.append(std::move(table.slice));
+        }
+
+        const QList<ComposedLine>& lines = composed->lines;
+        for (int i = 0; i < lines.size(); ++i) {
+            const ComposedLine& line = lines.at(i);
+            const bool tableOnlyLine = tableLines.contains(i);
+            block->lines.append(BlockLine { composed, i, p, paragraph.start });
+            block->lineTops.append(tableOnlyLine ? line.baseline : line.baseline - line.ascent);
+            block->lineBottoms.append(tableOnlyLine ? line.baseline : line.baseline + line.descent);
+            block->contentWidth = std::max(block->contentWidth, line.x + line.width);
+            block->hasViolations = block->hasViolations || (line.flags & kBlockViolationFlags);
+        }
+
+        QList<AnchoredPlacement> placements;
+        placeInlineObjects(placements, lines, *entry, blockStory, paragraph.start, frameIndex, depth);
+        // The content of anchored text frames is kept once, as the block's inline frames.
+        for (AnchoredPlacement& placement : placements)
+            block->inlineFrames.append(std::exchange(placement.content, {}));
+        block->anchored.append(placements);
+
+        const qv::core::ParaFormat& format = entry->format;
+        if (!tableBottoms.isEmpty() && tableBottoms.constLast().nextLine == lines.size()) {
+            // The paragraph ends with a table: what follows goes below it.
+            previousBottom = tableBottoms.constLast().bottom;
+            afterTable = true;
+            pendingSpaceAfter = format.spaceAfter + tableBottoms.constLast().spaceAfter;
+        } else {
+            previousBaseline = composed->lastBaseline;
+            if (!lines.isEmpty())
+                previousBottom = composed->lastBaseline + lines.constLast().descent;
+            afterTable = false;
+            pendingSpaceAfter = format.spaceAfter;
+        }
+        firstParagraph = false;
+
+        mergeFacePairs(block->fontFaces, composed->faces);
+        mergeFontUses(block->fontsUsed, fontUses(entry->shaped));
+        block->characters += paragraph.length;
+        block->words += entry->wordCount;
+        block->paragraphs += 1;
+    }
+    block->height = previousBottom;
+    blockNestedStories = outerNested;
+    for (auto it = block->nestedRevisions.cbegin(); it != block->nestedRevisions.cend(); ++it)
+        noteNestedStory(it.key(), it.value());
+
+    if (cache) {
+        if (cache->entries.size() > BlockCache::kMaxEntries)
+            cache->entries.clear();
+        cache->entries.insert(key, block);
+    }
+    return block;
+}
+
+QString Composer::blockStamp(int frameIndex, int footnoteNumber)
+{
+    const qv::model::MarkerContext marker = markerContext(frameIndex, footnoteNumber);
+    const bool rightPage
+        = frameIndex < 0 || frameIndex >= layout->frames.size() || layout->frames.at(frameIndex).rightPage;
+    const QString facts = QStringList { QString::number(marker.pageIndex), QString::number(marker.nextPageIndex),
+        QString::number(marker.previousPageIndex), QString::number(marker.footnoteNumber),
+        QString::number(rightPage ? 1 : 0), marker.fallback }
+                              .join(QLatin1Char(','));
+    const auto found = blockStamps.constFind(facts);
+    if (found != blockStamps.cend())
+        return *found;
+
+    // Marker texts follow sections, page labels and the document name; settings change breaks
+    // and footnote numbers. Hashed, as they may be long.
+    QStringList parts { settingsSignature(), facts };
+    for (char16_t c = kFirstFrameMarker; c <= kLastFrameMarker; ++c)
+        parts.append(document.markerText(QChar(c), marker));
+    const QByteArray hash
+        = QCryptographicHash::hash(parts.join(QChar(u'\u001F')).toUtf8(), QCryptographicHash::Sha1);
+    const QString stamp = QString::fromLatin1(hash.toBase64(QByteArray::OmitTrailingEquals));
+    blockStamps.insert(facts, stamp);
+    return stamp;
 }
 
 } // namespace qv::text::detail

@@ -4,6 +4,7 @@
 // placed by paragraph composition. Plain values, immutable once shared.
 
 #include "core/Id.h"
+#include "model/TableLimits.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/fonts/FontTypes.h"
 #include "text/layout/FrameLayout.h"
@@ -41,14 +42,17 @@ struct BlockLayout
     QList<TableSlice> tables; ///< tables inside the block
     int nestedLines = 0; ///< lines of the nested tables
     int nestedOverset = 0; ///< overset cells reported by the nested tables
+    QHash<qv::core::Id, quint64> nestedRevisions; ///< stories of text frames anchored inside, at any depth
 };
 
 /// Composed blocks shared by all layout runs of one document layout, keyed by everything a
 /// block depends on. Used on the layout thread only.
 struct BlockCache
 {
-    /// Entries kept before the cache is emptied at the next store.
-    static constexpr qsizetype kMaxEntries = 20000;
+    /// Entries kept before the cache is emptied at the next store: room for the cells of the
+    /// largest table twice over, so that placing one table never empties the cache under its
+    /// own cells and a long table is not composed anew on every placement.
+    static constexpr qsizetype kMaxEntries = 2 * qv::model::kMaxTableCells;
 
     QHash<QString, std::shared_ptr<const BlockLayout>> entries; ///< key text -> block
 };

@@ -369,6 +369,18 @@ private:
     /// Walks the frames from the one holding `column` onward for one on another page whose
     /// number has the parity `parity` asks (0 any, 1 odd, 2 even); its first column, else the count.
     int nextPageColumn(int fromColumn, qv::core::Id page, int parity) const;
+    /// A short stamp of the document settings and the marker texts of frame `frameIndex` (with
+    /// footnote number `footnoteNumber`) that a block shown there depends on; built once per page facts.
+    QString blockStamp(int frameIndex, int footnoteNumber);
+
+    /// Records that a text frame's story `nested` at `revision` is shown inside this story,
+    /// also for the block being composed when there is one.
+    void noteNestedStory(qv::core::Id nested, quint64 revision);
+
+    QHash<QString, QString> blockStamps; ///< page facts -> their block stamp
+    /// The nested stories of the block being composed, so that a cached block can record them
+    /// again; null outside blocks.
+    QHash<qv::core::Id, quint64>* blockNestedStories = nullptr;
 };
 
 } // namespace detail

@@ -360,7 +360,10 @@ struct FrameBuilder
     {
         const model::FootnoteOptions options
             = context.document ? context.document->settings.footnotes : model::FootnoteOptions {};
-        const double top = slot.growable ? std::max(lastBottom, out.contentBottom) : slot.limit - footnoteHeight;
+        // A note forced under its line can be taller than the room left: it then starts right
+        // below the text and runs past the column foot rather than over the text.
+        const double top = slot.growable ? std::max(lastBottom, out.contentBottom)
+                                         : std::max(slot.limit - footnoteHeight, lastBottom);
         out.footnoteTop = top;
         const QRectF rect = slot.rect;
         FootnoteArea notes;

@@ -181,4 +181,41 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
     return overset;
 }
 
+int firstLineStyleEndOf(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines)
+{
+    if (format.firstLineStyleLines < 1 || format.firstLineCharStyle == qv::core::kNoId || lines.isEmpty())
+        return -1;
+    return lines.at(std::min(int(lines.size()), format.firstLineStyleLines) - 1).end;
+}
+
+LinePlacement blockSlot(const BlockSlots& slots, const LineRequest& request)
+{
+    LinePlacement answer;
+    answer.right = slots.width;
+    answer.reusable = !slots.hasTables;
+
+    const bool tableOnly = slots.tableLines.contains(request.index);
+    const TableBottom* below = nullptr;
+    for (const TableBottom& candidate : slots.tableBottoms) {
+        if (candidate.nextLine == request.index)
+            below = &candidate;
+    }
+    const double ascent = tableOnly ? 0.0 : request.ascent;
+    if (below) {
+        answer.baseline = tableOnly ? below->bottom : below->bottom + below->spaceAfter + ascent;
+    } else if (request.index > 0) {
+        answer.baseline = request.previousBaseline + (tableOnly ? 0.0 : request.leading);
+    } else if (slots.firstParagraph) {
+        // The block's first line sits at its ascent: no space before, no first-baseline rule.
+        answer.baseline = ascent;
+    } else {
+        const double space = slots.pendingSpaceAfter + slots.format.spaceBefore;
+        if (tableOnly || slots.afterTable)
+            answer.baseline = slots.previousBottom + space + ascent;
+        else
+            answer.baseline = slots.previousBaseline + space + request.leading;
+    }
+    return answer;
+}
+
 } // namespace qv::text::detail

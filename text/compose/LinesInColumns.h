@@ -1,6 +1,7 @@
 #pragma once
 
-// The line provider that lets a paragraph's lines flow down a story's columns.
+// The line providers that let a paragraph's lines flow down a story's columns or stack in one
+// block of fixed width (a table cell, a footnote).
 
 #include "core/ParaFormat.h"
 #include "text/compose/ComposerRecords.h"
@@ -64,5 +65,36 @@ double reservedAt(const ColumnSlots& slots, int column);
 /// previous line (or the start cursor, or a table) left off, that the line fits into; a slot
 /// past the last column when none does. Baselines are virtual (see kVirtualColumnStride).
 LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request);
+
+/// Paragraph offset where the first-line character style of a paragraph in `format` broken into
+/// `lines` ends; -1 when the format sets no such style or there are no lines.
+int firstLineStyleEndOf(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines);
+
+/// The bottom of a table placed inside a block paragraph, keyed by the line after it.
+struct TableBottom
+{
+    int nextLine = 0; ///< the line that follows the table
+    double bottom = 0; ///< bottom of the table, block-local
+    double spaceAfter = 0; ///< the table's space after
+};
+
+/// What the block provider reads of one paragraph of a block and of the paragraph before it.
+struct BlockSlots
+{
+    double width = 1; ///< the block width
+    const qv::core::ParaFormat& format; ///< the paragraph's format
+    const QList<int>& tableLines; ///< lines holding nothing but a table anchor
+    const QList<TableBottom>& tableBottoms; ///< bottoms of the paragraph's tables
+    bool firstParagraph = true; ///< nothing stands above the paragraph in the block
+    double previousBottom = 0; ///< bottom of the paragraph or table above
+    double previousBaseline = 0; ///< last baseline of the paragraph above
+    double pendingSpaceAfter = 0; ///< space after of what stands above, still to add
+    bool afterTable = false; ///< the paragraph above ended with a table
+    bool hasTables = false; ///< the paragraph anchors a table
+};
+
+/// The slot of the line `request` asks for in a block: lines stacked from y 0 at the block's
+/// full width, the first at its ascent, below a table at the table's bottom and space after.
+LinePlacement blockSlot(const BlockSlots& slots, const LineRequest& request);
 
 } // namespace qv::text::detail

@@ -3,9 +3,11 @@
 // next, and the reuse of what the previous layout still holds.
 
 #include "core/ParaFormat.h"
+#include "model/snapshot/DocumentData.h"
 #include "model/story/PageNumbering.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
+#include "text/compose/BlockRecords.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
@@ -33,6 +35,10 @@ constexpr quint16 kViolationFlags = LineFlag::wordSpacingOutOfRange | LineFlag::
     | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
 /// Equal composed positions.
 constexpr double kSameLineOffset = 1e-9;
+/// Footnote heights of two passes closer than this have settled.
+constexpr double kSettledFootnoteHeight = 1e-6;
+/// Lets footnote lines that fit exactly count as fitting despite rounding.
+constexpr double kFootnoteFitSlack = 1e-6;
 
 /// Adds the floor {line, column} unless an existing floor already holds as much.
 bool addColumnFloor(QList<ColumnFloor>& floors, int line, int column)
@@ -139,6 +145,188 @@ ColumnFloor keepTogetherFloor(
     return moved ? none : ColumnFloor { 0, f + 1 };
 }
 
+/// Frame-local baseline of a line the breaker put in existing column `line.column`.
+double localBaseline(const QList<ColumnArea>& columns, const ComposedLine& line)
+{
+    return columns.at(line.column).rect.top() + line.baseline - line.column * kVirtualColumnStride;
+}
+
+/// The footnote room reserved at the foot of each column from `column` on: what the start
+/// cursor and the table stops hold plus the paragraph's own footnotes; no trailing zeros.
+QList<double> reservedFrom(const ColumnSlots& slots, int column)
+{
+    QList<double> reserved;
+    for (int j = column; j < slots.columns.size(); ++j)
+        reserved.append(reservedAt(slots, j) + slots.footnoteHeights.value(j));
+    while (!reserved.isEmpty() && reserved.constLast() <= 0)
+        reserved.removeLast();
+    return reserved;
+}
+
+bool sameStops(const QList<TableStop>& a, const QList<TableStop>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).nextLine != b.at(i).nextLine || !(a.at(i).cursor == b.at(i).cursor))
+            return false;
+    }
+    return true;
+}
+
+bool sameHeights(const QList<double>& a, const QList<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (std::abs(a.at(i) - b.at(i)) > kSettledFootnoteHeight)
+            return false;
+    }
+    return true;
+}
+
+/// Places the tables anchored at the ends of `lines` below them and returns the cursor after
+/// each, keyed by the line that follows; collects the placements, the footnotes of the placed
+/// rows and the lines that hold nothing but a table anchor.
+QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const ShapedEntry& shaped,
+    const QList<ComposedLine>& lines, QList<std::shared_ptr<const TablePlacement>>& placed,
+    QList<FootnotePlacement>& footnotes, QList<int>& tableOnlyLines)
+{
+    const QList<ColumnArea>& columns = slots.columns;
+    const int count = int(columns.size());
+    QList<TableStop> stops;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ComposedLine& line = lines.at(i);
+        const qv::model::TextAnchor* table = nullptr;
+        for (const qv::model::TextAnchor& anchor : shaped.anchors) {
+            if (anchor.kind == qv::model::AnchorKind::table && anchor.pos >= line.start && anchor.pos + 1 == line.end)
+                table = &anchor;
+        }
+        if (!table)
+            continue;
+        if (line.end - line.start <= 1)
+            tableOnlyLines.append(int(i));
+        Cursor cursor;
+        cursor.column = line.column;
+        if (columnExists(line.column, count)) {
+            const double columnTop = columns.at(line.column).rect.top();
+            const bool onlyTable = slots.tableLines.contains(int(i));
+            double y = localBaseline(columns, line);
+            // A table-only line carries no text: the table starts where the line stands.
+            cursor.atColumnTop = onlyTable && std::abs(y - columnTop) < kSameLineOffset;
+            cursor.afterBlock = !cursor.atColumnTop;
+            if (!onlyTable)
+                y += line.descent;
+            cursor.baseline = cursor.bottom = y;
+            cursor.reserved = reservedFrom(slots, line.column);
+            if (std::shared_ptr<const TablePlacement> placement = composer.placeTable(
+                    table->id, slots.format, cursor, columns.at(line.column).frame, &footnotes))
+                placed.append(std::move(placement));
+            // The table kept clear of the paragraph's own footnotes; the lines after it add those
+            // themselves, so the stop keeps only what lies below it otherwise.
+            for (qsizetype j = 0; j < cursor.reserved.size(); ++j)
+                cursor.reserved[j] = std::max(0.0, cursor.reserved.at(j) - slots.footnoteHeights.value(cursor.column + j));
+            while (!cursor.reserved.isEmpty() && cursor.reserved.constLast() <= 0)
+                cursor.reserved.removeLast();
+        } else {
+            cursor.column = count;
+            cursor.atColumnTop = true;
+        }
+        stops.append(TableStop { int(i) + 1, cursor });
+    }
+    return stops;
+}
+
+/// The footnotes of one break pass.
+struct FootnoteRun
+{
+    QList<FootnotePlacement> placements; ///< pieces in line and column order
+    QList<double> heights; ///< per column plus one, the room they take
+    bool floorAdded = false; ///< a reference line must move on; the pieces are incomplete
+};
+
+/// Sets the footnotes referenced in `lines` at the feet of the columns, from the column of
+/// their reference line on. A footnote that has no room under a line that is not the first in
+/// its column moves that line to the next column (a floor in `floors`) when `floors` is given;
+/// otherwise it is forced there, one line when it may split, else whole.
+FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const ShapedEntry& shaped,
+    const QList<ComposedLine>& lines, QList<ColumnFloor>* floors)
+{
+    const QList<ColumnArea>& columns = slots.columns;
+    const int count = int(columns.size());
+    const qv::model::FootnoteOptions& options = composer.document.settings.footnotes;
+    FootnoteRun run;
+    run.heights = QList<double>(count + 1, 0.0);
+    for (qsizetype a = 0; a < lines.size(); ++a) {
+        const ComposedLine& line = lines.at(a);
+        const int c = line.column;
+        if (!columnExists(c, count))
+            break;
+        const double lineBottom = localBaseline(columns, line) + line.descent;
+        const bool firstInColumn
+            = a > 0 ? lines.at(a - 1).column != c : (c != slots.start.column || slots.start.atColumnTop);
+        for (const qv::model::TextAnchor& anchor : shaped.anchors) {
+            if (anchor.kind != qv::model::AnchorKind::footnote || anchor.pos < line.start || anchor.pos >= line.end)
+                continue;
+            const int number = composer.layout->footnoteNumbers.value(anchor.id, 0);
+            const std::shared_ptr<const BlockLayout> block
+                = composer.composeBlock(anchor.id, columns.at(c).rect.width(), columns.at(c).frame, number, 0, false);
+            if (!block || block->lines.isEmpty())
+                continue;
+            const int total = int(block->lines.size());
+            int placed = 0;
+            for (int i = c; i < count && placed < total; ++i) {
+                const ColumnArea& area = columns.at(i);
+                const double r = reservedAt(slots, i) + run.heights.at(i);
+                const double spacing = r <= 0 ? options.spaceBeforeFirst : options.spaceBetween;
+                const int rest = total - placed;
+                int k = rest;
+                if (!area.growable) {
+                    const double top = i == c ? lineBottom : area.rect.top();
+                    const double room = area.limit - r - top - spacing + kFootnoteFitSlack;
+                    const double firstTop = block->lineTops.value(placed);
+                    k = 0;
+                    while (k < rest && block->lineBottoms.value(placed + k) - firstTop <= room)
+                        ++k;
+                    if (!options.allowSplit && k < rest && i == c)
+                        k = 0;
+                }
+                bool forced = false;
+                if (k == 0) {
+                    if (i > c)
+                        continue;
+                    if (!firstInColumn && floors && addColumnFloor(*floors, int(a), c + 1)) {
+                        run.floorAdded = true;
+                        return run;
+                    }
+                    k = options.allowSplit ? 1 : rest;
+                    forced = true;
+                }
+                FootnotePlacement piece;
+                piece.story = anchor.id;
+                piece.number = number;
+                piece.column = i;
+                piece.block = block;
+                piece.firstLine = placed;
+                piece.lineCount = k;
+                piece.spaceBefore = spacing;
+                piece.height
+                    = spacing + block->lineBottoms.value(placed + k - 1) - block->lineTops.value(placed);
+                piece.firstInColumn = r <= 0;
+                run.heights[i] += piece.height;
+                // A note forced under its line runs past the column foot. Reserving all of it
+                // would push the line itself out of the column, and the note after it: reserve
+                // only the room below the line, so that the line and the note stay together.
+                if (forced && !area.growable)
+                    run.heights[i] = std::min(run.heights[i], std::max(0.0, area.limit - reservedAt(slots, i) - lineBottom));
+                run.placements.append(std::move(piece));
+                placed += k;
+            }
+        }
+    }
+    return run;
+}
+
 } // namespace
 
 ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
@@ -187,21 +375,50 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
 
         const int s0 = std::max({ start.column, start.breakColumn, minColumn });
         QList<ColumnFloor> floors { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
-        // Tables and footnotes get placed by their own composers; until then nothing is reserved.
-        const QList<double> footnoteHeights(count + 1, 0.0);
-        const QList<TableStop> tableStops;
-        const QList<int> tableLines;
+        QList<double> footnoteHeights(count + 1, 0.0);
+        QList<TableStop> tableStops;
+        QList<int> tableLines;
         const ColumnSlots slots { columns, layout->frames, start, format, floors, tableStops, tableLines,
             footnoteHeights, uniformFrom, hasTables };
         const LineProvider provider = [&slots](const LineRequest& request) { return columnSlot(slots, request); };
+        const bool hasFootnotes = std::any_of(shaped->anchors.cbegin(), shaped->anchors.cend(),
+            [](const qv::model::TextAnchor& anchor) { return anchor.kind == qv::model::AnchorKind::footnote; });
+        // Tables placed in the last pass that placed them, with the footnotes of their rows.
+        QList<std::shared_ptr<const TablePlacement>> tables;
+        QList<FootnotePlacement> tableFootnotes;
+        FootnoteRun footnotes;
 
         ComposedParagraph composed;
         for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
             composed = breakParagraph(shaped->shaped, format, provider, options);
             dropLineAfterClosingBreak(composed);
+            footnotes = FootnoteRun {};
             const QList<ComposedLine>& lines = composed.lines;
-            if (lines.isEmpty() || pass == kMaxBreakPasses - 1)
+            if (lines.isEmpty())
                 break;
+            if (pass == kMaxBreakPasses - 1) {
+                // Passes did not settle: keep the lines as they are, with their footnotes forced
+                // where the lines stand.
+                if (hasFootnotes) {
+                    footnotes = placeFootnotes(*this, slots, *shaped, lines, nullptr);
+                    footnoteHeights = footnotes.heights;
+                }
+                break;
+            }
+            if (hasTables) {
+                QList<std::shared_ptr<const TablePlacement>> placed;
+                QList<FootnotePlacement> rowFootnotes;
+                QList<int> newLines;
+                const QList<TableStop> newStops
+                    = placeTables(*this, slots, *shaped, lines, placed, rowFootnotes, newLines);
+                tables = std::move(placed);
+                tableFootnotes = std::move(rowFootnotes);
+                if (newLines != tableLines || !sameStops(newStops, tableStops)) {
+                    tableLines = std::move(newLines);
+                    tableStops = newStops;
+                    continue;
+                }
+            }
             bool floorAdded = false;
             for (qsizetype i = 0; i + 1 < lines.size() && !floorAdded; ++i) {
                 const ComposedLine& line = lines.at(i);
@@ -217,6 +434,15 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             const ColumnFloor kept = keepTogetherFloor(format, lines, start, count);
             if (kept.line >= 0 && addColumnFloor(floors, kept.line, kept.column))
                 continue;
+            if (hasFootnotes) {
+                footnotes = placeFootnotes(*this, slots, *shaped, lines, &floors);
+                if (footnotes.floorAdded)
+                    continue;
+                if (!sameHeights(footnotes.heights, footnoteHeights)) {
+                    footnoteHeights = footnotes.heights;
+                    continue;
+                }
+            }
             break;
         }
 
@@ -293,7 +519,12 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
                 rule.rect.translate(0, columnShift(column));
         }
 
+        record.tables = tables;
+        record.footnotes = tableFootnotes + footnotes.placements;
+
         Cursor end;
+        const int lineCount = int(result->lines.size());
+        const bool endsWithTable = !tableStops.isEmpty() && tableStops.constLast().nextLine == lineCount;
         if (!result->lines.isEmpty()) {
             const ComposedLine& first = result->lines.constFirst();
             const ComposedLine& last = result->lines.constLast();
@@ -304,6 +535,16 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             if (!columnExists(lastBreakColumn, count)) {
                 end.column = count;
                 end.atColumnTop = true;
+            } else if (endsWithTable) {
+                end = tableStops.constLast().cursor;
+                end.spaceAfter += format.spaceAfter;
+                end.breakColumn = 0;
+                if (!columnExists(end.column, count)) {
+                    end.column = count;
+                    end.atColumnTop = true;
+                    if (record.firstOversetLine < 0)
+                        record.firstOversetLine = lineCount;
+                }
             } else {
                 end.column = lastBreakColumn;
                 end.atColumnTop = false;
@@ -316,14 +557,25 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         } else {
             end = start;
         }
-        if (columnExists(end.column, count)) {
-            end.reserved.clear();
-            for (int j = end.column; j < count; ++j)
-                end.reserved.append(reservedAt(slots, j) + footnoteHeights.value(j));
-            while (!end.reserved.isEmpty() && end.reserved.constLast() <= 0)
-                end.reserved.removeLast();
-        }
+        if (columnExists(end.column, count))
+            end.reserved = reservedFrom(slots, end.column);
         record.endCursor = end;
+
+        // Inline objects travel with their lines; those on lines that did not fit are not shown.
+        QList<AnchoredPlacement> objects;
+        placeInlineObjects(objects, result->lines, *shaped, story->id, paragraph.start, frameIndex, 0);
+        for (AnchoredPlacement& placement : objects) {
+            const int column = result->lines.value(placement.line).column;
+            if (!columnExists(column, count))
+                continue;
+            for (TextBlock& block : placement.content) {
+                record.inlineFrames.append(std::move(block));
+                record.inlineFrameColumns.append(column);
+            }
+            placement.content.clear();
+            record.anchored.append(std::move(placement));
+            record.anchoredColumns.append(column);
+        }
         record.composed = std::move(result);
         return record;
     }

@@ -3,18 +3,658 @@
 #include "text/compose/TableComposer.h"
 
 #include "core/ParaFormat.h"
+#include "model/Table.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "text/compose/FrameAreas.h"
+#include "text/compose/StoryStatistics.h"
+#include "text/linebreak/LineBreaker.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace qv::text::detail {
 
-TableLayout Composer::composeTable(qv::core::Id, int, int)
+namespace {
+
+using qv::core::Id;
+using qv::model::Table;
+using qv::model::TableCell;
+
+/// Width a quarter-turned cell is first set at: wide enough that no line wraps, so the
+/// composed width is the height its row must give.
+constexpr double kUnwrappedWidth = 100000;
+/// Added to the height a quarter-turned cell asks of its row, so that rounding never makes
+/// the text wider than the row it just fitted.
+constexpr double kRotatedRowSlack = 0.01;
+/// Narrowest width a quarter-turned cell is set at, however low its rows: a lower bound that
+/// keeps the breaker away from widths of nothing or less.
+constexpr double kMinRotatedWidth = 12;
+/// Text taller or wider than its box by no more than this still fits.
+constexpr double kFitTolerance = 0.01;
+/// Rows reaching past the space available by no more than this still fit.
+constexpr double kRowFitSlack = 1e-6;
+/// The lowest y in a column of a frame that grows with its text.
+constexpr double kGrowableLimit = 1e9;
+/// Most columns one table is walked through: a stop for a runaway walk whatever the column list.
+constexpr int kMaxPlacementColumns = 99999;
+/// Placements that let the footnotes of the table's own rows shorten its columns.
+constexpr int kMaxFootnotePasses = 6;
+/// Footnote heights closer than this are settled.
+constexpr double kSameFootnoteHeight = 1e-6;
+/// Depth of a table placed in a story's text; tables in its cells go one deeper.
+constexpr int kPlacedTableDepth = 1;
+/// Depth the footnotes of a placed table's cells are composed at, as one level down.
+constexpr int kCellFootnoteDepth = 1;
+
+/// Swatch 0 (unset) and 1 (None) paint nothing.
+bool paints(Id swatch)
 {
-    return {};
+    return swatch > qv::model::kNoneSwatch;
 }
 
-std::shared_ptr<const TablePlacement> Composer::placeTable(
-    qv::core::Id, const qv::core::ParaFormat&, Cursor&, int, QList<FootnotePlacement>*)
+/// The cell's rotation as 0, 90, 180 or 270; anything else counts as 0.
+int rotationOf(const TableCell& cell)
 {
-    return nullptr;
+    const int degrees = ((cell.rotation % 360) + 360) % 360;
+    return degrees == 90 || degrees == 180 || degrees == 270 ? degrees : 0;
+}
+
+/// Text turned a quarter: it runs down or up the cell, its lines across the row height.
+bool sideways(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
+
+/// The grid of a table as composition reads it; cells the list lacks read as absent.
+struct CellGrid
+{
+    const Table& table;
+    int rows = int(table.rows.size());
+    int columns = int(table.columnWidths.size());
+    int header = std::clamp(table.headerRows, 0, rows); ///< rows repeated at the top of each slice
+    int footer = std::clamp(table.footerRows, 0, rows - header); ///< rows repeated at the foot
+    int firstFooter = rows - footer; ///< first footer row; the body ends here
+
+    /// The cell at (row, column); null outside the grid or the cell list.
+    const TableCell* cell(int row, int column) const
+    {
+        if (row < 0 || row >= rows || column < 0 || column >= columns)
+            return nullptr;
+        const qsizetype at = index(row, column);
+        return at < table.cells.size() ? &table.cells.at(at) : nullptr;
+    }
+
+    /// Index of (row, column) in the row-major cell lists.
+    qsizetype index(int row, int column) const { return qsizetype(row) * columns + column; }
+
+    /// Rows a cell anchored in `row` spans, cut at the last row.
+    int rowSpan(const TableCell& anchor, int row) const { return std::clamp(anchor.rowSpan, 1, rows - row); }
+
+    /// Columns a cell anchored in `column` spans, cut at the last column.
+    int colSpan(const TableCell& anchor, int column) const { return std::clamp(anchor.colSpan, 1, columns - column); }
+
+    /// The anchor of the cell covering (row, column); the position itself when the cell is not
+    /// covered or its cover makes no sense (outside the grid, covered itself, or not spanning
+    /// the position).
+    std::pair<int, int> anchorOf(int row, int column) const
+    {
+        const auto [r, c] = table.coveringCell(row, column);
+        const TableCell* anchor = cell(r, c);
+        if (!anchor || anchor->coveredByRow >= 0 || r > row || c > column || r + rowSpan(*anchor, r) <= row
+            || c + colSpan(*anchor, c) <= column)
+            return { row, column };
+        return { r, c };
+    }
+};
+
+/// Adds what a composed cell counts to the table's sums.
+void addCounts(TableLayout& table, const BlockLayout& block)
+{
+    table.lines += int(block.lines.size()) + block.nestedLines;
+    table.characters += block.characters;
+    table.words += block.words;
+    table.paragraphs += block.paragraphs;
+    table.oversetBlocks += block.nestedOverset;
+    mergeFacePairs(table.fontPairs, block.fontFaces);
+    mergeFontUses(table.fontsUsed, block.fontsUsed);
+}
+
+/// Cell text to slice coordinates: the text's top-left corner at the content box's corner that
+/// its rotation turns it to, moved along the text's own y by `offset`.
+QTransform cellTransform(int rotation, const QRectF& content, double offset)
+{
+    QTransform transform;
+    switch (rotation) {
+    case 90:
+        transform.translate(content.right() - offset, content.top());
+        break;
+    case 180:
+        transform.translate(content.right(), content.bottom() - offset);
+        break;
+    case 270:
+        transform.translate(content.left() + offset, content.bottom());
+        break;
+    default:
+        transform.translate(content.left(), content.top() + offset);
+        break;
+    }
+    if (rotation != 0)
+        transform.rotate(rotation);
+    return transform;
+}
+
+/// Swatch colours at tints, resolved once each: the borders and fills of a table share a few.
+class SwatchColors
+{
+public:
+    explicit SwatchColors(const qv::model::DocumentData& document) : m_document(document) { }
+
+    /// The colour of `swatch` at `tint`.
+    const qv::core::ColorValue& operator()(Id swatch, double tint)
+    {
+        const std::pair<Id, double> key { swatch, tint };
+        auto found = m_colors.constFind(key);
+        if (found == m_colors.cend())
+            found = m_colors.insert(key, m_document.swatchColor(swatch, tint));
+        return *found;
+    }
+
+private:
+    const qv::model::DocumentData& m_document;
+    QHash<std::pair<Id, double>, qv::core::ColorValue> m_colors;
+};
+
+/// A border line of `line` from `a` to `b`; nothing when it does not paint.
+void addRule(SwatchColors& colors, QList<TableRule>& rules, const qv::model::BorderLine& line, const QPointF& a,
+    const QPointF& b)
+{
+    if (!(line.weight > 0) || !paints(line.swatch))
+        return;
+    rules.append(TableRule { QLineF(a, b), line.weight, colors(line.swatch, line.tint), line.swatch, line.tint, line.type });
+}
+
+/// A filled box of `rect` in `swatch` at `tint`; nothing when the swatch does not paint.
+void addFill(SwatchColors& colors, QList<FillBox>& fills, const QRectF& rect, Id swatch, double tint)
+{
+    if (paints(swatch))
+        fills.append(FillBox { rect, colors(swatch, tint), swatch, tint });
+}
+
+/// Carries a composed cell's nested tables, inline frames and anchored objects into `slice`,
+/// moved by the cell's `transform`.
+void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransform& transform, int rotation)
+{
+    for (TextBlock inlineFrame : block.inlineFrames) {
+        inlineFrame.transform = inlineFrame.transform * transform;
+        slice.blocks.append(inlineFrame);
+    }
+    for (AnchoredPlacement placement : block.anchored) {
+        placement.transform = placement.transform * transform;
+        placement.bounds = transform.mapRect(placement.bounds);
+        placement.content.clear();
+        slice.anchored.append(placement);
+    }
+    // Slices stay upright rectangles: only the tables of an unturned cell can follow it.
+    if (rotation != 0)
+        return;
+    const double dx = transform.dx();
+    const double dy = transform.dy();
+    const QTransform move = QTransform::fromTranslate(dx, dy);
+    for (TableSlice nested : block.tables) {
+        const QList<TextBlock> blocks = std::exchange(nested.blocks, {});
+        const QList<TableSlice> inner = std::exchange(nested.nestedSlices, {});
+        const QList<AnchoredPlacement> objects = std::exchange(nested.anchored, {});
+        // The nested slice's block indices count from the start of its own blocks, which
+        // now follow the ones already here.
+        const int blockOffset = int(slice.blocks.size());
+        nested.translate(dx, dy, blockOffset);
+        slice.nestedSlices.append(nested);
+        for (TableSlice deeper : inner) {
+            deeper.blocks.clear();
+            deeper.nestedSlices.clear();
+            deeper.anchored.clear();
+            deeper.translate(dx, dy, blockOffset);
+            slice.nestedSlices.append(deeper);
+        }
+        for (TextBlock text : blocks) {
+            text.transform = text.transform * move;
+            slice.blocks.append(text);
+        }
+        for (AnchoredPlacement placement : objects) {
+            placement.transform = placement.transform * move;
+            placement.bounds.translate(dx, dy);
+            placement.content.clear();
+            slice.anchored.append(placement);
+        }
+    }
+}
+
+/// Footnote height reserved at the foot of `column` as `cursor` holds it.
+double cursorReserved(const Cursor& cursor, int column)
+{
+    return column >= cursor.column ? cursor.reserved.value(column - cursor.column, 0.0) : 0.0;
+}
+
+} // namespace
+
+double tableX(const qv::core::ParaFormat& paragraph, double left, double right, double tableWidth, bool rightPage)
+{
+    using qv::core::Alignment;
+    switch (resolveAlignment(paragraph.alignment, rightPage)) {
+    case Alignment::center:
+    case Alignment::justifyCenter:
+        return (left + paragraph.leftIndent + right - paragraph.rightIndent - tableWidth) / 2;
+    case Alignment::right:
+    case Alignment::justifyRight:
+        return right - paragraph.rightIndent - tableWidth;
+    default:
+        return left + paragraph.leftIndent;
+    }
+}
+
+TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int column, double x, double top,
+    const QList<int>& rows, const QList<bool>& repeated, bool continuedFromPrevious, bool continues,
+    int* oversetCells)
+{
+    TableSlice slice;
+    slice.column = column;
+    slice.continuedFromPrevious = continuedFromPrevious;
+    slice.continues = continues;
+    if (!layout.table)
+        return slice;
+    const Table& table = *layout.table;
+    const qv::model::DocumentData& document = composer.document;
+    const CellGrid grid { table };
+    SwatchColors colors(document);
+    slice.table = table.id;
+
+    // Rows outside the table have no cells to draw.
+    QList<bool> marks;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) < 0 || rows.at(i) >= grid.rows)
+            continue;
+        slice.rows.append(rows.at(i));
+        marks.append(repeated.value(i, false));
+    }
+    slice.columnEdges.append(x);
+    for (const double width : table.columnWidths)
+        slice.columnEdges.append(slice.columnEdges.constLast() + width);
+    slice.rowEdges.append(top);
+    for (const int row : std::as_const(slice.rows))
+        slice.rowEdges.append(slice.rowEdges.constLast() + layout.rowHeights.value(row, 0.0));
+    slice.rect = QRectF(QPointF(x, top), QPointF(slice.columnEdges.constLast(), slice.rowEdges.constLast()));
+    const qsizetype sliceRows = slice.rows.size();
+    slice.cells.reserve(sliceRows * grid.columns);
+
+    if (table.alternating != qv::model::AlternatingFills::none) {
+        const int firstCount = std::max(1, table.alternatingFirstCount);
+        const int period = firstCount + std::max(0, table.alternatingSecondCount);
+        const auto fill = [&](const QRectF& rect, bool first) {
+            if (first)
+                addFill(colors, slice.fills, rect, table.alternatingFirstSwatch, table.alternatingFirstTint);
+            else
+                addFill(colors, slice.fills, rect, table.alternatingSecondSwatch, table.alternatingSecondTint);
+        };
+        for (qsizetype i = 0; i < sliceRows; ++i) {
+            const int row = slice.rows.at(i);
+            if (row < grid.header || row >= grid.firstFooter)
+                continue;
+            const double y0 = slice.rowEdges.at(i);
+            const double y1 = slice.rowEdges.at(i + 1);
+            if (table.alternating == qv::model::AlternatingFills::rows) {
+                fill(QRectF(QPointF(x, y0), QPointF(slice.columnEdges.constLast(), y1)),
+                    (row - grid.header) % period < firstCount);
+            } else {
+                for (int c = 0; c < grid.columns; ++c)
+                    fill(QRectF(QPointF(slice.columnEdges.at(c), y0), QPointF(slice.columnEdges.at(c + 1), y1)),
+                        c % period < firstCount);
+            }
+        }
+    }
+
+    for (qsizetype i = 0; i < sliceRows; ++i) {
+        const int row = slice.rows.at(i);
+        for (int c = 0; c < grid.columns; ++c) {
+            const auto [anchorRow, anchorColumn] = grid.anchorOf(row, c);
+            const TableCell* cell = grid.cell(anchorRow, anchorColumn);
+            if (!cell || anchorColumn != c)
+                continue;
+            const int span = grid.rowSpan(*cell, anchorRow);
+            const auto inSpan = [&](int r) { return r >= anchorRow && r < anchorRow + span; };
+            // A merged cell cut by nothing is drawn once, from its first slice row.
+            if (i > 0 && slice.rows.at(i - 1) == row - 1 && inSpan(row - 1))
+                continue;
+            qsizetype last = i;
+            while (last + 1 < sliceRows && slice.rows.at(last + 1) == slice.rows.at(last) + 1
+                && inSpan(slice.rows.at(last + 1)))
+                ++last;
+
+            PlacedCell placed;
+            placed.table = table.id;
+            placed.row = anchorRow;
+            placed.column = anchorColumn;
+            placed.story = cell->story;
+            placed.rect = QRectF(QPointF(slice.columnEdges.at(c), slice.rowEdges.at(i)),
+                QPointF(slice.columnEdges.at(c + grid.colSpan(*cell, c)), slice.rowEdges.at(last + 1)));
+            const QRectF& rect = placed.rect;
+            // Insets wider than the cell leave an empty box, not one turned inside out.
+            const qv::core::Sides& insets = cell->insets;
+            placed.contentRect = QRectF(rect.left() + insets.left, rect.top() + insets.top,
+                std::max(0.0, rect.width() - insets.left - insets.right),
+                std::max(0.0, rect.height() - insets.top - insets.bottom));
+            placed.repeated = marks.at(i);
+
+            addFill(colors, slice.fills, rect, cell->fillSwatch, cell->fillTint);
+            addRule(colors, slice.rules, cell->top, rect.topLeft(), rect.topRight());
+            addRule(colors, slice.rules, cell->bottom, rect.bottomLeft(), rect.bottomRight());
+            addRule(colors, slice.rules, cell->left, rect.topLeft(), rect.bottomLeft());
+            addRule(colors, slice.rules, cell->right, rect.topRight(), rect.bottomRight());
+
+            const qsizetype index = grid.index(anchorRow, anchorColumn);
+            const BlockLayout* block = index < layout.cells.size() ? layout.cells.at(index).get() : nullptr;
+            if (block && anchorRow == row) {
+                const QRectF& content = placed.contentRect;
+                const int rotation = rotationOf(*cell);
+                const double extent = sideways(rotation) ? content.width() : content.height();
+                double offset = 0;
+                if (cell->verticalAlign == qv::model::CellVerticalAlign::center)
+                    offset = std::max(0.0, (extent - block->height) / 2);
+                else if (cell->verticalAlign == qv::model::CellVerticalAlign::bottom)
+                    offset = std::max(0.0, extent - block->height);
+                placed.overset = block->height > extent + kFitTolerance
+                    || (sideways(rotation) && block->contentWidth > content.height() + kFitTolerance);
+                if (placed.overset && !placed.repeated && oversetCells)
+                    ++*oversetCells;
+
+                TextBlock text;
+                text.kind = TextBlockKind::cellText;
+                text.story = cell->story;
+                text.cellStory = cell->story;
+                text.lines = block->lines;
+                text.transform = cellTransform(rotation, content, offset);
+                text.clip = QRectF(0, -offset, sideways(rotation) ? content.height() : content.width(), extent);
+                text.table = table.id;
+                text.row = anchorRow;
+                text.cellColumn = anchorColumn;
+                text.repeated = placed.repeated;
+                text.overset = placed.overset;
+                const qv::model::Story* story = document.story(cell->story);
+                text.textEnd = story ? story->length() : 0;
+                placed.blockIndex = int(slice.blocks.size());
+                slice.blocks.append(text);
+                carryCellContent(slice, *block, text.transform, rotation);
+            }
+            slice.cells.append(placed);
+        }
+    }
+
+    const QRectF& rect = slice.rect;
+    addRule(colors, slice.rules, table.border, rect.topLeft(), rect.topRight());
+    addRule(colors, slice.rules, table.border, rect.topRight(), rect.bottomRight());
+    addRule(colors, slice.rules, table.border, rect.bottomRight(), rect.bottomLeft());
+    addRule(colors, slice.rules, table.border, rect.bottomLeft(), rect.topLeft());
+    return slice;
+}
+
+TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
+{
+    TableLayout result;
+    const Table* table = document.table(tableId);
+    if (!table || table->rows.isEmpty() || table->columnWidths.isEmpty())
+        return result;
+    const CellGrid grid { *table };
+    result.table = table;
+    result.cells.resize(grid.index(grid.rows, 0));
+    result.rowHeights.reserve(grid.rows);
+    for (const qv::model::TableRow& row : table->rows)
+        result.rowHeights.append(std::max(0.0, row.height));
+
+    const auto atLeast = [&](int row) { return table->rows.at(row).mode == qv::model::RowHeightMode::atLeast; };
+    const auto composeCell = [&](const TableCell& cell, double width, bool allowTables) {
+        return composeBlock(cell.story, width, frameIndex, 0, depth, allowTables);
+    };
+    const auto store = [&](int row, int column, std::shared_ptr<const BlockLayout> block) {
+        if (!block)
+            return;
+        addCounts(result, *block);
+        result.cells[grid.index(row, column)] = std::move(block);
+    };
+    const auto spanHeight = [&](int row, int span) {
+        double height = 0;
+        for (int r = row; r < row + span; ++r)
+            height += result.rowHeights.at(r);
+        return height;
+    };
+
+    // Cells set across: their own heights raise the rows they sit in alone; quarter-turned
+    // cells ask for the height their unwrapped text needs.
+    QList<Id> notes;
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const TableCell* cell = grid.cell(r, c);
+            if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId)
+                continue;
+            // Footnotes of tables and frames inside the cell are placed with the cell's row,
+            // since nothing places them once they are inside a block.
+            notes.clear();
+            nestedFootnoteStories(document, cell->story, notes, 0);
+            for (const Id note : std::as_const(notes))
+                result.footnotes.append(TableLayout::Footnote { r, note });
+
+            const qv::core::Sides& insets = cell->insets;
+            const bool ownRow = grid.rowSpan(*cell, r) == 1 && atLeast(r);
+            if (sideways(rotationOf(*cell))) {
+                if (!ownRow)
+                    continue;
+                if (const std::shared_ptr<const BlockLayout> block = composeCell(*cell, kUnwrappedWidth, false))
+                    result.rowHeights[r] = std::max(
+                        result.rowHeights.at(r), block->contentWidth + insets.top + insets.bottom + kRotatedRowSlack);
+                continue;
+            }
+            double width = 0;
+            for (int k = c; k < c + grid.colSpan(*cell, c); ++k)
+                width += table->columnWidths.at(k);
+            std::shared_ptr<const BlockLayout> block
+                = composeCell(*cell, std::max(1.0, width - insets.left - insets.right), true);
+            if (block && ownRow)
+                result.rowHeights[r] = std::max(result.rowHeights.at(r), block->height + insets.top + insets.bottom);
+            store(r, c, std::move(block));
+        }
+    }
+
+    // Merged cells: what their rows lack goes to the lowest row that may grow.
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const TableCell* cell = grid.cell(r, c);
+            const BlockLayout* block = result.cells.at(grid.index(r, c)).get();
+            const int span = cell ? grid.rowSpan(*cell, r) : 1;
+            if (!block || span < 2)
+                continue;
+            const double need = cell->insets.top + block->height + cell->insets.bottom;
+            double have = spanHeight(r, span);
+            for (int k = r + span - 1; k >= r && have < need; --k) {
+                if (!atLeast(k))
+                    continue;
+                result.rowHeights[k] += need - have;
+                have = need;
+            }
+        }
+    }
+
+    // Quarter-turned cells are set across the height their rows ended up with.
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const TableCell* cell = grid.cell(r, c);
+            if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId || !sideways(rotationOf(*cell)))
+                continue;
+            const double width
+                = spanHeight(r, grid.rowSpan(*cell, r)) - cell->insets.top - cell->insets.bottom;
+            store(r, c, composeCell(*cell, std::max(kMinRotatedWidth, width), false));
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv::core::ParaFormat& anchorParagraph,
+    Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes)
+{
+    const TableLayout table = composeTable(tableId, frameIndex, kPlacedTableDepth);
+    if (!table.table)
+        return nullptr;
+    const Table& model = *table.table;
+    const CellGrid grid { model };
+    const QList<ColumnArea>& columns = layout->columns;
+    const int count = int(columns.size());
+    const qv::model::FootnoteOptions& noteOptions = document.settings.footnotes;
+
+    double headerHeight = 0;
+    for (int r = 0; r < grid.header; ++r)
+        headerHeight += table.rowHeights.at(r);
+    double footerHeight = 0;
+    for (int r = grid.firstFooter; r < grid.rows; ++r)
+        footerHeight += table.rowHeights.at(r);
+    const double width = model.totalWidth();
+
+    // notesFrom[r]: the first of row r's footnotes in the layout's list, which runs row by row.
+    QList<int> notesFrom(grid.rows + 1, 0);
+    for (const TableLayout::Footnote& note : table.footnotes)
+        ++notesFrom[note.row + 1];
+    for (int r = 0; r < grid.rows; ++r)
+        notesFrom[r + 1] += notesFrom[r];
+
+    const int startColumn = std::max({ 0, cursor.column, cursor.breakColumn });
+    const bool startAtTop = cursor.atColumnTop || startColumn > cursor.column;
+    QList<double> extra(count + 1, 0.0);
+    for (int pass = 0; pass < kMaxFootnotePasses; ++pass) {
+        auto placement = std::make_shared<TablePlacement>();
+        placement->table = model.id;
+        placement->rowHeights = table.rowHeights;
+        placement->oversetCells = table.oversetBlocks;
+        placement->lines = table.lines;
+        placement->characters = table.characters;
+        placement->words = table.words;
+        placement->paragraphs = table.paragraphs;
+        placement->fontPairs = table.fontPairs;
+        placement->fontsUsed = table.fontsUsed;
+
+        // Per slice, the rows that are not repeats: their footnotes belong to this slice.
+        QList<QList<int>> ownRows;
+        bool atTop = startAtTop;
+        bool first = true;
+        bool placed = false;
+        int next = grid.header;
+        int column = startColumn;
+        for (int walked = 0; column < count && walked < kMaxPlacementColumns; ++column, ++walked) {
+            const ColumnArea& slot = columns.at(column);
+            const double top
+                = atTop ? slot.rect.top() : cursor.bottom + cursor.spaceAfter + model.spaceBefore;
+            const double available = slot.growable
+                ? kGrowableLimit
+                : slot.limit - cursorReserved(cursor, column) - extra.at(column);
+
+            double bottom = top + headerHeight + footerHeight;
+            int end = next;
+            while (end < grid.firstFooter && bottom + table.rowHeights.at(end) <= available + kRowFitSlack)
+                bottom += table.rowHeights.at(end++);
+            if (end == next && next < grid.firstFooter) {
+                if (!atTop) {
+                    atTop = true;
+                    continue;
+                }
+                ++end; // one row at a column top, whether it fits or not
+            }
+            const bool remains = end < grid.firstFooter;
+
+            QList<int> rows;
+            QList<bool> repeated;
+            QList<int> own;
+            const auto take = [&](int row, bool repeat) {
+                rows.append(row);
+                repeated.append(repeat);
+                if (!repeat)
+                    own.append(row);
+            };
+            for (int r = 0; r < grid.header; ++r)
+                take(r, !first);
+            for (int r = next; r < end; ++r)
+                take(r, false);
+            for (int r = grid.firstFooter; r < grid.rows; ++r)
+                take(r, remains);
+
+            const bool rightPage = slot.frame < 0 || slot.frame >= layout->frames.size()
+                || layout->frames.at(slot.frame).rightPage;
+            const double x = tableX(anchorParagraph, slot.rect.left(), slot.rect.right(), width, rightPage);
+            placement->slices.append(buildTableSlice(
+                *this, table, column, x, top, rows, repeated, !first, remains, &placement->oversetCells));
+            ownRows.append(own);
+            next = end;
+            if (!remains) {
+                placed = true;
+                break;
+            }
+            first = false;
+            atTop = true;
+        }
+        if (!placed) {
+            // Out of columns: the rest of the story is overset with the table.
+            placement->overset = true;
+            cursor = Cursor {};
+            cursor.column = count;
+            return placement;
+        }
+
+        QList<FootnotePlacement> notes;
+        QList<double> perColumn(count + 1, 0.0);
+        for (qsizetype s = 0; s < placement->slices.size(); ++s) {
+            const int sliceColumn = placement->slices.at(s).column;
+            const ColumnArea& slot = columns.at(sliceColumn);
+            for (const int row : std::as_const(ownRows.at(s))) {
+                for (int n = notesFrom.at(row); n < notesFrom.at(row + 1); ++n) {
+                    const Id noteStory = table.footnotes.at(n).story;
+                    const int number = layout->footnoteNumbers.value(noteStory, 0);
+                    std::shared_ptr<const BlockLayout> block
+                        = composeBlock(noteStory, slot.rect.width(), slot.frame, number, kCellFootnoteDepth, false);
+                    if (!block || block->lines.isEmpty() || block->lineTops.isEmpty() || block->lineBottoms.isEmpty())
+                        continue;
+                    const bool firstInColumn = cursorReserved(cursor, sliceColumn) + perColumn.at(sliceColumn) <= 0;
+                    const double spaceBefore = firstInColumn ? noteOptions.spaceBeforeFirst : noteOptions.spaceBetween;
+                    const double height = spaceBefore + block->lineBottoms.constLast() - block->lineTops.constFirst();
+                    const int lines = int(block->lines.size());
+                    notes.append(FootnotePlacement {
+                        noteStory, number, sliceColumn, std::move(block), 0, lines, spaceBefore, height, firstInColumn });
+                    perColumn[sliceColumn] += height;
+                }
+            }
+        }
+
+        Cursor after;
+        after.column = placement->slices.constLast().column;
+        after.atColumnTop = false;
+        after.afterBlock = true;
+        after.baseline = placement->slices.constLast().rect.bottom();
+        after.bottom = after.baseline;
+        after.spaceAfter = model.spaceAfter;
+        for (int j = after.column; j < count; ++j)
+            after.reserved.append(cursorReserved(cursor, j) + perColumn.at(j));
+        while (!after.reserved.isEmpty() && after.reserved.constLast() <= 0)
+            after.reserved.removeLast();
+
+        bool settled = true;
+        for (qsizetype j = 0; j < perColumn.size() && settled; ++j)
+            settled = std::abs(perColumn.at(j) - extra.at(j)) <= kSameFootnoteHeight;
+        if (settled || pass == kMaxFootnotePasses - 1) {
+            if (footnotes)
+                footnotes->append(notes);
+            cursor = after;
+            return placement;
+        }
+        extra = perColumn;
+    }
+    return nullptr; // not reached: the last pass always returns
 }
 
 } // namespace qv::text::detail

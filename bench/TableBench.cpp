@@ -1,0 +1,171 @@
+// A long table anchored in a story, five columns with a repeated header row, broken across one
+// frame per page. Measured through the layout driver from nothing and after one cell was edited,
+// and its placement alone (cells from the warm block cache) through the composer. Run with
+// 1 000 and 10 000 rows: the times must grow about tenfold, not a hundredfold.
+
+#include "ComposeFixture.h"
+#include "GuiBenchmarkMain.h"
+
+#include "core/ParaFormat.h"
+#include "model/Table.h"
+#include "model/document/Draft.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/story/Story.h"
+#include "text/compose/BlockRecords.h"
+#include "text/layout/DocumentLayout.h"
+
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+/// Table columns: a typical data table.
+constexpr int kTableColumns = 5;
+/// Height of every row: room for one line of cell text with its insets.
+constexpr double kRowHeight = 24;
+/// Rows one page's frame holds, header included; pages are made for all rows plus a spare.
+constexpr int kRowsPerPage = 560 / int(kRowHeight);
+
+/// A document whose story holds a `rows` x kTableColumns table with one header row, threaded
+/// through one frame per page, as many pages as the table needs.
+struct TableDocument
+{
+    explicit TableDocument(int rows)
+        : fixture(rows / (kRowsPerPage - 1) + 2)
+    {
+        story = fixture.addStory(QStringLiteral("Figures of the year\u2029"));
+        QStringList texts;
+        texts.reserve(qsizetype(rows) * kTableColumns);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kTableColumns; ++c)
+                texts.append(r == 0 ? QStringLiteral("Column %1").arg(c) : QStringLiteral("%1.%2").arg(r).arg(c));
+        }
+        table = fixture.builder.addTable(story, fixture.data()->story(story)->length(), rows, kTableColumns, texts);
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            qv::model::Table& t = *draft.table(table);
+            t.headerRows = 1;
+            for (qv::model::TableRow& row : t.rows)
+                row.height = kRowHeight;
+        });
+        const int pages = int(fixture.data()->pages.size());
+        for (int page = 0; page < pages; ++page)
+            fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
+    }
+
+    /// The story of the first cell of the middle row.
+    qv::core::Id editedCell() const
+    {
+        const qv::model::Table* t = fixture.data()->table(table);
+        return t->cells.at(qsizetype(t->rows.size() / 2) * kTableColumns).story;
+    }
+
+    qv::test::ComposeFixture fixture;
+    qv::core::Id story = qv::core::kNoId;
+    qv::core::Id table = qv::core::kNoId;
+};
+
+/// The whole document laid out from nothing through the driver: every cell composed, the table
+/// broken across the frames.
+void BM_TableLayoutCold(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TableDocument document(rows);
+    const auto data = document.fixture.builder.document().data();
+    qv::text::DocumentLayout layout;
+    qsizetype frames = 0;
+    bool complete = false;
+    layout.update(data, nullptr, {}); // shaping warm, as at 1 000 rows after the first iteration
+    for (auto _ : state) {
+        layout.reset();
+        const qv::text::UpdateResult result = layout.update(data, nullptr, {});
+        complete = result.complete;
+        frames = result.changedFrames.size();
+    }
+    if (!complete)
+        state.SkipWithError("the layout was not complete");
+    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_TableLayoutCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// One character typed into a cell of the middle row, then the driver's update: the other cells
+/// come from the block cache, the table is placed again.
+void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TableDocument document(rows);
+    qv::model::Document& model = document.fixture.builder.document();
+    qv::text::DocumentLayout layout;
+    layout.update(model.data(), nullptr, {});
+    const qv::core::Id cell = document.editedCell();
+    qsizetype changedFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = model.data();
+        document.fixture.builder.build([&](qv::model::Draft& draft) {
+            draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        });
+        const auto after = model.data();
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
+        state.ResumeTiming();
+        changedFrames = layout.update(after, &change, {}).changedFrames.size();
+    }
+    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames changed"] = double(changedFrames);
+    state.SetLabel("one character typed in a cell of the middle row");
+}
+BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// The table placed across the frames by the composer alone (with its columns built), its cells
+/// from a warm block cache: the row walk, the slices and the cursor, without the rest of the story.
+void BM_PlaceTable(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TableDocument document(rows);
+    qv::text::detail::BlockCache cache;
+    qsizetype slices = 0;
+    bool overset = false;
+    const auto place = [&] {
+        qv::text::detail::Composer composer = document.fixture.composer(document.story);
+        document.fixture.context.blockCache = &cache;
+        composer.prepareFrames(0);
+        qv::text::detail::Cursor cursor;
+        return composer.placeTable(document.table, qv::core::ParaFormat {}, cursor, 0, nullptr);
+    };
+    place(); // the cells composed once, as the layout holds them
+    for (auto _ : state) {
+        const auto placement = place();
+        slices = placement ? placement->slices.size() : 0;
+        overset = !placement || placement->overset;
+    }
+    if (overset)
+        state.SkipWithError("the table did not fit its frames");
+    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["slices"] = double(slices);
+}
+BENCHMARK(BM_PlaceTable)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// The cells of the table gathered from the warm block cache with the row heights settled: the
+/// part of BM_PlaceTable before any row is placed.
+void BM_ComposeTableWarm(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TableDocument document(rows);
+    qv::text::detail::BlockCache cache;
+    qv::text::detail::Composer composer = document.fixture.composer(document.story);
+    document.fixture.context.blockCache = &cache;
+    composer.prepareFrames(0);
+    composer.composeTable(document.table, 0, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.composeTable(document.table, 0, 1));
+    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ComposeTableWarm)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return qv::bench::runWithGuiApplication(argc, argv);
+}
