@@ -4,27 +4,19 @@
 // shaping, and single paragraphs of growing length, whose cost per line must stay flat.
 
 #include "GuiBenchmarkMain.h"
+// The prose corpus is shared with the line breaker's result digest among the tests.
+#include "../tests/text/ProseCorpus.h"
 
 #include "text/linebreak/LineBreaker.h"
 #include "text/linebreak/LineBreaker_p.h"
 #include "text/shaping/ShapedParagraph.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-/// Prose of the build environment: the licence texts every Debian system carries.
-const char* const kProseFiles[] = {
-    "/usr/share/common-licenses/GPL-3",       "/usr/share/common-licenses/GPL-2",
-    "/usr/share/common-licenses/LGPL-2.1",    "/usr/share/common-licenses/Apache-2.0",
-    "/usr/share/common-licenses/MPL-2.0",     "/usr/share/common-licenses/CC-BY-SA-4.0",
-    "/usr/share/common-licenses/GFDL-1.3",    "/usr/share/common-licenses/Artistic-2.0",
-    "/usr/share/common-licenses/CC0-1.0",     "/usr/share/common-licenses/MPL-1.1",
-};
 /// Paragraphs of this many words are used.
 constexpr int kMinWords = 20;
 constexpr int kMaxWords = 250;
@@ -38,23 +30,13 @@ constexpr double kSize = 10;
 /// Paragraphs of the prose files: blank-line separated, whitespace folded.
 const QStringList& proseParagraphs()
 {
-    static const QStringList list = [] {
-        QStringList out;
-        const QRegularExpression blankLine(QStringLiteral("\\n\\s*\\n"));
-        for (const char* path : kProseFiles) {
-            QFile file(QString::fromLatin1(path));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QString::fromUtf8(file.readAll());
-            for (const QString& block : text.split(blankLine, Qt::SkipEmptyParts)) {
-                const QString para = block.simplified();
-                const qsizetype words = para.count(u' ') + 1;
-                if (words >= kMinWords && words <= kMaxWords)
-                    out.append(para);
-            }
-        }
-        return out;
-    }();
+    static const QStringList list = qv::test::proseParagraphs(
+        {"/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/GPL-2",
+         "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/Apache-2.0",
+         "/usr/share/common-licenses/MPL-2.0", "/usr/share/common-licenses/CC-BY-SA-4.0",
+         "/usr/share/common-licenses/GFDL-1.3", "/usr/share/common-licenses/Artistic-2.0",
+         "/usr/share/common-licenses/CC0-1.0", "/usr/share/common-licenses/MPL-1.1"},
+        kMinWords, kMaxWords);
     return list;
 }
 

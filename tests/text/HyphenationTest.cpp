@@ -352,6 +352,22 @@ TEST(HyphenationCache, RepeatedWordsGetTheUncachedAnswer)
     }
 }
 
+TEST(HyphenationCache, ManyChangesStartTheCacheAfreshWithoutMixingAnswers)
+{
+    // Every change of exceptions is a new context for the cache; more of them than it numbers
+    // make it start afresh, and numbers handed out again must not find earlier answers.
+    Hyphenator h;
+    const QString us = QStringLiteral("en-US");
+    const QString word = QStringLiteral("database");
+    constexpr int kChanges = 200;
+    for (int i = 0; i < kChanges; ++i) {
+        SCOPED_TRACE(i);
+        const int at = 2 + i % 5;
+        h.setExceptions(us, { word.left(at) + u'-' + word.mid(at) });
+        EXPECT_THAT(h.hyphenate(word, us, {}), ElementsAre(at));
+    }
+}
+
 TEST(HyphenationCache, ChangedExceptionsAreSeenAtOnce)
 {
     const QString us = QStringLiteral("en-US");

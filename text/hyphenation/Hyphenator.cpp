@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
+#include <vector>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void registerHyphenationResources()
@@ -74,9 +75,9 @@ QList<int> withinLimits(const QList<int>& positions, qsizetype length, int befor
 
 // ---------------------------------------------------------------------------
 // Per-thread cache of answers. Running text repeats its words, and the pattern walk costs far
-// more than a lookup. An entry is filed under its hyphenator's stamp, a number never handed
-// out twice and replaced on every change of that hyphenator's exceptions or sets, so entries
-// of a changed (or destroyed) hyphenator are never found again.
+// more than a lookup. An entry is filed under its context, which holds its hyphenator's stamp:
+// a number never handed out twice and replaced on every change of that hyphenator's exceptions
+// or sets, so entries of a changed (or destroyed) hyphenator are never found again.
 
 /// Entries per cache generation. Prose of a few hundred pages uses a few thousand distinct
 /// words; at about 100 bytes an entry the two generations stay under 2 MB per thread.
@@ -89,20 +90,38 @@ quint64 freshStamp()
     return stampCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-struct WordKeyView
+/// What an answer depends on besides the word: the hyphenator's stamp, the language and the
+/// limits. A cache numbers the ones it meets, so that a word's key is that number and the word.
+struct WordContext
 {
     quint64 stamp = 0;
-    QStringView language;
-    QStringView word;
+    QString language;
     HyphenationLimits limits;
+
+    bool matches(quint64 otherStamp, const QString& otherLanguage, const HyphenationLimits& l) const
+    {
+        // Languages usually share their characters with the format they came from.
+        const bool sameLanguage = (language.constData() == otherLanguage.constData()
+                                   && language.size() == otherLanguage.size())
+            || language == otherLanguage;
+        return stamp == otherStamp && limits.minWordLength == l.minWordLength && limits.minBefore == l.minBefore
+            && limits.minAfter == l.minAfter && limits.capitalized == l.capitalized && sameLanguage;
+    }
+};
+
+/// Contexts a cache numbers before it starts afresh; a document uses a few languages and limits.
+constexpr size_t kMaxWordContexts = 64;
+
+struct WordKeyView
+{
+    int context = 0;
+    QStringView word;
 };
 
 struct WordKey
 {
-    quint64 stamp = 0;
-    QString language;
+    int context = 0;
     QString word;
-    HyphenationLimits limits;
 };
 
 WordKeyView viewOf(const WordKeyView& key)
@@ -112,7 +131,7 @@ WordKeyView viewOf(const WordKeyView& key)
 
 WordKeyView viewOf(const WordKey& key)
 {
-    return { key.stamp, key.language, key.word, key.limits };
+    return { key.context, key.word };
 }
 
 struct WordKeyHash
@@ -122,8 +141,7 @@ struct WordKeyHash
     size_t operator()(const Key& key) const
     {
         const WordKeyView k = viewOf(key);
-        return qHashMulti(0, k.stamp, k.language, k.word, k.limits.minWordLength, k.limits.minBefore,
-                          k.limits.minAfter, k.limits.capitalized);
+        return qHash(k.word, size_t(k.context));
     }
 };
 
@@ -135,9 +153,7 @@ struct WordKeyEqual
     {
         const WordKeyView x = viewOf(a);
         const WordKeyView y = viewOf(b);
-        return x.stamp == y.stamp && x.word == y.word && x.language == y.language
-            && x.limits.minWordLength == y.limits.minWordLength && x.limits.minBefore == y.limits.minBefore
-            && x.limits.minAfter == y.limits.minAfter && x.limits.capitalized == y.limits.capitalized;
+        return x.context == y.context && x.word == y.word;
     }
 };
 
@@ -148,6 +164,30 @@ struct WordCache
     using Map = std::unordered_map<WordKey, QList<int>, WordKeyHash, WordKeyEqual>;
     Map current;
     Map previous;
+    std::vector<WordContext> contexts; ///< numbered by their index
+    int lastContext = -1;              ///< the context of the previous question
+
+    /// The number of a context, given one when new; may start the cache afresh.
+    int contextOf(quint64 stamp, const QString& language, const HyphenationLimits& limits)
+    {
+        if (lastContext >= 0 && contexts[size_t(lastContext)].matches(stamp, language, limits))
+            return lastContext;
+        const auto found = std::find_if(contexts.cbegin(), contexts.cend(),
+            [&](const WordContext& c) { return c.matches(stamp, language, limits); });
+        if (found != contexts.cend()) {
+            lastContext = int(found - contexts.cbegin());
+            return lastContext;
+        }
+        if (contexts.size() >= kMaxWordContexts) {
+            // Stamps renewed by edits of exceptions leave contexts no answer is filed under.
+            contexts.clear();
+            current = Map();
+            previous = Map();
+        }
+        contexts.push_back({ stamp, language, limits });
+        lastContext = int(contexts.size()) - 1;
+        return lastContext;
+    }
 
     const QList<int>* find(const WordKeyView& key)
     {
@@ -396,9 +436,10 @@ QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, cons
     thread_local WordCache cache;
     // Read before the answer is worked out: a change meanwhile files it under a stale stamp.
     const quint64 stamp = d->stamp.load(std::memory_order_acquire);
-    if (const QList<int>* known = cache.find({ stamp, language, word, limits }))
+    const int context = cache.contextOf(stamp, language, limits);
+    if (const QList<int>* known = cache.find({ context, word }))
         return *known;
-    return cache.insert({ stamp, language, word.toString(), limits }, hyphenateUncached(word, language, limits));
+    return cache.insert({ context, word.toString() }, hyphenateUncached(word, language, limits));
 }
 
 QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& language,

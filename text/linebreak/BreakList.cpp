@@ -6,6 +6,7 @@
 #include "text/hyphenation/Hyphenator.h"
 
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +29,57 @@ constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kHyphen = 0x2010;
 constexpr char16_t kCombiningGraphemeJoiner = 0x034F;
 
+/// Characters below this are never marks (the combining diacritics start here); asking
+/// for the category of the many spaces and punctuation of prose costs a table lookup.
+constexpr char16_t kFirstMark = 0x0300;
+
 bool isWordChar(QChar c)
 {
-    return c.isLetter() || c.isMark() || c.unicode() == kSoftHyphen;
+    return c.isLetter() || (c.unicode() >= kFirstMark && c.isMark()) || c.unicode() == kSoftHyphen;
+}
+
+/// Bytes per character lent to the boundary finder for its attributes; it takes one, and
+/// allocates for itself should a later Qt want more.
+constexpr size_t kBoundaryBytesPerCharacter = 2;
+
+/// Longer paragraphs let the boundary finder allocate for itself, so that the buffer kept
+/// per thread stays small.
+constexpr int kMaxLentCharacters = 1 << 16;
+
+/// The boundary finder's attributes, lent to it rather than allocated per paragraph.
+std::vector<unsigned char>& boundaryBuffer()
+{
+    thread_local std::vector<unsigned char> buffer;
+    return buffer;
 }
 
 } // namespace
+
+HyphenKerningCache& HyphenKerningCache::forThread()
+{
+    thread_local HyphenKerningCache cache;
+    return cache;
+}
+
+int HyphenKerningCache::faceOf(const Variant& v)
+{
+    const auto same = [&v](const Face& f) {
+        return f.family == v.family && f.style == v.style && f.ligatures == v.ligatures
+            && f.smallCaps == v.openTypeSmallCaps && f.uppercase == v.uppercase && f.size == v.size
+            && f.horizontalScale == v.horizontalScale;
+    };
+    const auto found = std::find_if(faces.cbegin(), faces.cend(), same);
+    if (found != faces.cend())
+        return int(found - faces.cbegin());
+    if (faces.size() >= kMaxFaces) {
+        // A long session meets many sizes: start afresh (breakers holding keys ask again).
+        faces.clear();
+        kerning.clear();
+        ++generation;
+    }
+    faces.push_back({v.family, v.style, v.ligatures, v.openTypeSmallCaps, v.uppercase, v.size, v.horizontalScale});
+    return int(faces.size()) - 1;
+}
 
 void LineMetrics::merge(const LineMetrics& other)
 {
@@ -82,8 +128,11 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     glyphMax = std::max(glyphDesired, format.glyphScaleMax / 100);
     lastBaseline = options.startBaseline;
 
-    for (const qv::core::CharFormat& f : para.formats)
+    for (const qv::core::CharFormat& f : para.formats) {
         decorated = decorated || f.underline || f.strikethrough;
+        anyNoBreak = anyNoBreak || f.noBreak;
+    }
+    kerningFaces.assign(para.variants.size(), -1);
 
     FontRegistry& registry = FontRegistry::instance();
     variantMetrics.reserve(para.variants.size());
@@ -104,32 +153,71 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     letterSpace.assign(n, 0);
     letterStretch.assign(n, 0);
     letterShrink.assign(n, 0);
-    naturalSum.assign(n + 1, 0);
-    stretchSum.assign(n + 1, 0);
-    shrinkSum.assign(n + 1, 0);
-    tabCount.assign(n + 1, 0);
+    naturalSum.resize(n + 1);
+    stretchSum.resize(n + 1);
+    shrinkSum.resize(n + 1);
+    tabCount.resize(n + 1);
     const int variantCount = int(para.variants.size());
+
+    // What the width model takes from each variant, worked out once rather than per item;
+    // the last entry stands for items without a valid variant.
+    struct VariantWidths
+    {
+        double letterSpace = 0;
+        double letterStretch = 0;
+        double letterShrink = 0;
+        bool plain = true; ///< neither a label nor a drop cap
+        bool label = false;
+    };
+    QVarLengthArray<VariantWidths, 8> widths(variantCount + 1);
+    for (int k = 0; k <= variantCount; ++k) {
+        const Variant* v = k < variantCount ? &para.variants[k] : nullptr;
+        const double spaceWidth = v ? v->spaceWidth : 0;
+        VariantWidths& vw = widths[k];
+        vw.label = v && v->label;
+        vw.plain = !(vw.label || (v && v->dropCap));
+        vw.letterSpace = spaceWidth * letterDesired;
+        vw.letterStretch = (letterMax - letterDesired) * spaceWidth;
+        vw.letterShrink = (letterDesired - letterMin) * spaceWidth;
+    }
+
+    // Members copied to locals: stores through the arrays could otherwise alias them.
+    const bool adjustable = justified;
+    const double glyphScale = glyphDesired, glyphStretch = glyphMax - glyphDesired;
+    const double glyphShrink = glyphDesired - glyphMin;
+    const double wordScale = wordDesired, wordStretch = wordMax - wordDesired, wordShrink = wordDesired - wordMin;
+    const ShapedItem* items = para.items.constData();
+    double* spaceOut = letterSpace.data();
+    double* stretchOut = letterStretch.data();
+    double* shrinkOut = letterShrink.data();
+    double* naturalOut = naturalSum.data();
+    double* stretchSumOut = stretchSum.data();
+    double* shrinkSumOut = shrinkSum.data();
+    int* tabsOut = tabCount.data();
+    double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
+    int tabTotal = 0;
+    naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
+    tabsOut[0] = 0;
     for (int i = 0; i < n; ++i) {
-        const ShapedItem& item = para.items[i];
-        const Variant* v = item.variant >= 0 && item.variant < variantCount ? &para.variants[item.variant] : nullptr;
-        const bool label = v && v->label;
-        const bool dropCap = v && v->dropCap;
+        const ShapedItem& item = items[i];
+        const VariantWidths& vw
+            = widths[item.variant >= 0 && item.variant < variantCount ? item.variant : variantCount];
         const double w = item.width;
         double natural = 0, stretch = 0, shrink = 0;
         switch (item.kind) {
         case ItemKind::text:
         case ItemKind::generated:
-            if (label || dropCap) {
+            if (!vw.plain) {
                 natural = w;
                 break;
             }
-            letterSpace[i] = (v ? v->spaceWidth : 0) * letterDesired;
-            natural = w * glyphDesired + letterSpace[i];
-            if (justified) {
-                letterStretch[i] = (letterMax - letterDesired) * (v ? v->spaceWidth : 0);
-                letterShrink[i] = (letterDesired - letterMin) * (v ? v->spaceWidth : 0);
-                stretch = (glyphMax - glyphDesired) * w + letterStretch[i];
-                shrink = (glyphDesired - glyphMin) * w + letterShrink[i];
+            spaceOut[i] = vw.letterSpace;
+            natural = w * glyphScale + vw.letterSpace;
+            if (adjustable) {
+                stretchOut[i] = vw.letterStretch;
+                shrinkOut[i] = vw.letterShrink;
+                stretch = glyphStretch * w + vw.letterStretch;
+                shrink = glyphShrink * w + vw.letterShrink;
             }
             break;
         case ItemKind::fixedSpace:
@@ -138,36 +226,44 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
             break;
         case ItemKind::space:
         case ItemKind::noBreakSpace:
-            natural = w * wordDesired;
-            if (justified && !label) {
-                stretch = (wordMax - wordDesired) * w;
-                shrink = (wordDesired - wordMin) * w;
+            natural = w * wordScale;
+            if (adjustable && !vw.label) {
+                stretch = wordStretch * w;
+                shrink = wordShrink * w;
             }
+            break;
+        case ItemKind::tab:
+        case ItemKind::rightIndentTab:
+            ++tabTotal;
             break;
         default:
             break;
         }
-        naturalSum[i + 1] = naturalSum[i] + natural;
-        stretchSum[i + 1] = stretchSum[i] + stretch;
-        shrinkSum[i + 1] = shrinkSum[i] + shrink;
-        tabCount[i + 1] = tabCount[i] + (item.kind == ItemKind::tab || item.kind == ItemKind::rightIndentTab ? 1 : 0);
+        naturalTotal += natural;
+        stretchTotal += stretch;
+        shrinkTotal += shrink;
+        naturalOut[i + 1] = naturalTotal;
+        stretchSumOut[i + 1] = stretchTotal;
+        shrinkSumOut[i + 1] = shrinkTotal;
+        tabsOut[i + 1] = tabTotal;
     }
 
     itemAt.assign(textLength + 1, n);
+    int* itemOut = itemAt.data();
     for (int i = n - 1; i >= para.labelItemCount; --i) {
-        const ShapedItem& item = para.items[i];
+        const ShapedItem& item = items[i];
         const int end = std::min(textLength, item.start + std::max(1, item.length));
         for (int p = std::max(0, item.start); p < end; ++p)
-            itemAt[p] = i;
+            itemOut[p] = i;
     }
 
     // The paragraph's default line metrics come from the variant that sets most of its width.
-    std::vector<double> totals(variantCount, 0);
+    QVarLengthArray<double, 8> totals(variantCount, 0);
     for (int i = dropCapEnd; i < n;) {
-        const int v = para.items[i].variant;
+        const int v = items[i].variant;
         double sum = 0;
-        for (; i < n && para.items[i].variant == v; ++i)
-            sum += naturalSum[i + 1] - naturalSum[i] + 1e-9;
+        for (; i < n && items[i].variant == v; ++i)
+            sum += naturalOut[i + 1] - naturalOut[i] + 1e-9;
         if (v >= 0 && v < variantCount)
             totals[v] += sum;
     }
@@ -193,7 +289,7 @@ LineMetrics LineBreaker::metricsOfVariant(int variant) const
 
 bool LineBreaker::noBreakPair(int before, int after) const
 {
-    if (before < 0 || after >= textLength || after >= para.charFormats.size())
+    if (!anyNoBreak || before < 0 || after >= textLength || after >= para.charFormats.size())
         return false;
     auto noBreak = [this](int p) {
         const int f = para.charFormats[p];
@@ -249,7 +345,12 @@ void LineBreaker::collectBreaks(bool emergency)
     }
 
     if (textLength > 1) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, copy);
+        std::vector<unsigned char>& buffer = boundaryBuffer();
+        const bool lend = textLength < kMaxLentCharacters;
+        if (lend)
+            buffer.resize(std::max(buffer.size(), size_t(textLength + 1) * kBoundaryBytesPerCharacter));
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, copy.constData(), textLength,
+                                   lend ? buffer.data() : nullptr, lend ? qsizetype(buffer.size()) : 0);
         for (int b = finder.toNextBoundary(); b > 0 && b < textLength; b = finder.toNextBoundary()) {
             const auto reasons = finder.boundaryReasons();
             if (!(reasons & QTextBoundaryFinder::BreakOpportunity) || (reasons & QTextBoundaryFinder::SoftHyphen))
@@ -259,13 +360,12 @@ void LineBreaker::collectBreaks(bool emergency)
             const int k = itemAt[b];
             if (k >= itemCount || k <= dropCapEnd || k <= para.labelItemCount || para.items[k].start != b)
                 continue;
-            BreakPoint bp;
+            BreakPoint& bp = breaks.emplaceBack(); // filled in place: most breaks come from here
             bp.position = b;
             bp.nextItem = k;
             bp.endItem = moveBackOverSpaces(k);
             const char16_t before = para.text[b - 1].unicode();
             bp.penalty = before == u'-' || before == kHyphen ? kHyphenPenalty : 0;
-            breaks.append(bp);
         }
     }
 
@@ -449,6 +549,32 @@ void LineBreaker::addHyphenBreak(int position, int k)
     breaks.append(b);
 }
 
+double LineBreaker::hyphenKerning(int variant, QChar before)
+{
+    HyphenKerningCache& cache = HyphenKerningCache::forThread();
+    // Keys from before the cache last started afresh (maybe by another breaker) are void.
+    const auto dropStaleKeys = [&] {
+        if (kerningGeneration != cache.generation) {
+            std::fill(kerningFaces.begin(), kerningFaces.end(), -1);
+            kerningGeneration = cache.generation;
+        }
+    };
+    dropStaleKeys();
+    if (kerningFaces[variant] < 0) {
+        const int key = cache.faceOf(para.variants[variant]);
+        dropStaleKeys();
+        kerningFaces[variant] = key;
+    }
+    const int face = kerningFaces[variant];
+    const quint64 key = quint64(face) << 16 | before.unicode();
+    if (const auto found = cache.kerning.constFind(key); found != cache.kerning.constEnd())
+        return *found;
+    const double value = pairKerning(para, variant, before, QChar(u'-'));
+    if (cache.kerning.size() < HyphenKerningCache::kMaxPairs)
+        cache.kerning.insert(key, value);
+    return value;
+}
+
 void LineBreaker::setHyphenOfGlyphBefore(BreakPoint& b, int item, int position)
 {
     int j = item - 1;
@@ -465,12 +591,7 @@ void LineBreaker::setHyphenOfGlyphBefore(BreakPoint& b, int item, int position)
     const int last = glyph.length > 0 ? glyph.start + glyph.length - 1 : position - 1;
     const QChar before = last >= 0 && last < textLength ? para.text[last] : QChar();
     b.hyphenVariant = glyph.variant;
-    // Hyphenation points repeat the same letter-hyphen pairs: kern each pair once.
-    const quint64 key = quint64(glyph.variant) << 16 | before.unicode();
-    auto cached = hyphenKerningCache.constFind(key);
-    if (cached == hyphenKerningCache.constEnd())
-        cached = hyphenKerningCache.insert(key, pairKerning(para, glyph.variant, before, QChar(u'-')));
-    b.hyphenKerning = *cached;
+    b.hyphenKerning = hyphenKerning(glyph.variant, before);
     b.endWidth = b.hyphenKerning + vm.hyphenWidth;
 }
 

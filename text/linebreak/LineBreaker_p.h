@@ -139,6 +139,35 @@ struct TabLayout
     bool stretchAfter = true; ///< text after the last tab may stretch (true without tabs)
 };
 
+/// Kerning between a letter and a following hyphen, kept per thread across paragraphs: every
+/// paragraph set in a face meets the same letter-hyphen pairs at its hyphenation points.
+struct HyphenKerningCache
+{
+    /// What the kerning of a pair depends on.
+    struct Face
+    {
+        QString family;
+        QString style;
+        bool ligatures = true;
+        bool smallCaps = false;
+        bool uppercase = false;
+        double size = 0;
+        double horizontalScale = 1;
+    };
+    /// Faces and pairs kept before the cache starts afresh; a few faces and letters are usual.
+    static constexpr size_t kMaxFaces = 256;
+    static constexpr qsizetype kMaxPairs = 16384;
+
+    /// The calling thread's cache.
+    static HyphenKerningCache& forThread();
+    /// Key of the face a variant draws with; may start the cache afresh, renewing `generation`.
+    int faceOf(const Variant& v);
+
+    std::vector<Face> faces;
+    QHash<quint64, double> kerning; ///< by face key << 16 | character
+    int generation = 0;             ///< counts fresh starts; face keys of an earlier one are void
+};
+
 /// Breaks one shaped paragraph into lines; lives for one breakParagraph call.
 class LineBreaker
 {
@@ -234,6 +263,24 @@ public:
     /// that ended with `previousHyphens` consecutive hyphenated lines.
     Score score(double ratio, const BreakPoint& end, int previousFitness, int previousHyphens) const;
 
+    /// Line scoring with the settings it reads copied out of the breaker, so that the search
+    /// keeps them in registers: stores into its lists would make it read members again.
+    struct Scoring
+    {
+        bool justified = false;
+        double zone = 36;
+
+        /// The adjustment ratio from a line's slack (available less natural width), what it may
+        /// stretch and shrink, whether it is set without justification stretch and whether it
+        /// ends the paragraph.
+        double ratio(double slack, double stretch, double shrink, bool lastLine, bool endBreak) const;
+        /// `score` with the end's penalty squared and its kind given.
+        Score score(double ratio, double penaltySquared, BreakKind kind, int previousFitness,
+                    int previousHyphens) const;
+    };
+    /// This breaker's scoring settings.
+    Scoring scoring() const { return {justified, zone}; }
+
     const ShapedParagraph& para;        ///< the paragraph being broken
     const qv::core::ParaFormat& format; ///< its paragraph format
     const LineProvider& provider;       ///< answers line slot requests
@@ -263,7 +310,8 @@ public:
     QList<BreakPoint> breaks;          ///< sorted by position, one per position, ending with the end break
     QList<HyphenFragment> fragments;   ///< items split at hyphenation points
     double emergencyWidth = 1e30;      ///< the width emergency breaks were last made for
-    QHash<quint64, double> hyphenKerningCache; ///< kerning before a hyphen by variant << 16 | character
+    std::vector<int> kerningFaces;     ///< per variant, its key in the thread's hyphen kerning cache, -1 none
+    int kerningGeneration = -1;        ///< the cache generation `kerningFaces` belong to
     double narrowestWidth = 1e30;      ///< narrowest line segment seen so far
 
     // Search state.
@@ -285,6 +333,7 @@ public:
     // Fitting.
     QHash<QString, ShapedPiece> leaderCache; ///< shaped tab leaders by "variant:leader"
     bool decorated = false; ///< some format of the paragraph is underlined or struck through
+    bool anyNoBreak = false; ///< some format of the paragraph forbids breaks
 
 private:
     // Line being fitted.
@@ -316,6 +365,8 @@ private:
     void addHyphenationPoints();
     void addHyphenBreak(int position, int item);
     void setHyphenOfGlyphBefore(BreakPoint& b, int item, int position);
+    /// Kerning between `before` in a variant and a following hyphen.
+    double hyphenKerning(int variant, QChar before);
     void addEmergencyBreaks();
     /// Sorts `breaks` by position, the first of equal ones kept; breaks from `secondRun` on were added later.
     void sortBreaks(qsizetype secondRun);
@@ -339,42 +390,54 @@ inline bool LineBreaker::isLastLine(const BreakPoint& end) const
     return end.kind == BreakKind::end && alignment != static_cast<int>(qv::core::Alignment::justifyAll);
 }
 
-inline double LineBreaker::adjustmentRatio(const LineMeasure& m, double available, const BreakPoint& end) const
+inline double LineBreaker::Scoring::ratio(double slack, double stretch, double shrink, bool lastLine,
+                                          bool endBreak) const
 {
-    const double slack = available - m.natural;
     if (justified) {
         // Both quotients are worked out and one is picked: the search tries many lines per
         // break, and a branch on the sign of their slack mispredicts.
         // The divisors are kept off zero: a quotient that is not picked must still not divide by it.
-        const double stretched = slack / std::max(m.stretch, kMinAdjustable);
-        const double shrunk = slack / std::max(m.shrink, kMinAdjustable);
-        const double loose = isLastLine(end) || slack < kFitTolerance ? 0
-            : m.stretch > kMinAdjustable                              ? stretched
-                                                                      : kNoStretchRatio;
-        const double tight = m.shrink > kMinAdjustable ? std::max(-1.0, shrunk) : -1;
-        return slack >= 0 ? loose : tight;
+        const bool looseSide = slack >= 0;
+        const double stretched = slack / std::max(stretch, kMinAdjustable);
+        const double shrunk = slack / std::max(shrink, kMinAdjustable);
+        const double loose = lastLine || slack < kFitTolerance ? 0
+            : stretch > kMinAdjustable                          ? stretched
+                                                                : kNoStretchRatio;
+        const double tight = shrink > kMinAdjustable ? std::max(-1.0, shrunk) : -1;
+        return looseSide ? loose : tight;
     }
-    if (isLastLine(end) || end.kind == BreakKind::end || slack <= 0)
+    if (lastLine || endBreak || slack <= 0)
         return 0;
     return slack / zone; // the hyphenation zone is how far a ragged line may fall short
+}
+
+inline double LineBreaker::adjustmentRatio(const LineMeasure& m, double available, const BreakPoint& end) const
+{
+    return scoring().ratio(available - m.natural, m.stretch, m.shrink, isLastLine(end), end.kind == BreakKind::end);
+}
+
+inline LineBreaker::Score LineBreaker::Scoring::score(double ratio, double penaltySquared, BreakKind kind,
+                                                      int previousFitness, int previousHyphens) const
+{
+    const double r = std::abs(ratio);
+    const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
+    Score s;
+    s.demerits = penaltySquared + badness * badness;
+    // Counted rather than branched on (see ratio): below -0.5 is 0, up to 0.5 is 1,
+    // up to 1 is 2, above (or not a number) is 3.
+    s.fitness = justified ? int(!(ratio < -0.5)) + int(!(ratio <= 0.5)) + int(!(ratio <= 1)) : 1;
+    s.demerits += std::abs(s.fitness - previousFitness) > 1 ? kAdjacentFitnessDemerits : 0;
+    if (kind == BreakKind::hyphen && previousHyphens > 0)
+        s.demerits += kDoubleHyphenDemerits;
+    if (kind == BreakKind::end && previousHyphens > 0)
+        s.demerits += kFinalHyphenDemerits;
+    return s;
 }
 
 inline LineBreaker::Score LineBreaker::score(double ratio, const BreakPoint& end, int previousFitness,
                                              int previousHyphens) const
 {
-    const double r = std::abs(ratio);
-    const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
-    Score s;
-    s.demerits = end.penalty * end.penalty + badness * badness;
-    // Counted rather than branched on (see adjustmentRatio): below -0.5 is 0, up to 0.5 is 1,
-    // up to 1 is 2, above (or not a number) is 3.
-    s.fitness = justified ? int(!(ratio < -0.5)) + int(!(ratio <= 0.5)) + int(!(ratio <= 1)) : 1;
-    s.demerits += std::abs(s.fitness - previousFitness) > 1 ? kAdjacentFitnessDemerits : 0;
-    if (end.kind == BreakKind::hyphen && previousHyphens > 0)
-        s.demerits += kDoubleHyphenDemerits;
-    if (end.kind == BreakKind::end && previousHyphens > 0)
-        s.demerits += kFinalHyphenDemerits;
-    return s;
+    return scoring().score(ratio, end.penalty * end.penalty, end.kind, previousFitness, previousHyphens);
 }
 
 } // namespace qv::text

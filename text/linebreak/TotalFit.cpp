@@ -186,6 +186,7 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         nodes.push_back({breakIndex, previous});
     };
     addNode(start, firstLine, hyphens, 1, 0, -1);
+    const Scoring rate = scoring();
     int slotTable[4][kHyphenSlots];
     std::fill(&slotTable[0][0], &slotTable[0][0] + 4 * kHyphenSlots, -1);
 
@@ -200,7 +201,9 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         const double endNatural = naturalSum[endItem];
         const double endStretch = stretchSum[endItem];
         const double endShrink = shrinkSum[endItem];
-        const bool dropLetterSpace = b.endWidth == 0 && endItem > 0;
+        const double endWidth = b.endWidth;
+        const BreakKind kind = b.kind;
+        const bool dropLetterSpace = endWidth == 0 && endItem > 0;
         const double lastLetterSpace = dropLetterSpace ? letterSpace[endItem - 1] : 0;
         const double lastLetterStretch = dropLetterSpace ? letterStretch[endItem - 1] : 0;
         const double lastLetterShrink = dropLetterSpace ? letterShrink[endItem - 1] : 0;
@@ -210,9 +213,13 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         // A candidate worse by more than kDominanceGap than the best one so far with the fewest
         // hyphens at the table's line key would be dropped as dominated. A line whose ratio is
         // at least 1 (or 2) in size costs at least these demerits, so such lines are not scored.
-        const bool canBeLoose = !isLastLine(b) && (justified || b.kind != BreakKind::end);
-        const double stiffDemerits = b.penalty * b.penalty + kStiffBadness * kStiffBadness;
-        const double looseDemerits = b.penalty * b.penalty + kLooseBadness * kLooseBadness;
+        const bool lastLine = isLastLine(b);
+        const bool endBreak = kind == BreakKind::end;
+        const bool canBeLoose = !lastLine && (rate.justified || !endBreak);
+        const double penaltySquared = b.penalty * b.penalty;
+        const double stiffDemerits = penaltySquared + kStiffBadness * kStiffBadness;
+        const double looseDemerits = penaltySquared + kLooseBadness * kLooseBadness;
+        const bool ladderStops = hyphenBreak && ladder > 0; // nodes with `ladder` hyphens end no line here
         const int fewestHyphens = hyphenBreak ? 1 : 0;
         double bestPlain = std::numeric_limits<double>::infinity(); // least total with fewestHyphens
 
@@ -225,26 +232,30 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         ActiveNode bestNode;
         double bestOverflow = 0;
         size_t stay = 0; // nodes that stay active move down to the front
-        for (size_t k = 0; k < active.size(); ++k) {
+        int uniformAt = uniformSegment; // changes only where segmentFor requests slots
+        const size_t activeCount = active.size();
+        for (size_t k = 0; k < activeCount; ++k) {
             const ActiveNode& node = active[k];
+            const auto keep = [&] { active[stay++] = node; };
             // Segments past the uniform one are all alike; asking for others may request slots.
             double available;
             LineSegment g;
-            const bool uniform = node.line >= uniformSegment;
+            const bool uniform = node.line >= uniformAt;
             if (uniform) {
-                if (uniformFor != uniformSegment) {
-                    const LineSegment& u = std::as_const(segments)[uniformSegment];
+                if (uniformFor != uniformAt) {
+                    const LineSegment& u = std::as_const(segments)[uniformAt];
                     uniformAvailable = u.right - u.left - indent;
-                    uniformFor = uniformSegment;
+                    uniformFor = uniformAt;
                 }
                 available = uniformAvailable;
             } else {
                 g = segmentFor(node.line);
+                uniformAt = uniformSegment;
                 available = g.right - g.left - indent;
             }
             LineMeasure m;
             if (endItem > node.startItem && endTabs == node.startTabs) {
-                m = {endNatural - node.natural + node.startWidth + b.endWidth, endStretch - node.stretch,
+                m = {endNatural - node.natural + node.startWidth + endWidth, endStretch - node.stretch,
                      endShrink - node.shrink};
                 if (dropLetterSpace) {
                     m.natural -= lastLetterSpace;
@@ -253,10 +264,10 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                 }
             } else {
                 m = measure({node.startItem, node.startWidth}, b,
-                            uniform ? std::as_const(segments)[uniformSegment] : g);
+                            uniform ? std::as_const(segments)[uniformAt] : g);
             }
             const double tightest = m.natural - m.shrink;
-            const bool stays = !forced && !(tightest - b.endWidth > available + kFitTolerance);
+            const bool stays = !forced && !(tightest - endWidth > available + kFitTolerance);
             if (tightest > available + kFitTolerance) {
                 if (!hasBest || node.breakIndex > bestNode.breakIndex
                     || (node.breakIndex == bestNode.breakIndex && node.demerits < bestNode.demerits)) {
@@ -264,61 +275,68 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                     bestNode = node;
                     bestOverflow = tightest - available;
                 }
-            } else if (!(hyphenBreak && ladder > 0 && node.hyphens >= ladder)) {
-                const int lineKey = std::min(uniformSegment, node.line + 1);
+            } else if (!(ladderStops && node.hyphens >= ladder)) {
+                const int lineKey = std::min(uniformAt, node.line + 1);
+                const double slack = available - m.natural;
                 if (lineKey == tableKey && node.demerits + stiffDemerits > bestPlain + kDominanceGap) {
-                    // The slack shows those ratios without dividing (see adjustmentRatio).
-                    const double slack = available - m.natural;
+                    // The slack shows those ratios without dividing (see Scoring::ratio).
                     const auto looserThan = [&](double ratio) {
                         return canBeLoose
-                            && (justified ? slack >= kFitTolerance && (m.stretch <= 1e-9 || slack >= ratio * m.stretch)
-                                          : slack > 0 && slack >= ratio * zone);
+                            && (rate.justified
+                                    ? slack >= kFitTolerance && (m.stretch <= 1e-9 || slack >= ratio * m.stretch)
+                                    : slack > 0 && slack >= ratio * rate.zone);
                     };
-                    const bool fullyShrunk = justified && slack < 0 && (m.shrink <= 1e-9 || slack <= -m.shrink);
+                    const bool fullyShrunk = rate.justified && slack < 0 && (m.shrink <= 1e-9 || slack <= -m.shrink);
                     if (fullyShrunk || looserThan(1)
                         || (node.demerits + looseDemerits > bestPlain + kDominanceGap && looserThan(2))) {
                         if (stays)
-                            active[stay++] = node;
+                            keep();
                         continue;
                     }
                 }
-                const Score sc = score(adjustmentRatio(m, available, b), b, node.fitness, node.hyphens);
-                Candidate c;
-                c.line = node.line + 1;
-                c.lineKey = lineKey;
-                c.fitness = sc.fitness;
-                c.hyphens = hyphenBreak ? node.hyphens + 1 : 0;
-                c.total = sc.demerits + node.demerits;
-                c.previous = node.node;
-                if (c.hyphens == fewestHyphens && (tableKey == INT_MIN || c.lineKey == tableKey))
-                    bestPlain = std::min(bestPlain, c.total);
+                const Score sc = rate.score(rate.ratio(slack, m.stretch, m.shrink, lastLine, endBreak),
+                                            penaltySquared, kind, node.fitness, node.hyphens);
+                const int hyphenCount = hyphenBreak ? node.hyphens + 1 : 0;
+                const double total = sc.demerits + node.demerits;
+                if (hyphenCount == fewestHyphens && (tableKey == INT_MIN || lineKey == tableKey))
+                    bestPlain = std::min(bestPlain, total);
                 // Candidates of the break's first line key are found through a table by
                 // fitness and hyphen count; any others by a search.
                 if (tableKey == INT_MIN)
-                    tableKey = c.lineKey;
-                int* slot = c.lineKey == tableKey && c.hyphens < kHyphenSlots ? &slotTable[c.fitness][c.hyphens]
-                                                                               : nullptr;
+                    tableKey = lineKey;
+                int* slot
+                    = lineKey == tableKey && hyphenCount < kHyphenSlots ? &slotTable[sc.fitness][hyphenCount] : nullptr;
                 Candidate* same = nullptr;
                 if (slot) {
                     same = *slot >= 0 ? &candidates[*slot] : nullptr;
                 } else {
                     auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& o) {
-                        return o.fitness == c.fitness && o.hyphens == c.hyphens && o.lineKey == c.lineKey;
+                        return o.fitness == sc.fitness && o.hyphens == hyphenCount && o.lineKey == lineKey;
                     });
                     same = it == candidates.end() ? nullptr : &*it;
                 }
+                // Filled field by field where it lives: a candidate built aside and copied
+                // in stalls on the copy.
+                const auto fill = [&](Candidate& c) {
+                    c.lineKey = lineKey;
+                    c.line = node.line + 1;
+                    c.fitness = sc.fitness;
+                    c.hyphens = hyphenCount;
+                    c.total = total;
+                    c.previous = node.node;
+                };
                 if (!same) {
                     if (slot) {
                         *slot = int(candidates.size());
                         touched.push_back(slot);
                     }
-                    candidates.push_back(c);
-                } else if (c.total < same->total) {
-                    *same = c;
+                    fill(candidates.emplace_back());
+                } else if (total < same->total) {
+                    fill(*same);
                 }
             }
             if (stays)
-                active[stay++] = node;
+                keep();
         }
         active.resize(stay);
 

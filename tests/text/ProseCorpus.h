@@ -1,0 +1,36 @@
+#pragma once
+
+// Paragraphs of real English prose for the line breaker's benchmark and its result digest:
+// the licence texts every Debian system carries.
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace qv::test {
+
+/// Blank-line separated paragraphs of the files, whitespace folded, of `minWords` to
+/// `maxWords` words; files that cannot be read are passed over.
+inline QStringList proseParagraphs(std::initializer_list<const char*> paths, qsizetype minWords, qsizetype maxWords)
+{
+    QStringList out;
+    const QRegularExpression blankLine(QStringLiteral("\\n\\s*\\n"));
+    for (const char* path : paths) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString& block : text.split(blankLine, Qt::SkipEmptyParts)) {
+            const QString para = block.simplified();
+            const qsizetype words = para.count(u' ') + 1;
+            if (words >= minWords && words <= maxWords)
+                out.append(para);
+        }
+    }
+    return out;
+}
+
+} // namespace qv::test
