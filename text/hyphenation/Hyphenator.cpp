@@ -157,6 +157,64 @@ struct WordKeyEqual
     }
 };
 
+/// Words up to this many units are filed inline in a flat table, with up to kInlinePoints
+/// positions: one cache line per word, where a node-based map touches three. Nearly all
+/// words of prose fit; longer ones, and the rare short word with more points, use the map.
+constexpr qsizetype kInlineUnits = 22;
+constexpr int kInlinePoints = 12;
+
+struct alignas(64) InlineWord
+{
+    quint32 check = 0; ///< high bits of the key's hash, never 0; 0 marks a free slot
+    qint16 context = 0;
+    quint8 length = 0;
+    quint8 count = 0;
+    quint8 points[kInlinePoints] = {}; ///< positions, below kMaxWordLength
+    char16_t units[kInlineUnits] = {};
+};
+static_assert(kMaxWordLength < 256 && kMaxWordContexts <= 32767, "positions and contexts must fit an InlineWord");
+
+/// Slots of a generation's flat table: twice its words, so that probe runs stay short.
+constexpr size_t kInlineSlots = 2 * kCachedWordsPerGeneration;
+static_assert((kInlineSlots & (kInlineSlots - 1)) == 0, "slots are found by masking");
+
+/// One generation of inline words: open addressing with linear probing.
+struct InlineTable
+{
+    std::vector<InlineWord> slots; ///< allocated on the first insert
+    size_t size = 0;
+
+    static quint32 checkOf(size_t hash) { return quint32(hash >> 32) | 1; }
+
+    const InlineWord* find(int context, QStringView word, size_t hash) const
+    {
+        if (slots.empty())
+            return nullptr;
+        const quint32 check = checkOf(hash);
+        for (size_t i = hash & (kInlineSlots - 1);; i = (i + 1) & (kInlineSlots - 1)) {
+            const InlineWord& e = slots[i];
+            if (e.check == 0)
+                return nullptr;
+            if (e.check == check && e.context == context && e.length == word.size()
+                && std::equal(word.utf16(), word.utf16() + word.size(), e.units))
+                return &e;
+        }
+    }
+
+    /// Files a word that is not in the table yet, which must have room.
+    void insert(const InlineWord& entry, size_t hash)
+    {
+        if (slots.empty())
+            slots.resize(kInlineSlots);
+        size_t i = hash & (kInlineSlots - 1);
+        while (slots[i].check != 0)
+            i = (i + 1) & (kInlineSlots - 1);
+        slots[i] = entry;
+        slots[i].check = checkOf(hash);
+        ++size;
+    }
+};
+
 /// Two generations: when the current one fills up it becomes the previous one, and words
 /// found there move back; a word unused for a whole generation is forgotten.
 struct WordCache
@@ -164,6 +222,8 @@ struct WordCache
     using Map = std::unordered_map<WordKey, QList<int>, WordKeyHash, WordKeyEqual>;
     Map current;
     Map previous;
+    InlineTable currentInline;
+    InlineTable previousInline;
     std::vector<WordContext> contexts; ///< numbered by their index
     int lastContext = -1;              ///< the context of the previous question
 
@@ -183,10 +243,52 @@ struct WordCache
             contexts.clear();
             current = Map();
             previous = Map();
+            currentInline = InlineTable();
+            previousInline = InlineTable();
         }
         contexts.push_back({ stamp, language, limits });
         lastContext = int(contexts.size()) - 1;
         return lastContext;
+    }
+
+    static bool fitsInline(QStringView word) { return word.size() <= kInlineUnits; }
+
+    /// A word of at most kInlineUnits units, or null.
+    const InlineWord* findInline(int context, QStringView word)
+    {
+        const size_t hash = qHash(word, size_t(context));
+        if (const InlineWord* e = currentInline.find(context, word, hash))
+            return e;
+        const InlineWord* old = previousInline.find(context, word, hash);
+        if (!old)
+            return nullptr;
+        const InlineWord moved = *old; // the previous generation may be dropped below
+        return insertInline(moved, hash);
+    }
+
+    /// Files a short word's positions; false when they are too many to file inline.
+    bool insertInline(int context, QStringView word, const QList<int>& positions)
+    {
+        if (positions.size() > kInlinePoints)
+            return false;
+        InlineWord e;
+        e.context = qint16(context);
+        e.length = quint8(word.size());
+        e.count = quint8(positions.size());
+        std::copy(word.utf16(), word.utf16() + word.size(), e.units);
+        std::transform(positions.begin(), positions.end(), e.points, [](int p) { return quint8(p); });
+        insertInline(e, qHash(word, size_t(context)));
+        return true;
+    }
+
+    const InlineWord* insertInline(const InlineWord& entry, size_t hash)
+    {
+        if (currentInline.size >= kCachedWordsPerGeneration) {
+            previousInline = std::move(currentInline);
+            currentInline = InlineTable();
+        }
+        currentInline.insert(entry, hash);
+        return currentInline.find(entry.context, QStringView(entry.units, entry.length), hash);
     }
 
     const QList<int>* find(const WordKeyView& key)
@@ -429,17 +531,41 @@ std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
 
 QList<int> Hyphenator::hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const
 {
+    HyphenPositions positions;
+    hyphenate(word, language, limits, positions);
+    return QList<int>(positions.begin(), positions.end());
+}
+
+void Hyphenator::hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits,
+                           HyphenPositions& out) const
+{
+    out.clear();
     const qsizetype n = word.size();
     if (n < std::max(limits.minWordLength, std::max(1, limits.minBefore) + std::max(1, limits.minAfter))
         || n > kMaxWordLength)
-        return {};
+        return;
     thread_local WordCache cache;
     // Read before the answer is worked out: a change meanwhile files it under a stale stamp.
     const quint64 stamp = d->stamp.load(std::memory_order_acquire);
     const int context = cache.contextOf(stamp, language, limits);
-    if (const QList<int>* known = cache.find({ context, word }))
-        return *known;
-    return cache.insert({ context, word.toString() }, hyphenateUncached(word, language, limits));
+    const bool fitsInline = WordCache::fitsInline(word);
+    if (fitsInline) {
+        if (const InlineWord* known = cache.findInline(context, word)) {
+            for (int i = 0; i < known->count; ++i)
+                out.append(known->points[i]);
+            return;
+        }
+    }
+    const QList<int>* known = cache.find({ context, word });
+    if (!known) {
+        QList<int> positions = hyphenateUncached(word, language, limits);
+        if (fitsInline && cache.insertInline(context, word, positions)) {
+            out.append(positions.constData(), positions.size());
+            return;
+        }
+        known = &cache.insert({ context, word.toString() }, std::move(positions));
+    }
+    out.append(known->constData(), known->size());
 }
 
 QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& language,

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -21,6 +22,9 @@ struct HyphenationLimits
     int minAfter = 2;        ///< units carried after a hyphen (below 1 counts as 1)
     bool capitalized = true; ///< whether a word starting with a capital may be hyphenated
 };
+
+/// Break positions of one word; a word rarely has more than this many, which then take no allocation.
+using HyphenPositions = QVarLengthArray<int, 16>;
 
 /// One language's hyphenation patterns in a trie, with its exception words.
 /// A break position p lets a hyphen go after the first p UTF-16 units of a word.
@@ -74,6 +78,9 @@ public:
     /// Break positions of a word in the given language; empty when it must not be hyphenated.
     /// Answers repeat words from a per-thread cache that any change of exceptions retires.
     QList<int> hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const;
+    /// The same positions written to `out` (replacing its contents); repeat words allocate nothing.
+    void hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits,
+                   HyphenPositions& out) const;
 
     /// The same positions worked out afresh, without the cache.
     QList<int> hyphenateUncached(QStringView word, const QString& language, const HyphenationLimits& limits) const;

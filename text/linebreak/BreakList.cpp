@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -38,6 +39,10 @@ bool isWordChar(QChar c)
     return c.isLetter() || (c.unicode() >= kFirstMark && c.isMark()) || c.unicode() == kSoftHyphen;
 }
 
+/// Breaks whose room the spare list of sortBreaks keeps between paragraphs; a long
+/// paragraph's is given back.
+constexpr qsizetype kMaxSpareBreaks = 1 << 12;
+
 /// Bytes per character lent to the boundary finder for its attributes; it takes one, and
 /// allocates for itself should a later Qt want more.
 constexpr size_t kBoundaryBytesPerCharacter = 2;
@@ -53,7 +58,122 @@ std::vector<unsigned char>& boundaryBuffer()
     return buffer;
 }
 
+/// Line-break classes of the characters plain text is made of (see plainTextBreaks).
+enum PlainClass : quint8 {
+    kNotPlain, ///< any other character
+    kLetter,      ///< letters and * _ `
+    kHyphenMinus,
+    kInfix,       ///< , . : ;
+    kExclamation, ///< ! ?
+    kOpening,     ///< ( [
+    kClosing,     ///< ) ]
+    kQuotation,   ///< " '
+    kSolidus,     ///< /
+    kDigit,
+    kSpace,
+    kPlainClassCount = kSpace ///< classes in the pair table
+};
+
+constexpr std::array<quint8, 128> kPlainClasses = [] {
+    std::array<quint8, 128> t{};
+    for (char c = 'a'; c <= 'z'; ++c)
+        t[size_t(c)] = t[size_t(c - 'a' + 'A')] = kLetter;
+    t['*'] = t['_'] = t['`'] = kLetter;
+    t['-'] = kHyphenMinus;
+    t[','] = t['.'] = t[':'] = t[';'] = kInfix;
+    t['!'] = t['?'] = kExclamation;
+    t['('] = t['['] = kOpening;
+    t[')'] = t[']'] = kClosing;
+    t['"'] = t['\''] = kQuotation;
+    t['/'] = kSolidus;
+    for (char c = '0'; c <= '9'; ++c)
+        t[size_t(c)] = kDigit;
+    t[' '] = kSpace;
+    return t;
+}();
+
+/// What lies between two classes with nothing or only spaces between them.
+enum PairAction : quint8 {
+    kNever,      ///< no break, with or without spaces
+    kAlways,     ///< a break, also without spaces
+    kAfterSpace, ///< a break only after spaces
+};
+
+/// Pair actions by the class before (row) and after (column), in PlainClass order from kLetter.
+constexpr PairAction kPairActions[kPlainClassCount - 1][kPlainClassCount - 1] = {
+    // letter    hyphen       infix   exclam. opening      closing quotation    solidus digit
+    {kAfterSpace, kAfterSpace, kNever, kNever, kAfterSpace, kNever, kAfterSpace, kNever, kAfterSpace}, // letter
+    {kAlways, kAfterSpace, kNever, kNever, kAlways, kNever, kAfterSpace, kNever, kAfterSpace},         // hyphen-minus
+    {kAfterSpace, kAfterSpace, kNever, kNever, kAlways, kNever, kAfterSpace, kNever, kAlways},         // infix
+    {kAlways, kAfterSpace, kNever, kNever, kAlways, kNever, kAfterSpace, kNever, kAlways},             // exclamation
+    {kNever, kNever, kNever, kNever, kNever, kNever, kNever, kNever, kNever},                          // opening
+    {kAfterSpace, kAfterSpace, kNever, kNever, kAlways, kNever, kAfterSpace, kNever, kAfterSpace},     // closing
+    {kAfterSpace, kAfterSpace, kNever, kNever, kAfterSpace, kNever, kAfterSpace, kNever, kAfterSpace}, // quotation
+    {kAlways, kAfterSpace, kNever, kNever, kAlways, kNever, kAfterSpace, kNever, kAlways},             // solidus
+    {kAfterSpace, kAfterSpace, kNever, kNever, kAfterSpace, kNever, kAfterSpace, kNever, kAfterSpace}, // digit
+};
+
+/// Where a number stands, for the rule that keeps its parts together (the boundary finder
+/// looks past spaces here, and not at the text's first character).
+enum NumberState : quint8 {
+    kOutside,
+    kInNumber,    ///< after a digit, maybe with , . : ; / behind it
+    kAfterHyphen, ///< after a hyphen-minus that no number ends in
+    kClosed,      ///< after a number and a closing parenthesis or bracket
+};
+
 } // namespace
+
+bool plainTextBreaks(QStringView text, std::vector<int>& out)
+{
+    out.clear();
+    const qsizetype n = text.size();
+    const char16_t* units = text.utf16();
+    if (n == 0)
+        return true;
+    const auto classOf = [](char16_t c) -> quint8 {
+        return c < kPlainClasses.size() ? kPlainClasses[c] : quint8(kNotPlain);
+    };
+    int before = classOf(units[0]);
+    if (before == kNotPlain || before == kSpace) // leading spaces follow their own rule
+        return false;
+    NumberState number = kOutside;
+    for (qsizetype i = 1; i < n; ++i) {
+        const int c = classOf(units[i]);
+        if (c == kNotPlain)
+            return false;
+        if (c == kSpace)
+            continue; // never a break before a space; the class before the spaces decides
+        if (c == kLetter && before == kLetter && units[i - 1] != u' ') {
+            number = kOutside; // inside a word, the usual case: no break and no number
+            continue;
+        }
+        const bool joined = c == kDigit && (number == kInNumber || number == kAfterHyphen);
+        const PairAction action = joined ? kNever : kPairActions[before - kLetter][c - kLetter];
+        if (action == kAlways || (action == kAfterSpace && units[i - 1] == u' '))
+            out.push_back(int(i));
+        switch (c) {
+        case kDigit:
+            number = number == kClosed ? kOutside : kInNumber;
+            break;
+        case kHyphenMinus:
+            number = number == kInNumber || number == kClosed ? kOutside : kAfterHyphen;
+            break;
+        case kInfix:
+        case kSolidus:
+            number = number == kInNumber ? kInNumber : kOutside;
+            break;
+        case kClosing:
+            number = number == kInNumber ? kClosed : kOutside;
+            break;
+        default:
+            number = kOutside;
+            break;
+        }
+        before = c;
+    }
+    return true;
+}
 
 HyphenKerningCache& HyphenKerningCache::forThread()
 {
@@ -344,7 +464,28 @@ void LineBreaker::collectBreaks(bool emergency)
         }
     }
 
-    if (textLength > 1) {
+    const auto addOpportunity = [&](int b) {
+        if (copy[b - 1].unicode() == kLineSeparator || noBreakPair(b - 1, b))
+            return;
+        const int k = itemAt[b];
+        if (k >= itemCount || k <= dropCapEnd || k <= para.labelItemCount || para.items[k].start != b)
+            return;
+        BreakPoint& bp = breaks.emplaceBack(); // filled in place: most breaks come from here
+        bp.position = b;
+        bp.nextItem = k;
+        bp.endItem = moveBackOverSpaces(k);
+        const char16_t before = para.text[b - 1].unicode();
+        bp.penalty = before == u'-' || before == kHyphen ? kHyphenPenalty : 0;
+    };
+    thread_local std::vector<int> plainBreaks;
+    if (textLength <= 1) {
+        // no opportunities inside
+    } else if (plainTextBreaks(copy, plainBreaks)) {
+        for (const int b : plainBreaks)
+            addOpportunity(b);
+        if (plainBreaks.capacity() > size_t(kMaxLentCharacters)) // kept small, like the finder's buffer
+            plainBreaks = std::vector<int>();
+    } else {
         std::vector<unsigned char>& buffer = boundaryBuffer();
         const bool lend = textLength < kMaxLentCharacters;
         if (lend)
@@ -353,19 +494,8 @@ void LineBreaker::collectBreaks(bool emergency)
                                    lend ? buffer.data() : nullptr, lend ? qsizetype(buffer.size()) : 0);
         for (int b = finder.toNextBoundary(); b > 0 && b < textLength; b = finder.toNextBoundary()) {
             const auto reasons = finder.boundaryReasons();
-            if (!(reasons & QTextBoundaryFinder::BreakOpportunity) || (reasons & QTextBoundaryFinder::SoftHyphen))
-                continue;
-            if (copy[b - 1].unicode() == kLineSeparator || noBreakPair(b - 1, b))
-                continue;
-            const int k = itemAt[b];
-            if (k >= itemCount || k <= dropCapEnd || k <= para.labelItemCount || para.items[k].start != b)
-                continue;
-            BreakPoint& bp = breaks.emplaceBack(); // filled in place: most breaks come from here
-            bp.position = b;
-            bp.nextItem = k;
-            bp.endItem = moveBackOverSpaces(k);
-            const char16_t before = para.text[b - 1].unicode();
-            bp.penalty = before == u'-' || before == kHyphen ? kHyphenPenalty : 0;
+            if ((reasons & QTextBoundaryFinder::BreakOpportunity) && !(reasons & QTextBoundaryFinder::SoftHyphen))
+                addOpportunity(b);
         }
     }
 
@@ -392,10 +522,15 @@ void LineBreaker::sortBreaks(qsizetype secondRun)
     const auto middle = breaks.cbegin() + secondRun;
     if (std::is_sorted(breaks.cbegin(), middle, byPosition) && std::is_sorted(middle, breaks.cend(), byPosition)) {
         // Two ascending runs, as they usually come: one merge keeps the order a stable sort gives.
-        QList<BreakPoint> merged;
+        // Merged into the thread's spare list, which then keeps the old one's storage for the
+        // next paragraph.
+        thread_local QList<BreakPoint> merged;
+        merged.clear();
         merged.reserve(breaks.size());
         std::merge(breaks.cbegin(), middle, middle, breaks.cend(), std::back_inserter(merged), byPosition);
         breaks.swap(merged);
+        if (merged.capacity() > kMaxSpareBreaks)
+            merged = QList<BreakPoint>();
     } else {
         std::stable_sort(breaks.begin(), breaks.end(), byPosition);
     }
@@ -439,6 +574,7 @@ void LineBreaker::addHyphenationPoints()
     const HyphenationLimits limits{format.hyphenMinWordLength, format.hyphenMinBefore, format.hyphenMinAfter,
                                    format.hyphenateCapitalized};
 
+    HyphenPositions offsets; // of one word at a time
     int lastWordStart = -1;
     for (int p = textLength; p > 0; --p) {
         if (isWordChar(text[p - 1])) {
@@ -495,8 +631,7 @@ void LineBreaker::addHyphenationPoints()
         const int f = start < para.charFormats.size() ? para.charFormats[start] : -1;
         if (f < 0 || f >= para.formats.size() || para.formats[f].language.isEmpty())
             continue;
-        const QList<int> offsets
-            = hyphenator->hyphenate(QStringView(text).mid(start, length), para.formats[f].language, limits);
+        hyphenator->hyphenate(QStringView(text).mid(start, length), para.formats[f].language, limits, offsets);
         for (int o : offsets) {
             const int at = start + o;
             if (at <= start || at >= start + length || noBreakPair(at - 1, at))

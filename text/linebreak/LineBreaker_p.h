@@ -45,6 +45,12 @@ inline constexpr double kHyphenPenalty = 50;
 /// Penalty of a break inside a word that has no other break.
 inline constexpr double kEmergencyPenalty = 10000;
 
+/// Line-break opportunities (positions after which a line may end, inside the text) of text
+/// made only of ASCII letters, digits, spaces not leading it and the punctuation
+/// - , . : ; ! ? ( ) [ ] " ' / * _ `,
+/// the same as the boundary finder's, found without it; false for any other text.
+bool plainTextBreaks(QStringView text, std::vector<int>& out);
+
 /// One place where a line may end.
 struct BreakPoint
 {

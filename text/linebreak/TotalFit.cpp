@@ -234,12 +234,12 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         size_t stay = 0; // nodes that stay active move down to the front
         int uniformAt = uniformSegment; // changes only where segmentFor requests slots
         const size_t activeCount = active.size();
+        LineSegment g; // the segment of lines before the uniform one; set where they are measured
         for (size_t k = 0; k < activeCount; ++k) {
             const ActiveNode& node = active[k];
             const auto keep = [&] { active[stay++] = node; };
             // Segments past the uniform one are all alike; asking for others may request slots.
             double available;
-            LineSegment g;
             const bool uniform = node.line >= uniformAt;
             if (uniform) {
                 if (uniformFor != uniformAt) {
@@ -298,6 +298,13 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                                             penaltySquared, kind, node.fitness, node.hyphens);
                 const int hyphenCount = hyphenBreak ? node.hyphens + 1 : 0;
                 const double total = sc.demerits + node.demerits;
+                if (lineKey == tableKey && total > bestPlain + kDominanceGap) {
+                    // Dominated by the best candidate with the fewest hyphens (see above): it
+                    // would be dropped below, so it is not filed. Most lines tried end here.
+                    if (stays)
+                        keep();
+                    continue;
+                }
                 if (hyphenCount == fewestHyphens && (tableKey == INT_MIN || lineKey == tableKey))
                     bestPlain = std::min(bestPlain, total);
                 // Candidates of the break's first line key are found through a table by
