@@ -30,13 +30,7 @@ constexpr double kSize = 10;
 /// Paragraphs of the prose files: blank-line separated, whitespace folded.
 const QStringList& proseParagraphs()
 {
-    static const QStringList list = qv::test::proseParagraphs(
-        {"/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/GPL-2",
-         "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/Apache-2.0",
-         "/usr/share/common-licenses/MPL-2.0", "/usr/share/common-licenses/CC-BY-SA-4.0",
-         "/usr/share/common-licenses/GFDL-1.3", "/usr/share/common-licenses/Artistic-2.0",
-         "/usr/share/common-licenses/CC0-1.0", "/usr/share/common-licenses/MPL-1.1"},
-        kMinWords, kMaxWords);
+    static const QStringList list = qv::test::allLicenceProse(kMinWords, kMaxWords);
     return list;
 }
 

@@ -79,13 +79,7 @@ TEST(PlainTextBreaks, AgreeWithTheBoundaryFinderOnEveryShortText)
 
 TEST(PlainTextBreaks, AgreeWithTheBoundaryFinderOnTheProse)
 {
-    const QStringList paragraphs = qv::test::proseParagraphs(
-        {"/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/GPL-2", "/usr/share/common-licenses/LGPL-2.1",
-         "/usr/share/common-licenses/Apache-2.0", "/usr/share/common-licenses/MPL-2.0",
-         "/usr/share/common-licenses/CC-BY-SA-4.0", "/usr/share/common-licenses/GFDL-1.3",
-         "/usr/share/common-licenses/Artistic-2.0", "/usr/share/common-licenses/CC0-1.0",
-         "/usr/share/common-licenses/MPL-1.1"},
-        1, 100000);
+    const QStringList paragraphs = qv::test::allLicenceProse(1, 100000);
     ASSERT_FALSE(paragraphs.isEmpty());
     bool anyPlain = false;
     std::vector<int> plain;

@@ -33,4 +33,15 @@ inline QStringList proseParagraphs(std::initializer_list<const char*> paths, qsi
     return out;
 }
 
+/// `proseParagraphs` over all the licence texts the benchmark reads.
+inline QStringList allLicenceProse(qsizetype minWords, qsizetype maxWords)
+{
+    return proseParagraphs({ "/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/GPL-2",
+                               "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/Apache-2.0",
+                               "/usr/share/common-licenses/MPL-2.0", "/usr/share/common-licenses/CC-BY-SA-4.0",
+                               "/usr/share/common-licenses/GFDL-1.3", "/usr/share/common-licenses/Artistic-2.0",
+                               "/usr/share/common-licenses/CC0-1.0", "/usr/share/common-licenses/MPL-1.1" },
+        minWords, maxWords);
+}
+
 } // namespace qv::test

@@ -63,6 +63,13 @@ QStringList tokens(const QString& group)
     return group.split(whitespace, Qt::SkipEmptyParts);
 }
 
+/// True when a word of `n` units is too short for the limits, or longer than any word is hyphenated.
+bool outsideLengthLimits(qsizetype n, const HyphenationLimits& limits)
+{
+    return n < std::max(limits.minWordLength, std::max(1, limits.minBefore) + std::max(1, limits.minAfter))
+        || n > kMaxWordLength;
+}
+
 QList<int> withinLimits(const QList<int>& positions, qsizetype length, int before, int after)
 {
     QList<int> out;
@@ -201,8 +208,8 @@ struct InlineTable
         }
     }
 
-    /// Files a word that is not in the table yet, which must have room.
-    void insert(const InlineWord& entry, size_t hash)
+    /// Files a word that is not in the table yet, which must have room; returns where it went.
+    const InlineWord* insert(const InlineWord& entry, size_t hash)
     {
         if (slots.empty())
             slots.resize(kInlineSlots);
@@ -212,6 +219,7 @@ struct InlineTable
         slots[i] = entry;
         slots[i].check = checkOf(hash);
         ++size;
+        return &slots[i];
     }
 };
 
@@ -287,8 +295,7 @@ struct WordCache
             previousInline = std::move(currentInline);
             currentInline = InlineTable();
         }
-        currentInline.insert(entry, hash);
-        return currentInline.find(entry.context, QStringView(entry.units, entry.length), hash);
+        return currentInline.insert(entry, hash);
     }
 
     const QList<int>* find(const WordKeyView& key)
@@ -540,9 +547,7 @@ void Hyphenator::hyphenate(QStringView word, const QString& language, const Hyph
                            HyphenPositions& out) const
 {
     out.clear();
-    const qsizetype n = word.size();
-    if (n < std::max(limits.minWordLength, std::max(1, limits.minBefore) + std::max(1, limits.minAfter))
-        || n > kMaxWordLength)
+    if (outsideLengthLimits(word.size(), limits))
         return;
     thread_local WordCache cache;
     // Read before the answer is worked out: a change meanwhile files it under a stale stamp.
@@ -574,7 +579,7 @@ QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& langua
     const qsizetype n = word.size();
     const int before = std::max(1, limits.minBefore);
     const int after = std::max(1, limits.minAfter);
-    if (n < std::max(limits.minWordLength, before + after) || n > kMaxWordLength)
+    if (outsideLengthLimits(n, limits))
         return {};
     if (!limits.capitalized && word.front().isUpper())
         return {};

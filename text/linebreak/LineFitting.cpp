@@ -139,11 +139,11 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
             // Nothing may stretch further: the spaces (or else the letters) go beyond their limits.
             if (spaces > 1e-9) {
                 ws += h / spaces;
-                out.flags |= LineFlag::justified | LineFlag::wordSpacingOutOfRange;
+                out.flags |= LineFlag::wordSpacingOutOfRange;
                 h = 0;
             } else if (letters > 1e-9) {
                 ls += h / letters;
-                out.flags |= LineFlag::justified | LineFlag::letterSpacingOutOfRange;
+                out.flags |= LineFlag::letterSpacingOutOfRange;
                 h = 0;
             }
         }

@@ -150,11 +150,7 @@ QList<int> LineBreaker::searchBreaks(int& startBreak, int line, int hyphens)
             }
             auto at = std::upper_bound(breaks.begin(), breaks.end(), remembered.position,
                                        [](int position, const BreakPoint& b) { return position < b.position; });
-            breaks.insert(at, restored);
-            for (int i = 0; i < breaks.size(); ++i) {
-                if (breaks[i].position == remembered.position && breaks[i].kind == remembered.kind)
-                    found = i;
-            }
+            found = int(breaks.insert(at, restored) - breaks.begin());
         }
         startBreak = found;
     }
@@ -283,10 +279,12 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                     const auto looserThan = [&](double ratio) {
                         return canBeLoose
                             && (rate.justified
-                                    ? slack >= kFitTolerance && (m.stretch <= 1e-9 || slack >= ratio * m.stretch)
+                                    ? slack >= kFitTolerance
+                                        && (m.stretch <= kMinAdjustable || slack >= ratio * m.stretch)
                                     : slack > 0 && slack >= ratio * rate.zone);
                     };
-                    const bool fullyShrunk = rate.justified && slack < 0 && (m.shrink <= 1e-9 || slack <= -m.shrink);
+                    const bool fullyShrunk
+                        = rate.justified && slack < 0 && (m.shrink <= kMinAdjustable || slack <= -m.shrink);
                     if (fullyShrunk || looserThan(1)
                         || (node.demerits + looseDemerits > bestPlain + kDominanceGap && looserThan(2))) {
                         if (stays)
