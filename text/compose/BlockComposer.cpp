@@ -42,9 +42,6 @@ constexpr double kSameTableBottom = 1e-9;
 constexpr int kBlockWidthDigits = 12;
 /// Page index in the key when the block is shown outside any frame.
 constexpr int kBlockWithoutFramePage = -2;
-/// Line flags that say a line broke its spacing limits or is overfull.
-constexpr quint16 kBlockViolationFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
-    | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
 /// Marker characters whose text may depend on the frame a block is shown in.
 constexpr char16_t kFirstFrameMarker = qv::model::kMarkerPageNumber;
 constexpr char16_t kLastFrameMarker = qv::model::kMarkerFootnoteNumber;
@@ -256,7 +253,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
             block->lineTops.append(tableOnlyLine ? line.baseline : line.baseline - line.ascent);
             block->lineBottoms.append(tableOnlyLine ? line.baseline : line.baseline + line.descent);
             block->contentWidth = std::max(block->contentWidth, line.x + line.width);
-            block->hasViolations = block->hasViolations || (line.flags & kBlockViolationFlags);
+            block->hasViolations = block->hasViolations || (line.flags & kViolationLineFlags);
         }
 
         QList<AnchoredPlacement> placements;

@@ -163,6 +163,9 @@ struct FrameArea
     int nextPageIndex = -1; ///< page index of the next frame; -1 for the last
     int previousPageIndex = -1; ///< page index of the previous frame; -1 for the first
     QString masterPrefix; ///< prefix of the master `masterId`
+
+    /// The frame instance this area stands for.
+    FrameKey key() const { return FrameKey { frameId, pageId }; }
 };
 
 /// One column of a frame, frame-local.

@@ -525,7 +525,7 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
     for (qsizetype f = firstFrame; f < count; ++f) {
         const FrameArea& area = story.frames.at(f);
         auto frame = std::make_shared<FrameLayout>();
-        frame->key = FrameKey { area.frameId, area.pageId };
+        frame->key = area.key();
         frame->story = story.key.story;
         frame->spread = area.spread;
         frame->master = area.masterId;

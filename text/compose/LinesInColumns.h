@@ -70,6 +70,10 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request);
 /// `lines` ends; -1 when the format sets no such style or there are no lines.
 int firstLineStyleEndOf(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines);
 
+/// Line flags that say a line broke its spacing limits or is overfull.
+inline constexpr quint16 kViolationLineFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
+    | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
+
 /// The bottom of a table placed inside a block paragraph, keyed by the line after it.
 struct TableBottom
 {

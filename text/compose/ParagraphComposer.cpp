@@ -30,9 +30,6 @@ constexpr int kMaxShapingAttempts = 12;
 constexpr int kMarkerFrameReshapes = 1;
 constexpr int kMarkerPositionReshapes = 3;
 constexpr int kFirstLineStyleReshapes = 4;
-/// Line flags that say a line broke its spacing limits or is overfull.
-constexpr quint16 kViolationFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
-    | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;
 /// Equal composed positions.
 constexpr double kSameLineOffset = 1e-9;
 /// Footnote heights of two passes closer than this have settled.
@@ -474,14 +471,11 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
                 }
             }
         }
-        if (firstLineStyleReshapes > 0 && format.firstLineStyleLines >= 1
-            && format.firstLineCharStyle != qv::core::kNoId && !lines.isEmpty()) {
-            const int end = lines.at(std::min(int(lines.size()), format.firstLineStyleLines) - 1).end;
-            if (end != firstLineStyleEnd) {
-                --firstLineStyleReshapes;
-                firstLineStyleEnd = end;
-                continue;
-            }
+        const int styleEnd = firstLineStyleEndOf(format, lines);
+        if (firstLineStyleReshapes > 0 && styleEnd >= 0 && styleEnd != firstLineStyleEnd) {
+            --firstLineStyleReshapes;
+            firstLineStyleEnd = styleEnd;
+            continue;
         }
 
         ParaRecord record;
@@ -511,7 +505,7 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
                 if (record.firstOversetLine < 0)
                     record.firstOversetLine = int(i);
             }
-            record.hasViolations = record.hasViolations || (line.flags & kViolationFlags);
+            record.hasViolations = record.hasViolations || (line.flags & kViolationLineFlags);
         }
         for (RuleBox& rule : result->rules) {
             const int column = rule.above ? firstBreakColumn : lastBreakColumn;

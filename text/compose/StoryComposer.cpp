@@ -572,19 +572,20 @@ ComposedStory Composer::layOutStory()
         }
     }
 
+    // Position of each of the story's frame instances in its thread.
+    QHash<FrameKey, int> order;
     if (reuse) {
-        QSet<FrameKey> ownFrames;
-        for (const FrameArea& area : std::as_const(layout->frames))
-            ownFrames.insert(FrameKey { area.frameId, area.pageId });
+        for (int f = 0; f < n; ++f)
+            order.insert(layout->frames.at(f).key(), f);
         QSet<FrameKey> rebuilt;
         for (int f = 0; f < n; ++f) {
             if (result.frames.at(f))
-                rebuilt.insert(FrameKey { layout->frames.at(f).frameId, layout->frames.at(f).pageId });
+                rebuilt.insert(layout->frames.at(f).key());
         }
         for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
             QList<BlockRef> refs;
             for (const BlockRef& ref : it.value()) {
-                if (ownFrames.contains(ref.frame) && !rebuilt.contains(ref.frame))
+                if (order.contains(ref.frame) && !rebuilt.contains(ref.frame))
                     refs.append(ref);
             }
             if (!refs.isEmpty())
@@ -593,9 +594,6 @@ ComposedStory Composer::layOutStory()
     }
     addBlockRefs(first, last);
     if (reuse) {
-        QHash<FrameKey, int> order;
-        for (int f = 0; f < n; ++f)
-            order.insert(FrameKey { layout->frames.at(f).frameId, layout->frames.at(f).pageId }, f);
         for (QList<BlockRef>& refs : layout->blockRefs) {
             std::stable_sort(refs.begin(), refs.end(), [&](const BlockRef& a, const BlockRef& b) {
                 const int fa = order.value(a.frame);

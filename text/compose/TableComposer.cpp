@@ -7,6 +7,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/LinesInColumns.h"
 #include "text/compose/StoryStatistics.h"
 #include "text/linebreak/LineBreaker.h"
 
@@ -231,12 +232,6 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
             slice.anchored.append(placement);
         }
     }
-}
-
-/// Footnote height reserved at the foot of `column` as `cursor` holds it.
-double cursorReserved(const Cursor& cursor, int column)
-{
-    return column >= cursor.column ? cursor.reserved.value(column - cursor.column, 0.0) : 0.0;
 }
 
 } // namespace
@@ -554,7 +549,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
                 = atTop ? slot.rect.top() : cursor.bottom + cursor.spaceAfter + model.spaceBefore;
             const double available = slot.growable
                 ? kGrowableLimit
-                : slot.limit - cursorReserved(cursor, column) - extra.at(column);
+                : slot.limit - reservedIn(cursor, column) - extra.at(column);
 
             double bottom = top + headerHeight + footerHeight;
             int end = next;
@@ -620,7 +615,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
                         = composeBlock(noteStory, slot.rect.width(), slot.frame, number, kCellFootnoteDepth, false);
                     if (!block || block->lines.isEmpty() || block->lineTops.isEmpty() || block->lineBottoms.isEmpty())
                         continue;
-                    const bool firstInColumn = cursorReserved(cursor, sliceColumn) + perColumn.at(sliceColumn) <= 0;
+                    const bool firstInColumn = reservedIn(cursor, sliceColumn) + perColumn.at(sliceColumn) <= 0;
                     const double spaceBefore = firstInColumn ? noteOptions.spaceBeforeFirst : noteOptions.spaceBetween;
                     const double height = spaceBefore + block->lineBottoms.constLast() - block->lineTops.constFirst();
                     const int lines = int(block->lines.size());
@@ -639,7 +634,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
         after.bottom = after.baseline;
         after.spaceAfter = model.spaceAfter;
         for (int j = after.column; j < count; ++j)
-            after.reserved.append(cursorReserved(cursor, j) + perColumn.at(j));
+            after.reserved.append(reservedIn(cursor, j) + perColumn.at(j));
         while (!after.reserved.isEmpty() && after.reserved.constLast() <= 0)
             after.reserved.removeLast();
 

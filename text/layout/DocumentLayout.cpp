@@ -4,6 +4,7 @@
 #include "model/Table.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/story/PageNumbering.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ListLabels.h"
@@ -220,33 +221,24 @@ ChangeFlags analyseChange(
     return flags;
 }
 
-/// The file-name marker character: its text is the document's name.
-constexpr QChar kFileNameMarker(0xE015);
-
 /// The layout roots of every story whose text shows the document's name.
 QSet<Id> storiesShowingName(const DocumentData& document)
 {
     QSet<Id> roots;
     for (const Id id : document.storyIds()) {
         const qv::model::Story* story = document.story(id);
-        if (story && story->plainText().contains(kFileNameMarker))
+        if (story && story->plainText().contains(QChar(qv::model::kMarkerFileName)))
             roots.insert(outermostStory(document, id));
     }
     return roots;
-}
-
-/// The frame instance a frame area of a story layout stands for.
-FrameKey frameKeyOf(const FrameArea& area)
-{
-    return FrameKey { area.frameId, area.pageId };
 }
 
 /// Removes every frame of `layout` from the frame tables of `data`.
 void dropFrames(LayoutData& data, const StoryLayout& layout)
 {
     for (const FrameArea& area : layout.frames) {
-        data.frames.remove(frameKeyOf(area));
-        data.frameSequence.remove(frameKeyOf(area));
+        data.frames.remove(area.key());
+        data.frameSequence.remove(area.key());
     }
 }
 
@@ -427,7 +419,7 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
                 std::vector<std::shared_ptr<const FrameLayout>> built;
                 detail::buildFrameLayouts(built, context, *recoloured, 0);
                 for (qsizetype j = 0; j < recoloured->frames.size(); ++j) {
-                    const FrameKey key = frameKeyOf(recoloured->frames.at(j));
+                    const FrameKey key = recoloured->frames.at(j).key();
                     next->frames.insert(key, built.at(static_cast<size_t>(j)));
                     next->frameSequence.insert(key, last);
                     result.changedFrames.append(key);
@@ -457,7 +449,7 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
         QSet<FrameKey> liveFrames;
         const QList<FrameArea>& areas = composed.layout->frames;
         for (qsizetype j = 0; j < areas.size(); ++j) {
-            const FrameKey key = frameKeyOf(areas.at(j));
+            const FrameKey key = areas.at(j).key();
             liveFrames.insert(key);
             const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
             if (!frame)
@@ -475,7 +467,7 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
         }
         if (old) {
             for (const FrameArea& area : old->frames) {
-                const FrameKey key = frameKeyOf(area);
+                const FrameKey key = area.key();
                 if (liveFrames.contains(key))
                     continue;
                 next->frames.remove(key);
