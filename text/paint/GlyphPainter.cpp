@@ -5,6 +5,7 @@
 #include "text/layout/ComposedParagraph.h"
 #include "text/layout/FrameLayout.h"
 #include "text/layout/LayoutSnapshot.h"
+#include "text/query/QueryLines_p.h"
 
 #include <QBrush>
 #include <QGlyphRun>
@@ -148,9 +149,9 @@ void paintLine(QPainter& painter, const TextPaintOptions& options, const Compose
 void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const TextBlock& block)
 {
     for (const BlockLine& ref : block.lines) {
-        if (!ref.paragraph || ref.line < 0 || ref.line >= ref.paragraph->lines.size())
+        if (!detail::validLine(ref))
             continue;
-        const ComposedLine& line = ref.paragraph->lines.at(ref.line);
+        const ComposedLine& line = detail::lineOf(ref);
         if (options.lineFilter
             && !options.lineFilter(
                 block.story, ref.paragraphStart + line.start, ref.paragraphStart + line.end))

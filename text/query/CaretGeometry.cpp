@@ -18,17 +18,14 @@ namespace qv::text {
 
 namespace {
 
-/// Caret top and bottom on a path, in font sizes above and below the baseline: roughly
-/// the ascender and descender of a typical face.
-constexpr double kPathCaretAscent = 0.8;
-constexpr double kPathCaretDescent = 0.25;
-
 bool isBreakItem(const PlacedItem& item)
 {
     return item.kind == static_cast<quint8>(ItemKind::lineBreak)
         || item.kind == static_cast<quint8>(ItemKind::flowBreak);
 }
 
+using detail::kPathCaretAscent;
+using detail::kPathCaretDescent;
 using detail::lineOf;
 using detail::validLine;
 

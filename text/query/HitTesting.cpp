@@ -98,18 +98,21 @@ HitResult hitTestPath(const FrameLayout& frame, QPointF point, HitResult result)
     return result;
 }
 
-/// A frame met by a spread hit test: the point in its coordinates and its distance to the content.
+/// A frame met by a spread hit test: the point in its coordinates, its distance to the
+/// content and whether the content holds it.
 struct Candidate
 {
     const FrameLayout* frame = nullptr;
     QPointF local;
     double distance = kFar;
+    bool inside = false;
 };
 
 Candidate measure(const FrameLayout& frame, QPointF point)
 {
     const QPointF local = frame.toPage.inverted().map(point);
-    return { &frame, local, distanceTo(contentRect(frame), local) };
+    const QRectF content = contentRect(frame);
+    return { &frame, local, distanceTo(content, local), content.contains(local) };
 }
 
 } // namespace
@@ -274,7 +277,7 @@ HitResult LayoutSnapshot::hitTest(int spreadIndex, QPointF point, FrameKey restr
         if (it == m_data->frames.cend() || !*it)
             continue;
         const Candidate candidate = measure(**it, point);
-        if (restricted || contentRect(**it).contains(candidate.local))
+        if (restricted || candidate.inside)
             return qv::text::hitTest(**it, candidate.local);
         if (candidate.distance < nearest.distance)
             nearest = candidate;

@@ -6,6 +6,11 @@
 
 namespace qv::text::detail {
 
+/// Caret and selection top and bottom on a path, in font sizes above and below the baseline: roughly
+/// the ascender and descender of a typical face.
+inline constexpr double kPathCaretAscent = 0.8;
+inline constexpr double kPathCaretDescent = 0.25;
+
 /// A block line is usable when its paragraph holds the line it names.
 inline bool validLine(const BlockLine& blockLine)
 {

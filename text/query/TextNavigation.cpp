@@ -9,6 +9,7 @@
 #include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -117,6 +118,31 @@ void collectLinkAreas(const LayoutSnapshot& snapshot, qv::core::Id story, bool i
                 object && object->kind == qv::model::ObjectKind::textFrame && object->story != qv::core::kNoId)
                 collectLinkAreas(snapshot, object->story, includeNested, hint, depth + 1, out);
             break;
+        }
+    }
+}
+
+/// Calls `visit(frameLayout, cell)` for every cell of `table` placed in the frames of the story
+/// it is anchored in, in each of that story's instances; a cell split over columns shows in
+/// several slices.
+template<typename Visit>
+void forEachPlacedCell(const LayoutData& layout, const qv::model::DocumentData& document,
+    const qv::model::Table& table, Visit&& visit)
+{
+    for (const StoryKey& key : layout.storyInstances.value(outermostStory(document, table.story))) {
+        const std::shared_ptr<const detail::StoryLayout> story = layout.stories.value(key);
+        if (!story)
+            continue;
+        for (const detail::FrameArea& area : story->frames) {
+            const auto it = layout.frames.constFind(area.key());
+            if (it == layout.frames.cend() || !*it)
+                continue;
+            for (const TableSlice& slice : (*it)->tables) {
+                if (slice.table != table.id)
+                    continue;
+                for (const PlacedCell& placed : slice.cells)
+                    visit(**it, placed);
+            }
         }
     }
 }
@@ -363,7 +389,8 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
             for (const PathGlyph& glyph : block.pathGlyphs) {
                 if (glyph.length <= 0 || glyph.start >= end || glyph.start + glyph.length <= start)
                     continue;
-                const QRectF box(0, -0.8 * glyph.size, glyph.advance, 1.05 * glyph.size);
+                const QRectF box(0, -detail::kPathCaretAscent * glyph.size, glyph.advance,
+                    (detail::kPathCaretAscent + detail::kPathCaretDescent) * glyph.size);
                 out.append(regionOf(*reference.frame, (glyph.transform * toSpread).map(QPolygonF(box))));
             }
             continue;
@@ -387,14 +414,17 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
         const qv::model::Table* table = anchor.kind == qv::model::AnchorKind::table ? data->table(anchor.id) : nullptr;
         if (!table)
             continue;
+        // One walk over the slices for the whole table, then the cells in order.
         const int columns = static_cast<int>(table->columnWidths.size());
+        QHash<qint64, QList<TextRegion>> regions;
+        forEachPlacedCell(*m_data, *data, *table, [&](const FrameLayout& frame, const PlacedCell& placed) {
+            if (!placed.repeated)
+                regions[qint64(placed.row) * columns + placed.column].append(
+                    regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
+        });
         for (qsizetype i = 0; i < table->cells.size(); ++i) {
-            const qv::model::TableCell& cell = table->cells.at(i);
-            if (cell.coveredByRow < 0 && columns > 0) {
-                const CellReference reference { table->id, static_cast<int>(i / columns),
-                    static_cast<int>(i % columns), cell.story };
-                out.append(cellRegions(reference, false));
-            }
+            if (table->cells.at(i).coveredByRow < 0 && columns > 0)
+                out.append(regions.value(i));
         }
     }
     return out;
@@ -407,27 +437,10 @@ QList<TextRegion> LayoutSnapshot::cellRegions(const CellReference& cell, bool in
     const qv::model::Table* table = data ? data->table(cell.table) : nullptr;
     if (!table)
         return out;
-    // The table is placed in the frames of the story it is anchored in, in each of its instances;
-    // a cell split over columns shows in several slices.
-    for (const StoryKey& key : m_data->storyInstances.value(outermostStory(*data, table->story))) {
-        const std::shared_ptr<const detail::StoryLayout> layout = m_data->stories.value(key);
-        if (!layout)
-            continue;
-        for (const detail::FrameArea& area : layout->frames) {
-            const auto it = m_data->frames.constFind(FrameKey { area.frameId, area.pageId });
-            if (it == m_data->frames.cend() || !*it)
-                continue;
-            const FrameLayout& frameLayout = **it;
-            for (const TableSlice& slice : frameLayout.tables) {
-                if (slice.table != cell.table)
-                    continue;
-                for (const PlacedCell& placed : slice.cells) {
-                    if (placed.row == cell.row && placed.column == cell.column && (includeRepeated || !placed.repeated))
-                        out.append(regionOf(frameLayout, frameLayout.toPage.map(QPolygonF(placed.rect))));
-                }
-            }
-        }
-    }
+    forEachPlacedCell(*m_data, *data, *table, [&](const FrameLayout& frame, const PlacedCell& placed) {
+        if (placed.row == cell.row && placed.column == cell.column && (includeRepeated || !placed.repeated))
+            out.append(regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
+    });
     return out;
 }
 
