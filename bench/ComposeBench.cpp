@@ -29,7 +29,6 @@ namespace {
 
 using qv::text::detail::ColumnArea;
 using qv::text::detail::FrameArea;
-using qv::text::detail::WrapArea;
 
 /// Line bands tried down one column: 12-point lines in 600 points.
 constexpr double kLineHeight = 12;
@@ -60,19 +59,10 @@ FrameArea wrappedFrame(bool outlined)
         frame.plainRectangle = false;
         frame.outline = { ellipse(frame.bounds, 64) };
     }
-    WrapArea round;
-    round.mode = qv::model::WrapMode::contour;
-    round.polygons = { ellipse(QRectF(100, 60, 100, 160), kContourPoints) };
-    round.bounds = round.polygons.constFirst().boundingRect();
-    WrapArea box;
-    box.side = qv::model::WrapSide::right;
-    box.polygons = { QPolygonF(QRectF(0, 260, 120, 90)) };
-    box.bounds = box.polygons.constFirst().boundingRect();
-    WrapArea jump;
-    jump.mode = qv::model::WrapMode::jumpObject;
-    jump.polygons = { QPolygonF(QRectF(20, 420, 260, 40)) };
-    jump.bounds = jump.polygons.constFirst().boundingRect();
-    frame.wrapAreas = { round, box, jump };
+    using qv::model::WrapMode;
+    frame.wrapAreas = { qv::test::wrapArea(ellipse(QRectF(100, 60, 100, 160), kContourPoints), WrapMode::contour),
+        qv::test::wrapArea(QPolygonF(QRectF(0, 260, 120, 90)), WrapMode::boundingBox, qv::model::WrapSide::right),
+        qv::test::wrapArea(QPolygonF(QRectF(20, 420, 260, 40)), WrapMode::jumpObject) };
     return frame;
 }
 
@@ -150,19 +140,12 @@ struct GeneratedStory
         QStringList paragraphs;
         for (int i = 0; i < kStoryParagraphs; ++i)
             paragraphs.append(paragraphText(i, kWordsPerParagraph));
-        story = fixture.addStory(paragraphs.join(QChar(0x2029)));
-        qv::model::CharProps chars;
-        chars.fontFamily = QStringLiteral("DejaVu Serif");
-        chars.size = 10;
-        chars.leading = 12;
+        story = fixture.addBodyStory(paragraphs.join(QChar(0x2029)), 12);
         qv::model::ParaProps para;
         para.alignment = qv::core::Alignment::justifyLeft;
         para.hyphenate = true;
         fixture.builder.build([&](qv::model::Draft& draft) {
             qv::model::Story& text = *draft.story(story);
-            text.mapCharAttrs(0, text.length(), [&](const qv::model::CharAttrPtr&) {
-                return qv::model::makeCharAttr(qv::model::CharAttr { qv::core::kNoId, chars });
-            });
             for (int i = 0; i < text.paragraphCount(); ++i)
                 text.setParaAttr(i, qv::model::makeParaAttr(qv::core::kNoId, para));
         });

@@ -4,7 +4,6 @@
 #include "model/story/PageNumbering.h"
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
 #include "text/compose/BlockRecords.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +28,6 @@ protected:
         mainStory = fixture.addBodyStory(QStringLiteral("Main"), kLeading);
         fixture.addFrame(mainStory, QRectF(0, 0, 300, 300), 0);
         fixture.context.blockCache = &cache;
-    }
-
-    /// Gives paragraph `index` of `story` the paragraph properties `props`.
-    void setParagraph(core::Id story, int index, const model::ParaProps& props)
-    {
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(story)->setParaAttr(index, model::makeParaAttr(core::kNoId, props));
-        });
     }
 
     /// A composer of the main story over the current snapshot, its frames prepared.
@@ -99,10 +90,10 @@ TEST_F(BlockComposer, StacksParagraphsFromTheTopOfTheBlock)
     model::ParaProps first;
     first.spaceBefore = 7;
     first.spaceAfter = 3;
-    setParagraph(story, 0, first);
+    fixture.setParagraph(story, 0, first);
     model::ParaProps second;
     second.spaceBefore = 5;
-    setParagraph(story, 1, second);
+    fixture.setParagraph(story, 1, second);
 
     const auto block = compose(story);
     ASSERT_TRUE(block);
@@ -145,7 +136,7 @@ TEST_F(BlockComposer, FirstLineStyleSettlesOnTheFirstLine)
     model::ParaProps props;
     props.firstLineStyleLines = 1;
     props.firstLineCharStyle = fixture.builder.addCharacterStyle(QStringLiteral("Big"), big);
-    setParagraph(story, 0, props);
+    fixture.setParagraph(story, 0, props);
 
     const auto block = compose(story, 100);
     ASSERT_TRUE(block);
@@ -298,10 +289,10 @@ TEST_F(BlockComposer, ParagraphAfterATableParagraphStartsBelowTheTable)
     model::ParaProps table;
     table.spaceBefore = 2;
     table.spaceAfter = 3;
-    setParagraph(story, 1, table);
+    fixture.setParagraph(story, 1, table);
     model::ParaProps below;
     below.spaceBefore = 5;
-    setParagraph(story, 2, below);
+    fixture.setParagraph(story, 2, below);
 
     const auto block = compose(story, 300);
     ASSERT_TRUE(block);
@@ -340,7 +331,7 @@ TEST_F(BlockComposer, TableFollowsTheParagraphAlignment)
         props.alignment = c.alignment;
         props.leftIndent = 10;
         props.rightIndent = 20;
-        setParagraph(story, 0, props);
+        fixture.setParagraph(story, 0, props);
         const auto block = compose(story, 300);
         ASSERT_TRUE(block);
         ASSERT_EQ(block->tables.size(), 1);

@@ -8,10 +8,12 @@
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "model/story/StoryText.h"
 #include "model/story/TextAttributes.h"
 #include "text/compose/ComposerRecords.h"
 
 #include <QRectF>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -25,6 +27,28 @@ inline model::TextFrameOptions columnOptions(int columns, double gutter = 12)
     options.columns = columns;
     options.gutter = gutter;
     return options;
+}
+
+/// `count` one-word paragraphs `prefix`0, `prefix`1, ...
+inline QString numberedParagraphs(int count, const QString& prefix = QStringLiteral("p"))
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words.append(prefix + QString::number(i));
+    return words.join(QChar::ParagraphSeparator);
+}
+
+/// A wrap area of `polygon` wrapped as `mode` says on `side`, inverted when `invert` is set.
+inline text::detail::WrapArea wrapArea(const QPolygonF& polygon, model::WrapMode mode = model::WrapMode::boundingBox,
+    model::WrapSide side = model::WrapSide::both, bool invert = false)
+{
+    text::detail::WrapArea area;
+    area.mode = mode;
+    area.side = side;
+    area.invert = invert;
+    area.polygons = { polygon };
+    area.bounds = polygon.boundingRect();
+    return area;
 }
 
 /// A document of single pages (400 x 600 points) and the composer records of one story in it.
@@ -48,12 +72,35 @@ public:
         body.size = 10;
         body.leading = leading;
         const core::Id story = addStory(text);
-        builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(story);
-            s.mapCharAttrs(0, s.length(),
-                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, body }); });
-        });
+        styleRange(story, 0, document->data()->story(story)->length(), body);
         return story;
+    }
+
+    /// Gives [start, start + length) of `story` the character properties `props`, as one committed step.
+    void styleRange(core::Id story, int start, int length, const model::CharProps& props)
+    {
+        builder.build([&](model::Draft& draft) {
+            draft.story(story)->mapCharAttrs(start, length,
+                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, props }); });
+        });
+    }
+
+    /// Gives paragraph `index` of `story` the paragraph properties `props`, as one committed step.
+    void setParagraph(core::Id story, int index, const model::ParaProps& props)
+    {
+        builder.build([&](model::Draft& draft) {
+            draft.story(story)->setParaAttr(index, model::makeParaAttr(core::kNoId, props));
+        });
+    }
+
+    /// Anchors `id` of `kind` by a U+FFFC put at `position` of `story`, as one committed step.
+    void anchor(core::Id story, int position, model::AnchorKind kind, core::Id id)
+    {
+        builder.build([&](model::Draft& draft) {
+            model::StoryText text = model::makeStoryText(QString(QChar(0xFFFC)), {});
+            text.anchors.append(model::TextAnchor { 0, kind, id });
+            draft.story(story)->insert(position, text);
+        });
     }
 
     /// A text frame of `object`'s shape on the page at `pageIndex`, threaded last into `story`.

@@ -1,7 +1,6 @@
 #include "ComposeFixture.h"
 
 #include "model/story/Story.h"
-#include "model/story/StoryText.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/TextWrap.h"
 
@@ -391,17 +390,10 @@ TEST(FrameAreas, NestedFootnotesAreListedOnceInTextOrder)
     const core::Id inner = fixture.addStory(QStringLiteral("x"));
     const core::Id frameA = fixture.addFrame(inner, QRectF(0, 0, 50, 50));
     const core::Id frameB = fixture.addFrame(inner, QRectF(0, 0, 50, 50));
-    const auto anchorAt = [&](core::Id in, int pos, model::AnchorKind kind, core::Id id) {
-        fixture.builder.build([&](model::Draft& draft) {
-            model::StoryText anchor = model::makeStoryText(QString(QChar(0xFFFC)), {});
-            anchor.anchors.append(model::TextAnchor { 0, kind, id });
-            draft.story(in)->insert(pos, anchor);
-        });
-    };
-    anchorAt(inner, 1, model::AnchorKind::footnote, note2);
-    anchorAt(story, 2, model::AnchorKind::inlineObject, frameB);
-    anchorAt(story, 1, model::AnchorKind::inlineObject, frameA);
-    anchorAt(story, 0, model::AnchorKind::footnote, note1);
+    fixture.anchor(inner, 1, model::AnchorKind::footnote, note2);
+    fixture.anchor(story, 2, model::AnchorKind::inlineObject, frameB);
+    fixture.anchor(story, 1, model::AnchorKind::inlineObject, frameA);
+    fixture.anchor(story, 0, model::AnchorKind::footnote, note1);
 
     QList<core::Id> out;
     text::detail::nestedFootnoteStories(*fixture.data(), story, out, 0);

@@ -1,7 +1,5 @@
 #include "ComposeFixture.h"
 
-#include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
 #include "text/compose/BlockRecords.h"
 #include "text/layout/DocumentLayout_p.h"
 
@@ -435,16 +433,7 @@ protected:
     /// A story of `text` in DejaVu Serif 10/12 through frames of `rects` on page 0.
     void makeStory(const QString& text, const QList<QRectF>& rects)
     {
-        model::CharProps body;
-        body.fontFamily = QStringLiteral("DejaVu Serif");
-        body.size = 10;
-        body.leading = 12;
-        storyId = fixture.addStory(text);
-        fixture.builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(storyId);
-            s.mapCharAttrs(0, s.length(),
-                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, body }); });
-        });
+        storyId = fixture.addBodyStory(text, 12);
         for (const QRectF& rect : rects)
             fixture.addFrame(storyId, rect, 0, test::columnOptions(1));
     }

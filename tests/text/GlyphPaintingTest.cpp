@@ -63,7 +63,7 @@ QImage paint(
     return image;
 }
 
-/// A frame with one run of `text` at `size` on `baseline` in `f`.
+/// A frame with `run` on `baseline` in `f`.
 PaintScene oneRun(const GlyphRun& run, const CharFormat& f, double baseline)
 {
     PaintScene scene;
@@ -233,11 +233,21 @@ TEST(GlyphPainting, WithoutStyleRulesFillsAndDecorationsNeedAColour)
             line.decorations.append({ false, 0, 10, 30, 1, 2, {} });
             s.addParagraph(s.addBlock(), { line }, { format(c.color) });
         };
-        for (const auto& add : { std::function<void(PaintScene&)>(fill),
-                 std::function<void(PaintScene&)>(cell), std::function<void(PaintScene&)>(border),
-                 std::function<void(PaintScene&)>(footnote), std::function<void(PaintScene&)>(underline) }) {
+        const struct
+        {
+            const char* name;
+            std::function<void(PaintScene&)> add;
+        } elements[] = {
+            { "paragraph rule", fill },
+            { "cell fill", cell },
+            { "border", border },
+            { "footnote rule", footnote },
+            { "underline", underline },
+        };
+        for (const auto& element : elements) {
+            SCOPED_TRACE(element.name);
             PaintScene scene;
-            add(scene);
+            element.add(scene);
             EXPECT_EQ(!inkBounds(paint(scene, 40, 40)).isNull(), c.ink);
         }
     }
@@ -247,7 +257,6 @@ TEST(GlyphPainting, DamagedRecordsAreSkippedAndTheRestPainted)
 {
     PaintScene scene;
     const int block = scene.addBlock();
-    const CharFormat black = format(qv::core::processBlack());
     GlyphRun noFormat = textRun(kBlock, 0, 20, 7);
     GlyphRun fewerPositions = textRun(kBlock + kBlock + kBlock, 0, 20);
     fewerPositions.positions.resize(1);

@@ -90,10 +90,7 @@ TEST(ListLabels, CountersFollowLevelsAndFormats)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ComposeFixture fixture;
-        QStringList texts;
-        for (int i = 0; i < c.paragraphs.size(); ++i)
-            texts.append(QStringLiteral("p%1").arg(i));
-        const core::Id story = fixture.addStory(texts.join(QChar(0x2029)));
+        const core::Id story = fixture.addStory(test::numberedParagraphs(int(c.paragraphs.size())));
         fixture.builder.build([&](model::Draft& draft) {
             for (int i = 0; i < c.paragraphs.size(); ++i)
                 draft.story(story)->setParaAttr(i, model::makeParaAttr(core::kNoId, c.paragraphs.at(i)));
@@ -112,8 +109,7 @@ TEST(ListLabels, StoryWithoutListsHasEmptyLabels)
 {
     test::ComposeFixture fixture;
     const core::Id story = fixture.addStory(QStringLiteral("a\u2029b"));
-    const core::Id frame = fixture.addFrame(story, QRectF(0, 0, 100, 100));
-    Q_UNUSED(frame);
+    fixture.addFrame(story, QRectF(0, 0, 100, 100));
     text::detail::Composer composer = fixture.composer(story);
     composer.labelTexts = { QStringLiteral("stale") };
     composer.buildLabels();

@@ -2,7 +2,6 @@
 
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
 
@@ -190,14 +189,8 @@ TEST(ColumnSlot, MovesOnAtTheColumnBottomAndStacksOversetLines)
 TEST(ColumnSlot, AvoidsTextWrap)
 {
     Slots slots;
-    text::detail::WrapArea jump;
-    jump.mode = model::WrapMode::jumpObject;
-    jump.polygons = { QPolygonF(QRectF(0, 15, 100, 40)) };
-    jump.bounds = jump.polygons.constFirst().boundingRect();
-    text::detail::WrapArea middle;
-    middle.polygons = { QPolygonF(QRectF(140, 0, 40, 300)) };
-    middle.bounds = middle.polygons.constFirst().boundingRect();
-    slots.frames[0].wrapAreas = { jump, middle };
+    slots.frames[0].wrapAreas = { test::wrapArea(QPolygonF(QRectF(0, 15, 100, 40)), model::WrapMode::jumpObject),
+        test::wrapArea(QPolygonF(QRectF(140, 0, 40, 300))) };
 
     // The jump object pushes the line below it.
     const LinePlacement below = slots.place(lineRequest());
@@ -222,11 +215,8 @@ TEST(ColumnSlot, GivesUpOnAColumnAfterItsTries)
     Slots slots;
     slots.columns.removeLast();
     slots.columns[0].growable = true;
-    text::detail::WrapArea narrow;
-    narrow.invert = true;
-    narrow.polygons = { QPolygonF(QRectF(0, 0, 4, 1e6)) };
-    narrow.bounds = narrow.polygons.constFirst().boundingRect();
-    slots.frames[0].wrapAreas = { narrow };
+    slots.frames[0].wrapAreas
+        = { test::wrapArea(QPolygonF(QRectF(0, 0, 4, 1e6)), model::WrapMode::boundingBox, model::WrapSide::both, true) };
     const LinePlacement placement = slots.place(lineRequest());
     EXPECT_EQ(placement.column, 1);
     EXPECT_DOUBLE_EQ(placement.baseline, kVirtualColumnStride + 12);
@@ -254,11 +244,7 @@ protected:
     }
 
     /// Gives paragraph `index` the properties `props`.
-    void setParagraph(int index, const model::ParaProps& props)
-    {
-        fixture.builder.build(
-            [&](model::Draft& draft) { draft.story(story)->setParaAttr(index, model::makeParaAttr(core::kNoId, props)); });
-    }
+    void setParagraph(int index, const model::ParaProps& props) { fixture.setParagraph(story, index, props); }
 
     /// Composes the story afresh, or against `previous` with reuse on.
     std::shared_ptr<const StoryLayout> compose(

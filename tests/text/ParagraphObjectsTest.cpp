@@ -2,7 +2,6 @@
 // small documents and read back from the frame layouts.
 
 #include "ComposeFixture.h"
-#include "DocumentBuilder.h"
 #include "model/geometry/ObjectFactory.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ShapedTextCache.h"
@@ -59,10 +58,7 @@ QList<const TextBlock*> blocksOf(const FrameLayout& frame, quint8 kind)
 /// Paragraphs "P0" to "P<count - 1>", one short line each.
 QString shortParagraphs(int count)
 {
-    QStringList paragraphs;
-    for (int i = 0; i < count; ++i)
-        paragraphs.append(QStringLiteral("P%1").arg(i));
-    return paragraphs.join(QChar::ParagraphSeparator);
+    return qv::test::numberedParagraphs(count, QStringLiteral("P"));
 }
 
 /// A document of single pages, its stories laid out by the driver.

@@ -3,7 +3,6 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
 
 #include <QLineF>
 #include <QPainterPath>
@@ -46,11 +45,7 @@ protected:
         model::CharProps body;
         body.fontFamily = QStringLiteral("DejaVu Sans");
         body.size = 10;
-        fixture.builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(story);
-            s.mapCharAttrs(0, s.length(),
-                [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { core::kNoId, body }); });
-        });
+        fixture.styleRange(story, 0, fixture.data()->story(story)->length(), body);
     }
 
     /// A straight path from (0, 0) to (length, 0) carrying `text`.
@@ -301,9 +296,7 @@ TEST_F(PathText, OnlyTheFirstLineOfTheFirstParagraphIsSet)
             model::ParaProps props;
             props.dropCapLines = 3;
             props.dropCapChars = 1;
-            fixture.builder.build([&](model::Draft& draft) {
-                draft.story(story)->setParaAttr(0, model::makeParaAttr(core::kNoId, props));
-            });
+            fixture.setParagraph(story, 0, props);
         }
         const auto layout = compose();
         ASSERT_TRUE(layout->pathBlock);

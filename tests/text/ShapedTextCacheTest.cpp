@@ -13,7 +13,6 @@ using text::detail::ShapedEntry;
 
 namespace {
 
-constexpr QChar kAnchor = u'\uFFFC';
 constexpr QChar kKeySeparator = u'\u001F';
 const QString kDejaVu = QStringLiteral("DejaVu Sans");
 const QString kLiberation = QStringLiteral("Liberation Sans");
@@ -33,30 +32,14 @@ protected:
     /// Gives [start, start + length) of the story the character properties `props`.
     void styleRange(int start, int length, const model::CharProps& props)
     {
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(story)->mapCharAttrs(start, length, [&](const model::CharAttrPtr&) {
-                return model::makeCharAttr(model::CharAttr { core::kNoId, props });
-            });
-        });
+        fixture.styleRange(story, start, length, props);
     }
 
     /// Gives paragraph `index` the paragraph properties `props`.
-    void setParagraph(int index, const model::ParaProps& props)
-    {
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(story)->setParaAttr(index, model::makeParaAttr(core::kNoId, props));
-        });
-    }
+    void setParagraph(int index, const model::ParaProps& props) { fixture.setParagraph(story, index, props); }
 
     /// Anchors `id` of `kind` at `pos` of the story.
-    void anchor(int pos, model::AnchorKind kind, core::Id id)
-    {
-        fixture.builder.build([&](model::Draft& draft) {
-            model::StoryText text = model::makeStoryText(QString(kAnchor), {});
-            text.anchors.append(model::TextAnchor { 0, kind, id });
-            draft.story(story)->insert(pos, text);
-        });
-    }
+    void anchor(int pos, model::AnchorKind kind, core::Id id) { fixture.anchor(story, pos, kind, id); }
 
     /// A composer over the current snapshot with its frames prepared.
     text::detail::Composer composer()
@@ -275,7 +258,7 @@ TEST_F(ShapedTextCache, LabelsTakeTheFirstRunsFormatWithoutDecorations)
 TEST_F(ShapedTextCache, TablesAndInlineObjectsInTheKey)
 {
     makeStory(QString());
-    const core::Id table = fixture.builder.addTable(story, 0, 1, 1);
+    fixture.builder.addTable(story, 0, 1, 1);
     const auto tableOnly = shape(composer(), 0);
     EXPECT_TRUE(tableOnly->tableOnly);
     EXPECT_EQ(tableOnly->key, QString(QString(kKeySeparator) + u'T'));
@@ -283,7 +266,6 @@ TEST_F(ShapedTextCache, TablesAndInlineObjectsInTheKey)
     const core::Id note = fixture.builder.addStory(QStringLiteral("n"), model::StoryKind::footnote, story);
     anchor(1, model::AnchorKind::footnote, note);
     EXPECT_FALSE(shape(composer(), 0)->tableOnly) << "a footnote beside the table";
-    Q_UNUSED(table);
 
     // An inline object's key part carries its revision and that of its story.
     model::PageObject object = model::makeRectObject(model::ObjectKind::shape, QRectF(-5, -20, 30, 25));

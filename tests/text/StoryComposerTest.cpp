@@ -3,7 +3,6 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/ParaProps.h"
 #include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/layout/DocumentLayout_p.h"
 
@@ -24,15 +23,6 @@ namespace {
 /// Leading of the body text; frames of kFrameHeight take four of its lines.
 constexpr double kLeading = 12;
 constexpr double kFrameHeight = 52;
-
-/// `count` one-word paragraphs "p0", "p1", ...
-QString paragraphs(int count)
-{
-    QStringList words;
-    for (int i = 0; i < count; ++i)
-        words.append(QStringLiteral("p") + QString::number(i));
-    return words.join(QChar(0x2029));
-}
 
 /// A story in DejaVu Serif 10/12 threaded through one frame per page, laid out by the driver.
 class StoryComposer : public ::testing::Test
@@ -108,7 +98,7 @@ TEST_F(StoryComposer, TextFlowsThroughTheThreadAndOnlyTheLastFrameReportsOverset
         fixture = test::ComposeFixture(3);
         layout.reset();
         keys.clear();
-        makeStory(paragraphs(c.paragraphs));
+        makeStory(test::numberedParagraphs(c.paragraphs));
         const UpdateResult result = updateNow();
         ASSERT_TRUE(result.complete);
         const StoryLayout* composed = storyOf(result);
@@ -163,7 +153,7 @@ TEST_F(StoryComposer, EditReusesTheFramesItDidNotReach)
         fixture = test::ComposeFixture(3);
         layout.reset();
         keys.clear();
-        makeStory(paragraphs(10));
+        makeStory(test::numberedParagraphs(10));
         const UpdateResult first = updateNow();
         ASSERT_TRUE(first.complete);
         const StoryLayout* old = storyOf(first);
@@ -193,15 +183,13 @@ TEST_F(StoryComposer, EditReusesTheFramesItDidNotReach)
 
 TEST_F(StoryComposer, ListAddedToAStoryWithoutListsGetsItsLabels)
 {
-    makeStory(paragraphs(3));
+    makeStory(test::numberedParagraphs(3));
     ASSERT_TRUE(updateNow().complete);
     const UpdateResult result = editAndUpdate([this] {
         model::ParaProps numbered;
         numbered.listType = core::ListType::numbers;
         numbered.listLevel = 1;
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(story)->setParaAttr(1, model::makeParaAttr(core::kNoId, numbered));
-        });
+        fixture.setParagraph(story, 1, numbered);
     });
     const StoryLayout* composed = storyOf(result);
     ASSERT_TRUE(composed);
@@ -255,7 +243,7 @@ TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
         options.firstBaseline = model::FirstBaseline::fixed;
         options.firstBaselineMin = kLeading;
         options.balanceColumns = c.balance;
-        makeStory(paragraphs(6), QRectF(0, 0, 300, 200), options);
+        makeStory(test::numberedParagraphs(6), QRectF(0, 0, 300, 200), options);
         const UpdateResult result = updateNow();
         const StoryLayout* composed = storyOf(result);
         ASSERT_TRUE(composed);
@@ -267,7 +255,7 @@ TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
 TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
 {
     fixture = test::ComposeFixture(2);
-    makeStory(paragraphs(2));
+    makeStory(test::numberedParagraphs(2));
     model::DocumentSettings settings = fixture.data()->settings;
     settings.footnotes.restart = model::FootnoteRestart::eachPage;
     ASSERT_TRUE(fixture.document->setDocumentSettings(settings));

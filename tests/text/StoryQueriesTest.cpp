@@ -114,7 +114,6 @@ TEST(StoryQueriesTest, StatisticsOfRootAndNestedStories)
     const Id story = stories.add(QStringLiteral("abc"));
     const Id table = stories.fixture.builder.addTable(
         story, 1, 2, 1, { QStringLiteral("'tis don't-stop\u2029two"), QString() });
-    stories.fixture.data->document = stories.fixture.document->data();
     const qv::model::Table& record = *stories.fixture.document->data()->table(table);
     const Id filled = record.cells.at(0).story;
     const Id empty = record.cells.at(1).story;

@@ -3,7 +3,6 @@
 #include "core/ParaFormat.h"
 #include "model/Table.h"
 #include "model/document/Draft.h"
-#include "model/story/StoryText.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/TableComposer.h"
 
@@ -41,11 +40,7 @@ const PlacedCell* cellAt(const TableSlice& slice, int row, int column)
 core::Id anchorFootnote(test::ComposeFixture& fixture, core::Id owner, core::Id in, const QString& text)
 {
     const core::Id note = fixture.builder.addStory(text, model::StoryKind::footnote, owner);
-    fixture.builder.build([&](model::Draft& draft) {
-        model::StoryText anchor = model::makeStoryText(QString(QChar(0xFFFC)), {});
-        anchor.anchors.append(model::TextAnchor { 0, model::AnchorKind::footnote, note });
-        draft.story(in)->insert(0, anchor);
-    });
+    fixture.anchor(in, 0, model::AnchorKind::footnote, note);
     return note;
 }
 

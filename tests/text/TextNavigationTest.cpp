@@ -164,25 +164,9 @@ TEST(TextNavigationTest, LineMovesLeaveATableCellAtItsAnchor)
     const Id top = record.cells.at(0).story;
     const Id bottom = record.cells.at(1).story;
     // The cells' text as table composition would place it: one block each in the frame.
-    FrameLayout& layout = fixture.frameLayout(frame);
-    qv::text::detail::StoryLayout& root = *fixture.storyLayouts.value({ story, -1 });
-    int row = 0;
-    for (const auto& [cellStory, text] : { std::pair { top, QStringLiteral("top") }, std::pair { bottom, QStringLiteral("bottom") } }) {
-        auto paragraph = std::make_shared<ComposedParagraph>();
-        paragraph->lines.append(qv::test::fixtureLine(text, 0, text.size(), 0, 100, kAscent, LineFlag::paragraphEnd));
-        TextBlock block;
-        block.kind = TextBlockKind::cellText;
-        block.story = cellStory;
-        block.table = table;
-        block.row = row++;
-        block.cellColumn = 0;
-        block.transform = QTransform::fromTranslate(0, 100 + block.row * kLineStep);
-        block.textEnd = text.size();
-        block.lines.append({ paragraph, 0, 0, 0 });
-        layout.blocks.append(block);
-        root.blockRefs[cellStory].append({ layout.key, static_cast<int>(layout.blocks.size()) - 1 });
-    }
-    root.tableRowHeights.insert(table, { 12, 14 });
+    fixture.placeCell(frame, table, 0, 0, top, QRectF(0, 100, 100, kLineStep), QStringLiteral("top"));
+    fixture.placeCell(frame, table, 1, 0, bottom, QRectF(0, 100 + kLineStep, 100, kLineStep), QStringLiteral("bottom"));
+    fixture.storyLayouts.value({ story, -1 })->tableRowHeights.insert(table, { 12, 14 });
     ASSERT_TRUE(fixture.document->setHyperlink(bottom, 1, 3, QStringLiteral("https://cell.example")));
     const LayoutSnapshot snapshot = fixture.snapshot();
 

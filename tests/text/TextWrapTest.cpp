@@ -19,22 +19,7 @@ namespace {
 WrapArea box(double x0, double y0, double x1, double y1, WrapMode mode = WrapMode::boundingBox,
     WrapSide side = WrapSide::both, bool invert = false)
 {
-    WrapArea area;
-    area.mode = mode;
-    area.side = side;
-    area.invert = invert;
-    area.polygons = { QPolygonF(QRectF(QPointF(x0, y0), QPointF(x1, y1))) };
-    area.bounds = area.polygons.constFirst().boundingRect();
-    return area;
-}
-
-/// A wrap area of one polygon.
-WrapArea polygonArea(const QPolygonF& polygon)
-{
-    WrapArea area;
-    area.polygons = { polygon };
-    area.bounds = polygon.boundingRect();
-    return area;
+    return test::wrapArea(QPolygonF(QRectF(QPointF(x0, y0), QPointF(x1, y1))), mode, side, invert);
 }
 
 /// A plain frame of one column 300 x 600 at the origin.
@@ -130,7 +115,7 @@ TEST(TextWrap, LineSpansCutTheWrapsOutOfTheBand)
         { "a one-sided wrap across the column moves the retry",
             { box(0, 95, 300, 140, WrapMode::boundingBox, WrapSide::right) }, {}, 140 },
         { "the widest vertex inside the band counts",
-            { polygonArea(QPolygonF({ { 150, 77 }, { 200, 103 }, { 150, 129 }, { 100, 103 } })) },
+            { test::wrapArea(QPolygonF({ { 150, 77 }, { 200, 103 }, { 150, 129 }, { 100, 103 } })) },
             { { 0, 100 }, { 200, 300 } }, 113 },
         { "two objects leave three spans", { box(50, 90, 100, 130), box(200, 95, 250, 120) },
             { { 0, 50 }, { 100, 200 }, { 250, 300 } }, 113 },
