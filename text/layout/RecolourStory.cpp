@@ -9,10 +9,6 @@
 
 namespace qv::text::detail {
 
-// composeStory, the story step itself, lives in text/compose/StoryComposer.cpp.
-
-// buildFrameLayouts lives in text/compose/FrameResults.cpp.
-
 namespace {
 
 /// Whether a paragraph's colours all come from story runs the model can resolve again.
