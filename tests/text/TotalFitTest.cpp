@@ -200,4 +200,118 @@ TEST(TotalFit, HugeWordsAndHairlineColumnsFinish)
     }
 }
 
+// The search passes over lines it can prove too loose to be on any best path; its choices
+// must be those of trying every line. Random paragraphs in random settings, including the
+// ones the shortcut must stay away from: runs of negative width, ligatures split at a
+// hyphenation point whose tail is wider than the whole ligature, lines of other widths
+// before the uniform ones, tabs, hyphens and forced breaks.
+TEST(TotalFit, PassingOverLooseLinesChoosesTheSameBreaks)
+{
+    quint64 state = 12345;
+    const auto draw = [&state](int n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((state >> 33) % quint64(n));
+    };
+    static const core::Alignment kAlignments[] = {core::Alignment::left, core::Alignment::justifyLeft,
+                                                  core::Alignment::justifyAll, core::Alignment::center};
+    static const QString kLongWords[] = {u"extraordinary"_s, u"information"_s, u"typography"_s,
+                                         u"composition"_s, u"demonstration"_s, u"particularly"_s};
+    qint64 passed = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const bool negative = draw(4) == 0;
+        const bool tabs = draw(4) == 0;
+        QString text;
+        QList<std::pair<int, int>> ligatures; // start and length of words shaped as one cluster
+        const int words = 5 + draw(120);
+        for (int w = 0; w < words; ++w) {
+            if (w > 0)
+                text += draw(40) == 0 ? u"\n"_s : draw(tabs ? 6 : 30) == 0 ? u"\t"_s : u" "_s;
+            if (negative && draw(4) == 0) {
+                text += u"qq"_s; // a word of negative width
+                continue;
+            }
+            if (draw(5) == 0) {
+                const QString& word = kLongWords[draw(6)];
+                if (draw(2) == 0)
+                    ligatures.append({int(text.size()), int(word.size())});
+                text += word;
+                continue;
+            }
+            const int letters = 1 + draw(12);
+            for (int l = 0; l < letters; ++l) {
+                const int letter = draw(25); // any but q
+                text += QChar(u'a' + letter + (letter >= u'q' - u'a' ? 1 : 0));
+                if (l > 0 && l + 1 < letters && draw(4) == 0)
+                    text += QChar(0x00AD);
+            }
+        }
+        ParaBuilder builder;
+        builder.widthOf = [](QChar c) { return c == u'q' ? -4.0 : 3.0 + c.unicode() % 5; };
+        ShapedParagraph p = builder.build(text);
+        for (auto it = ligatures.crbegin(); it != ligatures.crend(); ++it) {
+            ShapedItem& cluster = p.items[it->first];
+            cluster.length = it->second;
+            cluster.glyphCount = it->second;
+            cluster.width = 2;
+            p.items.remove(it->first + 1, it->second - 1);
+        }
+
+        core::ParaFormat format = test::plainFormat(kAlignments[draw(4)]);
+        format.hyphenate = true;
+        format.hyphenLadderLimit = draw(4);
+        format.hyphenationZone = draw(2) == 0 ? 36 : 9;
+        format.firstLineIndent = draw(3) == 0 ? 15 : 0;
+        format.lastLineIndent = draw(5) == 0 ? 20 : 0;
+        if (draw(3) == 0) {
+            format.letterSpaceMin = -5;
+            format.letterSpaceMax = 10;
+        }
+        if (draw(3) == 0) {
+            format.wordSpaceMin = 70;
+            format.wordSpaceMax = 150;
+        }
+        SimpleLineProvider lines;
+        lines.width = 20 + draw(300);
+        LineProvider provider = lines;
+        if (draw(3) == 0) {
+            // Much wider lines first, then alike from the fourth on: lines of one number end
+            // far apart, and nodes of different numbers mingle.
+            const int wide = draw(2) == 0 ? 30 : 250;
+            provider = [width = lines.width, wide](const LineRequest& r) {
+                LinePlacement placement;
+                placement.baseline = r.previousBaseline + r.leading;
+                placement.right = width + (r.index < 3 ? wide * (3 - r.index) : 0);
+                placement.reusable = r.index >= 3;
+                return placement;
+            };
+        } else if (draw(3) == 0) {
+            // A wrap splits slots 1 to 3 in two pieces: segments of one number end far apart.
+            provider = [width = lines.width](const LineRequest& r) {
+                LinePlacement placement;
+                placement.baseline = r.previousBaseline + r.leading;
+                placement.right = width;
+                if (r.index >= 1 && r.index <= 3)
+                    placement.intervals = {{0, width * 0.3}, {width * 0.5, width}};
+                placement.reusable = r.index > 3;
+                return placement;
+            };
+        }
+        const BreakOptions options;
+
+        LineBreaker shortcut(p, format, provider, options);
+        LineBreaker everyLine(p, format, provider, options);
+        everyLine.looseRunShortcut = false;
+        for (LineBreaker* breaker : {&shortcut, &everyLine})
+            breaker->collectBreaks(false);
+        int startShortcut = -1, startEveryLine = -1;
+        const QList<int> chosen = shortcut.searchBreaks(startShortcut, 0, 0);
+        ASSERT_EQ(chosen, everyLine.searchBreaks(startEveryLine, 0, 0));
+        EXPECT_EQ(shortcut.overfull, everyLine.overfull);
+        EXPECT_EQ(everyLine.looseNodesPassed, 0);
+        passed += shortcut.looseNodesPassed;
+    }
+    EXPECT_GT(passed, 10000); // the shortcut is taken, not only allowed
+}
+
 } // namespace

@@ -316,6 +316,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* tabsOut = tabCount.data();
     double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
     int tabTotal = 0;
+    bool nonNegative = true;
     naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
     tabsOut[0] = 0;
     for (int i = 0; i < n; ++i) {
@@ -359,6 +360,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         default:
             break;
         }
+        nonNegative &= (natural >= 0) & (stretch >= 0) & (shrink >= 0); // no branches: most items pass
         naturalTotal += natural;
         stretchTotal += stretch;
         shrinkTotal += shrink;
@@ -367,6 +369,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         shrinkSumOut[i + 1] = shrinkTotal;
         tabsOut[i + 1] = tabTotal;
     }
+    widthsNonNegative = nonNegative;
 
     itemAt.assign(textLength + 1, n);
     int* itemOut = itemAt.data();

@@ -308,6 +308,7 @@ public:
     std::vector<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
     std::vector<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
     std::vector<int> tabCount;                                    ///< prefix count of tab items
+    bool widthsNonNegative = true; ///< no item has a negative width, stretch or shrink: the sums never fall
     std::vector<int> itemAt;                 ///< item covering each text position; itemCount for none
     std::vector<VariantMetrics> variantMetrics; ///< font measurements per variant
     LineMetrics defaultMetrics;              ///< metrics of the dominant variant, for probing slots
@@ -324,6 +325,8 @@ public:
     int uniformSegment = INT_MAX; ///< segment all lines use from here on; INT_MAX while none
     bool overfull = false;        ///< the last search accepted an overfull line
     int emergencyRetries = 0;     ///< emergency rebuilds of `breaks` made for this paragraph
+    bool looseRunShortcut = true; ///< pass over lines proven too loose to matter (tests compare without)
+    qint64 looseNodesPassed = 0;  ///< nodes the shortcut passed over, summed over searches
 
     // Slots.
     QList<LineSegment> segments;      ///< segments of all slots requested so far

@@ -94,6 +94,27 @@ private:
     SearchScratch* lent = nullptr;
 };
 
+/// The last run of active nodes whose lines start at ever later items with nothing in front
+/// of them: with widths that never shrink, each starts a line no wider and no more stretchable
+/// than the one before. Nodes dropped from inside the run leave it a run.
+struct LooseRun
+{
+    size_t from = 0;         ///< index of its first node in the active list
+    int lastStart = INT_MIN; ///< at least the start item of its last node
+
+    /// Files the node about to be appended at `index`.
+    void append(size_t index, LineStart start, bool widthsNonNegative)
+    {
+        if (!widthsNonNegative || start.width != 0) {
+            *this = {index + 1, INT_MIN};
+            return;
+        }
+        if (start.item < lastStart)
+            from = index;
+        lastStart = start.item;
+    }
+};
+
 bool isForced(const BreakPoint& b)
 {
     return b.kind == BreakKind::forced || b.kind == BreakKind::end;
@@ -174,8 +195,10 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
     nodes.clear();
     active.clear();
     touched.clear();
+    LooseRun run;
     auto addNode = [&](int breakIndex, int line, int hyphenCount, int fitness, double demerits, int previous) {
         const LineStart from = startAfter(breakIndex);
+        run.append(active.size(), from, widthsNonNegative);
         active.push_back({int(nodes.size()), breakIndex, line, hyphenCount, fitness, from.item, tabCount[from.item],
                           demerits, from.width, naturalSum[from.item], stretchSum[from.item],
                           shrinkSum[from.item]});
@@ -230,9 +253,15 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
         size_t stay = 0; // nodes that stay active move down to the front
         int uniformAt = uniformSegment; // changes only where segmentFor requests slots
         const size_t activeCount = active.size();
+        size_t runFrom = run.from;
+        // The loose run can be cut short only at a break no line is forced to end at, and
+        // when what its measures and bounds below need holds for all of it.
+        const bool runMaySkip = looseRunShortcut && canBeLoose && !forced && endWidth >= 0 && run.lastStart < endItem;
         LineSegment g; // the segment of lines before the uniform one; set where they are measured
         for (size_t k = 0; k < activeCount; ++k) {
             const ActiveNode& node = active[k];
+            if (k == run.from)
+                runFrom = stay;
             const auto keep = [&] { active[stay++] = node; };
             // Segments past the uniform one are all alike; asking for others may request slots.
             double available;
@@ -261,6 +290,32 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
             } else {
                 m = measure({node.startItem, node.startWidth}, b,
                             uniform ? std::as_const(segments)[uniformAt] : g);
+            }
+            if (runMaySkip && k >= run.from && tableKey == uniformAt && node.line >= uniformAt
+                && node.startTabs == endTabs) {
+                // Lines from the later nodes of the run are no wider and no more stretchable, so
+                // at least as loose and as bad as a loose one from this node: nodes whose demerits
+                // cannot make up for that file nothing (see below), and they stay.
+                const double slack = available - m.natural;
+                if (rate.justified ? slack >= kFitTolerance : slack > 0) {
+                    const double r = rate.ratio(slack, m.stretch, m.shrink, false, endBreak);
+                    const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
+                    const double floor = penaltySquared + badness * badness;
+                    const double bound = bestPlain + kDominanceGap;
+                    size_t j = k;
+                    while (j < activeCount && active[j].line >= uniformAt && active[j].demerits + floor > bound)
+                        ++j;
+                    if (j > k) {
+                        if (stay != k)
+                            std::copy(active.begin() + k, active.begin() + j, active.begin() + stay);
+                        stay += j - k;
+                        looseNodesPassed += qint64(j - k);
+                        if (j == activeCount)
+                            break;
+                        k = j - 1;
+                        continue;
+                    }
+                }
             }
             const double tightest = m.natural - m.shrink;
             const bool stays = !forced && !(tightest - endWidth > available + kFitTolerance);
@@ -344,6 +399,7 @@ QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
                 keep();
         }
         active.resize(stay);
+        run.from = run.from < activeCount ? runFrom : stay;
 
         if (candidates.empty() && hasBest && (forced || active.empty())) {
             const ActiveNode& m = bestNode;
