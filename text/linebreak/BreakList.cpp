@@ -316,7 +316,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* tabsOut = tabCount.data();
     double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
     int tabTotal = 0;
-    bool nonNegative = true;
+    double narrowest = 0; // of the items
     naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
     tabsOut[0] = 0;
     for (int i = 0; i < n; ++i) {
@@ -324,6 +324,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         const VariantWidths& vw
             = widths[item.variant >= 0 && item.variant < variantCount ? item.variant : variantCount];
         const double w = item.width;
+        narrowest = std::min(w, narrowest);
         double natural = 0, stretch = 0, shrink = 0;
         switch (item.kind) {
         case ItemKind::text:
@@ -360,7 +361,6 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         default:
             break;
         }
-        nonNegative &= (natural >= 0) & (stretch >= 0) & (shrink >= 0); // no branches: most items pass
         naturalTotal += natural;
         stretchTotal += stretch;
         shrinkTotal += shrink;
@@ -369,7 +369,13 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         shrinkSumOut[i + 1] = shrinkTotal;
         tabsOut[i + 1] = tabTotal;
     }
-    widthsNonNegative = nonNegative;
+    // Items of no negative width, with factors and letter spacing of no negative size, add
+    // nothing negative to the sums.
+    widthsNonNegative = narrowest >= 0 && glyphScale >= 0 && glyphStretch >= 0 && glyphShrink >= 0
+        && wordScale >= 0 && wordStretch >= 0 && wordShrink >= 0
+        && std::all_of(widths.cbegin(), widths.cend(), [](const VariantWidths& vw) {
+               return vw.letterSpace >= 0 && vw.letterStretch >= 0 && vw.letterShrink >= 0;
+           });
 
     itemAt.assign(textLength + 1, n);
     int* itemOut = itemAt.data();
