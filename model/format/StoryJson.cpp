@@ -13,9 +13,6 @@ namespace qv::model {
 
 namespace {
 
-/// The U+2029 that ends every paragraph but the last.
-constexpr QChar kParagraphEnd(0x2029);
-
 /// "style" and "props" of a character or paragraph attribute, each only when it holds something.
 template<typename AttrPtr> QJsonObject attrToJ(const AttrPtr& attr)
 {
@@ -150,7 +147,7 @@ void fromJ(const QJsonValue& value, Story& target)
     content.anchors = readAnchors(cursor);
 
     // Records are matched to paragraphs from the first one on; missing ones mean no attributes.
-    const qsizetype paragraphCount = content.text.count(kParagraphEnd) + 1;
+    const qsizetype paragraphCount = content.text.count(QChar(kParagraphSeparator)) + 1;
     if (paragraphs.size() != paragraphCount) {
         JsonReadContext::warn(QStringLiteral("%1 paragraph records for %2 paragraphs")
                                   .arg(paragraphs.size())

@@ -1,5 +1,6 @@
 // Footnote, anchored object, inline table, type-on-a-path and list conversion operations of Document.
 
+#include "core/SpecialCharacters.h"
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
@@ -17,9 +18,6 @@ using qv::core::Id;
 using qv::core::kNoId;
 
 namespace {
-
-/// Shown by the layout as the footnote's number, with the footnote prefix and suffix.
-constexpr char16_t kFootnoteNumberMarker = 0xE016;
 
 /// The story of the current snapshot with the position clamped into it; null with the refusal otherwise.
 const Story* storyAt(Document::Edit& edit, Id id, int& position)
@@ -71,7 +69,7 @@ Id Document::insertFootnote(Id story, int position)
     const FootnoteOptions& options = draft.data.settings.footnotes;
     Story* footnote = draft.addStory(StoryKind::footnote, story);
     const Id footnoteId = footnote->id;
-    footnote->insert(0, makeStoryText(QChar(kFootnoteNumberMarker) + options.separator, {}));
+    footnote->insert(0, makeStoryText(QChar(qv::core::kMarkerFootnoteNumber) + options.separator, {}));
 
     CharAttrPtr reference = host->insertionCharAttr(position);
     if (options.markerCharStyle != kNoId && draft.data.characterStyle(options.markerCharStyle)) {

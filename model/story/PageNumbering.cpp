@@ -58,9 +58,4 @@ QString formatStyledNumber(int n, core::NumberStyle style)
     }
 }
 
-bool isMarker(QChar c)
-{
-    return c.unicode() >= kMarkerPageNumber && c.unicode() <= kMarkerFootnoteNumber;
-}
-
 } // namespace qv::model

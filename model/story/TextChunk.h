@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Id.h"
+#include "core/SpecialCharacters.h"
 #include "model/story/TextAttributes.h"
 
 #include <QList>
@@ -20,10 +21,8 @@ inline constexpr int kSmallChunkLength = 256;
 /// A small chunk merges only when the pair stays at most this large (a cut piece's size).
 inline constexpr int kMergedChunkLimit = 1024;
 
-/// Paragraph separator: ends every paragraph but the last.
-inline constexpr char16_t kParagraphSeparator = u'\u2029';
-/// Object replacement character: the place of one anchored item.
-inline constexpr char16_t kObjectReplacement = u'\uFFFC';
+using qv::core::kObjectReplacement;
+using qv::core::kParagraphSeparator;
 
 /// What an anchor in the text stands for.
 enum class AnchorKind : qint32 { inlineObject = 0, table = 1, footnote = 2 };

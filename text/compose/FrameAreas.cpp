@@ -151,11 +151,6 @@ void collectFootnotes(
 
 } // namespace
 
-bool isBreakCharacter(QChar c)
-{
-    return c.unicode() >= kColumnBreak && c.unicode() <= kEvenPageBreak;
-}
-
 void nestedFootnoteStories(const qv::model::DocumentData& document, Id story, QList<Id>& out, int depth)
 {
     QSet<Id> visited;

@@ -16,13 +16,12 @@
 namespace qv::text::detail {
 
 using qv::core::CharFormat;
+using qv::core::kObjectReplacement;
 using qv::model::AnchorKind;
 using qv::model::TextAnchor;
 
 namespace {
 
-/// Object replacement character: an anchored inline object, table or footnote.
-constexpr QChar kAnchorChar = u'\uFFFC';
 /// Separates the parts of a reuse key.
 constexpr QChar kKeySeparator = u'\u001F';
 
@@ -164,7 +163,7 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     bool anchored = false;
     for (qsizetype i = 0; i < entry->text.size(); ++i) {
         const QChar c = entry->text.at(i);
-        if (c == kAnchorChar) {
+        if (c.unicode() == kObjectReplacement) {
             anchored = true;
         } else if (qv::model::isMarker(c)) {
             entry->hasMarkers = true;
@@ -178,7 +177,8 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
             key += kKeySeparator + anchorKeyPart(document, anchor, layout->footnoteNumbers);
         }
         entry->tableOnly = !entry->text.isEmpty() && !entry->anchors.isEmpty()
-            && std::all_of(entry->text.cbegin(), entry->text.cend(), [](QChar c) { return c == kAnchorChar; })
+            && std::all_of(entry->text.cbegin(), entry->text.cend(),
+                [](QChar c) { return c.unicode() == kObjectReplacement; })
             && std::all_of(entry->anchors.cbegin(), entry->anchors.cend(),
                 [](const TextAnchor& anchor) { return anchor.kind == AnchorKind::table; });
     }

@@ -2,6 +2,7 @@
 
 // The paragraph line breaker's working state. Private to text/linebreak and its tests.
 
+#include "core/SpecialCharacters.h"
 #include "text/linebreak/LineBreaker.h"
 #include "text/shaping/ShapedParagraph.h"
 
@@ -392,10 +393,8 @@ private:
 
 inline bool LineBreaker::isLastLine(const BreakPoint& end) const
 {
-    if (end.kind == BreakKind::forced) {
-        const char16_t c = end.breakChar.unicode();
-        return (c >= 0xE000 && c <= 0xE004) || c == 0xFFFC;
-    }
+    if (end.kind == BreakKind::forced)
+        return qv::core::isBreakCharacter(end.breakChar) || end.breakChar.unicode() == qv::core::kObjectReplacement;
     return end.kind == BreakKind::end && alignment != static_cast<int>(qv::core::Alignment::justifyAll);
 }
 

@@ -1,5 +1,6 @@
 #include "text/shaping/RunBuilder_p.h"
 
+#include "core/SpecialCharacters.h"
 #include "text/fonts/FontRegistry.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ constexpr double kScriptOffsetFactor = 0.333;
 constexpr double kSyntheticSmallCapsFactor = 0.7;
 /// Fewest lines a drop cap spans; one line would just be large text.
 constexpr int kMinimumDropCapLines = 2;
-
-constexpr char16_t kObjectReplacement = u'\uFFFC';
 
 /// True when two formats can be shaped as one span: everything that changes
 /// glyphs or their placement is equal, and neither kerns by hand.
@@ -85,17 +84,17 @@ std::optional<ItemKind> specialKind(QChar ch)
         return ItemKind::fixedSpace;
     if (c == u'\t')
         return ItemKind::tab;
-    if (c == 0xE020)
+    if (c == qv::core::kRightIndentTab)
         return ItemKind::rightIndentTab;
-    if (c == 0xE021)
+    if (c == qv::core::kIndentHere)
         return ItemKind::indentHere;
-    if (c == kObjectReplacement)
+    if (c == qv::core::kObjectReplacement)
         return ItemKind::object;
-    if (c >= 0xE010 && c <= 0xE016)
+    if (qv::core::isMarker(ch))
         return ItemKind::generated;
-    if ((c >= 0x000A && c <= 0x000D) || c == 0x2028 || c == 0x2029)
+    if ((c >= 0x000A && c <= 0x000D) || c == 0x2028 || c == qv::core::kParagraphSeparator)
         return ItemKind::lineBreak;
-    if (c >= 0xE000 && c <= 0xE004)
+    if (qv::core::isBreakCharacter(ch))
         return ItemKind::flowBreak;
     if (c == 0x00AD)
         return ItemKind::discretionaryHyphen;
