@@ -212,12 +212,12 @@ TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
     auto table = std::make_shared<TablePlacement>();
     table->table = kTable;
     table->rowHeights = { 20, 30, 30 };
-    table->characters = 40;
-    table->words = 6;
-    table->paragraphs = 3;
-    table->lines = 5;
+    table->totals.characters = 40;
+    table->totals.words = 6;
+    table->totals.paragraphs = 3;
+    table->totals.lines = 5;
     table->oversetCells = 1;
-    table->fontsUsed = { substitution(QStringLiteral("Cell Face")) };
+    table->totals.fontsUsed = { substitution(QStringLiteral("Cell Face")) };
     // Header row 0 repeats on top of the second slice; the merged cell of rows 1-2 is cut by
     // the column break and shows its text in the first slice only.
     TableSlice first;
@@ -238,7 +238,7 @@ TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
     summary.run();
 
     EXPECT_EQ(summary.layout.statistics, (TextStatistics { 27 + 40, 8 + 6, 4 + 5, 3 + 3, 0, 0, 1 }));
-    EXPECT_EQ(summary.layout.fontsUsed, table->fontsUsed);
+    EXPECT_EQ(summary.layout.fontsUsed, table->totals.fontsUsed);
     EXPECT_EQ(summary.layout.tableRowHeights.size(), 2);
     EXPECT_EQ(summary.layout.tableRowHeights.value(kTable), table->rowHeights);
     EXPECT_EQ(summary.layout.tableRowHeights.value(kNested), (QList<double> { 5, 7 }));

@@ -665,10 +665,10 @@ TEST_F(TableComposerTest, RowsGrowToTheirCellsExceptExactlyRowsAndTurnedCellsTak
     int lines = 0;
     for (const auto& cell : layout.cells)
         lines += int(cell->lines.size());
-    EXPECT_EQ(layout.lines, lines);
-    EXPECT_EQ(layout.paragraphs, 4);
-    EXPECT_EQ(layout.words, 2 + 8 + 1 + 1);
-    EXPECT_FALSE(layout.fontPairs.isEmpty());
+    EXPECT_EQ(layout.totals.lines, lines);
+    EXPECT_EQ(layout.totals.paragraphs, 4);
+    EXPECT_EQ(layout.totals.words, 2 + 8 + 1 + 1);
+    EXPECT_FALSE(layout.totals.fontPairs.isEmpty());
 
     // Placed, the cell of the exactly row is overset and counted.
     Cursor cursor;
@@ -683,7 +683,7 @@ TEST_F(TableComposerTest, RowsGrowToTheirCellsExceptExactlyRowsAndTurnedCellsTak
         overset += cell.overset ? 1 : 0;
     EXPECT_EQ(placement->oversetCells, overset);
     EXPECT_EQ(placement->rowHeights, layout.rowHeights);
-    EXPECT_EQ(placement->words, layout.words);
+    EXPECT_EQ(placement->totals.words, layout.totals.words);
 }
 
 TEST_F(TableComposerTest, MergedCellGrowsTheLowestRowThatMayGrow)

@@ -235,13 +235,14 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
 
         for (BlockTable& table : tables) {
             block->contentWidth = std::max(block->contentWidth, table.slice.rect.right());
-            block->nestedLines += table.layout.lines;
-            block->characters += table.layout.characters;
-            block->words += table.layout.words;
-            block->paragraphs += table.layout.paragraphs;
+            const CellTotals& cells = table.layout.totals;
+            block->nestedLines += cells.lines;
+            block->characters += cells.characters;
+            block->words += cells.words;
+            block->paragraphs += cells.paragraphs;
             block->nestedOverset += table.overset;
-            mergeFacePairs(block->fontFaces, table.layout.fontPairs);
-            mergeFontUses(block->fontsUsed, table.layout.fontsUsed);
+            mergeFacePairs(block->fontFaces, cells.fontPairs);
+            mergeFontUses(block->fontsUsed, cells.fontsUsed);
             block->tables.append(std::move(table.slice));
         }
 

@@ -57,6 +57,20 @@ struct BlockCache
     QHash<QString, std::shared_ptr<const BlockLayout>> entries; ///< key text -> block
 };
 
+/// What the text of a table's cells counts and the faces it uses, summed over the cells.
+struct CellTotals
+{
+    int lines = 0; ///< lines of the cells, nested tables included
+    int characters = 0; ///< characters of the cells
+    int words = 0; ///< words of the cells
+    int paragraphs = 0; ///< paragraphs of the cells
+    QList<FaceKey> fontPairs; ///< faces the cells use
+    QList<FontUse> fontsUsed; ///< font substitutions of the cells
+
+    /// Adds what one composed cell counts and uses.
+    void add(const BlockLayout& block);
+};
+
 /// One table's cells composed at their widths, with the final row heights; temporary.
 struct TableLayout
 {
@@ -71,13 +85,8 @@ struct TableLayout
     QList<std::shared_ptr<const BlockLayout>> cells; ///< rows x columns, row-major; null for covered or story-less cells
     QList<double> rowHeights; ///< final height of every row
     QList<Footnote> footnotes; ///< by row, in cell order and text order
-    int lines = 0; ///< lines of the cells, nested tables included
-    int characters = 0; ///< characters of the cells
-    int words = 0; ///< words of the cells
-    int paragraphs = 0; ///< paragraphs of the cells
+    CellTotals totals; ///< what the cells count and use
     int oversetBlocks = 0; ///< overset counts of nested tables
-    QList<FaceKey> fontPairs; ///< faces the cells use
-    QList<FontUse> fontsUsed; ///< font substitutions of the cells
 };
 
 /// One table anchored in a paragraph, placed across the story's columns.
@@ -87,12 +96,7 @@ struct TablePlacement
     QList<TableSlice> slices; ///< one per column the table occupies, in column order
     QList<double> rowHeights; ///< the final height of every row
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out
-    int lines = 0; ///< lines of the cells
-    int characters = 0; ///< characters of the cells
-    int words = 0; ///< words of the cells
-    int paragraphs = 0; ///< paragraphs of the cells
-    QList<FaceKey> fontPairs; ///< faces the cells use
-    QList<FontUse> fontsUsed; ///< font substitutions of the cells
+    CellTotals totals; ///< what the cells count and use
     bool overset = false; ///< the table ran out of columns
 };
 

@@ -76,13 +76,14 @@ void fileCellPlacements(QHash<qv::core::Id, PlacedCell>& into, const QList<Place
 
 void addTablePlacement(StoryLayout& layout, TextStatistics& counts, const TablePlacement& table)
 {
-    counts.characters += table.characters;
-    counts.words += table.words;
-    counts.paragraphs += table.paragraphs;
-    counts.lines += table.lines;
+    const CellTotals& cells = table.totals;
+    counts.characters += cells.characters;
+    counts.words += cells.words;
+    counts.paragraphs += cells.paragraphs;
+    counts.lines += cells.lines;
     counts.oversetBlocks += table.oversetCells;
-    mergeFacePairs(layout.fontFaces, table.fontPairs);
-    mergeFontUses(layout.fontsUsed, table.fontsUsed);
+    mergeFacePairs(layout.fontFaces, cells.fontPairs);
+    mergeFontUses(layout.fontsUsed, cells.fontsUsed);
     layout.tableRowHeights.insert(table.table, table.rowHeights);
     for (const TableSlice& slice : table.slices) {
         fileCellPlacements(layout.cellPlacements, slice.cells);

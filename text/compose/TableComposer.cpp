@@ -112,18 +112,6 @@ struct CellGrid
     }
 };
 
-/// Adds what a composed cell counts to the table's sums.
-void addCounts(TableLayout& table, const BlockLayout& block)
-{
-    table.lines += int(block.lines.size()) + block.nestedLines;
-    table.characters += block.characters;
-    table.words += block.words;
-    table.paragraphs += block.paragraphs;
-    table.oversetBlocks += block.nestedOverset;
-    mergeFacePairs(table.fontPairs, block.fontFaces);
-    mergeFontUses(table.fontsUsed, block.fontsUsed);
-}
-
 /// Cell text to slice coordinates: the text's top-left corner at the content box's corner that
 /// its rotation turns it to, moved along the text's own y by `offset`.
 QTransform cellTransform(int rotation, const QRectF& content, double offset)
@@ -235,6 +223,16 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
 }
 
 } // namespace
+
+void CellTotals::add(const BlockLayout& block)
+{
+    lines += int(block.lines.size()) + block.nestedLines;
+    characters += block.characters;
+    words += block.words;
+    paragraphs += block.paragraphs;
+    mergeFacePairs(fontPairs, block.fontFaces);
+    mergeFontUses(fontsUsed, block.fontsUsed);
+}
 
 double tableX(const qv::core::ParaFormat& paragraph, double left, double right, double tableWidth, bool rightPage)
 {
@@ -415,7 +413,8 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
     const auto store = [&](int row, int column, std::shared_ptr<const BlockLayout> block) {
         if (!block)
             return;
-        addCounts(result, *block);
+        result.totals.add(*block);
+        result.oversetBlocks += block->nestedOverset;
         result.cells[grid.index(row, column)] = std::move(block);
     };
     const auto spanHeight = [&](int row, int span) {
@@ -529,12 +528,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
         placement->table = model.id;
         placement->rowHeights = table.rowHeights;
         placement->oversetCells = table.oversetBlocks;
-        placement->lines = table.lines;
-        placement->characters = table.characters;
-        placement->words = table.words;
-        placement->paragraphs = table.paragraphs;
-        placement->fontPairs = table.fontPairs;
-        placement->fontsUsed = table.fontsUsed;
+        placement->totals = table.totals;
 
         // Per slice, the rows that are not repeats: their footnotes belong to this slice.
         QList<QList<int>> ownRows;
