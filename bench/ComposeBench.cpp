@@ -7,6 +7,7 @@
 // again are composed anew.
 
 #include "ComposeFixture.h"
+#include "FirstSnapshot.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
@@ -265,17 +266,8 @@ BENCHMARK(BM_DocumentLayoutKeystroke)->Unit(benchmark::kMicrosecond);
 /// Time to the first published layout with the layout service's slice and a spread in the middle on screen.
 void BM_DocumentLayoutFirstSnapshot(benchmark::State& state)
 {
-    constexpr int kServiceBudgetMs = 15; // the slice the layout service resumes with
     GeneratedStory generated;
-    const auto data = generated.fixture.builder.document().data();
-    qv::text::DocumentLayout layout;
-    qv::text::UpdateOptions options;
-    options.budgetMs = kServiceBudgetMs;
-    options.visibleSpreads = {kStoryPages / 2};
-    for (auto _ : state) {
-        layout.reset();
-        benchmark::DoNotOptimize(layout.update(data, nullptr, options));
-    }
+    qv::bench::measureFirstSnapshot(state, generated.fixture.builder.document().data(), kStoryPages / 2);
 }
 BENCHMARK(BM_DocumentLayoutFirstSnapshot)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 // must cost one story step, whatever the document holds. (One long threaded story is measured in
 // ComposeBench.)
 
+#include "FirstSnapshot.h"
+
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
@@ -102,17 +104,9 @@ BENCHMARK(BM_DriverKeystroke)->Unit(benchmark::kMicrosecond);
 /// Time to the first published layout with the layout service's slice and a spread in the middle on screen.
 void BM_DriverFirstSnapshot(benchmark::State& state)
 {
-    constexpr int kServiceBudgetMs = 15; // the slice the layout service resumes with
     QList<Id> stories;
     const std::unique_ptr<Document> document = makeDocument(stories);
-    qv::text::DocumentLayout layout;
-    qv::text::UpdateOptions options;
-    options.budgetMs = kServiceBudgetMs;
-    options.visibleSpreads = { kPages / 2 };
-    for (auto _ : state) {
-        layout.reset();
-        benchmark::DoNotOptimize(layout.update(document->data(), nullptr, options));
-    }
+    qv::bench::measureFirstSnapshot(state, document->data(), kPages / 2);
 }
 BENCHMARK(BM_DriverFirstSnapshot)->Unit(benchmark::kMillisecond);
 
