@@ -4,6 +4,7 @@
 // ComposeBench.)
 
 #include "FirstSnapshot.h"
+#include "GuiBenchmarkMain.h"
 
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
@@ -111,3 +112,8 @@ void BM_DriverFirstSnapshot(benchmark::State& state)
 BENCHMARK(BM_DriverFirstSnapshot)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return qv::bench::runWithGuiApplication(argc, argv);
+}
