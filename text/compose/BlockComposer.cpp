@@ -66,16 +66,6 @@ bool sameTableBottoms(const QList<TableBottom>& a, const QList<TableBottom>& b)
     return true;
 }
 
-/// The table anchored right before paragraph offset `end`; none when another kind stands there.
-std::optional<TextAnchor> tableAnchorEndingAt(const QList<TextAnchor>& anchors, int end)
-{
-    for (const TextAnchor& anchor : anchors) {
-        if (anchor.kind == AnchorKind::table && anchor.pos + 1 == end)
-            return anchor;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::shared_ptr<const BlockLayout> Composer::composeBlock(
@@ -190,7 +180,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
                 QList<BlockTable> newTables;
                 for (int j = 0; j < lines.size(); ++j) {
                     const ComposedLine& line = lines.at(j);
-                    const std::optional<TextAnchor> anchor = tableAnchorEndingAt(entry->anchors, line.end);
+                    const std::optional<TextAnchor> anchor = tableAnchorEndingAt(entry->anchors, line);
                     if (!anchor)
                         continue;
                     const bool onlyTable = line.end - line.start <= 1;

@@ -69,6 +69,23 @@ double reservedAt(const ColumnSlots& slots, int column)
     return reserved;
 }
 
+void trimReserved(QList<double>& reserved)
+{
+    while (!reserved.isEmpty() && reserved.constLast() <= 0)
+        reserved.removeLast();
+}
+
+bool sameHeights(const QList<double>& a, const QList<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (std::abs(a.at(i) - b.at(i)) > kSettledFootnoteHeight)
+            return false;
+    }
+    return true;
+}
+
 LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
 {
     const int count = int(slots.columns.size());

@@ -61,6 +61,15 @@ double reservedIn(const Cursor& cursor, int column);
 /// The larger of what the start cursor and every table stop reserve at the foot of `column`.
 double reservedAt(const ColumnSlots& slots, int column);
 
+/// Drops the trailing columns that reserve nothing, as cursors keep them (they compare by size).
+void trimReserved(QList<double>& reserved);
+
+/// Footnote heights closer than this are settled.
+inline constexpr double kSettledFootnoteHeight = 1e-6;
+
+/// True when two lists of footnote heights have one size and settled values.
+bool sameHeights(const QList<double>& a, const QList<double>& b);
+
 /// The slot of the line `request` asks for: the first place down the columns, from where the
 /// previous line (or the start cursor, or a table) left off, that the line fits into; a slot
 /// past the last column when none does. Baselines are virtual (see kVirtualColumnStride).

@@ -12,6 +12,7 @@
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/TableComposer.h"
 #include "text/linebreak/LineBreaker.h"
 
 #include <algorithm>
@@ -32,8 +33,6 @@ constexpr int kMarkerPositionReshapes = 3;
 constexpr int kFirstLineStyleReshapes = 4;
 /// Equal composed positions.
 constexpr double kSameLineOffset = 1e-9;
-/// Footnote heights of two passes closer than this have settled.
-constexpr double kSettledFootnoteHeight = 1e-6;
 /// Lets footnote lines that fit exactly count as fitting despite rounding.
 constexpr double kFootnoteFitSlack = 1e-6;
 
@@ -142,10 +141,16 @@ ColumnFloor keepTogetherFloor(
     return moved ? none : ColumnFloor { 0, f + 1 };
 }
 
+/// What turns a virtual y in existing column `column` into a frame-local one.
+double columnShift(const QList<ColumnArea>& columns, int column)
+{
+    return columns.at(column).rect.top() - column * kVirtualColumnStride;
+}
+
 /// Frame-local baseline of a line the breaker put in existing column `line.column`.
 double localBaseline(const QList<ColumnArea>& columns, const ComposedLine& line)
 {
-    return columns.at(line.column).rect.top() + line.baseline - line.column * kVirtualColumnStride;
+    return line.baseline + columnShift(columns, line.column);
 }
 
 /// The footnote room reserved at the foot of each column from `column` on: what the start
@@ -155,8 +160,7 @@ QList<double> reservedFrom(const ColumnSlots& slots, int column)
     QList<double> reserved;
     for (int j = column; j < slots.columns.size(); ++j)
         reserved.append(reservedAt(slots, j) + slots.footnoteHeights.value(j));
-    while (!reserved.isEmpty() && reserved.constLast() <= 0)
-        reserved.removeLast();
+    trimReserved(reserved);
     return reserved;
 }
 
@@ -166,17 +170,6 @@ bool sameStops(const QList<TableStop>& a, const QList<TableStop>& b)
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (a.at(i).nextLine != b.at(i).nextLine || !(a.at(i).cursor == b.at(i).cursor))
-            return false;
-    }
-    return true;
-}
-
-bool sameHeights(const QList<double>& a, const QList<double>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (std::abs(a.at(i) - b.at(i)) > kSettledFootnoteHeight)
             return false;
     }
     return true;
@@ -194,11 +187,7 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
     QList<TableStop> stops;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const ComposedLine& line = lines.at(i);
-        const qv::model::TextAnchor* table = nullptr;
-        for (const qv::model::TextAnchor& anchor : shaped.anchors) {
-            if (anchor.kind == qv::model::AnchorKind::table && anchor.pos >= line.start && anchor.pos + 1 == line.end)
-                table = &anchor;
-        }
+        const std::optional<qv::model::TextAnchor> table = tableAnchorEndingAt(shaped.anchors, line);
         if (!table)
             continue;
         if (line.end - line.start <= 1)
@@ -223,8 +212,7 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
             // themselves, so the stop keeps only what lies below it otherwise.
             for (qsizetype j = 0; j < cursor.reserved.size(); ++j)
                 cursor.reserved[j] = std::max(0.0, cursor.reserved.at(j) - slots.footnoteHeights.value(cursor.column + j));
-            while (!cursor.reserved.isEmpty() && cursor.reserved.constLast() <= 0)
-                cursor.reserved.removeLast();
+            trimReserved(cursor.reserved);
         } else {
             cursor.column = count;
             cursor.atColumnTop = true;
@@ -489,16 +477,13 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         record.generation = context.sequence;
 
         // Virtual baselines back to frame-local ones; lines past the last column are overset.
-        const auto columnShift = [&](int column) {
-            return columns.at(column).rect.top() - column * kVirtualColumnStride;
-        };
         auto result = std::make_shared<ComposedParagraph>(std::move(composed));
         const int firstBreakColumn = result->lines.isEmpty() ? start.column : result->lines.constFirst().column;
         const int lastBreakColumn = result->lines.isEmpty() ? start.column : result->lines.constLast().column;
         for (qsizetype i = 0; i < result->lines.size(); ++i) {
             ComposedLine& line = result->lines[i];
             if (columnExists(line.column, count)) {
-                line.baseline += columnShift(line.column);
+                line.baseline += columnShift(columns, line.column);
             } else {
                 line.baseline -= count * kVirtualColumnStride;
                 line.column = -1;
@@ -510,7 +495,7 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         for (RuleBox& rule : result->rules) {
             const int column = rule.above ? firstBreakColumn : lastBreakColumn;
             if (columnExists(column, count))
-                rule.rect.translate(0, columnShift(column));
+                rule.rect.translate(0, columnShift(columns, column));
         }
 
         record.tables = tables;

@@ -44,8 +44,6 @@ constexpr double kGrowableLimit = 1e9;
 constexpr int kMaxPlacementColumns = 99999;
 /// Placements that let the footnotes of the table's own rows shorten its columns.
 constexpr int kMaxFootnotePasses = 6;
-/// Footnote heights closer than this are settled.
-constexpr double kSameFootnoteHeight = 1e-6;
 /// Depth of a table placed in a story's text; tables in its cells go one deeper.
 constexpr int kPlacedTableDepth = 1;
 /// Depth the footnotes of a placed table's cells are composed at, as one level down.
@@ -232,6 +230,16 @@ void CellTotals::add(const BlockLayout& block)
     paragraphs += block.paragraphs;
     mergeFacePairs(fontPairs, block.fontFaces);
     mergeFontUses(fontsUsed, block.fontsUsed);
+}
+
+std::optional<qv::model::TextAnchor> tableAnchorEndingAt(const QList<qv::model::TextAnchor>& anchors,
+    const ComposedLine& line)
+{
+    for (const qv::model::TextAnchor& anchor : anchors) {
+        if (anchor.kind == qv::model::AnchorKind::table && anchor.pos >= line.start && anchor.pos + 1 == line.end)
+            return anchor;
+    }
+    return std::nullopt;
 }
 
 double tableX(const qv::core::ParaFormat& paragraph, double left, double right, double tableWidth, bool rightPage)
@@ -607,7 +615,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
                     const int number = layout->footnoteNumbers.value(noteStory, 0);
                     std::shared_ptr<const BlockLayout> block
                         = composeBlock(noteStory, slot.rect.width(), slot.frame, number, kCellFootnoteDepth, false);
-                    if (!block || block->lines.isEmpty() || block->lineTops.isEmpty() || block->lineBottoms.isEmpty())
+                    if (!block || block->lines.isEmpty())
                         continue;
                     const bool firstInColumn = reservedIn(cursor, sliceColumn) + perColumn.at(sliceColumn) <= 0;
                     const double spaceBefore = firstInColumn ? noteOptions.spaceBeforeFirst : noteOptions.spaceBetween;
@@ -629,13 +637,9 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
         after.spaceAfter = model.spaceAfter;
         for (int j = after.column; j < count; ++j)
             after.reserved.append(reservedIn(cursor, j) + perColumn.at(j));
-        while (!after.reserved.isEmpty() && after.reserved.constLast() <= 0)
-            after.reserved.removeLast();
+        trimReserved(after.reserved);
 
-        bool settled = true;
-        for (qsizetype j = 0; j < perColumn.size() && settled; ++j)
-            settled = std::abs(perColumn.at(j) - extra.at(j)) <= kSameFootnoteHeight;
-        if (settled || pass == kMaxFootnotePasses - 1) {
+        if (sameHeights(perColumn, extra) || pass == kMaxFootnotePasses - 1) {
             if (footnotes)
                 footnotes->append(notes);
             cursor = after;

@@ -5,7 +5,11 @@
 
 #include "text/compose/BlockRecords.h"
 
+#include "model/story/TextChunk.h"
+
 #include <QList>
+
+#include <optional>
 
 namespace qv::core {
 struct ParaFormat;
@@ -14,6 +18,11 @@ struct ParaFormat;
 namespace qv::text::detail {
 
 class Composer;
+
+/// The table anchored as the last character of `line`, whose anchors are `anchors`
+/// (paragraph offsets); none when another kind stands there.
+std::optional<qv::model::TextAnchor> tableAnchorEndingAt(const QList<qv::model::TextAnchor>& anchors,
+    const ComposedLine& line);
 
 /// Left edge of a table `tableWidth` wide in the space [left, right], aligned as `paragraph`
 /// says on a right-hand page when `rightPage`.
