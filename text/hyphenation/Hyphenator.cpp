@@ -87,7 +87,8 @@ QList<int> withinLimits(const QList<int>& positions, qsizetype length, int befor
 // or sets, so entries of a changed (or destroyed) hyphenator are never found again.
 
 /// Entries per cache generation. Prose of a few hundred pages uses a few thousand distinct
-/// words; at about 100 bytes an entry the two generations stay under 2 MB per thread.
+/// words; at about 100 bytes an entry the two generations of the map stay under 2 MB per
+/// thread, and the flat tables of short words (kInlineSlots) take 1 MiB per generation more.
 constexpr size_t kCachedWordsPerGeneration = 8192;
 
 std::atomic<quint64> stampCounter { 0 };
@@ -181,7 +182,8 @@ struct alignas(64) InlineWord
 };
 static_assert(kMaxWordLength < 256 && kMaxWordContexts <= 32767, "positions and contexts must fit an InlineWord");
 
-/// Slots of a generation's flat table: twice its words, so that probe runs stay short.
+/// Slots of a generation's flat table: twice its words, so that probe runs stay short
+/// (16 384 slots of 64 bytes: 1 MiB, allocated at the generation's first short word).
 constexpr size_t kInlineSlots = 2 * kCachedWordsPerGeneration;
 static_assert((kInlineSlots & (kInlineSlots - 1)) == 0, "slots are found by masking");
 

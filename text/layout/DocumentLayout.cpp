@@ -1,10 +1,10 @@
 #include "text/layout/DocumentLayout.h"
 
+#include "core/SpecialCharacters.h"
 #include "model/PageObject.h"
 #include "model/Table.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
-#include "model/story/PageNumbering.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ListLabels.h"
@@ -227,7 +227,7 @@ QSet<Id> storiesShowingName(const DocumentData& document)
     QSet<Id> roots;
     for (const Id id : document.storyIds()) {
         const qv::model::Story* story = document.story(id);
-        if (story && story->plainText().contains(QChar(qv::model::kMarkerFileName)))
+        if (story && story->plainText().contains(QChar(qv::core::kMarkerFileName)))
             roots.insert(outermostStory(document, id));
     }
     return roots;

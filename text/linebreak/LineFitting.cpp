@@ -36,7 +36,7 @@ bool isSpaceKind(ItemKind kind)
 void takeStage(double range, double amount, double& value, double& left, double sign)
 {
     const double cap = range * amount;
-    if (cap > 1e-9 && left > 0) {
+    if (cap > kMinAdjustable && left > 0) {
         const double take = std::min(cap, left);
         value += sign * take * range / cap;
         left -= take;
@@ -137,11 +137,11 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
         takeStage(glyphMax - glyphDesired, glyphs, gs, h, 1);
         if (h > kSlackTolerance) {
             // Nothing may stretch further: the spaces (or else the letters) go beyond their limits.
-            if (spaces > 1e-9) {
+            if (spaces > kMinAdjustable) {
                 ws += h / spaces;
                 out.flags |= LineFlag::wordSpacingOutOfRange;
                 h = 0;
-            } else if (letters > 1e-9) {
+            } else if (letters > kMinAdjustable) {
                 ls += h / letters;
                 out.flags |= LineFlag::letterSpacingOutOfRange;
                 h = 0;
