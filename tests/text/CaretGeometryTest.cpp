@@ -521,3 +521,57 @@ TEST(CaretGeometryTest, TableCellsAnswerWithTheirStoryAndFallThroughWhereNoCellI
     EXPECT_EQ(caret.baselinePoint, QPointF(20 + 100 + 2 * kCharWidth, 30 + 100 + kAscent));
     EXPECT_DOUBLE_EQ(caret.columnX, 2 * kCharWidth);
 }
+
+TEST(CaretGeometryTest, AnInlineTextFrameInACellAnswersBeforeTheCell)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(QStringLiteral("abcdefgh"));
+    const Id table = fixture.builder.addTable(story, 8, 1, 1, { QStringLiteral("cell") });
+    const Id frame = fixture.addFrame(story, kFrameRect);
+    const Id framed = fixture.addStory(QStringLiteral("boxed"));
+    const Id framedTable = fixture.builder.addTable(framed, 5, 1, 1, { QStringLiteral("in") });
+    const qv::model::Table* record = fixture.document->data()->table(table);
+    const qv::model::Table* framedRecord = fixture.document->data()->table(framedTable);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(framedRecord, nullptr);
+    const Id cellStory = record->cells.at(0).story;
+    const Id framedCell = framedRecord->cells.at(0).story;
+    fixture.flow(story, { frame }, kCharsPerLine, 20);
+
+    TableSlice slice;
+    slice.table = table;
+    slice.rect = QRectF(0, 100, 200, 60);
+    slice.cells = { fixture.placeCell(frame, table, 0, 0, cellStory, slice.rect, QStringLiteral("cell")) };
+    FrameLayout& layout = fixture.frameLayout(frame);
+    layout.tables = { slice };
+    // As table composition carries it out of the cell: a nested frame's block over the cell.
+    auto boxed = std::make_shared<ComposedParagraph>();
+    boxed->lines.append(qv::test::fixtureLine(QStringLiteral("boxed"), 0, 5, 0, 50, kAscent, LineFlag::paragraphEnd));
+    TextBlock inner;
+    inner.kind = TextBlockKind::nestedFrameText;
+    inner.story = framed;
+    inner.transform = QTransform::fromTranslate(140, 130);
+    inner.clip = QRectF(0, 0, 50, 20);
+    inner.lines.append({ boxed, 0, 0, 0 });
+    layout.blocks.append(inner);
+    const int innerBlock = int(layout.blocks.size()) - 1;
+    // A table in that frame: its cell's text follows the frame's and answers before it.
+    TableSlice framedSlice;
+    framedSlice.table = framedTable;
+    framedSlice.rect = QRectF(170, 130, 20, 20);
+    framedSlice.cells = { fixture.placeCell(frame, framedTable, 0, 0, framedCell, framedSlice.rect, QStringLiteral("in")) };
+    layout.tables.append(framedSlice);
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    const HitResult inFrame = snapshot.hitTest(0, QPointF(20 + 140 + 12, 30 + 130 + 5));
+    EXPECT_EQ(inFrame.story, framed);
+    EXPECT_EQ(inFrame.index, 1);
+    EXPECT_EQ(inFrame.blockIndex, innerBlock);
+    EXPECT_TRUE(inFrame.onLine);
+    EXPECT_EQ(inFrame.cell, CellIndex {});
+    const HitResult inFramedCell = snapshot.hitTest(0, QPointF(20 + 175, 30 + 135));
+    EXPECT_EQ(inFramedCell.story, framedCell);
+    EXPECT_EQ(inFramedCell.cell, (CellIndex { framedTable, 0, 0 }));
+    const HitResult beside = snapshot.hitTest(0, QPointF(20 + 10, 30 + 105));
+    EXPECT_EQ(beside.story, cellStory);
+}

@@ -197,6 +197,21 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
         }
     }
 
+    // Inline text frames lie over the text that anchors them: the topmost holding the point.
+    // Content follows what holds it in the block list, so a frame in a cell comes after the
+    // cell's text, and the cells of a table in a frame after the frame's text.
+    int inlineFrame = -1;
+    for (qsizetype b = frame.blocks.size() - 1; b >= 0 && inlineFrame < 0; --b) {
+        const TextBlock& block = frame.blocks.at(b);
+        if (block.kind == TextBlockKind::nestedFrameText && !block.repeated
+            && block.clip.contains(block.transform.inverted().map(point)))
+            inlineFrame = static_cast<int>(b);
+    }
+    const auto answerFromInlineFrame = [&] {
+        result.onObject = false;
+        return answerFromBlock(frame, inlineFrame, point, result);
+    };
+
     // Slices of tables nested in cells follow the slice holding them, so the last answers first;
     // a slice whose cells miss the point (a gap or the border) leaves it to the one before.
     for (qsizetype s = frame.tables.size() - 1; s >= 0; --s) {
@@ -206,6 +221,8 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
         for (const PlacedCell& cell : slice.cells) {
             if (!cell.rect.contains(point))
                 continue;
+            if (inlineFrame > cell.blockIndex && cell.blockIndex >= 0)
+                return answerFromInlineFrame();
             result.cell = { cell.table, cell.row, cell.column };
             result.cellStory = cell.story;
             result.story = cell.story;
@@ -215,17 +232,8 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
             return answerFromBlock(frame, cell.blockIndex, point, result);
         }
     }
-
-    // Inline text frames lie over the text that anchors them: the topmost answers first.
-    for (qsizetype b = frame.blocks.size() - 1; b >= 0; --b) {
-        const TextBlock& block = frame.blocks.at(b);
-        if (block.kind != TextBlockKind::nestedFrameText || block.repeated)
-            continue;
-        if (block.clip.contains(block.transform.inverted().map(point))) {
-            result.onObject = false;
-            return answerFromBlock(frame, static_cast<int>(b), point, result);
-        }
-    }
+    if (inlineFrame >= 0)
+        return answerFromInlineFrame();
 
     for (const FootnoteArea& area : frame.footnoteAreas) {
         if (!area.rect.contains(point))
