@@ -559,7 +559,8 @@ TEST(CaretGeometryTest, AnInlineTextFrameInACellAnswersBeforeTheCell)
     TableSlice framedSlice;
     framedSlice.table = framedTable;
     framedSlice.rect = QRectF(170, 130, 20, 20);
-    framedSlice.cells = { fixture.placeCell(frame, framedTable, 0, 0, framedCell, framedSlice.rect, QStringLiteral("in")) };
+    framedSlice.cells
+        = { fixture.placeCell(frame, framedTable, 0, 0, framedCell, framedSlice.rect, QStringLiteral("in")) };
     layout.tables.append(framedSlice);
     const LayoutSnapshot snapshot = fixture.snapshot();
 
