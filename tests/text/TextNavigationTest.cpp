@@ -351,3 +351,40 @@ TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
     EXPECT_EQ(rects(range.mid(1)), (Rects { headRect, bodyTop, bodyRest, lastRect }));
     EXPECT_EQ(rects(snapshot.rangeRegions(story, 0, 2)).size(), 1); // the anchor outside the range
 }
+
+// A story laid out once per spread (as on a master) has a table in each instance: a range
+// over the anchor shows the cells of the instance its text comes from, not of every one.
+TEST(TextNavigationTest, RangeRegionsOfATableKeepToOneInstanceOfItsStory)
+{
+    LayoutFixture fixture;
+    const Id story = fixture.addStory(QStringLiteral("ab"));
+    const Id table = fixture.builder.addTable(story, 2, 1, 1, { QStringLiteral("cell") });
+    const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 100), 0);
+    const Id second = fixture.addFrame(story, QRectF(20, 30, 100, 100), 1);
+    fixture.flow(story, { first, second }, kCharsPerLine, 1);
+    const Id cell = fixture.document->data()->table(table)->cells.at(0).story;
+    for (const Id frame : { first, second }) {
+        TableSlice slice;
+        slice.table = table;
+        slice.rect = QRectF(0, 20, 100, 20);
+        slice.cells = { fixture.placeCell(frame, table, 0, 0, cell, slice.rect, QStringLiteral("cell")) };
+        fixture.frameLayout(frame).tables.append(slice);
+    }
+
+    // The one layout split into an instance per spread, each with its own frame.
+    const StoryKey once { story, -1 };
+    const std::shared_ptr<detail::StoryLayout> onFirst = fixture.storyLayouts.value(once);
+    auto onSecond = std::make_shared<detail::StoryLayout>(*onFirst);
+    onSecond->key = { story, 1 };
+    onSecond->frames = { onFirst->frames.at(1) };
+    onFirst->frames = { onFirst->frames.at(0) };
+    fixture.data->stories.insert(onSecond->key, onSecond);
+    fixture.data->storyInstances[story] = { once, onSecond->key };
+    const LayoutSnapshot snapshot = fixture.snapshot();
+
+    QList<Id> frames;
+    for (const TextRegion& region : snapshot.rangeRegions(story, 2, 3))
+        frames.append(region.frame.frame);
+    EXPECT_EQ(frames, (QList<Id> { first, first })); // the anchor character, then the cell
+    EXPECT_EQ(snapshot.cellRegions({ table, 0, 0, cell }, false).size(), 2); // every instance
+}

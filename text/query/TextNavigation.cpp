@@ -123,14 +123,20 @@ void collectLinkAreas(const LayoutSnapshot& snapshot, qv::core::Id story, bool i
 }
 
 /// Calls `visit(frameLayout, cell)` for every cell of `table` placed in the frames of the story
-/// it is anchored in, in each of that story's instances; a cell split over columns shows in
-/// several slices.
+/// it is anchored in, in `instance` of that story or else in each of its instances; a cell split
+/// over columns shows in several slices.
 template<typename Visit>
 void forEachPlacedCell(const LayoutData& layout, const qv::model::DocumentData& document,
-    const qv::model::Table& table, Visit&& visit)
+    const qv::model::Table& table, const detail::StoryLayout* instance, Visit&& visit)
 {
-    for (const StoryKey& key : layout.storyInstances.value(outermostStory(document, table.story))) {
-        const std::shared_ptr<const detail::StoryLayout> story = layout.stories.value(key);
+    QList<const detail::StoryLayout*> instances;
+    if (instance) {
+        instances.append(instance);
+    } else {
+        for (const StoryKey& key : layout.storyInstances.value(outermostStory(document, table.story)))
+            instances.append(layout.stories.value(key).get());
+    }
+    for (const detail::StoryLayout* story : std::as_const(instances)) {
         if (!story)
             continue;
         for (const detail::FrameArea& area : story->frames) {
@@ -380,7 +386,8 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
     const qv::model::DocumentData* data = document();
     if (!data || start >= end)
         return out;
-    for (const StoryBlockRef& reference : storyBlocks(story, pageHint)) {
+    const detail::StoryLayout* instance = nullptr;
+    for (const StoryBlockRef& reference : storyBlocks(story, pageHint, &instance)) {
         const TextBlock& block = *reference.block;
         if (block.textStart >= end || block.textEnd < start)
             continue;
@@ -414,10 +421,11 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
         const qv::model::Table* table = anchor.kind == qv::model::AnchorKind::table ? data->table(anchor.id) : nullptr;
         if (!table)
             continue;
-        // One walk over the slices for the whole table, then the cells in order.
+        // One walk over the slices for the whole table, in the instance the text came from, then
+        // the cells in order.
         const int columns = static_cast<int>(table->columnWidths.size());
         QHash<qint64, QList<TextRegion>> regions;
-        forEachPlacedCell(*m_data, *data, *table, [&](const FrameLayout& frame, const PlacedCell& placed) {
+        forEachPlacedCell(*m_data, *data, *table, instance, [&](const FrameLayout& frame, const PlacedCell& placed) {
             if (!placed.repeated)
                 regions[qint64(placed.row) * columns + placed.column].append(
                     regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
@@ -437,7 +445,7 @@ QList<TextRegion> LayoutSnapshot::cellRegions(const CellReference& cell, bool in
     const qv::model::Table* table = data ? data->table(cell.table) : nullptr;
     if (!table)
         return out;
-    forEachPlacedCell(*m_data, *data, *table, [&](const FrameLayout& frame, const PlacedCell& placed) {
+    forEachPlacedCell(*m_data, *data, *table, nullptr, [&](const FrameLayout& frame, const PlacedCell& placed) {
         if (placed.row == cell.row && placed.column == cell.column && (includeRepeated || !placed.repeated))
             out.append(regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
     });
