@@ -141,7 +141,7 @@ struct GeneratedStory
         QStringList paragraphs;
         for (int i = 0; i < kStoryParagraphs; ++i)
             paragraphs.append(paragraphText(i, kWordsPerParagraph));
-        story = fixture.addBodyStory(paragraphs.join(QChar(0x2029)), 12);
+        story = fixture.addBodyStory(paragraphs.join(QChar(qv::model::kParagraphSeparator)), 12);
         qv::model::ParaProps para;
         para.alignment = qv::core::Alignment::justifyLeft;
         para.hyphenate = true;
@@ -238,13 +238,13 @@ void BM_DocumentLayoutCold(benchmark::State& state)
 BENCHMARK(BM_DocumentLayoutCold)->Unit(benchmark::kMillisecond);
 
 /// One character typed in paragraph 500 of the story, then the driver's update: the frames
-/// whose layout changed (one is expected) and the paragraphs composed anew.
+/// whose layout changed (one is expected).
 void BM_DocumentLayoutKeystroke(benchmark::State& state)
 {
     GeneratedStory generated;
     qv::model::Document& document = generated.fixture.builder.document();
     qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult first = layout.update(document.data(), nullptr, {});
+    layout.update(document.data(), nullptr, {});
     qsizetype changedFrames = 0;
     for (auto _ : state) {
         state.PauseTiming();

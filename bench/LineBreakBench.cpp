@@ -4,8 +4,7 @@
 // shaping, and single paragraphs of growing length, whose cost per line must stay flat.
 
 #include "GuiBenchmarkMain.h"
-// The prose corpus is shared with the line breaker's result digest among the tests.
-#include "../tests/text/ProseCorpus.h"
+#include "ProseCorpus.h" // shared with the line breaker's result digest among the tests
 
 #include "text/linebreak/LineBreaker.h"
 #include "text/linebreak/LineBreaker_p.h"

@@ -97,7 +97,7 @@ public:
     void anchor(core::Id story, int position, model::AnchorKind kind, core::Id id)
     {
         builder.build([&](model::Draft& draft) {
-            model::StoryText text = model::makeStoryText(QString(QChar(0xFFFC)), {});
+            model::StoryText text = model::makeStoryText(QString(QChar(model::kObjectReplacement)), {});
             text.anchors.append(model::TextAnchor { 0, kind, id });
             draft.story(story)->insert(position, text);
         });

@@ -3,7 +3,10 @@
 // exactly as it was. Each group of cases has its own digest so that a change shows where
 // it lies.
 
+#include "LineBreakFixture.h"
 #include "ProseCorpus.h"
+
+#include "core/SpecialCharacters.h"
 
 #include "text/linebreak/LineBreaker.h"
 #include "text/shaping/ShapedParagraph.h"
@@ -25,6 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using test::Draw;
+
 /// Paragraphs of this many words are used, as in the benchmark.
 constexpr int kMinWords = 20;
 constexpr int kMaxWords = 250;
@@ -34,23 +39,10 @@ constexpr int kCasesPerParagraph = 3;
 /// Part of the line-breaking benchmark's prose, in paragraphs of as many words.
 const QStringList& prose()
 {
-    static const QStringList list = test::proseParagraphs(
-        {"/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/LGPL-2.1",
-         "/usr/share/common-licenses/Apache-2.0", "/usr/share/common-licenses/MPL-2.0"},
-        kMinWords, kMaxWords);
+    static const QStringList list
+        = test::proseParagraphs({test::kGpl3, test::kLgpl21, test::kApache2, test::kMpl2}, kMinWords, kMaxWords);
     return list;
 }
-
-/// A small deterministic generator, so that the cases never change.
-struct Draw
-{
-    quint64 state;
-    int operator()(int n)
-    {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return int((state >> 33) % quint64(n));
-    }
-};
 
 /// How the prose is altered before it is shaped.
 enum class Group { bench, plain, tabs, softHyphens, forcedBreaks, longWords, mixedFormats };
@@ -61,7 +53,7 @@ QString altered(const QString& text, Group group, Draw& draw)
     switch (group) {
     case Group::tabs:
         for (int i = 3; i < words.size(); i += 4 + draw(6)) {
-            const QString tab = draw(5) == 0 ? u"\uE020"_s : u"\t"_s;
+            const QString tab = draw(5) == 0 ? QString(QChar(core::kRightIndentTab)) : u"\t"_s;
             const QString number = draw(3) == 0 ? u"12.50\t"_s : QString();
             words[i] = tab + number + words[i];
         }
@@ -75,7 +67,8 @@ QString altered(const QString& text, Group group, Draw& draw)
         }
         break;
     case Group::forcedBreaks: {
-        static const char16_t kBreaks[] = {u'\n', 0x2028, 0x2029, 0xE000, 0xE002};
+        static const char16_t kBreaks[] = {u'\n', 0x2028, core::kParagraphSeparator, core::kColumnBreak,
+                                           core::kPageBreak};
         for (int i = 2; i < words.size(); i += 5 + draw(12))
             words[i] += QChar(kBreaks[draw(5)]);
         break;

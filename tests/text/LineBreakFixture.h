@@ -13,6 +13,17 @@
 
 namespace qv::test {
 
+/// A small deterministic generator, so that random cases never change: a number below `n`.
+struct Draw
+{
+    quint64 state;
+    int operator()(int n)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((state >> 33) % quint64(n));
+    }
+};
+
 /// Face of the synthetic variants (its metrics give the hyphen and decorations).
 inline const QString kBreakFace = QStringLiteral("DejaVu Sans");
 

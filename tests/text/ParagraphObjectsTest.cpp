@@ -85,11 +85,10 @@ protected:
 
     /// An object of `kind` and bounds `rect` anchored at `position` of `story`, moved by `offset`.
     Id addInlineObject(Id story, int position, qv::model::ObjectKind kind, const QRectF& rect,
-        const QPointF& offset = {}, double yOffset = 0)
+        const QPointF& offset = {})
     {
         qv::model::PageObject object = qv::model::makeRectObject(kind, rect);
         object.transform = QTransform::fromTranslate(offset.x(), offset.y());
-        object.anchorYOffset = yOffset;
         const Id id = document().insertInlineObject(story, position, object);
         EXPECT_NE(id, qv::core::kNoId);
         return id;

@@ -33,14 +33,19 @@ inline QStringList proseParagraphs(std::initializer_list<const char*> paths, qsi
     return out;
 }
 
+/// The licence texts read, by name.
+inline constexpr const char* kGpl3 = "/usr/share/common-licenses/GPL-3";
+inline constexpr const char* kLgpl21 = "/usr/share/common-licenses/LGPL-2.1";
+inline constexpr const char* kApache2 = "/usr/share/common-licenses/Apache-2.0";
+inline constexpr const char* kMpl2 = "/usr/share/common-licenses/MPL-2.0";
+
 /// `proseParagraphs` over all the licence texts the benchmark reads.
 inline QStringList allLicenceProse(qsizetype minWords, qsizetype maxWords)
 {
-    return proseParagraphs({ "/usr/share/common-licenses/GPL-3", "/usr/share/common-licenses/GPL-2",
-                               "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/Apache-2.0",
-                               "/usr/share/common-licenses/MPL-2.0", "/usr/share/common-licenses/CC-BY-SA-4.0",
-                               "/usr/share/common-licenses/GFDL-1.3", "/usr/share/common-licenses/Artistic-2.0",
-                               "/usr/share/common-licenses/CC0-1.0", "/usr/share/common-licenses/MPL-1.1" },
+    return proseParagraphs({ kGpl3, "/usr/share/common-licenses/GPL-2", kLgpl21, kApache2, kMpl2,
+                               "/usr/share/common-licenses/CC-BY-SA-4.0", "/usr/share/common-licenses/GFDL-1.3",
+                               "/usr/share/common-licenses/Artistic-2.0", "/usr/share/common-licenses/CC0-1.0",
+                               "/usr/share/common-licenses/MPL-1.1" },
         minWords, maxWords);
 }
 

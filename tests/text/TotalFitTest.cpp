@@ -207,11 +207,7 @@ TEST(TotalFit, HugeWordsAndHairlineColumnsFinish)
 // before the uniform ones, tabs, hyphens and forced breaks.
 TEST(TotalFit, PassingOverLooseLinesChoosesTheSameBreaks)
 {
-    quint64 state = 12345;
-    const auto draw = [&state](int n) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return int((state >> 33) % quint64(n));
-    };
+    test::Draw draw { 12345 };
     static const core::Alignment kAlignments[] = {core::Alignment::left, core::Alignment::justifyLeft,
                                                   core::Alignment::justifyAll, core::Alignment::center};
     static const QString kLongWords[] = {u"extraordinary"_s, u"information"_s, u"typography"_s,
