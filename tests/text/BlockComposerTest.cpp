@@ -308,23 +308,24 @@ TEST_F(BlockComposer, ParagraphAfterATableParagraphStartsBelowTheTable)
     EXPECT_DOUBLE_EQ(last.baseline, rect.bottom() + 3 + 9 + 5 + last.ascent);
 }
 
-TEST_F(BlockComposer, TableFollowsTheParagraphAlignment)
+TEST_F(BlockComposer, TableFollowsTheParagraphAlignmentOnTheFramesPageSide)
 {
     struct Case
     {
         core::Alignment alignment;
+        bool rightPage;
         double x;
     };
-    // A right-hand page: towards the spine is left. Indents 10 and 20, a table 100 wide in 300.
+    // Indents 10 and 20, a table 100 wide in 300; the side comes from the block's frame.
     const Case cases[] = {
-        { core::Alignment::center, 95 },
-        { core::Alignment::justifyCenter, 95 },
-        { core::Alignment::right, 180 },
-        { core::Alignment::left, 10 },
-        { core::Alignment::towardsSpine, 10 },
+        { core::Alignment::center, true, 95 },
+        { core::Alignment::right, true, 180 },
+        { core::Alignment::towardsSpine, true, 10 },
+        { core::Alignment::towardsSpine, false, 180 },
+        { core::Alignment::awayFromSpine, false, 10 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.alignment));
+        SCOPED_TRACE(testing::Message() << int(c.alignment) << (c.rightPage ? " right page" : " left page"));
         const core::Id story = fixture.addBodyStory(QString(), kLeading);
         addTable(story, 0, 100);
         model::ParaProps props;
@@ -332,7 +333,9 @@ TEST_F(BlockComposer, TableFollowsTheParagraphAlignment)
         props.leftIndent = 10;
         props.rightIndent = 20;
         fixture.setParagraph(story, 0, props);
-        const auto block = compose(story, 300);
+        text::detail::Composer onPage = composer();
+        onPage.layout->frames[0].rightPage = c.rightPage;
+        const auto block = onPage.composeBlock(story, 300, 0, 0, 0, true);
         ASSERT_TRUE(block);
         ASSERT_EQ(block->tables.size(), 1);
         EXPECT_DOUBLE_EQ(block->tables[0].rect.left(), c.x);
