@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -327,12 +328,26 @@ TEST(HyphenationCache, RepeatedWordsGetTheUncachedAnswer)
 {
     Hyphenator h;
     const QString languages[] = { QStringLiteral("en-US"), QStringLiteral("en-GB"), QStringLiteral("de") };
-    const HyphenationLimits limits[] = { {}, { 5, 3, 3, true }, { 5, 2, 2, false }, { 9, 1, 1, true } };
+    const HyphenationLimits limits[] = { {}, { 5, 3, 3, true }, { 5, 2, 2, false }, { 9, 1, 1, true },
+        { 2, 1, 1, true } };
+    // Short words are filed in a flat table, up to 22 units and a dozen points; the rest in a map.
+    // A short word with more points than that comes from the document's exceptions.
+    const QString manyPoints = QStringLiteral("abcdefghijklmnop");
+    QString marked;
+    for (const QChar c : manyPoints)
+        marked += QString(c) + u'-';
+    marked.chop(1);
+    h.setExceptions(QStringLiteral("en-US"), { marked });
     const QString words[] = { QStringLiteral("hyphenation"), QStringLiteral("database"), QStringLiteral("Information"),
         QStringLiteral("INFORMATION"), QStringLiteral("programmable"), QStringLiteral("present"),
-        QStringLiteral("presentation") };
+        QStringLiteral("presentation"), QStringLiteral("cat"), QStringLiteral("incomprehensibilities"),
+        QStringLiteral("uncharacteristically"), // 20 units
+        QStringLiteral("counterrevolutionaries"), // 22 units, the longest filed in the table
+        QStringLiteral("internationalizational"), QStringLiteral("antiestablishmentarianism"),
+        QStringLiteral("supercalifragilisticexpialidocious"), manyPoints };
+    HyphenPositions out { 99 }; // replaced, not appended to
     // Each word is asked for twice under every language and limits, so that a key that
-    // leaves out any of them hands one caller another's answer.
+    // leaves out any of them hands one caller another's answer; both forms of the call.
     for (int round = 0; round < 2; ++round) {
         for (const QString& language : languages) {
             for (const HyphenationLimits& l : limits) {
@@ -345,8 +360,42 @@ TEST(HyphenationCache, RepeatedWordsGetTheUncachedAnswer)
                                      .arg(l.capitalized)
                                      .arg(round)
                                      .toStdString());
-                    EXPECT_EQ(h.hyphenate(word, language, l), h.hyphenateUncached(word, language, l));
+                    const QList<int> expected = h.hyphenateUncached(word, language, l);
+                    EXPECT_EQ(h.hyphenate(word, language, l), expected);
+                    h.hyphenate(word, language, l, out);
+                    EXPECT_EQ(QList<int>(out.begin(), out.end()), expected);
                 }
+            }
+        }
+    }
+    EXPECT_EQ(h.hyphenate(manyPoints, QStringLiteral("en-US"), limits[4]).size(), manyPoints.size() - 1)
+        << "every marked point";
+}
+
+/// A distinct made-up word for each number.
+QString wordAt(int i)
+{
+    std::string word = "present";
+    for (int k = i; k > 0; k /= 26)
+        word += char('a' + k % 26);
+    return QString::fromStdString(word + "ation");
+}
+
+TEST(HyphenationCache, WordsSurviveTheGenerationsThatTheyAreUsedIn)
+{
+    // Far more distinct words than a generation holds: the first ones, asked again, are
+    // either moved back or worked out afresh, never mixed up with the slots of others.
+    const QString us = QStringLiteral("en-US");
+    Hyphenator h;
+    constexpr int kWords = 40000;
+    const HyphenationLimits limits;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kWords; i += round == 0 ? 1 : 97) {
+            const QString word = wordAt(i);
+            const QList<int> cached = h.hyphenate(word, us, limits);
+            if (i % 97 == 0) {
+                SCOPED_TRACE(QStringLiteral("%1 round %2").arg(word).arg(round).toStdString());
+                EXPECT_EQ(cached, h.hyphenateUncached(word, us, limits));
             }
         }
     }
