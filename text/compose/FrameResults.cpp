@@ -325,32 +325,14 @@ struct FrameBuilder
         for (const TableSlice* slice : content.tables) {
             // The slice's texts, nested tables and objects join the frame's own lists; the
             // slices there hold only their geometry.
-            TableSlice moved = *slice;
-            const QList<TextBlock> blocks = std::exchange(moved.blocks, {});
-            const QList<TableSlice> nested = std::exchange(moved.nestedSlices, {});
-            const QList<AnchoredPlacement> objects = std::exchange(moved.anchored, {});
-            const int blockOffset = int(frame.blocks.size());
-            moved.translate(0, e, blockOffset);
-            grow(frame.contentBounds, moved.rect);
-            out.contentBottom = std::max(out.contentBottom, moved.rect.bottom());
-            frame.tables.append(moved);
-            for (TableSlice inner : nested) {
-                inner.blocks.clear();
-                inner.nestedSlices.clear();
-                inner.anchored.clear();
-                inner.translate(0, e, blockOffset);
-                frame.tables.append(inner);
-            }
-            for (TextBlock block : blocks) {
-                block.column = column;
-                block.transform = block.transform * QTransform::fromTranslate(0, e);
-                frame.blocks.append(block);
-            }
-            for (AnchoredPlacement placement : objects) {
-                placement.transform = placement.transform * QTransform::fromTranslate(0, e);
-                placement.bounds.translate(0, e);
-                frame.anchored.append(placement);
-            }
+            const qsizetype at = frame.tables.size();
+            const qsizetype firstBlock = frame.blocks.size();
+            moveSliceInto(*slice, 0, e, frame.tables, frame.blocks, frame.anchored);
+            const QRectF& rect = frame.tables.at(at).rect;
+            grow(frame.contentBounds, rect);
+            out.contentBottom = std::max(out.contentBottom, rect.bottom());
+            for (qsizetype b = firstBlock; b < frame.blocks.size(); ++b)
+                frame.blocks[b].column = column;
         }
     }
 

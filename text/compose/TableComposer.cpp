@@ -182,42 +182,14 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
     for (AnchoredPlacement placement : block.anchored) {
         placement.transform = placement.transform * transform;
         placement.bounds = transform.mapRect(placement.bounds);
-        placement.content.clear();
+        placement.content.clear(); // a block keeps it once, as an inline frame
         slice.anchored.append(placement);
     }
     // Slices stay upright rectangles: only the tables of an unturned cell can follow it.
     if (rotation != 0)
         return;
-    const double dx = transform.dx();
-    const double dy = transform.dy();
-    const QTransform move = QTransform::fromTranslate(dx, dy);
-    for (TableSlice nested : block.tables) {
-        const QList<TextBlock> blocks = std::exchange(nested.blocks, {});
-        const QList<TableSlice> inner = std::exchange(nested.nestedSlices, {});
-        const QList<AnchoredPlacement> objects = std::exchange(nested.anchored, {});
-        // The nested slice's block indices count from the start of its own blocks, which
-        // now follow the ones already here.
-        const int blockOffset = int(slice.blocks.size());
-        nested.translate(dx, dy, blockOffset);
-        slice.nestedSlices.append(nested);
-        for (TableSlice deeper : inner) {
-            deeper.blocks.clear();
-            deeper.nestedSlices.clear();
-            deeper.anchored.clear();
-            deeper.translate(dx, dy, blockOffset);
-            slice.nestedSlices.append(deeper);
-        }
-        for (TextBlock text : blocks) {
-            text.transform = text.transform * move;
-            slice.blocks.append(text);
-        }
-        for (AnchoredPlacement placement : objects) {
-            placement.transform = placement.transform * move;
-            placement.bounds.translate(dx, dy);
-            placement.content.clear();
-            slice.anchored.append(placement);
-        }
-    }
+    for (const TableSlice& nested : block.tables)
+        moveSliceInto(nested, transform.dx(), transform.dy(), slice.nestedSlices, slice.blocks, slice.anchored);
 }
 
 } // namespace

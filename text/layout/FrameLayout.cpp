@@ -1,5 +1,7 @@
 #include "text/layout/FrameLayout.h"
 
+#include <utility>
+
 namespace qv::text {
 
 void TableSlice::translate(double dx, double dy, int blockOffset)
@@ -19,6 +21,33 @@ void TableSlice::translate(double dx, double dy, int blockOffset)
         fill.rect.translate(dx, dy);
     for (TableRule& rule : rules)
         rule.line.translate(dx, dy);
+}
+
+void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& slices, QList<TextBlock>& blocks,
+    QList<AnchoredPlacement>& objects)
+{
+    const QList<TextBlock> texts = std::exchange(slice.blocks, {});
+    const QList<TableSlice> nested = std::exchange(slice.nestedSlices, {});
+    const QList<AnchoredPlacement> placed = std::exchange(slice.anchored, {});
+    // The slice's block indices count from the start of its own blocks, which now follow the
+    // ones already there.
+    const int blockOffset = int(blocks.size());
+    slice.translate(dx, dy, blockOffset);
+    slices.append(std::move(slice));
+    for (TableSlice inner : nested) {
+        inner.translate(dx, dy, blockOffset);
+        slices.append(std::move(inner));
+    }
+    const QTransform move = QTransform::fromTranslate(dx, dy);
+    for (TextBlock text : texts) {
+        text.transform = text.transform * move;
+        blocks.append(std::move(text));
+    }
+    for (AnchoredPlacement placement : placed) {
+        placement.transform = placement.transform * move;
+        placement.bounds.translate(dx, dy);
+        objects.append(std::move(placement));
+    }
 }
 
 } // namespace qv::text

@@ -144,6 +144,12 @@ struct TableSlice
     void translate(double dx, double dy, int blockOffset);
 };
 
+/// Moves `slice` by (dx, dy) into the lists of what holds it: the slice, then the slices nested
+/// in it (which hold only their geometry), to `slices`; its texts to `blocks`, where its cells'
+/// block indices then point; its objects to `objects`.
+void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& slices, QList<TextBlock>& blocks,
+    QList<AnchoredPlacement>& objects);
+
 /// A footnote area at the foot of a column; filled by frame results.
 struct FootnoteArea
 {
