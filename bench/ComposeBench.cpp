@@ -7,7 +7,7 @@
 // again are composed anew.
 
 #include "ComposeFixture.h"
-#include "FirstSnapshot.h"
+#include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
@@ -17,7 +17,6 @@
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TextWrap.h"
 #include "text/layout/DocumentLayout.h"
-#include "model/snapshot/ChangeSet.h"
 
 #include <QStringList>
 
@@ -245,20 +244,13 @@ void BM_DocumentLayoutKeystroke(benchmark::State& state)
     qv::model::Document& document = generated.fixture.builder.document();
     qv::text::DocumentLayout layout;
     layout.update(document.data(), nullptr, {});
-    qsizetype changedFrames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto before = document.data();
-        const int position = before->story(generated.story)->paragraph(kEditedParagraph).start + 3;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, document, [&] {
+        const int position = document.data()->story(generated.story)->paragraph(kEditedParagraph).start + 3;
         generated.fixture.builder.build([&](qv::model::Draft& draft) {
             draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
         });
-        const auto after = document.data();
-        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
-        state.ResumeTiming();
-        changedFrames = layout.update(after, &change, {}).changedFrames.size();
-    }
-    state.counters["frames changed"] = double(changedFrames);
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
     state.SetLabel("one character typed in paragraph 500");
 }
 BENCHMARK(BM_DocumentLayoutKeystroke)->Unit(benchmark::kMicrosecond);

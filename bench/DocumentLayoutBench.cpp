@@ -3,14 +3,13 @@
 // must cost one story step, whatever the document holds. (One long threaded story is measured in
 // ComposeBench.)
 
-#include "FirstSnapshot.h"
+#include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
 
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/geometry/ObjectFactory.h"
-#include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
@@ -82,23 +81,14 @@ void BM_DriverKeystroke(benchmark::State& state)
     qv::text::DocumentLayout layout;
     layout.update(document->data(), nullptr, {});
     const Id edited = stories.at(kPages / 2);
-    qsizetype composed = 0;
-    qsizetype changedFrames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::shared_ptr<const DocumentData> before = document->data();
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, *document, [&] {
         Document::Private* d = document->privateData();
         Draft draft(*d);
         draft.story(edited)->insert(kStoryLength / 2, makeStoryText(QStringLiteral("x"), nullptr));
         d->commit(QStringLiteral("Typing"), draft, nullptr);
-        const ChangeSet change = computeChanges(*before, *document->data());
-        state.ResumeTiming();
-        const qv::text::UpdateResult result = layout.update(document->data(), &change, {});
-        composed = result.changedStories.size();
-        changedFrames = result.changedFrames.size();
-    }
-    state.counters["stories"] = static_cast<double>(composed);
-    state.counters["frames"] = static_cast<double>(changedFrames);
+    });
+    state.counters["stories"] = static_cast<double>(last.changedStories.size());
+    state.counters["frames"] = static_cast<double>(last.changedFrames.size());
 }
 BENCHMARK(BM_DriverKeystroke)->Unit(benchmark::kMicrosecond);
 

@@ -4,12 +4,12 @@
 // 1 000 and 10 000 rows: the times must grow about tenfold, not a hundredfold.
 
 #include "ComposeFixture.h"
+#include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
 
 #include "core/ParaFormat.h"
 #include "model/Table.h"
 #include "model/document/Draft.h"
-#include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/layout/DocumentLayout.h"
@@ -99,20 +99,13 @@ void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
     qv::text::DocumentLayout layout;
     layout.update(model.data(), nullptr, {});
     const qv::core::Id cell = document.editedCell();
-    qsizetype changedFrames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto before = model.data();
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
         document.fixture.builder.build([&](qv::model::Draft& draft) {
             draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
         });
-        const auto after = model.data();
-        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
-        state.ResumeTiming();
-        changedFrames = layout.update(after, &change, {}).changedFrames.size();
-    }
+    });
     state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["frames changed"] = double(changedFrames);
+    state.counters["frames changed"] = double(last.changedFrames.size());
     state.SetLabel("one character typed in a cell of the middle row");
 }
 BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
