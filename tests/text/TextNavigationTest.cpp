@@ -356,7 +356,7 @@ TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
 // over the anchor shows the cells of the instance its text comes from, not of every one.
 TEST(TextNavigationTest, RangeRegionsOfATableKeepToOneInstanceOfItsStory)
 {
-    LayoutFixture fixture;
+    LayoutFixture fixture { 2 };
     const Id story = fixture.addStory(QStringLiteral("ab"));
     const Id table = fixture.builder.addTable(story, 2, 1, 1, { QStringLiteral("cell") });
     const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 100), 0);
