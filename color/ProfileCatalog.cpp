@@ -94,7 +94,8 @@ std::optional<ProfileCatalog::Entry> ProfileCatalog::find(const QString& name) c
         if (entry.description.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
-    const QString fileName = QFileInfo(name).fileName();
+    // Documents keep the path of the system that wrote them, so either separator ends a folder.
+    const QString fileName = name.sliced(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
     for (const Entry& entry : profiles) {
         if (entry.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
             return entry;

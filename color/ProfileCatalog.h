@@ -44,7 +44,7 @@ public:
     static ProfileCatalog scan(const QStringList& folders);
 
     /// The entry a document's profile name refers to: by description, else by file name
-    /// (the name may be a file name or a path), both ignoring case.
+    /// (the name may be a file name or a path with '/' or '\\' separators), both ignoring case.
     std::optional<Entry> find(const QString& name) const;
     /// Reads the entry's file.
     Profile load(const Entry& entry, QString* error = nullptr) const;

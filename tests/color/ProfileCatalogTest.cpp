@@ -106,6 +106,8 @@ TEST_F(ProfileCatalogTest, FindByDescriptionThenFileName)
         {u"RSWOP.ICM"_s, u"other.icc"_s},                    // a description match comes first
         {u"/elsewhere/Web Press"_s, QString()},
         {u"/elsewhere/plain.ICC"_s, u"plain.icc"_s},         // the file name part of a path
+        {u"C:\\Windows\\System32\\spool\\drivers\\color\\RSWOP.icm"_s, u"RSWOP.icm"_s}, // written elsewhere
+        {u"D:/mixed\\plain.icc"_s, u"plain.icc"_s},
         {u"web press"_s, u"RSWOP.icm"_s},
         {u"nothing.icc"_s, QString()},
     };
