@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 #include <QPainter>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -17,6 +18,35 @@ void setError(QString* error, const QString& message)
 {
     if (error)
         *error = message;
+}
+
+/// True when a length attribute of the root is zero in any unit ("0", "0px", "0%", "0.0mm").
+bool isZeroLength(QStringView value)
+{
+    QStringView number = value.trimmed();
+    while (!number.isEmpty() && (number.back().isLetter() || number.back() == u'%'))
+        number.chop(1);
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && v == 0;
+}
+
+/// True when the root element declares a width or height of zero. Such a drawing shows nothing; the
+/// renderer would size it by its content instead.
+bool declaresZeroSize(const QByteArray& document)
+{
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const char16_t* side : {u"width", u"height"}) {
+            if (attributes.hasAttribute(side) && isZeroLength(attributes.value(side)))
+                return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -61,7 +91,8 @@ SvgImage SvgImage::load(const QByteArray& data, QString* error)
     d->size = QSizeF(d->renderer.defaultSize());
     if (d->size.isEmpty())
         d->size = d->viewBox.size();
-    if (d->size.isEmpty() || !std::isfinite(d->size.width()) || !std::isfinite(d->size.height())) {
+    if (d->size.isEmpty() || !std::isfinite(d->size.width()) || !std::isfinite(d->size.height())
+        || declaresZeroSize(filtered.data)) {
         setError(error, QStringLiteral("The SVG drawing has no size"));
         return {};
     }

@@ -117,6 +117,12 @@ TEST(SvgImageTest, RefusalsCarryTheirMessage)
         {"gzip of another XML root", gzip("<html><svg/></html>"), "Not a readable SVG drawing"},
         {"broken XML", "<svg><g></svg>", "Not a readable SVG drawing"},
         {"zero size", svgWith("", "width=\"0\" height=\"0\""), "The SVG drawing has no size"},
+        // The renderer would size these by their content.
+        {"zero size with content", svgWith("<rect width=\"10\" height=\"10\"/>", "width=\"0\" height=\"0\""),
+            "The SVG drawing has no size"},
+        {"zero size in units with a view box",
+            svgWith("<rect width=\"10\" height=\"10\"/>", "width=\"0mm\" height=\"0.0%\" viewBox=\"0 0 10 10\""),
+            "The SVG drawing has no size"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
