@@ -38,16 +38,55 @@ QSize targetSize(const QSize& stored, int maxSize)
     return {roundedSide(w * f), roundedSide(h * f)};
 }
 
-// Bytes one decoded pixel takes in the formats the decoders produce.
+// Bytes one decoded pixel takes in the format the decoders produce: gray without alpha stays 8- or
+// 16-bit gray; everything else is 32-bit (64-bit when deep) RGB, ARGB or CMYK.
 qint64 bytesPerPixel(const ImageProbe& meta)
 {
+    constexpr qint64 kGray = 1;
+    constexpr qint64 kDeepGray = 2;
     constexpr qint64 kDeep = 8; // 16-bit RGBA
     constexpr qint64 kShallow = 4; // 32-bit RGB, ARGB or CMYK
     constexpr qint64 kAlphaPlane = 1; // separate alpha of a CMYK image
-    qint64 bytes = meta.bitsPerChannel > 8 ? kDeep : kShallow;
+    const bool deep = meta.bitsPerChannel > 8;
+    if (meta.colorModel == ColorModel::Gray && !meta.indexed && !meta.hasAlpha)
+        return deep ? kDeepGray : kGray;
+    qint64 bytes = deep ? kDeep : kShallow;
     if (meta.colorModel == ColorModel::Cmyk && meta.hasAlpha)
         bytes += kAlphaPlane;
     return bytes;
+}
+
+// A reduced read happens only for JPEG; a reduced CMYK read that loses its values is repeated whole.
+bool readsReduced(const ImageProbe& meta, const QSize& target)
+{
+    return meta.format == ImageFormat::Jpeg && target != meta.storedSize;
+}
+
+// The size a read delivers before it is resampled to the target. The JPEG library reduces by M/8 or
+// by a power of two, never below the target: each side at most twice the target, or an eighth of the
+// stored side where that is more.
+QSize decodedSize(const ImageProbe& meta, const QSize& target)
+{
+    const QSize stored = meta.storedSize;
+    if (!readsReduced(meta, target) || meta.colorModel == ColorModel::Cmyk)
+        return stored;
+    constexpr int kLargestReduction = 8;
+    const auto side = [](int whole, int wanted) {
+        return std::min(whole, std::max(2 * wanted, (whole + kLargestReduction - 1) / kLargestReduction));
+    };
+    return {side(stored.width(), target.width()), side(stored.height(), target.height())};
+}
+
+// Most memory the decode holds at once: the pixels as read and, beside them, the reduced or turned
+// copy, each at the bytes a pixel of its format takes.
+qint64 decodeBytes(const ImageProbe& meta, const QSize& target, bool applyOrientation)
+{
+    const auto area = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+    const QSize decoded = decodedSize(meta, target);
+    qint64 pixels = area(decoded);
+    if (decoded != target || (applyOrientation && meta.orientation > 1))
+        pixels += area(target);
+    return pixels * bytesPerPixel(meta);
 }
 
 // The platform reader refuses images above its allocation limit. The guard stays on; it is only
@@ -150,12 +189,7 @@ void decodeProbed(const char* data, qint64 length, const DecodeOptions& options,
     const QSize stored = meta.storedSize;
     const QSize target = targetSize(stored, options.maxSize);
 
-    // Admitted only when the stored image, and a reduced copy of it, fit the budget.
-    const qint64 perPixel = bytesPerPixel(meta);
-    qint64 needed = qint64(stored.width()) * stored.height() * perPixel;
-    if (target != stored)
-        needed += qint64(target.width()) * target.height() * perPixel;
-    const DecodeReservation share(needed);
+    const DecodeReservation share(decodeBytes(meta, target, options.applyOrientation));
     if (!share.granted()) {
         result.error = QString::fromLatin1(kNoMemoryForImage);
         return;
@@ -195,7 +229,7 @@ void decodeProbed(const char* data, qint64 length, const DecodeOptions& options,
         }
         if (!done) {
             const QByteArray bytes = QByteArray::fromRawData(data, qsizetype(length));
-            const bool scaled = meta.format == ImageFormat::Jpeg && target != stored;
+            const bool scaled = readsReduced(meta, target);
             image = readWithImageReader(bytes, scaled ? &target : nullptr, result);
             // A reduced read that lost the CMYK values is repeated whole; resampling keeps them.
             if (scaled && meta.colorModel == ColorModel::Cmyk && !image.isNull()

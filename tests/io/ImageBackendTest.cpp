@@ -107,6 +107,23 @@ protected:
     }
 };
 
+// A baseline gray JPEG of one flat mid-gray, written by hand so that a huge one costs little to
+// make: one-code Huffman tables give each 8 × 8 block two zero bits (no DC change, end of block).
+QByteArray flatGrayJpeg(int width, int height)
+{
+    constexpr int kBlock = 8;
+    constexpr int kBlocksPerByte = 4;
+    QByteArray oneCodeTable(16, '\0');
+    oneCodeTable[0] = 1; // one code of one bit, for symbol 0
+    const QByteArray frame = QByteArray(1, char(8)) + be16(quint32(height)) + be16(quint32(width)) + bytesOf({1, 1, 0x11, 0});
+    const qint64 blocks = qint64(width / kBlock) * (height / kBlock);
+    return QByteArray("\xFF\xD8", 2) + jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, char(1)))
+        + jpegSegment(0xC0, frame) + jpegSegment(0xC4, QByteArray(1, char(0x00)) + oneCodeTable + '\0')
+        + jpegSegment(0xC4, QByteArray(1, char(0x10)) + oneCodeTable + '\0')
+        + jpegSegment(0xDA, bytesOf({1, 1, 0x00, 0, 63, 0})) + QByteArray(qsizetype(blocks / kBlocksPerByte), '\0')
+        + QByteArray("\xFF\xD9", 2);
+}
+
 } // namespace
 
 TEST_F(ImageDecode, PixelsMatchImageMagick)
@@ -306,6 +323,18 @@ TEST_F(ImageDecode, SizesAndVectorData)
         QStringLiteral("The SVG drawing is too large to rasterize at this size"));
     EXPECT_EQ(backend.decodeData(sized(20000, 20000), QString(), 0).error,
         QStringLiteral("Not enough memory to rasterize the SVG drawing"));
+}
+
+// The budget counts what the decode holds: a reduced JPEG read and one byte per gray pixel.
+TEST_F(ImageDecode, AHugeGrayJpegDecodesReduced)
+{
+    const QByteArray jpeg = flatGrayJpeg(20000, 16000);
+    const DecodedPixels preview = qv::services::makeImageBackend().decodeData(jpeg, QString(), 1000);
+    ASSERT_FALSE(preview.image.isNull()) << preview.error.toStdString();
+    EXPECT_EQ(preview.image.size(), QSize(1000, 800));
+    EXPECT_EQ(preview.image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(preview.sourceSize, QSize(20000, 16000));
+    EXPECT_NEAR(qGray(preview.image.pixel(500, 400)), 128, 1);
 }
 
 TEST_F(ImageDecode, ProbeAndDecodeErrorsReachTheCaller)
