@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qv::text;
 using namespace qv::test;
 using qv::core::CapsMode;
@@ -96,6 +98,52 @@ TEST(RangeShaping, WordByWordShapingKeepsTheKerningAroundSpaces)
         const QString text = QStringLiteral("AV Ty. Wo, \u201CYe\u201D fly AVA");
         const ShapedParagraph p = shape(text, charFormat(family));
         EXPECT_NEAR(totalWidth(p), shapeWithVariant(p, 0, text).width, 1e-6);
+    }
+}
+
+TEST(RangeShaping, RightToLeftWordsKeepTheirWidthAndVisualOrder)
+{
+    // Each item is as wide as its own glyphs, and a right-to-left run's items (and glyphs)
+    // come in the order they are drawn, left to right; the paragraph itself stays left to
+    // right, so the words of a phrase keep their order.
+    const struct
+    {
+        QString text;
+        QList<int> starts; ///< of the items, in order
+    } cases[] = {
+        {QStringLiteral("مرحبا"), {4, 3, 2, 1, 0}},
+        {QStringLiteral("שלום"), {3, 2, 1, 0}},
+        {QStringLiteral("ab שלום עולם"), {0, 1, 2, 6, 5, 4, 3, 7, 11, 10, 9, 8}},
+        {QStringLiteral("abשלוםcd"), {0, 1, 5, 4, 3, 2, 6, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ShapedParagraph p = shape(c.text, charFormat(kDejaVu));
+        QList<int> starts;
+        QList<quint32> glyphs;
+        int nextGlyph = 0;
+        for (const ShapedItem& item : p.items) {
+            starts.append(item.start);
+            EXPECT_EQ(item.length, 1);
+            EXPECT_GT(item.width, 0);
+            EXPECT_EQ(item.firstGlyph, nextGlyph); // glyph slices follow the items
+            nextGlyph += item.glyphCount;
+            for (int g = item.firstGlyph; g < item.firstGlyph + item.glyphCount; ++g)
+                glyphs.append(p.glyphs.at(g).glyph);
+        }
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_NEAR(totalWidth(p), shapeWithVariant(p, 0, c.text).width, 1e-6);
+
+        // The glyphs of a word shaped as a whole, left to right, are the items' glyphs in order.
+        if (c.text.contains(u' '))
+            continue; // shaped as a whole, a phrase would be reordered
+        QList<ShapedGlyph> drawn = shapeWithVariant(p, 0, c.text).glyphs;
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.x < b.x; });
+        QList<quint32> expected;
+        for (const ShapedGlyph& g : drawn)
+            expected.append(g.glyph);
+        EXPECT_EQ(glyphs, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace qv::text {
 
@@ -56,6 +57,44 @@ int Builder::endOfSegment(int segmentStart) const
         ++end;
     }
     return end;
+}
+
+bool Builder::findItemEdges(double segmentWidth)
+{
+    const std::size_t count = m_itemX.size();
+    m_itemRight.resize(count);
+    m_visualOrder.clear();
+    if (std::is_sorted(m_itemX.cbegin(), m_itemX.cend())) {
+        for (std::size_t k = 0; k < count; ++k)
+            m_itemRight[k] = k + 1 < count ? m_itemX[k + 1] : segmentWidth;
+        return true;
+    }
+    // Qt lays a right-to-left run out in text order with x falling: each item still ends
+    // where the item drawn to its right begins.
+    m_visualOrder.resize(count);
+    std::iota(m_visualOrder.begin(), m_visualOrder.end(), 0);
+    std::stable_sort(m_visualOrder.begin(), m_visualOrder.end(),
+                     [this](int a, int b) { return m_itemX[std::size_t(a)] < m_itemX[std::size_t(b)]; });
+    for (std::size_t q = 0; q < count; ++q)
+        m_itemRight[std::size_t(m_visualOrder[q])]
+            = q + 1 < count ? m_itemX[std::size_t(m_visualOrder[q + 1])] : segmentWidth;
+    return false;
+}
+
+void Builder::orderItemsVisually(qsizetype firstItem)
+{
+    const QList<ShapedItem> items = m_result.items.mid(firstItem);
+    const int firstGlyph = items.first().firstGlyph;
+    const QList<ShapedGlyph> glyphs = m_result.glyphs.mid(firstGlyph);
+    int nextGlyph = firstGlyph;
+    for (std::size_t q = 0; q < m_visualOrder.size(); ++q) {
+        ShapedItem item = items.at(m_visualOrder[q]);
+        for (int g = 0; g < item.glyphCount; ++g)
+            m_result.glyphs[nextGlyph + g] = glyphs.at(item.firstGlyph - firstGlyph + g);
+        item.firstGlyph = nextGlyph;
+        nextGlyph += item.glyphCount;
+        m_result.items[firstItem + qsizetype(q)] = item;
+    }
 }
 
 void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModifiers& m, const SpanFormatOf& formatOf)
@@ -122,13 +161,14 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         }
 
         const qsizetype itemCount = m_result.items.size();
+        const bool leftToRight = findItemEdges(segmentWidth);
         for (qsizetype i = firstItem; i < itemCount; ++i) {
             ShapedItem& item = m_result.items[i];
             const bool lastItem = i + 1 == itemCount;
             const int nextSource = lastItem ? sourceEnd : m_result.items.at(i + 1).start;
-            const double nextX = lastItem ? segmentWidth : m_itemX[std::size_t(i + 1 - firstItem)];
+            const std::size_t local = std::size_t(i - firstItem);
             const int sourceIndex = item.start;
-            item.width = std::abs(nextX - m_itemX[std::size_t(i - firstItem)]) * sx + tracking;
+            item.width = std::abs(m_itemRight[local] - m_itemX[local]) * sx + tracking;
             if (start >= 0) {
                 item.start = start + sourceIndex;
                 item.length = nextSource - sourceIndex;
@@ -141,6 +181,8 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 item.length = 0;
             }
         }
+        if (!leftToRight)
+            orderItemsVisually(firstItem);
         if (manual != 0) {
             // Manual kerning widens the gap before each character, so it goes to the item in front.
             for (qsizetype i = std::max<qsizetype>(firstItem, 1); i < itemCount; ++i)
