@@ -1,7 +1,8 @@
 // The composer breaks a paragraph again on every keystroke; measure lines per second
 // over real English prose at a 240 pt measure, justified and hyphenated: the breaking
 // step alone, breaking with fitting on pre-shaped paragraphs, the whole path with
-// shaping, and single paragraphs of growing length, whose cost per line must stay flat.
+// shaping, single paragraphs of growing length, whose cost per line must stay flat, and
+// a paragraph of many tabs over many tab stops.
 
 #include "GuiBenchmarkMain.h"
 #include "ProseCorpus.h" // shared with the line breaker's result digest among the tests
@@ -171,6 +172,28 @@ void BM_ShapeAndBreakProse(benchmark::State& state)
     reportLines(state, count);
 }
 BENCHMARK(BM_ShapeAndBreakProse)->Unit(benchmark::kMillisecond);
+
+/// A table set with tabs: one paragraph of 6 000 tabbed cells over 1 000 stops (listed from
+/// the last), where every line measured walks its tabs and each tab looks for its stop.
+void BM_BreakTabbedParagraph(benchmark::State& state)
+{
+    constexpr int kCells = 6000;
+    constexpr int kStops = 1000;
+    constexpr double kStopInterval = 6;
+    qv::core::ParaFormat format = paraFormat();
+    for (int i = kStops; i >= 1; --i)
+        format.tabs.append({i * kStopInterval, qv::core::TabAlignment::left, u'.', QString()});
+    QStringList cells;
+    for (int i = 0; i < kCells; ++i)
+        cells.append(QString::number(i % 97));
+    const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(cells.join(u'\t')), format);
+    const qv::text::LineProvider lines = column();
+    const qint64 count = breakAll({shaped}, format, lines);
+    for (auto _ : state)
+        breakAll({shaped}, format, lines);
+    reportLines(state, count);
+}
+BENCHMARK(BM_BreakTabbedParagraph)->Unit(benchmark::kMillisecond);
 
 /// One paragraph of state.range(0) words, broken again and again.
 void BM_BreakParagraphOfWords(benchmark::State& state)

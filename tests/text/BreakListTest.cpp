@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qv;
 using namespace qv::text;
 using namespace Qt::StringLiterals;
@@ -173,6 +175,21 @@ TEST(BreakList, TabsMeasureToTheirStops)
         {"pen exactly at a stop moves to the next", u"ab\tc"_s,
          {{10, TabAlignment::left, u'.', {}}, {50, TabAlignment::left, u'.', {}}}, 55},
         {"text past a right stop: the tab adds nothing", u"abcdefghi\tde"_s, {{50, TabAlignment::right, u'.', {}}}, 55},
+        {"stops out of order: the nearest beyond the pen", u"ab\tc"_s,
+         {{90, TabAlignment::left, u'.', {}},
+          {40, TabAlignment::left, u'.', {}},
+          {10, TabAlignment::left, u'.', {}},
+          {20, TabAlignment::left, u'.', {}}},
+         25},
+        {"two stops at one place: the first listed", u"a\tbc"_s,
+         {{70, TabAlignment::left, u'.', {}},
+          {50, TabAlignment::right, u'.', {}},
+          {50, TabAlignment::left, u'.', {}}},
+         50},
+        {"a stop at no number is passed over", u"a\tb"_s,
+         {{std::numeric_limits<double>::quiet_NaN(), TabAlignment::left, u'.', {}},
+          {50, TabAlignment::left, u'.', {}}},
+         55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -253,6 +253,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         anyNoBreak = anyNoBreak || f.noBreak;
     }
     kerningFaces.assign(para.variants.size(), -1);
+    sortTabStops();
 
     FontRegistry& registry = FontRegistry::instance();
     variantMetrics.reserve(para.variants.size());
@@ -405,6 +406,21 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         dominant = std::clamp(para.emptyVariant, 0, std::max(0, variantCount - 1));
     defaultMetrics = metricsOfVariant(dominant);
     defaultMetrics.valid = true;
+}
+
+void LineBreaker::sortTabStops()
+{
+    const QList<qv::core::TabStop>& tabs = format.tabs;
+    tabStopOrder.clear();
+    for (int i = 0; i < tabs.size(); ++i) {
+        if (!std::isnan(tabs[i].position)) // never beyond a pen
+            tabStopOrder.push_back(i);
+    }
+    std::stable_sort(tabStopOrder.begin(), tabStopOrder.end(),
+                     [&tabs](int a, int b) { return tabs[a].position < tabs[b].position; });
+    tabStopPositions.resize(tabStopOrder.size());
+    for (std::size_t k = 0; k < tabStopOrder.size(); ++k)
+        tabStopPositions[k] = tabs[tabStopOrder[k]].position;
 }
 
 LineMetrics LineBreaker::metricsOfVariant(int variant) const
@@ -800,11 +816,11 @@ TabAdvance LineBreaker::tabAdvance(int tabItem, double x, double textAfter, int 
         return out;
     }
     const double r = x - segment.slotLeft;
-    const qv::core::TabStop* stop = nullptr;
-    for (const qv::core::TabStop& candidate : format.tabs) {
-        if (candidate.position > r + kTabTolerance && (!stop || candidate.position < stop->position))
-            stop = &candidate;
-    }
+    // The first stop beyond the pen; of stops at one position, the first of the format's list.
+    const auto next = std::upper_bound(tabStopPositions.cbegin(), tabStopPositions.cend(), r + kTabTolerance);
+    const qv::core::TabStop* stop = next == tabStopPositions.cend()
+        ? nullptr
+        : &format.tabs[tabStopOrder[std::size_t(next - tabStopPositions.cbegin())]];
     qv::core::TabStop implicit;
     if (format.firstLineIndent < 0 && r < format.leftIndent - kTabTolerance
         && (!stop || stop->position > format.leftIndent)) {

@@ -312,6 +312,8 @@ public:
     bool widthsNonNegative = true; ///< no item has a negative width, stretch or shrink: the sums never fall
     std::vector<int> itemAt;                 ///< item covering each text position; itemCount for none
     std::vector<VariantMetrics> variantMetrics; ///< font measurements per variant
+    std::vector<double> tabStopPositions;    ///< positions of the format's tab stops, ascending
+    std::vector<int> tabStopOrder;           ///< index in the format's tabs of each; equal ones in list order
     LineMetrics defaultMetrics;              ///< metrics of the dominant variant, for probing slots
 
     // Break opportunities.
@@ -364,6 +366,8 @@ private:
     void addDecorations(ComposedLine& out, int placedCount) const;
     void shiftListLabel(ComposedLine& out) const;
 
+    /// Fills `tabStopPositions` and `tabStopOrder`, so that a tab finds its stop by bisection.
+    void sortTabStops();
     LineMeasure measureWithTabs(LineStart start, const BreakPoint& end, const LineSegment& segment) const;
     /// No letter spacing after the last glyph of a line.
     void dropLastLetterSpace(LineMeasure& m, int end) const
