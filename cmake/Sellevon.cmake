@@ -41,6 +41,13 @@ set(QV_UNITY_ALONE
 function(qv_add_layer name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    # A subfolder with a CMakeLists.txt of its own is a library of its own.
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(own_list IN LISTS own_lists)
+        get_filename_component(own_dir ${own_list} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${own_dir}/")
+    endforeach()
     add_library(qv_${name} STATIC ${sources})
     add_library(qv::${name} ALIAS qv_${name})
     target_include_directories(qv_${name} PUBLIC ${PROJECT_SOURCE_DIR})

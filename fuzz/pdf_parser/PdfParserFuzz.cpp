@@ -1,0 +1,54 @@
+// PDF files: read strictly and with repair; what reads is walked, decoded, written and read back.
+
+#include "io/pdf/objects/Document.h"
+#include "io/pdf/parser/ContentTokenizer.h"
+#include "io/pdf/parser/PdfParser.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 kDecodeLimit = 1 << 20; // keeps memory modest; the limit itself is what is tried
+
+void walk(const qv::io::pdf::Document& doc)
+{
+    for (const int page : doc.pages()) {
+        for (const int number : doc.pageContents(page)) {
+            const qv::io::pdf::IndirectObject* obj = doc.object(number);
+            QByteArray content;
+            if (!obj || !doc.decodedStream(*obj, content, kDecodeLimit))
+                continue;
+            if (content.size() > kDecodeLimit)
+                std::abort();
+            std::vector<qv::io::pdf::ContentOperation> ops;
+            qv::io::pdf::ContentTokenizer::tokenize(content, ops, nullptr);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (const bool repair : { false, true }) {
+        qv::io::pdf::Document doc;
+        QString error;
+        const bool ok = qv::io::pdf::PdfParser::parseDocument(bytes, doc, &error, repair);
+        if (ok == !error.isEmpty())
+            std::abort();
+        if (!ok)
+            continue;
+        walk(doc);
+        // What was read writes back as a file that reads strictly, with the same pages.
+        const QByteArray written = doc.write(doc.version, 0, QByteArray(), QByteArray());
+        qv::io::pdf::Document back;
+        if (!qv::io::pdf::PdfParser::parseDocument(written, back, &error, false)
+            || back.pages().size() != doc.pages().size())
+            std::abort();
+    }
+    return 0;
+}

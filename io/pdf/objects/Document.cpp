@@ -1,0 +1,145 @@
+#include "io/pdf/objects/Document.h"
+
+#include "io/Inflate.h"
+#include "io/pdf/objects/Serializer.h"
+
+#include <set>
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr int kFlateLevel = 6;
+constexpr qsizetype kQtSizePrefix = 4; // qCompress puts the uncompressed size in front of the zlib stream
+
+/// Walks one page-tree node and what lies below it, each node once.
+void walkPageTree(const Document& doc, int number, int depth, std::set<int>& visited, std::vector<int>& pages)
+{
+    if (depth > kMaxPageTreeDepth || !visited.insert(number).second)
+        return;
+    const IndirectObject* node = doc.object(number);
+    if (!node)
+        return;
+    const Value* type = node->value.get("Type");
+    if (type && type->isName("Page")) {
+        pages.push_back(number);
+        return;
+    }
+    const Value* kids = doc.lookup(node->value, "Kids");
+    if (!kids || kids->kind != Value::Array)
+        return;
+    for (const Value& kid : kids->items) {
+        if (kid.kind == Value::Reference)
+            walkPageTree(doc, kid.objectNumber, depth + 1, visited, pages);
+    }
+}
+
+std::vector<int> referencesIn(const Value& array)
+{
+    std::vector<int> numbers;
+    for (const Value& item : array.items) {
+        if (item.kind == Value::Reference)
+            numbers.push_back(item.objectNumber);
+    }
+    return numbers;
+}
+
+} // namespace
+
+int Document::add(Value value, QByteArray stream, bool isStream)
+{
+    const int number = nextNumber++;
+    objects[number] = IndirectObject { std::move(value), std::move(stream), isStream };
+    return number;
+}
+
+const IndirectObject* Document::object(int number) const
+{
+    const auto it = objects.find(number);
+    return it == objects.end() ? nullptr : &it->second;
+}
+
+IndirectObject* Document::object(int number)
+{
+    return const_cast<IndirectObject*>(std::as_const(*this).object(number));
+}
+
+const Value* Document::resolve(const Value* value) const
+{
+    for (int hops = 0; value && value->kind == Value::Reference; ++hops) {
+        const IndirectObject* target = hops < kMaxReferenceChain ? object(value->objectNumber) : nullptr;
+        value = target ? &target->value : nullptr;
+    }
+    return value;
+}
+
+const Value* Document::lookup(const Value& dictionary, const QByteArray& key) const
+{
+    return resolve(dictionary.get(key));
+}
+
+int Document::rootNumber() const
+{
+    const Value* root = trailer.get("Root");
+    return root && root->kind == Value::Reference && object(root->objectNumber) ? root->objectNumber : 0;
+}
+
+std::vector<int> Document::pages() const
+{
+    std::vector<int> result;
+    const IndirectObject* root = object(rootNumber());
+    const Value* tree = root ? root->value.get("Pages") : nullptr;
+    if (!tree || tree->kind != Value::Reference)
+        return result;
+    std::set<int> visited;
+    walkPageTree(*this, tree->objectNumber, 0, visited, result);
+    return result;
+}
+
+std::vector<int> Document::pageContents(int page) const
+{
+    const IndirectObject* pageObject = object(page);
+    const Value* contents = pageObject ? pageObject->value.get("Contents") : nullptr;
+    if (!contents)
+        return {};
+    if (contents->kind == Value::Array)
+        return referencesIn(*contents);
+    if (contents->kind != Value::Reference)
+        return {};
+    const IndirectObject* target = object(contents->objectNumber);
+    if (target && !target->isStream && target->value.kind == Value::Array)
+        return referencesIn(target->value);
+    return { contents->objectNumber };
+}
+
+bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 maxOutput) const
+{
+    const Value* filter = lookup(obj.value, "Filter");
+    if (!filter || (filter->kind == Value::Array && filter->items.empty())) {
+        out = obj.stream;
+        return true;
+    }
+    const bool flate = filter->isName("FlateDecode")
+        || (filter->kind == Value::Array && filter->items.size() == 1 && filter->items[0].isName("FlateDecode"));
+    if (!flate)
+        return false;
+    if (obj.stream.isEmpty()) {
+        out.clear();
+        return true;
+    }
+    InflateResult inflated = zlibDecompress(obj.stream, maxOutput);
+    if (!inflated.ok)
+        return false;
+    out = std::move(inflated.data);
+    return true;
+}
+
+QByteArray Document::write(
+    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
+{
+    return writeDocument(*this, headerVersion, infoNumber, id1, id2);
+}
+
+QByteArray flateCompress(const QByteArray& data) { return qCompress(data, kFlateLevel).mid(kQtSizePrefix); }
+
+} // namespace qv::io::pdf

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "io/pdf/objects/Value.h"
+
+#include <QByteArray>
+
+#include <map>
+#include <vector>
+
+namespace qv::io::pdf {
+
+/// Longest chain of references followed in a row.
+inline constexpr int kMaxReferenceChain = 64;
+/// Deepest page-tree node walked.
+inline constexpr int kMaxPageTreeDepth = 64;
+/// Highest object number a file may use (the classic table's practical limit).
+inline constexpr qint64 kMaxObjectNumber = 8388607;
+/// Most bytes a stream decodes to; a stream that inflates further is refused, not grown into memory.
+inline constexpr qint64 kMaxDecodedStreamBytes = qint64(256) << 20;
+
+/// One numbered object of a document.
+struct IndirectObject
+{
+    Value value; ///< the object's value; a stream's dictionary
+    QByteArray stream; ///< stream bytes as stored, still encoded by the dictionary's Filter
+    bool isStream = false;
+};
+
+/// A PDF held in memory as numbered objects with the trailer and the header version.
+struct Document
+{
+    std::map<int, IndirectObject> objects; ///< by object number (at least 1), ascending
+    Value trailer; ///< Null in a new document; a Dictionary after a successful parse
+    QByteArray version; ///< the header's version after a parse; empty in a new document
+    int nextNumber = 1; ///< the number the next add assigns
+
+    /// Stores a new object under nextNumber and returns that number.
+    int add(Value value, QByteArray stream = {}, bool isStream = false);
+    /// The object with the number, or null.
+    const IndirectObject* object(int number) const;
+    IndirectObject* object(int number);
+    /// Follows references; null for a null argument, a missing object or a chain longer than 64.
+    const Value* resolve(const Value* value) const;
+    /// resolve of Value::get.
+    const Value* lookup(const Value& dictionary, const QByteArray& key) const;
+    /// The number the trailer's Root refers to when that object exists, else 0.
+    int rootNumber() const;
+    /// The page objects in page-tree order. Each tree node is walked once, at most 64 levels deep, so
+    /// a tree that lists itself or repeats kids yields each page once.
+    std::vector<int> pages() const;
+    /// The numbers of a page's content streams.
+    std::vector<int> pageContents(int page) const;
+    /// The stream bytes with their filter removed (none, or FlateDecode alone); false for other filters,
+    /// data that does not inflate, or output beyond `maxOutput` bytes.
+    bool decodedStream(const IndirectObject& object, QByteArray& out,
+        qint64 maxOutput = kMaxDecodedStreamBytes) const;
+
+    /// The document as a complete classic PDF file: only the objects reachable from the catalog and
+    /// the information dictionary, numbered densely from 1. `infoNumber` <= 0 means none; an empty
+    /// `id1` writes no file identifier. The document itself is not changed.
+    QByteArray write(const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const;
+};
+
+/// The bytes as a zlib stream at compression level 6 (for streams marked FlateDecode).
+QByteArray flateCompress(const QByteArray& data);
+
+} // namespace qv::io::pdf

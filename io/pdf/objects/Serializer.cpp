@@ -1,0 +1,283 @@
+#include "io/pdf/objects/Serializer.h"
+
+#include "io/pdf/objects/Syntax.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr char kBinaryComment[] = "%\xE2\xE3\xCF\xD3\n"; // tells transfer programs the file is binary
+constexpr char kFreeEntry[] = "0000000000 65535 f\r\n";
+constexpr int kOffsetDigits = 10;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerMinute = 60;
+
+/// Old object number to new; an absent number is written as null.
+using Renumbering = std::unordered_map<int, int>;
+
+class ValueWriter
+{
+public:
+    ValueWriter(QByteArray& out, const Renumbering* renumbering)
+        : m_out(out)
+        , m_renumbering(renumbering)
+    {
+    }
+
+    void write(const Value& value);
+    /// A stream dictionary whose first Length (or a last one, when it has none) is the byte count.
+    void writeStreamDictionary(const Value& dict, qint64 length);
+
+private:
+    void writeName(const QByteArray& name);
+    void writeLiteralString(const QByteArray& bytes);
+    void writeHexString(const QByteArray& bytes);
+    void writeReference(int number);
+    void writeEntry(const QByteArray& key, const Value& value);
+
+    QByteArray& m_out;
+    const Renumbering* m_renumbering;
+};
+
+void ValueWriter::write(const Value& value)
+{
+    switch (value.kind) {
+    case Value::Null:
+        m_out.append("null");
+        break;
+    case Value::Bool:
+    case Value::Number:
+    case Value::Keyword:
+        m_out.append(value.text);
+        break;
+    case Value::String:
+        value.hex ? writeHexString(value.text) : writeLiteralString(value.text);
+        break;
+    case Value::Name:
+        writeName(value.text);
+        break;
+    case Value::Array:
+        m_out.append('[');
+        for (size_t i = 0; i < value.items.size(); ++i) {
+            if (i > 0)
+                m_out.append(' ');
+            write(value.items[i]);
+        }
+        m_out.append(']');
+        break;
+    case Value::Dictionary:
+        m_out.append("<<");
+        for (const auto& [key, item] : value.entries)
+            writeEntry(key, item);
+        m_out.append("\n>>");
+        break;
+    case Value::Reference:
+        writeReference(value.objectNumber);
+        break;
+    }
+}
+
+void ValueWriter::writeStreamDictionary(const Value& dict, qint64 length)
+{
+    const Value lengthValue = Value::integer(length);
+    bool lengthWritten = false;
+    m_out.append("<<");
+    for (const auto& [key, item] : dict.entries) {
+        const bool isLength = !lengthWritten && key == "Length";
+        writeEntry(key, isLength ? lengthValue : item);
+        lengthWritten = lengthWritten || isLength;
+    }
+    if (!lengthWritten)
+        writeEntry("Length", lengthValue);
+    m_out.append("\n>>");
+}
+
+void ValueWriter::writeEntry(const QByteArray& key, const Value& value)
+{
+    m_out.append('\n');
+    writeName(key);
+    m_out.append(' ');
+    write(value);
+}
+
+void ValueWriter::writeName(const QByteArray& name)
+{
+    m_out.append('/');
+    for (const char c : name) {
+        const uchar b = uchar(c);
+        if (c == '#' || !isRegular(c) || b < 0x21 || b > 0x7E)
+            m_out.append('#').append(kHexDigits[b >> 4]).append(kHexDigits[b & 0xF]);
+        else
+            m_out.append(c);
+    }
+}
+
+void ValueWriter::writeLiteralString(const QByteArray& bytes)
+{
+    m_out.append('(');
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (c == '(' || c == ')' || c == '\\')
+            m_out.append('\\').append(c);
+        else if (b < 0x20 || b >= 0x7F)
+            m_out.append('\\').append(char('0' + (b >> 6))).append(char('0' + ((b >> 3) & 7))).append(char('0' + (b & 7)));
+        else
+            m_out.append(c);
+    }
+    m_out.append(')');
+}
+
+void ValueWriter::writeHexString(const QByteArray& bytes)
+{
+    m_out.append('<');
+    for (const char c : bytes)
+        m_out.append(kHexDigits[uchar(c) >> 4]).append(kHexDigits[uchar(c) & 0xF]);
+    m_out.append('>');
+}
+
+void ValueWriter::writeReference(int number)
+{
+    if (m_renumbering) {
+        const auto it = m_renumbering->find(number);
+        if (it == m_renumbering->end()) {
+            m_out.append("null");
+            return;
+        }
+        number = it->second;
+    }
+    m_out.append(QByteArray::number(number)).append(" 0 R");
+}
+
+/// Pushes every reference inside a value, depth first in order.
+void pushReferences(const Value& value, std::vector<int>& stack)
+{
+    if (value.kind == Value::Reference)
+        stack.push_back(value.objectNumber);
+    for (const Value& item : value.items)
+        pushReferences(item, stack);
+    for (const auto& entry : value.entries)
+        pushReferences(entry.second, stack);
+}
+
+/// The objects reachable from the catalog and the information dictionary, ascending. A stream's
+/// Length is written as a direct number, so an object it refers to is not reached through it.
+std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
+{
+    std::vector<int> stack { root };
+    if (infoNumber > 0)
+        stack.push_back(infoNumber);
+    std::set<int> kept;
+    while (!stack.empty()) {
+        const int number = stack.back();
+        stack.pop_back();
+        const IndirectObject* obj = doc.object(number);
+        if (!obj || !kept.insert(number).second)
+            continue;
+        if (!obj->isStream) {
+            pushReferences(obj->value, stack);
+            continue;
+        }
+        bool lengthSkipped = false;
+        for (const auto& [key, item] : obj->value.entries) {
+            if (!lengthSkipped && key == "Length")
+                lengthSkipped = true;
+            else
+                pushReferences(item, stack);
+        }
+    }
+    return { kept.begin(), kept.end() };
+}
+
+QByteArray paddedOffset(qint64 offset)
+{
+    return QByteArray::number(offset).rightJustified(kOffsetDigits, '0');
+}
+
+Value trailerFor(const Renumbering& renumbering, int root, int infoNumber, const QByteArray& id1,
+    const QByteArray& id2)
+{
+    Value trailer = Value::dictionary();
+    trailer.set("Size", Value::integer(qint64(renumbering.size()) + 1));
+    const auto rootIt = renumbering.find(root);
+    trailer.set("Root", Value::reference(rootIt == renumbering.end() ? 0 : rootIt->second));
+    const auto infoIt = infoNumber > 0 ? renumbering.find(infoNumber) : renumbering.end();
+    if (infoIt != renumbering.end())
+        trailer.set("Info", Value::reference(infoIt->second));
+    if (!id1.isEmpty())
+        trailer.set("ID", Value::array({ Value::string(id1, true), Value::string(id2, true) }));
+    return trailer;
+}
+
+QString utcOffsetText(const QDateTime& time, QChar separator, bool closing)
+{
+    const int offset = time.offsetFromUtc();
+    const int seconds = std::abs(offset);
+    const QString hours = QString::number(seconds / kSecondsPerHour).rightJustified(2, u'0');
+    const QString minutes = QString::number(seconds % kSecondsPerHour / kSecondsPerMinute).rightJustified(2, u'0');
+    QString text = (offset < 0 ? u"-" : u"+") + hours + separator + minutes;
+    if (closing)
+        text += separator;
+    return text;
+}
+
+} // namespace
+
+void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr).write(value); }
+
+QByteArray writeDocument(
+    const Document& doc, const QByteArray& version, int infoNumber, const QByteArray& id1, const QByteArray& id2)
+{
+    const int root = doc.rootNumber();
+    const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
+    Renumbering renumbering;
+    qint64 streamBytes = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        renumbering[kept[i]] = int(i + 1);
+        streamBytes += doc.object(kept[i])->stream.size();
+    }
+
+    QByteArray out;
+    out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
+    out.append("%PDF-").append(version).append('\n').append(kBinaryComment);
+    ValueWriter writer(out, &renumbering);
+    std::vector<qint64> offsets;
+    offsets.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const IndirectObject& obj = *doc.object(kept[i]);
+        offsets.push_back(out.size());
+        out.append(QByteArray::number(qint64(i + 1))).append(" 0 obj\n");
+        if (obj.isStream) {
+            writer.writeStreamDictionary(obj.value, obj.stream.size());
+            out.append("\nstream\n").append(obj.stream).append("\nendstream");
+        } else {
+            writer.write(obj.value);
+        }
+        out.append("\nendobj\n");
+    }
+
+    const qint64 tableOffset = out.size();
+    out.append("xref\n0 ").append(QByteArray::number(qint64(kept.size()) + 1)).append('\n').append(kFreeEntry);
+    for (const qint64 offset : offsets)
+        out.append(paddedOffset(offset)).append(" 00000 n\r\n");
+    out.append("trailer\n");
+    writeValue(out, trailerFor(renumbering, root, infoNumber, id1, id2));
+    out.append("\nstartxref\n").append(QByteArray::number(tableOffset)).append("\n%%EOF\n");
+    return out;
+}
+
+QString pdfDate(const QDateTime& time)
+{
+    return u"D:" + time.toString(u"yyyyMMddHHmmss") + utcOffsetText(time, u'\'', true);
+}
+
+QString xmpDate(const QDateTime& time)
+{
+    return time.toString(u"yyyy-MM-ddTHH:mm:ss") + utcOffsetText(time, u':', false);
+}
+
+} // namespace qv::io::pdf

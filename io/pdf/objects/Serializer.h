@@ -1,0 +1,24 @@
+#pragma once
+
+#include "io/pdf/objects/Document.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace qv::io::pdf {
+
+/// Appends the text form of a value. Names are written with #xx escapes for '#' and for every byte
+/// that is not regular, so any name bytes make a valid file.
+void writeValue(QByteArray& out, const Value& value);
+
+/// The document as a complete classic PDF file (see Document::write).
+QByteArray writeDocument(
+    const Document& doc, const QByteArray& version, int infoNumber, const QByteArray& id1, const QByteArray& id2);
+
+/// A PDF date: "D:yyyyMMddHHmmss" and the offset from UTC as +HH'mm'.
+QString pdfDate(const QDateTime& time);
+/// An XMP date: "yyyy-MM-ddTHH:mm:ss" and the offset from UTC as +HH:mm.
+QString xmpDate(const QDateTime& time);
+
+} // namespace qv::io::pdf

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace qv::io::pdf {
+
+/// One PDF value. Numbers, names and keywords keep the bytes that spell them; references carry no
+/// generation (every reference means generation 0).
+struct Value
+{
+    /// The kinds of value; the numbers are stable.
+    enum Kind : qint32 {
+        Null = 0, ///< also what a default-constructed value is
+        Bool = 1, ///< `text` is "true" or "false"
+        Number = 2, ///< `text` holds the number as written
+        String = 3, ///< `text` holds the bytes, escapes resolved; `hex` tells the written form
+        Name = 4, ///< `text` holds the name's bytes without the slash, #xx escapes resolved
+        Array = 5, ///< `items`
+        Dictionary = 6, ///< `entries`
+        Reference = 7, ///< `objectNumber`
+        Keyword = 8, ///< `text` holds a bare word other than true, false and null (content operators, obj)
+    };
+
+    Kind kind = Null;
+    QByteArray text; ///< the bytes of a Bool, Number, String, Name or Keyword
+    bool hex = false; ///< a String written in hexadecimal form
+    qint32 objectNumber = 0; ///< the object a Reference names
+    std::vector<Value> items; ///< an Array's items in order
+    std::vector<std::pair<QByteArray, Value>> entries; ///< a Dictionary's entries in insertion order
+
+    /// A Bool.
+    static Value boolean(bool value);
+    /// A Number whose text is the decimal integer.
+    static Value integer(qint64 value);
+    /// A Number whose text is formatNumber of the value.
+    static Value number(double value);
+    /// A Name of the given bytes.
+    static Value name(const QByteArray& bytes);
+    /// A String of the given bytes.
+    static Value string(const QByteArray& bytes, bool hex = false);
+    /// A text string (named apart from the `text` bytes): Latin-1 when every code unit lies in 32..126, otherwise UTF-16BE with a byte order
+    /// mark, written in hexadecimal form.
+    static Value textString(const QString& text);
+    /// An Array taking the items.
+    static Value array(std::vector<Value> items);
+    /// An empty Dictionary.
+    static Value dictionary();
+    /// A Reference to an object number.
+    static Value reference(int number);
+
+    /// The value of the first entry with the key; null when there is none or this is no Dictionary.
+    const Value* get(const QByteArray& key) const;
+    Value* get(const QByteArray& key);
+    /// Replaces the first entry with the key, or appends one at the end.
+    void set(const QByteArray& key, Value value);
+    /// Removes the first entry with the key, keeping the order of the others.
+    void remove(const QByteArray& key);
+    /// True for an Array of exactly n Numbers.
+    bool isNumberArray(size_t n) const;
+    /// A String read as text: UTF-16BE after a byte order mark, else Latin-1; empty for other kinds.
+    QString toText() const;
+
+    bool isNull() const { return kind == Null; }
+    bool isName(const char* name) const { return kind == Name && text == name; }
+};
+
+/// The text of a real number as the PDF layer writes it: integers when within 1e-9, otherwise at most
+/// six decimals without trailing zeros; NaN and infinities give "0".
+QByteArray formatNumber(double value);
+
+} // namespace qv::io::pdf

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "io/pdf/objects/Value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace qv::io::pdf {
+
+/// One operator of a content stream with its operands.
+struct ContentOperation
+{
+    qint64 start = 0; ///< offset of the first operand, or of the operator when it has none
+    qint64 end = 0; ///< offset just past the operator
+    QByteArray op; ///< the operator, for example cm, Do, scn or '
+    std::vector<Value> operands;
+};
+
+/// Splits decoded content streams into operations.
+class ContentTokenizer
+{
+public:
+    /// Appends the content's operations in order; operands after the last operator are dropped. Fails
+    /// on a malformed value and on an inline image, with the reason in `error` when it is not null.
+    static bool tokenize(const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
+};
+
+} // namespace qv::io::pdf

@@ -1,0 +1,319 @@
+#include "io/pdf/parser/FileReader_p.h"
+
+#include "io/pdf/parser/PdfParser.h"
+
+#include <set>
+
+namespace qv::io::pdf {
+
+namespace {
+
+// Revisions followed back through Prev; more than any real file has, few enough to stay quick.
+constexpr int kMaxXrefSections = 4096;
+constexpr qsizetype kHeaderVersionLength = 3; // "1.4" after "%PDF-"
+
+const char* const kErrNoTable = "The PDF has no readable cross-reference table.";
+const char* const kErrNoObjects = "The PDF holds no objects.";
+const char* const kErrBadOffset = "The PDF has a bad object offset.";
+const char* const kErrBadObject = "Object %1 of the PDF could not be read.";
+const char* const kErrStreamLength = "The PDF has a stream of unknown length.";
+
+/// A stream whose bytes are cut out once every object is read (its Length may be a later object).
+struct PendingStream
+{
+    int number = 0;
+    qint64 start = 0;
+    Value length; ///< the dictionary's Length as written, Null when absent
+};
+
+/// The entries of one cross-reference section.
+struct XrefSection
+{
+    std::map<int, qint64> inUse; ///< object number to offset; a later entry replaces an earlier one
+    std::set<int> freed; ///< numbers with only free entries
+    Value trailer;
+};
+
+class FileReader
+{
+public:
+    FileReader(const QByteArray& data, Document& doc, bool repair)
+        : m_data(data)
+        , m_doc(doc)
+        , m_repair(repair)
+    {
+    }
+
+    bool read(QString* error);
+
+private:
+    bool readAll();
+    enum class Outcome { Done, Failed, NeedsScan };
+
+    void reset();
+    bool readXrefChain();
+    bool readXrefSection(qint64 offset, XrefSection& section) const;
+    void scanForObjects();
+    Outcome readObjects();
+    bool cutStreams();
+    qint64 declaredLength(const Value& length) const;
+    void completeTrailer();
+    bool fail(const QString& message);
+
+    const QByteArray& m_data;
+    Document& m_doc;
+    const bool m_repair;
+    std::map<int, qint64> m_offsets;
+    std::vector<PendingStream> m_streams;
+    QString m_error;
+};
+
+bool FileReader::fail(const QString& message)
+{
+    m_error = message;
+    return false;
+}
+
+void FileReader::reset()
+{
+    m_doc.objects.clear();
+    m_doc.nextNumber = 1;
+    m_streams.clear();
+}
+
+bool FileReader::read(QString* error)
+{
+    reset();
+    m_doc.trailer = Value();
+    m_doc.version = m_data.startsWith("%PDF-") ? m_data.mid(5, kHeaderVersionLength) : QByteArray("1.4");
+    const bool ok = readAll();
+    if (!ok && error)
+        *error = m_error;
+    return ok;
+}
+
+bool FileReader::readAll()
+{
+    const bool tableRead = readXrefChain();
+    if (!tableRead) {
+        if (!m_repair)
+            return fail(QString::fromLatin1(kErrNoTable));
+        scanForObjects();
+        if (m_offsets.empty())
+            return fail(QString::fromLatin1(kErrNoObjects));
+    }
+    Outcome outcome = readObjects();
+    if (outcome == Outcome::NeedsScan && m_repair && tableRead) {
+        // A readable table that points at the wrong place is damaged like an unreadable one.
+        reset();
+        scanForObjects();
+        if (m_offsets.empty())
+            return fail(QString::fromLatin1(kErrNoObjects));
+        outcome = readObjects();
+    }
+    if (outcome == Outcome::NeedsScan)
+        return fail(QString::fromLatin1(kErrBadOffset));
+    if (outcome == Outcome::Failed || !cutStreams())
+        return false;
+    completeTrailer();
+    return true;
+}
+
+bool FileReader::readXrefChain()
+{
+    const qint64 at = m_data.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    PdfParser parser(m_data, at + qint64(sizeof("startxref")) - 1);
+    bool ok = false;
+    qint64 offset = parser.readToken().toLongLong(&ok);
+    if (!ok)
+        return false;
+    std::set<qint64> seen;
+    std::set<int> decided;
+    m_offsets.clear();
+    for (int count = 0; count < kMaxXrefSections && seen.insert(offset).second; ++count) {
+        XrefSection section;
+        if (!readXrefSection(offset, section))
+            return false;
+        // Newest first: an entry of a later revision hides the same number's older entries.
+        for (const auto& [number, objectOffset] : section.inUse) {
+            if (decided.insert(number).second)
+                m_offsets[number] = objectOffset;
+        }
+        decided.insert(section.freed.begin(), section.freed.end());
+        if (count == 0)
+            m_doc.trailer = section.trailer;
+        const Value* prev = section.trailer.get("Prev");
+        if (!prev || prev->kind != Value::Number)
+            break;
+        offset = prev->text.toLongLong(&ok);
+        if (!ok)
+            break;
+    }
+    return true;
+}
+
+bool FileReader::readXrefSection(qint64 offset, XrefSection& section) const
+{
+    if (offset <= 0 || offset >= m_data.size())
+        return false;
+    PdfParser parser(m_data, offset);
+    if (parser.readToken() != "xref")
+        return false;
+    for (;;) {
+        const QByteArray token = parser.readToken();
+        if (token == "trailer")
+            return parser.parseValue(section.trailer) && section.trailer.kind == Value::Dictionary;
+        bool firstOk = false;
+        bool countOk = false;
+        const int first = token.toInt(&firstOk);
+        const int count = parser.readToken().toInt(&countOk);
+        if (!firstOk || !countOk || first < 0 || count < 0 || qint64(first) + count - 1 > kMaxObjectNumber)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            bool offsetOk = false;
+            const qint64 entryOffset = parser.readToken().toLongLong(&offsetOk);
+            const QByteArray generation = parser.readToken();
+            const QByteArray type = parser.readToken();
+            if (!offsetOk || generation.isEmpty() || type.isEmpty())
+                return false;
+            const int number = first + i;
+            if (number > 0 && type == "n") {
+                section.inUse[number] = entryOffset;
+                section.freed.erase(number);
+            } else if (number > 0 && type == "f" && !section.inUse.count(number)) {
+                section.freed.insert(number);
+            }
+        }
+    }
+}
+
+void FileReader::scanForObjects()
+{
+    m_offsets.clear();
+    const char* bytes = m_data.constData();
+    qint64 lineStart = 0;
+    qint64 scannedTo = 0;
+    qint64 lastParsedLine = -1;
+    for (qint64 hit = m_data.indexOf(" obj"); hit >= 0; hit = m_data.indexOf(" obj", hit + 4)) {
+        for (; scannedTo < hit; ++scannedTo) {
+            if (bytes[scannedTo] == '\r' || bytes[scannedTo] == '\n')
+                lineStart = scannedTo + 1;
+        }
+        // Every hit on one line reads the same words from its start.
+        if (lineStart == lastParsedLine)
+            continue;
+        lastParsedLine = lineStart;
+        PdfParser parser(m_data, lineStart);
+        bool numberOk = false;
+        bool generationOk = false;
+        const int number = parser.readToken().toInt(&numberOk);
+        parser.readToken().toInt(&generationOk);
+        if (numberOk && generationOk && number > 0 && number <= kMaxObjectNumber && parser.readToken() == "obj")
+            m_offsets[number] = lineStart;
+    }
+    m_doc.trailer = Value();
+    const qint64 trailer = m_data.lastIndexOf("trailer");
+    if (trailer >= 0) {
+        PdfParser parser(m_data, trailer + qint64(sizeof("trailer")) - 1);
+        Value value;
+        if (parser.parseValue(value) && value.kind == Value::Dictionary)
+            m_doc.trailer = std::move(value);
+    }
+}
+
+FileReader::Outcome FileReader::readObjects()
+{
+    PdfParser parser(m_data);
+    for (const auto& [number, offset] : m_offsets) {
+        if (offset < 0 || offset >= m_data.size())
+            return Outcome::NeedsScan;
+        parser.setPosition(offset);
+        bool numberOk = false;
+        bool generationOk = false;
+        const qint64 header = parser.readToken().toLongLong(&numberOk);
+        parser.readToken().toInt(&generationOk);
+        if (!numberOk || !generationOk || header != number || parser.readToken() != "obj")
+            return Outcome::NeedsScan;
+        IndirectObject obj;
+        if (!parser.parseValue(obj.value)) {
+            m_error = QString::fromLatin1(kErrBadObject).arg(number);
+            return Outcome::Failed;
+        }
+        parser.skipWhitespace();
+        if (m_data.mid(parser.position(), 6) == "stream") {
+            qint64 start = parser.position() + 6;
+            if (start < m_data.size() && m_data[start] == '\r')
+                ++start;
+            if (start < m_data.size() && m_data[start] == '\n')
+                ++start;
+            const Value* length = obj.value.get("Length");
+            m_streams.push_back({ number, start, length ? *length : Value() });
+            obj.isStream = true;
+        }
+        m_doc.objects[number] = std::move(obj);
+        m_doc.nextNumber = std::max(m_doc.nextNumber, number + 1);
+    }
+    return Outcome::Done;
+}
+
+qint64 FileReader::declaredLength(const Value& length) const
+{
+    const QByteArray* text = nullptr;
+    if (length.kind == Value::Number) {
+        text = &length.text;
+    } else if (length.kind == Value::Reference) {
+        const IndirectObject* target = m_doc.object(length.objectNumber);
+        text = target ? &target->value.text : nullptr;
+    }
+    if (!text)
+        return -1;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+bool FileReader::cutStreams()
+{
+    for (const PendingStream& pending : m_streams) {
+        const qint64 length = declaredLength(pending.length);
+        const qint64 remaining = m_data.size() - pending.start;
+        IndirectObject& obj = m_doc.objects[pending.number];
+        if (length >= 0 && length <= remaining) {
+            obj.stream = m_data.mid(pending.start, length);
+            continue;
+        }
+        const qint64 end = m_repair ? m_data.indexOf("endstream", pending.start) : -1;
+        if (end < 0)
+            return fail(QString::fromLatin1(kErrStreamLength));
+        qint64 cut = end;
+        while (cut > pending.start && (m_data[cut - 1] == '\r' || m_data[cut - 1] == '\n'))
+            --cut;
+        obj.stream = m_data.mid(pending.start, cut - pending.start);
+    }
+    return true;
+}
+
+void FileReader::completeTrailer()
+{
+    if (m_doc.trailer.kind == Value::Dictionary)
+        return;
+    m_doc.trailer = Value::dictionary();
+    for (const auto& [number, obj] : m_doc.objects) {
+        const Value* type = obj.value.get("Type");
+        if (type && type->isName("Catalog")) {
+            m_doc.trailer.set("Root", Value::reference(number));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool readPdfFile(const QByteArray& data, Document& document, QString* error, bool repair)
+{
+    return FileReader(data, document, repair).read(error);
+}
+
+} // namespace qv::io::pdf

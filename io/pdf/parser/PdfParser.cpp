@@ -1,0 +1,286 @@
+#include "io/pdf/parser/PdfParser.h"
+
+#include "io/pdf/parser/FileReader_p.h"
+
+#include <cstring>
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr int kMaxOctalDigits = 3;
+
+bool isNumberStart(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/// The byte a backslash escape stands for; -1 for the escapes that stand for nothing.
+int simpleEscape(char c)
+{
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    default:
+        return uchar(c);
+    }
+}
+
+} // namespace
+
+PdfParser::PdfParser(const QByteArray& data, qint64 position)
+    : m_data(&data)
+    , m_position(position)
+{
+}
+
+void PdfParser::skipWhitespace()
+{
+    const qint64 size = m_data->size();
+    const char* bytes = m_data->constData();
+    while (m_position < size) {
+        const char c = bytes[m_position];
+        if (c == '%') {
+            while (m_position < size && bytes[m_position] != '\r' && bytes[m_position] != '\n')
+                ++m_position;
+        } else if (isWhitespace(c)) {
+            ++m_position;
+        } else {
+            return;
+        }
+    }
+}
+
+QByteArray PdfParser::readToken()
+{
+    skipWhitespace();
+    const qint64 start = m_position;
+    const qint64 size = m_data->size();
+    while (m_position < size && isRegular((*m_data)[m_position]))
+        ++m_position;
+    return m_data->mid(start, m_position - start);
+}
+
+bool PdfParser::startsWith(const char* text) const
+{
+    const auto length = qint64(std::strlen(text));
+    return length <= m_data->size() - m_position && std::memcmp(m_data->constData() + m_position, text, length) == 0;
+}
+
+bool PdfParser::parseValue(Value& out) { return parseValueAt(out, 0); }
+
+bool PdfParser::parseValueAt(Value& out, int depth)
+{
+    skipWhitespace();
+    if (atEnd())
+        return false;
+    out = Value();
+    switch (peek()) {
+    case '<':
+        return startsWith("<<") ? parseDictionary(out, depth) : parseHexString(out);
+    case '[':
+        return parseArray(out, depth);
+    case '(':
+        parseLiteralString(out);
+        return true;
+    case '/':
+        parseName(out);
+        return true;
+    case '>':
+    case ']':
+    case '{':
+    case '}':
+    case ')':
+        return false;
+    default:
+        return parseWordOrNumber(out);
+    }
+}
+
+bool PdfParser::parseDictionary(Value& out, int depth)
+{
+    if (depth >= kMaxValueNesting)
+        return false;
+    m_position += 2;
+    out.kind = Value::Dictionary;
+    for (;;) {
+        skipWhitespace();
+        if (startsWith(">>")) {
+            m_position += 2;
+            return true;
+        }
+        Value key;
+        Value item;
+        if (!parseValueAt(key, depth + 1) || key.kind != Value::Name || !parseValueAt(item, depth + 1))
+            return false;
+        out.entries.emplace_back(std::move(key.text), std::move(item));
+    }
+}
+
+bool PdfParser::parseArray(Value& out, int depth)
+{
+    if (depth >= kMaxValueNesting)
+        return false;
+    ++m_position;
+    out.kind = Value::Array;
+    for (;;) {
+        skipWhitespace();
+        if (atEnd())
+            return false;
+        if (peek() == ']') {
+            ++m_position;
+            return true;
+        }
+        Value item;
+        if (!parseValueAt(item, depth + 1))
+            return false;
+        out.items.push_back(std::move(item));
+    }
+}
+
+bool PdfParser::parseHexString(Value& out)
+{
+    if (m_noHexCloseFrom >= 0 && m_position + 1 >= m_noHexCloseFrom)
+        return false;
+    const qint64 close = m_data->indexOf('>', m_position + 1);
+    if (close < 0) {
+        m_noHexCloseFrom = m_position + 1;
+        return false;
+    }
+    QByteArray digits;
+    digits.reserve(close - m_position);
+    for (qint64 i = m_position + 1; i < close; ++i) {
+        if (!isWhitespace((*m_data)[i]))
+            digits.append((*m_data)[i]);
+    }
+    if (digits.size() % 2 != 0)
+        digits.append('0');
+    m_position = close + 1;
+    out = Value::string(QByteArray::fromHex(digits), true);
+    return true;
+}
+
+void PdfParser::parseLiteralString(Value& out)
+{
+    const qint64 size = m_data->size();
+    const char* bytes = m_data->constData();
+    QByteArray text;
+    int nesting = 1;
+    ++m_position;
+    while (m_position < size) {
+        const char c = bytes[m_position++];
+        if (c == '(') {
+            ++nesting;
+        } else if (c == ')') {
+            if (--nesting == 0)
+                break;
+        } else if (c == '\\') {
+            if (m_position >= size)
+                break;
+            const char e = bytes[m_position++];
+            if (e == '\n')
+                continue;
+            if (e == '\r') {
+                if (m_position < size && bytes[m_position] == '\n')
+                    ++m_position;
+                continue;
+            }
+            if (e >= '0' && e <= '7') {
+                int code = e - '0';
+                for (int digits = 1; digits < kMaxOctalDigits && m_position < size; ++digits) {
+                    const char d = bytes[m_position];
+                    if (d < '0' || d > '7')
+                        break;
+                    code = code * 8 + (d - '0');
+                    ++m_position;
+                }
+                text.append(char(code & 0xFF));
+                continue;
+            }
+            text.append(char(simpleEscape(e)));
+            continue;
+        }
+        text.append(c);
+    }
+    out = Value::string(text, false);
+}
+
+void PdfParser::parseName(Value& out)
+{
+    ++m_position;
+    const qint64 size = m_data->size();
+    QByteArray name;
+    while (m_position < size && isRegular((*m_data)[m_position])) {
+        const char c = (*m_data)[m_position++];
+        const int high = c == '#' && m_position + 1 < size ? hexDigitValue((*m_data)[m_position]) : -1;
+        const int low = high >= 0 ? hexDigitValue((*m_data)[m_position + 1]) : -1;
+        if (low >= 0) {
+            name.append(char(high * 16 + low));
+            m_position += 2;
+        } else {
+            name.append(c);
+        }
+    }
+    out = Value::name(name);
+}
+
+bool PdfParser::parseWordOrNumber(Value& out)
+{
+    const QByteArray token = readToken();
+    if (token.isEmpty())
+        return false;
+    if (!isNumberStart(token[0])) {
+        if (token == "true" || token == "false") {
+            out = Value::boolean(token == "true");
+        } else if (token != "null") {
+            out.kind = Value::Keyword;
+            out.text = token;
+        }
+        return true;
+    }
+    out.kind = Value::Number;
+    out.text = token;
+    bool isInteger = false;
+    const qint64 number = token.toLongLong(&isInteger);
+    if (!isInteger)
+        return true;
+    const qint64 afterNumber = m_position;
+    bool isGeneration = false;
+    readToken().toInt(&isGeneration);
+    if (isGeneration) {
+        skipWhitespace();
+        const qint64 size = m_data->size();
+        if (m_position < size && peek() == 'R'
+            && (m_position + 1 == size || !isRegular((*m_data)[m_position + 1]))) {
+            ++m_position;
+            // A number no file can hold names no object, so it reads as null.
+            out = Value::reference(number >= 0 && number <= kMaxObjectNumber ? int(number) : 0);
+            return true;
+        }
+    }
+    m_position = afterNumber;
+    return true;
+}
+
+bool PdfParser::parseDocument(const QByteArray& data, Document& document, QString* error, bool repair)
+{
+    return readPdfFile(data, document, error, repair);
+}
+
+} // namespace qv::io::pdf

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "io/pdf/objects/Document.h"
+#include "io/pdf/objects/Syntax.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::io::pdf {
+
+/// Deepest nesting of arrays and dictionaries a value may have.
+inline constexpr int kMaxValueNesting = 256;
+
+/// A cursor that reads PDF syntax from a byte array it does not own.
+class PdfParser
+{
+public:
+    /// A cursor at the start of the data, which must outlive it and stay unchanged.
+    explicit PdfParser(const QByteArray& data, qint64 position = 0);
+    PdfParser(QByteArray&&, qint64 = 0) = delete; // would read a temporary after it is gone
+
+    /// Moves past whitespace and comments.
+    void skipWhitespace();
+    /// Skips whitespace, then returns the run of regular bytes there (empty at a delimiter or the end).
+    QByteArray readToken();
+    /// Reads one value; on success the position is just past it. Fails on a closing delimiter where a
+    /// value should begin, on an unterminated array, dictionary or hexadecimal string, on a dictionary
+    /// key that is no name, and on nesting deeper than kMaxValueNesting.
+    bool parseValue(Value& out);
+
+    /// Replaces the document's content with the file's objects and trailer. The cross-reference table
+    /// and the tables of earlier revisions it chains to are read, newest entry first; with `repair`, an
+    /// unreadable table, or one with a wrong offset, is rebuilt by scanning for objects, and streams of
+    /// unusable length end before "endstream". On failure `error` (when not null) gets the reason.
+    static bool parseDocument(const QByteArray& data, Document& document, QString* error, bool repair);
+
+    qint64 position() const { return m_position; }
+    void setPosition(qint64 position) { m_position = position; }
+    bool atEnd() const { return m_position >= m_data->size(); }
+    /// The byte at the position; only valid when not at the end.
+    char peek() const { return (*m_data)[m_position]; }
+    const QByteArray& data() const { return *m_data; }
+
+private:
+    bool parseValueAt(Value& out, int depth);
+    bool parseDictionary(Value& out, int depth);
+    bool parseArray(Value& out, int depth);
+    bool parseHexString(Value& out);
+    void parseLiteralString(Value& out);
+    void parseName(Value& out);
+    bool parseWordOrNumber(Value& out);
+    bool startsWith(const char* text) const;
+
+    const QByteArray* m_data;
+    qint64 m_position = 0;
+    // Where a search for the '>' that ends a hexadecimal string last found none: no later search can
+    // find one either, so damaged data with many '<' is not searched to its end each time.
+    qint64 m_noHexCloseFrom = -1;
+};
+
+} // namespace qv::io::pdf

@@ -1,0 +1,204 @@
+#include "io/pdf/objects/Serializer.h"
+#include "io/pdf/parser/PdfParser.h"
+
+#include "PdfTestSupport.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qv::io::pdf::Document;
+using qv::io::pdf::Value;
+
+QByteArray textOf(const Value& value)
+{
+    QByteArray out;
+    qv::io::pdf::writeValue(out, value);
+    return out;
+}
+
+TEST(SerializerTest, ValuesHaveTheirTextForms)
+{
+    Value dict = Value::dictionary();
+    dict.set("Type", Value::name("Page"));
+    dict.set("Kids", Value::array({ Value::reference(4), Value::integer(0) }));
+    const struct {
+        Value value;
+        QByteArray text;
+    } cases[] = {
+        { Value(), "null" },
+        { Value::boolean(false), "false" },
+        { Value::number(-0.5), "-0.5" },
+        { Value::string("", false), "()" },
+        { Value::string("\\(\t\xE9", false), "(\\\\\\(\\011\\351)" },
+        { Value::string("a)b\n\x7F", false), "(a\\)b\\012\\177)" },
+        { Value::string("\x01\xAB", true), "<01AB>" },
+        { Value::name("Page"), "/Page" },
+        // Names keep any bytes: what is no regular printable byte, and '#', is written as #xx.
+        { Value::name("Deep Red"), "/Deep#20Red" },
+        { Value::name("A#B"), "/A#23B" },
+        { Value::name("x(y)/z%"), "/x#28y#29#2Fz#25" },
+        { Value::name("Caf\xE9"), "/Caf#E9" },
+        { Value::name(""), "/" },
+        { Value::array({}), "[]" },
+        { Value::array({ Value::integer(1), Value::name("N"), Value::string("s") }), "[1 /N (s)]" },
+        { Value::dictionary(), "<<\n>>" },
+        { dict, "<<\n/Type /Page\n/Kids [4 0 R 0]\n>>" },
+        { Value::reference(12), "12 0 R" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(textOf(c.value), c.text);
+    }
+    Value keyword;
+    keyword.kind = Value::Keyword;
+    keyword.text = "cm";
+    EXPECT_EQ(textOf(keyword), "cm");
+}
+
+TEST(SerializerTest, NamesAndStringsSurviveARoundTrip)
+{
+    for (const QByteArray& bytes : { QByteArray("Deep Red"), QByteArray("A#20B"), QByteArray("\x01#\xFF/()<>", 8) }) {
+        for (const Value& value : { Value::name(bytes), Value::string(bytes, false), Value::string(bytes, true) }) {
+            const QByteArray text = textOf(value);
+            qv::io::pdf::PdfParser parser(text);
+            Value back;
+            ASSERT_TRUE(parser.parseValue(back)) << text.toStdString();
+            EXPECT_EQ(back.kind, value.kind);
+            EXPECT_EQ(back.text, bytes) << text.toStdString();
+        }
+    }
+}
+
+/// A document whose reachable objects are numbered 3, 7 and 12, with an object only an unreachable
+/// one refers to, and a stream whose Length is an indirect object.
+Document sparseDocument()
+{
+    Document doc;
+    Value catalog = Value::dictionary();
+    catalog.set("Type", Value::name("Catalog"));
+    catalog.set("Pages", Value::reference(7));
+    Value pages = Value::dictionary();
+    pages.set("Type", Value::name("Pages"));
+    pages.set("Kids", Value::array({ Value::reference(12) }));
+    pages.set("Count", Value::integer(1));
+    Value page = Value::dictionary();
+    page.set("Type", Value::name("Page"));
+    page.set("Parent", Value::reference(7));
+    page.set("MediaBox", Value::array({ Value::integer(0), Value::integer(0), Value::integer(100), Value::integer(50) }));
+    page.set("Contents", Value::reference(13));
+    page.set("Annots", Value::reference(99)); // no such object: written as null
+    Value content = Value::dictionary();
+    content.set("Length", Value::reference(14));
+    doc.objects[3] = { catalog, {}, false };
+    doc.objects[5] = { Value::array({ Value::reference(6) }), {}, false }; // unreachable
+    doc.objects[6] = { Value::integer(1), {}, false }; // reached only from 5
+    doc.objects[7] = { pages, {}, false };
+    doc.objects[12] = { page, {}, false };
+    doc.objects[13] = { content, "0 0 m 100 50 l S", true };
+    doc.objects[14] = { Value::integer(999), {}, false }; // the stream's old Length
+    Value trailer = Value::dictionary();
+    trailer.set("Root", Value::reference(3));
+    trailer.set("Size", Value::integer(15));
+    doc.trailer = trailer;
+    doc.nextNumber = 15;
+    return doc;
+}
+
+TEST(SerializerTest, WritesOnlyReachableObjectsDenselyRenumbered)
+{
+    const Document doc = sparseDocument();
+    const QByteArray written = doc.write("1.4", 0, QByteArray(), QByteArray());
+    const QByteArray expected = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"
+                                "1 0 obj\n<<\n/Type /Catalog\n/Pages 2 0 R\n>>\nendobj\n"
+                                "2 0 obj\n<<\n/Type /Pages\n/Kids [3 0 R]\n/Count 1\n>>\nendobj\n"
+                                "3 0 obj\n<<\n/Type /Page\n/Parent 2 0 R\n/MediaBox [0 0 100 50]\n/Contents 4 0 R"
+                                "\n/Annots null\n>>\nendobj\n"
+                                "4 0 obj\n<<\n/Length 16\n>>\nstream\n0 0 m 100 50 l S\nendstream\nendobj\n"
+                                "xref\n0 5\n0000000000 65535 f\r\n"
+                                "0000000015 00000 n\r\n"
+                                "0000000064 00000 n\r\n"
+                                "0000000121 00000 n\r\n"
+                                "0000000220 00000 n\r\n"
+                                "trailer\n<<\n/Size 5\n/Root 1 0 R\n>>\nstartxref\n286\n%%EOF\n";
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(doc.objects.size(), 7u); // the document itself is unchanged
+    EXPECT_EQ(doc.objects.at(13).value.get("Length")->kind, Value::Reference);
+
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(written, &report)) << report.toStdString();
+}
+
+TEST(SerializerTest, StreamLengthKeepsItsPlaceOrComesLast)
+{
+    Document doc;
+    Value withLength = Value::dictionary();
+    withLength.set("Length", Value::integer(0));
+    withLength.set("Filter", Value::name("FlateDecode"));
+    Value withoutLength = Value::dictionary();
+    withoutLength.set("Subtype", Value::name("XML"));
+    const int a = doc.add(withLength, qv::io::pdf::flateCompress("abc"), true);
+    const int b = doc.add(withoutLength, "xyz", true);
+    const int empty = doc.add(Value::dictionary(), {}, true);
+    Value catalog = Value::dictionary();
+    catalog.set("Type", Value::name("Catalog"));
+    catalog.set("Items", Value::array({ Value::reference(a), Value::reference(b), Value::reference(empty) }));
+    doc.trailer = Value::dictionary();
+    doc.trailer.set("Root", Value::reference(doc.add(catalog)));
+    const QByteArray written = doc.write("1.7", 0, {}, {});
+    EXPECT_TRUE(written.contains("1 0 obj\n<<\n/Length 11\n/Filter /FlateDecode\n>>\nstream\n"));
+    EXPECT_TRUE(written.contains("2 0 obj\n<<\n/Subtype /XML\n/Length 3\n>>\nstream\nxyz\nendstream"));
+    EXPECT_TRUE(written.contains("3 0 obj\n<<\n/Length 0\n>>\nstream\n\nendstream"));
+}
+
+TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)
+{
+    Document doc = sparseDocument();
+    Value info = Value::dictionary();
+    info.set("Producer", Value::textString(QStringLiteral("Test")));
+    const int infoNumber = doc.add(info); // referred to by nothing but the trailer
+
+    const QByteArray withInfo = doc.write("1.6", infoNumber, QByteArray(16, '\xAB'), QByteArray(16, '\x01'));
+    EXPECT_TRUE(withInfo.contains("5 0 obj\n<<\n/Producer (Test)\n>>\nendobj\n"));
+    const QByteArray trailer = "trailer\n<<\n/Size 6\n/Root 1 0 R\n/Info 5 0 R\n/ID [<" + QByteArray("AB").repeated(16)
+        + "> <" + QByteArray("01").repeated(16) + ">]\n>>";
+    EXPECT_TRUE(withInfo.contains(trailer));
+
+    const QByteArray missingInfo = doc.write("1.6", 77, {}, {});
+    EXPECT_FALSE(missingInfo.contains("/Info"));
+    EXPECT_FALSE(missingInfo.contains("/ID"));
+
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(withInfo, &report)) << report.toStdString();
+
+    // An empty document is still a complete file.
+    const QByteArray empty = Document().write("1.4", 0, {}, {});
+    EXPECT_TRUE(empty.endsWith("xref\n0 1\n0000000000 65535 f\r\ntrailer\n<<\n/Size 1\n/Root 0 0 R\n>>\nstartxref\n15\n%%EOF\n"));
+}
+
+TEST(SerializerTest, DatesCarryTheirOffsetFromUtc)
+{
+    const QDate date(2024, 3, 5);
+    const QTime time(7, 8, 9);
+    const struct {
+        int offsetSeconds;
+        const char* pdf;
+        const char* xmp;
+    } cases[] = {
+        { 3600, "D:20240305070809+01'00'", "2024-03-05T07:08:09+01:00" },
+        { -(5 * 3600 + 30 * 60), "D:20240305070809-05'30'", "2024-03-05T07:08:09-05:30" },
+        { 0, "D:20240305070809+00'00'", "2024-03-05T07:08:09+00:00" },
+        { 13 * 3600 + 45 * 60, "D:20240305070809+13'45'", "2024-03-05T07:08:09+13:45" },
+    };
+    for (const auto& c : cases) {
+        const QDateTime at(date, time, QTimeZone::fromSecondsAheadOfUtc(c.offsetSeconds));
+        EXPECT_EQ(qv::io::pdf::pdfDate(at), QString::fromLatin1(c.pdf));
+        EXPECT_EQ(qv::io::pdf::xmpDate(at), QString::fromLatin1(c.xmp));
+    }
+}
+
+} // namespace
