@@ -1,0 +1,175 @@
+// Transparency groups of the PDF paint engine, and the combined plates of a flattened area.
+
+#include "io/pdf/paint/Markers.h"
+#include "io/pdf/paint/PaintEngine_p.h"
+
+#include <QPageLayout>
+
+#include <algorithm>
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr double kGroupMargin = 2; // device units added around a group's bounds
+constexpr int kGroupResolution = 72; // one unit of the nested file is one point
+
+} // namespace
+
+void PaintDevice::Engine::pushSuppressed()
+{
+    auto frame = std::make_unique<GroupFrame>();
+    frame->kind = GroupFrame::Suppressed;
+    m_groups.push_back(std::move(frame));
+    ++m_suppressDepth;
+}
+
+bool PaintDevice::Engine::beginGroup(double opacity, int blend, const QRectF& bounds)
+{
+    const quint8 code = validBlend(blend);
+    if (opacity >= 1 && code == 0) {
+        m_groups.push_back(std::make_unique<GroupFrame>());
+        return false;
+    }
+    const QRectF deviceBounds = settings().transform.mapRect(bounds).adjusted(
+        -kGroupMargin, -kGroupMargin, kGroupMargin, kGroupMargin);
+    if (mode() == Analyze) {
+        if (!bounds.isNull())
+            markTransparency(deviceBounds, 0);
+        m_groups.push_back(std::make_unique<GroupFrame>());
+        return true;
+    }
+    if (m_suppressDepth > 0 || settings().flatten || !m_target || !m_resources) {
+        pushSuppressed();
+        return true;
+    }
+    auto frame = std::make_unique<GroupFrame>();
+    frame->previousTarget = m_target;
+    frame->savedBaseTransform = m_baseTransform;
+    frame->opacity = std::clamp(opacity, 0.0, 1.0);
+    frame->blend = code;
+    const bool opened = mode() == PaintDevice::Pdf ? beginPdfGroup(*frame) : beginRasterGroup(*frame, deviceBounds);
+    if (!opened || (mode() != PaintDevice::Pdf && bounds.isNull())) {
+        pushSuppressed();
+        return true;
+    }
+    m_target = frame->painter.get();
+    m_clipDirty = true;
+    m_transformDirty = true;
+    m_groups.push_back(std::move(frame));
+    return true;
+}
+
+bool PaintDevice::Engine::beginPdfGroup(GroupFrame& frame)
+{
+    frame.kind = GroupFrame::PdfFile;
+    frame.size = settings().size;
+    frame.buffer = std::make_unique<QBuffer>();
+    frame.buffer->open(QIODevice::WriteOnly);
+    frame.writer = std::make_unique<QPdfWriter>(frame.buffer.get());
+    frame.writer->setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    frame.writer->setColorModel(QPdfWriter::ColorModel::CMYK);
+    frame.writer->setResolution(kGroupResolution);
+    frame.writer->setPageLayout(QPageLayout(QPageSize(frame.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF()));
+    frame.painter = std::make_unique<QPainter>();
+    return frame.painter->begin(frame.writer.get());
+}
+
+bool PaintDevice::Engine::beginRasterGroup(GroupFrame& frame, const QRectF& deviceBounds)
+{
+    frame.kind = GroupFrame::Raster;
+    const QPaintDevice* targetDevice = m_target->device();
+    const QRect area = m_baseTransform.mapRect(deviceBounds).toAlignedRect()
+        & QRect(0, 0, targetDevice->width(), targetDevice->height());
+    if (area.isEmpty())
+        return false;
+    frame.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame.image.isNull())
+        return false;
+    frame.image.fill(Qt::transparent);
+    frame.origin = area.topLeft();
+    frame.painter = std::make_unique<QPainter>(&frame.image);
+    m_baseTransform = m_baseTransform * QTransform::fromTranslate(-frame.origin.x(), -frame.origin.y());
+    return true;
+}
+
+void PaintDevice::Engine::endGroup()
+{
+    if (m_groups.empty())
+        return;
+    std::unique_ptr<GroupFrame> frame = std::move(m_groups.back());
+    m_groups.pop_back();
+    switch (frame->kind) {
+    case GroupFrame::PassThrough:
+        return;
+    case GroupFrame::Suppressed:
+        --m_suppressDepth;
+        return;
+    case GroupFrame::Raster:
+        endRasterGroup(*frame);
+        break;
+    case GroupFrame::PdfFile:
+        endPdfGroup(*frame);
+        break;
+    }
+    m_clipDirty = true;
+    m_transformDirty = true;
+}
+
+void PaintDevice::Engine::endRasterGroup(GroupFrame& frame)
+{
+    frame.painter->end();
+    m_target = frame.previousTarget;
+    m_baseTransform = frame.savedBaseTransform;
+    m_target->save();
+    m_target->setWorldTransform(QTransform());
+    m_target->setClipping(false);
+    m_target->setOpacity(frame.opacity);
+    m_target->setCompositionMode(compositionFromBlend(frame.blend));
+    m_target->drawImage(frame.origin, frame.image);
+    m_target->restore();
+}
+
+void PaintDevice::Engine::endPdfGroup(GroupFrame& frame)
+{
+    frame.painter->end();
+    frame.painter.reset();
+    frame.writer.reset(); // completes the nested file in the buffer
+    const int index = m_resources->addGroup({ frame.buffer->data(), frame.size, frame.opacity, frame.blend });
+    m_target = frame.previousTarget;
+    m_baseTransform = frame.savedBaseTransform;
+    m_target->save();
+    m_target->setWorldTransform(QTransform());
+    if (settings().clip.isEmpty())
+        m_target->setClipping(false);
+    else
+        m_target->setClipPath(settings().clip, Qt::ReplaceClip);
+    m_target->setOpacity(1);
+    m_target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintMarker(m_target, QRectF(QPointF(0, 0), frame.size), index, groupMarker);
+    m_target->restore();
+}
+
+QByteArray combinePlates(const QImage& cmyPass, const QImage& kPass)
+{
+    if (cmyPass.isNull() || cmyPass.size() != kPass.size())
+        return {};
+    const QImage cmy = cmyPass.convertToFormat(QImage::Format_ARGB32);
+    const QImage k = kPass.convertToFormat(QImage::Format_ARGB32);
+    QByteArray bytes(qsizetype(cmy.width()) * cmy.height() * 4, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (int y = 0; y < cmy.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(cmy.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(k.constScanLine(y));
+        for (int x = 0; x < cmy.width(); ++x) {
+            *out++ = char(255 - qRed(a[x]));
+            *out++ = char(255 - qGreen(a[x]));
+            *out++ = char(255 - qBlue(a[x]));
+            *out++ = char(255 - qRed(b[x]));
+        }
+    }
+    return bytes;
+}
+
+} // namespace qv::io::pdf
