@@ -25,12 +25,14 @@ struct Value
         Keyword = 8, ///< `text` holds a bare word other than true, false and null (content operators, obj)
     };
 
+    struct Entry;
+
     Kind kind = Null;
     QByteArray text; ///< the bytes of a Bool, Number, String, Name or Keyword
     bool hex = false; ///< a String written in hexadecimal form
     qint32 objectNumber = 0; ///< the object a Reference names
     std::vector<Value> items; ///< an Array's items in order
-    std::vector<std::pair<QByteArray, Value>> entries; ///< a Dictionary's entries in insertion order
+    std::vector<Entry> entries; ///< a Dictionary's key and value pairs in insertion order
 
     /// A Bool.
     static Value boolean(bool value);
@@ -66,6 +68,20 @@ struct Value
 
     bool isNull() const { return kind == Null; }
     bool isName(const char* name) const { return kind == Name && text == name; }
+};
+
+/// One key and value of a dictionary; the key is the name without its slash.
+struct Value::Entry
+{
+    Entry() = default;
+    Entry(QByteArray key, Value value)
+        : first(std::move(key))
+        , second(std::move(value))
+    {
+    }
+
+    QByteArray first;
+    Value second;
 };
 
 /// The text of a real number as the PDF layer writes it: integers when within 1e-9, otherwise at most
