@@ -310,6 +310,19 @@ TEST(PdfGroupsTest, RasterGroupsCompositeWithTheirOpacity)
     EXPECT_NEAR(cmy.pixelColor(30, 30).red(), 128, 1);
     EXPECT_EQ(cmy.pixelColor(80, 80), QColor(Qt::white));
 
+    // A group without bounds has nothing to paint into: its content is left out, and what follows
+    // lands where it belongs.
+    const QImage unbounded = rasterPass(PaintDevice::RasterCmy, resources, [&](QPainter& p, PaintDevice& device) {
+        qv::render::GroupRequest request = group(0.5);
+        request.bounds = QRectF();
+        ASSERT_TRUE(device.beginGroup(request));
+        p.fillRect(QRectF(0, 0, 100, 100), qv::io::pdf::markerColor(qv::io::pdf::colorMarker, cyan, 1));
+        device.endGroup();
+        p.fillRect(QRectF(60, 60, 10, 10), qv::io::pdf::markerColor(qv::io::pdf::colorMarker, cyan, 1));
+    });
+    EXPECT_EQ(unbounded.pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_EQ(unbounded.pixelColor(65, 65), QColor(0, 255, 255));
+
     // The analysis records a group's bounds, widened by 2.
     PaintDevice::Settings s;
     s.mode = PaintDevice::Analyze;

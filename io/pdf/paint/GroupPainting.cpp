@@ -48,8 +48,10 @@ bool PaintDevice::Engine::beginGroup(double opacity, int blend, const QRectF& bo
     frame->savedBaseTransform = m_baseTransform;
     frame->opacity = std::clamp(opacity, 0.0, 1.0);
     frame->blend = code;
-    const bool opened = mode() == PaintDevice::Pdf ? beginPdfGroup(*frame) : beginRasterGroup(*frame, deviceBounds);
-    if (!opened || (mode() != PaintDevice::Pdf && bounds.isNull())) {
+    // A raster group needs an area to paint into.
+    const bool opened = mode() == PaintDevice::Pdf ? beginPdfGroup(*frame)
+                                                   : !bounds.isNull() && beginRasterGroup(*frame, deviceBounds);
+    if (!opened) {
         pushSuppressed();
         return true;
     }
