@@ -219,6 +219,10 @@ TEST(PdfTexturesTest, TexturedFillsAreRasterizedWithinThePixelCap)
     EXPECT_EQ(qv::io::pdf::textureRasterSize(QRectF(0, 0, 10000, 10000), 300), QSize(6325, 6325));
     EXPECT_EQ(qv::io::pdf::textureRasterSize(QRectF(0, 0, 72, 36), 300), QSize(300, 150));
     EXPECT_EQ(qv::io::pdf::textureRasterSize(QRectF(0, 0, 0.001, 50), 300), QSize(1, 209));
+    // Thin areas and absurd resolutions stay within the cap too.
+    const QSize thin = qv::io::pdf::textureRasterSize(QRectF(0, 0, 2e7, 1e-9), 1e6);
+    EXPECT_LE(qint64(thin.width()) * thin.height(), 40000000);
+    EXPECT_EQ(qv::io::pdf::textureRasterSize(QRectF(0, 0, 72, 36), std::nan("")), QSize(300, 150));
 
     qv::test::TableResources resources;
     QImage tile(4, 4, QImage::Format_RGB32);

@@ -13,6 +13,7 @@ namespace {
 const char* const kProfileKey = "qv.icc"; // the ICC profile an image's pixels are in
 const char* const kShadowKey = "qv.shadow"; // on shadow masks: the colour-table index of their colour
 constexpr double kImageMargin = 1;
+constexpr double kDefaultTextureResolution = 300; // pixels per inch when the run gives no usable one
 constexpr int kCropMarginBefore = 2; // pixels kept beyond the visible part, for resampling
 constexpr int kCropMarginAfter = 1;
 // A crop pays only when it drops at least a fifth of the pixels.
@@ -76,11 +77,21 @@ QImage colouredMask(const QImage& mask, const QColor& color)
 
 QSize textureRasterSize(const QRectF& area, double resolution)
 {
-    double scale = resolution / kPointsPerInch;
+    double scale = (resolution > 0 && std::isfinite(resolution) ? resolution : kDefaultTextureResolution) / kPointsPerInch;
     const double pointArea = area.width() * area.height();
     if (pointArea * scale * scale > kMaxTexturePixels)
         scale = std::sqrt(kMaxTexturePixels / pointArea);
-    return { std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))) };
+    double width = std::clamp(std::ceil(area.width() * scale), 1.0, kMaxTexturePixels);
+    double height = std::clamp(std::ceil(area.height() * scale), 1.0, kMaxTexturePixels);
+    // An area thinner than a pixel is raised to one, which can pass the cap many times over: shorten
+    // its long side. (Rounding both sides up passes it by a few pixels at most, which is kept.)
+    if (width * height > kMaxTexturePixels && std::min(area.width(), area.height()) * scale < 1) {
+        if (width >= height)
+            width = std::max(1.0, std::floor(kMaxTexturePixels / height));
+        else
+            height = std::max(1.0, std::floor(kMaxTexturePixels / width));
+    }
+    return { int(width), int(height) };
 }
 
 void PaintDevice::Engine::drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags)
