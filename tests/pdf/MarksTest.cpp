@@ -1,7 +1,13 @@
 #include "io/pdf/marks/PrinterMarks.h"
 
+#include "PdfTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextItem>
 
 #include <gtest/gtest.h>
@@ -211,6 +217,39 @@ TEST(PrinterMarksTest, PageInformationJoinsWhatIsThere)
     qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim, {}, {});
     qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim, {}, [](const qv::core::ColorValue&) { return QColor(); });
     EXPECT_TRUE(none.lines.empty());
+}
+
+TEST(PrinterMarksTest, EveryMarkOnAPdfSheet)
+{
+    PrinterMarks marks;
+    marks.crop = marks.bleed = marks.registration = marks.colorBars = marks.pageInformation = true;
+    const double extent = marks.marksExtent(9);
+    const QRectF trim(extent, extent, 300, 200);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(300 + 2 * extent, 200 + 2 * extent), QPageSize::Point),
+            QPageLayout::Portrait, {}));
+        QPainter painter(&writer);
+        painter.fillRect(trim.adjusted(-9, -9, 9, 9), QColor::fromCmykF(0, 0.2, 0.1, 0));
+        painter.fillRect(trim, QColor::fromCmykF(0.05, 0, 0, 0));
+        qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim.adjusted(-9, -9, 9, 9),
+            { QStringLiteral("Brochure"), QStringLiteral("iv"), QStringLiteral("2024-03-05 07:08"), QString() },
+            [](const qv::core::ColorValue& v) {
+                return v.space == qv::core::ColorSpace::registration ? QColor::fromCmykF(1, 1, 1, 1)
+                                                                      : QColor::fromCmykF(v.c[0], v.c[1], v.c[2], v.c[3]);
+            });
+    }
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(buffer.data(), &report)) << report.toStdString();
+    QDir().mkpath(qv::test::outputFolder());
+    QFile file(qv::test::outputFolder() + u"/printer-marks.pdf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
 }
 
 } // namespace
