@@ -11,7 +11,7 @@
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "model/story/TextAttributes.h"
 #include "text/compose/ShapedTextCache.h"

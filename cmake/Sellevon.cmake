@@ -33,7 +33,7 @@ set(QV_UNITY_ALONE
     model/operations/GeometryOperations.cpp
     model/operations/PageOperations.cpp
     model/operations/TableFormatting.cpp
-    model/story/ParaProps.cpp
+    model/ParaProps.cpp
     text/query/HitTesting.cpp)
 
 # qv_add_layer(NAME [LINKS libs...]): one static library per layer from the

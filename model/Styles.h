@@ -4,9 +4,9 @@
 // set from its `basedOn` parent.
 
 #include "core/Id.h"
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/ObjectProps.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "model/format/ClipboardPayload.h"
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/operations/OperationTypes.h"
+#include "model/document/OperationTypes.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/operations/OperationTypes.h"
+#include "model/document/OperationTypes.h"
 
 #include <QList>
 #include <QObject>
@@ -16,12 +16,10 @@
 
 namespace qv::model {
 
-struct CellOptions;
 struct LoadReport;
 struct ObjectsFragment;
 struct StoryFragment;
 struct TableFragment;
-struct TableOptions;
 enum class StyleKind : int;
 
 /// Text as it enters a story: every line break (CR LF, CR, LF) becomes one paragraph

@@ -5,7 +5,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/PageObject.h"
 #include "model/story/Story.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/StyleSheet.h"
 #include "model/Table.h"
 #include "model/story/TextChunk.h"
 

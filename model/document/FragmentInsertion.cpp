@@ -3,7 +3,7 @@
 #include "model/document/Draft.h"
 #include "model/snapshot/IdRemap.h"
 #include "model/story/Story.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
 #include "model/TableLimits.h"
 
 #include <QSet>

@@ -3,9 +3,9 @@
 // Puts fragments into a draft under fresh ids, with styles resolved by name.
 
 #include "core/Id.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/story/StoryText.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/StyleSheet.h"
 #include "model/story/TextAttributes.h"
 
 #include <QHash>

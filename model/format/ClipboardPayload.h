@@ -4,7 +4,7 @@
 // of the document file. A payload read fails only on its envelope; everything below it
 // is read leniently and silently, and cleaned when the fragment is pasted.
 
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 
 #include <QByteArray>
 #include <QJsonValue>

@@ -4,10 +4,10 @@
 #include "model/format/JsonEncoding.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordIds.h"
+#include "model/snapshot/RecordLookup.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/story/Story.h"
-#include "model/operations/StyleListHelpers.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,6 +23,36 @@ using qv::core::Id;
 using qv::core::kNoId;
 
 namespace {
+
+/// Follows the based-on links of each style and cuts the first link of every chain that ends in a
+/// missing style or a repeat. Styles sharing an id resolve to the last of them, as lookups by walk do.
+template<typename Style>
+void repairChains(QList<Style>& styles)
+{
+    QHash<Id, qsizetype> indexById;
+    for (qsizetype i = 0; i < styles.size(); ++i)
+        indexById.insert(styles.at(i).id, i);
+
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        QSet<Id> visited { styles.at(i).id };
+        Id parent = styles.at(i).basedOn;
+        bool broken = false;
+        while (parent != kNoId) {
+            const auto found = indexById.constFind(parent);
+            if (visited.contains(parent) || found == indexById.constEnd()) {
+                broken = true;
+                break;
+            }
+            visited.insert(parent);
+            parent = styles.at(found.value()).basedOn;
+        }
+        if (broken) {
+            JsonReadContext::warn(
+                QStringLiteral("style \"%1\": based-on chain repaired").arg(styles.at(i).name));
+            styles[i].basedOn = kNoId;
+        }
+    }
+}
 
 /// Whether the counter could have handed out `id`; ids at or past its end get fresh ones.
 bool isInCounterRange(Id id)
@@ -1019,6 +1049,21 @@ private:
 void repairDocument(DocumentData& data)
 {
     Repair(data).run();
+}
+
+void repairBasedOnChains(QList<ParagraphStyle>& styles)
+{
+    repairChains(styles);
+}
+
+void repairBasedOnChains(QList<CharacterStyle>& styles)
+{
+    repairChains(styles);
+}
+
+void repairBasedOnChains(QList<ObjectStyle>& styles)
+{
+    repairChains(styles);
 }
 
 } // namespace qv::model

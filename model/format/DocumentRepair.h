@@ -2,6 +2,10 @@
 
 // Load-time repair: makes a freshly read snapshot consistent before anyone sees it.
 
+#include "model/Styles.h"
+
+#include <QList>
+
 namespace qv::model {
 
 class DocumentData;
@@ -11,5 +15,12 @@ class DocumentData;
 /// deeper than kMaxNestingDepth, ids in range and a next id above every id in use. Warnings go to the
 /// installed reader context; never fails.
 void repairDocument(DocumentData& data);
+
+/// Clears the parent of every paragraph style whose based-on chain breaks or loops, with a warning.
+void repairBasedOnChains(QList<ParagraphStyle>& styles);
+/// Clears the parent of every character style whose based-on chain breaks or loops, with a warning.
+void repairBasedOnChains(QList<CharacterStyle>& styles);
+/// Clears the parent of every object style whose based-on chain breaks or loops, with a warning.
+void repairBasedOnChains(QList<ObjectStyle>& styles);
 
 } // namespace qv::model

@@ -5,7 +5,7 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/TableLimits.h"
 #include "model/geometry/ObjectGeometry.h"

@@ -9,9 +9,9 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
-#include "model/operations/OperationTypes.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/Fragments.h"
+#include "model/document/OperationTypes.h"
+#include "model/fragments/StyleSheet.h"
 
 #include <QHash>
 #include <QSet>

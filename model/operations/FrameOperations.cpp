@@ -5,7 +5,7 @@
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/geometry/ImageFitting.h"
 #include "model/geometry/ObjectGeometry.h"
 

@@ -6,7 +6,7 @@
 #include "model/document/DraftHelpers.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "model/story/TextAttributes.h"
 

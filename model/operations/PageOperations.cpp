@@ -5,8 +5,8 @@
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/Fragments.h"
+#include "model/fragments/StyleSheet.h"
 #include "model/snapshot/RecordLookup.h"
 
 #include <QHash>

@@ -4,7 +4,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
-#include "model/format/JsonEncoding.h"
 #include "model/story/Story.h"
 
 #include <QHash>
@@ -16,36 +15,6 @@ using qv::core::Id;
 using qv::core::kNoId;
 
 namespace {
-
-/// Follows the based-on links of each style and cuts the first link of every chain that ends in a
-/// missing style or a repeat. Styles sharing an id resolve to the last of them, as lookups by walk do.
-template<typename Style>
-void repairChains(QList<Style>& styles)
-{
-    QHash<Id, qsizetype> indexById;
-    for (qsizetype i = 0; i < styles.size(); ++i)
-        indexById.insert(styles.at(i).id, i);
-
-    for (qsizetype i = 0; i < styles.size(); ++i) {
-        QSet<Id> visited { styles.at(i).id };
-        Id parent = styles.at(i).basedOn;
-        bool broken = false;
-        while (parent != kNoId) {
-            const auto found = indexById.constFind(parent);
-            if (visited.contains(parent) || found == indexById.constEnd()) {
-                broken = true;
-                break;
-            }
-            visited.insert(parent);
-            parent = styles.at(found.value()).basedOn;
-        }
-        if (broken) {
-            JsonReadContext::warn(
-                QStringLiteral("style \"%1\": based-on chain repaired").arg(styles.at(i).name));
-            styles[i].basedOn = kNoId;
-        }
-    }
-}
 
 /// Rewrites each entry of a style or swatch list whose references change.
 template<typename Record>
@@ -128,21 +97,6 @@ QString uniqueStyleName(const DocumentData& data, StyleKind kind, const QString&
 QString Document::uniqueStyleName(StyleKind kind, const QString& proposal) const
 {
     return qv::model::uniqueStyleName(*data(), kind, proposal);
-}
-
-void repairBasedOnChains(QList<ParagraphStyle>& styles)
-{
-    repairChains(styles);
-}
-
-void repairBasedOnChains(QList<CharacterStyle>& styles)
-{
-    repairChains(styles);
-}
-
-void repairBasedOnChains(QList<ObjectStyle>& styles)
-{
-    repairChains(styles);
 }
 
 } // namespace qv::model

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the style and swatch operations and by load-time repair: list lookups and moves,
-// style name proposals, the document-wide rewrite of style and swatch references and based-on chain repair.
+// style name proposals and the document-wide rewrite of style and swatch references.
 
 #include "core/Id.h"
 #include "model/snapshot/IdRemap.h"
@@ -65,12 +65,5 @@ void applyIdRemap(Draft& draft, const IdRemap& remap);
 /// The proposal trimmed (the kind's default name when blank), numbered on while a style of the kind
 /// has exactly that name. An unknown kind gets the trimmed proposal as it is.
 QString uniqueStyleName(const DocumentData& data, StyleKind kind, const QString& proposal);
-
-/// Clears the parent of every paragraph style whose based-on chain breaks or loops, with a warning.
-void repairBasedOnChains(QList<ParagraphStyle>& styles);
-/// Clears the parent of every character style whose based-on chain breaks or loops, with a warning.
-void repairBasedOnChains(QList<CharacterStyle>& styles);
-/// Clears the parent of every object style whose based-on chain breaks or loops, with a warning.
-void repairBasedOnChains(QList<ObjectStyle>& styles);
 
 } // namespace qv::model

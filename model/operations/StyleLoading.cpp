@@ -4,7 +4,7 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/StyleSheet.h"
 
 #include <algorithm>
 #include <utility>

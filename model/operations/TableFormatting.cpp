@@ -4,9 +4,10 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectGeometry.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
+#include "model/operations/TableEditing.h"
 
 #include <algorithm>
 #include <cmath>

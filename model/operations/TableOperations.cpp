@@ -3,7 +3,8 @@
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
+#include "model/operations/TableEditing.h"
 
 #include <algorithm>
 
@@ -71,6 +72,14 @@ void appendStoryText(Draft& draft, Id targetId, const Story& source)
 }
 
 } // namespace
+
+Table* writableTable(Draft& draft, qv::core::Id id)
+{
+    Table* table = draft.table(id);
+    if (table && table->cells.size() != table->rows.size() * table->columnWidths.size())
+        normalizeTable(*table);
+    return table;
+}
 
 void unmergeCellAt(Draft& draft, Table& table, int row, int column)
 {

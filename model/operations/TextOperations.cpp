@@ -3,7 +3,7 @@
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 

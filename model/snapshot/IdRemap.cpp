@@ -1,10 +1,10 @@
 #include "model/snapshot/IdRemap.h"
 
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/DocumentSettings.h"
 #include "model/ObjectProps.h"
 #include "model/PageObject.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "model/Styles.h"
 #include "model/Swatch.h"

@@ -7,10 +7,10 @@
 #include "core/CharFormat.h"
 #include "core/Id.h"
 #include "core/ParaFormat.h"
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/ObjectAppearance.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/TextAttributes.h"
 
 #include <QHash>

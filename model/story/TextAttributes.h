@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Id.h"
-#include "model/story/CharProps.h"
-#include "model/story/ParaProps.h"
+#include "model/CharProps.h"
+#include "model/ParaProps.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectFactory.h"
-#include "model/operations/OperationTypes.h"
+#include "model/document/OperationTypes.h"
 #include "model/TableLimits.h"
 #include "DocumentBuilder.h"
 

@@ -3,7 +3,7 @@
 #include "model/format/JsonEncoding.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
 
 #include <gtest/gtest.h>
 

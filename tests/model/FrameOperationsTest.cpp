@@ -1,6 +1,6 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/geometry/ImageFitting.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/geometry/ObjectGeometry.h"

@@ -1,7 +1,7 @@
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/ObjectAppearance.h"
 #include "model/ObjectProps.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/TextAttributes.h"
 
 #include <gtest/gtest.h>

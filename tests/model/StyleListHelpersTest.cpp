@@ -2,6 +2,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/document/Draft.h"
 #include "model/format/JsonEncoding.h"
+#include "model/format/DocumentRepair.h"
 #include "model/operations/StyleListHelpers.h"
 #include "DocumentBuilder.h"
 

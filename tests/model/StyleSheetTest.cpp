@@ -1,6 +1,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
-#include "model/document/StyleSheet.h"
+#include "model/fragments/StyleSheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
 
 #include <gtest/gtest.h>
 

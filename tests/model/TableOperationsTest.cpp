@@ -1,6 +1,7 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/operations/TableGrid.h"
+#include "model/TableGrid.h"
+#include "model/operations/TableEditing.h"
 #include "tests/model/TableTestDocument.h"
 #include "RefusalCheck.h"
 

@@ -1,6 +1,6 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"

@@ -8,7 +8,7 @@
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/document/FragmentInsertion.h"
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 

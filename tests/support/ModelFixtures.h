@@ -2,7 +2,7 @@
 
 // Fixtures shared by the model tests: small documents, property sets and signal counters.
 
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"

@@ -2,7 +2,7 @@
 
 #include "model/geometry/ObjectFactory.h"
 #include "model/story/PageNumbering.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 

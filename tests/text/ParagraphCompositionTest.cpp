@@ -1,6 +1,6 @@
 #include "ComposeFixture.h"
 
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"

@@ -1,7 +1,7 @@
 #include "ComposeFixture.h"
 
 #include "model/geometry/ObjectGeometry.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 
 #include <QLineF>

@@ -1,7 +1,7 @@
 #include "ComposeFixture.h"
 
 #include "model/snapshot/ChangeSet.h"
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/layout/DocumentLayout_p.h"

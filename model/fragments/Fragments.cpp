@@ -1,4 +1,4 @@
-#include "model/document/Fragments.h"
+#include "model/fragments/Fragments.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/IdRemap.h"

@@ -1,6 +1,4 @@
-#include "model/operations/TableGrid.h"
-
-#include "model/document/Draft.h"
+#include "model/TableGrid.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,14 +20,6 @@ bool isQuarterTurn(int rotation)
 bool containsCell(const Table& table, int row, int column)
 {
     return row >= 0 && column >= 0 && row < table.rows.size() && column < table.columnWidths.size();
-}
-
-Table* writableTable(Draft& draft, qv::core::Id id)
-{
-    Table* table = draft.table(id);
-    if (table && table->cells.size() != table->rows.size() * table->columnWidths.size())
-        normalizeTable(*table);
-    return table;
 }
 
 void normalizeTable(Table& table)

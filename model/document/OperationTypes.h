@@ -3,6 +3,8 @@
 // Argument types of Document operations.
 
 #include "core/Id.h"
+#include "core/Sides.h"
+#include "model/Table.h"
 #include "model/geometry/TransformMath.h"
 
 #include <QPointF>
@@ -45,6 +47,39 @@ struct PastePlacement
     QPointF offset; ///< added to the objects' page-relative positions, in points
     qv::core::Id layer = qv::core::kNoId; ///< receiving layer; 0 or an unknown one: the default layer
     bool layersByName = false; ///< put each object on the layer named like its fragment layer, when found
+};
+
+/// Cell options to apply over a range of cells; unset fields are left as they are.
+struct CellOptions
+{
+    std::optional<qv::core::Sides> insets;
+    std::optional<CellVerticalAlign> verticalAlign;
+    std::optional<int> rotation; ///< degrees; any value, reduced to a quarter turn
+    std::optional<qv::core::Id> fillSwatch;
+    std::optional<double> fillTint; ///< percent
+    std::optional<BorderLine> top; ///< top line of the range's first row
+    std::optional<BorderLine> bottom; ///< bottom line of the range's last row
+    std::optional<BorderLine> left; ///< left line of the range's first column
+    std::optional<BorderLine> right; ///< right line of the range's last column
+    std::optional<BorderLine> innerHorizontal; ///< lines between the range's rows
+    std::optional<BorderLine> innerVertical; ///< lines between the range's columns
+};
+
+/// Table-wide options; unset fields are left as they are.
+struct TableOptions
+{
+    std::optional<int> headerRows;
+    std::optional<int> footerRows;
+    std::optional<double> spaceBefore;
+    std::optional<double> spaceAfter;
+    std::optional<BorderLine> border;
+    std::optional<AlternatingFills> alternating;
+    std::optional<int> alternatingFirstCount;
+    std::optional<qv::core::Id> alternatingFirstSwatch;
+    std::optional<double> alternatingFirstTint;
+    std::optional<int> alternatingSecondCount;
+    std::optional<qv::core::Id> alternatingSecondSwatch;
+    std::optional<double> alternatingSecondTint;
 };
 
 } // namespace qv::model

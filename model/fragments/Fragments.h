@@ -4,11 +4,11 @@
 // page objects and tables, with the styles and swatches they use.
 
 #include "core/Id.h"
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 #include "model/ImageLink.h"
 #include "model/PageObject.h"
-#include "model/story/ParaProps.h"
-#include "model/document/StyleSheet.h"
+#include "model/ParaProps.h"
+#include "model/fragments/StyleSheet.h"
 #include "model/Table.h"
 #include "model/story/TextChunk.h"
 

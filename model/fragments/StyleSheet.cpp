@@ -1,4 +1,4 @@
-#include "model/document/StyleSheet.h"
+#include "model/fragments/StyleSheet.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"

@@ -1,4 +1,4 @@
-#include "model/story/ParaProps.h"
+#include "model/ParaProps.h"
 
 namespace qv::model {
 

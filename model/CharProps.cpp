@@ -1,4 +1,4 @@
-#include "model/story/CharProps.h"
+#include "model/CharProps.h"
 
 #include "model/PropertyValues.h"
 
