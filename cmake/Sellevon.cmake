@@ -1,8 +1,8 @@
 # Shared build settings and helpers for every target of the project.
 
-# Warnings and sanitizers apply to the project's own targets only.
+# Warnings and sanitizers apply to the project's own targets only; a warning stops the build.
 add_library(qv_build_options INTERFACE)
-target_compile_options(qv_build_options INTERFACE -Wall -Wextra -Wshadow
+target_compile_options(qv_build_options INTERFACE -Wall -Wextra -Wshadow -Werror
     $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
 target_compile_definitions(qv_build_options INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
@@ -23,18 +23,12 @@ set(QV_PCH_HEADERS
     <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
     <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QObject> <memory> <optional> <vector>)
 
-# Sources per unity batch: larger batches save more but rebuild more after an edit.
-set(QV_UNITY_BATCH 8)
-# Sources whose unnamed-namespace helpers share a name with another source's: a unity batch
-# would hold both definitions, so these compile on their own.
-set(QV_UNITY_ALONE
-    io/image/PsdReader.cpp
-    model/format/DocumentRepair.cpp
-    model/operations/GeometryOperations.cpp
-    model/operations/PageOperations.cpp
-    model/operations/TableFormatting.cpp
-    model/ParaProps.cpp
-    text/query/HitTesting.cpp)
+# Sources per unity batch: larger batches save more but rebuild more after an edit. Batches are
+# cut from the sorted file list, so any two sources of a library may meet in one: file-local
+# names (unnamed namespaces, statics) must be unique across the whole library, and a helper two
+# sources need lives once in a header. Configuring with -DQV_UNITY_BATCH=0 (one batch per
+# library) shows every clash at once.
+set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
 
 # qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
 # sources of the calling folder and its subfolders, usable as qv::NAME.
@@ -63,9 +57,6 @@ function(qv_add_layer name)
     # Sources compiled together share the instantiation and code generation of the inline
     # templates they all use, which is most of a source's compile time.
     set_target_properties(qv_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
-    foreach(source IN LISTS QV_UNITY_ALONE)
-        set_source_files_properties(${PROJECT_SOURCE_DIR}/${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endforeach()
 endfunction()
 
 # qv_add_test(NAME LINKS libs...): one GoogleTest program from the sources of the

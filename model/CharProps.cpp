@@ -10,7 +10,7 @@ namespace {
 
 /// Calls `f(propsField, formatField)` for every field that the resolved format holds as is.
 template<typename F>
-void forEachFormatField(F&& f)
+void forEachCharFormatField(F&& f)
 {
     f(&CharProps::fontFamily, &CharFormat::fontFamily);
     f(&CharProps::fontStyle, &CharFormat::fontStyle);
@@ -56,9 +56,9 @@ void forEachColorField(F&& f)
 
 /// Calls `f(field)` for every field of the set.
 template<typename F>
-void forEachField(F&& f)
+void forEachCharField(F&& f)
 {
-    forEachFormatField([&](auto field, auto) { f(field); });
+    forEachCharFormatField([&](auto field, auto) { f(field); });
     forEachColorField(f);
 }
 
@@ -66,7 +66,7 @@ void forEachField(F&& f)
 
 void CharProps::overlay(const CharProps& other)
 {
-    forEachField([&](auto field) {
+    forEachCharField([&](auto field) {
         if (other.*field)
             this->*field = other.*field;
     });
@@ -74,7 +74,7 @@ void CharProps::overlay(const CharProps& other)
 
 void CharProps::unset(const CharProps& which)
 {
-    forEachField([&](auto field) {
+    forEachCharField([&](auto field) {
         if (which.*field)
             (this->*field).reset();
     });
@@ -83,13 +83,13 @@ void CharProps::unset(const CharProps& which)
 bool CharProps::isEmpty() const
 {
     bool empty = true;
-    forEachField([&](auto field) { empty = empty && !(this->*field); });
+    forEachCharField([&](auto field) { empty = empty && !(this->*field); });
     return empty;
 }
 
 void CharProps::applyTo(CharFormat& format) const
 {
-    forEachFormatField([&](auto field, auto target) {
+    forEachCharFormatField([&](auto field, auto target) {
         if (this->*field)
             format.*target = *(this->*field);
     });
@@ -100,7 +100,7 @@ CharProps defaultCharProps()
     // The plain fields take the default format's values, so the two can't drift apart.
     const CharFormat defaults;
     CharProps props;
-    forEachFormatField([&](auto field, auto source) { props.*field = defaults.*source; });
+    forEachCharFormatField([&](auto field, auto source) { props.*field = defaults.*source; });
     props.fillSwatch = kBlackSwatch;
     props.fillTint = 100;
     props.strokeSwatch = kNoneSwatch;

@@ -8,7 +8,7 @@ namespace {
 
 /// Calls `f(propsField, formatField)` for every field that the resolved format holds as is.
 template<typename F>
-void forEachFormatField(F&& f)
+void forEachParaFormatField(F&& f)
 {
     f(&ParaProps::alignment, &ParaFormat::alignment);
     f(&ParaProps::leftIndent, &ParaFormat::leftIndent);
@@ -65,9 +65,9 @@ void forEachFormatField(F&& f)
 
 /// Calls `f(field)` for every field of the set.
 template<typename F>
-void forEachField(F&& f)
+void forEachParaField(F&& f)
 {
-    forEachFormatField([&](auto field, auto) { f(field); });
+    forEachParaFormatField([&](auto field, auto) { f(field); });
     f(&ParaProps::ruleAbove);
     f(&ParaProps::ruleBelow);
 }
@@ -76,7 +76,7 @@ void forEachField(F&& f)
 
 void ParaProps::overlay(const ParaProps& other)
 {
-    forEachField([&](auto field) {
+    forEachParaField([&](auto field) {
         if (other.*field)
             this->*field = other.*field;
     });
@@ -84,7 +84,7 @@ void ParaProps::overlay(const ParaProps& other)
 
 void ParaProps::unset(const ParaProps& which)
 {
-    forEachField([&](auto field) {
+    forEachParaField([&](auto field) {
         if (which.*field)
             (this->*field).reset();
     });
@@ -93,13 +93,13 @@ void ParaProps::unset(const ParaProps& which)
 bool ParaProps::isEmpty() const
 {
     bool empty = true;
-    forEachField([&](auto field) { empty = empty && !(this->*field); });
+    forEachParaField([&](auto field) { empty = empty && !(this->*field); });
     return empty;
 }
 
 void ParaProps::applyTo(ParaFormat& format) const
 {
-    forEachFormatField([&](auto field, auto target) {
+    forEachParaFormatField([&](auto field, auto target) {
         if (this->*field)
             format.*target = *(this->*field);
     });
@@ -110,7 +110,7 @@ ParaProps defaultParaProps()
     // The plain fields take the default format's values, so the two can't drift apart.
     const ParaFormat defaults;
     ParaProps props;
-    forEachFormatField([&](auto field, auto source) { props.*field = defaults.*source; });
+    forEachParaFormatField([&](auto field, auto source) { props.*field = defaults.*source; });
     props.ruleAbove = ParaRule();
     props.ruleBelow = ParaRule();
     return props;

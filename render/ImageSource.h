@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace qv::model {
-struct DocumentData;
+class DocumentData;
 struct ImageLink;
 } // namespace qv::model
 

@@ -3,6 +3,7 @@
 #include "color/Profile.h"
 
 #include "io/Inflate.h"
+#include "io/image/ImageBytes.h"
 #include "io/image/PsdReader.h"
 
 #include <QMap>
@@ -17,12 +18,9 @@ namespace qv::io {
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
 constexpr double kCmPerInch = 2.54;
 constexpr qint64 kMaxIccInflated = qint64(64) << 20; // a PNG profile beyond 64 MiB is a bomb, not a profile
 
-quint16 be16(const char* p) { return qFromBigEndian<quint16>(p); }
-quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
 quint16 le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
 qint32 le32s(const char* p) { return qFromLittleEndian<qint32>(p); }

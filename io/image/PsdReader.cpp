@@ -1,6 +1,8 @@
 #include "io/image/PsdReader.h"
 
 #include "io/image/ImageBudget.h"
+#include "io/image/ImageBytes.h"
+#include "io/image/ImageFormat.h"
 
 #include <QtEndian>
 
@@ -14,13 +16,11 @@ namespace {
 
 constexpr qint64 kHeaderBytes = 26; // signature, version, reserved, channels, height, width, depth, mode
 constexpr int kMaxChannels = 56; // the format's own limit
-constexpr quint32 kMaxSide = 300000; // PSB's limit; PSD files are read with the same bound
+constexpr quint32 kMaxPsdSide = 300000; // PSB's limit; PSD files are read with the same bound
 constexpr quint16 kResolutionResource = 1005;
 constexpr quint16 kAlphaNamesResource = 1006;
 constexpr quint16 kIccProfileResource = 1039;
-constexpr double kMaxResolution = 100000; // pixels per inch; anything above is a damaged resource
 constexpr double kFixedOne = 65536.0; // resolutions are 16.16 fixed point
-constexpr double kMetresPerInch = 0.0254;
 
 // One PackBits run of 2 bytes yields at most 128 bytes: a row needs at least this many bytes per 128.
 constexpr qint64 kPackBitsMaxRun = 128;
@@ -39,10 +39,6 @@ const char kNoComposite[] = "The Photoshop file has no flattened image. "
                             "Save it with \"Maximize Compatibility\" turned on.";
 const char kUnsupportedCompression[] = "The flattened image of the Photoshop file uses an unsupported "
                                        "compression.";
-
-quint16 be16(const char* p) { return qFromBigEndian<quint16>(p); }
-quint32 be32(const char* p) { return qFromBigEndian<quint32>(p); }
-quint64 be64(const char* p) { return qFromBigEndian<quint64>(p); }
 
 bool isResourceSignature(const char* p)
 {
@@ -227,7 +223,7 @@ PsdHeader readPsdHeader(const char* data, qint64 length)
     const quint32 height = be32(data + 14);
     const quint32 width = be32(data + 18);
     if ((version != 1 && version != 2) || channels < 1 || channels > kMaxChannels || width < 1
-        || width > kMaxSide || height < 1 || height > kMaxSide) {
+        || width > kMaxPsdSide || height < 1 || height > kMaxPsdSide) {
         h.error = QLatin1String(kBadHeader);
         return h;
     }

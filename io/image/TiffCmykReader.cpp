@@ -48,7 +48,7 @@ enum Compression : quint32 {
 constexpr quint32 kSeparated = 5; // photometric interpretation of ink separations
 constexpr quint32 kMinSamples = 4;
 constexpr quint32 kMaxSamples = 64;
-constexpr quint32 kMaxSide = 300000;
+constexpr quint32 kMaxTiffSide = 300000;
 constexpr quint32 kChunky = 1;
 constexpr quint32 kNoPredictor = 1;
 constexpr quint32 kHorizontalPredictor = 2;
@@ -56,10 +56,10 @@ constexpr quint32 kAssociatedAlpha = 1;
 constexpr quint32 kUnassociatedAlpha = 2;
 constexpr qint64 kMaxRowBytes = qint64(1) << 31;
 // Values the directory's lists may hold over all its entries. An image we decode within the memory
-// budget has at most kMaxSide rows, so its strip offsets and byte counts need at most 2 * kMaxSide
+// budget has at most kMaxTiffSide rows, so its strip offsets and byte counts need at most 2 * kMaxTiffSide
 // values even at one row a strip; four times that leaves real files far below, yet a directory that
 // repeats a long list cannot keep the reader busy for minutes.
-constexpr qint64 kMaxDirectoryValues = 4 * 2 * qint64(kMaxSide);
+constexpr qint64 kMaxDirectoryValues = 4 * 2 * qint64(kMaxTiffSide);
 
 constexpr qint64 kCmykBytes = 4; // one Format_CMYK8888 pixel
 constexpr qint64 kAlphaBytes = 1; // one Format_Alpha8 pixel
@@ -238,7 +238,7 @@ CmykTiffImage decodeCmykTiff(const char* data, qint64 length)
         || t.compression == kDeflateOld || t.compression == kPackBits;
     if (t.photometric != kSeparated || t.samplesPerPixel < kMinSamples || t.samplesPerPixel > kMaxSamples
         || (depth != 8 && depth != 16) || t.tiled || t.planarConfiguration != kChunky || t.width < 1
-        || t.width > kMaxSide || t.height < 1 || t.height > kMaxSide || t.stripOffsets.isEmpty()
+        || t.width > kMaxTiffSide || t.height < 1 || t.height > kMaxTiffSide || t.stripOffsets.isEmpty()
         || t.stripOffsets.size() != t.stripByteCounts.size() || !compressionKnown
         || (t.predictor != kNoPredictor && t.predictor != kHorizontalPredictor))
         return fail(kUnsupported);

@@ -52,14 +52,6 @@ int readVersion(const QJsonValue& value)
     return static_cast<int>(number);
 }
 
-/// Ids in ascending order: record maps iterate in no particular order.
-template<typename Map> QList<qv::core::Id> sortedKeys(const Map& map)
-{
-    QList<qv::core::Id> ids = map.keys();
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 /// `absolutePath` relative to `dir`; empty when there is no relative way (another drive).
 QString relativeLinkPath(const QDir& dir, const QString& absolutePath)
 {
@@ -296,7 +288,7 @@ QByteArray writeDocument(const DocumentData& data, const QString& folder, QStrin
 
     const QDir dir(folder);
     QJsonArray objects;
-    for (const qv::core::Id id : sortedKeys(data.objects)) {
+    for (const qv::core::Id id : data.objects.sortedKeys()) {
         const std::shared_ptr<const PageObject> object = data.objects.value(id);
         if (folder.isEmpty() || object->image.link.absolutePath.isEmpty()) {
             objects.append(toJ(*object));
@@ -309,12 +301,12 @@ QByteArray writeDocument(const DocumentData& data, const QString& folder, QStrin
     body.insert(QLatin1String("objects"), objects);
 
     QJsonArray stories;
-    for (const qv::core::Id id : sortedKeys(data.stories))
+    for (const qv::core::Id id : data.stories.sortedKeys())
         stories.append(toJ(*data.stories.value(id)));
     body.insert(QLatin1String("stories"), stories);
 
     QJsonArray tables;
-    for (const qv::core::Id id : sortedKeys(data.tables))
+    for (const qv::core::Id id : data.tables.sortedKeys())
         tables.append(toJ(*data.tables.value(id)));
     body.insert(QLatin1String("tables"), tables);
 

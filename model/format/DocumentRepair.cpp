@@ -74,14 +74,6 @@ QString idText(Id id)
     return QString::number(id);
 }
 
-template<typename Record>
-QList<Id> sortedKeys(const RecordMap<Record>& map)
-{
-    QList<Id> keys = map.keys();
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 /// Follows the links `parentOf(id)` from each of `ids` and calls `cut(id)` with the smallest id of
 /// every loop met, so the caller can break it there; `parentOf` gives kNoId at a root and nothing
 /// for a missing record. Ids already walked are not walked again, and each cut is seen by the
@@ -239,7 +231,7 @@ private:
             return id;
         };
         const auto moveMapRecords = [&](auto& map) {
-            for (const Id old : sortedKeys(map)) {
+            for (const Id old : map.sortedKeys()) {
                 if (isInCounterRange(old))
                     continue;
                 auto copy = *map.value(old);
@@ -692,7 +684,7 @@ private:
 
     void repairTables()
     {
-        for (const Id id : sortedKeys(m_data.tables)) {
+        for (const Id id : m_data.tables.sortedKeys()) {
             Table table = *m_data.tables.value(id);
             if (cutTableToLimits(table)) {
                 warn(QStringLiteral("table %1 was too large and was cut to %2 rows and %3 columns")

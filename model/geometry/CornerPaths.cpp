@@ -10,8 +10,6 @@ namespace qv::model {
 
 namespace {
 
-/// Control-point factor of a cubic quarter circle: 4(√2 − 1)/3.
-constexpr double kKappa = 0.5522847498307936;
 /// Corner lengths at or below this draw no corner effect.
 constexpr double kMinCornerLength = 1e-9;
 

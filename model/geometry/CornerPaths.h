@@ -13,6 +13,9 @@
 
 namespace qv::model {
 
+/// Control-point factor of a cubic quarter circle or ellipse, 4(√2 − 1)/3 of the radius.
+inline constexpr double kKappa = 0.5522847498307936;
+
 /// Rectangle outline with an effect on each of its four corners.
 QPainterPath cornerRectPath(const QRectF& rect, const CornerOptions& corners);
 

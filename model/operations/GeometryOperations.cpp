@@ -4,9 +4,11 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
+#include "model/geometry/CornerPaths.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/geometry/TransformMath.h"
+#include "model/operations/RefusalTexts.h"
 
 #include <QPainterPath>
 #include <QSet>
@@ -20,11 +22,6 @@ using qv::core::Id;
 using qv::core::kNoId;
 
 namespace {
-
-const QString kNoSuchObject = QStringLiteral("No such object.");
-
-/// Bézier handle length of a quarter ellipse, as a fraction of its radius.
-constexpr double kKappa = 0.5522847498307936;
 
 /// The object of that id unless it is a group; null with the refusal message otherwise.
 const PageObject* ungroupedObject(Document::Edit& edit, Id id)

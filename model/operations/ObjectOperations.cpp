@@ -5,6 +5,7 @@
 #include "model/document/Draft.h"
 #include "model/document/DraftHelpers.h"
 #include "model/geometry/ObjectGeometry.h"
+#include "model/operations/RefusalTexts.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/ParaProps.h"
 #include "model/story/Story.h"
@@ -18,8 +19,6 @@ using qv::core::Id;
 using qv::core::kNoId;
 
 namespace {
-
-const QString kNoSuchObject = QStringLiteral("No such object.");
 
 /// The undo label of `addObject` for an object of `kind`.
 QString newObjectLabel(ObjectKind kind)

@@ -7,6 +7,7 @@
 #include "model/document/FragmentInsertion.h"
 #include "model/fragments/Fragments.h"
 #include "model/fragments/StyleSheet.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordLookup.h"
 
 #include <QHash>
@@ -94,9 +95,7 @@ void followPageOrigins(Draft& draft, const PageOrigins& before)
     if (displacement.isEmpty())
         return;
 
-    QList<Id> ids = draft.data.objects.keys();
-    std::sort(ids.begin(), ids.end());
-    for (Id id : ids) {
+    for (Id id : draft.data.objects.sortedKeys()) {
         const auto object = draft.data.objects.value(id);
         if (!object || object->group != qv::core::kNoId || object->container != qv::core::kNoId
             || object->anchorStory != qv::core::kNoId)
@@ -132,17 +131,6 @@ void deletePageContents(Draft& draft, const QList<Id>& pages)
     }
 }
 
-/// A new page with the document's margins and columns.
-Page newPage(Draft& draft, Id master)
-{
-    Page page;
-    page.id = draft.newId();
-    page.margins = draft.data.settings.margins;
-    page.columns = draft.data.settings.columns;
-    page.master = master;
-    return page;
-}
-
 /// Options for copying objects of whole pages onto their copies within the document.
 InsertOptions pageCopyOptions(const QHash<Id, Id>& pageMap)
 {
@@ -172,7 +160,7 @@ QList<Id> Document::insertPages(int at, int count, Id master)
         at = pageCount;
     QList<Id> result;
     for (int i = 0; i < count; ++i) {
-        const Page page = newPage(draft, master);
+        const Page page = pageWithDefaults(draft.newId(), master, draft.data.settings);
         draft.data.pages.insert(at + i, page);
         result.append(page.id);
     }
@@ -392,7 +380,7 @@ Id Document::createMaster(const QString& prefix, const QString& name, Id basedOn
     }
     const int pageCount = draft.data.settings.facingPages ? 2 : 1;
     for (int i = 0; i < pageCount; ++i)
-        master.pages.append(newPage(draft, qv::core::kNoId));
+        master.pages.append(pageWithDefaults(draft.newId(), qv::core::kNoId, draft.data.settings));
     draft.data.masters.append(master);
     draft.data.invalidatePageCache();
     if (!edit.commit(QStringLiteral("New Master")))

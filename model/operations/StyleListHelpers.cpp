@@ -61,9 +61,7 @@ void applyIdRemap(Draft& draft, const IdRemap& remap)
         if (remapIds(probe, remap))
             remapIds(*draft.story(id), remap);
     }
-    QList<Id> tableIds = draft.data.tables.keys();
-    std::sort(tableIds.begin(), tableIds.end());
-    for (const Id id : tableIds) {
+    for (const Id id : draft.data.tables.sortedKeys()) {
         Table probe = *draft.data.tables.value(id);
         if (remapIds(probe, remap))
             remapIds(*draft.table(id), remap);

@@ -8,6 +8,7 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/TableGrid.h"
 #include "model/operations/TableEditing.h"
+#include "model/operations/RefusalTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ namespace qv::model {
 using qv::core::Id;
 
 namespace {
-
-const QString kNoSuchTable = QStringLiteral("No such table.");
 
 /// Width of a table made from text that no frame column gives a width to, in points.
 constexpr double kDefaultConvertedTableWidth = 400;
@@ -36,7 +35,7 @@ int quarterTurn(int degrees)
 }
 
 /// Appends `piece` to `into`, its runs made to cover exactly its text so later pieces line up.
-void appendStoryText(StoryText& into, const StoryText& piece)
+void appendStoryPiece(StoryText& into, const StoryText& piece)
 {
     const int offset = int(into.text.size());
     const int length = int(piece.text.size());
@@ -114,7 +113,7 @@ bool Document::setCellOptions(Id tableId, int row0, int col0, int row1, int col1
     if (!current)
         return edit.refuse(kNoSuchTable);
     if (!containsCell(*current, row0, col0) || !containsCell(*current, row1, col1))
-        return edit.refuse(QStringLiteral("No such cell."));
+        return edit.refuse(kNoSuchCell);
     if (options.fillSwatch && !d->current->swatch(*options.fillSwatch))
         return edit.refuse(QStringLiteral("No such swatch."));
 
@@ -166,7 +165,7 @@ bool Document::setColumnWidth(Id tableId, int first, int count, double width)
     if (!current)
         return edit.refuse(kNoSuchTable);
     if (count < 1 || first < 0 || qint64(first) + count > current->columnWidths.size())
-        return edit.refuse(QStringLiteral("No such column."));
+        return edit.refuse(kNoSuchColumn);
     // Not-a-number and infinite widths are refused with the rest: no layout can place them.
     if (!(width > 0) || !std::isfinite(width))
         return edit.refuse(QStringLiteral("The width must be positive."));
@@ -187,7 +186,7 @@ bool Document::setRowHeight(Id tableId, int first, int count, RowHeightMode mode
     if (!current)
         return edit.refuse(kNoSuchTable);
     if (count <= 0 || first < 0 || qint64(first) + count > current->rows.size())
-        return edit.refuse(QStringLiteral("No such row."));
+        return edit.refuse(kNoSuchRow);
 
     Draft& draft = edit.draft();
     Table* table = draft.table(tableId);
@@ -287,7 +286,7 @@ bool Document::convertTableToText(Id tableId, const QString& separator)
     QList<Id> cellStories;
     for (int i = 0; i < rows; ++i) {
         if (i > 0)
-            appendStoryText(text, rowBreak);
+            appendStoryPiece(text, rowBreak);
         bool firstInRow = true;
         for (int j = 0; j < columns; ++j) {
             const qsizetype index = qsizetype(i) * columns + j;
@@ -299,10 +298,10 @@ bool Document::convertTableToText(Id tableId, const QString& separator)
             if (cell.coveredByRow >= 0)
                 continue;
             if (!firstInRow)
-                appendStoryText(text, cellBreak);
+                appendStoryPiece(text, cellBreak);
             firstInRow = false;
             if (const Story* cellStory = d->current->story(cell.story))
-                appendStoryText(text, cellStory->extract(0, cellStory->length()));
+                appendStoryPiece(text, cellStory->extract(0, cellStory->length()));
         }
     }
 

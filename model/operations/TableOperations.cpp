@@ -5,6 +5,7 @@
 #include "model/document/Draft.h"
 #include "model/TableGrid.h"
 #include "model/operations/TableEditing.h"
+#include "model/operations/RefusalTexts.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace qv::model {
 using qv::core::Id;
 
 namespace {
-
-const QString kNoSuchTable = QStringLiteral("No such table.");
-const QString kNoSuchRow = QStringLiteral("No such row.");
-const QString kNoSuchColumn = QStringLiteral("No such column.");
-const QString kNoSuchCell = QStringLiteral("No such cell.");
 
 /// Smallest height or width a split leaves a row or column, in points.
 constexpr double kMinimumSplitSize = 1;
@@ -55,7 +51,7 @@ void insertCellColumns(Draft& draft, Table& table, int at, int count)
 }
 
 /// Appends the whole text of `source` to the story `targetId` as paragraphs of their own.
-void appendStoryText(Draft& draft, Id targetId, const Story& source)
+void appendStoryParagraphs(Draft& draft, Id targetId, const Story& source)
 {
     Story* target = draft.story(targetId);
     if (target->length() > 0) {
@@ -142,7 +138,7 @@ void mergeCellRange(Draft& draft, Table& table, int row0, int col0, int row1, in
             if (cell.story != qv::core::kNoId && cell.story != target) {
                 if (const std::shared_ptr<const Story> source = draft.data.stories.value(cell.story)) {
                     if (source->length() > 0)
-                        appendStoryText(draft, target, *source);
+                        appendStoryParagraphs(draft, target, *source);
                     draft.data.stories.remove(cell.story);
                 }
             }

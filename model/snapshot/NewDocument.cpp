@@ -51,8 +51,9 @@ constexpr ProcessColor kDigitalColors[] = {
     {"R=0 G=0 B=255", ColorSpace::rgb, {0, 0, 1, 0}},
 };
 
-/// A page with the settings' margins and columns and no size, section or spread link of its own.
-Page newPage(Id id, Id master, const DocumentSettings& settings)
+} // namespace
+
+Page pageWithDefaults(Id id, Id master, const DocumentSettings& settings)
 {
     Page page;
     page.id = id;
@@ -61,8 +62,6 @@ Page newPage(Id id, Id master, const DocumentSettings& settings)
     page.master = master;
     return page;
 }
-
-} // namespace
 
 DocumentData::DocumentData(const NewDocumentOptions& options)
     : DocumentData()
@@ -126,13 +125,13 @@ DocumentData::DocumentData(const NewDocumentOptions& options)
     // Facing pages get a second master page for the right-hand pages.
     const int masterPages = settings.facingPages ? 2 : 1;
     for (int i = 0; i < masterPages; ++i)
-        master.pages.append(newPage(next++, qv::core::kNoId, settings));
+        master.pages.append(pageWithDefaults(next++, qv::core::kNoId, settings));
     masters.append(master);
 
     const int documentPages = std::max(1, options.pages);
     pages.reserve(documentPages);
     for (int i = 0; i < documentPages; ++i)
-        pages.append(newPage(next++, master.id, settings));
+        pages.append(pageWithDefaults(next++, master.id, settings));
 
     nextId = next;
     revision = kNewDocumentRevision;

@@ -2,6 +2,7 @@
 
 #include "core/Id.h"
 #include "model/DocumentSettings.h"
+#include "model/PageRecords.h"
 #include "model/PropertyValues.h"
 
 namespace qv::model {
@@ -19,6 +20,9 @@ inline bool isBuiltInSwatch(qv::core::Id id)
 inline constexpr qv::core::Id kBasicGraphicsFrameStyle = 6;
 /// Built-in object style "[Basic Text Frame]".
 inline constexpr qv::core::Id kBasicTextFrameStyle = 7;
+
+/// A page with the settings' margins and columns and no size, section or spread link of its own.
+Page pageWithDefaults(qv::core::Id id, qv::core::Id master, const DocumentSettings& settings);
 
 /// What a new document is built from (see `DocumentData(const NewDocumentOptions&)`).
 struct NewDocumentOptions

@@ -167,16 +167,12 @@ const CharacterStyle* DocumentData::characterStyleByName(const QString& name) co
 
 QList<Id> DocumentData::objectIds() const
 {
-    QList<Id> ids = objects.keys();
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return objects.sortedKeys();
 }
 
 QList<Id> DocumentData::storyIds() const
 {
-    QList<Id> ids = stories.keys();
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return stories.sortedKeys();
 }
 
 Id DocumentData::containerOf(Id id) const

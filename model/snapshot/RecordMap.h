@@ -9,6 +9,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
@@ -200,6 +201,13 @@ public:
         result.reserve(m_size);
         for (auto it = cbegin(); it != cend(); ++it)
             result.append(it.key());
+        return result;
+    }
+    /// Every id, in ascending order: for output and walks that must not depend on hashing.
+    QList<qv::core::Id> sortedKeys() const
+    {
+        QList<qv::core::Id> result = keys();
+        std::sort(result.begin(), result.end());
         return result;
     }
 

@@ -27,7 +27,7 @@ constexpr double kVertexSampleOffset = 1e-7;
 /// Contour offsets up to this size use the bare outline.
 constexpr double kMinContourOffset = 0.01;
 /// Stands for "no limit" on either side of a one-sided wrap.
-constexpr double kFar = 1e9;
+constexpr double kUnboundedSide = 1e9;
 /// Margin by which a wrap area must come near a frame to count.
 constexpr double kFrameReach = 1;
 
@@ -206,7 +206,7 @@ SpanList lineSpans(
         spans = intersectSpans(spans, inside);
     }
 
-    double lowest = -kFar;
+    double lowest = -kUnboundedSide;
     for (const WrapArea& area : frame.wrapAreas) {
         if (top >= area.bounds.bottom() || bottom <= area.bounds.top())
             continue;
@@ -229,9 +229,9 @@ SpanList lineSpans(
                 const bool keepLeft = area.side == WrapSide::left
                     || (area.side == WrapSide::largest && x0 - rect.left() >= rect.right() - x1);
                 if (keepLeft)
-                    x1 = kFar;
+                    x1 = kUnboundedSide;
                 else
-                    x0 = -kFar;
+                    x0 = -kUnboundedSide;
                 spans.subtract(x0, x1);
                 lowest = std::max(lowest, area.bounds.bottom());
             }
@@ -264,7 +264,7 @@ SpanList lineSpans(
         if (span.end - span.start >= kMinLineSpan)
             result.append(span.start, span.end);
     }
-    if (result.isEmpty() && lowest > -kFar && nextTop)
+    if (result.isEmpty() && lowest > -kUnboundedSide && nextTop)
         *nextTop = lowest;
     return result;
 }

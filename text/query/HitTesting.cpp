@@ -12,7 +12,7 @@ namespace qv::text {
 namespace {
 
 /// Start of every running minimum: farther than any point of a page.
-constexpr double kFar = 1e300;
+constexpr double kRunningMinimumStart = 1e300;
 
 using detail::lineOf;
 using detail::validLine;
@@ -66,7 +66,7 @@ HitResult answerFromBlock(const FrameLayout& frame, int index, QPointF point, Hi
 
 HitResult hitTestPath(const FrameLayout& frame, QPointF point, HitResult result)
 {
-    double best = kFar;
+    double best = kRunningMinimumStart;
     const PathGlyph* winner = nullptr;
     int winnerBlock = -1;
     for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
@@ -100,15 +100,15 @@ HitResult hitTestPath(const FrameLayout& frame, QPointF point, HitResult result)
 
 /// A frame met by a spread hit test: the point in its coordinates, its distance to the
 /// content and whether the content holds it.
-struct Candidate
+struct HitCandidate
 {
     const FrameLayout* frame = nullptr;
     QPointF local;
-    double distance = kFar;
+    double distance = kRunningMinimumStart;
     bool inside = false;
 };
 
-Candidate measure(const FrameLayout& frame, QPointF point)
+HitCandidate measure(const FrameLayout& frame, QPointF point)
 {
     const QPointF local = frame.toPage.inverted().map(point);
     const QRectF content = contentRect(frame);
@@ -152,7 +152,7 @@ int nearestLine(const TextBlock& block, QPointF point)
         --first;
     while (last + 1 < lines.size() && validLine(lines.at(last + 1)) && baselineOf(last + 1) == baseline)
         ++last;
-    double best = kFar;
+    double best = kRunningMinimumStart;
     for (qsizetype i = first; i <= last; ++i) {
         const ComposedLine& line = lineOf(lines.at(i));
         const double distance = distanceTo(line.left, line.right, point.x());
@@ -250,7 +250,7 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
 
     // The column nearest in x answers, the first one on ties.
     int bestColumn = -1;
-    double best = kFar;
+    double best = kRunningMinimumStart;
     QList<QList<int>> columnBlocks(frame.columns.size());
     for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
         const TextBlock& block = frame.blocks.at(b);
@@ -279,12 +279,12 @@ HitResult LayoutSnapshot::hitTest(int spreadIndex, QPointF point, FrameKey restr
         return {};
     const bool restricted = restrict.frame != qv::core::kNoId;
     const QList<FrameKey> candidates = restricted ? QList<FrameKey> { resolved(restrict) } : framesOnSpread(spreadIndex);
-    Candidate nearest;
+    HitCandidate nearest;
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
         const auto it = m_data->frames.constFind(candidates.at(i));
         if (it == m_data->frames.cend() || !*it)
             continue;
-        const Candidate candidate = measure(**it, point);
+        const HitCandidate candidate = measure(**it, point);
         if (restricted || candidate.inside)
             return qv::text::hitTest(**it, candidate.local);
         if (candidate.distance < nearest.distance)
