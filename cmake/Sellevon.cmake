@@ -65,11 +65,14 @@ function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main GTest::gmock qv_build_options)
-    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    target_compile_definitions(test_${name} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_precompile_headers(test_${name} PRIVATE ${QV_PCH_HEADERS} <gtest/gtest.h>
-        ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+    target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} qv_test_main qv_test_flags)
+    # Every test program compiles with the same flags, so one precompiled header serves them all.
+    target_precompile_headers(test_${name} REUSE_FROM qv_test_main)
+    # Test files compile in unity batches like the layers: most of a test file's cost is the
+    # headers and templates it shares with its neighbours. GoogleTest's test names are global per
+    # program anyway; the helpers and constants in a test file's unnamed namespace must then be
+    # unique across its program too (one that two files need goes into a support header).
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
     gtest_discover_tests(test_${name}
         TEST_PREFIX "${name}."
         DISCOVERY_MODE PRE_TEST

@@ -31,7 +31,7 @@ QImage testPicture(int width, int height)
 }
 
 // The rows of an image as tightly packed bytes.
-QByteArray packed(const QImage& image)
+QByteArray packedPixels(const QImage& image)
 {
     QByteArray out;
     const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
@@ -167,7 +167,7 @@ TEST_F(ImageDecode, PixelsMatchImageMagick)
             image = image.convertToFormat(QImage::Format_Grayscale8);
         else
             image = image.convertToFormat(QImage::Format_RGB888);
-        EXPECT_LE(largestDifference(packed(image), expected), c.tolerance);
+        EXPECT_LE(largestDifference(packedPixels(image), expected), c.tolerance);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(ImageDecode, CmykStaysCmykThroughADownscale)
         EXPECT_EQ(half.sourceSize, QSize(40, 20));
         EXPECT_EQ(half.image.dotsPerMeterX(), std::lround(full.image.dotsPerMeterX() / 2.0));
         EXPECT_EQ(half.image.dotsPerMeterY(), std::lround(full.image.dotsPerMeterY() / 2.0));
-        EXPECT_EQ(packed(half.image), packed(full.image.copy(0, 0, 20, 10)));
+        EXPECT_EQ(packedPixels(half.image), packedPixels(full.image.copy(0, 0, 20, 10)));
         const QStringList warnings = decodeImage(dir.filePath(file), DecodeOptions()).warnings;
         EXPECT_EQ(warnings.contains(QStringLiteral("16-bit CMYK was reduced to 8 bits per channel.")),
             QByteArray(c.args) == "-depth 16" && file.endsWith(u".tif"));
@@ -236,8 +236,8 @@ TEST_F(ImageDecode, PlatformJpegReaderInvertsEveryCmykFile)
     const QByteArray adobe = read(QStringLiteral("adobe.jpg"));
     const DecodedImage adobeDecoded = decodeImage(adobe, DecodeOptions());
     EXPECT_TRUE(adobeDecoded.meta.adobeCmyk);
-    EXPECT_EQ(packed(platformRead(adobe)), oracle(QStringLiteral("adobe.jpg"), QStringLiteral("cmyk")));
-    EXPECT_EQ(packed(adobeDecoded.image), packed(platformRead(adobe)));
+    EXPECT_EQ(packedPixels(platformRead(adobe)), oracle(QStringLiteral("adobe.jpg"), QStringLiteral("cmyk")));
+    EXPECT_EQ(packedPixels(adobeDecoded.image), packedPixels(platformRead(adobe)));
 
     // A plain (untransformed) CMYK file, with and without its Adobe segment: the platform reader
     // gives the same pixels for both, so it inverts files that store plain ink amounts too; the
@@ -255,12 +255,12 @@ TEST_F(ImageDecode, PlatformJpegReaderInvertsEveryCmykFile)
     const QImage withSegment = platformRead(plain);
     const QImage withoutSegment = platformRead(stripped);
     ASSERT_EQ(withoutSegment.format(), QImage::Format_CMYK8888);
-    EXPECT_EQ(packed(withSegment), packed(withoutSegment));
+    EXPECT_EQ(packedPixels(withSegment), packedPixels(withoutSegment));
 
     const DecodedImage decoded = decodeImage(stripped, DecodeOptions());
     EXPECT_FALSE(decoded.meta.adobeCmyk);
-    EXPECT_EQ(packed(decoded.image), inverted(packed(withoutSegment)));
-    EXPECT_EQ(packed(decodeImage(plain, DecodeOptions()).image), packed(withSegment));
+    EXPECT_EQ(packedPixels(decoded.image), inverted(packedPixels(withoutSegment)));
+    EXPECT_EQ(packedPixels(decodeImage(plain, DecodeOptions()).image), packedPixels(withSegment));
 }
 
 TEST_F(ImageDecode, ExifOrientationMatchesThePlatformAndFitsTheMaximum)

@@ -111,7 +111,7 @@ struct TiffFile
     }
 };
 
-CmykTiffImage decode(const QByteArray& file) { return decodeCmykTiff(file.constData(), file.size()); }
+CmykTiffImage decodeTiff(const QByteArray& file) { return decodeCmykTiff(file.constData(), file.size()); }
 
 QByteArray pixelBytes(const QImage& image, int x, int y)
 {
@@ -128,7 +128,7 @@ TEST(TiffCmykReader, SixteenBitSamplesKeepTheirHighByteInEitherByteOrder)
         f.bits = {16, 16, 16, 16};
         f.strips = {big ? bytesOf({0x80, 0x00, 0x01, 0xFF, 0xFF, 0x01, 0x00, 0x7F})
                         : bytesOf({0x00, 0x80, 0xFF, 0x01, 0x01, 0xFF, 0x7F, 0x00})};
-        const CmykTiffImage d = decode(f.bytes());
+        const CmykTiffImage d = decodeTiff(f.bytes());
         ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
         EXPECT_EQ(d.cmyk.format(), QImage::Format_CMYK8888);
         EXPECT_EQ(pixelBytes(d.cmyk, 0, 0), bytesOf({0x80, 0x01, 0xFF, 0x00}));
@@ -161,7 +161,7 @@ TEST(TiffCmykReader, AlphaComesFromTheFirstExtraSampleOnlyWhenMarkedAsAlpha)
         f.bits = QList<quint32>(c.samples, 8);
         f.extra = c.extra;
         f.strips = {bytesOf({1, 2, 3, 4, 200, 6, 7}).left(c.samples)};
-        const CmykTiffImage d = decode(f.bytes());
+        const CmykTiffImage d = decodeTiff(f.bytes());
         ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
         EXPECT_EQ(pixelBytes(d.cmyk, 0, 0), bytesOf({1, 2, 3, 4}));
         EXPECT_EQ(d.extraChannels, int(c.samples) - 4);
@@ -207,7 +207,7 @@ TEST(TiffCmykReader, RefusedFiles)
         TiffFile f;
         f.strips = {QByteArray(8, 'x')};
         c.change(f);
-        const CmykTiffImage d = decode(f.bytes());
+        const CmykTiffImage d = decodeTiff(f.bytes());
         EXPECT_EQ(d.error, QLatin1String(c.error)) << c.name;
         EXPECT_TRUE(d.cmyk.isNull()) << c.name;
         EXPECT_TRUE(d.alpha.isNull()) << c.name;
@@ -236,9 +236,9 @@ TEST(TiffCmykReader, ADirectoryRepeatingALongListIsRefused)
 {
     // One such list is read like any other; a thousand copies would have the reader go over the same
     // bytes millions of times.
-    EXPECT_EQ(decode(repeatedListTiff(1, 4096)).error,
+    EXPECT_EQ(decodeTiff(repeatedListTiff(1, 4096)).error,
               QStringLiteral("A kind of CMYK TIFF this reader does not decode"));
-    EXPECT_EQ(decode(repeatedListTiff(1000, 4096)).error,
+    EXPECT_EQ(decodeTiff(repeatedListTiff(1000, 4096)).error,
               QStringLiteral("Damaged TIFF file (too many directory values)"));
 }
 
@@ -249,13 +249,13 @@ TEST(TiffCmykReader, StripsBeyondTheHeightAreIgnoredAndOneStripMayHoldAll)
     f.height = 2;
     f.rowsPerStrip = 100; // larger than the height: one strip of the whole image
     f.strips = {bytesOf({1, 2, 3, 4, 5, 6, 7, 8})};
-    EXPECT_EQ(pixelBytes(decode(f.bytes()).cmyk, 0, 1), bytesOf({5, 6, 7, 8}));
+    EXPECT_EQ(pixelBytes(decodeTiff(f.bytes()).cmyk, 0, 1), bytesOf({5, 6, 7, 8}));
 
     f.rowsPerStrip = 1;
     f.strips = {bytesOf({1, 2, 3, 4}), bytesOf({5, 6, 7, 8}), bytesOf({9, 9, 9, 9})};
     QList<quint32> offsets = {8, 12, 0xFFFFFFF0u}; // the third strip is not needed and not checked
     f.offsets = offsets;
-    const CmykTiffImage d = decode(f.bytes());
+    const CmykTiffImage d = decodeTiff(f.bytes());
     ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
     EXPECT_EQ(pixelBytes(d.cmyk, 0, 1), bytesOf({5, 6, 7, 8}));
 }
@@ -265,12 +265,12 @@ TEST(TiffCmykReader, PackBitsStripsMustReachTheirSize)
     TiffFile f;
     f.compression = 32773;
     f.strips = {bytesOf({0xF9, 7, /* extra bytes after the strip's rows */ 0, 1})}; // 8 × 7
-    const CmykTiffImage ok = decode(f.bytes());
+    const CmykTiffImage ok = decodeTiff(f.bytes());
     ASSERT_FALSE(ok.cmyk.isNull()) << ok.error.toStdString();
     EXPECT_EQ(pixelBytes(ok.cmyk, 1, 0), bytesOf({7, 7, 7, 7}));
 
     f.strips = {bytesOf({0xFA, 7, 0x80})}; // 7 bytes, one short
-    EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"));
+    EXPECT_EQ(decodeTiff(f.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"));
 }
 
 TEST(TiffCmykReader, HorizontalPredictorWrapsInTheFilesByteOrder)
@@ -287,7 +287,7 @@ TEST(TiffCmykReader, HorizontalPredictorWrapsInTheFilesByteOrder)
             strip.append(char(v & 0xff)).append(char(v >> 8));
     }
     f.strips = {strip};
-    const CmykTiffImage d = decode(f.bytes());
+    const CmykTiffImage d = decodeTiff(f.bytes());
     ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
     EXPECT_EQ(pixelBytes(d.cmyk, 0, 0), bytesOf({0, 0, 0, 1}));
     EXPECT_EQ(pixelBytes(d.cmyk, 1, 0), bytesOf({1, 0, 0, 1}));
@@ -310,14 +310,14 @@ TEST(TiffCmykReader, DeflateStripsNeedOnlyTheirBytes)
         TiffFile f;
         f.compression = 8;
         f.strips = {strip};
-        const CmykTiffImage d = decode(f.bytes());
+        const CmykTiffImage d = decodeTiff(f.bytes());
         ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
         EXPECT_EQ(pixelBytes(d.cmyk, 1, 0), bytesOf({50, 60, 70, 80}));
     }
     TiffFile cut;
     cut.compression = 32946;
     cut.strips = {zlib.left(4)};
-    EXPECT_EQ(decode(cut.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"));
+    EXPECT_EQ(decodeTiff(cut.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"));
 }
 
 TEST(TiffCmykReader, HugeClaimsFailBeforeAllocating)
@@ -327,7 +327,7 @@ TEST(TiffCmykReader, HugeClaimsFailBeforeAllocating)
     f.height = 300000;
     f.compression = 5;
     f.strips = {bytesOf({0x80, 0x00})};
-    EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Not enough memory for the image"));
+    EXPECT_EQ(decodeTiff(f.bytes()).error, QStringLiteral("Not enough memory for the image"));
 
     // 400 MB of pixels promised by a few compressed bytes: no codec can expand that far.
     for (const quint32 compression : {1u, 5u, 8u, 32773u}) {
@@ -335,7 +335,7 @@ TEST(TiffCmykReader, HugeClaimsFailBeforeAllocating)
         f.width = 10000;
         f.height = 10000;
         f.compression = compression;
-        EXPECT_EQ(decode(f.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"))
+        EXPECT_EQ(decodeTiff(f.bytes()).error, QStringLiteral("Damaged TIFF file (a strip could not be decoded)"))
             << compression;
     }
 }
@@ -375,7 +375,7 @@ TEST(TiffCmykReader, TheImagesAndOneStripMustFitTheMemoryBudget)
         f.strips = {bytesOf({0x80, 0x00})};
         f.offsets = QList<quint32>(strips, 8);
         f.byteCounts = QList<quint32>(strips, 2);
-        EXPECT_EQ(decode(f.bytes()).error, QString::fromLatin1(c.error));
+        EXPECT_EQ(decodeTiff(f.bytes()).error, QString::fromLatin1(c.error));
     }
 }
 
@@ -502,7 +502,7 @@ TEST_F(TiffOracle, EveryCompressionPredictorAndByteOrderMatches)
                         % QString::number(samples);
                     SCOPED_TRACE(trace.toStdString());
                     ASSERT_TRUE(run(QStringLiteral("tiffcp"), u"-c " % options % u" -r 4 in.tif out.tif"));
-                    const CmykTiffImage d = decode(read(QStringLiteral("out.tif")));
+                    const CmykTiffImage d = decodeTiff(read(QStringLiteral("out.tif")));
                     ASSERT_FALSE(d.cmyk.isNull()) << d.error.toStdString();
                     ASSERT_EQ(d.alpha.isNull(), samples == 4);
 
@@ -529,7 +529,7 @@ TEST_F(TiffOracle, GrayAndRgbFilesAreLeftToThePlatformReader)
             const QString options
                 = u"-colorspace " % QLatin1String(space) % u" -depth " % QLatin1String(depth);
             ASSERT_TRUE(run(QStringLiteral("magick"), u"-size 5x3 gradient: " % options % u" t.tif"));
-            EXPECT_EQ(decode(read(QStringLiteral("t.tif"))).error,
+            EXPECT_EQ(decodeTiff(read(QStringLiteral("t.tif"))).error,
                 QStringLiteral("A kind of CMYK TIFF this reader does not decode"))
                 << space << depth;
         }

@@ -15,10 +15,6 @@ using qv::core::kNoId;
 
 namespace {
 
-const QString kReadOnly = QStringLiteral("The document is read-only.");
-const QString kNoSuchStory = QStringLiteral("No such story.");
-constexpr Id kUnknown = 99999;
-
 /// A document with one main story, a character style and builders for further stories.
 class AnchorOperationsTest : public ::testing::Test
 {

@@ -11,7 +11,7 @@
 
 using namespace qv::model;
 using qv::core::Id;
-using qv::model::testing::tableGridMembers;
+using qv::model::fixtures::tableGridMembers;
 
 namespace {
 

@@ -23,7 +23,7 @@ std::unique_ptr<Document> makeDocument(int pages = 3)
 }
 
 /// A 10 × 10 rectangle at (x, y) of the page, on the default layer.
-Id addRect(Document& document, double x, double y, int pageIndex = 0)
+Id addSquareAt(Document& document, double x, double y, int pageIndex = 0)
 {
     PageObject object = makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
     object.transform = QTransform::fromTranslate(x, y);
@@ -101,7 +101,7 @@ void expectSoundObjects(const DocumentData& data)
 TEST(PasteObjects, PastesAtTheSamePagePositionInOneNamedStep)
 {
     auto source = makeDocument();
-    const QList<Id> ids { addRect(*source, 100, 50), addRect(*source, 120, 60), addRect(*source, 140, 70) };
+    const QList<Id> ids { addSquareAt(*source, 100, 50), addSquareAt(*source, 120, 60), addSquareAt(*source, 140, 70) };
     const ObjectsFragment three = source->copyObjects(ids);
     ASSERT_EQ(three.roots.size(), 3);
 
@@ -188,7 +188,7 @@ TEST(PasteText, SameNamedStylesKeepTheTargetDefinition)
 TEST(StepAndRepeat, MakesShiftedCopiesInOneStep)
 {
     auto document = makeDocument(1);
-    const Id rect = addRect(*document, 100, 20);
+    const Id rect = addSquareAt(*document, 100, 20);
     const int before = document->undoIndex();
     const QList<Id> copies = document->stepAndRepeat({ rect }, 3, QPointF(10, 0));
     ASSERT_EQ(copies.size(), 3);
@@ -208,7 +208,7 @@ TEST(StepAndRepeat, MakesShiftedCopiesInOneStep)
 TEST(StepAndRepeat, RefusesNothingAZeroCountAndAnExcessiveCount)
 {
     auto document = makeDocument(1);
-    const Id rect = addRect(*document, 0, 0);
+    const Id rect = addSquareAt(*document, 0, 0);
     const int before = document->undoIndex();
     EXPECT_TRUE(document->stepAndRepeat({ rect }, 0, QPointF(1, 1)).isEmpty());
     EXPECT_EQ(document->lastError(), QStringLiteral("Nothing to duplicate."));
@@ -456,7 +456,7 @@ TEST(Paste, FragmentsWithTablesPastTheLimitsAreRefused)
         SCOPED_TRACE(c.name);
         auto document = makeDocument(1);
         const Id story = addStory(*document, QStringLiteral("text"), 0);
-        const Id shape = addRect(*document, 0, 0);
+        const Id shape = addSquareAt(*document, 0, 0);
         const quint64 revision = document->revision();
         EXPECT_FALSE(c.paste(*document, story, shape));
         EXPECT_EQ(document->lastError(), c.message);

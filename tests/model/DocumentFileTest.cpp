@@ -18,7 +18,7 @@ namespace {
 
 using qv::core::Id;
 using namespace qv::model;
-using qv::model::testing::tableGridMembers;
+using qv::model::fixtures::tableGridMembers;
 
 QByteArray fixture()
 {
@@ -147,7 +147,7 @@ TEST(DocumentFileTest, EnvelopeOnlyFileIsCompletedByTheRepair)
 }
 
 /// The warnings of reading `members`, with the story of id 9 when there is one.
-QStringList warningsOf(const char* members, DocumentData& data)
+QStringList envelopeWarningsOf(const char* members, DocumentData& data)
 {
     LoadReport report;
     EXPECT_TRUE(readDocument(file(members), data, &report, QString())) << qPrintable(report.message);
@@ -180,7 +180,7 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.members);
         DocumentData data;
-        const QStringList warnings = warningsOf(c.members, data);
+        const QStringList warnings = envelopeWarningsOf(c.members, data);
         EXPECT_TRUE(warnings.contains(c.warning)) << c.members << "\n" << qPrintable(warnings.join(u'\n'));
     }
 }
@@ -188,7 +188,7 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
 TEST(DocumentFileTest, RunsLongerThanTheTextAreCut)
 {
     DocumentData data;
-    const QStringList warnings = warningsOf("\"stories\": [{\"id\": 9, \"text\": \"0123456789\", \"paras\": [{}], "
+    const QStringList warnings = envelopeWarningsOf("\"stories\": [{\"id\": 9, \"text\": \"0123456789\", \"paras\": [{}], "
                                             "\"runs\": [{\"n\": 6, \"style\": 200}, {\"n\": 6}, {\"n\": 3}]}]",
         data);
     EXPECT_EQ(warnings.count(QStringLiteral("stories.0.runs.1: runs are longer than the text")), 1);
@@ -201,7 +201,7 @@ TEST(DocumentFileTest, RunsLongerThanTheTextAreCut)
 TEST(DocumentFileTest, ObjectReplacementWithoutAnchorIsDropped)
 {
     DocumentData data;
-    warningsOf("\"stories\": [{\"id\": 9, \"text\": \"a\uFFFCb\uFFFCc\", \"paras\": [{}], "
+    envelopeWarningsOf("\"stories\": [{\"id\": 9, \"text\": \"a\uFFFCb\uFFFCc\", \"paras\": [{}], "
                "\"anchors\": [{\"pos\": 1, \"id\": 500}, {\"pos\": 1, \"kind\": \"table\", \"id\": 501}, "
                "{\"pos\": 99, \"id\": 502}, {\"pos\": -4, \"id\": 503}]}]",
         data);
@@ -222,7 +222,7 @@ TEST(DocumentFileTest, TablesPastTheLimitsAreCutOnReading)
     const QByteArray members = "\"tables\": [{\"id\": 9, " + tableGridMembers(2000, 2000) + "}, {\"id\": 10, "
         + tableGridMembers(2, 600) + ", \"cells\": [" + cells + "]}]";
     DocumentData data;
-    const QStringList warnings = warningsOf(members.constData(), data);
+    const QStringList warnings = envelopeWarningsOf(members.constData(), data);
     EXPECT_TRUE(warnings.contains(QStringLiteral("tables.0: table of 2000 rows and 2000 columns cut to 200 rows and 500 columns")))
         << qPrintable(warnings.join(u'\n'));
     EXPECT_TRUE(warnings.contains(QStringLiteral("tables.1: table of 2 rows and 600 columns cut to 2 rows and 500 columns")))

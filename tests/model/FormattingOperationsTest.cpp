@@ -5,6 +5,7 @@
 #include "ModelFixtures.h"
 #include "DocumentBuilder.h"
 #include "RefusalCheck.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ using Clear = ClearOverrides;
 
 namespace {
 
-const QChar kPara(kParagraphSeparator);
 const Id kLinkStyle = 300; ///< a character style that gives a hyperlink
 const Id kPlainStyle = 301; ///< a character style without one
 
@@ -175,7 +175,7 @@ TEST_F(FormattingOperationsTest, CharPropsChangeOnlyTheRangeAndOnlyTheSetFields)
 
 TEST_F(FormattingOperationsTest, CaretInAnEmptyParagraphFormatsWhatIsTypedThere)
 {
-    setText(QStringLiteral("ab") + kPara + kPara + QStringLiteral("cd") + kPara);
+    setText(QStringLiteral("ab") + kBreak + kBreak + QStringLiteral("cd") + kBreak);
     // The empty middle paragraph: its separator carries the format.
     ASSERT_TRUE(doc.applyCharProps(storyId, 3, 0, bold()));
     EXPECT_EQ(propsAt(3), bold());
@@ -194,7 +194,7 @@ TEST_F(FormattingOperationsTest, CaretInAnEmptyParagraphFormatsWhatIsTypedThere)
 
 TEST_F(FormattingOperationsTest, ParagraphOperationsTouchTheParagraphsOfTheRange)
 {
-    setText(QStringLiteral("abcde") + kPara + QStringLiteral("fgh"));
+    setText(QStringLiteral("abcde") + kBreak + QStringLiteral("fgh"));
     ParaProps indent;
     indent.leftIndent = 10;
     ParaProps space;
@@ -223,7 +223,7 @@ TEST_F(FormattingOperationsTest, ParagraphOperationsTouchTheParagraphsOfTheRange
 
 TEST_F(FormattingOperationsTest, ParagraphStylesClearOverridesOverWholeParagraphs)
 {
-    setText(QStringLiteral("one two") + kPara + QStringLiteral("three"));
+    setText(QStringLiteral("one two") + kBreak + QStringLiteral("three"));
     ParaProps indent;
     indent.leftIndent = 10;
     const auto setUp = [&] {
@@ -254,7 +254,7 @@ TEST_F(FormattingOperationsTest, ParagraphStylesClearOverridesOverWholeParagraph
 
 TEST_F(FormattingOperationsTest, ClearOverridesAndCharacterStyles)
 {
-    setText(QStringLiteral("one two") + kPara + QStringLiteral("three"));
+    setText(QStringLiteral("one two") + kBreak + QStringLiteral("three"));
     doc.applyCharacterStyle(storyId, 0, 13, kPlainStyle, false);
     doc.applyCharProps(storyId, 0, 13, bold());
     EXPECT_EQ(doc.undoText(), QStringLiteral("Character Formatting"));

@@ -6,6 +6,7 @@
 #include "model/story/Story.h"
 #include "model/TableLimits.h"
 #include "DocumentBuilder.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ using qv::core::Id;
 namespace {
 
 const QChar kSeparator(kParagraphSeparator);
-const QChar kObject(kObjectReplacement);
 
 /// Text of `text` in one run of `attr`, with the given paragraph attributes and anchors.
 StoryText storyText(const QString& text, const QList<CharRun>& runs, const QList<ParaAttrPtr>& paras = {},

@@ -17,9 +17,6 @@ using qv::core::kNoId;
 
 namespace {
 
-const QString kReadOnly = QStringLiteral("The document is read-only.");
-constexpr Id kUnknown = 99999;
-
 /// A one-page document with a builder for objects and stories, each added in its own commit.
 class FrameOperationsTest : public ::testing::Test
 {

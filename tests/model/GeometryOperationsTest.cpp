@@ -11,14 +11,6 @@ using qv::core::Id;
 namespace {
 
 /// A rectangle at `rect` relative to the page, in front of everything.
-Id addRect(Document& document, const QRectF& rect, int pageIndex = 0)
-{
-    const Id id = document.addObject(
-        makeRectObject(ObjectKind::shape, rect), document.data()->pages.at(pageIndex).id, true);
-    EXPECT_NE(id, 0) << document.lastError().toStdString();
-    return id;
-}
-
 QRectF boundsOf(const Document& document, Id id)
 {
     return document.data()->bounds(id);

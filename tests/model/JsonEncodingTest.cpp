@@ -1,6 +1,7 @@
 #include "model/format/JsonEncoding.h"
 #include "model/format/EnumCount.h"
 #include "model/format/EnumNames.h"
+#include "tests/model/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,6 @@
 using namespace qv::model;
 
 namespace {
-
-/// Parses one JSON value (wrapped in an array, so scalars parse too).
-QJsonValue parseValue(const char* text)
-{
-    const QByteArray wrapped = QByteArray("[") + text + "]";
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document.array().at(0);
-}
-
-/// The compact JSON text of a value.
-QString compact(const QJsonValue& value)
-{
-    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
-}
 
 /// Runs `read` under a fresh context and returns its warnings.
 QStringList warningsOf(const std::function<void()>& read)

@@ -13,7 +13,6 @@ using qv::core::Id;
 
 namespace {
 
-const QString kReadOnly = QStringLiteral("The document is read-only.");
 const QString kNoSuchLayer = QStringLiteral("No such layer.");
 
 /// Adds a top-level rectangle (or a group of two rectangles) on the first page and layer given.
@@ -53,13 +52,6 @@ QStringList layerNames(const Document& document)
         names.append(layer.name);
     return names;
 }
-
-struct Refusal
-{
-    const char* name;
-    std::function<bool(Document&)> call;
-    QString message;
-};
 
 } // namespace
 

@@ -16,20 +16,9 @@ using qv::core::Id;
 
 namespace {
 
-const QString kReadOnly = QStringLiteral("The document is read-only.");
 const QString kNoSuchObject = QStringLiteral("No such object.");
-constexpr Id kUnknown = 99999;
 
 /// A rectangle at `rect` relative to the page, in front of everything.
-Id addRect(Document& document, const QRectF& rect, int pageIndex = 0, Id layer = 0)
-{
-    PageObject object = makeRectObject(ObjectKind::shape, rect);
-    object.layer = layer;
-    const Id id = document.addObject(object, pageAt(document, pageIndex), true);
-    EXPECT_NE(id, 0) << document.lastError().toStdString();
-    return id;
-}
-
 const PageObject& objectOf(const Document& document, Id id)
 {
     static const PageObject missing;

@@ -15,10 +15,9 @@ namespace {
 
 constexpr double kPageWidth = kFixturePageWidth;
 constexpr double kPageHeight = kFixturePageHeight;
-const QString kReadOnly = QStringLiteral("The document is read-only.");
 
 /// Adds a 10 x 10 rectangle at `topLeft` (spread coordinates) on a page, committed as its own step.
-Id addRect(Document& document, Id page, QPointF topLeft, Id masterItem = 0)
+Id addSquareOnPage(Document& document, Id page, QPointF topLeft, Id masterItem = 0)
 {
     PageObject object;
     object.page = page;
@@ -38,14 +37,6 @@ Id firstMaster(const Document& document)
 {
     return document.data()->masters.constFirst().id;
 }
-
-/// One operation that the document must refuse with a message.
-struct Refusal
-{
-    const char* name;
-    std::function<bool(Document&)> call; ///< true when the operation reported success
-    QString message;
-};
 
 } // namespace
 
@@ -178,7 +169,7 @@ TEST(PageOperationsTest, EditsThatChangeNothingRecordNothing)
     auto document = makePagedDocument(3, true, false);
     const Id first = pageAt(*document, 0);
     const Id master = firstMaster(*document);
-    const Id object = addRect(*document, first, QPointF(20, 20));
+    const Id object = addSquareOnPage(*document, first, QPointF(20, 20));
     const QList<std::function<bool(Document&)>> calls {
         [&](Document& d) { return d.setSpreadBreak({ first }, true); },
         [&](Document& d) { return d.setPageSize({ first }, std::nullopt); },
@@ -204,9 +195,9 @@ TEST(PageOperationsTest, InsertingAtTheStartKeepsItemsOnTheirPages)
     const Id second = pageAt(*document, 1);
     const Id third = pageAt(*document, 2);
     const Id onSecond
-        = addRect(*document, second, document->data()->pageRect(second).topLeft() + QPointF(30, 40));
+        = addSquareOnPage(*document, second, document->data()->pageRect(second).topLeft() + QPointF(30, 40));
     const Id onThird
-        = addRect(*document, third, document->data()->pageRect(third).topLeft() + QPointF(50, 60));
+        = addSquareOnPage(*document, third, document->data()->pageRect(third).topLeft() + QPointF(50, 60));
     Guide guide;
     guide.page = third;
     guide.spread = true;
@@ -234,7 +225,7 @@ TEST(PageOperationsTest, DeletingPagesTakesTheirObjectsAndGuides)
     auto document = makePagedDocument(4);
     const Id second = pageAt(*document, 1);
     const Id fourth = pageAt(*document, 3);
-    const Id object = addRect(*document, second, document->data()->pageRect(second).topLeft());
+    const Id object = addSquareOnPage(*document, second, document->data()->pageRect(second).topLeft());
     Guide guide;
     guide.page = second;
     guide.spread = true;
@@ -273,7 +264,7 @@ TEST(PageOperationsTest, DuplicatedPagesFollowTheLastSelectedPage)
     section.startAt = 7;
     ASSERT_TRUE(document->setSectionOptions(second, section));
     const Id object
-        = addRect(*document, second, document->data()->pageRect(second).topLeft() + QPointF(15, 25));
+        = addSquareOnPage(*document, second, document->data()->pageRect(second).topLeft() + QPointF(15, 25));
 
     const QList<Id> copies = document->duplicatePages({ fifth, second });
     ASSERT_EQ(copies.size(), 2);
@@ -354,7 +345,7 @@ TEST(PageOperationsTest, DuplicatedMasterCopiesItsItems)
 {
     auto document = makePagedDocument(1, false);
     const Master master = document->data()->masters.constFirst();
-    const Id item = addRect(*document, master.pages.constFirst().id, QPointF(12, 34));
+    const Id item = addSquareOnPage(*document, master.pages.constFirst().id, QPointF(12, 34));
     const Id copy = document->duplicateMaster(master.id);
     const auto data = document->data();
     const Id copyPage = data->master(copy)->pages.constFirst().id;
@@ -372,7 +363,7 @@ TEST(PageOperationsTest, DeletingAMasterHandsItsPagesToTheReplacement)
     const Id masterC = document->createMaster({}, {}, 0);
     const auto initial = document->data();
     const Id rightMasterPage = initial->masterPageId(masterA, initial->pageSide(pageAt(*document, 0)));
-    const Id item = addRect(*document, rightMasterPage, initial->pageRect(rightMasterPage).topLeft());
+    const Id item = addSquareOnPage(*document, rightMasterPage, initial->pageRect(rightMasterPage).topLeft());
     const Id override = document->overrideMasterItem(pageAt(*document, 0), item);
     ASSERT_NE(override, Id(0));
 
@@ -397,7 +388,7 @@ TEST(PageOperationsTest, ApplyingAMasterKeepsOverridesItStillShows)
     const Id page = pageAt(*document, 0);
     const Id masterA = firstMaster(*document);
     const Id item
-        = addRect(*document, document->data()->master(masterA)->pages.constFirst().id, QPointF(5, 5));
+        = addSquareOnPage(*document, document->data()->master(masterA)->pages.constFirst().id, QPointF(5, 5));
     const Id override = document->overrideMasterItem(page, item);
     ASSERT_NE(override, Id(0));
 
@@ -416,8 +407,8 @@ TEST(PageOperationsTest, OverridesSitBelowEverythingAndAreFoundAgain)
     auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
-    const Id item = addRect(*document, masterPage, QPointF(40, 50));
-    addRect(*document, page, QPointF(0, 0));
+    const Id item = addSquareOnPage(*document, masterPage, QPointF(40, 50));
+    addSquareOnPage(*document, page, QPointF(0, 0));
 
     const Id override = document->overrideMasterItem(page, item);
     ASSERT_NE(override, Id(0));
@@ -439,9 +430,9 @@ TEST(PageOperationsTest, OverrideAllIsOneStepAndSkipsExistingOverrides)
     auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
-    const Id a = addRect(*document, masterPage, QPointF(10, 10));
-    const Id b = addRect(*document, masterPage, QPointF(20, 20));
-    const Id c = addRect(*document, masterPage, QPointF(30, 30));
+    const Id a = addSquareOnPage(*document, masterPage, QPointF(10, 10));
+    const Id b = addSquareOnPage(*document, masterPage, QPointF(20, 20));
+    const Id c = addSquareOnPage(*document, masterPage, QPointF(30, 30));
     const Id overrideB = document->overrideMasterItem(page, b);
     const int steps = document->undoIndex();
 
@@ -465,9 +456,9 @@ TEST(PageOperationsTest, RemovingAndDetachingOverrides)
     auto document = makePagedDocument(1, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
-    const Id a = addRect(*document, masterPage, QPointF(10, 10));
-    const Id b = addRect(*document, masterPage, QPointF(20, 20));
-    const Id ordinary = addRect(*document, page, QPointF(0, 0));
+    const Id a = addSquareOnPage(*document, masterPage, QPointF(10, 10));
+    const Id b = addSquareOnPage(*document, masterPage, QPointF(20, 20));
+    const Id ordinary = addSquareOnPage(*document, page, QPointF(0, 0));
     const Id overrideA = document->overrideMasterItem(page, a);
     const Id overrideB = document->overrideMasterItem(page, b);
 
@@ -492,7 +483,7 @@ TEST(PageOperationsTest, DuplicatedOverrideStaysAnOverride)
     auto document = makePagedDocument(2, false);
     const Id page = pageAt(*document, 0);
     const Id masterPage = document->data()->masters.constFirst().pages.constFirst().id;
-    const Id item = addRect(*document, masterPage, QPointF(10, 10));
+    const Id item = addSquareOnPage(*document, masterPage, QPointF(10, 10));
     ASSERT_NE(document->overrideMasterItem(page, item), Id(0));
 
     const QList<Id> copies = document->duplicatePages({ page });

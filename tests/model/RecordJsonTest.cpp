@@ -1,4 +1,5 @@
 #include "model/format/RecordJson.h"
+#include "tests/model/JsonTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,10 @@ using namespace qv::core;
 
 namespace {
 
-QJsonValue parseValue(const QByteArray& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.constData();
-    return document.array().at(0);
-}
-
 /// The bytes a value takes in a file (indented, keys in ascending order).
 QByteArray bytesOf(const QJsonValue& value)
 {
     return QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Indented);
-}
-
-QString compact(const QJsonValue& value)
-{
-    const QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
 }
 
 /// Writes `record`, reads the bytes back into `T{}` without warnings, and writes again:
@@ -588,7 +575,7 @@ QStringList readTopLevel(const QByteArray& json, TopLevel& top)
     return warnings;
 }
 
-struct DamageCase
+struct RecordDamageCase
 {
     QByteArray json;
     QStringList warnings;
@@ -598,7 +585,7 @@ struct DamageCase
 TEST(RecordJsonDamage, WarningsWithPathsAndWhatIsLeft)
 {
     const DocumentSettings defaults;
-    const DamageCase cases[] = {
+    const RecordDamageCase cases[] = {
         { R"({"settings": []})", { "settings: expected an object" },
             [&](const TopLevel& t) { EXPECT_EQ(t.settings, defaults); } },
         { R"({"settings": {"columns": {"count": 2.9}, "grid": {"subdivisionsH": "x"}, "extra": 1}})",
@@ -762,7 +749,7 @@ TEST(RecordJsonDamage, WarningsWithPathsAndWhatIsLeft)
                 EXPECT_TRUE(t.styles.paragraphStyles.isEmpty());
             } },
     };
-    for (const DamageCase& c : cases) {
+    for (const RecordDamageCase& c : cases) {
         SCOPED_TRACE(c.json.constData());
         TopLevel top;
         EXPECT_EQ(readTopLevel(c.json, top), c.warnings) << c.json.constData();

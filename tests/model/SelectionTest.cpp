@@ -12,9 +12,9 @@ using qv::core::Id;
 namespace {
 
 /// Records the order of the selection's signals by name.
-struct SignalLog
+struct SelectionSignalLog
 {
-    explicit SignalLog(Selection& selection)
+    explicit SelectionSignalLog(Selection& selection)
     {
         QObject::connect(
             &selection, &Selection::objectsChanged, [this] { names.append(QStringLiteral("objects")); });
@@ -97,7 +97,7 @@ TEST(SelectionTest, ObjectListsSkipZeroRepeatsAndUnknownIds)
 TEST(SelectionTest, KindsExcludeEachOtherWithOrderedSignals)
 {
     Fixture f;
-    SignalLog log(f.selection);
+    SelectionSignalLog log(f.selection);
     f.selection.setText(f.story, 3, 3);
     CharAttr format;
     format.style = 42;
@@ -144,7 +144,7 @@ TEST(SelectionTest, DeletedObjectsAndLayersAreDroppedAndUndoRevalidates)
     f.selection.setObjects({ f.first, f.second });
     f.selection.setKeyObject(f.first);
 
-    SignalLog log(f.selection);
+    SelectionSignalLog log(f.selection);
     DocumentBuilder(*f.document).build(
         [&](Draft& draft) {
             draft.deleteObjects({ f.first });

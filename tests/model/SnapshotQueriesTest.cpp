@@ -217,7 +217,7 @@ TEST_F(HierarchyTest, LockVisibilityAndPrintingFollowAncestorsAndLayers)
 }
 
 /// A story whose text runs in `pieces`, each with its own attribute.
-std::shared_ptr<Story> storyOf(Id id, const QList<std::pair<QString, CharAttrPtr>>& pieces)
+std::shared_ptr<Story> sharedStoryOf(Id id, const QList<std::pair<QString, CharAttrPtr>>& pieces)
 {
     auto story = std::make_shared<Story>();
     story->id = id;
@@ -244,7 +244,7 @@ TEST(StoryQueryTest, HyperlinksJoinAdjacentRunsOfOneTarget)
     const QString url = QStringLiteral("https://example.org");
     // "d" and "e" differ in size but link to the same target.
     data.stories.insert(
-        1, storyOf(1, {{"ab", linkTo(url)}, {"c", nullptr}, {"d", linkTo(url)}, {"e", linkTo(url, 20)}}));
+        1, sharedStoryOf(1, {{"ab", linkTo(url)}, {"c", nullptr}, {"d", linkTo(url)}, {"e", linkTo(url, 20)}}));
     const auto ranges = data.hyperlinks(1);
     ASSERT_EQ(ranges.size(), 2);
     EXPECT_EQ(ranges.at(0).start, 0);
@@ -261,7 +261,7 @@ TEST(StoryQueryTest, OverridesInRanges)
     styled.style = 40; // a style alone is no override
     CharAttr bold;
     bold.props.fontStyle = QStringLiteral("Bold");
-    data.stories.insert(1, storyOf(1, {{"abc", makeCharAttr(styled)}, {"de", makeCharAttr(bold)}}));
+    data.stories.insert(1, sharedStoryOf(1, {{"abc", makeCharAttr(styled)}, {"de", makeCharAttr(bold)}}));
     EXPECT_FALSE(data.hasCharOverrides(1, 0, 3));
     EXPECT_TRUE(data.hasCharOverrides(1, 2, 2));
     EXPECT_TRUE(data.hasCharOverrides(1, 4, 100));
@@ -385,7 +385,7 @@ protected:
     {
         CharAttr attr;
         attr.style = characterStyle;
-        auto story = storyOf(id, {{"text", makeCharAttr(attr)}});
+        auto story = sharedStoryOf(id, {{"text", makeCharAttr(attr)}});
         story->setParaAttr(0, makeParaAttr(paragraphStyle, ParaProps()));
         data.stories.insert(id, story);
     }
@@ -469,7 +469,7 @@ TEST_F(StyleUsersTest, ObjectStyleAndSwatchUsers)
     EXPECT_FALSE(data.isSwatchUsed(504));
     CharAttr coloured;
     coloured.props.underlineSwatch = 504;
-    data.stories.insert(9, storyOf(9, {{"x", makeCharAttr(coloured)}}));
+    data.stories.insert(9, sharedStoryOf(9, {{"x", makeCharAttr(coloured)}}));
     EXPECT_TRUE(data.isSwatchUsed(504));
 }
 

@@ -3,6 +3,7 @@
 // checked after every step.
 
 #include "model/story/Story.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 using namespace qv::model;
 
 namespace {
-
-const QChar kBreak(kParagraphSeparator);
-const QChar kObject(kObjectReplacement);
 
 constexpr quint32 kSeed = 20240611;
 constexpr int kOperations = 4000;

@@ -1,4 +1,5 @@
 #include "model/story/Story.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,6 @@
 using namespace qv::model;
 
 namespace {
-
-const QChar kBreak(kParagraphSeparator);
-const QChar kObject(kObjectReplacement);
 
 CharAttrPtr charStyle(qv::core::Id style)
 {

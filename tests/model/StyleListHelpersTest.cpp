@@ -14,15 +14,6 @@ using qv::core::kNoId;
 
 namespace {
 
-CharacterStyle charStyle(Id id, const QString& name, Id basedOn)
-{
-    CharacterStyle style;
-    style.id = id;
-    style.name = name;
-    style.basedOn = basedOn;
-    return style;
-}
-
 QList<Id> idsOf(const QList<CharacterStyle>& styles)
 {
     QList<Id> ids;
@@ -33,7 +24,7 @@ QList<Id> idsOf(const QList<CharacterStyle>& styles)
 
 TEST(StyleListHelpers, NameTakenHonoursTheExceptedIdAndExactCase)
 {
-    const QList<CharacterStyle> styles { charStyle(100, QStringLiteral("Bold"), 0) };
+    const QList<CharacterStyle> styles { namedCharacterStyle(100, QStringLiteral("Bold"), 0) };
     EXPECT_TRUE(nameTaken(styles, QStringLiteral("Bold"), kNoId));
     EXPECT_FALSE(nameTaken(styles, QStringLiteral("Bold"), 100));
     EXPECT_FALSE(nameTaken(styles, QStringLiteral("bold"), kNoId));
@@ -46,8 +37,8 @@ TEST(StyleListHelpers, MoveBeforeKeepsPinnedEntriesFirst)
 {
     // Entries 1 and 2 stand for built-in records that never move.
     const auto pinned = [](const CharacterStyle& style) { return style.id < 3; };
-    const QList<CharacterStyle> start { charStyle(1, {}, 0), charStyle(2, {}, 0), charStyle(10, {}, 0),
-        charStyle(11, {}, 0), charStyle(12, {}, 0) };
+    const QList<CharacterStyle> start { namedCharacterStyle(1, {}, 0), namedCharacterStyle(2, {}, 0), namedCharacterStyle(10, {}, 0),
+        namedCharacterStyle(11, {}, 0), namedCharacterStyle(12, {}, 0) };
     struct Case
     {
         Id id;
@@ -83,28 +74,28 @@ TEST(StyleListHelpers, BasedOnChainRepairCutsLoopsAndMissingParents)
     };
     const QList<Case> cases {
         { "two styles based on each other: the first visited is cut",
-            { charStyle(100, QStringLiteral("A"), 101), charStyle(101, QStringLiteral("B"), 100) },
+            { namedCharacterStyle(100, QStringLiteral("A"), 101), namedCharacterStyle(101, QStringLiteral("B"), 100) },
             { 0, 100 },
             { QStringLiteral("style \"A\": based-on chain repaired") } },
         { "a parent that names no style",
-            { charStyle(100, QStringLiteral("A"), 555), charStyle(101, QStringLiteral("B"), 100) },
+            { namedCharacterStyle(100, QStringLiteral("A"), 555), namedCharacterStyle(101, QStringLiteral("B"), 100) },
             { 0, 100 },
             { QStringLiteral("style \"A\": based-on chain repaired") } },
-        { "a style based on itself", { charStyle(100, QStringLiteral("Self"), 100) }, { 0 },
+        { "a style based on itself", { namedCharacterStyle(100, QStringLiteral("Self"), 100) }, { 0 },
             { QStringLiteral("style \"Self\": based-on chain repaired") } },
         { "a chain running into a loop of others is cut, then the loop at its first member",
-            { charStyle(102, QStringLiteral("C"), 100), charStyle(100, QStringLiteral("A"), 101),
-                charStyle(101, QStringLiteral("B"), 100) },
+            { namedCharacterStyle(102, QStringLiteral("C"), 100), namedCharacterStyle(100, QStringLiteral("A"), 101),
+                namedCharacterStyle(101, QStringLiteral("B"), 100) },
             { 0, 0, 100 },
             { QStringLiteral("style \"C\": based-on chain repaired"),
                 QStringLiteral("style \"A\": based-on chain repaired") } },
         { "a sound chain is left alone",
-            { charStyle(100, QStringLiteral("A"), 0), charStyle(101, QStringLiteral("B"), 100),
-                charStyle(102, QStringLiteral("C"), 101) },
+            { namedCharacterStyle(100, QStringLiteral("A"), 0), namedCharacterStyle(101, QStringLiteral("B"), 100),
+                namedCharacterStyle(102, QStringLiteral("C"), 101) },
             { 0, 100, 101 }, {} },
         { "of two styles sharing an id the last is followed",
-            { charStyle(100, QStringLiteral("Root"), 0), charStyle(101, QStringLiteral("X"), 100),
-                charStyle(100, QStringLiteral("Twin"), 101) },
+            { namedCharacterStyle(100, QStringLiteral("Root"), 0), namedCharacterStyle(101, QStringLiteral("X"), 100),
+                namedCharacterStyle(100, QStringLiteral("Twin"), 101) },
             { 0, 0, 101 }, { QStringLiteral("style \"X\": based-on chain repaired") } },
     };
     for (const Case& c : cases) {
@@ -126,8 +117,8 @@ TEST(StyleListHelpers, BasedOnChainRepairCutsLoopsAndMissingParents)
 TEST(StyleListHelpers, UniqueStyleNameTrimsAndNumbersOn)
 {
     DocumentData data;
-    data.characterStyles = { charStyle(100, QStringLiteral("Character Style 1"), 0),
-        charStyle(101, QStringLiteral("Character Style 2"), 0), charStyle(102, QStringLiteral("Bold"), 0) };
+    data.characterStyles = { namedCharacterStyle(100, QStringLiteral("Character Style 1"), 0),
+        namedCharacterStyle(101, QStringLiteral("Character Style 2"), 0), namedCharacterStyle(102, QStringLiteral("Bold"), 0) };
     EXPECT_EQ(uniqueStyleName(data, StyleKind::character, QStringLiteral("   ")),
         QStringLiteral("Character Style 3"));
     EXPECT_EQ(uniqueStyleName(data, StyleKind::character, QStringLiteral(" Bold ")),

@@ -6,6 +6,7 @@
 #include "ModelFixtures.h"
 #include "DocumentBuilder.h"
 #include "RefusalCheck.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ using namespace qv::model;
 using qv::core::Id;
 
 namespace {
-
-const QChar kPara(kParagraphSeparator);
 
 /// A new document with one main story; styles and text are added by hand through drafts.
 class StyleOperationsTest : public ::testing::Test
@@ -100,13 +99,6 @@ protected:
     Document doc;
     DocumentBuilder builder { doc };
     Id storyId = 0;
-};
-
-struct Refusal
-{
-    const char* name;
-    std::function<bool(Document&)> call;
-    QString message;
 };
 
 TEST_F(StyleOperationsTest, RefusalsSetTheirMessageAndChangeNothing)
@@ -314,7 +306,7 @@ TEST_F(StyleOperationsTest, DeletingAParagraphStyleRewritesEveryReference)
         draft.data.settings.footnotes.paragraphStyle = doomed;
     });
     const Id frame = addRectangle(kBasicTextFrameStyle, framing);
-    setText(QStringLiteral("one") + kPara + QStringLiteral("two"), CharAttr(), doomed);
+    setText(QStringLiteral("one") + kBreak + QStringLiteral("two"), CharAttr(), doomed);
     const auto before = doc.data();
 
     ASSERT_TRUE(doc.deleteParagraphStyle(doomed, replacement, false));
@@ -351,7 +343,7 @@ TEST_F(StyleOperationsTest, DeletingAParagraphStyleCanKeepItsLookAsOverrides)
     });
     CharAttr run;
     run.props.tracking = 10;
-    setText(QStringLiteral("one") + kPara + QStringLiteral("two"), run, doomed);
+    setText(QStringLiteral("one") + kBreak + QStringLiteral("two"), run, doomed);
     ASSERT_TRUE(doc.deleteParagraphStyle(doomed, 0, true));
     ASSERT_TRUE(story().paraAttr(1));
     EXPECT_EQ(story().paraAttr(1)->style, Id(0));
@@ -439,7 +431,7 @@ TEST_F(StyleOperationsTest, RedefiningAParagraphStyleMovesOverridesIntoIt)
     CharAttr attr;
     attr.props.size = 12;
     attr.props.tracking = 3;
-    setText(QStringLiteral("ab") + kPara + QStringLiteral("cd"), attr);
+    setText(QStringLiteral("ab") + kBreak + QStringLiteral("cd"), attr);
     ASSERT_TRUE(doc.redefineParagraphStyle(target, storyId, 0));
     const ParagraphStyle* style = doc.data()->paragraphStyle(target);
     EXPECT_EQ(style->chars.size, 12.0);

@@ -1,6 +1,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/fragments/StyleSheet.h"
+#include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ Swatch swatch(Id id, const QString& name, SwatchKind kind = SwatchKind::process,
     return s;
 }
 
-CharacterStyle characterStyle(Id id, const QString& name, Id basedOn = 0)
-{
-    CharacterStyle style;
-    style.id = id;
-    style.name = name;
-    style.basedOn = basedOn;
-    return style;
-}
-
 /// A target document whose id counter is a plain counter from 1000.
 class MergeTest : public ::testing::Test
 {
@@ -58,12 +50,12 @@ TEST(StyleSheetExtraction, ClosesOverChainsAndReferencesSortedById)
     data.swatches.append(swatch(300, QStringLiteral("Base")));
     data.swatches.append(swatch(290, QStringLiteral("Tint"), SwatchKind::tint, 300));
     // Chain 220 -> 210 -> 200; the root uses the tint, which needs its base.
-    CharacterStyle root = characterStyle(200, QStringLiteral("Root"));
+    CharacterStyle root = namedCharacterStyle(200, QStringLiteral("Root"));
     root.props.fillSwatch = 290;
-    data.characterStyles.append(characterStyle(220, QStringLiteral("Leaf"), 210));
-    data.characterStyles.append(characterStyle(210, QStringLiteral("Middle"), 200));
+    data.characterStyles.append(namedCharacterStyle(220, QStringLiteral("Leaf"), 210));
+    data.characterStyles.append(namedCharacterStyle(210, QStringLiteral("Middle"), 200));
     data.characterStyles.append(root);
-    data.characterStyles.append(characterStyle(230, QStringLiteral("Unused")));
+    data.characterStyles.append(namedCharacterStyle(230, QStringLiteral("Unused")));
     ParagraphStyle body;
     body.id = 400;
     body.name = QStringLiteral("Body");
@@ -150,7 +142,7 @@ TEST_F(MergeTest, ReplacingRewritesReferencesAndRepairsSelfReferences)
     StyleSheet sheet;
     // The tint's base maps to the tint's own new id.
     sheet.swatches = { swatch(800, QStringLiteral("Loop"), SwatchKind::tint, 800) };
-    CharacterStyle selfBased = characterStyle(810, QStringLiteral("Self"), 810);
+    CharacterStyle selfBased = namedCharacterStyle(810, QStringLiteral("Self"), 810);
     selfBased.props.fillSwatch = 800;
     sheet.characterStyles = { selfBased };
     ParagraphStyle basic;
@@ -176,12 +168,12 @@ TEST_F(MergeTest, ReplacingRewritesReferencesAndRepairsSelfReferences)
 
 TEST_F(MergeTest, NamesMatchExactlyAndTheLastMatchWins)
 {
-    target.characterStyles.append(characterStyle(150, QStringLiteral("Twin")));
-    target.characterStyles.append(characterStyle(151, QStringLiteral("Twin")));
+    target.characterStyles.append(namedCharacterStyle(150, QStringLiteral("Twin")));
+    target.characterStyles.append(namedCharacterStyle(151, QStringLiteral("Twin")));
     StyleSheet sheet;
-    sheet.characterStyles = { characterStyle(900, QStringLiteral("Twin")),
-        characterStyle(901, QStringLiteral("twin")), characterStyle(902, QStringLiteral("New")),
-        characterStyle(903, QStringLiteral("New")) };
+    sheet.characterStyles = { namedCharacterStyle(900, QStringLiteral("Twin")),
+        namedCharacterStyle(901, QStringLiteral("twin")), namedCharacterStyle(902, QStringLiteral("New")),
+        namedCharacterStyle(903, QStringLiteral("New")) };
     const StyleMapping mapping = merge(sheet, false);
     EXPECT_EQ(mapping.characterStyles.value(900), 151u);
     EXPECT_NE(mapping.characterStyles.value(901), 151u); // letter case makes another style

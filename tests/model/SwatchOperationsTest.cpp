@@ -60,13 +60,6 @@ protected:
     Id blue = 0;
 };
 
-struct Refusal
-{
-    const char* name;
-    std::function<bool(Document&)> call;
-    QString message;
-};
-
 TEST_F(SwatchOperationsTest, RefusalsSetTheirMessageAndChangeNothing)
 {
     const Id blueTint = doc.addSwatch(tintOf(blue, 50));

@@ -5,6 +5,7 @@
 #include "tests/model/TableTestDocument.h"
 #include "DocumentBuilder.h"
 #include "RefusalCheck.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,9 @@
 
 using namespace qv::model;
 using qv::core::Id;
-using qv::model::testing::TableTestDocument;
+using qv::model::fixtures::TableTestDocument;
 
 namespace {
-
-const QString kParagraph = QString(QChar(kParagraphSeparator));
 
 BorderLine line(double weight)
 {
@@ -26,7 +25,7 @@ BorderLine line(double weight)
     return result;
 }
 
-struct RefusalCase
+struct FormattingRefusal
 {
     const char* name;
     std::function<bool(Document&, Id table, Id story)> call;
@@ -36,7 +35,7 @@ struct RefusalCase
 TEST(TableFormatting, RefusalsLeaveTheDocumentUnchanged)
 {
     const QString noTable = QStringLiteral("No such table.");
-    const QList<RefusalCase> cases {
+    const QList<FormattingRefusal> cases {
         { "setCellOptions missing table",
             [](Document& d, Id t, Id) { return d.setCellOptions(t + 999, 0, 0, 0, 0, CellOptions {}); },
             noTable },
@@ -80,7 +79,7 @@ TEST(TableFormatting, RefusalsLeaveTheDocumentUnchanged)
             [](Document& d, Id, Id s) { return d.convertTextToTable(s, 0, 3, QStringLiteral("e")) != 0; },
             QStringLiteral("A table can have at most 500 columns.") },
     };
-    for (const RefusalCase& c : cases) {
+    for (const FormattingRefusal& c : cases) {
         SCOPED_TRACE(c.name);
         TableTestDocument t(2, 2);
         // A first paragraph of 600 'e's splits at "e" into more columns than a table may have.

@@ -4,6 +4,7 @@
 #include "model/operations/TableEditing.h"
 #include "tests/model/TableTestDocument.h"
 #include "RefusalCheck.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,9 @@
 
 using namespace qv::model;
 using qv::core::Id;
-using qv::model::testing::TableTestDocument;
+using qv::model::fixtures::TableTestDocument;
 
 namespace {
-
-const QString kParagraph = QString(QChar(kParagraphSeparator));
 
 /// Merges the rectangle directly in a draft table, for setting up a merged cell.
 void merge(TableTestDocument& t, int row0, int col0, int row1, int col1)
@@ -44,7 +43,7 @@ void expectCellStoriesSound(const TableTestDocument& t)
     }
 }
 
-struct RefusalCase
+struct TableRefusal
 {
     const char* name;
     std::function<bool(Document&, Id table)> call;
@@ -55,7 +54,7 @@ TEST(TableOperations, RefusalsLeaveTheDocumentUnchanged)
 {
     const QString noTable = QStringLiteral("No such table.");
     const QString noCell = QStringLiteral("No such cell.");
-    const QList<RefusalCase> cases {
+    const QList<TableRefusal> cases {
         { "insertRows missing table", [](Document& d, Id t) { return d.insertRows(t + 999, 0, 1); },
             noTable },
         { "insertRows count 0", [](Document& d, Id t) { return d.insertRows(t, 0, 0); },
@@ -87,7 +86,7 @@ TEST(TableOperations, RefusalsLeaveTheDocumentUnchanged)
         { "splitCell covered", [](Document& d, Id t) { return d.splitCell(t, 1, 0, true); },
             QStringLiteral("Unmerge the cell before splitting it.") },
     };
-    for (const RefusalCase& c : cases) {
+    for (const TableRefusal& c : cases) {
         SCOPED_TRACE(c.name);
         TableTestDocument t(3, 2);
         merge(t, 0, 0, 1, 0);

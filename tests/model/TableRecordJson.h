@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace qv::model::testing {
+namespace qv::model::fixtures {
 
 /// The "rows" and "columnWidths" members of a table record: `rows` default rows and `columns`
 /// columns 1 pt wide; a few bytes a row or column, so a small file can ask for a huge grid.
@@ -19,4 +19,4 @@ inline QByteArray tableGridMembers(int rows, int columns)
     return "\"rows\": [" + rowList + "], \"columnWidths\": [" + widthList + "]";
 }
 
-} // namespace qv::model::testing
+} // namespace qv::model::fixtures

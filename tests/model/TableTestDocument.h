@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace qv::model::testing {
+namespace qv::model::fixtures {
 
 /// A document whose story "before", U+FFFC, "after" anchors a rows × columns table; cell i holds texts[i].
 struct TableTestDocument
@@ -57,4 +57,4 @@ struct TableTestDocument
     QString storyText() const { return document->data()->story(story)->plainText(); }
 };
 
-} // namespace qv::model::testing
+} // namespace qv::model::fixtures

@@ -6,6 +6,7 @@
 #include "model/story/StoryText.h"
 #include "DocumentBuilder.h"
 #include "RefusalCheck.h"
+#include "StoryCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,6 @@ using namespace qv::model;
 using qv::core::Id;
 
 namespace {
-
-const QChar kPara(kParagraphSeparator);
-const QString kReadOnly = QStringLiteral("The document is read-only.");
-const QString kNoSuchStory = QStringLiteral("No such story.");
 
 /// A document with one main story holding "Hello world", and helpers to read it back.
 class TextOperationsTest : public ::testing::Test
@@ -92,7 +89,7 @@ TEST_F(TextOperationsTest, InsertedLineBreaksBecomeParagraphSeparatorsAndModelCh
 {
     const QString typed = QStringLiteral("a\r\nb\rc\nd") + QChar(0xFFFC) + QChar(u'\0');
     ASSERT_TRUE(doc.insertText(storyId, 0, typed, false, {}));
-    const QString expected = QStringLiteral("a") + kPara + u'b' + kPara + u'c' + kPara + QStringLiteral("dH");
+    const QString expected = QStringLiteral("a") + kBreak + u'b' + kBreak + u'c' + kBreak + QStringLiteral("dH");
     EXPECT_EQ(text().left(8), expected);
     EXPECT_EQ(story().paragraphCount(), 4);
     EXPECT_EQ(doc.undoText(), QStringLiteral("Insert Text"));
@@ -230,7 +227,7 @@ TEST_F(TextOperationsTest, JoinedParagraphsKeepTheFirstParagraphsAttribute)
     second.leftIndent = 12;
     edit([&](Draft& draft) {
         Story* s = draft.story(storyId);
-        s->insert(5, makeStoryText(QString(kPara), nullptr));
+        s->insert(5, makeStoryText(QString(kBreak), nullptr));
         s->setParaAttr(0, makeParaAttr(kBasicParagraphStyle, first));
         s->setParaAttr(1, makeParaAttr(0, second));
     });

@@ -10,6 +10,8 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
+#include <gtest/gtest.h>
+
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
@@ -77,3 +79,26 @@ struct ChangeCounter
     }
     int count = 0;
 };
+
+/// Adds a shape of `rect` (page coordinates) on the page at `pageIndex`, on `layer` (0: the
+/// default one); its id, 0 with a failed expectation when the document refuses it.
+inline qv::core::Id addRect(qv::model::Document& document, const QRectF& rect, int pageIndex = 0,
+    qv::core::Id layer = 0)
+{
+    qv::model::PageObject object = qv::model::makeRectObject(qv::model::ObjectKind::shape, rect);
+    object.layer = layer;
+    const qv::core::Id id = document.addObject(object, pageAt(document, pageIndex), true);
+    EXPECT_NE(id, 0) << document.lastError().toStdString();
+    return id;
+}
+
+/// A character style record of that id and name, based on `basedOn` (0: none).
+inline qv::model::CharacterStyle namedCharacterStyle(
+    qv::core::Id id, const QString& name, qv::core::Id basedOn = 0)
+{
+    qv::model::CharacterStyle style;
+    style.id = id;
+    style.name = name;
+    style.basedOn = basedOn;
+    return style;
+}

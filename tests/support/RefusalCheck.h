@@ -13,9 +13,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+
+/// The refusal of every edit of a read-only document.
+inline const QString kReadOnly = QStringLiteral("The document is read-only.");
+/// The refusal of an edit naming a story the document does not hold.
+inline const QString kNoSuchStory = QStringLiteral("No such story.");
+/// An id that no fixture document gives out.
+inline constexpr qv::core::Id kUnknown = 99999;
+
+/// One case of a table of refusals: an operation that must fail with `message`.
+struct Refusal
+{
+    const char* name;
+    std::function<bool(qv::model::Document&)> call; ///< true when the operation reported success
+    QString message;
+};
 
 /// Counts every signal a document sends; counting stops when the counter goes.
 struct SignalCounter

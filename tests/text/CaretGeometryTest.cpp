@@ -9,6 +9,7 @@ using qv::core::Id;
 using qv::test::kAscent;
 using qv::test::kCharWidth;
 using qv::test::kDescent;
+using qv::test::kFrameRect;
 using qv::test::kLineStep;
 using qv::test::LayoutFixture;
 
@@ -19,7 +20,6 @@ namespace {
 const QString kStoryText = QStringLiteral("abcdefghij\u2029klm\u2029no\u2028pq");
 constexpr int kCharsPerLine = 4;
 /// Page-relative rectangle of the first frame: spread = frame + (20, 30).
-const QRectF kFrameRect(20, 30, 200, 300);
 
 double baselineOfRow(int row)
 {

@@ -20,8 +20,8 @@ namespace {
 
 // Hand-built story layouts: frames of one column, 200 wide, top 0; lines of ten characters
 // with ascent 8, descent 2 and baselines 12 apart.
-constexpr double kAscent = 8;
-constexpr double kDescent = 2;
+constexpr double kLineAscent = 8;
+constexpr double kLineDescent = 2;
 constexpr double kStep = 12;
 constexpr int kLineLength = 10;
 constexpr core::Id kStory = 7;
@@ -71,8 +71,8 @@ protected:
             line.end = (i + 1) * kLineLength;
             line.column = oversetFrom >= 0 && i >= oversetFrom ? -1 : column;
             line.baseline = baseline + i * kStep;
-            line.ascent = kAscent;
-            line.descent = kDescent;
+            line.ascent = kLineAscent;
+            line.descent = kLineDescent;
             line.width = 100;
             composed->lines.append(line);
         }
@@ -92,7 +92,7 @@ protected:
     void threeParagraphs()
     {
         for (int p = 0; p < 3; ++p)
-            addParagraph(2, 0, kAscent + 2 * p * kStep);
+            addParagraph(2, 0, kLineAscent + 2 * p * kStep);
     }
 
     Frames build(int firstFrame = 0, Frames frames = {})
@@ -191,7 +191,7 @@ TEST_F(FrameResults, BottomJustificationMovesRulesAndObjectsButNotFootnotes)
     FrameArea& area = addFrame(300, 300);
     area.options.verticalJustify = VJ::bottom;
     context.document = nullptr; // default footnote options: a rule of weight 1
-    ParaRecord& record = addParagraph(2, 0, kAscent);
+    ParaRecord& record = addParagraph(2, 0, kLineAscent);
     auto composed = std::make_shared<text::ComposedParagraph>(*record.composed);
     composed->rules.append({ false, QRectF(0, 22, 200, 1) });
     record.composed = composed;
@@ -249,7 +249,7 @@ TEST_F(FrameResults, FootnoteAreaFollowsTheTextOfAGrowableColumnAndRuleWeightZer
 {
     addFrame(300, 300);
     story.columns[0].growable = true;
-    addParagraph(2, 0, kAscent);
+    addParagraph(2, 0, kLineAscent);
     text::detail::FootnotePlacement footnote;
     footnote.story = 11;
     footnote.column = 0;
@@ -326,8 +326,8 @@ TEST_F(FrameResults, OversetOnlyOnTheLastFrameAndTextRangesRunOn)
 {
     for (int f = 0; f < 3; ++f)
         addFrame(100, 100);
-    addParagraph(3, 0, kAscent);
-    addParagraph(4, 1, kAscent, 2); // two lines in frame 2, two overset
+    addParagraph(3, 0, kLineAscent);
+    addParagraph(4, 1, kLineAscent, 2); // two lines in frame 2, two overset
     story.fits = false;
     story.oversetLength = 20;
 

@@ -29,6 +29,8 @@ inline constexpr double kAscent = 8;
 inline constexpr double kDescent = 2;
 /// Baseline to baseline, points.
 inline constexpr double kLineStep = 12;
+/// Where the query tests put their text frame, page coordinates.
+inline const QRectF kFrameRect(20, 30, 200, 300);
 
 /// A line of paragraph offsets [start, end) at `baseline`, one item of kCharWidth per
 /// character of `text` (the paragraph's text) from `left`; a U+2028 item is a line break.

@@ -226,7 +226,7 @@ TEST(ColumnSlot, GivesUpOnAColumnAfterItsTries)
 // Paragraphs composed down real frames: DejaVu Serif 10 on a leading of 12, the first baseline
 // at a fixed 12 below the column top, so that line n of a column sits at 12 (n + 1).
 
-constexpr double kLeading = 12;
+constexpr double kParagraphLeading = 12;
 
 class ParagraphComposition : public ::testing::Test
 {
@@ -235,10 +235,10 @@ protected:
     /// pages, with fixed first baselines.
     void makeStory(const QString& text, const QRectF& rect, int columns = 2)
     {
-        story = fixture.addBodyStory(text, kLeading);
+        story = fixture.addBodyStory(text, kParagraphLeading);
         model::TextFrameOptions options = test::columnOptions(columns, 10);
         options.firstBaseline = model::FirstBaseline::fixed;
-        options.firstBaselineMin = kLeading;
+        options.firstBaselineMin = kParagraphLeading;
         for (int page = 0; page < int(fixture.data()->pages.size()); ++page)
             fixture.addFrame(story, rect, page, options);
     }
@@ -303,9 +303,9 @@ TEST_F(ParagraphComposition, NextParagraphAddsBothSpacesAndTheLeading)
     EXPECT_TRUE(layout->fits);
     const text::ComposedParagraph& a = *layout->paragraphs[0].composed;
     const text::ComposedParagraph& b = *layout->paragraphs[1].composed;
-    EXPECT_DOUBLE_EQ(a.firstBaseline, kLeading);
-    EXPECT_DOUBLE_EQ(a.lastBaseline, 2 * kLeading);
-    EXPECT_DOUBLE_EQ(b.firstBaseline, 2 * kLeading + 5 + 7 + kLeading);
+    EXPECT_DOUBLE_EQ(a.firstBaseline, kParagraphLeading);
+    EXPECT_DOUBLE_EQ(a.lastBaseline, 2 * kParagraphLeading);
+    EXPECT_DOUBLE_EQ(b.firstBaseline, 2 * kParagraphLeading + 5 + 7 + kParagraphLeading);
     EXPECT_EQ(layout->paragraphs[1].startCursor, layout->paragraphs[0].endCursor);
     EXPECT_DOUBLE_EQ(layout->paragraphs[0].endCursor.spaceAfter, 5);
 }
@@ -368,7 +368,7 @@ TEST_F(ParagraphComposition, KeepWithNextMovesTheParagraphToItsSuccessor)
     const auto kept = compose();
     ASSERT_EQ(kept->paragraphs.size(), 3);
     EXPECT_EQ(lineColumns(*kept, 1), QList<int> { 1 });
-    EXPECT_DOUBLE_EQ(kept->paragraphs[1].composed->firstBaseline, kLeading);
+    EXPECT_DOUBLE_EQ(kept->paragraphs[1].composed->firstBaseline, kParagraphLeading);
     EXPECT_EQ(lineColumns(*kept, 2), QList<int>({ 1, 1 }));
 }
 
@@ -382,11 +382,11 @@ TEST_F(ParagraphComposition, ColumnBreakCharacterStartsTheNextColumn)
     ASSERT_EQ(layout->paragraphs.size(), 2);
     // Inside the paragraph: the line after the break goes to the top of the next column.
     EXPECT_EQ(lineColumns(*layout, 0), QList<int>({ 0, 1 }));
-    EXPECT_DOUBLE_EQ(layout->paragraphs[0].composed->lastBaseline, kLeading);
+    EXPECT_DOUBLE_EQ(layout->paragraphs[0].composed->lastBaseline, kParagraphLeading);
     // At its end: the break carries over to the next paragraph through the cursor.
     EXPECT_EQ(layout->paragraphs[0].endCursor.breakColumn, 2);
     EXPECT_EQ(lineColumns(*layout, 1), QList<int> { 2 });
-    EXPECT_DOUBLE_EQ(layout->paragraphs[1].composed->firstBaseline, kLeading);
+    EXPECT_DOUBLE_EQ(layout->paragraphs[1].composed->firstBaseline, kParagraphLeading);
 }
 
 TEST_F(ParagraphComposition, LinesAvoidWrappedObjects)
@@ -403,7 +403,7 @@ TEST_F(ParagraphComposition, LinesAvoidWrappedObjects)
         SCOPED_TRACE(line.baseline);
         EXPECT_TRUE(line.baseline + line.descent <= 30 || line.baseline - line.ascent >= 70);
     }
-    EXPECT_DOUBLE_EQ(composed[1].baseline, 2 * kLeading);
+    EXPECT_DOUBLE_EQ(composed[1].baseline, 2 * kParagraphLeading);
     EXPECT_GE(composed[2].baseline - composed[2].ascent, 70);
 }
 

@@ -1,4 +1,5 @@
 #include "ComposeFixture.h"
+#include "ShapingTestSupport.h"
 
 #include "model/story/PageNumbering.h"
 #include "model/story/Story.h"
@@ -10,12 +11,12 @@
 
 using namespace qv;
 using text::detail::ShapedEntry;
+using test::kDejaVu;
+using test::kLiberation;
 
 namespace {
 
 constexpr QChar kKeySeparator = u'\u001F';
-const QString kDejaVu = QStringLiteral("DejaVu Sans");
-const QString kLiberation = QStringLiteral("Liberation Sans");
 
 /// One story in two frames on pages 1 and 2, shaped through its composer.
 class ShapedTextCache : public ::testing::Test

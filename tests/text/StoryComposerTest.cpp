@@ -21,7 +21,7 @@ using text::detail::StoryLayout;
 namespace {
 
 /// Leading of the body text; frames of kFrameHeight take four of its lines.
-constexpr double kLeading = 12;
+constexpr double kStoryLeading = 12;
 constexpr double kFrameHeight = 52;
 
 /// A story in DejaVu Serif 10/12 threaded through one frame per page, laid out by the driver.
@@ -32,11 +32,11 @@ protected:
     void makeStory(const QString& text, const QRectF& rect = QRectF(0, 0, 300, kFrameHeight),
         std::optional<model::TextFrameOptions> options = {})
     {
-        story = fixture.addBodyStory(text, kLeading);
+        story = fixture.addBodyStory(text, kStoryLeading);
         if (!options) {
             options = test::columnOptions(1);
             options->firstBaseline = model::FirstBaseline::fixed;
-            options->firstBaselineMin = kLeading;
+            options->firstBaselineMin = kStoryLeading;
         }
         for (int page = 0; page < int(fixture.data()->pages.size()); ++page) {
             const core::Id frame = fixture.addFrame(story, rect, page, options);
@@ -241,7 +241,7 @@ TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
         keys.clear();
         model::TextFrameOptions options = test::columnOptions(c.columns);
         options.firstBaseline = model::FirstBaseline::fixed;
-        options.firstBaselineMin = kLeading;
+        options.firstBaselineMin = kStoryLeading;
         options.balanceColumns = c.balance;
         makeStory(test::numberedParagraphs(6), QRectF(0, 0, 300, 200), options);
         const UpdateResult result = updateNow();

@@ -12,11 +12,10 @@ using qv::core::Id;
 using qv::test::kAscent;
 using qv::test::kCharWidth;
 using qv::test::kDescent;
+using qv::test::kFrameRect;
 using qv::test::LayoutFixture;
 
 namespace {
-
-const QRectF kFrameRect(20, 30, 200, 300);
 
 FontUse substitution(const QString& family, const QString& style)
 {

@@ -17,17 +17,17 @@ namespace {
 /// Three paragraphs: [0,14) "aaaa bbbb cccc", [15,20) "dd ee", [21,29) "ff gg hh"; 29 units.
 const QString kText = QStringLiteral("aaaa bbbb cccc\u2029dd ee\u2029ff gg hh");
 constexpr int kLength = 29;
-constexpr int kCharsPerLine = 10;
+constexpr int kStatisticsCharsPerLine = 10;
 
-/// A record of paragraph `index` broken every kCharsPerLine characters, lines from
+/// A record of paragraph `index` broken every kStatisticsCharsPerLine characters, lines from
 /// `firstOverset` on not placed (-1: all placed).
 ParaRecord paragraphRecord(const qv::model::Story& story, int index, int firstOverset = -1)
 {
     const qv::model::StoryParagraph paragraph = story.paragraph(index);
     const QString text = story.text(paragraph.start, paragraph.length);
     auto composed = std::make_shared<ComposedParagraph>();
-    for (int start = 0; start < paragraph.length; start += kCharsPerLine) {
-        const int end = std::min(start + kCharsPerLine, paragraph.length);
+    for (int start = 0; start < paragraph.length; start += kStatisticsCharsPerLine) {
+        const int end = std::min(start + kStatisticsCharsPerLine, paragraph.length);
         composed->lines.append(qv::test::fixtureLine(text, start, end, 0, 100, 0, 0));
     }
     ParaRecord record;
@@ -39,7 +39,7 @@ ParaRecord paragraphRecord(const qv::model::Story& story, int index, int firstOv
     return record;
 }
 
-FontUse substitution(const QString& requested, const QString& style = QStringLiteral("Regular"))
+FontUse statisticsSubstitution(const QString& requested, const QString& style = QStringLiteral("Regular"))
 {
     return { requested, style, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), true };
 }
@@ -177,7 +177,7 @@ TEST(StoryStatisticsTest, FootnotePiecesCountLinesEachTimeAndTextOnce)
     block->words = 2;
     block->paragraphs = 1;
     block->fontFaces = { { QStringLiteral("DejaVu Serif"), QStringLiteral("Italic") } };
-    block->fontsUsed = { substitution(QStringLiteral("Note Face")) };
+    block->fontsUsed = { statisticsSubstitution(QStringLiteral("Note Face")) };
     ParaRecord record = paragraphRecord(*summary.record, 0);
     FootnotePlacement first;
     first.block = block;
@@ -217,7 +217,7 @@ TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
     table->totals.paragraphs = 3;
     table->totals.lines = 5;
     table->oversetCells = 1;
-    table->totals.fontsUsed = { substitution(QStringLiteral("Cell Face")) };
+    table->totals.fontsUsed = { statisticsSubstitution(QStringLiteral("Cell Face")) };
     // Header row 0 repeats on top of the second slice; the merged cell of rows 1-2 is cut by
     // the column break and shows its text in the first slice only.
     TableSlice first;

@@ -13,16 +13,16 @@ using qv::core::Id;
 using qv::test::kAscent;
 using qv::test::kCharWidth;
 using qv::test::kDescent;
+using qv::test::kFrameRect;
 using qv::test::kLineStep;
 using qv::test::LayoutFixture;
 
 namespace {
 
 /// Paragraphs at 8 characters a line. Lines: [0,8) [8,16) [16,18) | [19,27) [27,31) | [32,35) forced, [35,37).
-const QString kStoryText = QStringLiteral("one two three four\u2029abcdefghijkl\u2029mn\u2028op");
+const QString kNavigationText = QStringLiteral("one two three four\u2029abcdefghijkl\u2029mn\u2028op");
 constexpr int kStoryLength = 37;
-constexpr int kCharsPerLine = 8;
-const QRectF kFrameRect(20, 30, 200, 300);
+constexpr int kNavigationCharsPerLine = 8;
 
 /// A family of four with skin tones: 19 code units, one grapheme cluster.
 const QString kFamily = QStringLiteral(u"\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D\U0001F466\U0001F3FB");
@@ -40,13 +40,13 @@ QList<int> graphemeBoundaries(const QString& text)
 struct NavigationLayout
 {
     LayoutFixture fixture;
-    Id story = fixture.addStory(kStoryText);
+    Id story = fixture.addStory(kNavigationText);
     Id frame = fixture.addFrame(story, kFrameRect);
     LayoutSnapshot snapshot;
 
     NavigationLayout()
     {
-        fixture.flow(story, { frame }, kCharsPerLine, 40);
+        fixture.flow(story, { frame }, kNavigationCharsPerLine, 40);
         snapshot = fixture.snapshot();
     }
 };
@@ -159,7 +159,7 @@ TEST(TextNavigationTest, LineMovesLeaveATableCellAtItsAnchor)
     const Id story = fixture.addStory(QStringLiteral("abc"));
     const Id table = fixture.builder.addTable(story, 1, 2, 1, { QStringLiteral("top"), QStringLiteral("bottom") });
     const Id frame = fixture.addFrame(story, kFrameRect);
-    fixture.flow(story, { frame }, kCharsPerLine, 40);
+    fixture.flow(story, { frame }, kNavigationCharsPerLine, 40);
     const qv::model::Table& record = *fixture.document->data()->table(table);
     const Id top = record.cells.at(0).story;
     const Id bottom = record.cells.at(1).story;
@@ -251,10 +251,10 @@ TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
 TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
 {
     LayoutFixture fixture;
-    const Id story = fixture.addStory(kStoryText);
+    const Id story = fixture.addStory(kNavigationText);
     const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 24));
     const Id second = fixture.addFrame(story, QRectF(200, 30, 100, 200));
-    fixture.flow(story, { first, second }, kCharsPerLine, 2); // [0,16) and [16,27)
+    fixture.flow(story, { first, second }, kNavigationCharsPerLine, 2); // [0,16) and [16,27)
     ASSERT_TRUE(fixture.document->setHyperlink(story, 14, 4, QStringLiteral("https://example.org")));
     const LayoutSnapshot snapshot = fixture.snapshot();
 
@@ -298,7 +298,7 @@ TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
     const Id table = fixture.builder.addTable(story, 2, 3, 1, { QStringLiteral("head"), QStringLiteral("long"), QStringLiteral("last") });
     const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 100));
     const Id second = fixture.addFrame(story, QRectF(200, 30, 100, 100));
-    fixture.flow(story, { first, second }, kCharsPerLine, 1); // "ab" and the anchor in the first frame
+    fixture.flow(story, { first, second }, kNavigationCharsPerLine, 1); // "ab" and the anchor in the first frame
     const qv::model::Table& record = *fixture.document->data()->table(table);
     const Id head = record.cells.at(0).story;
     const Id body = record.cells.at(1).story;
@@ -361,7 +361,7 @@ TEST(TextNavigationTest, RangeRegionsOfATableKeepToOneInstanceOfItsStory)
     const Id table = fixture.builder.addTable(story, 2, 1, 1, { QStringLiteral("cell") });
     const Id first = fixture.addFrame(story, QRectF(20, 30, 100, 100), 0);
     const Id second = fixture.addFrame(story, QRectF(20, 30, 100, 100), 1);
-    fixture.flow(story, { first, second }, kCharsPerLine, 1);
+    fixture.flow(story, { first, second }, kNavigationCharsPerLine, 1);
     const Id cell = fixture.document->data()->table(table)->cells.at(0).story;
     for (const Id frame : { first, second }) {
         TableSlice slice;
