@@ -37,8 +37,8 @@ TEST(StyleListHelpers, MoveBeforeKeepsPinnedEntriesFirst)
 {
     // Entries 1 and 2 stand for built-in records that never move.
     const auto pinned = [](const CharacterStyle& style) { return style.id < 3; };
-    const QList<CharacterStyle> start { namedCharacterStyle(1, {}, 0), namedCharacterStyle(2, {}, 0), namedCharacterStyle(10, {}, 0),
-        namedCharacterStyle(11, {}, 0), namedCharacterStyle(12, {}, 0) };
+    const QList<CharacterStyle> start { namedCharacterStyle(1, {}), namedCharacterStyle(2, {}),
+        namedCharacterStyle(10, {}), namedCharacterStyle(11, {}), namedCharacterStyle(12, {}) };
     struct Case
     {
         Id id;

@@ -20,10 +20,10 @@
 namespace {
 
 using qv::io::pdf::PaintDevice;
-using Draw = std::function<void(QPainter&, PaintDevice&)>;
+using DeviceDraw = std::function<void(QPainter&, PaintDevice&)>;
 
 /// A page painted through the device onto Qt's PDF writer, 100 x 100 points.
-QByteArray paintPdf(qv::test::TableResources& resources, const Draw& draw, bool flatten = false)
+QByteArray paintDevicePdf(qv::test::TableResources& resources, const DeviceDraw& draw, bool flatten = false)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -44,7 +44,7 @@ QByteArray paintPdf(qv::test::TableResources& resources, const Draw& draw, bool 
     return buffer.data();
 }
 
-QImage rasterPass(PaintDevice::Mode mode, qv::test::TableResources& resources, const Draw& draw)
+QImage deviceRasterPass(PaintDevice::Mode mode, qv::test::TableResources& resources, const DeviceDraw& draw)
 {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -79,7 +79,7 @@ qv::render::GroupRequest group(double opacity, qv::model::BlendMode blend = qv::
 }
 
 /// The marker indexes of a type among the fill colours of a PDF's first page.
-std::vector<int> fillMarkers(const QByteArray& pdf, int type)
+std::vector<int> markersOfType(const QByteArray& pdf, int type)
 {
     qv::io::pdf::Document doc;
     QString error;
@@ -108,7 +108,7 @@ TEST(PdfImagesTest, PlacedImagesBecomePlaceholdersWithTheirResolution)
 {
     qv::test::TableResources resources;
     const QImage image = numbered(200, 100);
-    const QByteArray pdf = paintPdf(resources, [&](QPainter& p, PaintDevice&) {
+    const QByteArray pdf = paintDevicePdf(resources, [&](QPainter& p, PaintDevice&) {
         p.setCompositionMode(QPainter::CompositionMode_Screen);
         p.drawImage(QRectF(0, 0, 100, 50), image); // 144 ppi
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -122,7 +122,7 @@ TEST(PdfImagesTest, PlacedImagesBecomePlaceholdersWithTheirResolution)
     EXPECT_EQ(resources.images[1].cropKey, QByteArray::number(image.cacheKey()) + "@0,0,100,100");
     EXPECT_DOUBLE_EQ(resources.images[1].ppi, 144);
     EXPECT_EQ(resources.placeholders, (std::vector<std::pair<int, quint8>> { { 0, 2 }, { 1, 0 } }));
-    EXPECT_EQ(fillMarkers(pdf, qv::io::pdf::imageMarker), (std::vector<int> { 0, 1 }));
+    EXPECT_EQ(markersOfType(pdf, qv::io::pdf::imageMarker), (std::vector<int> { 0, 1 }));
 }
 
 TEST(PdfImagesTest, ImagesAreCroppedToTheirFrameOnlyWhenThatSavesAFifth)
@@ -144,7 +144,7 @@ TEST(PdfImagesTest, ImagesAreCroppedToTheirFrameOnlyWhenThatSavesAFifth)
         SCOPED_TRACE(c.what);
         qv::test::TableResources resources;
         resources.crop = true;
-        paintPdf(resources, [&](QPainter& p, PaintDevice&) {
+        paintDevicePdf(resources, [&](QPainter& p, PaintDevice&) {
             p.setClipRect(c.clip);
             p.setTransform(c.transform);
             p.drawImage(QRectF(0, 0, 100, 100), image);
@@ -163,7 +163,7 @@ TEST(PdfImagesTest, ImagesAreCroppedToTheirFrameOnlyWhenThatSavesAFifth)
     }
     // Without the export option nothing is cropped.
     qv::test::TableResources plain;
-    paintPdf(plain, [&](QPainter& p, PaintDevice&) {
+    paintDevicePdf(plain, [&](QPainter& p, PaintDevice&) {
         p.setClipRect(QRectF(50, 0, 50, 100));
         p.drawImage(QRectF(0, 0, 100, 100), image);
     });
@@ -181,10 +181,10 @@ TEST(PdfImagesTest, ShadowMasksAreColouredOnlyWithAValidEntry)
         resources.addColor(0, 0, 0, 1, false, QStringLiteral("Shadow Black"));
         QImage tagged = mask;
         tagged.setText(QStringLiteral("qv.shadow"), index);
-        const QImage k = rasterPass(PaintDevice::RasterK, resources,
+        const QImage k = deviceRasterPass(PaintDevice::RasterK, resources,
             [&](QPainter& p, PaintDevice&) { p.drawImage(QRectF(0, 0, 20, 20), tagged); });
         EXPECT_EQ(k.pixelColor(10, 10).red(), painted ? 127 : 255);
-        paintPdf(resources, [&](QPainter& p, PaintDevice&) { p.drawImage(QRectF(0, 0, 20, 20), tagged); });
+        paintDevicePdf(resources, [&](QPainter& p, PaintDevice&) { p.drawImage(QRectF(0, 0, 20, 20), tagged); });
         EXPECT_EQ(resources.images.size(), painted ? 1u : 0u);
         EXPECT_EQ(resources.placeholders.size(), painted ? 1u : 0u);
     }
@@ -203,8 +203,8 @@ TEST(PdfImagesTest, RasterPassesPaintImagesAsInvertedInks)
         }
     }
     const auto draw = [&](QPainter& p, PaintDevice&) { p.drawImage(QRectF(0, 0, 10, 10), cmyk); };
-    const QByteArray plates
-        = qv::io::pdf::combinePlates(rasterPass(PaintDevice::RasterCmy, resources, draw), rasterPass(PaintDevice::RasterK, resources, draw));
+    const QByteArray plates = qv::io::pdf::combinePlates(deviceRasterPass(PaintDevice::RasterCmy, resources, draw),
+        deviceRasterPass(PaintDevice::RasterK, resources, draw));
     ASSERT_EQ(plates.size(), 100 * 100 * 4);
     EXPECT_EQ(uchar(plates[(5 * 100 + 5) * 4]), 200);
     EXPECT_EQ(uchar(plates[(5 * 100 + 5) * 4 + 1]), 0);
@@ -227,7 +227,7 @@ TEST(PdfTexturesTest, TexturedFillsAreRasterizedWithinThePixelCap)
     qv::test::TableResources resources;
     QImage tile(4, 4, QImage::Format_RGB32);
     tile.fill(Qt::red);
-    paintPdf(resources, [&](QPainter& p, PaintDevice&) {
+    paintDevicePdf(resources, [&](QPainter& p, PaintDevice&) {
         p.setPen(Qt::NoPen);
         p.setBrush(QBrush(tile));
         p.drawEllipse(QRectF(0, 0, 72, 36));
@@ -248,7 +248,7 @@ TEST(PdfGroupsTest, GroupsPassThroughOrAreSuppressedOrPaintedApart)
 
     // Opacity 1 and Normal pass through; with flattening a half-transparent group, and one nested in
     // it, draws nothing; closing both paints again.
-    const QByteArray flattened = paintPdf(
+    const QByteArray flattened = paintDevicePdf(
         resources,
         [&](QPainter& p, PaintDevice& device) {
             EXPECT_FALSE(device.beginGroup(group(1)));
@@ -265,7 +265,7 @@ TEST(PdfGroupsTest, GroupsPassThroughOrAreSuppressedOrPaintedApart)
             p.fillRect(QRectF(20, 0, 10, 10), cyanMarker);
         },
         true);
-    EXPECT_EQ(fillMarkers(flattened, qv::io::pdf::colorMarker), (std::vector<int> { cyan, cyan }));
+    EXPECT_EQ(markersOfType(flattened, qv::io::pdf::colorMarker), (std::vector<int> { cyan, cyan }));
     EXPECT_TRUE(resources.groups.empty());
 }
 
@@ -273,7 +273,7 @@ TEST(PdfGroupsTest, AGroupIsANestedPdfThatReadsBack)
 {
     qv::test::TableResources resources;
     const int magenta = resources.addColor(0, 1, 0, 0);
-    const QByteArray page = paintPdf(resources, [&](QPainter& p, PaintDevice& device) {
+    const QByteArray page = paintDevicePdf(resources, [&](QPainter& p, PaintDevice& device) {
         ASSERT_TRUE(device.beginGroup(group(0.5, qv::model::BlendMode::multiply)));
         p.fillRect(QRectF(20, 20, 30, 30), qv::io::pdf::markerColor(qv::io::pdf::colorMarker, magenta, 1));
         device.endGroup();
@@ -285,9 +285,9 @@ TEST(PdfGroupsTest, AGroupIsANestedPdfThatReadsBack)
     EXPECT_DOUBLE_EQ(first.opacity, 0.5);
     EXPECT_EQ(first.blendMode, 1);
     EXPECT_EQ(first.size, QSizeF(100, 100));
-    EXPECT_EQ(fillMarkers(first.pdf, qv::io::pdf::colorMarker), std::vector<int> { magenta });
-    EXPECT_EQ(fillMarkers(page, qv::io::pdf::groupMarker), (std::vector<int> { 0, 1 }));
-    EXPECT_TRUE(fillMarkers(page, qv::io::pdf::colorMarker).empty());
+    EXPECT_EQ(markersOfType(first.pdf, qv::io::pdf::colorMarker), std::vector<int> { magenta });
+    EXPECT_EQ(markersOfType(page, qv::io::pdf::groupMarker), (std::vector<int> { 0, 1 }));
+    EXPECT_TRUE(markersOfType(page, qv::io::pdf::colorMarker).empty());
 
     qv::test::PdfToolFolder tools;
     QByteArray report;
@@ -303,7 +303,7 @@ TEST(PdfGroupsTest, RasterGroupsCompositeWithTheirOpacity)
 {
     qv::test::TableResources resources;
     const int cyan = resources.addColor(1, 0, 0, 0);
-    const QImage cmy = rasterPass(PaintDevice::RasterCmy, resources, [&](QPainter& p, PaintDevice& device) {
+    const QImage cmy = deviceRasterPass(PaintDevice::RasterCmy, resources, [&](QPainter& p, PaintDevice& device) {
         ASSERT_TRUE(device.beginGroup(group(0.5)));
         // Overlapping opaque fills inside the group do not add up: the group is flattened first.
         p.fillRect(QRectF(10, 10, 30, 30), qv::io::pdf::markerColor(qv::io::pdf::colorMarker, cyan, 1));
@@ -316,7 +316,7 @@ TEST(PdfGroupsTest, RasterGroupsCompositeWithTheirOpacity)
 
     // A group without bounds has nothing to paint into: its content is left out, and what follows
     // lands where it belongs.
-    const QImage unbounded = rasterPass(PaintDevice::RasterCmy, resources, [&](QPainter& p, PaintDevice& device) {
+    const QImage unbounded = deviceRasterPass(PaintDevice::RasterCmy, resources, [&](QPainter& p, PaintDevice& device) {
         qv::render::GroupRequest request = group(0.5);
         request.bounds = QRectF();
         ASSERT_TRUE(device.beginGroup(request));
