@@ -4,10 +4,12 @@
 #include "io/Inflate.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qv::io {
@@ -33,22 +35,33 @@ bool isGzip(const QByteArray& data)
     return data.size() >= 2 && uchar(data[0]) == 0x1F && uchar(data[1]) == 0x8B;
 }
 
+/// True when decoded inline data starts with markup or a gzip stream.
+bool startsWithMarkup(QByteArrayView payload)
+{
+    if (payload.startsWith("\xEF\xBB\xBF"))
+        payload = payload.sliced(3);
+    payload = payload.trimmed();
+    return payload.startsWith("<") || payload.startsWith("\x1F\x8B");
+}
+
 /// True when inline data holds a drawing or other markup. The renderer hands inline images to the
-/// platform image reader, which reads an SVG drawing there with none of these checks.
+/// platform image reader, which reads an SVG drawing there with none of these checks. Readers differ
+/// in whether they percent-decode the whole URI before they look for the comma and the base64 flag,
+/// or each part after; both readings are checked, and base64 text is decoded after its escapes.
 bool dataHoldsMarkup(QStringView uri)
 {
-    const qsizetype comma = uri.indexOf(u',');
-    if (comma < 0)
-        return false;
-    const QByteArray encoded = uri.sliced(comma + 1).toLatin1();
-    const QByteArray payload = uri.first(comma).endsWith(u";base64", Qt::CaseInsensitive)
-        ? QByteArray::fromBase64(encoded)
-        : QByteArray::fromPercentEncoding(encoded);
-    QByteArrayView head(payload);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head = head.sliced(3);
-    head = head.trimmed();
-    return head.startsWith("<") || head.startsWith("\x1F\x8B");
+    const QByteArray raw = uri.sliced(qsizetype(std::strlen("data:"))).toUtf8();
+    const auto holdsMarkup = [](const QByteArray& header, const QByteArray& payload) {
+        const bool base64 = header.trimmed().toLower().endsWith(";base64");
+        return startsWithMarkup(base64 ? QByteArray::fromBase64(payload) : payload);
+    };
+    const QByteArray decoded = QByteArray::fromPercentEncoding(raw);
+    const qsizetype rawComma = raw.indexOf(',');
+    const qsizetype decodedComma = decoded.indexOf(',');
+    return (rawComma >= 0
+               && holdsMarkup(QByteArray::fromPercentEncoding(raw.first(rawComma)),
+                   QByteArray::fromPercentEncoding(raw.sliced(rawComma + 1))))
+        || (decodedComma >= 0 && holdsMarkup(decoded.first(decodedComma), decoded.sliced(decodedComma + 1)));
 }
 
 /// True when the reference stays inside the document: a fragment, or inline raster data where allowed.
@@ -83,7 +96,7 @@ constexpr int kMaxEntityNesting = 64; // entities that refer to entities deeper 
 
 /// Length of the text one entity of the internal subset expands to, references to the others
 /// followed; -1 for a cycle or nesting deeper than kMaxEntityNesting. Saturates above the
-/// document limit.
+/// per-entity limit.
 qint64 expandedLength(const QString& name, const QHash<QString, QString>& values, QHash<QString, qint64>& memo,
     int depth)
 {
@@ -95,7 +108,7 @@ qint64 expandedLength(const QString& name, const QHash<QString, QString>& values
     memo.insert(name, kInProgress);
     const QString& value = values[name];
     qint64 length = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    for (qsizetype i = 0; i < value.size() && length <= kMaxSvgEntityExpansion; ++i) {
         if (value[i] == u'&') {
             const qsizetype end = value.indexOf(u';', i);
             const QString ref = end > i ? value.mid(i + 1, end - i - 1) : QString();
@@ -110,30 +123,143 @@ qint64 expandedLength(const QString& name, const QHash<QString, QString>& values
         }
         ++length;
     }
-    length = std::min(length, kMaxSvgDocumentBytes + 1);
+    length = std::min<qint64>(length, kMaxSvgEntityExpansion + 1);
     memo.insert(name, length);
     return length;
 }
 
-/// An upper bound of the text the document's entity references can add: the longest expansion of
-/// a declared entity times the number of ampersands in the raw bytes (every reference has one, in
-/// any encoding); -1 when the declarations refer to each other in a cycle or too deeply.
-qint64 entityExpansionBound(const QXmlStreamEntityDeclarations& declarations, const QByteArray& raw)
+/// The characters of a document as its scans read them: the bytes of an ASCII-compatible
+/// encoding, or the UTF-16 text of a document in a wider one.
+char16_t charAt(QByteArrayView text, qsizetype i) { return uchar(text[i]); }
+char16_t charAt(QStringView text, qsizetype i) { return text[i].unicode(); }
+qsizetype findIn(QByteArrayView text, const char* what, qsizetype from)
 {
+    return text.indexOf(QByteArrayView(what), from);
+}
+qsizetype findIn(QStringView text, const char* what, qsizetype from)
+{
+    return text.indexOf(QLatin1StringView(what), from);
+}
+QString textOf(QByteArrayView text) { return QString::fromUtf8(text); }
+QString textOf(QStringView text) { return text.toString(); }
+
+/// Characters the document's entity references add: every reference to a declared entity in the
+/// raw text (in content, attribute values and the declarations themselves) at its full expansion.
+/// -1 when an entity expands past kMaxSvgEntityExpansion or the declarations refer to each other in
+/// a cycle or too deeply. Stops counting above kMaxSvgEntityTotal.
+template <typename Text>
+qint64 entityExpansionTotal(const QXmlStreamEntityDeclarations& declarations, Text raw)
+{
+    constexpr qsizetype kLongestName = 256; // a reference with a longer name names no entity here
     QHash<QString, QString> values;
     for (const QXmlStreamEntityDeclaration& d : declarations)
         values.insert(d.name().toString(), d.value().toString());
+    if (values.isEmpty())
+        return 0;
     QHash<QString, qint64> memo;
-    qint64 longest = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const qint64 length = expandedLength(it.key(), values, memo, 0);
-        if (length < 0)
+        if (length < 0 || length > kMaxSvgEntityExpansion)
             return -1;
-        longest = std::max(longest, length);
     }
-    const qint64 references = raw.count('&');
-    return references > 0 && longest > kMaxSvgDocumentBytes / references ? kMaxSvgDocumentBytes + 1
-                                                                          : longest * references;
+    qint64 total = 0;
+    for (qsizetype at = findIn(raw, "&", 0); at >= 0 && total <= kMaxSvgEntityTotal; at = findIn(raw, "&", at + 1)) {
+        const qsizetype end = findIn(raw, ";", at + 1);
+        if (end < 0)
+            break;
+        if (end - at - 1 <= kLongestName)
+            total += memo.value(textOf(raw.sliced(at + 1, end - at - 1)), 0);
+    }
+    return total;
+}
+
+/// True when `text` has `what` at `at`.
+template <typename Text>
+bool hasAt(Text text, qsizetype at, const char* what)
+{
+    const auto length = qsizetype(std::strlen(what));
+    if (at + length > text.size())
+        return false;
+    for (qsizetype k = 0; k < length; ++k) {
+        if (charAt(text, at + k) != char16_t(uchar(what[k])))
+            return false;
+    }
+    return true;
+}
+
+/// Index just past the first `end` at or after `from`, or the end of the text.
+template <typename Text>
+qsizetype pastEnd(Text text, qsizetype from, const char* end)
+{
+    const qsizetype found = findIn(text, end, from);
+    return found < 0 ? text.size() : found + qsizetype(std::strlen(end));
+}
+
+/// Index just past a declaration such as the DOCTYPE, whose internal subset holds quoted values,
+/// comments and declarations of its own.
+template <typename Text>
+qsizetype pastDeclaration(Text text, qsizetype i)
+{
+    int brackets = 0;
+    char16_t quote = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = charAt(text, i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'[') {
+            ++brackets;
+        } else if (c == u']') {
+            brackets = std::max(0, brackets - 1);
+        } else if (hasAt(text, i, "<!--")) {
+            i = pastEnd(text, i + 4, "-->") - 1;
+        } else if (c == u'>' && brackets == 0) {
+            return i + 1;
+        }
+    }
+    return i;
+}
+
+/// True when no tag of the text carries more than kMaxSvgAttributes attributes; comments, CDATA
+/// sections, processing instructions and declarations are passed over. It runs before the XML
+/// reader, which checks every attribute of an element against all the others.
+template <typename Text>
+bool attributesWithinBounds(Text text)
+{
+    qsizetype i = findIn(text, "<", 0);
+    while (i >= 0 && i < text.size()) {
+        if (hasAt(text, i, "<!--")) {
+            i = pastEnd(text, i + 4, "-->");
+        } else if (hasAt(text, i, "<![CDATA[")) {
+            i = pastEnd(text, i + 9, "]]>");
+        } else if (hasAt(text, i, "<?")) {
+            i = pastEnd(text, i + 2, "?>");
+        } else if (hasAt(text, i, "<!")) {
+            i = pastDeclaration(text, i + 2);
+        } else {
+            // Every attribute of a tag has one '=' outside the quoted values.
+            int attributes = 0;
+            char16_t quote = 0;
+            for (++i; i < text.size(); ++i) {
+                const char16_t c = charAt(text, i);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'=' && ++attributes > kMaxSvgAttributes) {
+                    return false;
+                } else if (c == u'>' || c == u'<') {
+                    break;
+                }
+            }
+        }
+        if (i < text.size())
+            i = findIn(text, "<", i);
+    }
+    return true;
 }
 
 QString notReadable()
@@ -177,6 +303,7 @@ public:
     bool withinBounds()
     {
         m_drawn.assign(m_end.size(), -1);
+        m_chain.assign(m_end.size(), 0);
         m_visiting.assign(m_end.size(), false);
         return m_end.empty() || drawn(0, 0) <= kMaxSvgDrawnElements;
     }
@@ -184,28 +311,36 @@ public:
 private:
     static constexpr qint64 kOver = kMaxSvgDrawnElements + 1;
 
-    // Elements drawn by element `e` and its subtree; saturates at kOver. A use that closes a loop
-    // draws nothing, as the renderer skips it.
+    // Elements drawn by element `e` and its subtree, reached through `hops` uses; saturates at kOver,
+    // which a chain of more than kMaxSvgUseNesting uses also gives. A use that closes a loop draws
+    // nothing, as the renderer skips it. Each element's count and its longest chain of uses are
+    // kept, so that an element reached again, at any depth, costs nothing more to judge.
     qint64 drawn(int e, int hops)
     {
         const auto i = std::size_t(e);
         if (m_drawn[i] >= 0)
-            return m_drawn[i];
+            return hops + m_chain[i] > kMaxSvgUseNesting ? kOver : m_drawn[i];
         if (m_visiting[i])
             return 0;
         if (hops > kMaxSvgUseNesting)
             return kOver;
         m_visiting[i] = true;
         qint64 total = 1;
-        for (int c = e + 1; c < m_end[i] && total < kOver; c = m_end[std::size_t(c)])
+        int chain = 0;
+        for (int c = e + 1; c < m_end[i] && total < kOver; c = m_end[std::size_t(c)]) {
             total += drawn(c, hops);
+            chain = std::max(chain, m_chain[std::size_t(c)]);
+        }
         if (!m_target[i].isEmpty() && total < kOver) {
             const auto found = m_ids.constFind(m_target[i]);
-            if (found != m_ids.cend())
+            if (found != m_ids.cend()) {
                 total += drawn(*found, hops + 1);
+                chain = std::max(chain, m_chain[std::size_t(*found)] + 1);
+            }
         }
         m_visiting[i] = false;
         m_drawn[i] = std::min(total, kOver);
+        m_chain[i] = chain;
         return m_drawn[i];
     }
 
@@ -214,8 +349,14 @@ private:
     QHash<QString, int> m_ids;    // the first element with each id
     std::vector<int> m_open;
     std::vector<qint64> m_drawn;
+    std::vector<int> m_chain; // the longest chain of uses below each element, once its count is known
     std::vector<bool> m_visiting;
 };
+
+QString tooManyAttributes()
+{
+    return QStringLiteral("The SVG drawing has an element with too many attributes");
+}
 
 QString tooLarge()
 {
@@ -231,6 +372,17 @@ SvgFilterResult rewrite(const QByteArray& plain)
         result.error = message;
         return result;
     };
+
+    // The scans read characters: a document in UTF-16 or UTF-32 is decoded for them.
+    QString wide;
+    if (const auto encoding = QStringConverter::encodingForData(plain, u'<');
+        encoding && *encoding != QStringConverter::Utf8)
+        wide = QStringDecoder(*encoding).decode(plain);
+    const auto scan = [&](const auto& check) {
+        return wide.isNull() ? check(QByteArrayView(plain)) : check(QStringView(wide));
+    };
+    if (!scan([](auto text) { return attributesWithinBounds(text); }))
+        return refuse(tooManyAttributes());
 
     QXmlStreamReader reader(plain);
     reader.setEntityExpansionLimit(kMaxSvgEntityExpansion);
@@ -268,6 +420,8 @@ SvgFilterResult rewrite(const QByteArray& plain)
             if (depth == 1 && name != u"svg")
                 return refuse(notReadable());
             const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.size() > kMaxSvgAttributes)
+                return refuse(tooManyAttributes());
             const QStringView href = hrefOf(attributes);
             const bool hrefLeaves = !href.isNull() && !referenceStaysInside(href, mayHoldData(name));
             if (hrefLeaves && drawsReference(name)) {
@@ -314,9 +468,14 @@ SvgFilterResult rewrite(const QByteArray& plain)
         case QXmlStreamReader::DTD: {
             // The reader bounds each entity, not their sum: a small file could still expand without
             // limit through many references.
-            const qint64 bound = entityExpansionBound(reader.entityDeclarations(), plain);
-            if (bound < 0 || bound > kMaxSvgDocumentBytes)
+            const QXmlStreamEntityDeclarations declarations = reader.entityDeclarations();
+            const qint64 total = scan([&](auto text) { return entityExpansionTotal(declarations, text); });
+            if (total < 0 || total > kMaxSvgEntityTotal)
                 return refuse(QStringLiteral("The SVG drawing's entities expand too far"));
+            for (const QXmlStreamEntityDeclaration& d : declarations) {
+                if (!attributesWithinBounds(d.value()))
+                    return refuse(tooManyAttributes());
+            }
             break;
         }
         default:

@@ -16,15 +16,25 @@ inline constexpr int kMaxSvgElements = 500000;
 inline constexpr int kMaxSvgDepth = 256;
 
 /// Most elements a drawing may draw once every `use` is expanded: a `use` draws its target again, so
-/// a few nested uses in a small file would otherwise multiply into endless rendering.
-inline constexpr qint64 kMaxSvgDrawnElements = 2000000;
+/// a few nested uses in a small file would otherwise multiply into endless rendering. No more than a
+/// drawing may hold, which keeps a preview of any drawing within a fraction of a second.
+inline constexpr qint64 kMaxSvgDrawnElements = kMaxSvgElements;
 
 /// Longest chain of uses naming uses that is followed; real drawings nest a handful.
 inline constexpr int kMaxSvgUseNesting = 64;
 
-/// Most characters one entity of the internal subset may expand to (names of namespaces and short
-/// style texts in practice); the document size cap bounds the total.
-inline constexpr int kMaxSvgEntityExpansion = 65536;
+/// Most characters one entity of the internal subset may expand to, the XML reader's own default:
+/// names of namespaces and short style texts in practice.
+inline constexpr int kMaxSvgEntityExpansion = 4096;
+
+/// Most characters all entity references of a document may add together: no more than a large file
+/// holds. Entities used often stay far below it, and a small file cannot grow into one that costs
+/// many times as much to read and draw.
+inline constexpr qint64 kMaxSvgEntityTotal = qint64(1) << 20;
+
+/// Most attributes one element may carry: real elements carry a few dozen, and reading an element
+/// costs the square of its attributes.
+inline constexpr int kMaxSvgAttributes = 128;
 
 /// Outcome of filtering an SVG document.
 struct SvgFilterResult
@@ -38,12 +48,13 @@ struct SvgFilterResult
 /// Rewrites an SVG document (plain or gzip-compressed) into one the platform renderer may read
 /// safely. The gzip stream is inflated under kMaxSvgDocumentBytes. The document is parsed and written
 /// again without its DOCTYPE, comments and processing instructions; internal entities are expanded
-/// under kMaxSvgEntityExpansion each, and refused when their references could add more than
-/// kMaxSvgDocumentBytes. `image`, `feImage` and `use` elements whose reference leaves the document
+/// under kMaxSvgEntityExpansion each, and refused when their references add more than
+/// kMaxSvgEntityTotal. `image`, `feImage` and `use` elements whose reference leaves the document
 /// (anything but "#id", or for images a data: URI of raster data) are dropped with their content;
 /// other references that leave it lose the attribute, and style sheets that import others lose their
-/// text. A root element other than `svg`, more than kMaxSvgElements elements, nesting deeper than
-/// kMaxSvgDepth, or uses that would draw more than kMaxSvgDrawnElements is refused.
+/// text. A root element other than `svg`, more than kMaxSvgElements elements, an element with more
+/// than kMaxSvgAttributes attributes, nesting deeper than kMaxSvgDepth, uses that would draw more than
+/// kMaxSvgDrawnElements or chains of uses longer than kMaxSvgUseNesting are refused.
 SvgFilterResult filterSvg(const QByteArray& data);
 
 /// Decompresses one gzip member (RFC 1952) with its checksum and size checked, refusing output

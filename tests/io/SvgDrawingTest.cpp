@@ -1,6 +1,7 @@
 #include "io/image/SvgDrawing.h"
 #include "io/image/SvgFilter.h"
 
+#include "HostileSvg.h"
 #include "IoTestSupport.h"
 
 #include <QColor>
@@ -194,6 +195,10 @@ TEST(SvgImageTest, LocalFilesNamedByTheDrawingAreNotRead)
         {"drawing labelled as PNG", "data:image/png;base64," + nested.toBase64(), false},
         {"compressed drawing", "data:image/png;base64," + gzip(nested).toBase64(), false},
         {"percent-encoded drawing", "data:image/svg+xml," + nested.toPercentEncoding(), false},
+        // Escapes are decoded before base64, over the whole URI or its parts.
+        {"escaped base64 drawing", "data:image/png;base64," + qv::test::percentEscaped(nested.toBase64()), false},
+        {"escaped base64 flag", "data:image/png%3Bbase64," + nested.toBase64(), false},
+        {"escaped comma", "data:image/png;base64%2C" + nested.toBase64(), false},
         {"raster", "data:image/png;base64," + pngBytes.toBase64(), true},
     };
     for (const auto& c : inline_) {
@@ -271,11 +276,18 @@ TEST(SvgFilterTest, EntitiesAreExpandedWithinBoundsAndTheDoctypeIsDropped)
     const QByteArray wide = "<!DOCTYPE svg [<!ENTITY w \"" + QByteArray(60000, 'w') + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>"
         + QByteArray("&w;").repeated(int(qv::io::kMaxSvgDocumentBytes / 60000) + 1) + "</text></svg>";
     const QByteArray cycle = "<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><svg><text>&a;</text></svg>";
-    for (const QByteArray& bomb : {laughs, wide, cycle}) {
+    // Each entity within the reader's limit, their references past the total.
+    const QByteArray often = qv::test::entityExpansion(4000, int(qv::io::kMaxSvgEntityTotal / 3000));
+    for (const QByteArray& bomb : {laughs, wide, cycle, often}) {
         const qv::io::SvgFilterResult refused = filterSvg(bomb);
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.error, QStringLiteral("The SVG drawing's entities expand too far"));
     }
+
+    // Only references to entities count: character references beside a long entity are no bomb.
+    const QByteArray beside = "<!DOCTYPE svg [<!ENTITY w \"" + QByteArray(4000, 'w')
+        + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&w;" + QByteArray("&amp;").repeated(1000) + "</text></svg>";
+    EXPECT_TRUE(filterSvg(beside).ok);
 
     const QByteArray outside = "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>"
                                "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>[&secret;]</text></svg>";
@@ -309,32 +321,60 @@ TEST(SvgFilterTest, SizeCountAndDepthAreBounded)
         << r.error.toStdString();
 }
 
+TEST(SvgFilterTest, AttributesPerElementAreBounded)
+{
+    using qv::io::kMaxSvgAttributes;
+    using qv::test::elementWithAttributes;
+    using qv::test::svgDocument;
+    const QByteArray over = elementWithAttributes(kMaxSvgAttributes + 1);
+    const auto utf16 = [](const QByteArray& utf8) {
+        const QString text = QString::fromUtf8(utf8);
+        return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const QByteArray manyEquals = QByteArray("a=").repeated(2 * kMaxSvgAttributes);
+    const struct
+    {
+        const char* label;
+        QByteArray document;
+        bool ok;
+    } cases[] = {
+        {"at the bound", svgDocument(elementWithAttributes(kMaxSvgAttributes)), true},
+        {"past the bound", svgDocument(over), false},
+        {"past the bound in UTF-16", gzip(utf16(svgDocument(over))), false},
+        {"past the bound in an entity", svgDocument("&e;", "<!ENTITY e '" + over + "'>"), false},
+        // Equals signs outside tags or inside quoted values are no attributes.
+        {"in a quoted value", svgDocument("<rect width=\"9\" height=\"9\" style=\"" + manyEquals + "\"/>"), true},
+        {"in a comment, text and CDATA",
+            svgDocument("<!-- <g " + manyEquals + "> --><text>" + manyEquals + "<![CDATA[<g " + manyEquals + ">]]></text>"),
+            true},
+        {"in the DOCTYPE", svgDocument("<rect/>", "<!ENTITY e '" + manyEquals + "'><!-- ' -->"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const qv::io::SvgFilterResult r = filterSvg(c.document);
+        EXPECT_EQ(r.ok, c.ok) << r.error.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(r.error, QStringLiteral("The SVG drawing has an element with too many attributes"));
+        }
+    }
+}
+
 TEST(SvgFilterTest, UsesThatMultiplyWhatIsDrawnAreBounded)
 {
     // Each level draws the one below ten times: 10^k elements from a file of a few hundred bytes.
-    const auto levels = [](int count) {
-        QByteArray body = "<defs><rect id=\"l0\" width=\"1\" height=\"1\"/>";
-        for (int k = 1; k <= count; ++k) {
-            body += "<g id=\"l" + QByteArray::number(k) + "\">";
-            body += QByteArray("<use xlink:href=\"#l" + QByteArray::number(k - 1) + "\"/>").repeated(10);
-            body += "</g>";
-        }
-        return svgWith(body + "</defs><use xlink:href=\"#l" + QByteArray::number(count) + "\"/>");
-    };
-    EXPECT_TRUE(filterSvg(levels(4)).ok);
-    EXPECT_EQ(filterSvg(levels(9)).error, QStringLiteral("The SVG drawing repeats its elements too often"));
+    EXPECT_TRUE(filterSvg(qv::test::useLevels(4)).ok);
+    EXPECT_EQ(filterSvg(qv::test::useLevels(9)).error, QStringLiteral("The SVG drawing repeats its elements too often"));
 
     // A loop draws nothing more (the renderer skips it); a chain of uses, each naming one further on,
     // is followed only so deep.
     EXPECT_TRUE(filterSvg(svgWith("<g id=\"a\"><use xlink:href=\"#b\"/></g><g id=\"b\"><use xlink:href=\"#a\"/></g>")).ok);
-    const auto chain = [](int count) {
-        QByteArray body;
-        for (int k = 0; k < count; ++k)
-            body += "<use id=\"c" + QByteArray::number(k) + "\" xlink:href=\"#c" + QByteArray::number(k + 1) + "\"/>";
-        return svgWith(body + "<rect id=\"c" + QByteArray::number(count) + "\" width=\"1\" height=\"1\"/>");
-    };
-    EXPECT_TRUE(filterSvg(chain(qv::io::kMaxSvgUseNesting)).ok);
-    EXPECT_FALSE(filterSvg(chain(qv::io::kMaxSvgUseNesting + 2)).ok);
+    // Chains naming elements before them are met from their start, and judged on what was learnt.
+    for (const bool backward : {false, true}) {
+        SCOPED_TRACE(backward ? "backward" : "forward");
+        EXPECT_TRUE(filterSvg(qv::test::useChain(qv::io::kMaxSvgUseNesting, backward)).ok);
+        EXPECT_EQ(filterSvg(qv::test::useChain(qv::io::kMaxSvgUseNesting + 1, backward)).error,
+            QStringLiteral("The SVG drawing repeats its elements too often"));
+    }
 }
 
 TEST(GunzipTest, ReadsHeaderFieldsAndChecksTheTrailer)
