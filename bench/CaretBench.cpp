@@ -58,8 +58,7 @@ void BM_Locate(benchmark::State& state)
         positions.append(int(random.bounded(length + 1)));
     qsizetype next = 0;
     for (auto _ : state) {
-        qv::text::CaretGeometry caret
-            = l.snapshot.locate({ l.story, positions.at(next) }, (next & 1) != 0);
+        qv::text::CaretGeometry caret = locate(l.snapshot, { l.story, positions.at(next) }, (next & 1) != 0);
         benchmark::DoNotOptimize(caret);
         next = (next + 1) % positions.size();
     }
@@ -85,7 +84,7 @@ void BM_HitTest(benchmark::State& state)
     qsizetype next = 0;
     for (auto _ : state) {
         const Query& query = queries.at(next);
-        qv::text::HitResult hit = l.snapshot.hitTest(query.spread, query.point);
+        qv::text::HitResult hit = hitTest(l.snapshot, query.spread, query.point);
         benchmark::DoNotOptimize(hit);
         next = (next + 1) % queries.size();
     }

@@ -14,7 +14,7 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "text/layout/DocumentLayout.h"
-#include "text/layout/LayoutData.h"
+#include "text/results/LayoutData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,7 +29,7 @@ void BM_PaintFrameDefaultStyle(benchmark::State& state)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(30, 10);
-        snapshot.paintFrame(painter, qv::test::kPaintFrame, {});
+        paintFrame(snapshot, painter, qv::test::kPaintFrame, {});
     }
 }
 BENCHMARK(BM_PaintFrameDefaultStyle)->Unit(benchmark::kMillisecond);
@@ -51,7 +51,7 @@ void BM_PaintFrameStyleCallback(benchmark::State& state)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.translate(30, 10);
-        snapshot.paintFrame(painter, qv::test::kPaintFrame, options);
+        paintFrame(snapshot, painter, qv::test::kPaintFrame, options);
     }
 }
 BENCHMARK(BM_PaintFrameStyleCallback)->Unit(benchmark::kMillisecond);

@@ -85,7 +85,7 @@ TEST(CaretGeometryTest, PositionsAtLineEndsFollowTheUpstreamFlag)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " upstream " << c.upstream);
-        const CaretGeometry caret = snapshot.locate({ story, c.index }, c.upstream);
+        const CaretGeometry caret = locate(snapshot, { story, c.index }, c.upstream);
         ASSERT_TRUE(caret.found);
         EXPECT_FALSE(caret.overset);
         EXPECT_EQ(caret.frame, (FrameKey { frame, fixture.pageOf(frame) }));
@@ -111,25 +111,25 @@ TEST(CaretGeometryTest, FrameBoundariesFollowTheUpstreamFlag)
     fixture.flow(story, { first, second }, kCharsPerLine, 2); // frames: [0,8) and [8,14)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
-    const CaretGeometry downstream = snapshot.locate({ story, 8 }, false);
+    const CaretGeometry downstream = locate(snapshot, { story, 8 }, false);
     EXPECT_EQ(downstream.frame.frame, second);
     EXPECT_EQ(downstream.lineIndex, 0);
     EXPECT_EQ(downstream.baselinePoint, QPointF(200, 30 + baselineOfRow(0)));
 
-    const CaretGeometry upstream = snapshot.locate({ story, 8 }, true);
+    const CaretGeometry upstream = locate(snapshot, { story, 8 }, true);
     EXPECT_EQ(upstream.frame.frame, first);
     EXPECT_EQ(upstream.lineIndex, 1);
     EXPECT_EQ(upstream.baselinePoint, QPointF(20 + 4 * kCharWidth, 30 + baselineOfRow(1)));
 
     int start = -1;
     int end = -1;
-    snapshot.frameTextRange({ second, 0 }, start, end);
+    frameTextRange(snapshot, { second, 0 }, start, end);
     EXPECT_EQ(start, 8);
     EXPECT_EQ(end, 14); // two lines a frame: the last paragraph is overset
-    snapshot.frameTextRange({ 999, 0 }, start, end);
+    frameTextRange(snapshot, { 999, 0 }, start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 0);
-    EXPECT_EQ(snapshot.frameOfPosition({ story, 2 }).frame, first);
+    EXPECT_EQ(frameOfPosition(snapshot, { story, 2 }).frame, first);
 }
 
 TEST(CaretGeometryTest, OversetMissingAndOutOfRangePositions)
@@ -145,26 +145,28 @@ TEST(CaretGeometryTest, OversetMissingAndOutOfRangePositions)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     // Clamped to the story: past the end is the end, below 0 is 0.
-    EXPECT_EQ(snapshot.locate({ story, 999 }, false).baselinePoint, snapshot.locate({ story, 20 }, false).baselinePoint);
-    EXPECT_EQ(snapshot.locate({ story, -3 }, false).baselinePoint, snapshot.locate({ story, 0 }, false).baselinePoint);
+    EXPECT_EQ(locate(snapshot, { story, 999 }, false).baselinePoint,
+        locate(snapshot, { story, 20 }, false).baselinePoint);
+    EXPECT_EQ(locate(snapshot, { story, -3 }, false).baselinePoint,
+        locate(snapshot, { story, 0 }, false).baselinePoint);
 
-    const CaretGeometry overset = snapshot.locate({ cut, 9 }, false);
+    const CaretGeometry overset = locate(snapshot, { cut, 9 }, false);
     EXPECT_FALSE(overset.found);
     EXPECT_TRUE(overset.overset);
-    EXPECT_TRUE(snapshot.isOverset({ cut, 9 }));
-    EXPECT_FALSE(snapshot.isOverset({ cut, 3 }));
+    EXPECT_TRUE(isOverset(snapshot, { cut, 9 }));
+    EXPECT_FALSE(isOverset(snapshot, { cut, 3 }));
 
-    const CaretGeometry missing = snapshot.locate({ unlaid, 0 }, false);
+    const CaretGeometry missing = locate(snapshot, { unlaid, 0 }, false);
     EXPECT_FALSE(missing.found);
     EXPECT_FALSE(missing.overset);
-    EXPECT_FALSE(snapshot.isOverset({ unlaid, 0 }));
+    EXPECT_FALSE(isOverset(snapshot, { unlaid, 0 }));
 
-    const CaretGeometry null = LayoutSnapshot().locate({ story, 0 }, false);
+    const CaretGeometry null = locate(LayoutSnapshot(), { story, 0 }, false);
     EXPECT_FALSE(null.found);
     EXPECT_EQ(null.spread, -1);
     EXPECT_EQ(null.blockIndex, -1);
     EXPECT_TRUE(null.caretLine.isNull());
-    EXPECT_FALSE(LayoutSnapshot().hitTest(0, QPointF(30, 40)).found);
+    EXPECT_FALSE(hitTest(LayoutSnapshot(), 0, QPointF(30, 40)).found);
 }
 
 TEST(CaretGeometryTest, RotatedFramesAndTheStoryInstanceOfAPage)
@@ -177,7 +179,7 @@ TEST(CaretGeometryTest, RotatedFramesAndTheStoryInstanceOfAPage)
     fixture.frameLayout(frame).toPage = QTransform().rotate(90) * QTransform::fromTranslate(300, 30);
     const LayoutSnapshot snapshot = fixture.snapshot();
 
-    const CaretGeometry caret = snapshot.locate({ story, 1 }, false);
+    const CaretGeometry caret = locate(snapshot, { story, 1 }, false);
     ASSERT_TRUE(caret.found);
     EXPECT_NEAR(caret.angle, 90, 1e-9);
     EXPECT_NEAR(caret.baselinePoint.x(), 300 - baselineOfRow(0), 1e-9);
@@ -192,10 +194,11 @@ TEST(CaretGeometryTest, RotatedFramesAndTheStoryInstanceOfAPage)
     fixture.data->storyInstances[story].append(onSecond->key);
     const LayoutSnapshot instances = fixture.snapshot();
     const Id secondPage = fixture.builder.page(1);
-    EXPECT_EQ(instances.storyLayout(story, secondPage), onSecond.get());
-    EXPECT_EQ(instances.storyLayout(story, 0), fixture.storyLayouts.value({ story, -1 }).get());
-    EXPECT_EQ(instances.storyLayout(story, fixture.builder.page(0)), fixture.storyLayouts.value({ story, -1 }).get());
-    EXPECT_EQ(instances.storyLayout(999, 0), nullptr);
+    EXPECT_EQ(storyLayout(instances, story, secondPage), onSecond.get());
+    EXPECT_EQ(storyLayout(instances, story, 0), fixture.storyLayouts.value({ story, -1 }).get());
+    EXPECT_EQ(storyLayout(instances, story, fixture.builder.page(0)),
+        fixture.storyLayouts.value({ story, -1 }).get());
+    EXPECT_EQ(storyLayout(instances, 999, 0), nullptr);
 }
 
 TEST(CaretGeometryTest, LinePositionsSplitItemsEvenly)
@@ -249,7 +252,7 @@ TEST(CaretGeometryTest, HitTestOnAFrameFindsLineAndCharacter)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     // 60 % into the ligature, on the line.
-    const HitResult hit = snapshot.hitTest(0, QPointF(20 + 22, 30 + kAscent - 1));
+    const HitResult hit = hitTest(snapshot, 0, QPointF(20 + 22, 30 + kAscent - 1));
     ASSERT_TRUE(hit.found);
     EXPECT_EQ(hit.story, story);
     EXPECT_EQ(hit.index, 2);
@@ -260,10 +263,10 @@ TEST(CaretGeometryTest, HitTestOnAFrameFindsLineAndCharacter)
     EXPECT_EQ(hit.cell, CellIndex());
 
     // Inside the frame but below the text: the last line, off the glyphs.
-    const HitResult below = snapshot.hitTest(0, QPointF(20 + 3, 200));
+    const HitResult below = hitTest(snapshot, 0, QPointF(20 + 3, 200));
     EXPECT_EQ(below.index, 0);
     EXPECT_FALSE(below.onLine);
-    EXPECT_EQ(snapshot.cellAt(0, QPointF(20 + 3, 200)).story, Id(0));
+    EXPECT_EQ(cellAt(snapshot, 0, QPointF(20 + 3, 200)).story, Id(0));
 }
 
 TEST(CaretGeometryTest, PointsOutsideEveryFrameSnapToTheNearest)
@@ -291,7 +294,7 @@ TEST(CaretGeometryTest, PointsOutsideEveryFrameSnapToTheNearest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "point " << c.point.x() << "," << c.point.y());
-        const HitResult hit = snapshot.hitTest(0, c.point);
+        const HitResult hit = hitTest(snapshot, 0, c.point);
         ASSERT_TRUE(hit.found);
         EXPECT_EQ(hit.story, c.story);
         EXPECT_EQ(hit.index, c.index);
@@ -299,19 +302,19 @@ TEST(CaretGeometryTest, PointsOutsideEveryFrameSnapToTheNearest)
     }
 
     // Inside a frame the hit is on its line; a restricted hit answers from that frame however far.
-    EXPECT_TRUE(snapshot.hitTest(0, QPointF(205, 30 + kAscent)).onLine);
-    const HitResult restricted = snapshot.hitTest(0, QPointF(205, 35), { leftFrame, 0 });
+    EXPECT_TRUE(hitTest(snapshot, 0, QPointF(205, 30 + kAscent)).onLine);
+    const HitResult restricted = hitTest(snapshot, 0, QPointF(205, 35), { leftFrame, 0 });
     EXPECT_EQ(restricted.story, left);
     EXPECT_EQ(restricted.index, 4);
     // Another spread, with no frames: nothing.
-    EXPECT_FALSE(snapshot.hitTest(3, QPointF(30, 40)).found);
+    EXPECT_FALSE(hitTest(snapshot, 3, QPointF(30, 40)).found);
 
     // On a master spread only a frame under the point answers.
     const Id master = 77;
     fixture.data->framesByMaster.insert(master, { FrameKey { rightFrame, fixture.pageOf(rightFrame) } });
     const LayoutSnapshot masters = fixture.snapshot();
-    EXPECT_EQ(masters.hitTestMaster(master, QPointF(215, 35)).story, right);
-    EXPECT_FALSE(masters.hitTestMaster(master, QPointF(150, 35)).found);
+    EXPECT_EQ(hitTestMaster(masters, master, QPointF(215, 35)).story, right);
+    EXPECT_FALSE(hitTestMaster(masters, master, QPointF(150, 35)).found);
 }
 
 TEST(CaretGeometryTest, NearestLineTakesTheLineBelowAndTheNearestPieceOfASlot)
@@ -372,7 +375,7 @@ TEST(CaretGeometryTest, TextOnAPath)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     // Before the first glyph: x 0 of the first glyph, 0.8 sizes above to 0.25 below.
-    const CaretGeometry before = snapshot.locate({ story, 0 }, false);
+    const CaretGeometry before = locate(snapshot, { story, 0 }, false);
     ASSERT_TRUE(before.found);
     EXPECT_NEAR(before.angle, 90, 1e-9);
     EXPECT_EQ(before.lineIndex, 0);
@@ -382,15 +385,15 @@ TEST(CaretGeometryTest, TextOnAPath)
     EXPECT_NEAR(before.caretLine.p1().x(), 20 + 8, 1e-9);
     EXPECT_NEAR(before.caretLine.p2().x(), 20 - 2.5, 1e-9);
     // Past the last glyph: its far end.
-    const CaretGeometry after = snapshot.locate({ story, 4 }, false);
+    const CaretGeometry after = locate(snapshot, { story, 4 }, false);
     EXPECT_NEAR(after.baselinePoint.y(), 30 + 20, 1e-9);
 
     // A point near the far end of the second glyph.
-    const HitResult hit = snapshot.hitTest(0, QPointF(20 + 2, 30 + 18));
+    const HitResult hit = hitTest(snapshot, 0, QPointF(20 + 2, 30 + 18));
     EXPECT_EQ(hit.index, 3);
     EXPECT_TRUE(hit.trailing);
     EXPECT_TRUE(hit.onLine);
-    const HitResult near = snapshot.hitTest(0, QPointF(20 + 2, 30 + 11));
+    const HitResult near = hitTest(snapshot, 0, QPointF(20 + 2, 30 + 11));
     EXPECT_EQ(near.index, 2);
     EXPECT_FALSE(near.trailing);
 }
@@ -430,19 +433,19 @@ TEST(CaretGeometryTest, InlineFramesFootnotesAndObjectsAnswerBeforeTheColumns)
     layout.anchored.append(placement);
     const LayoutSnapshot snapshot = fixture.snapshot();
 
-    const HitResult inFootnote = snapshot.hitTest(0, QPointF(20 + 25, 30 + 255));
+    const HitResult inFootnote = hitTest(snapshot, 0, QPointF(20 + 25, 30 + 255));
     EXPECT_EQ(inFootnote.story, note);
     EXPECT_EQ(inFootnote.index, 3);
     EXPECT_EQ(inFootnote.blockIndex, 1);
     EXPECT_TRUE(inFootnote.onLine);
 
-    const HitResult inInline = snapshot.hitTest(0, QPointF(20 + 112, 30 + 105));
+    const HitResult inInline = hitTest(snapshot, 0, QPointF(20 + 112, 30 + 105));
     EXPECT_EQ(inInline.story, nested);
     EXPECT_EQ(inInline.index, 1);
     EXPECT_EQ(inInline.blockIndex, 2);
     EXPECT_FALSE(inInline.onObject);
 
-    const HitResult onObject = snapshot.hitTest(0, QPointF(20 + 5, 30 + 5));
+    const HitResult onObject = hitTest(snapshot, 0, QPointF(20 + 5, 30 + 5));
     EXPECT_TRUE(onObject.onObject);
     EXPECT_EQ(onObject.object, Id(55));
     EXPECT_EQ(onObject.story, story);
@@ -501,7 +504,7 @@ TEST(CaretGeometryTest, TableCellsAnswerWithTheirStoryAndFallThroughWhereNoCellI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QPointF point = c.point + QPointF(20, 30);
-        const HitResult hit = snapshot.hitTest(0, point);
+        const HitResult hit = hitTest(snapshot, 0, point);
         ASSERT_TRUE(hit.found);
         EXPECT_EQ(hit.cell, c.cell);
         EXPECT_EQ(hit.cellStory, c.cell.table ? c.story : Id(0));
@@ -509,13 +512,13 @@ TEST(CaretGeometryTest, TableCellsAnswerWithTheirStoryAndFallThroughWhereNoCellI
         EXPECT_EQ(hit.index, c.index);
         EXPECT_EQ(hit.blockIndex, c.block);
         EXPECT_EQ(hit.onLine, c.onLine);
-        const CellHit cell = snapshot.cellAt(0, point);
+        const CellHit cell = cellAt(snapshot, 0, point);
         EXPECT_EQ(cell.cell, c.cell);
         EXPECT_EQ(cell.story, hit.cellStory);
     }
 
     // The caret of a cell position is drawn from the cell's block, on the spread.
-    const CaretGeometry caret = snapshot.locate({ right, 2 }, false);
+    const CaretGeometry caret = locate(snapshot, { right, 2 }, false);
     ASSERT_TRUE(caret.found);
     EXPECT_EQ(caret.blockIndex, 2);
     EXPECT_EQ(caret.baselinePoint, QPointF(20 + 100 + 2 * kCharWidth, 30 + 100 + kAscent));
@@ -564,15 +567,15 @@ TEST(CaretGeometryTest, AnInlineTextFrameInACellAnswersBeforeTheCell)
     layout.tables.append(framedSlice);
     const LayoutSnapshot snapshot = fixture.snapshot();
 
-    const HitResult inFrame = snapshot.hitTest(0, QPointF(20 + 140 + 12, 30 + 130 + 5));
+    const HitResult inFrame = hitTest(snapshot, 0, QPointF(20 + 140 + 12, 30 + 130 + 5));
     EXPECT_EQ(inFrame.story, framed);
     EXPECT_EQ(inFrame.index, 1);
     EXPECT_EQ(inFrame.blockIndex, innerBlock);
     EXPECT_TRUE(inFrame.onLine);
     EXPECT_EQ(inFrame.cell, CellIndex {});
-    const HitResult inFramedCell = snapshot.hitTest(0, QPointF(20 + 175, 30 + 135));
+    const HitResult inFramedCell = hitTest(snapshot, 0, QPointF(20 + 175, 30 + 135));
     EXPECT_EQ(inFramedCell.story, framedCell);
     EXPECT_EQ(inFramedCell.cell, (CellIndex { framedTable, 0, 0 }));
-    const HitResult beside = snapshot.hitTest(0, QPointF(20 + 10, 30 + 105));
+    const HitResult beside = hitTest(snapshot, 0, QPointF(20 + 10, 30 + 105));
     EXPECT_EQ(beside.story, cellStory);
 }

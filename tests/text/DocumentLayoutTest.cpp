@@ -8,6 +8,7 @@
 #include "text/compose/ShapedTextCache.h"
 #include "text/hyphenation/Hyphenator.h"
 #include "text/layout/DocumentLayout_p.h"
+#include "text/query/StoryQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST_F(DriverFixture, DefaultStoryStepComposesWithTheOversetInTheLastFrame)
     EXPECT_TRUE(two->lastFrame);
     EXPECT_TRUE(two->overset);
     EXPECT_GT(two->oversetCharacters, 0);
-    EXPECT_EQ(two->oversetCharacters, result.layout.oversetCount(story));
+    EXPECT_EQ(two->oversetCharacters, oversetCount(result.layout, story));
     EXPECT_EQ(result.changedFrames.size(), 2);
 }
 

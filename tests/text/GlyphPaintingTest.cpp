@@ -59,7 +59,7 @@ QImage paint(
     QImage image = blankImage(width, height);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    scene.snapshot().paintFrame(painter, kPaintFrame, options);
+    paintFrame(scene.snapshot(), painter, kPaintFrame, options);
     return image;
 }
 
@@ -301,7 +301,7 @@ TEST(GlyphPainting, StylesAreAskedForEveryElementInPaintOrder)
         objects.append({ object, toPage });
         EXPECT_EQ(p.worldTransform(), toPage * entry);
     };
-    snapshot.paintFrame(painter, kPaintFrame, options);
+    paintFrame(snapshot, painter, kPaintFrame, options);
     EXPECT_EQ(painter.worldTransform(), entry);
 
     ASSERT_EQ(asked.size(), 9);
@@ -398,7 +398,7 @@ TEST(GlyphPainting, OptionsLeaveOutWhatTheyTurnOff)
         c.set(options);
         QImage image = blankImage(100, 100);
         QPainter painter(&image);
-        snapshot.paintFrame(painter, kPaintFrame, options);
+        paintFrame(snapshot, painter, kPaintFrame, options);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(objects, c.object ? 1 : 0);
     }
@@ -515,14 +515,14 @@ TEST(GlyphPainting, BlocksAreClippedAndTheFrameIsPlacedOnThePage)
     painter.translate(3, 4);
     painter.setPen(QColor(10, 20, 30));
     const LayoutSnapshot snapshot = scene(QRectF(0, 0, 30, 100)).snapshot();
-    snapshot.paintFrame(painter, kPaintFrame, {});
+    paintFrame(snapshot, painter, kPaintFrame, {});
     EXPECT_EQ(painter.worldTransform(), QTransform::fromTranslate(3, 4));
     EXPECT_FALSE(painter.hasClipping());
     EXPECT_EQ(painter.pen().color(), QColor(10, 20, 30));
     QImage untouched = blankImage(200, 100);
     QPainter other(&untouched);
-    snapshot.paintFrame(other, FrameKey { kPaintFrame.frame, kPaintFrame.page + 1 }, {});
-    LayoutSnapshot().paintFrame(other, kPaintFrame, {});
+    paintFrame(snapshot, other, FrameKey { kPaintFrame.frame, kPaintFrame.page + 1 }, {});
+    paintFrame(LayoutSnapshot(), other, kPaintFrame, {});
     other.end();
     EXPECT_TRUE(inkBounds(untouched).isNull());
 }
@@ -595,7 +595,7 @@ TEST(GlyphPainting, ThreadsPaintOneSnapshotAlike)
     const auto render = [&] {
         QImage image = blankImage(420, 340);
         QPainter painter(&image);
-        snapshot.paintFrame(painter, kPaintFrame, {});
+        paintFrame(snapshot, painter, kPaintFrame, {});
         return image;
     };
     const QImage reference = render();

@@ -9,8 +9,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
-#include "text/layout/LayoutData.h"
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 #include "text/shaping/ShapedParagraph.h"
 
 #include <QHash>

@@ -1,9 +1,10 @@
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
-#include "text/layout/LayoutData.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/results/LayoutData.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "core/CharFormat.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontTypes.h"
-#include "text/layout/ComposedParagraph.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutData.h"
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/ComposedParagraph.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <QImage>
 #include <QList>

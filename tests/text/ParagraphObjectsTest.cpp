@@ -6,7 +6,8 @@
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/layout/DocumentLayout.h"
-#include "text/layout/LayoutSnapshot.h"
+#include "text/query/CaretGeometry.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
     /// The story layout of `story` after the last layOut.
     const detail::StoryLayout* storyLayout(Id story) const
     {
-        return result.layout.storyLayout(story, fixture.builder.page(0));
+        return qv::text::storyLayout(result.layout, story, fixture.builder.page(0));
     }
 
     qv::model::Document& document() { return *fixture.document; }

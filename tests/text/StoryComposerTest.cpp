@@ -5,6 +5,8 @@
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/layout/DocumentLayout_p.h"
+#include "text/query/CaretGeometry.h"
+#include "text/query/StoryQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,10 @@ protected:
     }
 
     /// The story's composed layout in `result`.
-    const StoryLayout* storyOf(const UpdateResult& result) const { return result.layout.storyLayout(story, 0); }
+    const StoryLayout* storyOf(const UpdateResult& result) const
+    {
+        return storyLayout(result.layout, story, 0);
+    }
 
     /// Story column of every paragraph's first line.
     static QList<int> firstLineColumns(const StoryLayout& composed)
@@ -111,7 +116,7 @@ TEST_F(StoryComposer, TextFlowsThroughTheThreadAndOnlyTheLastFrameReportsOverset
         // Overset characters: everything from the first paragraph that found no place on.
         const int oversetStart = c.fits ? text.length() : text.paragraph(12).start;
         EXPECT_EQ(composed->oversetLength, text.length() - oversetStart);
-        EXPECT_EQ(result.layout.oversetCount(story), text.length() - oversetStart);
+        EXPECT_EQ(oversetCount(result.layout, story), text.length() - oversetStart);
         for (int f = 0; f < keys.size(); ++f) {
             SCOPED_TRACE(f);
             const text::FrameLayout* frame = result.layout.frame(keys.at(f));

@@ -45,15 +45,15 @@ struct Stories
 TEST(StoryQueriesTest, ANullSnapshotAnswersEmpty)
 {
     const LayoutSnapshot snapshot;
-    EXPECT_TRUE(snapshot.oversetStories().isEmpty());
-    EXPECT_TRUE(snapshot.pendingStoryIds().isEmpty());
-    EXPECT_FALSE(snapshot.isComposed(1));
-    EXPECT_EQ(snapshot.oversetCount(1), 0);
-    EXPECT_EQ(snapshot.textStatistics(1), TextStatistics {});
-    EXPECT_TRUE(snapshot.fontsUsed(0).isEmpty());
-    EXPECT_TRUE(snapshot.usedFonts().isEmpty());
-    EXPECT_TRUE(snapshot.autoSizeChanges().isEmpty());
-    EXPECT_TRUE(snapshot.frameOverlays({ 1, 2 }).isEmpty());
+    EXPECT_TRUE(oversetStories(snapshot).isEmpty());
+    EXPECT_TRUE(pendingStoryIds(snapshot).isEmpty());
+    EXPECT_FALSE(isComposed(snapshot, 1));
+    EXPECT_EQ(oversetCount(snapshot, 1), 0);
+    EXPECT_EQ(textStatistics(snapshot, 1), TextStatistics {});
+    EXPECT_TRUE(fontsUsed(snapshot, 0).isEmpty());
+    EXPECT_TRUE(usedFonts(snapshot).isEmpty());
+    EXPECT_TRUE(autoSizeChanges(snapshot).isEmpty());
+    EXPECT_TRUE(frameOverlays(snapshot, { 1, 2 }).isEmpty());
 }
 
 TEST(StoryQueriesTest, OversetIsNotPendingButACellOverflowIs)
@@ -83,8 +83,8 @@ TEST(StoryQueriesTest, OversetIsNotPendingButACellOverflowIs)
 
     QList<Id> expected { overset, cell, master };
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(snapshot.oversetStories(), expected);
-    EXPECT_EQ(snapshot.pendingStoryIds(), (QList<Id> { cut, waiting }));
+    EXPECT_EQ(oversetStories(snapshot), expected);
+    EXPECT_EQ(pendingStoryIds(snapshot), (QList<Id> { cut, waiting }));
 
     struct Case
     {
@@ -102,8 +102,8 @@ TEST(StoryQueriesTest, OversetIsNotPendingButACellOverflowIs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(snapshot.isComposed(c.story), c.composed);
-        EXPECT_EQ(snapshot.oversetCount(c.story), c.oversetCount);
+        EXPECT_EQ(isComposed(snapshot, c.story), c.composed);
+        EXPECT_EQ(oversetCount(snapshot, c.story), c.oversetCount);
     }
 }
 
@@ -135,11 +135,11 @@ TEST(StoryQueriesTest, StatisticsOfRootAndNestedStories)
     stories.layout(story).blockRefs[filled].append({ frame.key, static_cast<int>(frame.blocks.size()) - 1 });
     const LayoutSnapshot snapshot = stories.fixture.snapshot();
 
-    EXPECT_EQ(snapshot.textStatistics(story), rootCounts);
+    EXPECT_EQ(textStatistics(snapshot, story), rootCounts);
     // One word rule for every count: 'tis, don't, stop and two.
-    EXPECT_EQ(snapshot.textStatistics(filled), (TextStatistics { 18, 4, 2, 2, 0, 0, 1 }));
-    EXPECT_EQ(snapshot.textStatistics(empty), (TextStatistics { 0, 0, 0, 1, 0, 0, 0 }));
-    EXPECT_EQ(snapshot.textStatistics(9999), TextStatistics {});
+    EXPECT_EQ(textStatistics(snapshot, filled), (TextStatistics { 18, 4, 2, 2, 0, 0, 1 }));
+    EXPECT_EQ(textStatistics(snapshot, empty), (TextStatistics { 0, 0, 0, 1, 0, 0, 0 }));
+    EXPECT_EQ(textStatistics(snapshot, 9999), TextStatistics {});
 }
 
 TEST(StoryQueriesTest, FontsAreMergedAndSorted)
@@ -162,10 +162,10 @@ TEST(StoryQueriesTest, FontsAreMergedAndSorted)
     const LayoutSnapshot snapshot = stories.fixture.snapshot();
 
     // Case-sensitive by code unit: upper case sorts first.
-    EXPECT_EQ(snapshot.fontsUsed(0), (QList<FontUse> { bold, regular, styleOnly, lowerCase }));
-    EXPECT_EQ(snapshot.fontsUsed(second), (QList<FontUse> { bold, regular }));
-    EXPECT_TRUE(snapshot.fontsUsed(9999).isEmpty());
-    EXPECT_EQ(snapshot.usedFonts(), (QList<FaceKey> { sansBold, sans, serif }));
+    EXPECT_EQ(fontsUsed(snapshot, 0), (QList<FontUse> { bold, regular, styleOnly, lowerCase }));
+    EXPECT_EQ(fontsUsed(snapshot, second), (QList<FontUse> { bold, regular }));
+    EXPECT_TRUE(fontsUsed(snapshot, 9999).isEmpty());
+    EXPECT_EQ(usedFonts(snapshot), (QList<FaceKey> { sansBold, sans, serif }));
 }
 
 TEST(StoryQueriesTest, AutoSizeChangesAreSortedByFrameAndPage)
@@ -180,7 +180,7 @@ TEST(StoryQueriesTest, AutoSizeChangesAreSortedByFrameAndPage)
     fixture.frameLayout(later).autoSizeRect = QRectF(0, 0, 200, 80);
     fixture.frameLayout(earlier).autoSizeChanged = true;
     fixture.frameLayout(earlier).autoSizeRect = QRectF(-10, 0, 120, 300);
-    const QList<AutoSizeChange> changes = fixture.snapshot().autoSizeChanges();
+    const QList<AutoSizeChange> changes = autoSizeChanges(fixture.snapshot());
     ASSERT_EQ(changes.size(), 2);
     EXPECT_LT(later, earlier);
     EXPECT_EQ(changes.at(0), (AutoSizeChange { { later, fixture.pageOf(later) }, QRectF(0, 0, 200, 80), QSizeF(200, 80) }));
@@ -194,8 +194,8 @@ TEST(StoryQueriesTest, FrameOverlaysMarkProblemLinesSubstitutionsAndTheAlignment
     const Id story = stories.add(QStringLiteral("abcdef\u2029ghij"));
     const Id frame = stories.frames.value(story);
     const LayoutSnapshot plain = stories.fixture.snapshot();
-    EXPECT_TRUE(plain.frameOverlays({ frame, 0 }).isEmpty()) << "no problems, no overlays";
-    EXPECT_TRUE(plain.frameOverlays({ 9999, 0 }).isEmpty());
+    EXPECT_TRUE(frameOverlays(plain, { frame, 0 }).isEmpty()) << "no problems, no overlays";
+    EXPECT_TRUE(frameOverlays(plain, { 9999, 0 }).isEmpty());
 
     // Paragraph 2 ("ghij" at 7): an overfull line that is also too loose, then a line set too
     // tight whose first three characters show in another face than asked for.
@@ -236,7 +236,7 @@ TEST(StoryQueriesTest, FrameOverlaysMarkProblemLinesSubstitutionsAndTheAlignment
     layout.textEnd = 11;
     const LayoutSnapshot snapshot = stories.fixture.snapshot();
 
-    const QList<FrameOverlay> overlays = snapshot.frameOverlays({ frame, 0 });
+    const QList<FrameOverlay> overlays = frameOverlays(snapshot, { frame, 0 });
     ASSERT_EQ(overlays.size(), 4);
     struct Expected
     {

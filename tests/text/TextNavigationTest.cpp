@@ -73,14 +73,16 @@ TEST(TextNavigationTest, GraphemeMovesNeverStopInsideAClusterWhateverTheWindow)
             const TextPosition at { story, boundaries.at(i) };
             const int next = i + 1 < boundaries.size() ? boundaries.at(i + 1) : boundaries.at(i);
             const int previous = i > 0 ? boundaries.at(i - 1) : 0;
-            EXPECT_EQ(snapshot.moveCaret(at, CaretMove::charRight, -1, false).position.index, next);
-            EXPECT_EQ(snapshot.moveCaret(at, CaretMove::charLeft, -1, false).position.index, previous);
+            EXPECT_EQ(moveCaret(snapshot, at, CaretMove::charRight, -1, false).position.index, next);
+            EXPECT_EQ(moveCaret(snapshot, at, CaretMove::charLeft, -1, false).position.index, previous);
         }
     }
     // One step over the family whatever surrounds it.
     const Id family = fixture.addStory(QStringLiteral("a") + kFamily + QStringLiteral("b"));
-    EXPECT_EQ(fixture.snapshot().moveCaret({ family, 1 }, CaretMove::charRight, -1, false).position.index, 20);
-    EXPECT_EQ(fixture.snapshot().moveCaret({ family, 20 }, CaretMove::charLeft, -1, false).position.index, 1);
+    EXPECT_EQ(
+        moveCaret(fixture.snapshot(), { family, 1 }, CaretMove::charRight, -1, false).position.index, 20);
+    EXPECT_EQ(
+        moveCaret(fixture.snapshot(), { family, 20 }, CaretMove::charLeft, -1, false).position.index, 1);
 }
 
 TEST(TextNavigationTest, CaretMoves)
@@ -121,18 +123,20 @@ TEST(TextNavigationTest, CaretMoves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CaretMoveResult result = layout.snapshot.moveCaret({ layout.story, c.index }, c.move, -1, c.upstream);
+        const CaretMoveResult result
+            = moveCaret(layout.snapshot, { layout.story, c.index }, c.move, -1, c.upstream);
         EXPECT_EQ(result.position, (TextPosition { layout.story, c.expected }));
         EXPECT_EQ(result.upstream, c.expectedUpstream);
         EXPECT_EQ(result.moved, c.expected != c.index);
     }
 
     // Without a document or a story nothing moves.
-    const CaretMoveResult nowhere = LayoutSnapshot().moveCaret({ layout.story, 3 }, CaretMove::charRight, -1, true);
+    const CaretMoveResult nowhere
+        = moveCaret(LayoutSnapshot(), { layout.story, 3 }, CaretMove::charRight, -1, true);
     EXPECT_EQ(nowhere.position.index, 3);
     EXPECT_TRUE(nowhere.upstream);
     EXPECT_FALSE(nowhere.moved);
-    EXPECT_FALSE(layout.snapshot.moveCaret({ 999, 3 }, CaretMove::storyEnd, -1, false).moved);
+    EXPECT_FALSE(moveCaret(layout.snapshot, { 999, 3 }, CaretMove::storyEnd, -1, false).moved);
 }
 
 TEST(TextNavigationTest, RepeatedLineDownKeepsTheFirstX)
@@ -144,7 +148,8 @@ TEST(TextNavigationTest, RepeatedLineDownKeepsTheFirstX)
     // Down through a long line, a short one and a long one again.
     for (const int expected : { 15, 18, 26, 31 }) {
         SCOPED_TRACE(expected);
-        const CaretMoveResult result = layout.snapshot.moveCaret(at, CaretMove::lineDown, desiredX, upstream);
+        const CaretMoveResult result
+            = moveCaret(layout.snapshot, at, CaretMove::lineDown, desiredX, upstream);
         EXPECT_EQ(result.position.index, expected);
         EXPECT_DOUBLE_EQ(result.desiredX, 7 * kCharWidth);
         at = result.position;
@@ -185,20 +190,20 @@ TEST(TextNavigationTest, LineMovesLeaveATableCellAtItsAnchor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CaretMoveResult result = snapshot.moveCaret(c.from, c.move, -1, false);
+        const CaretMoveResult result = moveCaret(snapshot, c.from, c.move, -1, false);
         EXPECT_EQ(result.position, c.expected);
         EXPECT_TRUE(result.moved);
     }
 
-    EXPECT_EQ(snapshot.rowHeights(table), (QList<double> { 12, 14 }));
-    EXPECT_TRUE(snapshot.rowHeights(999).isEmpty());
+    EXPECT_EQ(rowHeights(snapshot, table), (QList<double> { 12, 14 }));
+    EXPECT_TRUE(rowHeights(snapshot, 999).isEmpty());
     // A link inside a cell is found from the story that holds the table, when nested ones are asked for.
-    const QList<RangeArea> links = snapshot.hyperlinkAreas(story, true);
+    const QList<RangeArea> links = hyperlinkAreas(snapshot, story, true);
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.at(0).story, bottom);
     EXPECT_EQ(links.at(0).target, QStringLiteral("https://cell.example"));
     EXPECT_EQ(links.at(0).rects.at(0), QRectF(20 + kCharWidth, 30 + 100 + kLineStep, 3 * kCharWidth, kAscent + kDescent));
-    EXPECT_TRUE(snapshot.hyperlinkAreas(story, false).isEmpty());
+    EXPECT_TRUE(hyperlinkAreas(snapshot, story, false).isEmpty());
 }
 
 TEST(TextNavigationTest, WordAndLineRanges)
@@ -219,14 +224,14 @@ TEST(TextNavigationTest, WordAndLineRanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(layout.snapshot.wordRange({ layout.story, c.index }), c.word);
+        EXPECT_EQ(wordRange(layout.snapshot, { layout.story, c.index }), c.word);
     }
     const Id empty = layout.fixture.addStory(QString());
-    EXPECT_EQ(layout.fixture.snapshot().wordRange({ empty, 0 }), (std::pair { 0, 0 }));
+    EXPECT_EQ(wordRange(layout.fixture.snapshot(), { empty, 0 }), (std::pair { 0, 0 }));
 
-    EXPECT_EQ(layout.snapshot.lineRange({ layout.story, 8 }, false), (std::pair { 8, 16 }));
-    EXPECT_EQ(layout.snapshot.lineRange({ layout.story, 8 }, true), (std::pair { 0, 8 }));
-    EXPECT_EQ(layout.snapshot.lineRange({ 999, 4 }, false), (std::pair { 4, 4 }));
+    EXPECT_EQ(lineRange(layout.snapshot, { layout.story, 8 }, false), (std::pair { 8, 16 }));
+    EXPECT_EQ(lineRange(layout.snapshot, { layout.story, 8 }, true), (std::pair { 0, 8 }));
+    EXPECT_EQ(lineRange(layout.snapshot, { 999, 4 }, false), (std::pair { 4, 4 }));
 }
 
 TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
@@ -259,7 +264,7 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     // "ee fo" | "ur" | "a": one rectangle per line, mapped onto the spread.
-    const QList<TextRegion> regions = snapshot.rangeRegions(story, 11, 20);
+    const QList<TextRegion> regions = rangeRegions(snapshot, story, 11, 20);
     ASSERT_EQ(regions.size(), 3);
     EXPECT_EQ(regions.at(0).frame.frame, first);
     EXPECT_EQ(regions.at(0).polygon.size(), 5);
@@ -268,9 +273,9 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
     EXPECT_EQ(regions.at(0).polygon.at(2), QPointF(20 + 80, 30 + kLineStep + kAscent + kDescent)); // bottom right
     EXPECT_EQ(regions.at(1).frame.frame, second);
     EXPECT_EQ(regions.at(2).polygon.boundingRect(), QRectF(200, 30 + kLineStep, 10, kAscent + kDescent));
-    EXPECT_TRUE(snapshot.rangeRegions(story, 5, 5).isEmpty());
+    EXPECT_TRUE(rangeRegions(snapshot, story, 5, 5).isEmpty());
 
-    const QList<RangeArea> areas = snapshot.rangeAreas(story, 11, 20);
+    const QList<RangeArea> areas = rangeAreas(snapshot, story, 11, 20);
     ASSERT_EQ(areas.size(), 2);
     EXPECT_EQ(areas.at(0).polygons.size(), 1);
     EXPECT_EQ(areas.at(1).polygons.size(), 2);
@@ -280,7 +285,7 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
     EXPECT_EQ(areas.at(1).length, 9);
     EXPECT_TRUE(areas.at(1).target.isEmpty());
 
-    const QList<RangeArea> links = snapshot.hyperlinkAreas(story, true);
+    const QList<RangeArea> links = hyperlinkAreas(snapshot, story, true);
     ASSERT_EQ(links.size(), 2);
     for (const RangeArea& link : links) {
         SCOPED_TRACE(link.frame.frame);
@@ -288,7 +293,7 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
         EXPECT_EQ(link.start, 14);
         EXPECT_EQ(link.length, 4);
     }
-    EXPECT_TRUE(LayoutSnapshot().hyperlinkAreas(story, true).isEmpty());
+    EXPECT_TRUE(hyperlinkAreas(LayoutSnapshot(), story, true).isEmpty());
 }
 
 TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
@@ -337,19 +342,19 @@ TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
     const std::pair bodyRest { second, QRectF(200, 50, 100, 30) };
     const std::pair lastRect { second, QRectF(200, 80, 100, 20) };
 
-    EXPECT_EQ(rects(snapshot.cellRegions({ table, 0, 0, head }, false)), (Rects { headRect }));
-    EXPECT_EQ(rects(snapshot.cellRegions({ table, 0, 0, head }, true)), (Rects { headRect, repeatedHead }));
-    EXPECT_EQ(rects(snapshot.cellRegions({ table, 1, 0, body }, false)), (Rects { bodyTop, bodyRest }));
-    EXPECT_TRUE(snapshot.cellRegions({ 999, 0, 0, head }, true).isEmpty());
-    EXPECT_TRUE(snapshot.cellRegions({ table, 5, 0, head }, true).isEmpty());
-    EXPECT_TRUE(LayoutSnapshot().cellRegions({ table, 0, 0, head }, true).isEmpty());
+    EXPECT_EQ(rects(cellRegions(snapshot, { table, 0, 0, head }, false)), (Rects { headRect }));
+    EXPECT_EQ(rects(cellRegions(snapshot, { table, 0, 0, head }, true)), (Rects { headRect, repeatedHead }));
+    EXPECT_EQ(rects(cellRegions(snapshot, { table, 1, 0, body }, false)), (Rects { bodyTop, bodyRest }));
+    EXPECT_TRUE(cellRegions(snapshot, { 999, 0, 0, head }, true).isEmpty());
+    EXPECT_TRUE(cellRegions(snapshot, { table, 5, 0, head }, true).isEmpty());
+    EXPECT_TRUE(cellRegions(LayoutSnapshot(), { table, 0, 0, head }, true).isEmpty());
 
     // A range over the anchor: the anchor character, then every cell row by row, no header copy.
-    const QList<TextRegion> range = snapshot.rangeRegions(story, 2, 3);
+    const QList<TextRegion> range = rangeRegions(snapshot, story, 2, 3);
     ASSERT_FALSE(range.isEmpty());
     EXPECT_EQ(range.at(0).polygon.boundingRect(), QRectF(20 + 2 * kCharWidth, 30, kCharWidth, kAscent + kDescent));
     EXPECT_EQ(rects(range.mid(1)), (Rects { headRect, bodyTop, bodyRest, lastRect }));
-    EXPECT_EQ(rects(snapshot.rangeRegions(story, 0, 2)).size(), 1); // the anchor outside the range
+    EXPECT_EQ(rects(rangeRegions(snapshot, story, 0, 2)).size(), 1); // the anchor outside the range
 }
 
 // A story laid out once per spread (as on a master) has a table in each instance: a range
@@ -383,8 +388,8 @@ TEST(TextNavigationTest, RangeRegionsOfATableKeepToOneInstanceOfItsStory)
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     QList<Id> frames;
-    for (const TextRegion& region : snapshot.rangeRegions(story, 2, 3))
+    for (const TextRegion& region : rangeRegions(snapshot, story, 2, 3))
         frames.append(region.frame.frame);
     EXPECT_EQ(frames, (QList<Id> { first, first })); // the anchor character, then the cell
-    EXPECT_EQ(snapshot.cellRegions({ table, 0, 0, cell }, false).size(), 2); // every instance
+    EXPECT_EQ(cellRegions(snapshot, { table, 0, 0, cell }, false).size(), 2); // every instance
 }

@@ -7,7 +7,7 @@
 #include "model/TableLimits.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/fonts/FontTypes.h"
-#include "text/layout/FrameLayout.h"
+#include "text/results/FrameLayout.h"
 
 #include <QHash>
 #include <QList>

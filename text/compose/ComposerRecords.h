@@ -8,9 +8,9 @@
 #include "model/PropertyValues.h"
 #include "model/snapshot/PageLayoutTypes.h"
 #include "text/fonts/FontTypes.h"
-#include "text/layout/ComposedParagraph.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/ComposedParagraph.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QBitArray>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "core/ParaFormat.h"
 #include "model/story/StoryText.h"
 #include "model/story/TextAttributes.h"
-#include "text/layout/ComposedParagraph.h"
+#include "text/results/ComposedParagraph.h"
 #include "text/shaping/ShapedParagraph.h"
 
 #include <QList>

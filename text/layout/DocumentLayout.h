@@ -5,9 +5,11 @@
 // publishes immutable layouts that any thread may read.
 
 #include "core/Id.h"
-#include "text/layout/LayoutSnapshot.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/LayoutSnapshot.h"
+#include "text/results/LayoutTypes.h"
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -27,6 +29,25 @@ struct ComposerContext;
 struct StoryJob;
 struct ComposedStory;
 } // namespace detail
+
+/// Options of one layout run.
+struct UpdateOptions
+{
+    QList<int> visibleSpreads; ///< document spreads on screen, composed first
+    QList<qv::core::Id> priorityStories; ///< root stories composed first whatever the budget
+    int budgetMs = -1; ///< time budget in milliseconds; negative means none
+    QString documentName; ///< text of the document-name special character
+};
+
+/// Result of one layout run.
+struct UpdateResult
+{
+    LayoutSnapshot layout; ///< the new layout; null only when the run had no document
+    QList<qv::core::Id> changedStories; ///< stories whose layout changed, in composition order
+    QList<FrameKey> changedFrames; ///< frame instances whose layout changed or appeared
+    QList<qv::core::Id> pendingStories; ///< stories still waiting, without repeats
+    bool complete = true; ///< no story is waiting
+};
 
 /// Composes one story key for the driver; the story composer by default.
 using StoryStep = std::function<detail::ComposedStory(detail::ComposerContext&, const detail::StoryJob&)>;

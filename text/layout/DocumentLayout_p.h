@@ -5,7 +5,7 @@
 #include "text/compose/ComposerRecords.h"
 #include "text/hyphenation/Hyphenator.h"
 #include "text/layout/DocumentLayout.h"
-#include "text/layout/LayoutData.h"
+#include "text/results/LayoutData.h"
 
 #include <QHash>
 #include <QList>

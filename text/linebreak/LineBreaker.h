@@ -2,8 +2,8 @@
 
 #include "core/ParaFormat.h"
 #include "core/TextEnums.h"
-#include "text/layout/ComposedParagraph.h"
 #include "text/linebreak/LineSlots.h"
+#include "text/results/ComposedParagraph.h"
 
 namespace qv::text {
 

@@ -2,10 +2,10 @@
 
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontTypes.h"
-#include "text/layout/ComposedParagraph.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
+#include "text/results/ComposedParagraph.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <QBrush>
 #include <QGlyphRun>
@@ -249,9 +249,10 @@ void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, 
     painter.drawGlyphRun(QPointF(0, 0), glyphRun);
 }
 
-void LayoutSnapshot::paintFrame(QPainter& painter, const FrameKey& key, const TextPaintOptions& options) const
+void paintFrame(
+    const LayoutSnapshot& snapshot, QPainter& painter, const FrameKey& key, const TextPaintOptions& options)
 {
-    const FrameLayout* layout = frame(key);
+    const FrameLayout* layout = snapshot.frame(key);
     if (!layout)
         return;
     const SavedState frameState(painter);

@@ -23,7 +23,9 @@ class QPainter;
 namespace qv::text {
 
 struct ComposedLine;
+struct FrameKey;
 struct GlyphRun;
+class LayoutSnapshot;
 
 /// What a paint style is for; decides which painter state the element is drawn with.
 enum class TextPaintKind : quint8 {
@@ -85,5 +87,11 @@ QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF o
 
 /// The run's glyph positions in the raw font's glyph space, relative to its first glyph.
 QList<QPointF> runGlyphPositions(const GlyphRun& run);
+
+/// Paints the composed text of a frame instance of `snapshot` onto `painter`, whose world
+/// transform maps spread coordinates to the device and is the same on return; nothing for a
+/// frame without a layout.
+void paintFrame(const LayoutSnapshot& snapshot, QPainter& painter, const FrameKey& frame,
+    const TextPaintOptions& options);
 
 } // namespace qv::text

@@ -4,9 +4,9 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
-#include "text/layout/LayoutData.h"
-#include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 #include "text/shaping/ShapedParagraph.h"
 
 #include <QtMath>
@@ -164,18 +164,20 @@ double rotationDegrees(const QTransform& transform)
     return qRadiansToDegrees(std::atan2(u.y() - o.y(), u.x() - o.x()));
 }
 
-const detail::StoryLayout* LayoutSnapshot::storyLayout(qv::core::Id story, qv::core::Id pageHint) const
+const detail::StoryLayout* storyLayout(
+    const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint)
 {
-    if (!m_data || !m_data->document)
+    if (!snapshot.document())
         return nullptr;
-    const auto keys = m_data->storyInstances.constFind(story);
-    if (keys == m_data->storyInstances.cend() || keys->isEmpty())
+    const auto keys = snapshot.data()->storyInstances.constFind(story);
+    if (keys == snapshot.data()->storyInstances.cend() || keys->isEmpty())
         return nullptr;
-    const auto layoutOf = [this](StoryKey key) { return m_data->stories.value(key).get(); };
+    const auto layoutOf = [&snapshot](StoryKey key) { return snapshot.data()->stories.value(key).get(); };
     if (keys->size() == 1)
         return layoutOf(keys->constFirst());
     if (pageHint != qv::core::kNoId) {
-        if (const detail::StoryLayout* hinted = layoutOf({ story, m_data->document->spreadIndexOf(pageHint) }))
+        if (const detail::StoryLayout* hinted
+            = layoutOf({ story, snapshot.document()->spreadIndexOf(pageHint) }))
             return hinted;
     }
     if (const detail::StoryLayout* once = layoutOf({ story, -1 }))
@@ -183,15 +185,16 @@ const detail::StoryLayout* LayoutSnapshot::storyLayout(qv::core::Id story, qv::c
     return layoutOf(keys->constFirst());
 }
 
-QList<StoryBlockRef> LayoutSnapshot::storyBlocks(
-    qv::core::Id story, qv::core::Id pageHint, const detail::StoryLayout** layout) const
+QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,
+    const detail::StoryLayout** layout)
 {
     QList<StoryBlockRef> out;
     if (layout)
         *layout = nullptr;
-    if (!m_data || !m_data->document)
+    if (!snapshot.document())
         return out;
-    const detail::StoryLayout* root = storyLayout(outermostStory(*m_data->document, story), pageHint);
+    const detail::StoryLayout* root
+        = storyLayout(snapshot, outermostStory(*snapshot.document(), story), pageHint);
     if (layout)
         *layout = root;
     if (!root)
@@ -200,8 +203,9 @@ QList<StoryBlockRef> LayoutSnapshot::storyBlocks(
     if (refs == root->blockRefs.cend())
         return out;
     for (const detail::BlockRef& ref : *refs) {
-        const auto frame = m_data->frames.constFind(ref.frame);
-        if (frame == m_data->frames.cend() || !*frame || ref.block < 0 || ref.block >= (*frame)->blocks.size())
+        const auto frame = snapshot.data()->frames.constFind(ref.frame);
+        if (frame == snapshot.data()->frames.cend() || !*frame || ref.block < 0
+            || ref.block >= (*frame)->blocks.size())
             continue;
         const TextBlock& block = (*frame)->blocks.at(ref.block);
         if (!block.repeated)
@@ -210,36 +214,38 @@ QList<StoryBlockRef> LayoutSnapshot::storyBlocks(
     return out;
 }
 
-void LayoutSnapshot::frameTextRange(FrameKey key, int& start, int& end) const
+void frameTextRange(const LayoutSnapshot& snapshot, FrameKey key, int& start, int& end)
 {
-    const FrameLayout* layout = frame(key);
+    const FrameLayout* layout = snapshot.frame(key);
     start = layout ? layout->textStart : 0;
     end = layout ? layout->textEnd : 0;
 }
 
-QList<double> LayoutSnapshot::rowHeights(qv::core::Id table) const
+QList<double> rowHeights(const LayoutSnapshot& snapshot, qv::core::Id table)
 {
-    const qv::model::DocumentData* data = document();
+    const qv::model::DocumentData* data = snapshot.document();
     const qv::model::Table* record = data ? data->table(table) : nullptr;
     if (!record)
         return {};
-    const detail::StoryLayout* layout = storyLayout(outermostStory(*data, record->story), qv::core::kNoId);
+    const detail::StoryLayout* layout
+        = storyLayout(snapshot, outermostStory(*data, record->story), qv::core::kNoId);
     return layout ? layout->tableRowHeights.value(table) : QList<double>();
 }
 
-CaretGeometry LayoutSnapshot::locate(const TextPosition& position, bool upstream, qv::core::Id pageHint) const
+CaretGeometry locate(
+    const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream, qv::core::Id pageHint)
 {
     CaretGeometry out;
-    if (!m_data || !m_data->document)
+    if (!snapshot.document())
         return out;
     const detail::StoryLayout* layout = nullptr;
-    const QList<StoryBlockRef> references = storyBlocks(position.story, pageHint, &layout);
+    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, pageHint, &layout);
     if (references.isEmpty()) {
         out.overset = layout != nullptr;
         return out;
     }
     int p = position.index;
-    if (const qv::model::Story* story = m_data->document->story(position.story))
+    if (const qv::model::Story* story = snapshot.document()->story(position.story))
         p = std::min(p, story->length());
     p = std::max(p, 0);
 
@@ -301,14 +307,14 @@ CaretGeometry LayoutSnapshot::locate(const TextPosition& position, bool upstream
     return out;
 }
 
-FrameKey LayoutSnapshot::frameOfPosition(const TextPosition& position, qv::core::Id pageHint) const
+FrameKey frameOfPosition(const LayoutSnapshot& snapshot, const TextPosition& position, qv::core::Id pageHint)
 {
-    return locate(position, false, pageHint).frame;
+    return locate(snapshot, position, false, pageHint).frame;
 }
 
-bool LayoutSnapshot::isOverset(const TextPosition& position) const
+bool isOverset(const LayoutSnapshot& snapshot, const TextPosition& position)
 {
-    const CaretGeometry caret = locate(position, false, qv::core::kNoId);
+    const CaretGeometry caret = locate(snapshot, position, false, qv::core::kNoId);
     return !caret.found && caret.overset;
 }
 

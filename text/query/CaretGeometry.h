@@ -4,8 +4,9 @@
 // LayoutSnapshot queries and the line, block and frame operations they stand on.
 
 #include "core/Id.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QLineF>
 #include <QList>
@@ -14,6 +15,10 @@
 #include <QTransform>
 
 namespace qv::text {
+
+namespace detail {
+struct StoryLayout;
+}
 
 /// A position between characters of a story, in UTF-16 code units from 0 to the story length.
 struct TextPosition
@@ -125,5 +130,34 @@ double columnLeft(const StoryBlockRef& reference);
 double rotationDegrees(const QTransform& transform);
 /// Union of a frame's column rectangles; its content bounds when that is null or on a path.
 QRectF contentRect(const FrameLayout& frame);
+
+// Queries of a layout snapshot. Each answers its empty result on a null snapshot.
+
+/// The story range a frame instance shows; 0 and 0 when it is not laid out.
+void frameTextRange(const LayoutSnapshot& snapshot, FrameKey key, int& start, int& end);
+/// Row heights of a table as its story layout recorded them; empty when unknown.
+QList<double> rowHeights(const LayoutSnapshot& snapshot, qv::core::Id table);
+/// The layout of a story, the instance on `pageHint`'s spread preferred; null when none.
+const detail::StoryLayout* storyLayout(
+    const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint);
+/// The blocks that show a story, in text order, repeated copies left out; `layout` (when given)
+/// receives the story layout they were found through.
+QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,
+    const detail::StoryLayout** layout = nullptr);
+/// Where the caret of a text position is drawn; `upstream` keeps it at the end of the previous line.
+CaretGeometry locate(
+    const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream, qv::core::Id pageHint = 0);
+/// The frame instance that shows a text position; a zero key when none.
+FrameKey frameOfPosition(
+    const LayoutSnapshot& snapshot, const TextPosition& position, qv::core::Id pageHint = 0);
+/// True when the story has a layout but the position lies in no composed block.
+bool isOverset(const LayoutSnapshot& snapshot, const TextPosition& position);
+/// The text position under a point of a document spread; outside every frame the nearest frame
+/// answers. A `restrict` naming a frame asks that frame alone.
+HitResult hitTest(const LayoutSnapshot& snapshot, int spreadIndex, QPointF point, FrameKey restrict = {});
+/// The text position under a point of a master spread; nothing outside its frames.
+HitResult hitTestMaster(const LayoutSnapshot& snapshot, qv::core::Id master, QPointF point);
+/// The table cell under a point of a document spread.
+CellHit cellAt(const LayoutSnapshot& snapshot, int spreadIndex, QPointF point);
 
 } // namespace qv::text

@@ -1,8 +1,8 @@
 #include "text/query/CaretGeometry.h"
 
-#include "text/layout/LayoutData.h"
-#include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,16 +273,17 @@ HitResult hitTest(const FrameLayout& frame, QPointF point)
     return answerFromBlock(frame, blockBelow(frame, columnBlocks.at(bestColumn), point), point, result);
 }
 
-HitResult LayoutSnapshot::hitTest(int spreadIndex, QPointF point, FrameKey restrict) const
+HitResult hitTest(const LayoutSnapshot& snapshot, int spreadIndex, QPointF point, FrameKey restrict)
 {
-    if (!m_data)
+    if (!snapshot.data())
         return {};
     const bool restricted = restrict.frame != qv::core::kNoId;
-    const QList<FrameKey> candidates = restricted ? QList<FrameKey> { resolved(restrict) } : framesOnSpread(spreadIndex);
+    const QList<FrameKey> candidates = restricted ? QList<FrameKey> { snapshot.resolveFrameKey(restrict) }
+                                                  : snapshot.framesOnSpread(spreadIndex);
     HitCandidate nearest;
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
-        const auto it = m_data->frames.constFind(candidates.at(i));
-        if (it == m_data->frames.cend() || !*it)
+        const auto it = snapshot.data()->frames.constFind(candidates.at(i));
+        if (it == snapshot.data()->frames.cend() || !*it)
             continue;
         const HitCandidate candidate = measure(**it, point);
         if (restricted || candidate.inside)
@@ -297,14 +298,14 @@ HitResult LayoutSnapshot::hitTest(int spreadIndex, QPointF point, FrameKey restr
     return result;
 }
 
-HitResult LayoutSnapshot::hitTestMaster(qv::core::Id master, QPointF point) const
+HitResult hitTestMaster(const LayoutSnapshot& snapshot, qv::core::Id master, QPointF point)
 {
-    if (!m_data)
+    if (!snapshot.data())
         return {};
-    const QList<FrameKey> candidates = framesOnMaster(master);
+    const QList<FrameKey> candidates = snapshot.framesOnMaster(master);
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
-        const auto it = m_data->frames.constFind(candidates.at(i));
-        if (it == m_data->frames.cend() || !*it)
+        const auto it = snapshot.data()->frames.constFind(candidates.at(i));
+        if (it == snapshot.data()->frames.cend() || !*it)
             continue;
         const QPointF local = (*it)->toPage.inverted().map(point);
         if (contentRect(**it).contains(local))
@@ -313,9 +314,9 @@ HitResult LayoutSnapshot::hitTestMaster(qv::core::Id master, QPointF point) cons
     return {};
 }
 
-CellHit LayoutSnapshot::cellAt(int spreadIndex, QPointF point) const
+CellHit cellAt(const LayoutSnapshot& snapshot, int spreadIndex, QPointF point)
 {
-    const HitResult hit = hitTest(spreadIndex, point, {});
+    const HitResult hit = hitTest(snapshot, spreadIndex, point, {});
     return { hit.cell, hit.cellStory };
 }
 

@@ -2,7 +2,7 @@
 
 // Access to the composed line behind a block line, shared by the text queries.
 
-#include "text/layout/FrameLayout.h"
+#include "text/results/FrameLayout.h"
 
 namespace qv::text::detail {
 

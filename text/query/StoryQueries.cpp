@@ -3,9 +3,9 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/WordCount.h"
-#include "text/layout/LayoutData.h"
 #include "text/query/CaretGeometry.h"
 #include "text/query/QueryLines_p.h"
+#include "text/results/LayoutData.h"
 
 #include <QRectF>
 
@@ -79,12 +79,12 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
 
 } // namespace
 
-QList<qv::core::Id> LayoutSnapshot::oversetStories() const
+QList<qv::core::Id> oversetStories(const LayoutSnapshot& snapshot)
 {
     QList<qv::core::Id> ids;
-    if (!m_data)
+    if (!snapshot.data())
         return ids;
-    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : snapshot.data()->stories) {
         if (!layout)
             continue;
         // Text cut off by the time budget is pending, not overset; a cell overflow is overset.
@@ -96,41 +96,41 @@ QList<qv::core::Id> LayoutSnapshot::oversetStories() const
     return ids;
 }
 
-QList<qv::core::Id> LayoutSnapshot::pendingStoryIds() const
+QList<qv::core::Id> pendingStoryIds(const LayoutSnapshot& snapshot)
 {
     QList<qv::core::Id> ids;
-    if (!m_data)
+    if (!snapshot.data())
         return ids;
-    for (const StoryKey& key : m_data->pendingStories) {
+    for (const StoryKey& key : snapshot.data()->pendingStories) {
         if (!ids.contains(key.story))
             ids.append(key.story);
     }
     return ids;
 }
 
-bool LayoutSnapshot::isComposed(qv::core::Id story) const
+bool isComposed(const LayoutSnapshot& snapshot, qv::core::Id story)
 {
-    if (!m_data)
+    if (!snapshot.data())
         return false;
-    const bool pending = std::any_of(m_data->pendingStories.cbegin(), m_data->pendingStories.cend(),
-        [story](const StoryKey& key) { return key.story == story; });
-    return !pending && m_data->storyInstances.contains(story);
+    const bool pending = std::any_of(snapshot.data()->pendingStories.cbegin(),
+        snapshot.data()->pendingStories.cend(), [story](const StoryKey& key) { return key.story == story; });
+    return !pending && snapshot.data()->storyInstances.contains(story);
 }
 
-int LayoutSnapshot::oversetCount(qv::core::Id story) const
+int oversetCount(const LayoutSnapshot& snapshot, qv::core::Id story)
 {
-    const detail::StoryLayout* layout = storyLayout(story, qv::core::kNoId);
+    const detail::StoryLayout* layout = storyLayout(snapshot, story, qv::core::kNoId);
     return layout ? layout->oversetLength : 0;
 }
 
-TextStatistics LayoutSnapshot::textStatistics(qv::core::Id story) const
+TextStatistics textStatistics(const LayoutSnapshot& snapshot, qv::core::Id story)
 {
     TextStatistics counts;
-    const qv::model::DocumentData* doc = document();
+    const qv::model::DocumentData* doc = snapshot.document();
     if (!doc)
         return counts;
     const qv::core::Id root = outermostStory(*doc, story);
-    const detail::StoryLayout* rootLayout = storyLayout(root, qv::core::kNoId);
+    const detail::StoryLayout* rootLayout = storyLayout(snapshot, root, qv::core::kNoId);
     if (!rootLayout)
         return counts;
     if (root == story)
@@ -142,7 +142,7 @@ TextStatistics LayoutSnapshot::textStatistics(qv::core::Id story) const
         counts.characters = record->length() - counts.paragraphs + 1; // separators are not characters
         counts.words = countWords(record->plainText());
     }
-    for (const StoryBlockRef& ref : storyBlocks(story, qv::core::kNoId)) {
+    for (const StoryBlockRef& ref : storyBlocks(snapshot, story, qv::core::kNoId)) {
         counts.lines += static_cast<int>(ref.block->lines.size());
         if (ref.block->overset)
             ++counts.oversetBlocks;
@@ -150,12 +150,12 @@ TextStatistics LayoutSnapshot::textStatistics(qv::core::Id story) const
     return counts;
 }
 
-QList<FontUse> LayoutSnapshot::fontsUsed(qv::core::Id story) const
+QList<FontUse> fontsUsed(const LayoutSnapshot& snapshot, qv::core::Id story)
 {
     QList<FontUse> uses;
-    if (!m_data)
+    if (!snapshot.data())
         return uses;
-    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : snapshot.data()->stories) {
         if (!layout || (story != qv::core::kNoId && layout->key.story != story))
             continue;
         for (const FontUse& use : layout->fontsUsed) {
@@ -171,12 +171,12 @@ QList<FontUse> LayoutSnapshot::fontsUsed(qv::core::Id story) const
     return uses;
 }
 
-QList<FaceKey> LayoutSnapshot::usedFonts() const
+QList<FaceKey> usedFonts(const LayoutSnapshot& snapshot)
 {
     QList<FaceKey> faces;
-    if (!m_data)
+    if (!snapshot.data())
         return faces;
-    for (const std::shared_ptr<const detail::StoryLayout>& layout : m_data->stories) {
+    for (const std::shared_ptr<const detail::StoryLayout>& layout : snapshot.data()->stories) {
         if (!layout)
             continue;
         for (const FaceKey& face : layout->fontFaces) {
@@ -189,12 +189,12 @@ QList<FaceKey> LayoutSnapshot::usedFonts() const
     return faces;
 }
 
-QList<AutoSizeChange> LayoutSnapshot::autoSizeChanges() const
+QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot)
 {
     QList<AutoSizeChange> changes;
-    if (!m_data)
+    if (!snapshot.data())
         return changes;
-    for (const std::shared_ptr<const FrameLayout>& layout : m_data->frames) {
+    for (const std::shared_ptr<const FrameLayout>& layout : snapshot.data()->frames) {
         if (layout && layout->autoSizeChanged)
             changes.append({ layout->key, layout->autoSizeRect, layout->autoSizeRect.size() });
     }
@@ -204,10 +204,10 @@ QList<AutoSizeChange> LayoutSnapshot::autoSizeChanges() const
     return changes;
 }
 
-QList<FrameOverlay> LayoutSnapshot::frameOverlays(FrameKey key) const
+QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key)
 {
     QList<FrameOverlay> overlays;
-    const FrameLayout* layout = frame(key);
+    const FrameLayout* layout = snapshot.frame(key);
     if (!layout)
         return overlays;
     if (layout->verticalJustifyFallback) {

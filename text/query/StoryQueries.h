@@ -6,8 +6,8 @@
 #include "core/Id.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/fonts/FontTypes.h"
-#include "text/layout/LayoutSnapshot.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/LayoutSnapshot.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QPolygonF>
 #include <QRectF>
@@ -45,5 +45,24 @@ struct FrameOverlay
     int length = 0; ///< its length
     QPolygonF polygon; ///< the area, spread coordinates
 };
+
+/// Stories whose text does not fit, a table cell overflow included; ascending, each once.
+QList<qv::core::Id> oversetStories(const LayoutSnapshot& snapshot);
+/// Stories still waiting to be composed, each once, in the order they wait.
+QList<qv::core::Id> pendingStoryIds(const LayoutSnapshot& snapshot);
+/// True when the story has a layout of its own and is not waiting to be composed.
+bool isComposed(const LayoutSnapshot& snapshot, qv::core::Id story);
+/// Characters of the story that did not fit; 0 without a layout of its own.
+int oversetCount(const LayoutSnapshot& snapshot, qv::core::Id story);
+/// The counters of a story; those of a cell, footnote or inline-frame story come from its text and blocks.
+TextStatistics textStatistics(const LayoutSnapshot& snapshot, qv::core::Id story);
+/// The font substitutions of a story (0: of every story), each once, sorted by the face asked for.
+QList<FontUse> fontsUsed(const LayoutSnapshot& snapshot, qv::core::Id story);
+/// The faces the composed text uses, each once, sorted by family and style.
+QList<FaceKey> usedFonts(const LayoutSnapshot& snapshot);
+/// The auto-sizing frame instances that want other bounds, sorted by frame and page.
+QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot);
+/// The composition highlights of a frame instance; empty without a layout.
+QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key);
 
 } // namespace qv::text

@@ -5,9 +5,9 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
-#include "text/layout/LayoutData.h"
-#include "text/layout/LayoutSnapshot.h"
 #include "text/query/QueryLines_p.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -93,7 +93,7 @@ void collectLinkAreas(const LayoutSnapshot& snapshot, qv::core::Id story, bool i
     if (!record || depth > kMaxLinkDepth)
         return;
     for (const auto& link : document.hyperlinks(story)) {
-        for (RangeArea area : snapshot.rangeAreas(story, link.start, link.start + link.length, hint)) {
+        for (RangeArea area : rangeAreas(snapshot, story, link.start, link.start + link.length, hint)) {
             area.target = link.url;
             out.append(area);
         }
@@ -199,11 +199,11 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
     return out;
 }
 
-CaretMoveResult LayoutSnapshot::moveCaret(
-    const TextPosition& position, CaretMove move, double desiredX, bool upstream, qv::core::Id pageHint) const
+CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& position, CaretMove move,
+    double desiredX, bool upstream, qv::core::Id pageHint)
 {
     const CaretMoveResult stay { position, upstream, desiredX, false };
-    const qv::model::DocumentData* data = document();
+    const qv::model::DocumentData* data = snapshot.document();
     const qv::model::Story* story = data ? data->story(position.story) : nullptr;
     if (!story)
         return stay;
@@ -264,7 +264,7 @@ CaretMoveResult LayoutSnapshot::moveCaret(
         break;
     }
 
-    const QList<StoryBlockRef> references = storyBlocks(position.story, pageHint);
+    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, pageHint);
     const int blockIndex = references.isEmpty() ? -1 : blockIndexAt(references, y, upstream);
     if (blockIndex < 0)
         return stay;
@@ -322,7 +322,7 @@ CaretMoveResult LayoutSnapshot::moveCaret(
     if (newRow >= 0 && newRow < table->rows.size()) {
         const auto [coverRow, coverColumn] = table->coveringCell(newRow, column);
         const qv::core::Id cellStory = table->cells.value(coverRow * columns + coverColumn).story;
-        const QList<StoryBlockRef> cellBlocks = storyBlocks(cellStory, pageHint);
+        const QList<StoryBlockRef> cellBlocks = storyBlocks(snapshot, cellStory, pageHint);
         if (!cellBlocks.isEmpty() && !cellBlocks.constFirst().block->lines.isEmpty()) {
             const QList<BlockLine>& cellLines = cellBlocks.constFirst().block->lines;
             const BlockLine& cellLine = up ? cellLines.constLast() : cellLines.constFirst();
@@ -343,10 +343,10 @@ CaretMoveResult LayoutSnapshot::moveCaret(
     return out;
 }
 
-std::pair<int, int> LayoutSnapshot::lineRange(const TextPosition& position, bool upstream) const
+std::pair<int, int> lineRange(const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream)
 {
     std::pair<int, int> out { position.index, position.index };
-    const QList<StoryBlockRef> references = storyBlocks(position.story, qv::core::kNoId);
+    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, qv::core::kNoId);
     const int blockIndex = references.isEmpty() ? -1 : blockIndexAt(references, position.index, upstream);
     if (blockIndex < 0)
         return out;
@@ -358,10 +358,10 @@ std::pair<int, int> LayoutSnapshot::lineRange(const TextPosition& position, bool
     return { blockLine.paragraphStart + lineOf(blockLine).start, blockLine.paragraphStart + lineOf(blockLine).end };
 }
 
-std::pair<int, int> LayoutSnapshot::wordRange(const TextPosition& position) const
+std::pair<int, int> wordRange(const LayoutSnapshot& snapshot, const TextPosition& position)
 {
     std::pair<int, int> out { position.index, position.index };
-    const qv::model::DocumentData* data = document();
+    const qv::model::DocumentData* data = snapshot.document();
     const qv::model::Story* story = data ? data->story(position.story) : nullptr;
     if (!story)
         return out;
@@ -380,14 +380,15 @@ std::pair<int, int> LayoutSnapshot::wordRange(const TextPosition& position) cons
     return { paragraph.start + f, paragraph.start + std::max(l, f) };
 }
 
-QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, int end, qv::core::Id pageHint) const
+QList<TextRegion> rangeRegions(
+    const LayoutSnapshot& snapshot, qv::core::Id story, int start, int end, qv::core::Id pageHint)
 {
     QList<TextRegion> out;
-    const qv::model::DocumentData* data = document();
+    const qv::model::DocumentData* data = snapshot.document();
     if (!data || start >= end)
         return out;
     const detail::StoryLayout* instance = nullptr;
-    for (const StoryBlockRef& reference : storyBlocks(story, pageHint, &instance)) {
+    for (const StoryBlockRef& reference : storyBlocks(snapshot, story, pageHint, &instance)) {
         const TextBlock& block = *reference.block;
         if (block.textStart >= end || block.textEnd < start)
             continue;
@@ -425,11 +426,12 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
         // the cells in order.
         const int columns = static_cast<int>(table->columnWidths.size());
         QHash<qint64, QList<TextRegion>> regions;
-        forEachPlacedCell(*m_data, *data, *table, instance, [&](const FrameLayout& frame, const PlacedCell& placed) {
-            if (!placed.repeated)
-                regions[qint64(placed.row) * columns + placed.column].append(
-                    regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
-        });
+        forEachPlacedCell(*snapshot.data(), *data, *table, instance,
+            [&](const FrameLayout& frame, const PlacedCell& placed) {
+                if (!placed.repeated)
+                    regions[qint64(placed.row) * columns + placed.column].append(
+                        regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
+            });
         for (qsizetype i = 0; i < table->cells.size(); ++i) {
             if (table->cells.at(i).coveredByRow < 0 && columns > 0)
                 out.append(regions.value(i));
@@ -438,28 +440,31 @@ QList<TextRegion> LayoutSnapshot::rangeRegions(qv::core::Id story, int start, in
     return out;
 }
 
-QList<TextRegion> LayoutSnapshot::cellRegions(const CellReference& cell, bool includeRepeated) const
+QList<TextRegion> cellRegions(const LayoutSnapshot& snapshot, const CellReference& cell, bool includeRepeated)
 {
     QList<TextRegion> out;
-    const qv::model::DocumentData* data = document();
+    const qv::model::DocumentData* data = snapshot.document();
     const qv::model::Table* table = data ? data->table(cell.table) : nullptr;
     if (!table)
         return out;
-    forEachPlacedCell(*m_data, *data, *table, nullptr, [&](const FrameLayout& frame, const PlacedCell& placed) {
-        if (placed.row == cell.row && placed.column == cell.column && (includeRepeated || !placed.repeated))
-            out.append(regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
-    });
+    forEachPlacedCell(
+        *snapshot.data(), *data, *table, nullptr, [&](const FrameLayout& frame, const PlacedCell& placed) {
+            if (placed.row == cell.row && placed.column == cell.column
+                && (includeRepeated || !placed.repeated))
+                out.append(regionOf(frame, frame.toPage.map(QPolygonF(placed.rect))));
+        });
     return out;
 }
 
-QList<RangeArea> LayoutSnapshot::rangeAreas(qv::core::Id story, int start, int end, qv::core::Id pageHint) const
+QList<RangeArea> rangeAreas(
+    const LayoutSnapshot& snapshot, qv::core::Id story, int start, int end, qv::core::Id pageHint)
 {
     QList<RangeArea> out;
-    if (!document() || start >= end)
+    if (!snapshot.document() || start >= end)
         return out;
-    for (const TextRegion& region : rangeRegions(story, start, end, pageHint)) {
+    for (const TextRegion& region : rangeRegions(snapshot, story, start, end, pageHint)) {
         if (out.isEmpty() || !(out.constLast().frame == region.frame)) {
-            const FrameLayout* layout = frame(region.frame);
+            const FrameLayout* layout = snapshot.frame(region.frame);
             out.append({ QString(), story, start, end - start, region.frame, region.spread,
                 layout ? layout->page : qv::core::kNoId, {}, {} });
         }
@@ -469,11 +474,12 @@ QList<RangeArea> LayoutSnapshot::rangeAreas(qv::core::Id story, int start, int e
     return out;
 }
 
-QList<RangeArea> LayoutSnapshot::hyperlinkAreas(qv::core::Id story, bool includeNested, qv::core::Id pageHint) const
+QList<RangeArea> hyperlinkAreas(
+    const LayoutSnapshot& snapshot, qv::core::Id story, bool includeNested, qv::core::Id pageHint)
 {
     QList<RangeArea> out;
-    if (document())
-        collectLinkAreas(*this, story, includeNested, pageHint, 0, out);
+    if (snapshot.document())
+        collectLinkAreas(snapshot, story, includeNested, pageHint, 0, out);
     return out;
 }
 

@@ -4,14 +4,16 @@
 // and the spread-space regions that cover text ranges, table cells and hyperlinks.
 
 #include "core/Id.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutTypes.h"
 #include "text/query/CaretGeometry.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+
+#include <utility>
 
 namespace qv::text {
 
@@ -87,5 +89,26 @@ QList<LineListEntry> lineList(const QList<StoryBlockRef>& references);
 /// Rectangles (block coordinates) covering paragraph offsets [from, to) on `line`; adjacent
 /// items share one rectangle, drop-cap items get their own, taller one.
 QList<QRectF> rangeRects(const ComposedLine& line, int from, int to);
+
+/// Where a caret move from `position` lands; `desiredX` (-1 none) keeps x over line moves.
+CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& position, CaretMove move,
+    double desiredX, bool upstream, qv::core::Id pageHint = 0);
+/// Start and end of the line that shows a position; the position twice when none does.
+std::pair<int, int> lineRange(const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream);
+/// Start and end of the word or the gap between words at a position.
+std::pair<int, int> wordRange(const LayoutSnapshot& snapshot, const TextPosition& position);
+/// The regions covering story range [start, end), tables anchored in it included.
+QList<TextRegion> rangeRegions(
+    const LayoutSnapshot& snapshot, qv::core::Id story, int start, int end, qv::core::Id pageHint = 0);
+/// The regions of a table cell in every frame that shows it.
+QList<TextRegion> cellRegions(
+    const LayoutSnapshot& snapshot, const CellReference& cell, bool includeRepeated);
+/// The regions of story range [start, end), one area per run of regions in one frame.
+QList<RangeArea> rangeAreas(
+    const LayoutSnapshot& snapshot, qv::core::Id story, int start, int end, qv::core::Id pageHint = 0);
+/// The areas of a story's hyperlinks; with `includeNested` those of its cells, footnotes and
+/// inline text frames too.
+QList<RangeArea> hyperlinkAreas(
+    const LayoutSnapshot& snapshot, qv::core::Id story, bool includeNested, qv::core::Id pageHint = 0);
 
 } // namespace qv::text

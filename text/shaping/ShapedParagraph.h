@@ -2,7 +2,7 @@
 
 #include "core/CharFormat.h"
 #include "core/ParaFormat.h"
-#include "text/layout/ComposedParagraph.h"
+#include "text/results/ComposedParagraph.h"
 
 #include <QChar>
 #include <QList>

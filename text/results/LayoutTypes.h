@@ -3,8 +3,6 @@
 #include "core/Id.h"
 
 #include <QHashFunctions>
-#include <QList>
-#include <QString>
 #include <QtGlobal>
 
 namespace qv::text {
@@ -41,14 +39,5 @@ inline size_t qHash(const StoryKey& key, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, key.story, static_cast<qint64>(key.instance));
 }
-
-/// Options of one layout run.
-struct UpdateOptions
-{
-    QList<int> visibleSpreads; ///< document spreads on screen, composed first
-    QList<qv::core::Id> priorityStories; ///< root stories composed first whatever the budget
-    int budgetMs = -1; ///< time budget in milliseconds; negative means none
-    QString documentName; ///< text of the document-name special character
-};
 
 } // namespace qv::text

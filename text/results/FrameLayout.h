@@ -4,8 +4,8 @@
 #include "core/ColorValue.h"
 #include "core/Id.h"
 #include "model/PropertyValues.h"
-#include "text/layout/ComposedParagraph.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/ComposedParagraph.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QLineF>
 #include <QList>

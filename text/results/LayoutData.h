@@ -2,8 +2,8 @@
 
 #include "core/Id.h"
 #include "model/snapshot/DocumentData.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutTypes.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutTypes.h"
 
 #include <QHash>
 #include <QList>

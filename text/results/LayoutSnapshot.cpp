@@ -1,9 +1,9 @@
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include "model/PageObject.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "text/layout/LayoutData.h"
+#include "text/results/LayoutData.h"
 
 #include <utility>
 
@@ -27,7 +27,7 @@ const qv::model::DocumentData* LayoutSnapshot::document() const
     return m_data ? m_data->document.get() : nullptr;
 }
 
-FrameKey LayoutSnapshot::resolved(FrameKey key) const
+FrameKey LayoutSnapshot::resolveFrameKey(FrameKey key) const
 {
     if (key.page != qv::core::kNoId || !m_data || !m_data->document)
         return key;
@@ -40,7 +40,7 @@ const FrameLayout* LayoutSnapshot::frame(FrameKey key) const
 {
     if (!m_data)
         return nullptr;
-    const auto it = m_data->frames.constFind(resolved(key));
+    const auto it = m_data->frames.constFind(resolveFrameKey(key));
     return it == m_data->frames.cend() ? nullptr : it->get();
 }
 
@@ -58,7 +58,7 @@ QList<FrameKey> LayoutSnapshot::framesOnMaster(qv::core::Id master) const
 
 qint64 LayoutSnapshot::frameSequence(FrameKey key) const
 {
-    return m_data ? m_data->frameSequence.value(resolved(key), 0) : 0;
+    return m_data ? m_data->frameSequence.value(resolveFrameKey(key), 0) : 0;
 }
 
 qv::core::Id outermostStory(const qv::model::DocumentData& document, qv::core::Id story)

@@ -1,4 +1,4 @@
-#include "text/layout/FrameLayout.h"
+#include "text/results/FrameLayout.h"
 
 #include <utility>
 
