@@ -1,0 +1,268 @@
+// A book: one story of real prose, justified and hyphenated, threaded through one frame per
+// page, run with 200 and 1 000 pages. Measured through the layout driver: the cold layout and
+// the memory its layout holds (per composed line), a keystroke that adds no line, a keystroke
+// that adds one (complete, and the visible spread published within the layout service's
+// budget), and N text frames of their own on one page. A keystroke must cost the same whatever
+// the book's length, and N frames on a page must cost about N.
+
+#include "ComposeFixture.h"
+#include "DriverMeasures.h"
+#include "GuiBenchmarkMain.h"
+#include "PeakMemory.h"
+#include "ProseCorpus.h"
+
+#include "core/SpecialCharacters.h"
+#include "model/document/Draft.h"
+#include "model/ParaProps.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
+#include "model/story/TextAttributes.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/results/LayoutData.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+using qv::core::Id;
+
+/// Characters of prose per page: a 360 x 560 frame of 10 on 12 point text holds about this much.
+constexpr int kCharactersPerPage = 3400;
+/// The layout service's time slice, and the budget in which it must publish the visible spread.
+constexpr int kServiceBudgetMs = 15;
+constexpr int kVisibleBudgetMs = 8;
+/// A forced line break: the line ends here and the text goes on on the next.
+constexpr char16_t kForcedLineBreak = u'\u2028';
+
+/// Heap bytes in use; what a layout holds is the difference across it.
+double heapBytes()
+{
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
+}
+
+/// A book of `pages` single pages: one story of licence prose in DejaVu Serif 10 on 12,
+/// justified and hyphenated, threaded through a 360 x 560 frame on each page.
+struct Book
+{
+    explicit Book(int pages)
+        : fixture(pages)
+    {
+        const QStringList prose = qv::test::allLicenceProse(20, 400);
+        QStringList paragraphs;
+        qsizetype length = 0;
+        for (qsizetype i = 0; length < qsizetype(pages) * kCharactersPerPage; ++i) {
+            paragraphs.append(prose.at(i % prose.size()));
+            length += paragraphs.constLast().size() + 1;
+        }
+        story = fixture.addBodyStory(paragraphs.join(QChar(qv::model::kParagraphSeparator)), 12);
+        qv::model::ParaProps para;
+        para.alignment = qv::core::Alignment::justifyLeft;
+        para.hyphenate = true;
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            qv::model::Story& text = *draft.story(story);
+            for (int i = 0; i < text.paragraphCount(); ++i)
+                text.setParaAttr(i, qv::model::makeParaAttr(Id(0), para));
+        });
+        // One more page than the text needs: the story must fit.
+        for (int page = 0; page < pages; ++page)
+            fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
+    }
+
+    qv::model::Document& document() { return fixture.builder.document(); }
+
+    /// Inserts `text` at `position` of the story, or removes `length` characters there.
+    void edit(int position, const QString& text, int length = 0)
+    {
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            qv::model::Story& s = *draft.story(story);
+            if (length > 0)
+                s.remove(position, length);
+            else
+                s.insert(position, qv::model::makeStoryText(text, {}));
+        });
+    }
+
+    qv::test::ComposeFixture fixture;
+    Id story = 0;
+};
+
+/// Lines a story layout composed.
+qsizetype lineCount(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    qsizetype lines = 0;
+    if (const auto layout = snapshot.data()->stories.value({ story, -1 })) {
+        for (const auto& record : layout->paragraphs)
+            lines += record.composed ? record.composed->lines.size() : 0;
+    }
+    return lines;
+}
+
+/// A story position in the middle of the book on the last line of a paragraph of several
+/// lines, where one character more stays on the line.
+int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    const qsizetype middle = layout->paragraphs.size() / 2;
+    for (qsizetype i = middle; i < layout->paragraphs.size(); ++i) {
+        const auto& record = layout->paragraphs.at(i);
+        if (!record.composed || record.composed->lines.size() < 3)
+            continue;
+        const qv::text::ComposedLine& last = record.composed->lines.constLast();
+        if (last.naturalWidth < (last.right - last.left) / 2)
+            return record.start + last.start + 1;
+    }
+    return layout->paragraphs.at(middle).start + 1;
+}
+
+/// The book laid out from nothing; reports the heap its layout holds, per line composed.
+void BM_BookLayoutCold(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    const auto data = book.document().data();
+    qv::text::DocumentLayout layout;
+    qv::text::UpdateResult result;
+    const double before = heapBytes();
+    for (auto _ : state) {
+        layout.reset();
+        result = layout.update(data, nullptr, {});
+    }
+    if (!result.complete)
+        state.SkipWithError("the layout was not complete");
+    const double held = heapBytes() - before;
+    const qsizetype lines = lineCount(result.layout, book.story);
+    state.counters["pages/s"]
+        = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines"] = double(lines);
+    state.counters["held_MiB"] = held / (1024.0 * 1024.0);
+    state.counters["bytes/line"] = lines > 0 ? held / double(lines) : 0;
+}
+BENCHMARK(BM_BookLayoutCold)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// One character typed on a line with room and taken back again, each followed by the update
+/// to the complete snapshot.
+void BM_BookKeystroke(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
+    const int position = roomyPosition(first.layout, book.story);
+    bool typed = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
+        typed ? book.edit(position, {}, 1) : book.edit(position, QStringLiteral("e"));
+        typed = !typed;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+    state.SetLabel("a character typed on a line with room, then deleted");
+}
+BENCHMARK(BM_BookKeystroke)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// A forced line break typed in the middle of the book and taken back again: every later line
+/// moves. Times the update to the complete snapshot.
+void BM_BookKeystrokeNewLine(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
+    const int position = roomyPosition(first.layout, book.story) - 1;
+    bool typed = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
+        typed ? book.edit(position, {}, 1) : book.edit(position, QString(QChar(kForcedLineBreak)));
+        typed = !typed;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+    state.SetLabel("a line added and taken back in the middle");
+}
+BENCHMARK(BM_BookKeystrokeNewLine)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The same keystroke as the layout service runs it: an update with the edited spread on screen
+/// and its slice, then resumes until complete. Reports the time to the first published
+/// snapshot, which holds the visible spread.
+void BM_BookKeystrokeVisible(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    qv::model::Document& document = book.document();
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = layout.update(document.data(), nullptr, {});
+    const int position = roomyPosition(first.layout, book.story) - 1;
+    bool typed = false;
+    double firstMs = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto before = document.data();
+        typed ? book.edit(position, {}, 1) : book.edit(position, QString(QChar(kForcedLineBreak)));
+        typed = !typed;
+        const auto after = document.data();
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
+        // The spread showing the edit.
+        const auto layoutData = layout.resume(0).layout.data();
+        int visible = 0;
+        if (layoutData) {
+            const auto story = layoutData->stories.value({ book.story, -1 });
+            for (const auto& record : story->paragraphs) {
+                if (record.start + record.length >= position) {
+                    const int column = record.startCursor.column;
+                    if (column >= 0 && column < story->columns.size())
+                        visible = story->frames.at(story->columns.at(column).frame).spread;
+                    break;
+                }
+            }
+        }
+        qv::text::UpdateOptions options;
+        options.visibleSpreads = { visible };
+        options.priorityStories = { book.story };
+        options.budgetMs = kVisibleBudgetMs;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        qv::text::UpdateResult result = layout.update(after, &change, options);
+        firstMs += double(timer.nsecsElapsed()) / 1e6;
+        ++runs;
+        while (!result.complete)
+            result = layout.resume(kServiceBudgetMs);
+    }
+    state.counters["first_publish_ms"] = runs > 0 ? firstMs / double(runs) : 0;
+    state.SetLabel("a line added in the middle, on screen, with the service's budget");
+}
+BENCHMARK(BM_BookKeystrokeVisible)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// `frames` text frames on one page, each with a short story of its own, laid out from nothing;
+/// every frame is stacked above the ones before it and wraps nothing.
+void BM_FramesOnOnePage(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    qv::test::ComposeFixture fixture(1);
+    for (int i = 0; i < count; ++i) {
+        const Id story = fixture.addStory(QStringLiteral("Label %1").arg(i));
+        const double x = 10 + (i % 20) * 19;
+        const double y = 10 + (i / 20 % 30) * 19;
+        fixture.addFrame(story, QRectF(x, y, 18, 18));
+    }
+    const auto data = fixture.data();
+    qv::text::DocumentLayout layout;
+    qv::text::UpdateResult result;
+    const double before = heapBytes();
+    for (auto _ : state) {
+        layout.reset();
+        result = layout.update(data, nullptr, {});
+    }
+    const double held = heapBytes() - before;
+    state.counters["frames laid out"]
+        = double(result.layout.isNull() ? 0 : result.layout.data()->frames.size());
+    state.counters["held_KiB/frame"] = held / 1024.0 / count;
+}
+BENCHMARK(BM_FramesOnOnePage)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return qv::bench::runWithGuiApplication(argc, argv);
+}
