@@ -130,4 +130,12 @@ QImage SvgImage::render(const QSize& size) const
     return image;
 }
 
+void SvgImage::paint(QPainter& painter, const QRectF& target) const
+{
+    if (!m_data)
+        return;
+    const QMutexLocker lock(&m_data->mutex);
+    m_data->renderer.render(&painter, target);
+}
+
 } // namespace qv::io

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace qv::io {
 
 /// How much of a file's start the SVG content test looks at.
@@ -50,6 +52,10 @@ public:
     /// The whole drawing stretched to `size` on a transparent premultiplied ARGB image; null for a
     /// default SvgImage, an empty size or an image that cannot be allocated.
     QImage render(const QSize& size) const;
+
+    /// Paints the whole drawing as vectors stretched to `target` onto `painter`; nothing for a default
+    /// SvgImage.
+    void paint(QPainter& painter, const QRectF& target) const;
 
 private:
     std::shared_ptr<Data> m_data;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+
+namespace qv::render {
+
+/// Points along a painter path at increasing distances, each found in the one segment that holds it:
+/// a walk over n points costs the segments once plus n, where asking the whole path each time would
+/// cost n times the segments.
+class PathWalker
+{
+public:
+    /// A point on the path and the path's direction there.
+    struct Point
+    {
+        QPointF point;
+        double angle = 0; ///< degrees, counter-clockwise from +x as QPainterPath measures it
+    };
+
+    /// Splits the path into its line and curve segments.
+    explicit PathWalker(const QPainterPath& path);
+
+    /// Total length of the segments.
+    double length() const { return m_length; }
+
+    /// The point at `distance` along the path; distances must not decrease from call to call.
+    Point at(double distance);
+
+private:
+    struct Segment
+    {
+        QPainterPath path; ///< the segment alone
+        double start = 0; ///< distance along the path where it begins
+        double length = 0;
+    };
+
+    QList<Segment> m_segments;
+    qsizetype m_current = 0;
+    double m_length = 0;
+};
+
+} // namespace qv::render

@@ -1,0 +1,80 @@
+#pragma once
+
+// Fills and strokes of page objects: solid and gradient brushes, aligned, dashed, dotted and double
+// strokes with their gap colour, arrowheads and the shortening of a line under them. Every colour
+// goes through the context's resolver, so the same geometry serves every output.
+
+#include "core/ColorValue.h"
+#include "model/ObjectAppearance.h"
+#include "model/PageObject.h"
+#include "model/PropertyValues.h"
+#include "render/ColorResolver.h"
+#include "render/paint/RasterBudget.h"
+
+#include <QBrush>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+namespace qv::color {
+class ColorEngine;
+}
+
+namespace qv::render {
+
+namespace detail {
+struct Context;
+}
+
+/// Where an open path ends and which way it points out of the line there.
+struct PathEnd
+{
+    bool valid = false; ///< false for a closed or too short subpath and for a zero-length end
+    QPointF point; ///< the end anchor
+    QPointF direction; ///< unit vector pointing out of the line
+};
+
+/// A rectangle shape whose four corners are the defaults (no effect, radius 12).
+bool isPlainRectangle(const model::PageObject& object, const model::ObjectAppearance& appearance);
+
+/// False for lines and groups; for paths only when every subpath (at least one) is closed.
+bool hasClosedOutline(const model::PageObject& object);
+
+/// How far stroke and arrowheads reach beyond the object's outline, in points.
+double strokeOutset(const model::PageObject& object, const model::ObjectAppearance& appearance);
+
+/// The outline of an arrowhead in arrow units, tip towards +x, the path end at the origin.
+/// `filled` (may be null) receives whether it is filled rather than stroked.
+QPainterPath arrowheadPath(model::ArrowHead kind, bool* filled);
+
+/// The start (first subpath) or end (last subpath) of open path data.
+PathEnd pathEnd(const QList<model::Subpath>& subpaths, bool atStart);
+
+/// The path data with its first segment shortened at the start by `startTrim` and its last segment
+/// at the end by `endTrim` (open subpaths of two points or more only; never by more than 90 %).
+QList<model::Subpath> trimPathEnds(const QList<model::Subpath>& subpaths, double startTrim, double endTrim);
+
+/// The colour halfway between two gradient stops, mixed as document colours: the mean of components
+/// and tint when both share colour space and ink, else the mean after converting both to a common
+/// process space through `engine`. The none colour when either has no colour space.
+core::ColorValue gradientMidColor(
+    const core::ColorValue& a, const core::ColorValue& b, const color::ColorEngine& engine);
+
+namespace detail {
+
+/// The brush of a paint over `bounds`: none, a solid colour or a linear or radial gradient.
+QBrush makeBrush(const Context& ctx, const model::Paint& paint, const QRectF& bounds, const ColorUse& use);
+
+/// Fills the object's outline (its rect for a plain rectangle); the painter is in object coordinates.
+void paintFill(const Context& ctx, QPainter& painter, const model::PageObject& object,
+    const model::ObjectAppearance& appearance, const QPainterPath& outline);
+
+/// Strokes the object's outline with its gap colour and draws its arrowheads.
+void paintStroke(const Context& ctx, QPainter& painter, const model::PageObject& object,
+    const model::ObjectAppearance& appearance, const QPainterPath& outline);
+
+} // namespace detail
+} // namespace qv::render

@@ -1,0 +1,171 @@
+#include "RenderTestSupport.h"
+
+#include "model/CharProps.h"
+#include "text/layout/FrameLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qv;
+using core::Id;
+using render::PaintOptions;
+using render::PaintResult;
+
+constexpr char kText[] = "The quick brown fox jumps over the lazy dog. Sphinx of black quartz, judge my vow.";
+
+/// Pages of 300 × 200 points, not facing.
+struct TextDocument
+{
+    explicit TextDocument(int pages = 1) { doc = test::makeDocument(QSizeF(300, 200), pages); }
+
+    /// A text frame at `rect` on a page (or a master page) holding `text`; the frame's id.
+    Id addFrame(const QRectF& rect, const QString& text, Id page = 0)
+    {
+        if (page == 0)
+            page = doc->data()->pages.first().id;
+        const Id frame
+            = doc->addObject(model::makeRectObject(model::ObjectKind::textFrame, rect), page, true);
+        doc->insertText(doc->data()->object(frame)->story, 0, text, false, std::nullopt);
+        return frame;
+    }
+
+    Id storyOf(Id frame) const { return doc->data()->object(frame)->story; }
+
+    /// The page at `index` painted at 2 pixels a point with `layout`.
+    QImage paint(const text::LayoutSnapshot& layout, PaintResult* result = nullptr, int index = 0,
+        const PaintOptions& options = {}) const
+    {
+        return test::pageImage(*doc, index, 2, options, &layout, result);
+    }
+
+    std::unique_ptr<model::Document> doc;
+};
+
+/// The bounds of what is darker than the paper.
+QRect inkOf(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+TEST(TextPaintingTest, TextWaitsForItsStoryToBeComposed)
+{
+    TextDocument fixture;
+    const text::LayoutSnapshot before = test::composedLayout(*fixture.doc);
+    const Id frame = fixture.addFrame(QRectF(20, 20, 260, 100), QString::fromLatin1(kText));
+
+    PaintResult pending;
+    EXPECT_TRUE(inkOf(fixture.paint(before, &pending)).isNull());
+    EXPECT_EQ(pending.textsPending, 1);
+    EXPECT_EQ(pending.incompleteObjects, QList<Id> { frame });
+
+    PaintResult done;
+    const QRect ink = inkOf(fixture.paint(test::composedLayout(*fixture.doc), &done));
+    EXPECT_EQ(done.textsPending, 0);
+    EXPECT_TRUE(done.complete);
+    EXPECT_TRUE(QRect(40, 40, 520, 200).contains(ink)) << "the lines lie in the frame";
+    EXPECT_GT(ink.width(), 400);
+
+    PaintResult noLayout;
+    fixture.paint(text::LayoutSnapshot(), &noLayout);
+    EXPECT_EQ(noLayout.textsPending, 0) << "without a layout no text is painted or waited for";
+}
+
+TEST(TextPaintingTest, AFrameTheStoryDoesNotReachIsNotPending)
+{
+    TextDocument fixture;
+    const Id first = fixture.addFrame(QRectF(20, 20, 260, 80), QStringLiteral("Short."));
+    const Id second = fixture.doc->addObject(
+        model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 120, 260, 60)),
+        fixture.doc->data()->pages.first().id, true);
+    ASSERT_TRUE(fixture.doc->threadFrames(first, second));
+    PaintResult result;
+    const QImage image = fixture.paint(test::composedLayout(*fixture.doc), &result);
+    EXPECT_EQ(result.textsPending, 0);
+    EXPECT_LT(inkOf(image).bottom(), 200) << "nothing in the second frame";
+}
+
+TEST(TextPaintingTest, AMovedFrameShowsItsComposedLinesWhereItIsNow)
+{
+    TextDocument fixture;
+    const Id frame = fixture.addFrame(QRectF(20, 20, 200, 60), QString::fromLatin1(kText));
+    const text::LayoutSnapshot layout = test::composedLayout(*fixture.doc);
+    const QRect before = inkOf(fixture.paint(layout));
+    ASSERT_TRUE(fixture.doc->moveObjects({ frame }, QPointF(30, 80)));
+    const QRect after = inkOf(fixture.paint(layout));
+    EXPECT_EQ(after, before.translated(60, 160));
+}
+
+TEST(TextPaintingTest, MasterTextIsPaintedOnEveryPageAndOnItsMaster)
+{
+    TextDocument fixture(2);
+    const model::Master& master = fixture.doc->data()->masters.constFirst();
+    const Id masterPage = master.pages.constFirst().id;
+    fixture.addFrame(QRectF(20, 150, 260, 30), QStringLiteral("Running foot"), masterPage);
+    const text::LayoutSnapshot layout = test::composedLayout(*fixture.doc);
+    for (int index = 0; index < 2; ++index) {
+        PaintResult result;
+        const QRect ink = inkOf(fixture.paint(layout, &result, index));
+        EXPECT_EQ(result.textsPending, 0);
+        EXPECT_TRUE(QRect(40, 300, 520, 60).contains(ink)) << index;
+        EXPECT_FALSE(ink.isNull()) << index;
+    }
+    PaintResult onMaster;
+    const QImage masterImage
+        = render::renderPageImage(fixture.doc->data(), &layout, masterPage, 2, {}, &onMaster);
+    EXPECT_FALSE(inkOf(masterImage).isNull());
+}
+
+TEST(TextPaintingTest, TextColoursGoThroughTheResolver)
+{
+    TextDocument fixture;
+    const Id frame = fixture.addFrame(QRectF(20, 20, 260, 100), QString::fromLatin1(kText));
+    const Id story = fixture.storyOf(frame);
+    const text::LayoutSnapshot layout = test::composedLayout(*fixture.doc);
+    test::RecordingResolver resolver;
+    PaintOptions options;
+    options.resolver = &resolver;
+    fixture.paint(layout, nullptr, 0, options);
+    const QList<Id> glyphs = resolver.objectsAskedFor(render::ColorUse::glyphFill);
+    EXPECT_FALSE(glyphs.isEmpty());
+    EXPECT_EQ(glyphs.count(frame), glyphs.size()) << "asked for with the frame's id";
+
+    model::CharProps none;
+    none.fillSwatch = model::kNoneSwatch;
+    fixture.doc->applyCharProps(story, 0, 10, none);
+    const QImage partly = fixture.paint(test::composedLayout(*fixture.doc));
+    const QImage whole = fixture.paint(layout);
+    const QRect firstLine(0, 40, 600, 20);
+    EXPECT_GT(inkOf(partly.copy(firstLine)).left(), inkOf(whole.copy(firstLine)).left() + 40)
+        << "the first words have no colour";
+}
+
+TEST(TextPaintingTest, AnchoredObjectsArePaintedWithTheirText)
+{
+    TextDocument fixture;
+    const Id frame = fixture.addFrame(QRectF(20, 20, 260, 100), QString::fromLatin1(kText));
+    const Id red = test::addColorSwatch(*fixture.doc, QStringLiteral("Red"), test::rgbValue(1, 0, 0));
+    model::PageObject box = model::makeRectObject(model::ObjectKind::shape, QRectF(0, 0, 12, 12));
+    box.props = test::paintProps(red);
+    const Id inline_ = fixture.doc->insertInlineObject(fixture.storyOf(frame), 4, box);
+    ASSERT_NE(inline_, 0) << fixture.doc->lastError().toStdString();
+    test::RecordingResolver resolver;
+    PaintOptions options;
+    options.resolver = &resolver;
+    PaintResult result;
+    const QImage image = fixture.paint(test::composedLayout(*fixture.doc), &result, 0, options);
+    EXPECT_EQ(resolver.objectsAskedFor(render::ColorUse::fill), QList<Id> { inline_ });
+    EXPECT_EQ(result.textsPending, 0);
+    bool redSeen = false;
+    for (int y = 40; y < 100 && !redSeen; ++y)
+        for (int x = 40; x < 300 && !redSeen; ++x)
+            redSeen = image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(redSeen) << "on the first line";
+}
+
+} // namespace
