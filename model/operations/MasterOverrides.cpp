@@ -84,28 +84,30 @@ bool Document::removeOverrides(const QList<Id>& objects)
     Edit edit(*d);
     if (!edit)
         return false;
-    Draft& draft = edit.draft();
     QList<Id> overrides;
     for (Id id : objects) {
-        const PageObject* object = draft.data.object(id);
+        const PageObject* object = edit.current().object(id);
         if (object && object->masterItem != qv::core::kNoId)
             overrides.append(id);
     }
     if (overrides.isEmpty())
         return edit.refuse(QStringLiteral("Not an overridden master item."));
-    draft.deleteObjects(overrides);
+    edit.draft().deleteObjects(overrides);
     return edit.commit(QStringLiteral("Remove Overrides"));
 }
 
 bool Document::removeAllOverrides(Id page)
 {
-    // The page is checked before the edit starts, the read-only state included.
-    if (!d->current->page(page))
-        return d->refuse(QStringLiteral("No such page."));
-    const QList<Id> overrides = d->current->overridesOnPage(page);
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    if (!edit.current().page(page))
+        return edit.refuse(QStringLiteral("No such page."));
+    const QList<Id> overrides = edit.current().overridesOnPage(page);
     if (overrides.isEmpty())
         return true;
-    return removeOverrides(overrides);
+    edit.draft().deleteObjects(overrides);
+    return edit.commit(QStringLiteral("Remove Overrides"));
 }
 
 bool Document::detachFromMaster(const QList<Id>& objects)
