@@ -17,6 +17,11 @@ QString tableSizeRefusal(qint64 rows, qint64 columns)
     return {};
 }
 
+QString tablesTogetherRefusal()
+{
+    return QStringLiteral("The tables can have at most %1 cells together.").arg(kMaxTableCellsTogether);
+}
+
 TableGridSize repairedGridSize(const Table& table)
 {
     return { std::max<qint64>(table.rows.size(), 1), std::max<qint64>(table.columnWidths.size(), 1) };

@@ -29,6 +29,9 @@ struct TableGridSize
     qint64 cells() const { return rows * columns; }
 };
 
+/// The message refusing tables whose cells together pass kMaxTableCellsTogether.
+QString tablesTogetherRefusal();
+
 /// The message refusing a table of that size, empty when the size is allowed.
 QString tableSizeRefusal(qint64 rows, qint64 columns);
 /// The message refusing a grid of that size, empty when the size is allowed.

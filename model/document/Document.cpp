@@ -3,6 +3,7 @@
 
 #include "model/format/DocumentEnvelope.h"
 #include "model/document/Draft.h"
+#include "model/document/EditLimits.h"
 #include "model/LoadReport.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordIds.h"
@@ -158,6 +159,9 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     ChangeSet change = computeChanges(*current, draft.data);
     if (change.isEmpty())
         return true;
+    // What a save and a reopen would cut is not made in the first place.
+    if (const QString refusal = editLimitRefusal(*current, draft.data, change); !refusal.isEmpty())
+        return refuse(refusal);
 
     DocumentData& data = draft.data;
     data.revision = draft.revision;

@@ -72,7 +72,8 @@ public:
     /// Sets `lastError` to `message`; false. Leaves the document as it is.
     bool refuse(const QString& message);
     /// Settles the draft and publishes it as the new snapshot with its undo step and signals; true.
-    /// False, publishing nothing, when the draft asked for an id past the counter's end.
+    /// False, publishing nothing, when the draft asked for an id past the counter's end, or (with
+    /// the message in `lastError`) when it passes a limit of `editLimitRefusal`.
     bool commit(const QString& label, Draft& draft, const TypingKey* key);
     /// Stamps kind, label and revision on `change` and emits `changed` and the specific signals.
     void emitChange(ChangeSet change, int kind, const QString& label);
@@ -134,7 +135,7 @@ public:
     }
 
     /// Publishes the draft as one undo step named `label`; true, or false when the document ran
-    /// out of ids. An edit commits once.
+    /// out of ids or the draft passes a limit a save keeps to. An edit commits once.
     bool commit(const QString& label);
     /// The same for typed text, which merges into the typing step before it when `typing` continues it.
     bool commit(const QString& label, const TypingKey& typing);

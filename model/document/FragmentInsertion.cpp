@@ -141,7 +141,7 @@ private:
             return;
         m_cells += size.cells();
         if (m_cells > kMaxTableCellsTogether) {
-            m_refusal = QStringLiteral("The tables can have at most %1 cells together.").arg(kMaxTableCellsTogether);
+            m_refusal = tablesTogetherRefusal();
             return;
         }
         for (const StoryFragment& cell : fragment.cells)

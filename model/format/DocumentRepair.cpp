@@ -2,6 +2,7 @@
 
 #include "model/snapshot/DocumentData.h"
 #include "model/format/JsonEncoding.h"
+#include "model/snapshot/Nesting.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordIds.h"
 #include "model/snapshot/RecordLookup.h"
@@ -101,40 +102,6 @@ template<typename ParentOf, typename Cut> void cutLoops(const QList<Id>& ids, Pa
             acyclic.insert(member);
     }
 }
-
-/// A record of the nesting hierarchy: a page object or a story.
-struct Nested
-{
-    bool story = false;
-    Id id = kNoId;
-
-    bool operator==(const Nested&) const = default;
-};
-
-size_t qHash(const Nested& nested, size_t seed = 0)
-{
-    return qHashMulti(seed, nested.story, nested.id);
-}
-
-/// What a record hangs from, one level up: deleting the parent deletes the record with it.
-struct NestingLink
-{
-    enum class Kind {
-        member, ///< an object in its group
-        content, ///< an object in the frame holding it
-        anchor, ///< an object anchored in a story's text
-        footnote, ///< a footnote story in the story it is anchored in
-        cell, ///< a cell story, through its table, in the story the table is anchored in
-        frame, ///< a main story in a frame showing it: the same level, never cut
-        path, ///< text on a path in its object: the same level, never cut
-    };
-    Kind kind;
-    Nested parent;
-    Id table = kNoId; ///< the table of a cell link
-
-    /// Whether the link adds a level; a frame and its story, or an object and its path text, are one.
-    bool deepens() const { return kind != Kind::frame && kind != Kind::path; }
-};
 
 /// The steps of the repair, in the order they run; each sees the result of the ones before.
 class Repair
@@ -757,50 +724,15 @@ private:
     }
 
     /// The links from a record up to the records it hangs from.
-    QList<NestingLink> nestingParents(const Nested& nested) const
+    QList<NestingLink> nestingParents(const NestedRecord& nested) const
     {
-        using Kind = NestingLink::Kind;
-        QList<NestingLink> links;
-        if (!nested.story) {
-            const PageObject* object = m_data.object(nested.id);
-            if (!object)
-                return links;
-            if (object->group != kNoId && m_data.object(object->group))
-                links.append({ Kind::member, { false, object->group } });
-            else if (object->container != kNoId && m_data.object(object->container))
-                links.append({ Kind::content, { false, object->container } });
-            if (object->anchorStory != kNoId && m_data.story(object->anchorStory))
-                links.append({ Kind::anchor, { true, object->anchorStory } });
-            return links;
-        }
-        const Story* story = m_data.story(nested.id);
-        if (!story)
-            return links;
-        switch (story->kind) {
-        case StoryKind::main:
-            for (const Id frame : story->frames)
-                links.append({ Kind::frame, { false, frame } });
-            break;
-        case StoryKind::footnote:
-            if (m_data.story(story->owner))
-                links.append({ Kind::footnote, { true, story->owner } });
-            break;
-        case StoryKind::cell:
-            if (const Table* table = m_data.table(story->owner); table && m_data.story(table->story))
-                links.append({ Kind::cell, { true, table->story }, table->id });
-            break;
-        case StoryKind::pathText:
-            if (const PageObject* owner = m_data.object(story->owner); owner && owner->textPath.story == story->id)
-                links.append({ Kind::path, { false, story->owner } });
-            break;
-        }
-        return links;
+        return qv::model::nestingParents(m_data, nested);
     }
 
     /// Every object, then every story, in ascending id.
-    QList<Nested> nestedRecords() const
+    QList<NestedRecord> nestedRecords() const
     {
-        QList<Nested> records;
+        QList<NestedRecord> records;
         for (const Id id : m_data.objectIds())
             records.append({ false, id });
         for (const Id id : m_data.storyIds())
@@ -816,13 +748,13 @@ private:
     {
         struct Visit
         {
-            Nested record;
+            NestedRecord record;
             QList<NestingLink> links;
             qsizetype next = 0;
         };
-        QHash<Nested, qsizetype> onPath; // record to its place on the path
-        QSet<Nested> done;
-        for (const Nested& root : nestedRecords()) {
+        QHash<NestedRecord, qsizetype> onPath; // record to its place on the path
+        QSet<NestedRecord> done;
+        for (const NestedRecord& root : nestedRecords()) {
             if (done.contains(root) || onPath.contains(root))
                 continue;
             QList<Visit> path { { root, nestingParents(root) } };
@@ -867,8 +799,8 @@ private:
     /// Records are taken parents first, so each level is known when its children come.
     void boundNesting()
     {
-        const QList<Nested> records = nestedRecords();
-        QHash<Nested, qsizetype> index;
+        const QList<NestedRecord> records = nestedRecords();
+        QHash<NestedRecord, qsizetype> index;
         index.reserve(records.size());
         for (qsizetype i = 0; i < records.size(); ++i)
             index.insert(records.at(i), i);
@@ -907,7 +839,7 @@ private:
         }
     }
 
-    void cutTooDeep(const Nested& nested, const NestingLink& link)
+    void cutTooDeep(const NestedRecord& nested, const NestingLink& link)
     {
         const auto tooDeep = [](const char* kind, Id id) {
             warn(QStringLiteral("%1 %2 was nested more than %3 levels deep")

@@ -195,7 +195,8 @@ Id Document::setTextPath(Id object)
     Draft& draft = edit.draft();
     const Id storyId = draft.addStory(StoryKind::pathText, object)->id;
     draft.object(object)->textPath.story = storyId;
-    edit.commit(QStringLiteral("Type on a Path"));
+    if (!edit.commit(QStringLiteral("Type on a Path")))
+        return kNoId;
     return storyId;
 }
 

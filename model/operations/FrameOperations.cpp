@@ -517,7 +517,8 @@ Id Document::extractContent(Id frame)
     stack.insert(at < 0 ? stack.size() : at + 1, content);
     draft.renumberZ(stack);
     draft.reassignPage(content);
-    edit.commit(QStringLiteral("Extract Content"));
+    if (!edit.commit(QStringLiteral("Extract Content")))
+        return kNoId;
     return content;
 }
 

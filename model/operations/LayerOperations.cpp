@@ -122,7 +122,8 @@ Id Document::addLayer(const QString& name, int position)
         position = int(count);
     draft.data.layers.insert(position, layer);
     draft.data.invalidateObjectCache();
-    edit.commit(QStringLiteral("New Layer"));
+    if (!edit.commit(QStringLiteral("New Layer")))
+        return qv::core::kNoId;
     return layer.id;
 }
 
@@ -227,7 +228,8 @@ Id Document::addGuide(const Guide& guide)
     if (copy.layer != qv::core::kNoId && !draft.data.layer(copy.layer))
         copy.layer = qv::core::kNoId;
     draft.data.guides.append(copy);
-    edit.commit(QStringLiteral("New Guide"));
+    if (!edit.commit(QStringLiteral("New Guide")))
+        return qv::core::kNoId;
     return copy.id;
 }
 
@@ -325,7 +327,8 @@ Id Document::setTableOfContents(const TocSpec& toc)
             definition.name = QStringLiteral("TOC");
         tocs.append(definition);
     }
-    edit.commit(QStringLiteral("Table of Contents"));
+    if (!edit.commit(QStringLiteral("Table of Contents")))
+        return qv::core::kNoId;
     return definition.id;
 }
 

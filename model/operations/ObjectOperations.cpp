@@ -263,7 +263,8 @@ Id Document::groupObjects(const QList<Id>& ids)
         draft.setLayer(member, group.layer);
     }
     draft.reassignPage(group.id);
-    edit.commit(QStringLiteral("Group"));
+    if (!edit.commit(QStringLiteral("Group")))
+        return kNoId;
     return group.id;
 }
 
@@ -278,7 +279,8 @@ QList<Id> Document::ungroupObjects(const QList<Id>& ids)
         released += dissolveGroup(draft, id);
     if (released.isEmpty())
         return edit.refuse(QStringLiteral("Not a group."), QList<Id>());
-    edit.commit(QStringLiteral("Ungroup"));
+    if (!edit.commit(QStringLiteral("Ungroup")))
+        return {};
     return released;
 }
 

@@ -134,7 +134,8 @@ Id addStyle(Document::Private& d, Style style)
     style.id = draft.newId();
     list.append(style);
     draft.data.invalidateStyleCache();
-    edit.commit(Traits::addLabel());
+    if (!edit.commit(Traits::addLabel()))
+        return qv::core::kNoId;
     return style.id;
 }
 

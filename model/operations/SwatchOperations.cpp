@@ -162,7 +162,8 @@ Id Document::addSwatch(const Swatch& given)
     swatch.id = draft.newId();
     draft.data.swatches.append(swatch);
     draft.data.invalidateStyleCache();
-    edit.commit(QStringLiteral("New Swatch"));
+    if (!edit.commit(QStringLiteral("New Swatch")))
+        return qv::core::kNoId;
     return swatch.id;
 }
 

@@ -362,10 +362,10 @@ TEST_F(DraftHelpersTest, DeepNestingCopiesSettlesAndDeletesOnAFlatStack)
         const qsizetype objects = draft().data.objects.size();
         const qsizetype stories = draft().data.stories.size();
         const Chain chain = c.build();
-        const int steps = [&] {
-            fresh();
-            return doc.undoIndex();
-        }();
+        // Edits stop at the nesting a file keeps, but a document can be handed deeper data.
+        doc.reset(draft().data);
+        m_draft = std::make_unique<Draft>(*doc.privateData());
+        const int steps = doc.undoIndex();
 
         // A write copies everything that holds the record; unchanged copies all go back.
         Draft& copying = fresh();

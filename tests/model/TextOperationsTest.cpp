@@ -320,12 +320,14 @@ TEST_F(TextOperationsTest, RemovedAnchorsTakeTheirItemsAlongInOneStep)
 
 TEST_F(TextOperationsTest, EditsThatWouldDeleteTheirOwnFrameAreRefused)
 {
-    // A damaged file, or threading, can anchor the only frame of a story in that story's own text
-    // (here at position 5, directly or as the content of an anchored graphic frame). Removing the
-    // anchor deletes the frame, and with it the story the edit goes on to change.
+    // Snapshot data handed to a document can anchor the only frame of a story in that story's own
+    // text (here at position 5, directly or as the content of an anchored graphic frame); edits
+    // refuse to make such a loop, and the reader breaks it. Removing the anchor deletes the frame,
+    // and with it the story the edit goes on to change.
     const auto anchorOwnFrame = [this](bool asContent) {
         Id target = 0;
-        edit([&](Draft& draft) {
+        Draft looped(*doc.privateData());
+        [&](Draft& draft) {
             const Id page = draft.data.pages.constFirst().id;
             const Id layer = draft.data.layers.constFirst().id;
             PageObject frame;
@@ -351,7 +353,8 @@ TEST_F(TextOperationsTest, EditsThatWouldDeleteTheirOwnFrameAreRefused)
             anchor.anchors = { TextAnchor { 0, AnchorKind::inlineObject, anchored.id } };
             draft.story(storyId)->insert(5, anchor);
             target = anchored.id;
-        });
+        }(looped);
+        doc.reset(looped.data);
         return target;
     };
     struct Case

@@ -161,10 +161,11 @@ TEST(LayoutSnapshotTest, OutermostStoryFollowsAnchoredFrames)
     EXPECT_EQ(outermostStory(*document, fixture.inner.second), fixture.outer.second);
     EXPECT_EQ(outermostStory(*document, fixture.outer.second), fixture.outer.second);
 
-    // A damaged file may anchor two frames in each other's story: the walk must still end.
-    qv::model::Document::Edit edit(*fixture.document->privateData());
-    edit.draft().object(fixture.outer.first)->anchorStory = fixture.inner.second;
-    ASSERT_TRUE(edit.commit(QStringLiteral("Anchor Cycle")));
+    // Data handed to a document may anchor two frames in each other's story (edits refuse to, and
+    // the reader breaks such loops): the walk must still end.
+    qv::model::Draft cycle(*fixture.document->privateData());
+    cycle.object(fixture.outer.first)->anchorStory = fixture.inner.second;
+    fixture.document->reset(cycle.data);
     const Id root = outermostStory(*fixture.document->data(), fixture.inner.second);
     EXPECT_TRUE(root == fixture.inner.second || root == fixture.outer.second);
 }

@@ -1,0 +1,152 @@
+#include "model/document/EditLimits.h"
+
+#include "model/TableLimits.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/Nesting.h"
+#include "model/story/Story.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace qv::model {
+
+using qv::core::Id;
+using qv::core::kNoId;
+
+namespace {
+
+/// A level past the limit; also what a loop of links counts as.
+constexpr int kTooDeep = kMaxNestingDepth + 1;
+/// Steps an upward walk takes before it counts as a loop: every other link at least adds a level.
+constexpr int kMaxClimbSteps = 2 * kTooDeep;
+
+/// Levels of records in one snapshot, found once and remembered.
+class NestingLevels
+{
+public:
+    explicit NestingLevels(const DocumentData& data)
+        : m_data(data)
+    { }
+
+    /// 1 at the top, one more for each deepening link, the deepest way up; kTooDeep past the limit.
+    int levelOf(const NestedRecord& record, int steps = 0)
+    {
+        if (const auto found = m_levels.constFind(record); found != m_levels.cend())
+            return found.value();
+        if (steps > kMaxClimbSteps)
+            return kTooDeep;
+        int level = 1;
+        for (const NestingLink& link : nestingParents(m_data, record)) {
+            level = std::max(level, levelOf(link.parent, steps + 1) + (link.deepens() ? 1 : 0));
+            if (level >= kTooDeep)
+                break;
+        }
+        level = std::min(level, kTooDeep);
+        m_levels.insert(record, level);
+        return level;
+    }
+
+    /// Whether everything hanging from `record`, which stands at `level`, stays within the limit.
+    bool subtreeFits(const NestedRecord& record, int level) const
+    {
+        QHash<NestedRecord, int> reached;
+        QList<std::pair<NestedRecord, int>> pending { { record, level } };
+        while (!pending.isEmpty()) {
+            const auto [current, at] = pending.takeLast();
+            if (at > kMaxNestingDepth)
+                return false;
+            if (reached.value(current, 0) >= at)
+                continue;
+            reached.insert(current, at);
+            for (const auto& [child, link] : nestingChildren(m_data, current))
+                pending.append({ child, at + (link.deepens() ? 1 : 0) });
+        }
+        return true;
+    }
+
+private:
+    const DocumentData& m_data;
+    QHash<NestedRecord, int> m_levels;
+};
+
+/// The records whose links differ between the snapshots: a level can only grow below one of them.
+QList<NestedRecord> relinkedRecords(
+    const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+{
+    QList<NestedRecord> relinked;
+    const auto compare = [&](const NestedRecord& record) {
+        if (nestingParents(older, record) != nestingParents(newer, record))
+            relinked.append(record);
+    };
+    for (const ObjectChange& object : change.objects) {
+        if (!object.removed)
+            compare({ false, object.id });
+    }
+    for (const StoryChange& story : change.stories) {
+        if (!story.removed)
+            compare({ true, story.id });
+    }
+    // A table that moves takes its cell stories with it without changing them.
+    for (const Id id : change.tables) {
+        const Table* table = newer.table(id);
+        const Table* before = older.table(id);
+        if (!table || (before && before->story == table->story))
+            continue;
+        for (const TableCell& cell : table->cells) {
+            if (cell.story != kNoId)
+                compare({ true, cell.story });
+        }
+    }
+    return relinked;
+}
+
+bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+{
+    NestingLevels levels(newer);
+    for (const NestedRecord& record : relinkedRecords(older, newer, change)) {
+        const int level = levels.levelOf(record);
+        if (level > kMaxNestingDepth || !levels.subtreeFits(record, level))
+            return true;
+    }
+    return false;
+}
+
+qint64 cellsOf(const Table* table)
+{
+    return table ? repairedGridSize(*table).cells() : 0;
+}
+
+/// Whether the tables of `newer` pass the cells of all tables together, checked only when the
+/// change adds cells: an edit may always shrink a document that is over the limit.
+bool growsCellsPastLimit(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+{
+    qint64 added = 0;
+    for (const Id id : change.tables)
+        added += cellsOf(newer.table(id)) - cellsOf(older.table(id));
+    if (added <= 0)
+        return false;
+    qint64 total = 0;
+    for (auto it = newer.tables.cbegin(); it != newer.tables.cend(); ++it)
+        total += cellsOf(it.value().get());
+    return total > kMaxTableCellsTogether;
+}
+
+} // namespace
+
+QString nestingRefusal()
+{
+    return QStringLiteral("The edit would nest objects more than %1 levels deep.").arg(kMaxNestingDepth);
+}
+
+QString editLimitRefusal(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+{
+    if (nestsTooDeep(older, newer, change))
+        return nestingRefusal();
+    if (growsCellsPastLimit(older, newer, change))
+        return tablesTogetherRefusal();
+    return {};
+}
+
+} // namespace qv::model

@@ -1,0 +1,145 @@
+#include "model/document/EditLimits.h"
+#include "DocumentBuilder.h"
+#include "RefusalCheck.h"
+#include "model/LoadReport.h"
+#include "model/TableLimits.h"
+#include "model/document/Document.h"
+#include "model/fragments/Fragments.h"
+#include "model/geometry/ObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv::model;
+using qv::core::Id;
+using qv::core::kNoId;
+
+namespace {
+
+/// Whether the document comes back from its own file without a warning and writes the same bytes.
+::testing::AssertionResult reopensUnchanged(const Document& doc)
+{
+    const QByteArray saved = doc.toJson(QString());
+    Document reopened;
+    LoadReport report;
+    if (!reopened.load(saved, &report, QString()))
+        return ::testing::AssertionFailure() << report.message.toStdString();
+    if (!report.warnings.isEmpty())
+        return ::testing::AssertionFailure() << report.warnings.join(QStringLiteral("; ")).toStdString();
+    if (reopened.toJson(QString()) != saved)
+        return ::testing::AssertionFailure() << "the reopened document writes other bytes";
+    return ::testing::AssertionSuccess();
+}
+
+PageObject frameRect(ObjectKind kind)
+{
+    return makeRectObject(kind, QRectF(0, 0, 60, 20));
+}
+
+} // namespace
+
+// Each way of nesting deeper stops where the reader would start cutting, and what it made
+// survives a save and a reopen.
+TEST(EditLimits, NestingStopsAtTheDepthTheReaderKeeps)
+{
+    using Step = std::function<Id(Document&, Id inner, Id spare)>;
+    struct Case
+    {
+        const char* name;
+        ObjectKind outermost;
+        Step deeper; ///< nests one level below `inner`, using the spare shape where it needs one
+    };
+    const QList<Case> cases = {
+        { "inline text frames", ObjectKind::textFrame,
+            [](Document& doc, Id frame, Id) {
+                return doc.insertInlineObject(
+                    doc.data()->object(frame)->story, 0, frameRect(ObjectKind::textFrame));
+            } },
+        { "groups", ObjectKind::shape,
+            [](Document& doc, Id inner, Id spare) {
+                return doc.groupObjects({ inner, spare });
+            } },
+        { "paste into", ObjectKind::shape,
+            [](Document& doc, Id inner, Id spare) {
+                return doc.pasteInto(inner, doc.copyObjects({ spare }));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = makePagedDocument(1);
+        DocumentBuilder builder(*doc);
+        Id inner = doc->addObject(makeRectObject(c.outermost, QRectF(0, 0, 100, 100)), builder.page(), true);
+        for (int level = 2; level <= kMaxNestingDepth; ++level) {
+            inner = c.deeper(*doc, inner, builder.addRect(QRectF(200, 0, 10, 10)));
+            ASSERT_NE(inner, kNoId) << "level " << level << ": " << doc->lastError().toStdString();
+        }
+        const Id spare = builder.addRect(QRectF(200, 0, 10, 10));
+        EXPECT_TRUE(isRefused(
+            *doc, [&] { return c.deeper(*doc, inner, spare); }, nestingRefusal()));
+        EXPECT_TRUE(reopensUnchanged(*doc));
+    }
+}
+
+// A move of a whole hierarchy is refused when something inside it would pass the limit.
+TEST(EditLimits, MovingADeepHierarchyDownIsRefused)
+{
+    const auto doc = makePagedDocument(1);
+    DocumentBuilder builder(*doc);
+    const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
+    Id inner = outer;
+    for (int level = 2; level <= kMaxNestingDepth; ++level)
+        inner
+            = doc->insertInlineObject(doc->data()->object(inner)->story, 0, frameRect(ObjectKind::textFrame));
+    ASSERT_NE(inner, kNoId);
+    const Id other = builder.addRect(QRectF(200, 0, 10, 10));
+
+    EXPECT_TRUE(isRefused(
+        *doc,
+        [&] {
+            return doc->groupObjects({ outer, other });
+        },
+        nestingRefusal()));
+    const Id holder = builder.addRect(QRectF(300, 0, 50, 50));
+    const ObjectsFragment chain = doc->copyObjects({ outer });
+    EXPECT_TRUE(isRefused(
+        *doc, [&] { return doc->pasteInto(holder, chain); }, nestingRefusal()));
+    // The same chain one level shorter fits inside a group.
+    ASSERT_TRUE(doc->deleteObjects({ inner }));
+    EXPECT_NE(doc->groupObjects({ outer, other }), kNoId) << doc->lastError().toStdString();
+}
+
+// Tables whose grids add up to the cells the reader keeps accept no more cells; edits that
+// do not add cells go on.
+TEST(EditLimits, TablesStayWithinTheCellsTheReaderKeeps)
+{
+    const auto doc = makePagedDocument(1);
+    DocumentBuilder builder(*doc);
+    const Id frame = builder.addTextFrame(QStringLiteral("text"));
+    const Id story = doc->data()->object(frame)->story;
+    const Id table = builder.addTable(story, 0, 1, 1);
+
+    // Grids declared by their rows and columns count as the reader counts them, without the
+    // cell records a test need not hold. They leave room for three more cells.
+    DocumentData data = *doc->data();
+    const auto addGrid = [&data](int rows, int columns) {
+        Table grid;
+        grid.id = data.nextId++;
+        grid.rows = QList<TableRow>(rows);
+        grid.columnWidths = QList<double>(columns, 10.0);
+        data.tables.insert(grid.id, std::make_shared<const Table>(grid));
+    };
+    for (int i = 0; i < 39; ++i)
+        addGrid(200, 500);
+    addGrid(int(kMaxTableCellsTogether - 39 * 100000 - 1 - 3), 1);
+    doc->reset(data);
+
+    EXPECT_NE(doc->insertNewTable(story, 0, 1, 2, 100), kNoId) << doc->lastError().toStdString();
+    EXPECT_TRUE(isRefused(
+        *doc, [&] { return doc->insertNewTable(story, 0, 1, 2, 100); }, tablesTogetherRefusal()));
+    EXPECT_TRUE(isRefused(
+        *doc, [&] { return doc->insertColumns(table, 0, 2); }, tablesTogetherRefusal()));
+    EXPECT_TRUE(doc->insertColumns(table, 0, 1)) << doc->lastError().toStdString();
+    EXPECT_TRUE(doc->insertText(story, 0, QStringLiteral("more "), false, std::nullopt));
+    EXPECT_TRUE(doc->deleteTable(table));
+}
