@@ -1,0 +1,72 @@
+#pragma once
+
+// Small builders and readers shared by the text import tests.
+
+#include "io/textimport/ImportedText.h"
+
+#include "TestPaths.h"
+
+#include <QFile>
+#include <QString>
+
+namespace qv::test {
+
+/// A run of plain text.
+inline io::ImportedRun run(const QString& text)
+{
+    io::ImportedRun r;
+    r.text = text;
+    return r;
+}
+
+/// The characters of a paragraph's runs.
+inline QString paragraphText(const io::ImportedParagraph& paragraph)
+{
+    QString text;
+    for (const io::ImportedRun& r : paragraph.runs)
+        text += r.text;
+    return text;
+}
+
+/// The texts of all paragraphs.
+inline QStringList paragraphTexts(const io::ImportedText& text)
+{
+    QStringList texts;
+    for (const io::ImportedParagraph& paragraph : text.paragraphs)
+        texts.append(paragraphText(paragraph));
+    return texts;
+}
+
+/// Runs in a compact notation: marked text as "{marks:text}" with the marks b (bold), c (code
+/// style), i (italic), link:target and s (strikethrough) in that order; a line break as "\n".
+/// The fixture script writes pandoc's reading of Markdown in the same notation.
+inline QString renderRuns(const QList<io::ImportedRun>& runs)
+{
+    QString out;
+    for (const io::ImportedRun& r : runs) {
+        QStringList marks;
+        if (r.format.bold.value_or(false))
+            marks.append(QStringLiteral("b"));
+        if (!r.characterStyle.isEmpty())
+            marks.append(QStringLiteral("c"));
+        if (r.format.italic.value_or(false))
+            marks.append(QStringLiteral("i"));
+        if (!r.hyperlink.isEmpty())
+            marks.append(QStringLiteral("link:") + r.hyperlink);
+        if (r.format.strikethrough.value_or(false))
+            marks.append(QStringLiteral("s"));
+        QString text = r.text;
+        text.replace(QChar(0x2028), QStringLiteral("\\n"));
+        out += marks.isEmpty() ? text : u'{' + marks.join(u',') + u':' + text + u'}';
+    }
+    return out;
+}
+
+/// The bytes of a file under tests/io/textimport/fixtures.
+inline QByteArray fixtureBytes(const QString& name)
+{
+    QFile file(sourcePath(QStringLiteral("tests/io/textimport/fixtures/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace qv::test
