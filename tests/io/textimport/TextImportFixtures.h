@@ -62,6 +62,15 @@ inline QString renderRuns(const QList<io::ImportedRun>& runs)
     return out;
 }
 
+/// A list of texts given in UTF-8.
+inline QStringList textList(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
+}
+
 /// The bytes of a file under tests/io/textimport/fixtures.
 inline QByteArray fixtureBytes(const QString& name)
 {
