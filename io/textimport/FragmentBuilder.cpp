@@ -32,15 +32,9 @@ void FragmentBuilder::appendBare(const QString& text)
     m_separators += text.count(QChar(core::kParagraphSeparator));
 }
 
-void FragmentBuilder::padParagraphRecords(qsizetype count)
+void FragmentBuilder::endParagraph(const QString& style, model::ParaProps props)
 {
-    while (m_fragment.paragraphs.size() < count)
-        m_fragment.paragraphs.append(model::StoryFragment::Paragraph {});
-}
-
-void FragmentBuilder::endParagraph(const QString& style, const model::ParaProps& props)
-{
-    formatLastParagraph(style, props);
+    formatLastParagraph(style, std::move(props));
     if (!m_fragment.runs.isEmpty() && m_covered == m_fragment.text.size()) {
         m_fragment.runs.last().length += 1;
         ++m_covered;
@@ -49,10 +43,15 @@ void FragmentBuilder::endParagraph(const QString& style, const model::ParaProps&
     ++m_separators;
 }
 
-void FragmentBuilder::formatLastParagraph(const QString& style, const model::ParaProps& props)
+void FragmentBuilder::formatLastParagraph(const QString& style, model::ParaProps props)
 {
-    padParagraphRecords(m_separators + 1);
-    m_fragment.paragraphs[m_separators] = { style, props };
+    QList<model::StoryFragment::Paragraph>& records = m_fragment.paragraphs;
+    while (records.size() < m_separators)
+        records.append(model::StoryFragment::Paragraph {});
+    if (records.size() == m_separators)
+        records.append({ style, std::move(props) });
+    else
+        records[m_separators] = { style, std::move(props) };
 }
 
 void FragmentBuilder::appendTable(const model::TableFragment& table)

@@ -20,9 +20,9 @@ public:
     /// Appends characters that no run covers (separators, break characters, table text).
     void appendBare(const QString& text);
     /// Formats the paragraph in progress and ends it with a paragraph separator.
-    void endParagraph(const QString& style, const model::ParaProps& props);
+    void endParagraph(const QString& style, model::ParaProps props);
     /// Formats the paragraph in progress without ending it.
-    void formatLastParagraph(const QString& style, const model::ParaProps& props);
+    void formatLastParagraph(const QString& style, model::ParaProps props);
     /// Anchors a table at the end of the text.
     void appendTable(const model::TableFragment& table);
     /// Anchors a footnote at the end of the text.
@@ -35,8 +35,6 @@ public:
     model::StoryFragment take();
 
 private:
-    void padParagraphRecords(qsizetype count);
-
     model::StoryFragment m_fragment;
     qsizetype m_covered = 0; ///< characters the runs cover
     qsizetype m_separators = 0; ///< paragraph separators in the text

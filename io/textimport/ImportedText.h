@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTypeInfo>
 #include <QtGlobal>
 
 #include <optional>
@@ -257,3 +258,14 @@ bool isSupportedLinkAddress(const QString& target);
 QString unsupportedLinkWarning();
 
 } // namespace qv::io
+
+// Every record holds only Qt containers, strings and plain values, none of which points into
+// itself, so lists of them may grow by moving their bytes (long texts make long lists).
+Q_DECLARE_TYPEINFO(qv::io::ImportedTab, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedRun, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedParagraph, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedStyle, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedNote, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedCell, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(qv::io::ImportedTable, Q_RELOCATABLE_TYPE);

@@ -30,15 +30,6 @@ bool needsAttention(char16_t c)
         || c == core::kParagraphSeparator;
 }
 
-/// An upper bound of the lines of a text, for reserving their paragraphs at once.
-qsizetype lineEndCount(QStringView text)
-{
-    qsizetype count = 0;
-    for (const QChar c : text)
-        count += endsLine(c.unicode()) || c == kCarriageReturn;
-    return count;
-}
-
 /// Cuts text into lines, each with the page-break flag of a form feed before it.
 template<typename LineSink> void scanLines(QStringView text, const LineSink& sink)
 {
@@ -180,7 +171,6 @@ ImportedText readPlainText(const QByteArray& bytes, const TextImportOptions& opt
         scanLines(text, [&](const QString& line, bool pageBreak) { collector.addLine(line, pageBreak); });
         collector.finish();
     } else {
-        result.paragraphs.reserve(lineEndCount(text) + 1);
         scanLines(text, [&](const QString& line, bool pageBreak) {
             result.paragraphs.append(
                 makeParagraph(options.stripExtraSpaces ? collapseSpaces(line) : line, pageBreak));
