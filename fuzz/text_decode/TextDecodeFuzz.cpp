@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString name = QLatin1String(kNames[pick % kNames.size()]);
     const qv::io::DecodedText decoded = qv::io::decodeText(bytes, name);
+    // A U+FEFF after removed NULs may lead the text: only a leading one is removed, before them.
     check(!decoded.text.contains(QChar(0)));
-    check(!decoded.text.startsWith(QChar(0xFEFF)));
     check(!decoded.encoding.isEmpty());
     if (name.isEmpty())
         check(decoded.warning.isEmpty());
