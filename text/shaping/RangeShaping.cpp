@@ -59,18 +59,12 @@ int Builder::endOfSegment(int segmentStart) const
     return end;
 }
 
-bool Builder::findItemEdges(double segmentWidth)
+void Builder::findVisualOrder(double segmentWidth)
 {
-    const std::size_t count = m_itemX.size();
-    m_itemRight.resize(count);
-    m_visualOrder.clear();
-    if (std::is_sorted(m_itemX.cbegin(), m_itemX.cend())) {
-        for (std::size_t k = 0; k < count; ++k)
-            m_itemRight[k] = k + 1 < count ? m_itemX[k + 1] : segmentWidth;
-        return true;
-    }
     // Qt lays a right-to-left run out in text order with x falling: each item still ends
     // where the item drawn to its right begins.
+    const std::size_t count = m_itemX.size();
+    m_itemRight.resize(count);
     m_visualOrder.resize(count);
     std::iota(m_visualOrder.begin(), m_visualOrder.end(), 0);
     std::stable_sort(m_visualOrder.begin(), m_visualOrder.end(),
@@ -78,7 +72,6 @@ bool Builder::findItemEdges(double segmentWidth)
     for (std::size_t q = 0; q < count; ++q)
         m_itemRight[std::size_t(m_visualOrder[q])]
             = q + 1 < count ? m_itemX[std::size_t(m_visualOrder[q + 1])] : segmentWidth;
-    return false;
 }
 
 void Builder::orderItemsVisually(qsizetype firstItem)
@@ -138,6 +131,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         // Until the widths are set, an item's `start` holds its source index in the span.
         const qsizetype firstItem = m_result.items.size();
         m_itemX.clear();
+        bool leftToRight = true; // the items come in the order they are drawn
         int itemSource = 0;
         int previousCluster = 0;
         for (const CachedGlyph& glyph : word.glyphs) {
@@ -149,6 +143,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 const int itemFormat = formatOf ? formatOf(itemStart) : format;
                 ShapedItem& item = appendEmptyItem(variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]));
                 item.start = itemStart;
+                leftToRight = leftToRight && (m_itemX.empty() || glyph.x >= m_itemX.back());
                 m_itemX.push_back(glyph.x);
             }
             m_result.glyphs.append({glyph.glyph, (glyph.x - m_itemX.back()) * sx, glyph.y * sy});
@@ -161,14 +156,19 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         }
 
         const qsizetype itemCount = m_result.items.size();
-        const bool leftToRight = findItemEdges(segmentWidth);
+        if (!leftToRight)
+            findVisualOrder(segmentWidth);
         for (qsizetype i = firstItem; i < itemCount; ++i) {
             ShapedItem& item = m_result.items[i];
             const bool lastItem = i + 1 == itemCount;
             const int nextSource = lastItem ? sourceEnd : m_result.items.at(i + 1).start;
             const std::size_t local = std::size_t(i - firstItem);
+            // An item is as wide as its own glyphs: it ends where the item to its right begins.
+            const double nextX = !leftToRight ? m_itemRight[local]
+                : lastItem                    ? segmentWidth
+                                              : m_itemX[local + 1];
             const int sourceIndex = item.start;
-            item.width = std::abs(m_itemRight[local] - m_itemX[local]) * sx + tracking;
+            item.width = std::abs(nextX - m_itemX[local]) * sx + tracking;
             if (start >= 0) {
                 item.start = start + sourceIndex;
                 item.length = nextSource - sourceIndex;

@@ -97,10 +97,10 @@ private:
     /// space alone, or a word up to the next space, cut once it is
     /// kMaxSegmentLength units long at the next character boundary.
     int endOfSegment(int segmentStart) const;
-    /// Sets `m_itemRight` of the segment's items from their x (`m_itemX`): where the item
-    /// drawn to the right of each begins, or the segment's width. False when the items are
-    /// not in that order (a right-to-left run); `m_visualOrder` then holds it.
-    bool findItemEdges(double segmentWidth);
+    /// For a segment whose items are not in the order they are drawn (a right-to-left run),
+    /// fills `m_visualOrder` from their x (`m_itemX`) and `m_itemRight`: where the item drawn
+    /// to the right of each begins, or the segment's width.
+    void findVisualOrder(double segmentWidth);
     /// Puts the items from `firstItem` on, and their glyphs, in `m_visualOrder`.
     void orderItemsVisually(qsizetype firstItem);
     /// Shapes marker or anchor text in one format; its items are `generated`.
@@ -118,7 +118,7 @@ private:
     std::vector<int> m_sourceOf;
     /// Scratch of shapeSpan: the x (font pixels) where each item of a segment starts.
     std::vector<double> m_itemX;
-    /// Scratch of shapeSpan: where the item to the right of each item of a segment starts.
+    /// Scratch of shapeSpan: where the item drawn right of each item of a segment starts.
     std::vector<double> m_itemRight;
     /// Scratch of shapeSpan: a segment's items from left to right, where that is not text order.
     std::vector<int> m_visualOrder;
