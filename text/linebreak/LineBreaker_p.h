@@ -359,6 +359,47 @@ private:
     double pen = 0;                  ///< x where the next glyph goes
     int reserveGlyphs = 0; ///< room the line's first run takes for its glyphs
 
+    /// Word, letter and glyph widths of the part of a line whose spacing is adjusted.
+    struct AdjustableWidths
+    {
+        double spaces = 0;
+        double glyphs = 0;
+        double letters = 0; ///< letter spacing units: the space width of each glyph item
+    };
+    /// The spacing a line is set with (1 = 100 %) and the room its alignment distributes.
+    struct LineSpacing
+    {
+        double word = 1;
+        double letter = 0;
+        double glyph = 1;
+        double leftover = 0;
+    };
+
+    /// Resets `out` with the members the break, the segment and the slot give, and the
+    /// flags of the break's kind.
+    void startLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSegment& g,
+                   const LinePlacement& placement, const LineMetrics& metrics, double available) const;
+    /// What the spacing of items a .. e may adjust: the items after the last tab, when it is a left stop.
+    AdjustableWidths adjustableWidths(int a, int e, const BreakPoint& b, const TabLayout& tabs) const;
+    /// Spreads `slack` over word, letter and glyph spacing (stretching justified lines,
+    /// shrinking where it must) and flags what goes beyond the limits or still overflows.
+    LineSpacing spaceLine(ComposedLine& out, const AdjustableWidths& widths, double slack,
+                          const BreakPoint& b, bool stretchAfter) const;
+    /// Where the first item of a line starts for the paragraph's alignment.
+    double alignedX(double left, double leftover, bool hasTabs) const;
+    /// Starts placing items a .. p into `out`.
+    void beginPlacing(ComposedLine& out, int a, int p);
+    /// Places the drop cap in the indent the first lines leave for it.
+    void placeDropCap(const LineSegment& g);
+    /// Places items a .. e with their spacing, tab advances and leaders.
+    void placeContent(int a, int e, const BreakPoint& b, const LineSegment& g, const LineSpacing& spacing,
+                      const TabLayout& tabLayout, const QList<TabAdvance>& tabs);
+    /// Places what ends the line at `b`: a split item's head and the hyphen.
+    void placeLineEnd(const BreakPoint& b);
+    /// Range flags, the list label's shift and the decorations of the first `placed` items.
+    void finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSpacing& spacing,
+                    int placed);
+
     int runFor(int variant, double scale, int flags, bool forceNew);
     void placeItem(int item, double advance, double scale);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);

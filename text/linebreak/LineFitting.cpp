@@ -54,14 +54,55 @@ void LineBreaker::setSpacingFlag(ComposedLine& out, double value, double low, do
 void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const LineSegment& g,
                           const LinePlacement& placement, const LineMetrics& metrics, double& ratio)
 {
-    using qv::core::Alignment;
     const BreakPoint& b = breaks[toBreak];
     const LineStart start = startAfter(fromBreak);
     const int a = start.item;
     const int e = std::max(b.endItem, a);
     const int p = b.fragment >= 0 ? e : std::max(b.nextItem, e);
     const double available = availableWidth(g, b);
+    startLine(out, fromBreak, b, g, placement, metrics, available);
 
+    QList<TabAdvance> tabs;
+    TabLayout tabLayout;
+    const bool hasTabs = tabCount[a] != tabCount[e];
+    if (hasTabs) {
+        out.flags |= LineFlag::hasTabs;
+        tabLayout = layoutTabs(a, e, g.left + start.width, b.endWidth, g, &tabs);
+    }
+
+    const LineMeasure m = measure(start, b, g);
+    out.naturalWidth = m.natural;
+    ratio = adjustmentRatio(m, available, b);
+    out.ratio = ratio;
+
+    const LineSpacing spacing = spaceLine(out, adjustableWidths(a, e, b, tabLayout), available - m.natural, b,
+                                          tabLayout.stretchAfter);
+    out.x = alignedX(g.left, spacing.leftover, hasTabs);
+
+    beginPlacing(out, a, p);
+    if (fromBreak < 0 && para.dropCapLines > 0)
+        placeDropCap(g);
+    pen = out.x;
+    if (fromBreak >= 0 && breaks[fromBreak].fragment >= 0) {
+        const HyphenFragment& f = fragments[breaks[fromBreak].fragment];
+        const ShapedItem& item = para.items[f.item];
+        placeFragment(f.tail, f.tail.width, f.item, f.position, item.start + item.length - f.position);
+    }
+    placeContent(a, e, b, g, spacing, tabLayout, tabs);
+    placeLineEnd(b);
+    out.width = pen - out.x;
+    const int placed = int(out.items.size());
+    for (int i = e; i < p; ++i) {
+        const ShapedItem& item = para.items[i];
+        placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
+    }
+    finishLine(out, fromBreak, b, spacing, placed);
+}
+
+void LineBreaker::startLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSegment& g,
+                            const LinePlacement& placement, const LineMetrics& metrics,
+                            double available) const
+{
     out = ComposedLine();
     out.start = fromBreak >= 0 ? std::min(breaks[fromBreak].position, textLength) : 0;
     out.end = std::min(b.position, textLength);
@@ -92,87 +133,87 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     case BreakKind::normal:
         break;
     }
+}
 
-    QList<TabAdvance> tabs;
-    TabLayout tabLayout;
-    const bool hasTabs = tabCount[a] != tabCount[e];
-    if (hasTabs) {
-        out.flags |= LineFlag::hasTabs;
-        tabLayout = layoutTabs(a, e, g.left + start.width, b.endWidth, g, &tabs);
-    }
-    const int lastTab = tabLayout.lastTab;
-    const bool stretchAfter = tabLayout.stretchAfter;
-
-    const LineMeasure m = measure(start, b, g);
-    out.naturalWidth = m.natural;
-    ratio = adjustmentRatio(m, available, b);
-    out.ratio = ratio;
-
-    // What the adjustable part of the line holds.
-    double spaces = 0, glyphs = 0, letters = 0;
-    if (stretchAfter) {
-        for (int i = lastTab >= 0 ? lastTab + 1 : a; i < e; ++i) {
-            const ShapedItem& item = para.items[i];
-            const Variant& v = para.variants[item.variant];
-            if (v.label)
-                continue;
-            if (isSpaceKind(item.kind)) {
-                spaces += item.width;
-            } else if (isTextKind(item.kind)) {
-                glyphs += item.width;
-                if (!v.dropCap && !(i == e - 1 && b.endWidth == 0))
-                    letters += v.spaceWidth;
-            }
+LineBreaker::AdjustableWidths LineBreaker::adjustableWidths(int a, int e, const BreakPoint& b,
+                                                            const TabLayout& tabs) const
+{
+    AdjustableWidths out;
+    if (!tabs.stretchAfter)
+        return out;
+    for (int i = tabs.lastTab >= 0 ? tabs.lastTab + 1 : a; i < e; ++i) {
+        const ShapedItem& item = para.items[i];
+        const Variant& v = para.variants[item.variant];
+        if (v.label)
+            continue;
+        if (isSpaceKind(item.kind)) {
+            out.spaces += item.width;
+        } else if (isTextKind(item.kind)) {
+            out.glyphs += item.width;
+            if (!v.dropCap && !(i == e - 1 && b.endWidth == 0))
+                out.letters += v.spaceWidth;
         }
     }
+    return out;
+}
 
-    double ws = wordDesired, ls = letterDesired, gs = glyphDesired;
-    const double slack = available - m.natural;
-    double leftover = slack;
+LineBreaker::LineSpacing LineBreaker::spaceLine(ComposedLine& out, const AdjustableWidths& widths,
+                                                double slack, const BreakPoint& b, bool stretchAfter) const
+{
+    LineSpacing s{wordDesired, letterDesired, glyphDesired, slack};
     if (justified && !isLastLine(b) && stretchAfter && slack > kSlackTolerance) {
         out.flags |= LineFlag::justified;
         double h = slack;
-        takeStage(wordMax - wordDesired, spaces, ws, h, 1);
-        takeStage(letterMax - letterDesired, letters, ls, h, 1);
-        takeStage(glyphMax - glyphDesired, glyphs, gs, h, 1);
+        takeStage(wordMax - wordDesired, widths.spaces, s.word, h, 1);
+        takeStage(letterMax - letterDesired, widths.letters, s.letter, h, 1);
+        takeStage(glyphMax - glyphDesired, widths.glyphs, s.glyph, h, 1);
         if (h > kSlackTolerance) {
             // Nothing may stretch further: the spaces (or else the letters) go beyond their limits.
-            if (spaces > kMinAdjustable) {
-                ws += h / spaces;
+            if (widths.spaces > kMinAdjustable) {
+                s.word += h / widths.spaces;
                 out.flags |= LineFlag::wordSpacingOutOfRange;
                 h = 0;
-            } else if (letters > kMinAdjustable) {
-                ls += h / letters;
+            } else if (widths.letters > kMinAdjustable) {
+                s.letter += h / widths.letters;
                 out.flags |= LineFlag::letterSpacingOutOfRange;
                 h = 0;
             }
         }
-        leftover = h;
+        s.leftover = h;
     } else if (slack < -kSlackTolerance) {
         double h = -slack;
         if (justified && stretchAfter) {
             out.flags |= LineFlag::justified;
-            takeStage(wordDesired - wordMin, spaces, ws, h, -1);
-            takeStage(letterDesired - letterMin, letters, ls, h, -1);
-            takeStage(glyphDesired - glyphMin, glyphs, gs, h, -1);
+            takeStage(wordDesired - wordMin, widths.spaces, s.word, h, -1);
+            takeStage(letterDesired - letterMin, widths.letters, s.letter, h, -1);
+            takeStage(glyphDesired - glyphMin, widths.glyphs, s.glyph, h, -1);
         }
         if (h > kOverfullTolerance)
             out.flags |= LineFlag::overfull;
-        leftover = -h;
+        s.leftover = -h;
     }
-    out.wordSpacing = ws * 100;
-    out.letterSpacing = ls * 100;
-    out.glyphScaling = gs * 100;
+    out.wordSpacing = s.word * 100;
+    out.letterSpacing = s.letter * 100;
+    out.glyphScaling = s.glyph * 100;
+    return s;
+}
 
+double LineBreaker::alignedX(double left, double leftover, bool hasTabs) const
+{
+    using qv::core::Alignment;
     const auto align = static_cast<Alignment>(alignment);
-    out.x = g.left;
+    double x = left;
     if (!hasTabs || format.alignLinesWithTabs) {
         if (align == Alignment::center || align == Alignment::justifyCenter)
-            out.x += leftover / 2;
+            x += leftover / 2;
         else if (align == Alignment::right || align == Alignment::justifyRight)
-            out.x += leftover;
+            x += leftover;
     }
+    return x;
+}
 
+void LineBreaker::beginPlacing(ComposedLine& out, int a, int p)
+{
     fitting = &out;
     runKeys.clear();
     out.items.reserve(p - a + 2);
@@ -180,36 +221,38 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
         const ShapedItem& last = para.items[p - 1];
         reserveGlyphs = last.firstGlyph + last.glyphCount - para.items[a].firstGlyph + 1;
     }
-    if (fromBreak < 0 && para.dropCapLines > 0) {
-        pen = g.left - para.dropCapWidth;
-        for (int i = para.labelItemCount; i < dropCapEnd; ++i)
-            placeItem(i, para.items[i].width, 1);
-    }
-    pen = out.x;
-    if (fromBreak >= 0 && breaks[fromBreak].fragment >= 0) {
-        const HyphenFragment& f = fragments[breaks[fromBreak].fragment];
-        const ShapedItem& item = para.items[f.item];
-        placeFragment(f.tail, f.tail.width, f.item, f.position, item.start + item.length - f.position);
-    }
+}
+
+void LineBreaker::placeDropCap(const LineSegment& g)
+{
+    pen = g.left - para.dropCapWidth;
+    for (int i = para.labelItemCount; i < dropCapEnd; ++i)
+        placeItem(i, para.items[i].width, 1);
+}
+
+void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegment& g,
+                               const LineSpacing& spacing, const TabLayout& tabLayout,
+                               const QList<TabAdvance>& tabs)
+{
     for (int i = a; i < e; ++i) {
         const ShapedItem& item = para.items[i];
         const Variant& v = para.variants[item.variant];
-        const bool adjusted = stretchAfter && i > lastTab && !v.label;
+        const bool adjusted = tabLayout.stretchAfter && i > tabLayout.lastTab && !v.label;
         switch (item.kind) {
         case ItemKind::text:
         case ItemKind::generated:
             if (v.label || v.dropCap) {
                 placeItem(i, item.width, 1);
             } else {
-                const double scale = adjusted ? gs : glyphDesired;
-                const double letter
-                    = i == e - 1 && b.endWidth == 0 ? 0 : (adjusted ? ls : letterDesired) * v.spaceWidth;
+                const double scale = adjusted ? spacing.glyph : glyphDesired;
+                const double letterSpacing = adjusted ? spacing.letter : letterDesired;
+                const double letter = i == e - 1 && b.endWidth == 0 ? 0 : letterSpacing * v.spaceWidth;
                 placeItem(i, scale * item.width + letter, scale);
             }
             break;
         case ItemKind::space:
         case ItemKind::noBreakSpace:
-            placeItem(i, item.width * (adjusted && !v.label ? ws : wordDesired), 1);
+            placeItem(i, item.width * (adjusted && !v.label ? spacing.word : wordDesired), 1);
             break;
         case ItemKind::tab:
         case ItemKind::rightIndentTab: {
@@ -232,6 +275,10 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
             break;
         }
     }
+}
+
+void LineBreaker::placeLineEnd(const BreakPoint& b)
+{
     if (b.fragment >= 0) {
         const HyphenFragment& f = fragments[b.fragment];
         const double before = pen;
@@ -241,20 +288,19 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     if (b.kind == BreakKind::hyphen && b.hyphenVariant >= 0 && variantMetrics[b.hyphenVariant].hyphenGlyph) {
         const int run = runFor(b.hyphenVariant, 1, 0, false);
         pen += b.hyphenKerning;
-        out.runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
-        out.runs[run].positions.append(QPointF(pen, 0));
+        fitting->runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
+        fitting->runs[run].positions.append(QPointF(pen, 0));
         pen += variantMetrics[b.hyphenVariant].hyphenWidth;
     }
-    out.width = pen - out.x;
-    const int placed = int(out.items.size());
-    for (int i = e; i < p; ++i) {
-        const ShapedItem& item = para.items[i];
-        placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
-    }
+}
 
-    setSpacingFlag(out, ws, wordMin, wordMax, LineFlag::wordSpacingOutOfRange);
-    setSpacingFlag(out, ls, letterMin, letterMax, LineFlag::letterSpacingOutOfRange);
-    setSpacingFlag(out, gs, glyphMin, glyphMax, LineFlag::glyphScalingOutOfRange);
+void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b,
+                             const LineSpacing& spacing, int placed)
+{
+    using qv::core::Alignment;
+    setSpacingFlag(out, spacing.word, wordMin, wordMax, LineFlag::wordSpacingOutOfRange);
+    setSpacingFlag(out, spacing.letter, letterMin, letterMax, LineFlag::letterSpacingOutOfRange);
+    setSpacingFlag(out, spacing.glyph, glyphMin, glyphMax, LineFlag::glyphScalingOutOfRange);
 
     if (fromBreak < 0 && para.labelItemCount > 0 && para.dropCapLines == 0
         && (format.listMarkerAlignment == Alignment::center || format.listMarkerAlignment == Alignment::right))
@@ -263,6 +309,7 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     if (decorated)
         addDecorations(out, placed);
     if (b.kind == BreakKind::hyphen && placed > 0 && !out.decorations.isEmpty()) {
+        // Decorations that reach the last letter go on under the hyphen.
         const PlacedItem& lastItem = out.items[placed - 1];
         for (TextDecoration& d : out.decorations) {
             if (std::abs(d.x1 - (lastItem.x + lastItem.width)) <= 1e-6)

@@ -71,6 +71,9 @@ struct SearchScratch
     std::vector<Candidate> candidates, kept;
     std::vector<std::pair<double, int>> keyTotals;
     std::vector<int*> touched;
+    /// Candidates of a break's first line key by fitness and hyphen count; kept apart from the
+    /// search's own state, whose values the search then keeps in registers.
+    int slotTable[4][kHyphenSlots];
     bool busy = false; ///< a search uses it (a line provider may break another paragraph meanwhile)
 };
 
@@ -119,6 +122,438 @@ bool isForced(const BreakPoint& b)
 {
     return b.kind == BreakKind::forced || b.kind == BreakKind::end;
 }
+
+/// What every line measured to one break takes from the break (see `measure`), and what
+/// scoring the lines that end there needs.
+struct BreakEnd
+{
+    const BreakPoint* point = nullptr;
+    BreakKind kind = BreakKind::normal;
+    bool forced = false;
+    bool hyphenBreak = false;
+    bool lastLine = false;    ///< set without justification stretch
+    bool endBreak = false;    ///< the paragraph's end
+    bool canBeLoose = false;  ///< a line ending here may be scored as loose
+    bool ladderStops = false; ///< nodes with the ladder's count of hyphens end no line here
+    int fewestHyphens = 0;    ///< of any line ending here
+    double indent = 0;        ///< the last line's indent at the end break
+    int endItem = 0;
+    int endTabs = 0;
+    double endNatural = 0; ///< prefix sums of the width model at `endItem`
+    double endStretch = 0;
+    double endShrink = 0;
+    double endWidth = 0;
+    bool dropLetterSpace = false; ///< no letter spacing after the line's last item
+    double lastLetterSpace = 0;
+    double lastLetterStretch = 0;
+    double lastLetterShrink = 0;
+    double penaltySquared = 0;
+    double stiffDemerits = 0; ///< least demerits of a line with a ratio of 1 or more in size
+    double looseDemerits = 0; ///< and of 2 or more
+};
+
+/// What the examination of one break has found so far.
+struct BreakScan
+{
+    /// Least total of a candidate with the fewest hyphens at `tableKey`: a candidate worse by
+    /// more than kDominanceGap would be dropped as dominated.
+    double bestPlain = std::numeric_limits<double>::infinity();
+    int tableKey = INT_MIN; ///< line key of the break's first candidate; INT_MIN while none
+    int uniformAt = INT_MAX; ///< the uniform segment; changes only where segmentFor requests slots
+    int uniformFor = INT_MAX; ///< the uniform segment `uniformAvailable` was taken from
+    double uniformAvailable = 0;
+};
+
+/// The node an overfull line to a break would start from, should no line fit.
+struct OverfullStart
+{
+    bool found = false;
+    ActiveNode node;
+    double overflow = 0;
+};
+
+/// The room of one line: its available width, and whether it lies in the uniform segment.
+struct LineRoom
+{
+    double available = 0;
+    bool uniform = false;
+};
+
+/// One total-fit search from a start break: the nodes reached, the ones lines may still start
+/// from, and the candidates of the break being examined.
+class TotalFitSearch
+{
+public:
+    TotalFitSearch(LineBreaker& owner, SearchScratch& lists, int start, int firstLine, int hyphens)
+        : breaker(owner), nodes(lists.nodes), active(lists.active), candidates(lists.candidates),
+          kept(lists.kept), keyTotals(lists.keyTotals), touched(lists.touched), slotTable(lists.slotTable),
+          rate(owner.scoring()), ladder(owner.format.hyphenLadderLimit)
+    {
+        nodes.clear();
+        active.clear();
+        touched.clear();
+        std::fill(&slotTable[0][0], &slotTable[0][0] + 4 * kHyphenSlots, -1);
+        addNode(start, firstLine, hyphens, 1, 0, -1);
+    }
+
+    /// Tries the lines from every active node to break `i`; the best candidates become its nodes.
+    void examineBreak(int i)
+    {
+        const BreakEnd end = endOf(i);
+        BreakScan scan = startScan();
+        OverfullStart overfull;
+        examineNodes(end, scan, overfull);
+        if (candidates.empty() && overfull.found && (end.forced || active.empty()))
+            addOverfullCandidate(end, overfull);
+        pruneLineKeys();
+        dropDominated();
+        for (const Candidate& c : candidates)
+            addNode(i, c.line, c.hyphens, c.fitness, c.total, c.previous);
+    }
+
+    /// The breaks of the best path to break `last` (the end), in text order; false when no
+    /// path reached it.
+    bool bestPath(int last, QList<int>& out) const
+    {
+        const ActiveNode* winner = nullptr;
+        for (const ActiveNode& node : active) {
+            if (node.breakIndex == last && (!winner || node.demerits < winner->demerits))
+                winner = &node;
+        }
+        if (!winner)
+            return false;
+        out.clear();
+        for (int n = winner->node; n >= 0 && nodes[n].previous >= 0; n = nodes[n].previous)
+            out.append(nodes[n].breakIndex);
+        std::reverse(out.begin(), out.end());
+        return true;
+    }
+
+private:
+    /// Appends a node at `breakIndex` and makes it active.
+    void addNode(int breakIndex, int line, int hyphenCount, int fitness, double demerits, int previous)
+    {
+        const LineStart from = breaker.startAfter(breakIndex);
+        run.append(active.size(), from, breaker.widthsNonNegative);
+        active.push_back({int(nodes.size()), breakIndex, line, hyphenCount, fitness, from.item,
+                          breaker.tabCount[from.item], demerits, from.width, breaker.naturalSum[from.item],
+                          breaker.stretchSum[from.item], breaker.shrinkSum[from.item]});
+        nodes.push_back({breakIndex, previous});
+    }
+
+    /// The break's side of every line measured to break `i`.
+    BreakEnd endOf(int i) const
+    {
+        const BreakPoint& b = std::as_const(breaker.breaks)[i];
+        BreakEnd e;
+        e.point = &b;
+        e.kind = b.kind;
+        e.forced = isForced(b);
+        e.hyphenBreak = b.kind == BreakKind::hyphen;
+        e.indent = b.kind == BreakKind::end ? breaker.format.lastLineIndent : 0;
+        e.endItem = b.endItem;
+        e.endTabs = breaker.tabCount[e.endItem];
+        e.endNatural = breaker.naturalSum[e.endItem];
+        e.endStretch = breaker.stretchSum[e.endItem];
+        e.endShrink = breaker.shrinkSum[e.endItem];
+        e.endWidth = b.endWidth;
+        e.dropLetterSpace = e.endWidth == 0 && e.endItem > 0;
+        e.lastLetterSpace = e.dropLetterSpace ? breaker.letterSpace[e.endItem - 1] : 0;
+        e.lastLetterStretch = e.dropLetterSpace ? breaker.letterStretch[e.endItem - 1] : 0;
+        e.lastLetterShrink = e.dropLetterSpace ? breaker.letterShrink[e.endItem - 1] : 0;
+        e.lastLine = breaker.isLastLine(b);
+        e.endBreak = b.kind == BreakKind::end;
+        e.canBeLoose = !e.lastLine && (rate.justified || !e.endBreak);
+        e.penaltySquared = b.penalty * b.penalty;
+        e.stiffDemerits = e.penaltySquared + kStiffBadness * kStiffBadness;
+        e.looseDemerits = e.penaltySquared + kLooseBadness * kLooseBadness;
+        e.ladderStops = e.hyphenBreak && ladder > 0;
+        e.fewestHyphens = e.hyphenBreak ? 1 : 0;
+        return e;
+    }
+
+    /// Empties the candidates and their table, and starts the examination of the next break.
+    BreakScan startScan()
+    {
+        candidates.clear();
+        for (int* slot : touched)
+            *slot = -1;
+        touched.clear();
+        BreakScan scan;
+        scan.uniformAt = breaker.uniformSegment;
+        return scan;
+    }
+
+    /// Lines from every active node to the break: candidates, the node an overfull line would
+    /// start from, and the nodes that stay active (those whose lines are not yet too long).
+    void examineNodes(const BreakEnd& end, BreakScan& scan, OverfullStart& overfull)
+    {
+        size_t stay = 0; // nodes that stay active move down to the front
+        const size_t activeCount = active.size();
+        const size_t runStart = run.from;
+        size_t runFrom = runStart;
+        // The loose run can be cut short only at a break no line is forced to end at, and
+        // when what its measures and bounds below need holds for all of it.
+        const bool runMaySkip = breaker.looseRunShortcut && end.canBeLoose && !end.forced && end.endWidth >= 0
+            && run.lastStart < end.endItem;
+        LineSegment segment; // of the last line before the uniform one that was measured
+        size_t passed = 0;   // nodes of the loose run passed over
+        for (size_t k = 0; k < activeCount; ++k) {
+            const ActiveNode& node = active[k];
+            if (k == runStart)
+                runFrom = stay;
+            const LineRoom room = roomFor(node, end, scan, segment);
+            const LineMeasure m = measureLine(node, end, room, scan, segment);
+            // Tested all at once rather than one by one: a single branch, mispredicted less often.
+            const int inRun = int(runMaySkip) & int(k >= runStart) & int(scan.tableKey == scan.uniformAt)
+                & int(node.line >= scan.uniformAt) & int(node.startTabs == end.endTabs);
+            if (inRun) {
+                const size_t j = looseRunEnd(k, activeCount, m, room.available, end, scan);
+                if (j > k) {
+                    if (stay != k)
+                        std::copy(active.begin() + k, active.begin() + j, active.begin() + stay);
+                    stay += j - k;
+                    passed += j - k;
+                    if (j == activeCount)
+                        break;
+                    k = j - 1;
+                    continue;
+                }
+            }
+            const double tightest = m.natural - m.shrink;
+            const bool stays = !end.forced && !(tightest - end.endWidth > room.available + kFitTolerance);
+            if (tightest > room.available + kFitTolerance)
+                noteOverfull(node, tightest - room.available, overfull);
+            else if (!(end.ladderStops && node.hyphens >= ladder))
+                tryLine(node, m, room.available, end, scan);
+            if (stays)
+                active[stay++] = node;
+        }
+        active.resize(stay);
+        run.from = runStart < activeCount ? runFrom : stay;
+        breaker.looseNodesPassed += qint64(passed);
+    }
+
+    /// The available width of the line from `node`, and its segment when it lies before the
+    /// uniform one. Segments past the uniform one are all alike; asking for others may request slots.
+    LineRoom roomFor(const ActiveNode& node, const BreakEnd& end, BreakScan& scan, LineSegment& segment)
+    {
+        if (node.line >= scan.uniformAt) {
+            if (scan.uniformFor != scan.uniformAt) {
+                const LineSegment& u = std::as_const(breaker.segments)[scan.uniformAt];
+                scan.uniformAvailable = u.right - u.left - end.indent;
+                scan.uniformFor = scan.uniformAt;
+            }
+            return {scan.uniformAvailable, true};
+        }
+        segment = breaker.segmentFor(node.line);
+        scan.uniformAt = breaker.uniformSegment;
+        return {segment.right - segment.left - end.indent, false};
+    }
+
+    /// The line from `node` to the break: from the prefix sums unless tabs lie on it.
+    LineMeasure measureLine(const ActiveNode& node, const BreakEnd& end, LineRoom room, const BreakScan& scan,
+                            const LineSegment& segment) const
+    {
+        if (end.endItem > node.startItem && end.endTabs == node.startTabs) {
+            LineMeasure m{end.endNatural - node.natural + node.startWidth + end.endWidth,
+                          end.endStretch - node.stretch, end.endShrink - node.shrink};
+            if (end.dropLetterSpace) {
+                m.natural -= end.lastLetterSpace;
+                m.stretch = std::max(0.0, m.stretch - end.lastLetterStretch);
+                m.shrink = std::max(0.0, m.shrink - end.lastLetterShrink);
+            }
+            return m;
+        }
+        return breaker.measure({node.startItem, node.startWidth}, *end.point,
+                               room.uniform ? std::as_const(breaker.segments)[scan.uniformAt] : segment);
+    }
+
+    /// The end of the nodes from `k` on that can be passed over: lines from the later nodes of
+    /// the loose run are no wider and no more stretchable, so at least as loose and as bad as a
+    /// loose one from node `k`; nodes whose demerits cannot make up for that file nothing.
+    size_t looseRunEnd(size_t k, size_t activeCount, const LineMeasure& m, double available,
+                       const BreakEnd& end, const BreakScan& scan) const
+    {
+        const double slack = available - m.natural;
+        if (!(rate.justified ? slack >= kFitTolerance : slack > 0))
+            return k;
+        const double r = rate.ratio(slack, m.stretch, m.shrink, false, end.endBreak);
+        const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
+        const double floor = end.penaltySquared + badness * badness;
+        const double bound = scan.bestPlain + kDominanceGap;
+        const int uniformAt = scan.uniformAt;
+        size_t j = k;
+        while (j < activeCount && active[j].line >= uniformAt && active[j].demerits + floor > bound)
+            ++j;
+        return j;
+    }
+
+    /// Remembers `node` as the start of an overfull line when it lies latest (or costs least).
+    static void noteOverfull(const ActiveNode& node, double overflow, OverfullStart& start)
+    {
+        if (!start.found || node.breakIndex > start.node.breakIndex
+            || (node.breakIndex == start.node.breakIndex && node.demerits < start.node.demerits)) {
+            start.found = true;
+            start.node = node;
+            start.overflow = overflow;
+        }
+    }
+
+    /// Scores the line from `node` to the break and files it, unless it provably is on no best path.
+    void tryLine(const ActiveNode& node, const LineMeasure& m, double available, const BreakEnd& end,
+                 BreakScan& scan)
+    {
+        const int lineKey = std::min(scan.uniformAt, node.line + 1);
+        const double slack = available - m.natural;
+        if (lineKey == scan.tableKey && node.demerits + end.stiffDemerits > scan.bestPlain + kDominanceGap
+            && tooStiffToMatter(node, m, slack, end, scan))
+            return;
+        const double ratio = rate.ratio(slack, m.stretch, m.shrink, end.lastLine, end.endBreak);
+        const LineBreaker::Score sc
+            = rate.score(ratio, end.penaltySquared, end.kind, node.fitness, node.hyphens);
+        const int hyphenCount = end.hyphenBreak ? node.hyphens + 1 : 0;
+        const double total = sc.demerits + node.demerits;
+        if (lineKey == scan.tableKey && total > scan.bestPlain + kDominanceGap) {
+            // Dominated by the best candidate with the fewest hyphens (see BreakScan): it would be
+            // dropped below, so it is not filed. Most lines tried end here.
+            return;
+        }
+        if (hyphenCount == end.fewestHyphens && (scan.tableKey == INT_MIN || lineKey == scan.tableKey))
+            scan.bestPlain = std::min(scan.bestPlain, total);
+        if (scan.tableKey == INT_MIN)
+            scan.tableKey = lineKey;
+        fileCandidate(lineKey, node, sc, hyphenCount, total, scan);
+    }
+
+    /// True when the line is shrunk to its limit or stretched to a ratio of at least 1 (or of 2)
+    /// and such a line's least demerits already make it dominated. The slack shows those ratios
+    /// without dividing (see Scoring::ratio).
+    bool tooStiffToMatter(const ActiveNode& node, const LineMeasure& m, double slack, const BreakEnd& end,
+                          const BreakScan& scan) const
+    {
+        const bool justified = rate.justified;
+        const double zone = rate.zone;
+        const auto looserThan = [&](double ratio) {
+            if (!end.canBeLoose)
+                return false;
+            if (!justified)
+                return slack > 0 && slack >= ratio * zone;
+            return slack >= kFitTolerance && (m.stretch <= kMinAdjustable || slack >= ratio * m.stretch);
+        };
+        const bool fullyShrunk = justified && slack < 0 && (m.shrink <= kMinAdjustable || slack <= -m.shrink);
+        return fullyShrunk || looserThan(1)
+            || (node.demerits + end.looseDemerits > scan.bestPlain + kDominanceGap && looserThan(2));
+    }
+
+    /// Files a candidate, replacing the one with the same line key, fitness and hyphens when it
+    /// costs strictly less (the first one made keeps ties). Candidates of the break's first line
+    /// key are found through a table by fitness and hyphen count; any others by a search.
+    void fileCandidate(int lineKey, const ActiveNode& node, const LineBreaker::Score& sc, int hyphenCount,
+                       double total, const BreakScan& scan)
+    {
+        const bool inTable = lineKey == scan.tableKey && hyphenCount < kHyphenSlots;
+        int* slot = inTable ? &slotTable[sc.fitness][hyphenCount] : nullptr;
+        Candidate* same = nullptr;
+        if (slot) {
+            same = *slot >= 0 ? &candidates[*slot] : nullptr;
+        } else {
+            auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& o) {
+                return o.fitness == sc.fitness && o.hyphens == hyphenCount && o.lineKey == lineKey;
+            });
+            same = it == candidates.end() ? nullptr : &*it;
+        }
+        // Filled field by field where it lives: a candidate built aside and copied in stalls on
+        // the copy.
+        const auto fill = [&](Candidate& c) {
+            c.lineKey = lineKey;
+            c.line = node.line + 1;
+            c.fitness = sc.fitness;
+            c.hyphens = hyphenCount;
+            c.total = total;
+            c.previous = node.node;
+        };
+        if (!same) {
+            if (slot) {
+                *slot = int(candidates.size());
+                touched.push_back(slot);
+            }
+            fill(candidates.emplace_back());
+        } else if (total < same->total) {
+            fill(*same);
+        }
+    }
+
+    /// The only line that reaches a break no other line reaches: an overfull one from the node
+    /// noted, at a cost of the overflow.
+    void addOverfullCandidate(const BreakEnd& end, const OverfullStart& start)
+    {
+        const ActiveNode& m = start.node;
+        Candidate c;
+        c.line = m.line + 1;
+        c.lineKey = std::min(breaker.uniformSegment, c.line);
+        c.fitness = 1;
+        c.hyphens = end.kind == BreakKind::hyphen ? m.hyphens + 1 : 0;
+        c.total = (start.overflow + 1) * kOverfullDemerits + m.demerits;
+        c.previous = m.node;
+        candidates.push_back(c);
+        breaker.overfull = true;
+    }
+
+    /// Keeps the candidates of the kMaxLineKeys line keys with the lowest totals.
+    void pruneLineKeys()
+    {
+        if (int(candidates.size()) <= kMaxLineKeys)
+            return;
+        keyTotals.clear();
+        for (const Candidate& c : candidates) {
+            auto it = std::find_if(keyTotals.begin(), keyTotals.end(),
+                                   [&](const auto& k) { return k.second == c.lineKey; });
+            if (it == keyTotals.end())
+                keyTotals.emplace_back(c.total, c.lineKey);
+            else
+                it->first = std::min(it->first, c.total);
+        }
+        if (int(keyTotals.size()) <= kMaxLineKeys)
+            return;
+        std::stable_sort(keyTotals.begin(), keyTotals.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        keyTotals.resize(kMaxLineKeys);
+        const std::vector<std::pair<double, int>>& keys = keyTotals;
+        std::erase_if(candidates, [&keys](const Candidate& c) {
+            return std::none_of(keys.begin(), keys.end(),
+                                [&](const auto& k) { return k.second == c.lineKey; });
+        });
+    }
+
+    /// Drops candidates that a better one at the same line key dominates.
+    void dropDominated()
+    {
+        if (candidates.size() <= 1)
+            return;
+        kept.clear();
+        for (const Candidate& c : candidates) {
+            const bool dominated = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& o) {
+                return o.lineKey == c.lineKey && o.hyphens <= c.hyphens && o.total + kDominanceGap < c.total;
+            });
+            if (!dominated)
+                kept.push_back(c);
+        }
+        candidates.swap(kept);
+    }
+
+    LineBreaker& breaker;
+    std::vector<Node>& nodes;
+    std::vector<ActiveNode>& active;
+    std::vector<Candidate>& candidates;
+    std::vector<Candidate>& kept;
+    std::vector<std::pair<double, int>>& keyTotals;
+    std::vector<int*>& touched;
+    int (&slotTable)[4][kHyphenSlots];
+    const LineBreaker::Scoring rate;
+    const int ladder;
+    LooseRun run;
+};
 
 } // namespace
 
@@ -181,289 +616,16 @@ QList<int> LineBreaker::searchBreaks(int& startBreak, int line, int hyphens)
 
 QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
 {
-    const int count = int(breaks.size());
-    const int ladder = format.hyphenLadderLimit;
     // Working lists kept for the thread's next paragraph: the search runs on every keystroke.
     const ScratchLease lease;
-    SearchScratch& scratch = *lease;
-    std::vector<Node>& nodes = scratch.nodes;
-    std::vector<ActiveNode>& active = scratch.active;
-    std::vector<Candidate>& candidates = scratch.candidates;
-    std::vector<Candidate>& kept = scratch.kept;
-    std::vector<std::pair<double, int>>& keyTotals = scratch.keyTotals;
-    std::vector<int*>& touched = scratch.touched;
-    nodes.clear();
-    active.clear();
-    touched.clear();
-    LooseRun run;
-    auto addNode = [&](int breakIndex, int line, int hyphenCount, int fitness, double demerits, int previous) {
-        const LineStart from = startAfter(breakIndex);
-        run.append(active.size(), from, widthsNonNegative);
-        active.push_back({int(nodes.size()), breakIndex, line, hyphenCount, fitness, from.item, tabCount[from.item],
-                          demerits, from.width, naturalSum[from.item], stretchSum[from.item],
-                          shrinkSum[from.item]});
-        nodes.push_back({breakIndex, previous});
-    };
-    addNode(start, firstLine, hyphens, 1, 0, -1);
-    const Scoring rate = scoring();
-    int slotTable[4][kHyphenSlots];
-    std::fill(&slotTable[0][0], &slotTable[0][0] + 4 * kHyphenSlots, -1);
-
-    for (int i = start + 1; i < count; ++i) {
-        const BreakPoint& b = std::as_const(breaks)[i];
-        const bool forced = isForced(b);
-        const bool hyphenBreak = b.kind == BreakKind::hyphen;
-        const double indent = b.kind == BreakKind::end ? format.lastLineIndent : 0;
-        // The break's side of every line measured to it (see `measure`).
-        const int endItem = b.endItem;
-        const int endTabs = tabCount[endItem];
-        const double endNatural = naturalSum[endItem];
-        const double endStretch = stretchSum[endItem];
-        const double endShrink = shrinkSum[endItem];
-        const double endWidth = b.endWidth;
-        const BreakKind kind = b.kind;
-        const bool dropLetterSpace = endWidth == 0 && endItem > 0;
-        const double lastLetterSpace = dropLetterSpace ? letterSpace[endItem - 1] : 0;
-        const double lastLetterStretch = dropLetterSpace ? letterStretch[endItem - 1] : 0;
-        const double lastLetterShrink = dropLetterSpace ? letterShrink[endItem - 1] : 0;
-        int uniformFor = INT_MAX; // the uniform segment `uniformAvailable` was taken from
-        double uniformAvailable = 0;
-
-        // A candidate worse by more than kDominanceGap than the best one so far with the fewest
-        // hyphens at the table's line key would be dropped as dominated. A line whose ratio is
-        // at least 1 (or 2) in size costs at least these demerits, so such lines are not scored.
-        const bool lastLine = isLastLine(b);
-        const bool endBreak = kind == BreakKind::end;
-        const bool canBeLoose = !lastLine && (rate.justified || !endBreak);
-        const double penaltySquared = b.penalty * b.penalty;
-        const double stiffDemerits = penaltySquared + kStiffBadness * kStiffBadness;
-        const double looseDemerits = penaltySquared + kLooseBadness * kLooseBadness;
-        const bool ladderStops = hyphenBreak && ladder > 0; // nodes with `ladder` hyphens end no line here
-        const int fewestHyphens = hyphenBreak ? 1 : 0;
-        double bestPlain = std::numeric_limits<double>::infinity(); // least total with fewestHyphens
-
-        candidates.clear();
-        for (int* slot : touched)
-            *slot = -1;
-        touched.clear();
-        int tableKey = INT_MIN;
-        bool hasBest = false; // bestNode is the node an overfull line would start from
-        ActiveNode bestNode;
-        double bestOverflow = 0;
-        size_t stay = 0; // nodes that stay active move down to the front
-        int uniformAt = uniformSegment; // changes only where segmentFor requests slots
-        const size_t activeCount = active.size();
-        size_t runFrom = run.from;
-        // The loose run can be cut short only at a break no line is forced to end at, and
-        // when what its measures and bounds below need holds for all of it.
-        const bool runMaySkip = looseRunShortcut && canBeLoose && !forced && endWidth >= 0 && run.lastStart < endItem;
-        LineSegment g; // the segment of lines before the uniform one; set where they are measured
-        for (size_t k = 0; k < activeCount; ++k) {
-            const ActiveNode& node = active[k];
-            if (k == run.from)
-                runFrom = stay;
-            const auto keep = [&] { active[stay++] = node; };
-            // Segments past the uniform one are all alike; asking for others may request slots.
-            double available;
-            const bool uniform = node.line >= uniformAt;
-            if (uniform) {
-                if (uniformFor != uniformAt) {
-                    const LineSegment& u = std::as_const(segments)[uniformAt];
-                    uniformAvailable = u.right - u.left - indent;
-                    uniformFor = uniformAt;
-                }
-                available = uniformAvailable;
-            } else {
-                g = segmentFor(node.line);
-                uniformAt = uniformSegment;
-                available = g.right - g.left - indent;
-            }
-            LineMeasure m;
-            if (endItem > node.startItem && endTabs == node.startTabs) {
-                m = {endNatural - node.natural + node.startWidth + endWidth, endStretch - node.stretch,
-                     endShrink - node.shrink};
-                if (dropLetterSpace) {
-                    m.natural -= lastLetterSpace;
-                    m.stretch = std::max(0.0, m.stretch - lastLetterStretch);
-                    m.shrink = std::max(0.0, m.shrink - lastLetterShrink);
-                }
-            } else {
-                m = measure({node.startItem, node.startWidth}, b,
-                            uniform ? std::as_const(segments)[uniformAt] : g);
-            }
-            if (runMaySkip && k >= run.from && tableKey == uniformAt && node.line >= uniformAt
-                && node.startTabs == endTabs) {
-                // Lines from the later nodes of the run are no wider and no more stretchable, so
-                // at least as loose and as bad as a loose one from this node: nodes whose demerits
-                // cannot make up for that file nothing (see below), and they stay.
-                const double slack = available - m.natural;
-                if (rate.justified ? slack >= kFitTolerance : slack > 0) {
-                    const double r = rate.ratio(slack, m.stretch, m.shrink, false, endBreak);
-                    const double badness = std::min(kMaxBadness, 100 * r * r * r) + kLinePenalty;
-                    const double floor = penaltySquared + badness * badness;
-                    const double bound = bestPlain + kDominanceGap;
-                    size_t j = k;
-                    while (j < activeCount && active[j].line >= uniformAt && active[j].demerits + floor > bound)
-                        ++j;
-                    if (j > k) {
-                        if (stay != k)
-                            std::copy(active.begin() + k, active.begin() + j, active.begin() + stay);
-                        stay += j - k;
-                        looseNodesPassed += qint64(j - k);
-                        if (j == activeCount)
-                            break;
-                        k = j - 1;
-                        continue;
-                    }
-                }
-            }
-            const double tightest = m.natural - m.shrink;
-            const bool stays = !forced && !(tightest - endWidth > available + kFitTolerance);
-            if (tightest > available + kFitTolerance) {
-                if (!hasBest || node.breakIndex > bestNode.breakIndex
-                    || (node.breakIndex == bestNode.breakIndex && node.demerits < bestNode.demerits)) {
-                    hasBest = true;
-                    bestNode = node;
-                    bestOverflow = tightest - available;
-                }
-            } else if (!(ladderStops && node.hyphens >= ladder)) {
-                const int lineKey = std::min(uniformAt, node.line + 1);
-                const double slack = available - m.natural;
-                if (lineKey == tableKey && node.demerits + stiffDemerits > bestPlain + kDominanceGap) {
-                    // The slack shows those ratios without dividing (see Scoring::ratio).
-                    const auto looserThan = [&](double ratio) {
-                        return canBeLoose
-                            && (rate.justified
-                                    ? slack >= kFitTolerance
-                                        && (m.stretch <= kMinAdjustable || slack >= ratio * m.stretch)
-                                    : slack > 0 && slack >= ratio * rate.zone);
-                    };
-                    const bool fullyShrunk
-                        = rate.justified && slack < 0 && (m.shrink <= kMinAdjustable || slack <= -m.shrink);
-                    if (fullyShrunk || looserThan(1)
-                        || (node.demerits + looseDemerits > bestPlain + kDominanceGap && looserThan(2))) {
-                        if (stays)
-                            keep();
-                        continue;
-                    }
-                }
-                const Score sc = rate.score(rate.ratio(slack, m.stretch, m.shrink, lastLine, endBreak),
-                                            penaltySquared, kind, node.fitness, node.hyphens);
-                const int hyphenCount = hyphenBreak ? node.hyphens + 1 : 0;
-                const double total = sc.demerits + node.demerits;
-                if (lineKey == tableKey && total > bestPlain + kDominanceGap) {
-                    // Dominated by the best candidate with the fewest hyphens (see above): it
-                    // would be dropped below, so it is not filed. Most lines tried end here.
-                    if (stays)
-                        keep();
-                    continue;
-                }
-                if (hyphenCount == fewestHyphens && (tableKey == INT_MIN || lineKey == tableKey))
-                    bestPlain = std::min(bestPlain, total);
-                // Candidates of the break's first line key are found through a table by
-                // fitness and hyphen count; any others by a search.
-                if (tableKey == INT_MIN)
-                    tableKey = lineKey;
-                int* slot
-                    = lineKey == tableKey && hyphenCount < kHyphenSlots ? &slotTable[sc.fitness][hyphenCount] : nullptr;
-                Candidate* same = nullptr;
-                if (slot) {
-                    same = *slot >= 0 ? &candidates[*slot] : nullptr;
-                } else {
-                    auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& o) {
-                        return o.fitness == sc.fitness && o.hyphens == hyphenCount && o.lineKey == lineKey;
-                    });
-                    same = it == candidates.end() ? nullptr : &*it;
-                }
-                // Filled field by field where it lives: a candidate built aside and copied
-                // in stalls on the copy.
-                const auto fill = [&](Candidate& c) {
-                    c.lineKey = lineKey;
-                    c.line = node.line + 1;
-                    c.fitness = sc.fitness;
-                    c.hyphens = hyphenCount;
-                    c.total = total;
-                    c.previous = node.node;
-                };
-                if (!same) {
-                    if (slot) {
-                        *slot = int(candidates.size());
-                        touched.push_back(slot);
-                    }
-                    fill(candidates.emplace_back());
-                } else if (total < same->total) {
-                    fill(*same);
-                }
-            }
-            if (stays)
-                keep();
-        }
-        active.resize(stay);
-        run.from = run.from < activeCount ? runFrom : stay;
-
-        if (candidates.empty() && hasBest && (forced || active.empty())) {
-            const ActiveNode& m = bestNode;
-            Candidate c;
-            c.line = m.line + 1;
-            c.lineKey = std::min(uniformSegment, c.line);
-            c.fitness = 1;
-            c.hyphens = b.kind == BreakKind::hyphen ? m.hyphens + 1 : 0;
-            c.total = (bestOverflow + 1) * kOverfullDemerits + m.demerits;
-            c.previous = m.node;
-            candidates.push_back(c);
-            overfull = true;
-        }
-
-        if (int(candidates.size()) > kMaxLineKeys) {
-            keyTotals.clear();
-            for (const Candidate& c : candidates) {
-                auto it = std::find_if(keyTotals.begin(), keyTotals.end(),
-                                       [&](const auto& k) { return k.second == c.lineKey; });
-                if (it == keyTotals.end())
-                    keyTotals.emplace_back(c.total, c.lineKey);
-                else
-                    it->first = std::min(it->first, c.total);
-            }
-            if (int(keyTotals.size()) > kMaxLineKeys) {
-                std::stable_sort(keyTotals.begin(), keyTotals.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
-                keyTotals.resize(kMaxLineKeys);
-                std::erase_if(candidates, [&](const Candidate& c) {
-                    return std::none_of(keyTotals.begin(), keyTotals.end(),
-                                        [&](const auto& k) { return k.second == c.lineKey; });
-                });
-            }
-        }
-
-        // Drop candidates that a better one at the same line key dominates.
-        if (candidates.size() > 1) {
-            kept.clear();
-            for (const Candidate& c : candidates) {
-                const bool dominated = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& o) {
-                    return o.lineKey == c.lineKey && o.hyphens <= c.hyphens && o.total + kDominanceGap < c.total;
-                });
-                if (!dominated)
-                    kept.push_back(c);
-            }
-            candidates.swap(kept);
-        }
-
-        for (const Candidate& c : candidates)
-            addNode(i, c.line, c.hyphens, c.fitness, c.total, c.previous);
-    }
-
-    const ActiveNode* winner = nullptr;
-    for (const ActiveNode& node : active) {
-        if (node.breakIndex == count - 1 && (!winner || node.demerits < winner->demerits))
-            winner = &node;
-    }
-    if (!winner)
+    TotalFitSearch search(*this, *lease, start, firstLine, hyphens);
+    const int count = int(breaks.size());
+    for (int i = start + 1; i < count; ++i)
+        search.examineBreak(i);
+    QList<int> path;
+    if (!search.bestPath(count - 1, path))
         return findBreaksSingleLine(start, firstLine, hyphens);
-    QList<int> result;
-    for (int n = winner->node; n >= 0 && nodes[n].previous >= 0; n = nodes[n].previous)
-        result.append(nodes[n].breakIndex);
-    std::reverse(result.begin(), result.end());
-    return result;
+    return path;
 }
 
 QList<int> LineBreaker::findBreaksSingleLine(int start, int line, int hyphens)
