@@ -10,6 +10,11 @@
 
 namespace qv::io::pdf {
 
+/// The text key of a QImage that names its source profile (the key of a registered profile).
+inline constexpr const char* kImageProfileKey = "qv.icc";
+/// The text key of a mask image that names the colour-table index it is filled with.
+inline constexpr const char* kMaskColorKey = "qv.shadow";
+
 /// One transparency group painted into a one-page PDF of its own.
 struct PdfGroup
 {

@@ -10,8 +10,6 @@ namespace qv::io::pdf {
 
 namespace {
 
-const char* const kProfileKey = "qv.icc"; // the ICC profile an image's pixels are in
-const char* const kShadowKey = "qv.shadow"; // on shadow masks: the colour-table index of their colour
 constexpr double kImageMargin = 1;
 constexpr double kDefaultTextureResolution = 300; // pixels per inch when the run gives no usable one
 constexpr int kCropMarginBefore = 2; // pixels kept beyond the visible part, for resampling
@@ -27,7 +25,7 @@ double edgeLength(const QTransform& t, const QPointF& a, const QPointF& b) { ret
 QImage croppedCopy(const QImage& image, const QRect& source)
 {
     QImage copy = image.copy(source);
-    for (const char* key : { kProfileKey, kShadowKey }) {
+    for (const char* key : { kImageProfileKey, kMaskColorKey }) {
         const QString value = image.text(QString::fromLatin1(key));
         if (!value.isEmpty())
             copy.setText(QString::fromLatin1(key), value);
@@ -151,7 +149,7 @@ void PaintDevice::Engine::cropToFrame(const QTransform& toDevice, QRectF& target
 
 void PaintDevice::Engine::paintImage(QRectF target, const QImage& image, QRect source, bool deviceSpace)
 {
-    const bool shadow = !image.text(QString::fromLatin1(kShadowKey)).isEmpty();
+    const bool shadow = !image.text(QString::fromLatin1(kMaskColorKey)).isEmpty();
     const QTransform toDevice = deviceSpace ? QTransform() : deviceTransform();
     if (mode() != Analyze && !toDevice.mapRect(target).intersects(clipBounds()))
         return;
@@ -201,7 +199,7 @@ void PaintDevice::Engine::paintRasterImage(const QRectF& target, const QImage& i
         return;
     }
     bool ok = false;
-    const int index = image.text(QString::fromLatin1(kShadowKey)).toInt(&ok);
+    const int index = image.text(QString::fromLatin1(kMaskColorKey)).toInt(&ok);
     if (!ok || index < 0 || index >= m_resources->colorCount())
         return;
     const ExportColor entry = m_resources->colorEntry(index);
@@ -216,7 +214,7 @@ void PaintDevice::Engine::paintPdfImage(
     int index = -1;
     if (shadow) {
         bool ok = false;
-        const int color = image.text(QString::fromLatin1(kShadowKey)).toInt(&ok);
+        const int color = image.text(QString::fromLatin1(kMaskColorKey)).toInt(&ok);
         index = m_resources->addShadow(image, ok ? color : -1);
     } else {
         const double leftEdge = edgeLength(toDevice, target.topLeft(), target.bottomLeft());
