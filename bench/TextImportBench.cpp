@@ -1,0 +1,163 @@
+// Placing text files: plain text and Markdown of 10 and 100 MiB read from disk, parsed and
+// converted into a story fragment (MB/s and the memory added at the peak), and the peak memory
+// of a hostile 64 MiB Markdown file of deeply nested block quotes.
+
+#include "io/textimport/MarkdownReader.h"
+#include "io/textimport/PlainTextReader.h"
+#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/TextImportFile.h"
+
+#include "PeakMemory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+using namespace qv::io;
+
+constexpr qint64 kMiB = 1024 * 1024;
+/// Nesting of the hostile file: the block parser's own depth limit.
+constexpr int kHostileDepth = 24;
+
+const char* const kWords[] = { "layout", "the", "page", "of", "a", "story", "frame", "type", "and", "column",
+    "baseline", "grid", "swatch", "ink", "with", "margin", "spread", "master", "bleed", "proof" };
+
+/// Prose of `words` words, deterministic.
+QByteArray prose(int seed, int words)
+{
+    QByteArray text;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += kWords[(seed * 7 + i * 13) % std::size(kWords)];
+    }
+    return text;
+}
+
+/// Plain text: lines of about 70 characters, blank lines between paragraphs.
+QByteArray plainText(qint64 size)
+{
+    QByteArray text;
+    text.reserve(size + 1024);
+    for (int i = 0; text.size() < size; ++i) {
+        text += prose(i, 11) + '\n';
+        if (i % 5 == 4)
+            text += '\n';
+    }
+    text.truncate(size);
+    return text;
+}
+
+/// Markdown with every kind of block: headings, paragraphs with inline marks, lists, quotes,
+/// code and tables.
+QByteArray markdownText(qint64 size)
+{
+    QByteArray text;
+    text.reserve(size + 4096);
+    for (int i = 0; text.size() < size; ++i) {
+        text += "## Section " + QByteArray::number(i) + "\n\n";
+        text += prose(i, 20) + " *emphasis* and **strong** with `code` and [a link](https://example.com/"
+            + QByteArray::number(i) + ").\n" + prose(i + 1, 14) + "\n\n";
+        text += "- " + prose(i + 2, 8) + "\n- " + prose(i + 3, 8) + "\n  1. nested &amp; numbered\n\n";
+        text += "> " + prose(i + 4, 12) + "\n> " + prose(i + 5, 9) + "\n\n";
+        text += "```\nint x = " + QByteArray::number(i) + ";\nreturn x;\n```\n\n";
+        text += "| a | b |\n|:--|--:|\n| " + prose(i, 3) + " | " + prose(i + 6, 2) + " |\n\n";
+    }
+    text.truncate(size);
+    return text;
+}
+
+/// Lines inside 24 block quotes, some of them lazy continuations, with blank quote lines between
+/// paragraphs: every container level holds nearly the whole file.
+QByteArray nestedQuotes(qint64 size)
+{
+    const QByteArray marker(kHostileDepth, '>');
+    QByteArray text;
+    text.reserve(size + 256);
+    for (int i = 0; text.size() < size; ++i) {
+        text += marker + ' ' + prose(i, 6) + '\n';
+        text += prose(i + 1, 4) + '\n'; // lazy
+        if (i % 4 == 3)
+            text += marker + '\n';
+    }
+    text.truncate(size);
+    return text;
+}
+
+/// One whole placement: the file read from disk, parsed and converted.
+using Reader = std::function<ImportedText(const QByteArray&, const TextImportOptions&)>;
+
+void runImport(benchmark::State& state, const QByteArray& content, const Reader& read)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("placed.txt"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            state.SkipWithError("cannot write the file to place");
+            return;
+        }
+    }
+    const TextImportOptions options;
+    const double baseline = qv::bench::resetPeakMemory();
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        QByteArray bytes;
+        QString error;
+        if (!readTextImportFile(path, &bytes, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        ImportedText text = read(bytes, options);
+        bytes = QByteArray();
+        text.applyOptions(options);
+        const qv::model::StoryFragment fragment = toStoryFragment(text, options, nullptr);
+        characters = fragment.text.size();
+        benchmark::DoNotOptimize(fragment.text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+    state.counters["characters"] = double(characters);
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
+}
+
+void BM_ImportPlainText(benchmark::State& state)
+{
+    runImport(state, plainText(state.range(0) * kMiB), readPlainText);
+}
+BENCHMARK(BM_ImportPlainText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportMarkdown(benchmark::State& state)
+{
+    runImport(state, markdownText(state.range(0) * kMiB), readMarkdown);
+}
+BENCHMARK(BM_ImportMarkdown)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportNestedQuotes(benchmark::State& state)
+{
+    runImport(state, nestedQuotes(state.range(0) * kMiB), readMarkdown);
+}
+BENCHMARK(BM_ImportNestedQuotes)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The Markdown reader alone on the hostile file: what its containers cost, without the fragment.
+void BM_ReadNestedQuotes(benchmark::State& state)
+{
+    const QByteArray content = nestedQuotes(state.range(0) * kMiB);
+    const double baseline = qv::bench::resetPeakMemory();
+    qsizetype paragraphs = 0;
+    for (auto _ : state) {
+        const ImportedText text = readMarkdown(content, TextImportOptions {});
+        paragraphs = text.paragraphs.size();
+        benchmark::DoNotOptimize(text.paragraphs.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+    state.counters["paragraphs"] = double(paragraphs);
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
+}
+BENCHMARK(BM_ReadNestedQuotes)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
