@@ -27,7 +27,7 @@ qv::core::ColorValue cmyk(double c, double m, double y, double k)
 
 /// A document with one record of every kind an operation works on, made by the operations
 /// themselves, so that each operation below acts on a writable copy.
-struct Fixture
+struct ReadOnlyFixture
 {
     std::unique_ptr<Document> doc = makePagedDocument(3, true, false);
     Id page = kNoId; ///< a page without master item overrides
@@ -61,7 +61,7 @@ struct Fixture
     ObjectsFragment objects; ///< a copy of `shape`
     StoryFragment text; ///< a copy of "Hello"
 
-    Fixture()
+    ReadOnlyFixture()
     {
         Document& d = *doc;
         DocumentBuilder builder(d);
@@ -137,12 +137,12 @@ struct Fixture
 };
 
 /// One operation with arguments it acts on; true when it acted.
-using Operation = std::function<bool(Document&, const Fixture&)>;
+using ReadOnlyOperation = std::function<bool(Document&, const ReadOnlyFixture&)>;
 
-struct Case
+struct ReadOnlyCase
 {
     const char* name;
-    Operation run;
+    ReadOnlyOperation run;
 };
 
 QList<Id> some(Id id)
@@ -160,413 +160,413 @@ template<typename T> bool acted(const QList<T>& list)
     return !list.isEmpty();
 }
 
-QList<Case> everyOperation()
+QList<ReadOnlyCase> everyOperation()
 {
     return {
         // Pages, masters, layers, guides, sections, settings and overrides.
-        { "insertPages", [](Document& d, const Fixture& f) { return acted(d.insertPages(0, 1, f.master)); } },
-        { "deletePages", [](Document& d, const Fixture& f) { return d.deletePages(some(f.page2)); } },
-        { "movePages", [](Document& d, const Fixture& f) { return d.movePages(some(f.page), 2); } },
+        { "insertPages", [](Document& d, const ReadOnlyFixture& f) { return acted(d.insertPages(0, 1, f.master)); } },
+        { "deletePages", [](Document& d, const ReadOnlyFixture& f) { return d.deletePages(some(f.page2)); } },
+        { "movePages", [](Document& d, const ReadOnlyFixture& f) { return d.movePages(some(f.page), 2); } },
         { "duplicatePages",
-            [](Document& d, const Fixture& f) { return acted(d.duplicatePages(some(f.page))); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.duplicatePages(some(f.page))); } },
         { "setSpreadBreak",
-            [](Document& d, const Fixture& f) { return d.setSpreadBreak(some(f.page2), true); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.setSpreadBreak(some(f.page2), true); } },
         { "setPageSize",
-            [](Document& d, const Fixture& f) { return d.setPageSize(some(f.page), QSizeF(300, 300)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.setPageSize(some(f.page), QSizeF(300, 300)); } },
         { "setMarginsAndColumns",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setMarginsAndColumns(some(f.page), { 10, 10, 10, 10 }, Columns { 2, 12 });
             } },
         { "createMaster",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 return acted(d.createMaster(QStringLiteral("C"), QStringLiteral("Third"), kNoId));
             } },
         { "duplicateMaster",
-            [](Document& d, const Fixture& f) { return acted(d.duplicateMaster(f.master)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.duplicateMaster(f.master)); } },
         { "setMasterOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setMasterOptions(f.master2, QStringLiteral("D"), QStringLiteral("Renamed"), kNoId);
             } },
-        { "deleteMaster", [](Document& d, const Fixture& f) { return d.deleteMaster(f.master2, f.master); } },
+        { "deleteMaster", [](Document& d, const ReadOnlyFixture& f) { return d.deleteMaster(f.master2, f.master); } },
         { "applyMaster",
-            [](Document& d, const Fixture& f) { return d.applyMaster(some(f.page), f.master2); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.applyMaster(some(f.page), f.master2); } },
         { "addLayer",
-            [](Document& d, const Fixture&) { return acted(d.addLayer(QStringLiteral("Third"), 0)); } },
-        { "deleteLayers", [](Document& d, const Fixture& f) { return d.deleteLayers(some(f.layer)); } },
+            [](Document& d, const ReadOnlyFixture&) { return acted(d.addLayer(QStringLiteral("Third"), 0)); } },
+        { "deleteLayers", [](Document& d, const ReadOnlyFixture& f) { return d.deleteLayers(some(f.layer)); } },
         { "mergeLayers",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.mergeLayers({ d.data()->layers.constFirst().id, f.layer }, f.layer);
             } },
-        { "moveLayer", [](Document& d, const Fixture& f) { return d.moveLayer(f.layer, 0); } },
+        { "moveLayer", [](Document& d, const ReadOnlyFixture& f) { return d.moveLayer(f.layer, 0); } },
         { "moveToLayer",
-            [](Document& d, const Fixture& f) { return d.moveToLayer(some(f.shape), f.layer); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.moveToLayer(some(f.shape), f.layer); } },
         { "setLayerOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 Layer layer = *d.data()->layer(f.layer);
                 layer.name = QStringLiteral("Renamed");
                 return d.setLayerOptions(layer);
             } },
         { "addGuide",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 Guide guide;
                 guide.page = f.page;
                 guide.position = 70;
                 return acted(d.addGuide(guide));
             } },
-        { "deleteGuides", [](Document& d, const Fixture& f) { return d.deleteGuides(some(f.guide)); } },
+        { "deleteGuides", [](Document& d, const ReadOnlyFixture& f) { return d.deleteGuides(some(f.guide)); } },
         { "moveGuide",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 Guide guide = d.data()->guides.constFirst();
                 guide.position = f.guide == guide.id ? 90 : guide.position;
                 return d.moveGuide(guide);
             } },
         { "setSectionOptions",
-            [](Document& d, const Fixture& f) { return d.setSectionOptions(f.page2, Section {}); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.setSectionOptions(f.page2, Section {}); } },
         { "setDocumentSettings",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 DocumentSettings settings = d.data()->settings;
                 settings.title = QStringLiteral("Titled");
                 return d.setDocumentSettings(settings);
             } },
         { "addHyphenationException",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 return d.addHyphenationException(QStringLiteral("an-oth-er"));
             } },
         { "removeHyphenationException",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 return d.removeHyphenationException(QStringLiteral("ex-cep-tion"));
             } },
         { "setTableOfContents",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 TocSpec toc;
                 toc.name = QStringLiteral("Contents");
                 toc.levels = { TocLevel { f.paragraphStyle } };
                 return acted(d.setTableOfContents(toc));
             } },
         { "overrideMasterItem",
-            [](Document& d, const Fixture& f) { return acted(d.overrideMasterItem(f.page, f.masterItem)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.overrideMasterItem(f.page, f.masterItem)); } },
         { "overrideAllMasterItems",
-            [](Document& d, const Fixture& f) { return acted(d.overrideAllMasterItems(f.page)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.overrideAllMasterItems(f.page)); } },
         { "removeOverrides",
-            [](Document& d, const Fixture& f) { return d.removeOverrides(some(f.override)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.removeOverrides(some(f.override)); } },
         // A page without overrides: nothing to do, which a read-only document still refuses.
-        { "removeAllOverrides", [](Document& d, const Fixture& f) { return d.removeAllOverrides(f.page); } },
+        { "removeAllOverrides", [](Document& d, const ReadOnlyFixture& f) { return d.removeAllOverrides(f.page); } },
         { "detachFromMaster",
-            [](Document& d, const Fixture& f) { return d.detachFromMaster(some(f.override)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.detachFromMaster(some(f.override)); } },
 
         // Objects.
         { "addObject",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(
                     d.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 0, 5, 5)), f.page, true));
             } },
-        { "deleteObjects", [](Document& d, const Fixture& f) { return d.deleteObjects(some(f.shape)); } },
+        { "deleteObjects", [](Document& d, const ReadOnlyFixture& f) { return d.deleteObjects(some(f.shape)); } },
         { "groupObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(d.groupObjects({ f.shape, f.shape2 }));
             } },
         { "ungroupObjects",
-            [](Document& d, const Fixture& f) { return acted(d.ungroupObjects(some(f.group))); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.ungroupObjects(some(f.group))); } },
         { "renameObject",
-            [](Document& d, const Fixture& f) { return d.renameObject(f.shape, QStringLiteral("Named")); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.renameObject(f.shape, QStringLiteral("Named")); } },
         { "setObjectFlags",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setObjectFlags(some(f.shape), ObjectFlags { true, {}, {} });
             } },
         { "setContentType",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setContentType(f.shape, ObjectKind::graphicFrame);
             } },
         { "applyObjectStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.applyObjectStyle(some(f.shape), f.objectStyle, true);
             } },
         { "applyObjectProps",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ObjectProps props;
                 props.opacity = 50;
                 return d.applyObjectProps(some(f.shape), props);
             } },
         { "clearObjectOverrides",
-            [](Document& d, const Fixture& f) { return d.clearObjectOverrides(some(f.shape2)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.clearObjectOverrides(some(f.shape2)); } },
         { "editObject",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.editObject(f.shape, QStringLiteral("Edit"), [](PageObject& o) {
                     o.name = QStringLiteral("Edited");
                     return true;
                 });
             } },
         { "transformObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.transformObjects(some(f.shape), QTransform().rotate(10));
             } },
         { "moveObjects",
-            [](Document& d, const Fixture& f) { return d.moveObjects(some(f.shape), QPointF(5, 5)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.moveObjects(some(f.shape), QPointF(5, 5)); } },
         { "setTransform",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setTransform(f.shape, QTransform::fromTranslate(1, 2));
             } },
         { "resizeObject",
-            [](Document& d, const Fixture& f) { return d.resizeObject(f.shape, QRectF(0, 0, 40, 40)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.resizeObject(f.shape, QRectF(0, 0, 40, 40)); } },
         { "convertShape",
-            [](Document& d, const Fixture& f) { return d.convertShape(f.shape, ShapeKind::ellipse, 6, 0); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.convertShape(f.shape, ShapeKind::ellipse, 6, 0); } },
         { "editPath",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 Subpath path;
                 path.points = { PathPoint { { 0, 0 }, { 0, 0 }, { 0, 0 } },
                     PathPoint { { 30, 10 }, { 30, 10 }, { 30, 10 } } };
                 return d.editPath(f.shape, { path });
             } },
         { "arrangeObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.arrangeObjects(some(f.shape), ArrangeMode::sendToBack);
             } },
         { "alignObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.alignObjects({ f.shape, f.shape2 }, AlignMode::right, AlignTo::selection, kNoId);
             } },
         { "distributeObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.distributeObjects(
                     { f.shape, f.shape2, f.pathObject }, DistributeMode::left, AlignTo::page, 30.0);
             } },
 
         // Text and formatting.
         { "replaceText",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.replaceText(f.story, 0, 1, QStringLiteral("J"), false, std::nullopt);
             } },
         { "insertText",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.insertText(f.story, 0, QStringLiteral("Oh "), false, std::nullopt);
             } },
-        { "deleteText", [](Document& d, const Fixture& f) { return d.deleteText(f.story, 0, 1, false); } },
+        { "deleteText", [](Document& d, const ReadOnlyFixture& f) { return d.deleteText(f.story, 0, 1, false); } },
         { "insertParagraph",
-            [](Document& d, const Fixture& f) { return d.insertParagraph(f.story, 0, false); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.insertParagraph(f.story, 0, false); } },
         { "applyCharProps",
-            [](Document& d, const Fixture& f) { return d.applyCharProps(f.story, 0, 5, sized(24)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.applyCharProps(f.story, 0, 5, sized(24)); } },
         { "clearCharProps",
-            [](Document& d, const Fixture& f) { return d.clearCharProps(f.story, 0, 5, sized(0)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.clearCharProps(f.story, 0, 5, sized(0)); } },
         { "applyParaProps",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ParaProps props;
                 props.spaceBefore = 12;
                 return d.applyParaProps(f.story, 0, 1, props);
             } },
         { "clearParaProps",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ParaProps props;
                 props.spaceBefore = 0;
                 return d.clearParaProps(f.story, 0, 1, props);
             } },
         { "applyCharacterStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.applyCharacterStyle(f.story, 0, 5, f.characterStyle, false);
             } },
         { "applyParagraphStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.applyParagraphStyle(f.story, 0, 1, f.paragraphStyle, ClearOverrides::none);
             } },
         { "clearOverrides",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.clearOverrides(f.story, 0, 5, ClearOverrides::all);
             } },
         { "setHyperlink",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setHyperlink(f.story, 6, 5, QStringLiteral("https://example.com"));
             } },
-        { "removeHyperlink", [](Document& d, const Fixture& f) { return d.removeHyperlink(f.story, 0, 5); } },
+        { "removeHyperlink", [](Document& d, const ReadOnlyFixture& f) { return d.removeHyperlink(f.story, 0, 5); } },
 
         // Frames, threads, images, anchored items and paths.
-        { "threadFrames", [](Document& d, const Fixture& f) { return d.threadFrames(f.frame3, f.frame4); } },
-        { "unthreadFrame", [](Document& d, const Fixture& f) { return d.unthreadFrame(f.frame2); } },
-        { "removeFromThread", [](Document& d, const Fixture& f) { return d.removeFromThread(f.frame3); } },
+        { "threadFrames", [](Document& d, const ReadOnlyFixture& f) { return d.threadFrames(f.frame3, f.frame4); } },
+        { "unthreadFrame", [](Document& d, const ReadOnlyFixture& f) { return d.unthreadFrame(f.frame2); } },
+        { "removeFromThread", [](Document& d, const ReadOnlyFixture& f) { return d.removeFromThread(f.frame3); } },
         { "placeImage",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ImageLink link;
                 link.absolutePath = QStringLiteral("/nowhere/other.png");
                 return d.placeImage(f.graphic, link, QSizeF(80, 40), QSize(80, 40));
             } },
-        { "clearImage", [](Document& d, const Fixture& f) { return d.clearImage(f.graphic); } },
+        { "clearImage", [](Document& d, const ReadOnlyFixture& f) { return d.clearImage(f.graphic); } },
         { "fitContent",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.fitContent(f.graphic, FittingMode::contentToFrame);
             } },
         { "setFittingOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 FittingOptions options;
                 options.autoFit = true;
                 options.mode = FittingMode::proportional;
                 return d.setFittingOptions(f.graphic, options);
             } },
         { "transformContent",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.transformContent(f.graphic, QPointF(3, 4), 2, 2, 0);
             } },
         { "embedLink",
-            [](Document& d, const Fixture& f) { return d.embedLink(f.graphic, QByteArray("image bytes")); } },
-        { "unembedLink", [](Document& d, const Fixture& f) { return d.unembedLink(f.embedded); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.embedLink(f.graphic, QByteArray("image bytes")); } },
+        { "unembedLink", [](Document& d, const ReadOnlyFixture& f) { return d.unembedLink(f.embedded); } },
         { "updateLink",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ImageLink link = d.data()->object(f.graphic)->image.link;
                 link.fileSize = 1234;
                 return d.updateLink(f.graphic, link);
             } },
         { "setDisplayPerformance",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setDisplayPerformance(some(f.graphic), ImageDisplay::high);
             } },
         { "pasteInto",
-            [](Document& d, const Fixture& f) { return acted(d.pasteInto(f.graphic, f.objects)); } },
-        { "extractContent", [](Document& d, const Fixture& f) { return acted(d.extractContent(f.holder)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.pasteInto(f.graphic, f.objects)); } },
+        { "extractContent", [](Document& d, const ReadOnlyFixture& f) { return acted(d.extractContent(f.holder)); } },
         { "insertFootnote",
-            [](Document& d, const Fixture& f) { return acted(d.insertFootnote(f.story, 2)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.insertFootnote(f.story, 2)); } },
         { "insertInlineObject",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(
                     d.insertInlineObject(f.story, 2, makeRectObject(ObjectKind::shape, QRectF(0, 0, 5, 5))));
             } },
         { "setInlineObjectOptions",
-            [](Document& d, const Fixture& f) { return d.setInlineObjectOptions(f.inlineObject, 3); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.setInlineObjectOptions(f.inlineObject, 3); } },
         { "insertTable",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(d.insertTable(f.story, 2, makeTable(1, 1, 50)));
             } },
         { "insertNewTable",
-            [](Document& d, const Fixture& f) { return acted(d.insertNewTable(f.story, 2, 1, 1, 50)); } },
-        { "setTextPath", [](Document& d, const Fixture& f) { return acted(d.setTextPath(f.shape)); } },
+            [](Document& d, const ReadOnlyFixture& f) { return acted(d.insertNewTable(f.story, 2, 1, 1, 50)); } },
+        { "setTextPath", [](Document& d, const ReadOnlyFixture& f) { return acted(d.setTextPath(f.shape)); } },
         { "setTextPathOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 TextPathOptions options = d.data()->object(f.pathObject)->textPath;
                 options.flip = true;
                 return d.setTextPathOptions(f.pathObject, options);
             } },
         { "convertListToText",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.convertListToText(f.story, 0, 0, { QStringLiteral("1.") });
             } },
 
         // Tables.
-        { "insertRows", [](Document& d, const Fixture& f) { return d.insertRows(f.table, 0, 1); } },
-        { "insertColumns", [](Document& d, const Fixture& f) { return d.insertColumns(f.table, 0, 1); } },
-        { "deleteRows", [](Document& d, const Fixture& f) { return d.deleteRows(f.table, 0, 1); } },
-        { "deleteColumns", [](Document& d, const Fixture& f) { return d.deleteColumns(f.table, 0, 1); } },
-        { "mergeCells", [](Document& d, const Fixture& f) { return d.mergeCells(f.table, 0, 0, 1, 1); } },
-        { "unmergeCells", [](Document& d, const Fixture& f) { return d.unmergeCells(f.mergedTable, 0, 0); } },
-        { "splitCell", [](Document& d, const Fixture& f) { return d.splitCell(f.table, 0, 0, true); } },
+        { "insertRows", [](Document& d, const ReadOnlyFixture& f) { return d.insertRows(f.table, 0, 1); } },
+        { "insertColumns", [](Document& d, const ReadOnlyFixture& f) { return d.insertColumns(f.table, 0, 1); } },
+        { "deleteRows", [](Document& d, const ReadOnlyFixture& f) { return d.deleteRows(f.table, 0, 1); } },
+        { "deleteColumns", [](Document& d, const ReadOnlyFixture& f) { return d.deleteColumns(f.table, 0, 1); } },
+        { "mergeCells", [](Document& d, const ReadOnlyFixture& f) { return d.mergeCells(f.table, 0, 0, 1, 1); } },
+        { "unmergeCells", [](Document& d, const ReadOnlyFixture& f) { return d.unmergeCells(f.mergedTable, 0, 0); } },
+        { "splitCell", [](Document& d, const ReadOnlyFixture& f) { return d.splitCell(f.table, 0, 0, true); } },
         { "setCellOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 CellOptions options;
                 options.rotation = 90;
                 return d.setCellOptions(f.table, 0, 0, 1, 1, options);
             } },
         { "setColumnWidth",
-            [](Document& d, const Fixture& f) { return d.setColumnWidth(f.table, 0, 1, 70); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.setColumnWidth(f.table, 0, 1, 70); } },
         { "setRowHeight",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.setRowHeight(f.table, 0, 1, RowHeightMode::exactly, 30);
             } },
         { "setTableOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 TableOptions options;
                 options.headerRows = 1;
                 return d.setTableOptions(f.table, options);
             } },
         { "convertTableToText",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.convertTableToText(f.table, QStringLiteral("\t"));
             } },
         { "convertTextToTable",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(d.convertTextToTable(f.story, 0, 5, QStringLiteral(" ")));
             } },
-        { "deleteTable", [](Document& d, const Fixture& f) { return d.deleteTable(f.table); } },
+        { "deleteTable", [](Document& d, const ReadOnlyFixture& f) { return d.deleteTable(f.table); } },
 
         // Styles and swatches.
         { "addCharacterStyle",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 CharacterStyle style;
                 style.name = QStringLiteral("Italic");
                 return acted(d.addCharacterStyle(style));
             } },
         { "addParagraphStyle",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 ParagraphStyle style;
                 style.name = QStringLiteral("Heading");
                 return acted(d.addParagraphStyle(style));
             } },
         { "addObjectStyle",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 ObjectStyle style;
                 style.name = QStringLiteral("Framed");
                 return acted(d.addObjectStyle(style));
             } },
         { "setCharacterStyleOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 CharacterStyle style = *d.data()->characterStyle(f.characterStyle);
                 style.props = sized(30);
                 return d.setCharacterStyleOptions(style);
             } },
         { "setParagraphStyleOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ParagraphStyle style = *d.data()->paragraphStyle(f.paragraphStyle);
                 style.chars = sized(30);
                 return d.setParagraphStyleOptions(style);
             } },
         { "setObjectStyleOptions",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 ObjectStyle style = *d.data()->objectStyle(f.objectStyle);
                 style.props.opacity = 40;
                 return d.setObjectStyleOptions(style);
             } },
         { "moveCharacterStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.moveCharacterStyle(f.characterStyle, d.data()->characterStyles.constFirst().id);
             } },
         { "moveParagraphStyle",
-            [](Document& d, const Fixture& f) { return d.moveParagraphStyle(f.paragraphStyle, kNoId); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.moveParagraphStyle(f.paragraphStyle, kNoId); } },
         { "moveObjectStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.moveObjectStyle(f.objectStyle, d.data()->objectStyles.at(1).id);
             } },
         { "redefineCharacterStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.redefineCharacterStyle(f.characterStyle, f.story, 1);
             } },
         { "redefineParagraphStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.redefineParagraphStyle(f.paragraphStyle, f.story, 1);
             } },
         { "redefineObjectStyle",
-            [](Document& d, const Fixture& f) { return d.redefineObjectStyle(f.objectStyle, f.shape2); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.redefineObjectStyle(f.objectStyle, f.shape2); } },
         { "deleteCharacterStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.deleteCharacterStyle(f.characterStyle, kNoId, true);
             } },
         { "deleteParagraphStyle",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.deleteParagraphStyle(f.paragraphStyle, kBasicParagraphStyle, true);
             } },
         { "deleteObjectStyle",
-            [](Document& d, const Fixture& f) { return d.deleteObjectStyle(f.objectStyle, kNoId, true); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.deleteObjectStyle(f.objectStyle, kNoId, true); } },
         { "addSwatch",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 Swatch swatch;
                 swatch.name = QStringLiteral("Blue");
                 swatch.color = cmyk(100, 50, 0, 0);
                 return acted(d.addSwatch(swatch));
             } },
         { "setSwatch",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 Swatch swatch = *d.data()->swatch(f.swatch);
                 swatch.name = QStringLiteral("Crimson");
                 return d.setSwatch(swatch);
             } },
         { "deleteSwatch",
-            [](Document& d, const Fixture& f) { return d.deleteSwatch(f.swatch, kBlackSwatch); } },
-        { "moveSwatch", [](Document& d, const Fixture& f) { return d.moveSwatch(f.swatch, 4); } },
+            [](Document& d, const ReadOnlyFixture& f) { return d.deleteSwatch(f.swatch, kBlackSwatch); } },
+        { "moveSwatch", [](Document& d, const ReadOnlyFixture& f) { return d.moveSwatch(f.swatch, 4); } },
         { "loadStyles",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 DocumentData source(NewDocumentOptions {});
                 CharacterStyle style;
                 style.id = source.nextId++;
@@ -577,7 +577,7 @@ QList<Case> everyOperation()
                 return d.loadStyles(source, options);
             } },
         { "loadSwatches",
-            [](Document& d, const Fixture&) {
+            [](Document& d, const ReadOnlyFixture&) {
                 Swatch swatch;
                 swatch.name = QStringLiteral("Loaded");
                 swatch.color = cmyk(0, 0, 100, 0);
@@ -586,22 +586,22 @@ QList<Case> everyOperation()
 
         // Copy and paste.
         { "pasteObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 PastePlacement placement;
                 placement.page = f.page;
                 return acted(d.pasteObjects(f.objects, placement));
             } },
-        { "pasteText", [](Document& d, const Fixture& f) { return d.pasteText(f.story, 0, f.text) > 0; } },
+        { "pasteText", [](Document& d, const ReadOnlyFixture& f) { return d.pasteText(f.story, 0, f.text) > 0; } },
         { "duplicateObjects",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(d.duplicateObjects(some(f.shape), QPointF(5, 5)));
             } },
         { "stepAndRepeat",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return acted(d.stepAndRepeat(some(f.shape), 2, QPointF(5, 5)));
             } },
         { "replaceStoryText",
-            [](Document& d, const Fixture& f) {
+            [](Document& d, const ReadOnlyFixture& f) {
                 return d.replaceStoryText(d.data()->object(f.frame4)->story, f.text);
             } },
     };
@@ -613,13 +613,13 @@ QList<Case> everyOperation()
 // read-only message (not a message left from before), changing nothing.
 TEST(ReadOnly, EveryOperationIsRefused)
 {
-    for (const Case& c : everyOperation()) {
+    for (const ReadOnlyCase& c : everyOperation()) {
         SCOPED_TRACE(c.name);
         {
-            Fixture writable;
+            ReadOnlyFixture writable;
             EXPECT_TRUE(c.run(*writable.doc, writable)) << writable.doc->lastError().toStdString();
         }
-        Fixture fixture;
+        ReadOnlyFixture fixture;
         Document& doc = *fixture.doc;
         doc.setReadOnly(true);
         doc.privateData()->lastError = QStringLiteral("A message of an earlier operation.");
