@@ -1,9 +1,10 @@
 #include "render/page/ItemPainter_p.h"
 
 #include "model/snapshot/DocumentData.h"
-#include "text/layout/FrameLayout.h"
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
 #include "text/paint/GlyphPainter.h"
+#include "text/query/StoryQueries.h"
 
 #include <QPainter>
 
@@ -75,7 +76,7 @@ void notePendingText(const Context& ctx, const model::PageObject& object)
     const core::Id story = storyOf(object);
     if (story == core::kNoId || object.anchorStory != core::kNoId)
         return;
-    if (ctx.layout->isComposed(ctx.doc->rootStory(story)))
+    if (text::isComposed(*ctx.layout, ctx.doc->rootStory(story)))
         return;
     ctx.result->textsPending += 1;
     ctx.result->markIncomplete(object.id);
@@ -125,7 +126,7 @@ void paintText(const Context& ctx, QPainter& painter, const model::PageObject& o
         paintItem(ctx, p, anchored->id, itemTransform, masterPage, depth + 1);
     };
     hooks.lineFilter = ctx.options->textFilter;
-    ctx.layout->paintFrame(painter, key, hooks);
+    text::paintFrame(*ctx.layout, painter, key, hooks);
 }
 
 } // namespace qv::render::detail

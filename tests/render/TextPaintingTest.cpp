@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "model/CharProps.h"
-#include "text/layout/FrameLayout.h"
+#include "text/results/FrameLayout.h"
 
 #include <gtest/gtest.h>
 
