@@ -2,6 +2,7 @@
 
 // Profiles made at test time with Little CMS, so no test depends on the profiles a machine has.
 
+#include "color/ColorEngine.h"
 #include "color/Profile.h"
 #include "color/Profile_p.h"
 
@@ -108,6 +109,14 @@ inline color::Profile testCmykProfile()
 {
     static const color::Profile profile = color::Profile::fromData(testCmykProfileBytes());
     return profile;
+}
+
+/// A colour engine with default settings except its CMYK profile.
+inline color::ColorEngine engineWithCmyk(const color::Profile& cmyk)
+{
+    color::ColorEngine::Settings settings = color::ColorEngine().settings();
+    settings.cmyk = cmyk;
+    return color::ColorEngine(settings);
 }
 
 } // namespace qv::test

@@ -18,14 +18,9 @@ using qv::color::Profile;
 using qv::core::ColorSpace;
 using qv::core::ColorValue;
 
-namespace {
+using qv::test::engineWithCmyk;
 
-ColorEngine engineWithCmyk(const Profile& cmyk)
-{
-    ColorEngine::Settings settings = ColorEngine().settings();
-    settings.cmyk = cmyk;
-    return ColorEngine(settings);
-}
+namespace {
 
 const Profile& otherCmykProfile()
 {

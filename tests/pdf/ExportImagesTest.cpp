@@ -19,14 +19,9 @@ using namespace qv::io::pdf;
 using qv::color::ColorEngine;
 using qv::color::Profile;
 
-namespace {
+using qv::test::engineWithCmyk;
 
-ColorEngine engineWithCmyk(const Profile& cmyk)
-{
-    ColorEngine::Settings settings = ColorEngine().settings();
-    settings.cmyk = cmyk;
-    return ColorEngine(settings);
-}
+namespace {
 
 ExportState makeState(PdfExportOptions options = {})
 {

@@ -17,6 +17,8 @@ using namespace qv::io;
 using qv::color::ColorEngine;
 using qv::color::Profile;
 
+using qv::test::engineWithCmyk;
+
 namespace {
 
 /// The test CMYK profile claiming ICC version 4 in its header.
@@ -26,13 +28,6 @@ QByteArray version4CmykBytes()
     bytes[8] = 4;
     bytes[9] = 0x20;
     return bytes;
-}
-
-ColorEngine engineWithCmyk(const Profile& cmyk)
-{
-    ColorEngine::Settings settings = ColorEngine().settings();
-    settings.cmyk = cmyk;
-    return ColorEngine(settings);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -2,7 +2,7 @@
 
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "text/layout/LayoutSnapshot.h"
+#include "text/results/LayoutSnapshot.h"
 #include "text/query/CaretGeometry.h"
 
 #include <QHash>
@@ -59,7 +59,7 @@ void collectStoryCandidates(const model::DocumentData& document, const text::Lay
         const auto level = levels.levelOfStyle.constFind(paragraph.attr->style);
         if (level == levels.levelOfStyle.cend())
             continue;
-        const text::CaretGeometry caret = layout.locate({ storyId, paragraph.start }, false);
+        const text::CaretGeometry caret = text::locate(layout, { storyId, paragraph.start }, false);
         if (!caret.found || caret.overset)
             continue;
         const int pageIndex = document.pageIndex(caret.page);
