@@ -238,27 +238,30 @@ TEST(PagePaintingTest, ExclusionAppliesToTopLevelItemsOnly)
     EXPECT_EQ(result.itemsPainted, 1);
 }
 
-TEST(PagePaintingTest, GroupsArePaintedDownTo64Levels)
+TEST(PagePaintingTest, GroupsArePaintedDownToTheDeepestNestingEditsMake)
 {
     PageDocument fixture;
-    // 65 groups, each of the one before and a box of its own: the first group's two boxes lie at
-    // depth 65, the second group's box at depth 64.
+    // Groups, each of the one before and a box of its own, until grouping refuses to nest deeper:
+    // every box is painted, down to the deepest level an edit (or a file) can make.
     Id outer = fixture.addBox(QRectF(10, 10, 20, 20));
     QList<Id> boxes { outer };
-    for (int level = 0; level < 65; ++level) {
-        boxes.append(fixture.addBox(QRectF(40 + level, 10, 1, 20)));
-        outer = fixture.doc->groupObjects({ outer, boxes.constLast() });
-        ASSERT_NE(outer, 0) << level;
+    for (int level = 0; level < 70; ++level) {
+        const Id box = fixture.addBox(QRectF(40 + level, 10, 1, 20));
+        const Id group = fixture.doc->groupObjects({ outer, box });
+        boxes.append(box);
+        if (group == 0)
+            break;
+        outer = group;
     }
+    ASSERT_GE(boxes.size(), 60);
+    ASSERT_LT(boxes.size(), 70) << "grouping must refuse to nest without bound";
     test::RecordingResolver resolver;
     PaintOptions options;
     options.resolver = &resolver;
     fixture.paint(options);
     const QList<Id> filled = resolver.objectsAskedFor(render::ColorUse::fill);
-    EXPECT_FALSE(filled.contains(boxes.at(0)));
-    EXPECT_FALSE(filled.contains(boxes.at(1)));
-    EXPECT_TRUE(filled.contains(boxes.at(2)));
-    EXPECT_EQ(filled.size(), 64);
+    for (const Id box : boxes)
+        EXPECT_TRUE(filled.contains(box)) << box;
 }
 
 TEST(PagePaintingTest, ImagesComeFromTheCacheAtTheSizeTheyAreDrawn)
