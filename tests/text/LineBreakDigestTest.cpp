@@ -297,17 +297,17 @@ TEST(LineBreakDigest, EveryLineOfTheCorpusStaysTheSame)
         {Group::bench, "bench",
          "a590b1b2fb1d382d54d6eaaaef40fefc0357bd7df13a075cf5fe8789415e48de"},
         {Group::plain, "plain",
-         "43f5c93ad1545d5a1fb52d6507bb7ddfb81ac202e97bfb7d64f2d59047e68c4c"},
+         "3f6f7e1f7fdae6ded26450ddf5537ac69d88488c7843c2930b9c08602ff792de"},
         {Group::tabs, "tabs",
-         "7c894f220b0b654e46b8a05a8725b376abe23b2a563aa3b11414a5704ea5b415"},
+         "c154e31375dfed1023240c31e7a8b32d575c7a5c61b409677ca2d19612a03e1f"},
         {Group::softHyphens, "softHyphens",
-         "06b3b4eb77e23eee8e26509e1aec411aec8069d76dac44faa84b74574e97ade5"},
+         "861a36845157ba9ec6ee5b4a3281dd47e43ee7bb27cf4bc628ba0a9b99c86547"},
         {Group::forcedBreaks, "forcedBreaks",
-         "e61adeed63ad5e7e9fe78aa01e4954e1294010a962bad24e87cb833ab18e4629"},
+         "158537790e761c989ddeaf1fa4e51596d527b353ea0b3f8053730f602c964269"},
         {Group::longWords, "longWords",
-         "547bb1c599d1b2c68dfd8468d81d1c5c3c7dc43ae47ad1b4d840f31038dbe3e9"},
+         "1681e79e9854ac1b83a1f96cfaae3929837c22778ebd26008adde0d7d1bee257"},
         {Group::mixedFormats, "mixedFormats",
-         "be778c230e9901c2e66dd969a00047f60a3f1ec0970b160cf98b33f3783bdab1"},
+         "de5cc01f91f0da04b840c440d2d1002f58d0ceda27a16bdaa1122b18ec102e72"},
     };
     for (const GroupCase& g : groups) {
         SCOPED_TRACE(g.name);

@@ -50,6 +50,32 @@ TEST(LineBreakShaped, HyphenationPointInsideALigatureSplitsIt)
     EXPECT_NEAR(tail.width, fragment.tail.width, 1e-9);
 }
 
+TEST(LineBreakShaped, HyphenLadderNeverMakesAnOverfullLine)
+{
+    // In a narrow column a long word is hyphenated on line after line; where the ladder would
+    // stop the next hyphen, the word part left does not fit, so the hyphen is set all the same.
+    const QString text = u"See antidisestablishmentarianism here."_s;
+    core::CharFormat charFormat = test::charFormat(u"DejaVu Serif"_s);
+    charFormat.fontStyle = u"Book"_s;
+    core::ParaFormat format;
+    const ShapedParagraph p = test::shape(test::request(text, charFormat), format);
+    format.hyphenLadderLimit = 0;
+    const ComposedParagraph unlimited = test::breakInColumn(p, format, 40);
+    format.hyphenLadderLimit = 3;
+    const ComposedParagraph limited = test::breakInColumn(p, format, 40);
+    int hyphenated = 0;
+    for (const ComposedLine& line : limited.lines) {
+        SCOPED_TRACE(text.mid(line.start, line.end - line.start).toStdString());
+        EXPECT_FALSE(line.flags & LineFlag::overfull);
+        EXPECT_LE(line.width, 40 + 1e-9);
+        hyphenated += line.flags & LineFlag::hyphenated ? 1 : 0;
+    }
+    EXPECT_GT(hyphenated, 3);
+    ASSERT_EQ(limited.lines.size(), unlimited.lines.size());
+    for (int i = 0; i < limited.lines.size(); ++i)
+        EXPECT_EQ(limited.lines[i].end, unlimited.lines[i].end);
+}
+
 TEST(LineBreakShaped, JustifiedProseFillsItsMeasure)
 {
     const QString text = u"The licenses for most software and other practical works are designed to take away "

@@ -155,6 +155,33 @@ TEST(TotalFit, HyphenLadderLimitsConsecutiveHyphenatedLines)
     }
 }
 
+TEST(TotalFit, HyphenLadderGivesWayWhereTheLineCouldOnlyBeOverfull)
+{
+    // A column that holds one syllable and its hyphen: every line must end in a hyphen, and the
+    // ladder can only trade one for an overfull line. Both composers set the lines, and count
+    // their demerits, as without a ladder.
+    QString text = u"ab "_s;
+    for (int i = 0; i < 8; ++i)
+        text += i == 0 ? u"cdef"_s : u"\u00ADcdef"_s;
+    const ShapedParagraph p = ParaBuilder().build(text);
+    for (const auto composer : {core::Composer::paragraph, core::Composer::singleLine}) {
+        SCOPED_TRACE(int(composer));
+        core::ParaFormat format = test::plainFormat();
+        format.composer = composer;
+        format.hyphenLadderLimit = 0;
+        const ComposedParagraph unlimited = test::breakInColumn(p, format, 28);
+        for (const int limit : {1, 3}) {
+            SCOPED_TRACE(limit);
+            format.hyphenLadderLimit = limit;
+            const ComposedParagraph limited = test::breakInColumn(p, format, 28);
+            for (const ComposedLine& line : limited.lines)
+                EXPECT_FALSE(line.flags & LineFlag::overfull) << line.start;
+            EXPECT_EQ(lineEnds(limited), lineEnds(unlimited));
+            EXPECT_EQ(limited.demerits, unlimited.demerits);
+        }
+    }
+}
+
 TEST(TotalFit, OverWideWordIsSplitByEmergencyBreaksWithinTheRetryLimit)
 {
     const ShapedParagraph p = ParaBuilder().build(u"ab abcdefghijklmnopqrst cd"_s);

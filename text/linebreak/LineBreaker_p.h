@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace qv::text {
@@ -219,8 +220,19 @@ public:
     /// The break ending each line after `startBreak` up to the paragraph end; may rebuild
     /// `breaks` with emergency breaks and then rewrites `startBreak`.
     QList<int> searchBreaks(int& startBreak, int line, int hyphens);
-    /// The total-fit search.
+    /// The total-fit search. Where it must set an overfull line and the hyphen ladder kept
+    /// lines from fitting, it searches again letting hyphenated lines pass the ladder.
     QList<int> findBreaks(int start, int line, int hyphens);
+    /// The best path of one total-fit search.
+    struct TotalFitPath
+    {
+        QList<int> path;   ///< the break ending each line
+        double demerits = std::numeric_limits<double>::infinity();
+        bool found = false; ///< some path reached the paragraph's end
+    };
+    /// One total-fit search; `overLadder` tries hyphenated lines beyond the ladder's limit too,
+    /// at a cost. `ladderBlocked` tells whether the ladder stopped a line that fitted.
+    TotalFitPath searchTotalFit(int start, int line, int hyphens, bool overLadder, bool& ladderBlocked);
     /// Each line decided by itself.
     QList<int> findBreaksSingleLine(int start, int line, int hyphens);
     /// The single-line composer's break for one line.

@@ -21,6 +21,10 @@ constexpr double kNarrowerTolerance = 0.01;
 /// following line can add to one and not the other (a fitness jump; hyphen costs and the
 /// ladder only weigh on the one with more hyphens): the worse one is never on the best path.
 constexpr double kDominanceGap = kAdjacentFitnessDemerits;
+/// A hyphenated line beyond the ladder's limit, tried only where the ladder may have made a line
+/// overfull: dearer than any paragraph of fitting lines is likely to be, cheaper than an
+/// overfull line.
+constexpr double kOverLadderDemerits = kOverfullDemerits / 2;
 /// Hyphen counts the candidate table holds directly.
 constexpr int kHyphenSlots = 8;
 /// Badness of lines with adjustment ratio 1 and 2 in size, as `score` works it out: lower
@@ -184,10 +188,12 @@ struct LineRoom
 class TotalFitSearch
 {
 public:
-    TotalFitSearch(LineBreaker& owner, SearchScratch& lists, int start, int firstLine, int hyphens)
+    /// With `overLadder`, hyphenated lines beyond the ladder's limit are tried too, at a cost.
+    TotalFitSearch(LineBreaker& owner, SearchScratch& lists, int start, int firstLine, int hyphens,
+                   bool overLadder)
         : breaker(owner), nodes(lists.nodes), active(lists.active), candidates(lists.candidates),
           kept(lists.kept), keyTotals(lists.keyTotals), touched(lists.touched), slotTable(lists.slotTable),
-          rate(owner.scoring()), ladder(owner.format.hyphenLadderLimit)
+          rate(owner.scoring()), ladder(owner.format.hyphenLadderLimit), ladderPassable(overLadder)
     {
         nodes.clear();
         active.clear();
@@ -211,9 +217,9 @@ public:
             addNode(i, c.line, c.hyphens, c.fitness, c.total, c.previous);
     }
 
-    /// The breaks of the best path to break `last` (the end), in text order; false when no
-    /// path reached it.
-    bool bestPath(int last, QList<int>& out) const
+    /// The breaks of the best path to break `last` (the end), in text order, and its demerits;
+    /// false when no path reached it.
+    bool bestPath(int last, QList<int>& out, double& demerits) const
     {
         const ActiveNode* winner = nullptr;
         for (const ActiveNode& node : active) {
@@ -222,12 +228,16 @@ public:
         }
         if (!winner)
             return false;
+        demerits = winner->demerits;
         out.clear();
         for (int n = winner->node; n >= 0 && nodes[n].previous >= 0; n = nodes[n].previous)
             out.append(nodes[n].breakIndex);
         std::reverse(out.begin(), out.end());
         return true;
     }
+
+    /// The ladder stopped a line that fitted.
+    bool ladderBlocked() const { return blocked; }
 
 private:
     /// Appends a node at `breakIndex` and makes it active.
@@ -325,7 +335,11 @@ private:
             if (tightest > room.available + kFitTolerance)
                 noteOverfull(node, tightest - room.available, overfull);
             else if (!(end.ladderStops && node.hyphens >= ladder))
-                tryLine(node, m, room.available, end, scan);
+                tryLine(node, node.demerits, m, room.available, end, scan);
+            else if (ladderPassable)
+                tryLine(node, node.demerits + kOverLadderDemerits, m, room.available, end, scan);
+            else
+                blocked = true;
             if (stays)
                 active[stay++] = node;
         }
@@ -400,20 +414,21 @@ private:
         }
     }
 
-    /// Scores the line from `node` to the break and files it, unless it provably is on no best path.
-    void tryLine(const ActiveNode& node, const LineMeasure& m, double available, const BreakEnd& end,
-                 BreakScan& scan)
+    /// Scores the line from `node`, whose path has cost `prior`, to the break and files it,
+    /// unless it provably is on no best path.
+    void tryLine(const ActiveNode& node, double prior, const LineMeasure& m, double available,
+                 const BreakEnd& end, BreakScan& scan)
     {
         const int lineKey = std::min(scan.uniformAt, node.line + 1);
         const double slack = available - m.natural;
-        if (lineKey == scan.tableKey && node.demerits + end.stiffDemerits > scan.bestPlain + kDominanceGap
-            && tooStiffToMatter(node, m, slack, end, scan))
+        if (lineKey == scan.tableKey && prior + end.stiffDemerits > scan.bestPlain + kDominanceGap
+            && tooStiffToMatter(prior, m, slack, end, scan))
             return;
         const double ratio = rate.ratio(slack, m.stretch, m.shrink, end.lastLine, end.endBreak);
         const LineBreaker::Score sc
             = rate.score(ratio, end.penaltySquared, end.kind, node.fitness, node.hyphens);
         const int hyphenCount = end.hyphenBreak ? node.hyphens + 1 : 0;
-        const double total = sc.demerits + node.demerits;
+        const double total = sc.demerits + prior;
         if (lineKey == scan.tableKey && total > scan.bestPlain + kDominanceGap) {
             // Dominated by the best candidate with the fewest hyphens (see BreakScan): it would be
             // dropped below, so it is not filed. Most lines tried end here.
@@ -429,7 +444,7 @@ private:
     /// True when the line is shrunk to its limit or stretched to a ratio of at least 1 (or of 2)
     /// and such a line's least demerits already make it dominated. The slack shows those ratios
     /// without dividing (see Scoring::ratio).
-    bool tooStiffToMatter(const ActiveNode& node, const LineMeasure& m, double slack, const BreakEnd& end,
+    bool tooStiffToMatter(double prior, const LineMeasure& m, double slack, const BreakEnd& end,
                           const BreakScan& scan) const
     {
         const bool justified = rate.justified;
@@ -443,7 +458,7 @@ private:
         };
         const bool fullyShrunk = justified && slack < 0 && (m.shrink <= kMinAdjustable || slack <= -m.shrink);
         return fullyShrunk || looserThan(1)
-            || (node.demerits + end.looseDemerits > scan.bestPlain + kDominanceGap && looserThan(2));
+            || (prior + end.looseDemerits > scan.bestPlain + kDominanceGap && looserThan(2));
     }
 
     /// Files a candidate, replacing the one with the same line key, fitness and hyphens when it
@@ -552,6 +567,8 @@ private:
     int (&slotTable)[4][kHyphenSlots];
     const LineBreaker::Scoring rate;
     const int ladder;
+    const bool ladderPassable;
+    bool blocked = false;
     LooseRun run;
 };
 
@@ -616,16 +633,39 @@ QList<int> LineBreaker::searchBreaks(int& startBreak, int line, int hyphens)
 
 QList<int> LineBreaker::findBreaks(int start, int firstLine, int hyphens)
 {
+    const bool earlier = overfull;
+    overfull = false;
+    bool ladderBlocked = false;
+    TotalFitPath best = searchTotalFit(start, firstLine, hyphens, false, ladderBlocked);
+    if (overfull && ladderBlocked) {
+        // An overfull line, and lines that fitted but the ladder kept from ending in a hyphen:
+        // search again with those allowed at a cost below an overfull line's.
+        overfull = false;
+        TotalFitPath overLadder = searchTotalFit(start, firstLine, hyphens, true, ladderBlocked);
+        if (overLadder.found && overLadder.demerits < best.demerits)
+            best = std::move(overLadder);
+        else
+            overfull = true;
+    }
+    overfull = overfull || earlier;
+    if (!best.found)
+        return findBreaksSingleLine(start, firstLine, hyphens);
+    return best.path;
+}
+
+LineBreaker::TotalFitPath LineBreaker::searchTotalFit(int start, int firstLine, int hyphens, bool overLadder,
+                                                      bool& ladderBlocked)
+{
     // Working lists kept for the thread's next paragraph: the search runs on every keystroke.
     const ScratchLease lease;
-    TotalFitSearch search(*this, *lease, start, firstLine, hyphens);
+    TotalFitSearch search(*this, *lease, start, firstLine, hyphens, overLadder);
     const int count = int(breaks.size());
     for (int i = start + 1; i < count; ++i)
         search.examineBreak(i);
-    QList<int> path;
-    if (!search.bestPath(count - 1, path))
-        return findBreaksSingleLine(start, firstLine, hyphens);
-    return path;
+    TotalFitPath result;
+    result.found = search.bestPath(count - 1, result.path, result.demerits);
+    ladderBlocked = search.ladderBlocked();
+    return result;
 }
 
 QList<int> LineBreaker::findBreaksSingleLine(int start, int line, int hyphens)
@@ -648,6 +688,7 @@ int LineBreaker::nextBreak(int start, int line, int hyphens)
     const LineSegment g = segmentFor(line);
     const LineStart from = startAfter(start);
     int lastEmergency = -1, lastHyphen = -1, lastNormal = -1, bestScored = -1;
+    int lastBlocked = -1; // a hyphen break the ladder stops: taken only where nothing else fits
     double normalRoom = 0, bestDemerits = 0;
     for (int i = start + 1; i < count; ++i) {
         const BreakPoint& b = breaks[i];
@@ -665,8 +706,10 @@ int LineBreaker::nextBreak(int start, int line, int hyphens)
             continue;
         }
         if (b.kind == BreakKind::hyphen) {
-            if (ladder > 0 && hyphens >= ladder)
+            if (ladder > 0 && hyphens >= ladder) {
+                lastBlocked = i;
                 continue;
+            }
             lastHyphen = i;
         } else {
             lastNormal = i;
@@ -686,6 +729,8 @@ int LineBreaker::nextBreak(int start, int line, int hyphens)
         return lastHyphen > lastNormal && normalRoom > format.hyphenationZone ? lastHyphen : lastNormal;
     if (lastHyphen >= 0)
         return lastHyphen;
+    if (lastBlocked >= 0)
+        return lastBlocked;
     if (lastEmergency >= 0)
         return lastEmergency;
     overfull = true;
