@@ -6,6 +6,7 @@
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordIds.h"
 #include "model/snapshot/RecordLookup.h"
+#include "model/snapshot/RecordRenumbering.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/story/Story.h"
 #include "model/TableGrid.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace qv::model {
 
@@ -55,10 +55,10 @@ void repairChains(QList<Style>& styles)
     }
 }
 
-/// Whether the counter could have handed out `id`; ids at or past its end get fresh ones.
-bool isInCounterRange(Id id)
+/// Whether a file can hold `id` exactly; the reader takes no other, but a snapshot made in memory may.
+bool isStorableId(Id id)
 {
-    return id < qv::core::kMaxExactId;
+    return id <= qv::core::kMaxExactId;
 }
 
 /// Margins of the page given to a master without pages, in points on every side.
@@ -149,10 +149,11 @@ public:
     }
 
 private:
-    /// The counter's next id; once it is at its end, the smallest id no record uses.
+    /// The counter's next id; once it is at its end (it stops short of kMaxExactId, which a record
+    /// may hold), the smallest id no record uses.
     Id takeId()
     {
-        if (isInCounterRange(m_counter))
+        if (m_counter < qv::core::kMaxExactId)
             return m_counter++;
         if (!m_usedIds) {
             m_usedIds.emplace();
@@ -186,66 +187,45 @@ private:
         m_counter = nextFreeId(m_data);
     }
 
-    /// Records whose ids the counter could not have handed out (a file cannot hold them exactly, or
-    /// the counter would pass its end) get fresh ids; references to the old id then name nothing
-    /// and are mended by the later steps.
+    /// Records whose ids a file cannot hold exactly get fresh ids, and every reference to them
+    /// follows. Records of a list sharing such an id all take one fresh id; the duplicate step
+    /// after this one tells them apart.
     void reidentifyOutOfRange()
     {
-        const auto renumber = [this](Id old) {
+        RecordRenumbering renumbering;
+        const auto renumber = [this](QHash<Id, Id>& map, Id old) {
+            if (isStorableId(old) || map.contains(old))
+                return;
             const Id id = takeId();
             warn(QStringLiteral("id %1 was out of range; the record now has id %2")
                      .arg(idText(old), idText(id)));
-            return id;
+            map.insert(old, id);
         };
-        const auto moveMapRecords = [&](auto& map) {
-            for (const Id old : map.sortedKeys()) {
-                if (isInCounterRange(old))
-                    continue;
-                auto copy = *map.value(old);
-                copy.id = renumber(old);
-                map.remove(old);
-                map.insert(copy.id, std::make_shared<const std::remove_cvref_t<decltype(copy)>>(copy));
-            }
+        const auto renumberKeys = [&](QHash<Id, Id>& map, const QList<Id>& ids) {
+            for (const Id id : ids)
+                renumber(map, id);
         };
-        moveMapRecords(m_data.objects);
-        moveMapRecords(m_data.stories);
-        moveMapRecords(m_data.tables);
-
-        const auto renumberList = [&](auto& list) {
-            for (auto& record : list) {
-                if (!isInCounterRange(record.id))
-                    record.id = renumber(record.id);
-            }
+        const auto renumberList = [&](QHash<Id, Id>& map, const auto& list) {
+            for (const auto& record : list)
+                renumber(map, record.id);
         };
-        renumberList(m_data.pages);
-        for (Master& master : m_data.masters) {
-            if (!isInCounterRange(master.id))
-                master.id = renumber(master.id);
-            renumberList(master.pages);
+        renumberKeys(renumbering.objects, m_data.objects.sortedKeys());
+        renumberKeys(renumbering.stories, m_data.stories.sortedKeys());
+        renumberKeys(renumbering.tables, m_data.tables.sortedKeys());
+        renumberList(renumbering.pages, m_data.pages);
+        for (const Master& master : std::as_const(m_data.masters)) {
+            renumber(renumbering.masters, master.id);
+            renumberList(renumbering.pages, master.pages);
         }
-        renumberList(m_data.layers);
-        renumberList(m_data.guides);
-        renumberList(m_data.swatches);
-        renumberList(m_data.paragraphStyles);
-        renumberList(m_data.characterStyles);
-        renumberList(m_data.objectStyles);
-        renumberList(m_data.settings.tocs);
-
-        const QList<Id> embeddedIds = m_data.embedded.keys();
-        for (const Id old : embeddedIds) {
-            if (isInCounterRange(old))
-                continue;
-            const Id id = renumber(old);
-            m_data.embedded.insert(id, m_data.embedded.take(old));
-            for (const Id objectId : m_data.objectIds()) {
-                const ImageLink& link = m_data.object(objectId)->image.link;
-                if (link.embedded && link.embeddedId == old) {
-                    PageObject object = *m_data.object(objectId);
-                    object.image.link.embeddedId = id;
-                    replaceObject(object);
-                }
-            }
-        }
+        renumberList(renumbering.layers, m_data.layers);
+        renumberList(renumbering.guides, m_data.guides);
+        renumberList(renumbering.swatches, m_data.swatches);
+        renumberList(renumbering.paragraphStyles, m_data.paragraphStyles);
+        renumberList(renumbering.characterStyles, m_data.characterStyles);
+        renumberList(renumbering.objectStyles, m_data.objectStyles);
+        renumberList(renumbering.tocs, m_data.settings.tocs);
+        renumberKeys(renumbering.embedded, m_data.embedded.keys());
+        renumberRecords(m_data, renumbering);
     }
 
     /// A second record of the same kind under an id gets a fresh id, so each lookup finds one record.
@@ -579,6 +559,7 @@ private:
                 return object ? std::optional<Id>(parentOf(*object)) : std::nullopt;
             },
             [this](Id cut) { detachFromParent(cut); });
+        removeEmptiedGroups();
     }
 
     void detachFromParent(Id id)
@@ -587,7 +568,8 @@ private:
         unlinkFromParent(id);
     }
 
-    /// Takes an object out of its group, else out of the frame holding it.
+    /// Takes an object out of its group, else out of the frame holding it. A group left without
+    /// members is noted for removeEmptiedGroups.
     void unlinkFromParent(Id id)
     {
         PageObject object = *m_data.object(id);
@@ -595,12 +577,54 @@ private:
         if (object.group != kNoId) {
             parent.children.removeAll(id);
             object.group = kNoId;
+            if (parent.children.isEmpty())
+                m_emptiedGroups.append(parent.id);
         } else {
             parent.content = kNoId;
             object.container = kNoId;
         }
         replaceObject(parent);
         replaceObject(object);
+    }
+
+    /// The groups the cuts above left without members go, as deleting a group's last member takes
+    /// the group: out of the group holding it (which may go in turn), the frame holding it and
+    /// the overrides naming it as their master item. Its anchor goes in the anchor step.
+    void removeEmptiedGroups()
+    {
+        QSet<Id> removed;
+        while (!m_emptiedGroups.isEmpty()) {
+            const Id id = m_emptiedGroups.takeFirst();
+            const PageObject* found = m_data.object(id);
+            if (!found || !found->children.isEmpty())
+                continue;
+            const PageObject group = *found;
+            warn(QStringLiteral("group %1 was left without members and was removed").arg(idText(id)));
+            m_data.objects.remove(id);
+            removed.insert(id);
+            if (group.group != kNoId) {
+                PageObject parent = *m_data.object(group.group);
+                parent.children.removeAll(id);
+                if (parent.children.isEmpty())
+                    m_emptiedGroups.append(parent.id);
+                replaceObject(parent);
+            }
+            if (group.container != kNoId) {
+                PageObject frame = *m_data.object(group.container);
+                frame.content = kNoId;
+                replaceObject(frame);
+            }
+        }
+        if (removed.isEmpty())
+            return;
+        m_data.invalidateObjectCache();
+        for (const Id id : m_data.objectIds()) {
+            if (!removed.contains(m_data.object(id)->masterItem))
+                continue;
+            PageObject copy = *m_data.object(id);
+            copy.masterItem = kNoId;
+            replaceObject(copy);
+        }
     }
 
     void repairThreads()
@@ -837,6 +861,7 @@ private:
                     ready.append(child);
             }
         }
+        removeEmptiedGroups();
     }
 
     void cutTooDeep(const NestedRecord& nested, const NestingLink& link)
@@ -964,6 +989,7 @@ private:
     DocumentData& m_data;
     const DocumentData m_reference; ///< a new document: source of the built-in records
     Id m_counter = qv::core::kFirstFreeId;
+    QList<Id> m_emptiedGroups; ///< groups a cut left without members, for removeEmptiedGroups
     std::optional<QSet<Id>> m_usedIds; ///< every id in use, gathered once the counter is at its end
     Id m_lowestUnused = qv::core::kFirstFreeId; ///< where the search for an unused id goes on
 };

@@ -13,14 +13,18 @@ bool isUsablePageSize(const QSizeF& size)
     return size.width() > 0 && size.height() > 0;
 }
 
-/// Reads a page's "size": a present key gives an own size, except that a size that is
-/// malformed or not positive is dropped, so the document's page size applies.
+/// The own size a malformed "size" leaves: the page keeps an own size, which no layout uses.
+constexpr QSizeF kMalformedPageSize(-1, -1);
+
+/// Reads a page's "size": a present key gives an own size. A value that is not two numbers gives
+/// the invalid size −1 × −1 with a warning; two numbers that are not a positive size are dropped,
+/// so the document's page size applies.
 void readPageSize(JsonObjectCursor& cursor, std::optional<QSizeF>& target)
 {
     readFieldWith(cursor, "size", [&](const QJsonValue& value) {
         double n[2];
         if (!readNumbers(value, 2, n)) {
-            target.reset();
+            target = kMalformedPageSize;
             return;
         }
         const QSizeF size(n[0], n[1]);

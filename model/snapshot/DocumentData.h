@@ -95,7 +95,7 @@ public:
     QRectF pageRect(qv::core::Id id) const;
     /// 0 single, 1 left, 2 right; 0 when unknown.
     int pageSide(qv::core::Id id) const;
-    /// The page's own size, else the document's page size.
+    /// The page's own size when it is a positive size, else the document's page size.
     QSizeF pageSize(qv::core::Id id) const;
     /// Number of the document page at an index; 0 out of range.
     int pageNumber(int pageIndex) const;

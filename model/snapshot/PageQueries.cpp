@@ -16,7 +16,9 @@ constexpr int kMaxChainLength = 64;
 
 QSizeF ownPageSize(const Page& page, const DocumentSettings& settings)
 {
-    return page.size ? *page.size : settings.pageSize;
+    // A malformed size read from a file (−1 × −1) is kept on the page but lays out nothing.
+    const bool usable = page.size && page.size->width() > 0 && page.size->height() > 0;
+    return usable ? *page.size : settings.pageSize;
 }
 
 /// The number after `n`; a damaged start number at the top of the range stays there.

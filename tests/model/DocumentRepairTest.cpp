@@ -2,7 +2,9 @@
 #include "model/format/DocumentRepair.h"
 #include "model/format/JsonEncoding.h"
 #include "model/snapshot/NewDocument.h"
+#include "model/snapshot/RecordIds.h"
 #include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
 #include "model/TableGrid.h"
 
 #include <gtest/gtest.h>
@@ -265,26 +267,23 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
                 EXPECT_EQ(d.data.object(kMaxExactId + 10), nullptr);
                 EXPECT_EQ(d.data.nextId, Id(901));
             } },
-        { "an id at the bound is re-numbered: the counter would pass it",
-            [](Damaged& d) {
-                d.add(899);
-                d.add(kMaxExactId);
-            },
-            { QStringLiteral("id %1 was out of range; the record now has id 900").arg(kMaxExactId) },
+        { "an id at the bound is kept, and so is what names it",
+            [](Damaged& d) { d.addFrameWithStory(900, kMaxExactId); }, {},
             [](const Damaged& d) {
-                EXPECT_NE(d.data.object(900), nullptr);
+                EXPECT_EQ(d.data.object(900)->story, kMaxExactId);
+                EXPECT_EQ(d.story(kMaxExactId).frames, QList<Id> { 900 });
                 EXPECT_EQ(d.data.nextId, Id(901));
             } },
         { "with the counter at its end, fresh ids fill the lowest unused ids",
             [](Damaged& d) {
                 d.add(kMaxExactId - 1);
-                d.add(kMaxExactId);
-                d.addStory(kMaxExactId);
+                d.add(kMaxExactId + 1);
+                d.addStory(kMaxExactId + 1);
             },
             { QStringLiteral("id %1 was out of range; the record now has id %2")
-                    .arg(QString::number(kMaxExactId), QString::number(Damaged().data.nextId)),
+                    .arg(QString::number(kMaxExactId + 1), QString::number(Damaged().data.nextId)),
                 QStringLiteral("id %1 was out of range; the record now has id %2")
-                    .arg(QString::number(kMaxExactId), QString::number(Damaged().data.nextId + 1)) },
+                    .arg(QString::number(kMaxExactId + 1), QString::number(Damaged().data.nextId + 1)) },
             [](const Damaged& d) {
                 const Id first = Damaged().data.nextId; // the lowest id a new document leaves free
                 EXPECT_NE(d.data.object(first), nullptr);
@@ -329,12 +328,10 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
                 b.children = { 900 };
                 b.group = 900;
             },
-            { QStringLiteral("object 900 was part of a cycle of groups or frames") },
-            [](const Damaged& d) {
-                EXPECT_EQ(d.data.object(900)->group, kNoId);
-                EXPECT_TRUE(d.data.object(901)->children.isEmpty());
-                EXPECT_EQ(d.data.object(901)->group, Id(900));
-            } },
+            { QStringLiteral("object 900 was part of a cycle of groups or frames"),
+                QStringLiteral("group 901 was left without members and was removed"),
+                QStringLiteral("group 900 was left without members and was removed") },
+            [](const Damaged& d) { EXPECT_TRUE(d.data.objects.isEmpty()); } },
         { "two frames holding each other as content",
             [](Damaged& d) {
                 PageObject& a = d.add(900, ObjectKind::graphicFrame);
@@ -480,6 +477,97 @@ TEST(DocumentRepair, UnsafeSnapshotsAreMended)
     }
 }
 
+// A record only a snapshot made in memory can hold (a file holds ids up to 2^53 - 1) gets a fresh
+// id, and everything that named it follows: nothing is lost to a dangling reference.
+TEST(DocumentRepair, RenumberedRecordsKeepWhatNamesThem)
+{
+    const Id past = kMaxExactId + 1;
+    Damaged d;
+    Master master;
+    master.id = past + 1;
+    master.pages = { Page() };
+    master.pages[0].id = past + 2;
+    d.data.masters.append(master);
+    d.data.pages[0].id = d.page = past + 3;
+    d.data.pages[0].master = master.id;
+    d.data.layers[0].id = d.layer = past + 4;
+    Guide guide;
+    guide.id = past + 5;
+    guide.page = d.page;
+    guide.layer = d.layer;
+    d.data.guides.append(guide);
+    Swatch teal;
+    teal.id = past + 6;
+    teal.name = QStringLiteral("Teal");
+    d.data.swatches.append(teal);
+    ParagraphStyle body;
+    body.id = past + 7;
+    body.name = QStringLiteral("Body");
+    d.data.paragraphStyles.append(body);
+
+    // A group of a text frame and a filled shape; the frame's story anchors an inline shape, a
+    // table and a footnote.
+    d.add(past + 10, ObjectKind::group).children = { past + 11, past + 12 };
+    d.addFrameWithStory(past + 11, past + 20);
+    d.edit(past + 11).group = past + 10;
+    PageObject& shape = d.add(past + 12);
+    shape.group = past + 10;
+    shape.props.fill = Paint { teal.id };
+    PageObject& inlined = d.add(past + 13);
+    inlined.anchorStory = past + 20;
+    inlined.page = kNoId;
+    d.addTable(past + 30, past + 20, 1, 1, past + 31);
+    d.addStory(past + 21, StoryKind::footnote, past + 20);
+    StoryText text;
+    text.text = QStringLiteral("a\uFFFC\uFFFC\uFFFC\u2029b");
+    text.anchors = { { 1, AnchorKind::inlineObject, past + 13 }, { 2, AnchorKind::table, past + 30 },
+        { 3, AnchorKind::footnote, past + 21 } };
+    text.paraAttrs = { makeParaAttr(body.id, {}) };
+    d.editStory(past + 20).insert(0, text);
+
+    const QStringList warnings = repair(d.data);
+    EXPECT_EQ(warnings.size(), 15) << warnings.join(u'\n').toStdString();
+    for (const QString& warning : warnings)
+        EXPECT_TRUE(warning.contains(QLatin1String("was out of range"))) << warning.toStdString();
+    forEachRecordId(d.data, [](Id id) { EXPECT_LT(id, kMaxExactId); });
+
+    const Id page = d.data.pages.at(0).id;
+    const Id layer = d.data.layers.at(0).id;
+    EXPECT_EQ(d.data.pages.at(0).master, d.data.masters.constLast().id);
+    EXPECT_EQ(d.data.guides.value(0).page, page);
+    EXPECT_EQ(d.data.guides.value(0).layer, layer);
+
+    QList<Id> groups;
+    for (const Id id : d.data.objectIds()) {
+        const PageObject* object = d.data.object(id);
+        EXPECT_EQ(object->layer, layer);
+        if (object->kind == ObjectKind::group)
+            groups.append(id);
+    }
+    ASSERT_EQ(groups.size(), 1);
+    const QList<Id> members = d.data.object(groups[0])->children;
+    ASSERT_EQ(members.size(), 2);
+    for (const Id member : members) {
+        EXPECT_EQ(d.data.object(member)->group, groups[0]);
+        EXPECT_EQ(d.data.object(member)->page, page);
+    }
+    EXPECT_EQ(d.data.object(members[1])->props.fill->swatch, d.data.swatches.constLast().id);
+
+    const PageObject* frame = d.data.object(members[0]);
+    const Story& story = d.story(frame->story);
+    EXPECT_EQ(story.frames, QList<Id> { frame->id });
+    EXPECT_EQ(story.plainText(), text.text);
+    EXPECT_EQ(story.paraAttr(0)->style, d.data.paragraphStyles.constLast().id);
+    const QList<TextAnchor> anchors = story.anchors(0, -1);
+    ASSERT_EQ(anchors.size(), 3);
+    EXPECT_EQ(d.data.object(anchors[0].id)->anchorStory, story.id);
+    const Table* table = d.data.table(anchors[1].id);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->story, story.id);
+    EXPECT_EQ(d.story(table->cells.at(0).story).owner, table->id);
+    EXPECT_EQ(d.story(anchors[2].id).owner, story.id);
+}
+
 TEST(DocumentRepair, OversizedTableGridIsCapped)
 {
     // A few kilobytes of file could otherwise demand ten billion cells.
@@ -544,6 +632,7 @@ TEST(DocumentRepair, NestingBeyondTheLimitIsCut)
         const char* what;
         std::function<void(Damaged&, int levels)> build;
         QString firstCut; ///< the warning of the cut at level 65
+        bool emptiesGroups = false; ///< each cut leaves the groups above it without members
     };
     const Id kTables = 1'000'000;
     const Id kCells = 2'000'000;
@@ -558,7 +647,7 @@ TEST(DocumentRepair, NestingBeyondTheLimitIsCut)
                         object.children = { Id(1000 + level + 1) };
                 }
             },
-            QStringLiteral("object 1065 was nested more than 64 levels deep") },
+            QStringLiteral("object 1065 was nested more than 64 levels deep"), true },
         { "frames holding frames",
             [](Damaged& d, int levels) {
                 for (int level = 1; level <= levels; ++level) {
@@ -621,12 +710,27 @@ TEST(DocumentRepair, NestingBeyondTheLimitIsCut)
                 EXPECT_EQ(warnings.value(0), chain.firstCut);
 
             int deepest = 0;
-            for (const Id id : doc.data.objectIds())
+            for (const Id id : doc.data.objectIds()) {
                 deepest = std::max(deepest, nestingLevel(doc.data, false, id));
+                const PageObject* object = doc.data.object(id);
+                EXPECT_TRUE(object->kind != ObjectKind::group || !object->children.isEmpty()) << id;
+            }
             for (const Id id : doc.data.storyIds())
                 deepest = std::max(deepest, nestingLevel(doc.data, true, id));
-            EXPECT_EQ(deepest, std::min(levels, kMaxNestingDepth));
-            EXPECT_EQ(records(), built) << "a cut removes nothing";
+            if (!chain.emptiesGroups) {
+                EXPECT_EQ(deepest, std::min(levels, kMaxNestingDepth));
+                EXPECT_EQ(records(), built) << "a cut removes nothing";
+                continue;
+            }
+            // Every cut empties the one-member groups up to the cut before it; the groups below
+            // the last cut stay.
+            const int cuts = (levels - 1) / kMaxNestingDepth;
+            EXPECT_EQ(deepest, levels - cuts * kMaxNestingDepth);
+            EXPECT_EQ(records(), built - cuts * kMaxNestingDepth);
+            if (cuts > 0) {
+                EXPECT_TRUE(
+                    warnings.contains(QStringLiteral("group 1064 was left without members and was removed")));
+            }
         }
     }
 }

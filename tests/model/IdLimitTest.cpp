@@ -136,8 +136,8 @@ TEST(IdLimit, TheLastIdIsHandedOutAndSurvivesAReload)
     EXPECT_EQ(reloaded.addLayer({}, -1), kNoId);
 }
 
-// A file whose record sits at the bound once made the counter pass it: new ids then went
-// through the double of the writer as neighbours of each other, and a reload lost records.
+// A record at the bound is a valid record: it keeps its id, new ids stay below it, and a save
+// keeps them all apart.
 TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
 {
     DocumentData file { NewDocumentOptions {} };
@@ -150,16 +150,12 @@ TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
     Document doc;
     LoadReport report;
     ASSERT_TRUE(doc.load(writeDocument(file, {}), &report, {})) << report.message.toStdString();
-    ASSERT_EQ(objectIds(doc).size(), 1);
-    const Id renumbered = objectIds(doc).constFirst();
-    EXPECT_LT(renumbered, kMaxExactId);
-    EXPECT_TRUE(report.warnings.contains(QStringLiteral("id %1 was out of range; the record now has id %2")
-                                             .arg(QString::number(kMaxExactId), QString::number(renumbered))))
-        << report.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(objectIds(doc), QList<Id> { kMaxExactId });
 
     const Id page = doc.data()->pages.constFirst().id;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(doc.addObject(shape(), page, true), kNoId);
+        EXPECT_LT(doc.addObject(shape(), page, true), kMaxExactId);
     ASSERT_EQ(objectIds(doc).size(), 4);
 
     Document reloaded;

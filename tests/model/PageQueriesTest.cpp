@@ -132,6 +132,15 @@ TEST(PageLayoutTest, PagesOfDifferentSizesShareTheTopEdge)
     EXPECT_EQ(placement.side, kPageSideRight);
 }
 
+// A file's malformed "size" leaves the page the own size -1 x -1, which must not lay out.
+TEST(PageLayoutTest, AMalformedOwnSizeLaysOutAtTheDocumentSize)
+{
+    DocumentData data = pagesDocument(1, false);
+    data.pages[0].size = QSizeF(-1, -1);
+    EXPECT_EQ(data.pageSize(100), QSizeF(kWidth, kHeight));
+    EXPECT_EQ(data.pageRect(100), QRectF(0, 0, kWidth, kHeight));
+}
+
 TEST(PageLayoutTest, SectionsNumberAndLabelPages)
 {
     DocumentData data = pagesDocument(5);

@@ -637,7 +637,7 @@ TEST(RecordJsonDamage, WarningsWithPathsAndWhatIsLeft)
                 "pages.2.size: expected a positive size; the document's page size is used" },
             [](const TopLevel& t) {
                 ASSERT_EQ(t.pages.size(), 4);
-                EXPECT_FALSE(t.pages[0].size.has_value());
+                EXPECT_EQ(t.pages[0].size, QSizeF(-1, -1)); // an own size, which no layout uses
                 EXPECT_FALSE(t.pages[1].size.has_value());
                 EXPECT_FALSE(t.pages[2].size.has_value());
                 EXPECT_EQ(t.pages[3].size, QSizeF(300, 400));
