@@ -1,0 +1,185 @@
+#pragma once
+
+// The state of one Word (DOCX) import, shared by the readers of its parts: the package, the
+// result being filled, styles, numbering, theme, notes, and the rules by which WordprocessingML
+// elements and attributes are recognised in a namespace-aware stream reader.
+
+#include "io/textimport/ImportedText.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+class QXmlStreamReader;
+
+namespace qv::io {
+
+class ZipArchive;
+
+/// Most styles one import keeps; further ones are skipped.
+inline constexpr qsizetype kMaxDocxStyles = 50000;
+/// Most relationships read from one part.
+inline constexpr qsizetype kMaxDocxRelationships = 100000;
+/// Most colour-scheme slots of a theme.
+inline constexpr qsizetype kMaxDocxThemeColors = 64;
+/// Most footnotes, and most endnotes, one import keeps.
+inline constexpr qsizetype kMaxDocxNotes = 100000;
+/// Most num and abstractNum definitions kept each.
+inline constexpr qsizetype kMaxDocxNumberings = 50000;
+/// List levels of a numbering definition (0 to 8).
+inline constexpr int kDocxListLevels = 9;
+/// Longest based-on chain followed: deeper chains are damaged or hostile.
+inline constexpr int kMaxDocxStyleChain = 32;
+/// Highest start number of a list level.
+inline constexpr int kMaxDocxListStart = 1000000;
+
+/// A relationship of a package part, keyed by its id.
+struct DocxRelationship
+{
+    QString type; ///< the Type attribute
+    QString target; ///< the Target attribute
+    bool external = false; ///< TargetMode "External" in any letter case
+};
+
+/// What one paragraph properties element (pPr) says.
+struct DocxParaProps
+{
+    ImportedParaFormat format;
+    QString styleId; ///< pStyle; empty when absent
+    int numId = -1; ///< numPr/numId; -1 when absent
+    int ilvl = -1; ///< numPr/ilvl, 0 to 8; -1 when absent
+    bool pageBreakBefore = false;
+};
+
+/// One style of the styles part.
+struct DocxStyle
+{
+    QString id;
+    QString name; ///< display form
+    QString basedOn; ///< style id
+    QString next; ///< style id
+    bool isCharacter = false;
+    bool isParagraph = false;
+    ImportedCharFormat runProps;
+    DocxParaProps paraProps;
+};
+
+/// One level of a numbering definition.
+struct DocxListLevel
+{
+    QString numFmt;
+    int start = 1; ///< 0 to 1,000,000
+    QString lvlText;
+    QString lvlJc;
+    QString suff = QStringLiteral("tab");
+    QString font; ///< font family of the level's run properties
+};
+
+/// Levels of one numbering definition by level number.
+using DocxLevelTable = QHash<int, DocxListLevel>;
+
+/// The paragraph element being read.
+struct ParagraphBuilder
+{
+    ImportedParagraph paragraph;
+    QList<ImportedParagraph>* container = nullptr; ///< the body's, a cell's or a note's paragraphs
+    bool split = false; ///< a break already emitted an earlier piece of this paragraph
+    bool propsApplied = false; ///< style, format and list were given to the paragraph
+};
+
+/// The state of one DOCX import; lives on the stack of the import.
+class DocxPackageReader
+{
+public:
+    DocxPackageReader(const ZipArchive& package, ImportedText& result);
+
+    const ZipArchive& archive;
+    ImportedText& out;
+    QXmlStreamReader* xml = nullptr; ///< reader of the part being read; none between parts
+
+    QHash<QString, DocxStyle> styles;
+    QString defaultParagraphStyleId;
+    ImportedCharFormat defaultRunProps;
+    DocxParaProps defaultParaProps;
+    QSet<QString> usedParagraphStyles;
+    QSet<QString> usedCharacterStyles;
+
+    QHash<int, int> numToAbstract; ///< numId to abstractNumId (-1 when the num names none)
+    QHash<int, DocxLevelTable> abstractLevels; ///< abstractNumId to its levels
+    QHash<int, DocxLevelTable> overrideLevels; ///< numId to its overriding levels
+    QHash<int, QHash<int, int>> startOverrides; ///< numId to level to start
+    QHash<int, std::array<bool, kDocxListLevels>> listCounters; ///< numId: which levels have started
+
+    QString majorFont;
+    QString minorFont;
+    QHash<QString, quint32> themeColors; ///< slot name (dk1, accent1 ...) to 0xRRGGBB
+    QHash<QString, DocxRelationship> relationships; ///< of the part being read
+    QHash<int, QList<ImportedParagraph>> footnotes;
+    QHash<int, QList<ImportedParagraph>> endnotes;
+    bool inNote = false;
+    bool pendingPageBreak = false;
+    bool pendingColumnBreak = false;
+
+    // Recognition of the current element of `xml`.
+
+    /// The first attribute of that local name without a namespace or in WordprocessingML.
+    QString attribute(QStringView name) const;
+    /// Whether the current element is the WordprocessingML element of that local name.
+    bool isWordElement(QStringView name) const;
+    /// Whether the current element is a markup-compatibility block (any namespace).
+    bool isAlternateContent() const;
+
+    // Properties.
+
+    /// The on/off value of the current element: off only for "0", "false" and "off".
+    bool readOnOff() const;
+    /// Reads the children of the current pPr.
+    void readParagraphProps(DocxParaProps& props);
+    /// Reads the children of the current rPr; rStyle and vanish go to the outputs when given.
+    void readRunProps(ImportedCharFormat& format, QString* styleIdOut, bool* hiddenOut);
+    /// A theme colour (0xFFRRGGBB) with its tint and shade (hexadecimal texts) applied.
+    std::optional<quint32> themeColor(const QString& name, const QString& tint, const QString& shade) const;
+    /// Gives the builder's paragraph its style name, format, page break and list fields.
+    void applyParagraphProps(ParagraphBuilder& builder, const DocxParaProps& props);
+    /// One used style with its based-on chain resolved.
+    ImportedStyle importedStyle(const QString& styleId, bool isCharacter) const;
+
+    // Numbering.
+
+    /// Reads a numbering part into the numbering tables; damaged XML ends it silently.
+    void readNumbering(const QByteArray& part);
+    /// Reads the current lvl element into `levels`, under its own ilvl.
+    void readListLevel(DocxLevelTable& levels);
+    /// The level definition that applies to (numId, ilvl), if any.
+    std::optional<DocxListLevel> levelFor(int numId, int ilvl) const;
+    /// 0 no list, 1 bulleted, 2 numbered.
+    int listKind(int numId, int ilvl) const;
+    /// The marker of (numId, ilvl), if a level applies.
+    std::optional<ImportedListFormat> listFormat(int numId, int ilvl) const;
+
+private:
+    void readIndents(ImportedParaFormat& format) const;
+    void readSpacing(ImportedParaFormat& format) const;
+    void readTabs(ImportedParaFormat& format);
+    void readNumberingReference(DocxParaProps& props);
+    void readRunColor(ImportedCharFormat& format);
+    /// The font family an rFonts element chooses: explicit names before theme fonts.
+    QString runFontFamily() const;
+    void readNumberingInstance();
+    void readAbstractNumbering();
+    /// Style ids from `styleId` up its based-on chain, the root first.
+    QList<const DocxStyle*> styleChain(const QString& styleId) const;
+    void startListItem(ImportedParagraph& paragraph, int numId, int level);
+};
+
+/// A decimal integer; 0 for text that is no number.
+int docxInteger(const QString& text);
+/// A length in twips as points; 0 for text that is no number.
+double docxTwips(const QString& text);
+
+} // namespace qv::io
