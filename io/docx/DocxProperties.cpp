@@ -17,7 +17,8 @@ constexpr double kDocxLineUnits = 240;
 /// Font sizes are half-points; larger values are damaged.
 constexpr double kMaxDocxHalfPoints = 20000;
 
-std::optional<int> docxParagraphAlignment(const QString& value)
+/// 0 left, 1 centre, 2 right for the values paragraphs and tab stops share.
+std::optional<int> docxSideAlignment(const QString& value)
 {
     if (value == u"left" || value == u"start")
         return 0;
@@ -25,22 +26,17 @@ std::optional<int> docxParagraphAlignment(const QString& value)
         return 1;
     if (value == u"right" || value == u"end")
         return 2;
-    if (value == u"both" || value == u"distribute")
-        return 3;
     return std::nullopt;
+}
+
+std::optional<int> docxParagraphAlignment(const QString& value)
+{
+    return value == u"both" || value == u"distribute" ? 3 : docxSideAlignment(value);
 }
 
 std::optional<int> docxTabAlignment(const QString& value)
 {
-    if (value == u"left" || value == u"start")
-        return 0;
-    if (value == u"center")
-        return 1;
-    if (value == u"right" || value == u"end")
-        return 2;
-    if (value == u"decimal")
-        return 3;
-    return std::nullopt;
+    return value == u"decimal" ? 3 : docxSideAlignment(value);
 }
 
 QString docxTabLeader(const QString& value)

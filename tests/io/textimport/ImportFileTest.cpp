@@ -2,10 +2,7 @@
 
 #include "io/textimport/TextImportFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "TextImportFixtures.h"
 
 #include <sys/stat.h>
 
@@ -13,19 +10,8 @@ using namespace qv::io;
 
 namespace {
 
-class ImportFileTest : public ::testing::Test
+class ImportFileTest : public qv::test::TextImportFolderTest
 {
-protected:
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

@@ -24,19 +24,8 @@ const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QByteArray kZipStart = QByteArrayLiteral("PK\x03\x04");
 const QByteArray kCompoundStart = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 
-class PlaceTextFile : public ::testing::Test
+class PlaceTextFile : public qv::test::TextImportFolderTest
 {
-protected:
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    QTemporaryDir dir;
 };
 
 } // namespace

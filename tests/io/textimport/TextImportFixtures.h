@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -77,5 +80,22 @@ inline QByteArray fixtureBytes(const QString& name)
     QFile file(sourcePath(QStringLiteral("tests/io/textimport/fixtures/") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+/// A test with a fresh folder to write files into.
+class TextImportFolderTest : public ::testing::Test
+{
+protected:
+    /// Writes `bytes` to the file `name` of the folder and returns its path.
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
 
 } // namespace qv::test
