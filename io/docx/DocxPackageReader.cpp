@@ -2,6 +2,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::io {
@@ -58,6 +59,19 @@ double docxTwips(const QString& text)
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok && std::isfinite(value) ? value / kTwipsPerPoint : 0;
+}
+
+std::optional<quint32> docxHexColor(const QString& text)
+{
+    constexpr qsizetype kHexColorDigits = 6;
+    if (text.size() != kHexColorDigits)
+        return std::nullopt;
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (!std::all_of(text.begin(), text.end(), isHexDigit))
+        return std::nullopt;
+    return text.toUInt(nullptr, 16);
 }
 
 } // namespace qv::io

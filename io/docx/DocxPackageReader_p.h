@@ -149,6 +149,22 @@ public:
     /// One used style with its based-on chain resolved.
     ImportedStyle importedStyle(const QString& styleId, bool isCharacter) const;
 
+    // Package parts.
+
+    /// The relationships part of `partPath`: "word/document.xml" has "word/_rels/document.xml.rels".
+    static QString relationshipsPathFor(const QString& partPath);
+    /// The member a relationship target names, from `baseFolder` (no trailing slash; empty for the
+    /// root); a leading slash starts at the root, and steps above the root are dropped.
+    static QString resolvePartPath(const QString& baseFolder, const QString& target);
+    /// The relationships of a relationships part; empty when it is missing or unreadable.
+    static QHash<QString, DocxRelationship> readRelationships(const ZipArchive& package, const QString& path);
+    /// Reads the theme's Latin major and minor fonts and its colour scheme.
+    void readTheme(const QByteArray& part);
+    /// Reads the document defaults and the styles of a styles part.
+    void readStyles(const QByteArray& part);
+    /// Appends the used styles of one kind, with their parents (and next styles), sorted by id.
+    void emitStyles(bool character);
+
     // Numbering.
 
     /// Reads a numbering part into the numbering tables; damaged XML ends it silently.
@@ -171,6 +187,8 @@ private:
     /// The font family an rFonts element chooses: explicit names before theme fonts.
     QString runFontFamily() const;
     void readNumberingInstance();
+    void readDocDefaults();
+    void readStyle();
     void readAbstractNumbering();
     /// Style ids from `styleId` up its based-on chain, the root first.
     QList<const DocxStyle*> styleChain(const QString& styleId) const;
@@ -181,5 +199,7 @@ private:
 int docxInteger(const QString& text);
 /// A length in twips as points; 0 for text that is no number.
 double docxTwips(const QString& text);
+/// Exactly six hexadecimal digits as 0xRRGGBB.
+std::optional<quint32> docxHexColor(const QString& text);
 
 } // namespace qv::io

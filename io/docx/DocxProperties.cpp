@@ -60,18 +60,6 @@ std::optional<double> docxNumber(const QString& text)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-/// Six hexadecimal digits as 0xRRGGBB.
-std::optional<quint32> docxHexColor(const QString& text)
-{
-    constexpr qsizetype kHexColorDigits = 6;
-    if (text.size() != kHexColorDigits)
-        return std::nullopt;
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 16);
-    const bool allDigits = std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.unicode()); });
-    return ok && allDigits ? std::optional<quint32>(value) : std::nullopt;
-}
-
 /// A tint or shade byte in hexadecimal; nothing when the text is none or above 255.
 std::optional<double> docxColorFactor(const QString& text)
 {
