@@ -196,3 +196,202 @@ void DocxPackageReader::emitStyles(bool character)
 }
 
 } // namespace qv::io
+
+namespace qv::io {
+
+namespace {
+
+/// Largest part of a Word package decompressed.
+constexpr qint64 kMaxDocxMemberBytes = qint64(128) << 20;
+/// Bytes all parts of one import may decompress to together.
+constexpr qint64 kMaxDocxInflatedBytes = qint64(512) << 20;
+
+} // namespace
+
+ImportedText readDocx(const QByteArray& bytes)
+{
+    ImportedText result;
+    result.formatName = QStringLiteral("DOCX");
+    ZipArchive archive(bytes);
+    if (!archive.isOpen) {
+        result.error = QStringLiteral("Not a Word document (%1)").arg(archive.errorString);
+        return result;
+    }
+    archive.maxMemberSize = kMaxDocxMemberBytes;
+    DocxPackageReader reader(archive, result);
+    reader.read();
+    return result;
+}
+
+QByteArray DocxPackageReader::readPartOnce(const QString& path, bool* ok, QString* error)
+{
+    *ok = false;
+    const std::optional<ZipMember> member = archive.find(path);
+    if (!member) {
+        if (error)
+            *error = path + QStringLiteral(" is not in the archive");
+        return {};
+    }
+    // Several relationships may name one large member: it is read once, and all parts together
+    // stay within one budget.
+    if (readMembers.contains(member->name) || inflatedBytes + member->uncompressedSize > kMaxDocxInflatedBytes) {
+        if (error)
+            *error = member->name + QStringLiteral(": the part was already read or is too large");
+        return {};
+    }
+    readMembers.insert(member->name);
+    const QByteArray data = archive.readMember(*member, ok, error);
+    inflatedBytes += data.size();
+    return data;
+}
+
+QString DocxPackageReader::auxiliaryPartPath(const QHash<QString, DocxRelationship>& mainRelationships,
+    const QString& baseFolder, QStringView typeSuffix, const QString& defaultName) const
+{
+    QString chosenId;
+    QString target = defaultName;
+    for (auto it = mainRelationships.cbegin(); it != mainRelationships.cend(); ++it) {
+        // The lowest id, so that a package naming two parts of one kind reads the same each time.
+        if (!it->external && it->type.endsWith(typeSuffix) && (chosenId.isEmpty() || it.key() < chosenId)) {
+            chosenId = it.key();
+            target = it->target;
+        }
+    }
+    return resolvePartPath(baseFolder, target);
+}
+
+void DocxPackageReader::readAuxiliaryParts(
+    const QHash<QString, DocxRelationship>& mainRelationships, const QString& baseFolder)
+{
+    bool ok = false;
+    const QString themePath
+        = auxiliaryPartPath(mainRelationships, baseFolder, u"/theme", QStringLiteral("theme/theme1.xml"));
+    if (const QByteArray part = readPartOnce(themePath, &ok); ok)
+        readTheme(part);
+    const QString stylesPath = auxiliaryPartPath(mainRelationships, baseFolder, u"/styles", QStringLiteral("styles.xml"));
+    if (const QByteArray part = readPartOnce(stylesPath, &ok); ok)
+        readStyles(part);
+    const QString numberingPath
+        = auxiliaryPartPath(mainRelationships, baseFolder, u"/numbering", QStringLiteral("numbering.xml"));
+    if (const QByteArray part = readPartOnce(numberingPath, &ok); ok)
+        readNumbering(part);
+    const QString footnotesPath
+        = auxiliaryPartPath(mainRelationships, baseFolder, u"/footnotes", QStringLiteral("footnotes.xml"));
+    if (const QByteArray part = readPartOnce(footnotesPath, &ok); ok)
+        readNotes(part, readRelationships(archive, relationshipsPathFor(footnotesPath)), u"footnote", footnotes);
+    const QString endnotesPath
+        = auxiliaryPartPath(mainRelationships, baseFolder, u"/endnotes", QStringLiteral("endnotes.xml"));
+    if (const QByteArray part = readPartOnce(endnotesPath, &ok); ok)
+        readNotes(part, readRelationships(archive, relationshipsPathFor(endnotesPath)), u"endnote", endnotes);
+}
+
+void DocxPackageReader::read()
+{
+    QString mainPath = QStringLiteral("word/document.xml");
+    const auto rootRelationships = readRelationships(archive, QStringLiteral("_rels/.rels"));
+    for (const DocxRelationship& relationship : rootRelationships) {
+        if (!relationship.external && relationship.type.endsWith(QLatin1String("/officeDocument")))
+            mainPath = resolvePartPath(QString(), relationship.target);
+    }
+    const std::optional<ZipMember> mainMember = archive.find(mainPath);
+    if (!mainMember) {
+        out.error = QStringLiteral("Not a Word document: the file has no document part");
+        return;
+    }
+    const qsizetype slash = mainPath.lastIndexOf(u'/');
+    const QString baseFolder = slash < 0 ? QString() : mainPath.left(slash);
+    const auto mainRelationships = readRelationships(archive, relationshipsPathFor(mainPath));
+    // Keeps the auxiliary parts from claiming the main part's member.
+    readMembers.insert(mainMember->name);
+    readAuxiliaryParts(mainRelationships, baseFolder);
+
+    bool ok = false;
+    QString error;
+    const QByteArray main = archive.readMember(*mainMember, &ok, &error);
+    if (!ok) {
+        out.error = QStringLiteral("The Word document cannot be read (%1)").arg(error);
+        return;
+    }
+    relationships = mainRelationships;
+    readMainPart(main);
+}
+
+void DocxPackageReader::readMainPart(const QByteArray& part)
+{
+    QXmlStreamReader reader(part);
+    xml = &reader;
+    bool bodyFound = false;
+    while (reader.readNextStartElement()) {
+        if (isWordElement(u"document"))
+            continue;
+        if (isWordElement(u"body")) {
+            readBlocks(out.paragraphs, 0, nullptr);
+            bodyFound = true;
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    while (!reader.atEnd())
+        reader.readNext();
+    xml = nullptr;
+    if (reader.hasError() && bodyFound && !out.paragraphs.isEmpty()) {
+        out.addWarning(QStringLiteral("The Word document is damaged; the text after the damage was not imported."));
+    } else if (reader.hasError()) {
+        out.error = QStringLiteral("The Word document is damaged (%1)").arg(reader.errorString());
+        return;
+    } else if (!bodyFound) {
+        out.error = QStringLiteral("Not a Word document: no text body was found");
+        return;
+    }
+    emitStyles(false);
+    emitStyles(true);
+    out.ok = true;
+}
+
+void DocxPackageReader::readNotes(const QByteArray& part, const QHash<QString, DocxRelationship>& partRelationships,
+    QStringView elementName, QHash<int, QList<ImportedParagraph>>& table)
+{
+    relationships = partRelationships;
+    inNote = true;
+    QXmlStreamReader reader(part);
+    xml = &reader;
+    while (reader.readNextStartElement()) {
+        if (isWordElement(u"footnotes") || isWordElement(u"endnotes"))
+            continue;
+        if (isWordElement(elementName))
+            readNote(table);
+        else
+            reader.skipCurrentElement();
+    }
+    pendingPageBreak = false;
+    pendingColumnBreak = false;
+    inNote = false;
+    xml = nullptr;
+}
+
+void DocxPackageReader::readNote(QHash<int, QList<ImportedParagraph>>& table)
+{
+    const QString type = attribute(u"type");
+    bool ok = false;
+    const int id = attribute(u"id").toInt(&ok);
+    // Separators and continuation notices are no notes.
+    if (!ok || (!type.isEmpty() && type != u"normal") || table.size() >= kMaxDocxNotes) {
+        xml->skipCurrentElement();
+        return;
+    }
+    QList<ImportedParagraph> paragraphs;
+    readBlocks(paragraphs, 0, nullptr);
+    // Writers put a space or tab between the note's number and its text; the number is gone.
+    if (!paragraphs.isEmpty() && !paragraphs.first().runs.isEmpty()) {
+        ImportedRun& first = paragraphs.first().runs.first();
+        qsizetype blank = 0;
+        while (blank < first.text.size() && (first.text.at(blank) == u' ' || first.text.at(blank) == u'\t'))
+            ++blank;
+        first.text.remove(0, blank);
+        if (first.text.isEmpty() && first.noteIndex < 0)
+            paragraphs.first().runs.removeFirst();
+    }
+    table.insert(id, paragraphs);
+}
+
+} // namespace qv::io

@@ -4,6 +4,7 @@
 // result being filled, styles, numbering, theme, notes, and the rules by which WordprocessingML
 // elements and attributes are recognised in a namespace-aware stream reader.
 
+#include "io/docx/DocxReader.h"
 #include "io/textimport/ImportedText.h"
 
 #include <QHash>
@@ -83,6 +84,13 @@ struct DocxListLevel
 /// Levels of one numbering definition by level number.
 using DocxLevelTable = QHash<int, DocxListLevel>;
 
+/// Deepest nesting of containers, paragraphs and tables followed; deeper content is skipped.
+inline constexpr int kMaxDocxDepth = 64;
+/// Most tables one import keeps.
+inline constexpr qsizetype kMaxDocxTables = 100000;
+/// Most grid widths of a table, and the widest cell span.
+inline constexpr int kMaxDocxGridColumns = 1000;
+
 /// The paragraph element being read.
 struct ParagraphBuilder
 {
@@ -90,6 +98,28 @@ struct ParagraphBuilder
     QList<ImportedParagraph>* container = nullptr; ///< the body's, a cell's or a note's paragraphs
     bool split = false; ///< a break already emitted an earlier piece of this paragraph
     bool propsApplied = false; ///< style, format and list were given to the paragraph
+
+    /// Adds text, joined to the last run when that has the same format, style and link.
+    void appendText(const QString& text, const ImportedCharFormat& format, const QString& characterStyle,
+        const QString& link);
+    /// A page (true) or column break: what came before becomes a paragraph of its own.
+    void breakParagraph(bool isPage);
+};
+
+/// What one cell properties element (tcPr) says.
+struct DocxCellProps
+{
+    int gridSpan = 1;
+    bool vMerge = false;
+    bool vMergeRestart = false;
+};
+
+/// The table element being read.
+struct DocxTableBuilder
+{
+    ImportedTable table;
+    QList<bool> headerFlags; ///< one per row read: the row repeats as a header
+    QHash<int, std::pair<qsizetype, qsizetype>> openMerges; ///< grid column to (row, cell) starting a merge
 };
 
 /// The state of one DOCX import; lives on the stack of the import.
@@ -122,6 +152,10 @@ public:
     QHash<int, QList<ImportedParagraph>> footnotes;
     QHash<int, QList<ImportedParagraph>> endnotes;
     bool inNote = false;
+    qsizetype footnoteReferences = 0; ///< notes imported through references, to cap copies
+    qsizetype endnoteReferences = 0;
+    QSet<QString> readMembers; ///< members read so far: each is read once
+    qint64 inflatedBytes = 0; ///< bytes all parts read so far decompressed to
     bool pendingPageBreak = false;
     bool pendingColumnBreak = false;
 
@@ -149,7 +183,30 @@ public:
     /// One used style with its based-on chain resolved.
     ImportedStyle importedStyle(const QString& styleId, bool isCharacter) const;
 
+    // Body and tables.
+
+    /// Reads the children of the current element as block content into `container`.
+    void readBlocks(QList<ImportedParagraph>& container, int depth, DocxCellProps* cellProps);
+    /// Reads the children of the current element as the content of the builder's paragraph.
+    void readParagraphContent(ParagraphBuilder& builder, const QString& link, int depth, bool topLevel);
+    /// Reads the current run element.
+    void readRun(ParagraphBuilder& builder, const QString& link);
+    /// Reads the current table element; the table goes to the result, its anchor to `container`.
+    void readTable(QList<ImportedParagraph>& container, int depth);
+    /// Reads the children of a table (or of a container inside it).
+    void readTableContent(DocxTableBuilder& builder, int depth);
+    /// Reads the children of a row; `gridColumn` is the row's next free grid column.
+    void readRow(DocxTableBuilder& builder, ImportedRow& row, int& gridColumn, bool& isHeader, int depth);
+    /// Reads the children of the current tcPr.
+    void readCellProps(DocxCellProps& props);
+
     // Package parts.
+
+    /// Reads the whole package into `out`: main part, theme, styles, numbering, notes, body, styles.
+    void read();
+    /// Reads a notes part with `elementName` ("footnote" or "endnote") notes into `table`.
+    void readNotes(const QByteArray& part, const QHash<QString, DocxRelationship>& partRelationships,
+        QStringView elementName, QHash<int, QList<ImportedParagraph>>& table);
 
     /// The relationships part of `partPath`: "word/document.xml" has "word/_rels/document.xml.rels".
     static QString relationshipsPathFor(const QString& partPath);
@@ -187,8 +244,26 @@ private:
     /// The font family an rFonts element chooses: explicit names before theme fonts.
     QString runFontFamily() const;
     void readNumberingInstance();
+    /// A member the import has not read yet, within the budget of inflated bytes; empty otherwise.
+    QByteArray readPartOnce(const QString& path, bool* ok, QString* error = nullptr);
+    /// The path of an auxiliary part: from the main part's relationships, else its usual name.
+    QString auxiliaryPartPath(const QHash<QString, DocxRelationship>& mainRelationships, const QString& baseFolder,
+        QStringView typeSuffix, const QString& defaultName) const;
+    void readAuxiliaryParts(const QHash<QString, DocxRelationship>& mainRelationships, const QString& baseFolder);
+    void readMainPart(const QByteArray& part);
+    void readNote(QHash<int, QList<ImportedParagraph>>& table);
     void readDocDefaults();
     void readStyle();
+    void readParagraph(QList<ImportedParagraph>& container, int depth);
+    /// Reads the Fallback children of the current AlternateContent with `read`, skipping the others.
+    template<typename Read>
+    void readFallbacks(Read read);
+    QString hyperlinkTarget();
+    void appendSymbol(ParagraphBuilder& builder, const ImportedCharFormat& format, const QString& characterStyle,
+        const QString& link);
+    void appendNoteReference(ParagraphBuilder& builder, bool endnote);
+    void readCell(DocxTableBuilder& builder, ImportedRow& row, int& gridColumn, int depth);
+    void readGrid(DocxTableBuilder& builder);
     void readAbstractNumbering();
     /// Style ids from `styleId` up its based-on chain, the root first.
     QList<const DocxStyle*> styleChain(const QString& styleId) const;

@@ -1,4 +1,4 @@
-#include "io/image/ImagePlacement.h"
+#include "io/placing/ImagePlacement.h"
 
 #include "ImageTestSupport.h"
 

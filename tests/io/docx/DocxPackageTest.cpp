@@ -170,3 +170,122 @@ TEST_F(DocxReaderTest, EmittedStylesBringTheirRelationsSortedById)
     EXPECT_EQ(text.styles[4].nextStyle, QStringLiteral("After"));
     EXPECT_EQ(text.styles[4].basedOn, QStringLiteral("Base"));
 }
+
+namespace {
+
+using qv::test::relationshipsPart;
+using qv::test::storedZip;
+using qv::test::wordPart;
+
+QByteArray document(const QByteArray& blocks)
+{
+    return wordPart("document", "<w:body>" + blocks + "</w:body>");
+}
+
+QByteArray paragraphOf(const char* text)
+{
+    return "<w:p><w:r><w:t>" + QByteArray(text) + "</w:t></w:r></w:p>";
+}
+
+} // namespace
+
+TEST(DocxPackageRead, MainPartFoundThroughTheRootRelationships)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray package;
+        const char* text;
+    } cases[] = {
+        {"relationship from the root", storedZip({{"_rels/.rels", relationshipsPart({{"rId1", "officeDocument", "/custom/main.xml"}})},
+             {"custom/main.xml", document(paragraphOf("custom"))}, {"word/document.xml", document(paragraphOf("usual"))}}),
+            "custom"},
+        {"external relationship ignored",
+            storedZip({{"_rels/.rels", relationshipsPart({{"rId1", "officeDocument", "https://x.org/main.xml"}})},
+                {"word/document.xml", document(paragraphOf("usual"))}}),
+            "usual"},
+        {"no root relationships, name in another case", storedZip({{"Word/Document.xml", document(paragraphOf("cased"))}}),
+            "cased"},
+    };
+    for (const auto& c : cases) {
+        const ImportedText text = readDocx(c.package);
+        ASSERT_TRUE(text.ok) << c.name << ": " << text.error.toStdString();
+        EXPECT_EQ(text.formatName, QStringLiteral("DOCX"));
+        ASSERT_EQ(text.paragraphs.size(), 1) << c.name;
+        EXPECT_EQ(text.paragraphs[0].runs[0].text, QString::fromLatin1(c.text)) << c.name;
+        EXPECT_TRUE(text.warnings.isEmpty()) << c.name;
+    }
+}
+
+TEST(DocxPackageRead, FailuresAndDamage)
+{
+    const QByteArray twoParagraphs = document(paragraphOf("one") + paragraphOf("two"));
+    const QByteArray brokenAfter = twoParagraphs.left(twoParagraphs.indexOf("two") - 12);
+    const QByteArray brokenBefore = wordPart("document", "<w:body><w:tbl></w:p>");
+    const struct
+    {
+        const char* name;
+        QByteArray package;
+        const char* error;
+    } cases[] = {
+        {"not a zip", "PK\x03\x04 nothing", "Not a Word document ("},
+        {"no document part", storedZip({{"word/other.xml", twoParagraphs}}),
+            "Not a Word document: the file has no document part"},
+        {"damaged before the first paragraph", storedZip({{"word/document.xml", brokenBefore}}),
+            "The Word document is damaged ("},
+        {"no body", storedZip({{"word/document.xml", wordPart("document", paragraphOf("loose"))}}),
+            "Not a Word document: no text body was found"},
+        {"not a document", storedZip({{"word/document.xml", wordPart("settings", "<w:body/>")}}),
+            "Not a Word document: no text body was found"},
+    };
+    for (const auto& c : cases) {
+        const ImportedText text = readDocx(c.package);
+        EXPECT_FALSE(text.ok) << c.name;
+        EXPECT_TRUE(text.error.startsWith(QString::fromLatin1(c.error))) << c.name << ": " << text.error.toStdString();
+    }
+
+    const ImportedText damaged = readDocx(storedZip({{"word/document.xml", brokenAfter}}));
+    ASSERT_TRUE(damaged.ok) << damaged.error.toStdString();
+    EXPECT_EQ(damaged.paragraphs.size(), 1);
+    EXPECT_EQ(damaged.warnings,
+        QStringList {QStringLiteral("The Word document is damaged; the text after the damage was not imported.")});
+}
+
+TEST(DocxPackageRead, NotesStylesAndPartsReadOnce)
+{
+    const QByteArray notes = wordPart("footnotes", R"(
+        <w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>
+        <w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> </w:t></w:r>
+          <w:r><w:t>Note text.</w:t></w:r><w:r><w:br w:type="page"/></w:r></w:p></w:footnote>
+        <w:footnote w:id="2" w:type="normal"><w:p><w:r><w:t>	Second.</w:t></w:r></w:p></w:footnote>)");
+    const QByteArray numbering = wordPart("numbering", R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0">
+        <w:numFmt w:val="decimal"/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
+    const QByteArray styles = wordPart("styles", R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal">
+        <w:name w:val="Normal"/></w:style><w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/>
+        <w:basedOn w:val="Normal"/></w:style><w:style w:type="paragraph" w:styleId="Unused"/>)");
+    const QByteArray body = document(R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:numPr><w:numId w:val="1"/></w:numPr>
+        </w:pPr><w:r><w:t>Title</w:t><w:footnoteReference w:id="1"/><w:footnoteReference w:id="-1"/></w:r></w:p>
+        <w:p><w:r><w:t>Body</w:t><w:footnoteReference w:id="2"/></w:r></w:p>)");
+    // The theme's relationship names the numbering part: that member is read once, as the theme.
+    const QByteArray package = storedZip({{"word/_rels/document.xml.rels",
+                                               relationshipsPart({{"rId1", "theme", "numbering.xml"},
+                                                   {"rId2", "numbering", "numbering.xml"}, {"rId3", "styles", "styles.xml"}})},
+        {"word/document.xml", body}, {"word/footnotes.xml", notes}, {"word/styles.xml", styles},
+        {"word/numbering.xml", numbering}});
+
+    const ImportedText text = readDocx(package);
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    ASSERT_EQ(text.paragraphs.size(), 2);
+    EXPECT_EQ(text.paragraphs[0].styleName, QStringLiteral("Heading 1"));
+    EXPECT_EQ(text.paragraphs[0].listType, 0) << "the numbering member was taken by the theme";
+    EXPECT_FALSE(text.paragraphs[1].pageBreakBefore) << "a break inside a note never reaches the body";
+    ASSERT_EQ(text.notes.size(), 2);
+    ASSERT_EQ(text.notes[0].paragraphs.size(), 1);
+    EXPECT_EQ(text.notes[0].paragraphs[0].runs.size(), 1);
+    EXPECT_EQ(text.notes[0].paragraphs[0].runs[0].text, QStringLiteral("Note text."));
+    EXPECT_EQ(text.notes[1].paragraphs[0].runs[0].text, QStringLiteral("Second."));
+    QStringList names;
+    for (const ImportedStyle& style : text.styles)
+        names.append(style.name);
+    EXPECT_EQ(names, QStringList({QStringLiteral("Heading 1"), QStringLiteral("Normal")}));
+}

@@ -1,7 +1,7 @@
 // Placing a text file: the format from the first bytes and the name, the reader it goes to, and
 // the files that are refused before any reader sees them.
 
-#include "io/textimport/TextImport.h"
+#include "io/placing/PlaceText.h"
 #include "io/textimport/TextImportFile.h"
 
 #include "TextImportFixtures.h"
@@ -139,15 +139,22 @@ TEST_F(PlaceTextFile, RefusedFilesGiveTheirMessageAndAnEmptyFragment)
     }
 }
 
-TEST_F(PlaceTextFile, WordPackagesAreOpenedEvenAfterAByteOrderMark)
+TEST_F(PlaceTextFile, WordPackagesAreReadEvenAfterAByteOrderMark)
 {
     const QByteArray docx = fixtureBytes(QStringLiteral("pandoc-sample.docx"));
     ASSERT_TRUE(docx.startsWith(kZipStart));
     for (const QByteArray& bytes : {docx, QByteArray(kBom + docx)}) {
         const ImportedText text = importTextFile(write(QStringLiteral("report.docx"), bytes), {});
-        EXPECT_FALSE(text.ok);
-        EXPECT_TRUE(text.error.startsWith(QStringLiteral("Word documents (.docx) cannot be imported yet")))
-            << text.error.toStdString();
+        ASSERT_TRUE(text.ok) << text.error.toStdString();
+        EXPECT_EQ(text.formatName, QStringLiteral("DOCX"));
+        ASSERT_EQ(text.paragraphs.size(), 18);
+        EXPECT_EQ(text.paragraphs[0].styleName, QStringLiteral("Heading 1"));
+        EXPECT_EQ(qv::test::paragraphText(text.paragraphs[0]), QStringLiteral("A document made elsewhere"));
+        EXPECT_EQ(text.paragraphs[3].listType, 1);
+        EXPECT_EQ(text.paragraphs[3].runs.last().hyperlink, QStringLiteral("https://example.com/a"));
+        EXPECT_EQ(text.paragraphs[9].listType, 2);
+        EXPECT_TRUE(text.warnings.isEmpty()) << text.warnings.join(u';').toStdString();
+        EXPECT_NE(text.findStyle(QStringLiteral("Heading 1"), 0), nullptr);
     }
     const ImportedText damaged = importTextFile(write(QStringLiteral("report.docx"), kZipStart + "damaged"), {});
     EXPECT_FALSE(damaged.ok);

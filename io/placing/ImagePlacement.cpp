@@ -1,6 +1,6 @@
-#include "io/image/ImagePlacement.h"
+#include "io/placing/ImagePlacement.h"
 
-#include "io/image/LinkPaths.h"
+#include "io/placing/LinkPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

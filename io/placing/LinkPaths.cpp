@@ -1,4 +1,4 @@
-#include "io/image/LinkPaths.h"
+#include "io/placing/LinkPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

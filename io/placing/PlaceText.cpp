@@ -1,6 +1,6 @@
-#include "io/textimport/TextImport.h"
+#include "io/placing/PlaceText.h"
 
-#include "io/ZipArchive.h"
+#include "io/docx/DocxReader.h"
 #include "io/textimport/MarkdownReader.h"
 #include "io/textimport/PlainTextReader.h"
 #include "io/textimport/StoryFragmentConversion.h"
@@ -32,11 +32,7 @@ ImportedText readDocxPackage(QByteArray bytes)
     // Some tools write a byte-order mark before the archive; it would shift every offset in it.
     if (bytes.startsWith(kPlacedUtf8ByteOrderMark))
         bytes.remove(0, qsizetype(sizeof kPlacedUtf8ByteOrderMark) - 1);
-    const ZipArchive archive(bytes);
-    if (!archive.isOpen)
-        return textImportFailure(QStringLiteral("Not a Word document (%1)").arg(archive.errorString));
-    return textImportFailure(QStringLiteral("Word documents (.docx) cannot be imported yet. Save the "
-                                            "file as .rtf in Word and place that."));
+    return readDocx(bytes);
 }
 
 ImportedText readRtfDocument(const QByteArray&)

@@ -1,0 +1,67 @@
+// Word documents: the input is the main document part, packed with a styles, numbering and
+// footnotes part into a package, read, and converted into a story fragment.
+
+#include "io/docx/DocxReader.h"
+#include "io/textimport/StoryFragmentConversion.h"
+#include "tests/support/StoredZip.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const char* const kWordNamespaces = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+QByteArray fixedPart(const char* root, const char* content)
+{
+    return "<w:" + QByteArray(root) + " " + kWordNamespaces + ">" + content + "</w:" + root + ">";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QByteArray styles = fixedPart("styles",
+        R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+           <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
+           <w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr></w:style>
+           <w:style w:type="character" w:styleId="Strong"><w:rPr><w:b/></w:rPr></w:style>)");
+    static const QByteArray numbering = fixedPart("numbering",
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/>
+           </w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="bullet"/><w:lvlText w:val="&#xF0B7;"/></w:lvl></w:abstractNum>
+           <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
+    static const QByteArray footnotes
+        = fixedPart("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t> A note.</w:t></w:r></w:p></w:footnote>)");
+    const QByteArray main(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray package = qv::test::storedZip({{"word/document.xml", main}, {"word/styles.xml", styles},
+        {"word/numbering.xml", numbering}, {"word/footnotes.xml", footnotes}});
+
+    const qv::io::ImportedText text = qv::io::readDocx(package);
+    check(text.formatName == QStringLiteral("DOCX"));
+    check(text.ok == text.error.isEmpty());
+    for (const qv::io::ImportedParagraph& paragraph : text.paragraphs) {
+        check(paragraph.listLevel >= 0 && paragraph.listLevel <= qv::io::kMaxImportedListLevel);
+        check(paragraph.tableIndex < text.tables.size());
+        for (const qv::io::ImportedRun& run : paragraph.runs)
+            check(run.noteIndex < text.notes.size());
+    }
+    for (const qv::io::ImportedTable& table : text.tables) {
+        for (const qv::io::ImportedRow& row : table.rows) {
+            for (const qv::io::ImportedCell& cell : row.cells)
+                check(!cell.paragraphs.isEmpty() && cell.colSpan >= 1 && cell.rowSpan >= 1);
+        }
+    }
+    if (text.ok) {
+        QStringList warnings;
+        qv::io::toStoryFragment(text, {}, &warnings);
+    }
+    return 0;
+}
