@@ -101,6 +101,44 @@ void BM_DriverFirstSnapshot(benchmark::State& state)
 }
 BENCHMARK(BM_DriverFirstSnapshot)->Unit(benchmark::kMillisecond);
 
+/// A story of one paragraph of state.range(0) letters in one frame, laid out from nothing in one
+/// update with a 100 ms budget: one word when state.range(1) is 0, else words of six letters.
+/// The budget is not checked inside a paragraph: one word must cost no more than the words.
+void BM_DriverLongParagraph(benchmark::State& state)
+{
+    constexpr int kBudgetMs = 100;
+    const int length = int(state.range(0));
+    NewDocumentOptions options;
+    options.pages = 1;
+    auto document = std::make_unique<Document>(options);
+    Document::Private* d = document->privateData();
+    Draft draft(*d);
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        text[i] = state.range(1) != 0 && i % 7 == 6 ? QChar(u' ') : QChar(char16_t(u'a' + i % 26));
+    Story* story = draft.addStory(StoryKind::main, 0);
+    story->insert(0, makeStoryText(text, nullptr));
+    PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 300, 500));
+    frame.id = draft.newId();
+    frame.page = draft.data.pages.first().id;
+    frame.layer = draft.data.layers.first().id;
+    frame.story = story->id;
+    story->frames = { frame.id };
+    draft.addObject(frame);
+    d->commit(QStringLiteral("Setup"), draft, nullptr);
+    qv::text::DocumentLayout layout;
+    qv::text::UpdateOptions update;
+    update.budgetMs = kBudgetMs;
+    for (auto _ : state) {
+        layout.reset();
+        benchmark::DoNotOptimize(layout.update(document->data(), nullptr, update));
+    }
+}
+BENCHMARK(BM_DriverLongParagraph)
+    ->ArgsProduct({ { 16 * 1024, 256 * 1024 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)

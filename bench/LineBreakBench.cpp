@@ -1,8 +1,8 @@
 // The composer breaks a paragraph again on every keystroke; measure lines per second
 // over real English prose at a 240 pt measure, justified and hyphenated: the breaking
 // step alone, breaking with fitting on pre-shaped paragraphs, the whole path with
-// shaping, single paragraphs of growing length, whose cost per line must stay flat, and
-// a paragraph of many tabs over many tab stops.
+// shaping, single paragraphs of growing length, whose cost per line must stay flat, a
+// paragraph of many tabs over many tab stops, and one word far wider than the measure.
 
 #include "GuiBenchmarkMain.h"
 #include "ProseCorpus.h" // shared with the line breaker's result digest among the tests
@@ -210,6 +210,23 @@ void BM_BreakParagraphOfWords(benchmark::State& state)
                                                                        | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BreakParagraphOfWords)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// One word of state.range(0) letters, far wider than the measure: it is split by emergency
+/// breaks, and a paragraph of it must cost little more than one of ordinary words as long.
+void BM_BreakOverWideWord(benchmark::State& state)
+{
+    const qv::core::ParaFormat format = paraFormat();
+    QString text(int(state.range(0)), Qt::Uninitialized);
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = QChar(char16_t(u'a' + i % 26));
+    const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(text), format);
+    const qv::text::LineProvider lines = column();
+    const qint64 count = breakAll({shaped}, format, lines);
+    for (auto _ : state)
+        breakAll({shaped}, format, lines);
+    reportLines(state, count);
+}
+BENCHMARK(BM_BreakOverWideWord)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

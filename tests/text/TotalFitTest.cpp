@@ -202,6 +202,30 @@ TEST(TotalFit, OverWideWordIsSplitByEmergencyBreaksWithinTheRetryLimit)
     EXPECT_TRUE(breaker->overfull);
 }
 
+TEST(TotalFit, WordManyLinesWideIsFilledLineByLineFromFewBreaks)
+{
+    // 4 000 letters of 5 pt in a 100 pt column: 20 letters a line. Every letter may end a
+    // line only near the word's ends; between, the lines are filled one after another.
+    constexpr int kLetters = 4000;
+    const QString text = u"ab "_s + QString(kLetters, u'x') + u" cd"_s;
+    const ShapedParagraph p = ParaBuilder().build(text);
+    const core::ParaFormat format = test::plainFormat();
+    const ComposedParagraph result = test::breakInColumn(p, format, 100);
+    ASSERT_FALSE(result.lines.isEmpty());
+    EXPECT_EQ(result.lines.last().end, text.size());
+    for (const ComposedLine& line : result.lines) {
+        SCOPED_TRACE(line.start);
+        EXPECT_FALSE(line.flags & LineFlag::overfull);
+        if (line.start > 3 && line.end < 3 + kLetters) {
+            EXPECT_EQ(line.end - line.start, 20);
+        }
+    }
+    test::Breaker breaker(p, format, 100);
+    breaker->narrowestWidth = 100;
+    breaker->collectBreaks(true);
+    EXPECT_LT(breaker->breaks.size(), kLetters / 4); // a few a line, not one a letter
+}
+
 TEST(TotalFit, HugeWordsAndHairlineColumnsFinish)
 {
     struct Case

@@ -50,6 +50,14 @@ constexpr size_t kBoundaryBytesPerCharacter = 2;
 /// Longer paragraphs let the boundary finder allocate for itself, so that the buffer kept
 /// per thread stays small.
 constexpr int kMaxLentCharacters = 1 << 16;
+/// A span without breaks wider than this many lines is far too wide for any word, even in a
+/// column of a few letters.
+constexpr double kFarWiderLines = 64;
+/// Lines' worth at both ends of such a span where every item may end a line.
+constexpr double kFreeEmergencyLines = 2;
+/// Such a span's lines are filled to the narrowest line width when it is at least this share
+/// of the widest: lines the width of a first-line indent short, not a wrap's.
+constexpr double kFilledLineShare = 0.9;
 
 /// The boundary finder's attributes, lent to it rather than allocated per paragraph.
 std::vector<unsigned char>& boundaryBuffer()
@@ -571,23 +579,52 @@ void LineBreaker::addEmergencyBreaks()
     for (int i = 0; i < count; ++i) {
         const BreakPoint b = breaks[i];
         const int e = std::max(b.endItem, s);
-        if (naturalSum[e] - naturalSum[s] > emergencyWidth + kFitTolerance) {
-            for (int j = std::max(s, para.labelItemCount) + 1; j < e; ++j) {
-                const ShapedItem& before = para.items[j - 1];
-                if (before.length <= 0 || before.start >= para.items[j].start)
-                    continue;
-                BreakPoint eb;
-                eb.position = para.items[j].start;
-                eb.nextItem = j;
-                eb.endItem = j;
-                eb.penalty = kEmergencyPenalty;
-                eb.kind = BreakKind::emergency;
-                breaks.append(eb);
-            }
-        }
+        if (naturalSum[e] - naturalSum[s] > emergencyWidth + kFitTolerance)
+            addEmergencyBreaksIn(std::max(s, para.labelItemCount), e);
         s = std::max(s, b.nextItem);
     }
     sortBreaks(count);
+}
+
+void LineBreaker::addEmergencyBreaksIn(int from, int to)
+{
+    // A span many lines wide may break at every item only near its ends, where its lines meet
+    // the text around it. Between, each line is filled before the next starts: otherwise every
+    // item is a break that the search tries against each of the line's worth of items before
+    // it, and a word of a few hundred thousand letters costs seconds. Lines are filled to the
+    // narrowest width, so only where the lines are about as wide.
+    const double width = emergencyWidth + kFitTolerance;
+    const bool farWider = naturalSum[to] - naturalSum[from] > kFarWiderLines * emergencyWidth
+        && emergencyWidth >= kFilledLineShare * widestWidth;
+    const double headEnd = naturalSum[from] + kFreeEmergencyLines * emergencyWidth;
+    const double tailStart = naturalSum[to] - kFreeEmergencyLines * emergencyWidth;
+    double lineStart = naturalSum[from]; // where the line being filled starts
+    int lastFitting = -1;                // the last item that may end it
+    const auto add = [this](int j) {
+        BreakPoint& eb = breaks.emplaceBack();
+        eb.position = para.items[j].start;
+        eb.nextItem = j;
+        eb.endItem = j;
+        eb.penalty = kEmergencyPenalty;
+        eb.kind = BreakKind::emergency;
+    };
+    for (int j = from + 1; j < to; ++j) {
+        const ShapedItem& before = para.items[j - 1];
+        if (before.length <= 0 || before.start >= para.items[j].start)
+            continue;
+        const double x = naturalSum[j];
+        if (x - lineStart > width && lastFitting >= 0) {
+            add(lastFitting);
+            lineStart = naturalSum[lastFitting];
+        }
+        if (!farWider || x <= headEnd || x >= tailStart) {
+            add(j);
+            lineStart = x;
+            lastFitting = -1;
+        } else {
+            lastFitting = j;
+        }
+    }
 }
 
 void LineBreaker::addHyphenationPoints()

@@ -335,6 +335,7 @@ public:
     std::vector<int> kerningFaces;     ///< per variant, its key in the thread's hyphen kerning cache, -1 none
     int kerningGeneration = -1;        ///< the cache generation `kerningFaces` belong to
     double narrowestWidth = 1e30;      ///< narrowest line segment seen so far
+    double widestWidth = 0;            ///< widest line segment seen so far
 
     // Search state.
     int uniformSegment = INT_MAX; ///< segment all lines use from here on; INT_MAX while none
@@ -435,6 +436,8 @@ private:
     /// Kerning between `before` in a variant and a following hyphen.
     double hyphenKerning(int variant, QChar before);
     void addEmergencyBreaks();
+    /// Emergency breaks between items `from` and `to`, a span wider than `emergencyWidth`.
+    void addEmergencyBreaksIn(int from, int to);
     /// Sorts `breaks` by position, the first of equal ones kept; breaks from `secondRun` on were added later.
     void sortBreaks(qsizetype secondRun);
     /// True when the characters at both positions carry `noBreak`.

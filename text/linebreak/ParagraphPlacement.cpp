@@ -52,8 +52,10 @@ QList<LineSegment> LineBreaker::segmentsOf(const LinePlacement& placement, int s
         const double x = std::min(std::max(L, r), e);
         out.append({x, std::max(r, x), L, R, slot});
     }
-    for (const LineSegment& s : out)
+    for (const LineSegment& s : out) {
         narrowestWidth = std::min(narrowestWidth, s.right - s.left);
+        widestWidth = std::max(widestWidth, s.right - s.left);
+    }
     return out;
 }
 
