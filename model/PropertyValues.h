@@ -87,7 +87,7 @@ struct DropShadow
     double opacity = 75; ///< percent
     QPointF offset{7, 7}; ///< points
     double blur = 5; ///< points
-    double spread = 0; ///< points
+    double spread = 0; ///< percent of the blur radius hardened before the rest is blurred
     BlendMode mode = BlendMode::multiply;
 
     /// Member-wise; the offset uses Qt's fuzzy point comparison.

@@ -79,7 +79,9 @@ void drawShadowMask(const Context& ctx, QPainter& painter, const QImage& mask, c
     painter.drawImage(target, colorizeMask(mask, resolved));
 }
 
-/// The mask of a rendered layer filtered into a shadow; null when nothing can be made.
+/// The mask of a rendered layer filtered into a shadow; null when nothing can be made. The shadow's
+/// spread is a percent of its blur: that share of the blur radius is hardened (dilated) before the
+/// rest is blurred, so 100 % gives a hard shadow grown by the blur.
 QImage filteredShadow(const QImage& layer, const model::DropShadow& shadow, double blurPixels, int border)
 {
     QImage mask = alphaMaskWithBorder(layer, border + 1);

@@ -220,6 +220,31 @@ TEST(PagePaintingTest, CullingSkipsItemsOutsideTheAreaButNotTheirShadows)
     EXPECT_EQ(result.itemsPainted, 1);
 }
 
+TEST(PagePaintingTest, AMastersItemsLieAboveThoseOfTheMasterItIsBasedOn)
+{
+    PageDocument fixture;
+    const Id base = fixture.doc->data()->masters.constFirst().id;
+    const Id derived = fixture.doc->createMaster(QStringLiteral("B"), QStringLiteral("Derived"), base);
+    ASSERT_NE(derived, 0) << fixture.doc->lastError().toStdString();
+    const Id under = test::addStyledOn(*fixture.doc,
+        model::makeRectObject(ObjectKind::shape, QRectF(10, 10, 60, 60)), test::paintProps(fixture.red),
+        fixture.doc->data()->master(base)->pages.constFirst().id);
+    const Id over = test::addStyledOn(*fixture.doc,
+        model::makeRectObject(ObjectKind::shape, QRectF(40, 40, 60, 40)), test::paintProps(fixture.blue),
+        fixture.doc->data()->master(derived)->pages.constFirst().id);
+    const Id page = fixture.doc->data()->pages.constFirst().id;
+    ASSERT_TRUE(fixture.doc->applyMaster({ page }, derived));
+
+    test::RecordingResolver resolver;
+    PaintOptions options;
+    options.resolver = &resolver;
+    const QImage image = fixture.paint(options);
+    EXPECT_EQ(resolver.objectsAskedFor(render::ColorUse::fill), (QList<Id> { under, over }))
+        << "the root master first";
+    EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+}
+
 TEST(PagePaintingTest, ExclusionAppliesToTopLevelItemsOnly)
 {
     PageDocument fixture;
