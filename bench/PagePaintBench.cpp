@@ -52,8 +52,8 @@ QString proseOf(int characters)
     while (text.size() < characters)
         text += kSentence;
     text.truncate(characters);
-    // A paragraph every eight hundred characters, as in running text.
-    for (int i = 800; i < text.size(); i += 800)
+    // A paragraph about every eight hundred characters, as in running text, ending at a word's end.
+    for (qsizetype i = text.indexOf(u' ', 800); i >= 0; i = text.indexOf(u' ', i + 800))
         text[i] = QChar(u'\u2029');
     return text;
 }

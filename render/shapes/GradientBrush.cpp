@@ -68,22 +68,24 @@ bool paints(const QColor& color)
     return color.isValid() && color.alpha() > 0;
 }
 
-/// One stop's colour for the output; invalid answers become transparent black, and a colour that
-/// vanishes only because it overprints is asked for again without overprint (a gradient cannot
-/// overprint part of its area).
+/// One stop's colour for the output; an invalid answer becomes transparent black.
 QColor resolveStopColor(const detail::Context& ctx, const ColorValue& value, const ColorUse& use)
 {
-    QColor color = ctx.resolver->color(value, use);
-    if (!color.isValid())
-        color = QColor(0, 0, 0, 0);
-    if (use.overprint && color.alpha() == 0) {
-        ColorUse plain = use;
-        plain.overprint = false;
-        const QColor again = ctx.resolver->color(value, plain);
-        if (again.isValid())
-            color = again;
-    }
-    return color;
+    const QColor color = ctx.resolver->color(value, use);
+    return color.isValid() ? color : QColor(0, 0, 0, 0);
+}
+
+/// A stop colour that vanished only because it overprints, asked for again without overprint: a
+/// gradient that shows on an output at all cannot overprint part of its area.
+QColor knockedOut(
+    const detail::Context& ctx, const ColorValue& value, const ColorUse& use, const QColor& color)
+{
+    if (!use.overprint || color.alpha() > 0)
+        return color;
+    ColorUse plain = use;
+    plain.overprint = false;
+    const QColor again = ctx.resolver->color(value, plain);
+    return again.isValid() ? again : color;
 }
 
 double finiteOr(double value, double fallback)
@@ -98,8 +100,11 @@ QGradientStops gradientStops(
     colors.reserve(gradient.stops.size());
     for (const model::ResolvedGradientStop& stop : gradient.stops)
         colors.append(resolveStopColor(ctx, stop.color, use));
+    // A gradient none of whose stops shows (on a plate its inks leave alone, say) draws nothing.
     if (std::none_of(colors.cbegin(), colors.cend(), [](const QColor& c) { return c.alpha() > 0; }))
         return {};
+    for (qsizetype i = 0; i < colors.size(); ++i)
+        colors[i] = knockedOut(ctx, gradient.stops.at(i).color, use, colors.at(i));
 
     QGradientStops stops;
     for (qsizetype i = 0; i < gradient.stops.size(); ++i) {
@@ -114,9 +119,10 @@ QGradientStops gradientStops(
         // Mixed as document colours and resolved once: an output that answers in marker colours
         // (PDF export) names the real middle colour, not the mean of two markers.
         const ColorValue middle = gradientMidColor(stop.color, next.color, defaultColorEngine());
-        const QColor mixed = middle.space == ColorSpace::none ? meanOfResolved(colors.at(i), colors.at(i + 1))
-                                                              : resolveStopColor(ctx, middle, use);
-        stops.append({ at, mixed });
+        if (middle.space == ColorSpace::none)
+            stops.append({ at, meanOfResolved(colors.at(i), colors.at(i + 1)) });
+        else
+            stops.append({ at, knockedOut(ctx, middle, use, resolveStopColor(ctx, middle, use)) });
     }
     return stops;
 }

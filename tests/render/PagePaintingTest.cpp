@@ -197,6 +197,26 @@ TEST(PagePaintingTest, OutputLeavesOutWhatDoesNotPrint)
     EXPECT_EQ(printed.incompleteObjects, QList<Id> { frame });
 }
 
+TEST(PagePaintingTest, TheUnderlayLiesBetweenThePaperAndTheItems)
+{
+    PageDocument fixture;
+    fixture.addBox(QRectF(10, 10, 30, 30));
+    const QPointF page = fixture.doc->data()->pageRect(fixture.doc->data()->pages.first().id).topLeft();
+    int calls = 0;
+    PaintOptions options;
+    options.underlay = [&](QPainter& painter) {
+        ++calls;
+        painter.fillRect(QRectF(page, QSizeF(100, 100)), QColor(0, 255, 0));
+        painter.translate(500, 500); // its painter state does not reach the items
+        painter.setOpacity(0.1);
+    };
+    const QImage image = fixture.paint(options);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(60, 60), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(150, 50), kWhite);
+}
+
 TEST(PagePaintingTest, CullingSkipsItemsOutsideTheAreaButNotTheirShadows)
 {
     PageDocument fixture;
@@ -226,12 +246,12 @@ TEST(PagePaintingTest, AMastersItemsLieAboveThoseOfTheMasterItIsBasedOn)
     const Id base = fixture.doc->data()->masters.constFirst().id;
     const Id derived = fixture.doc->createMaster(QStringLiteral("B"), QStringLiteral("Derived"), base);
     ASSERT_NE(derived, 0) << fixture.doc->lastError().toStdString();
-    const Id under = test::addStyledOn(*fixture.doc,
-        model::makeRectObject(ObjectKind::shape, QRectF(10, 10, 60, 60)), test::paintProps(fixture.red),
-        fixture.doc->data()->master(base)->pages.constFirst().id);
-    const Id over = test::addStyledOn(*fixture.doc,
-        model::makeRectObject(ObjectKind::shape, QRectF(40, 40, 60, 40)), test::paintProps(fixture.blue),
-        fixture.doc->data()->master(derived)->pages.constFirst().id);
+    const Id under
+        = test::addStyledOn(*fixture.doc, model::makeRectObject(ObjectKind::shape, QRectF(10, 10, 60, 60)),
+            test::paintProps(fixture.red), fixture.doc->data()->master(base)->pages.constFirst().id);
+    const Id over
+        = test::addStyledOn(*fixture.doc, model::makeRectObject(ObjectKind::shape, QRectF(40, 40, 60, 40)),
+            test::paintProps(fixture.blue), fixture.doc->data()->master(derived)->pages.constFirst().id);
     const Id page = fixture.doc->data()->pages.constFirst().id;
     ASSERT_TRUE(fixture.doc->applyMaster({ page }, derived));
 

@@ -159,6 +159,16 @@ public:
 
     bool rasterizesVectors() const override { return rasterizes; }
 
+    bool drawMask(QPainter* painter, const QImage& mask, const QRectF& target, const core::ColorValue& color,
+        model::BlendMode mode, core::Id object) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_masks.append({ color, object });
+        }
+        return takesMasks || DisplayColorResolver::drawMask(painter, mask, target, color, mode, object);
+    }
+
     QList<Asked> asked() const
     {
         const std::lock_guard lock(m_mutex);
@@ -168,6 +178,12 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_groups;
+    }
+    /// The colours and objects of the masks offered to drawMask, in order.
+    QList<std::pair<core::ColorValue, core::Id>> masks() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_masks;
     }
     /// Groups begun and not yet ended.
     int openGroups() const
@@ -193,11 +209,13 @@ public:
 
     bool takesGroups = false; ///< answer of beginGroup
     bool rasterizes = false; ///< answer of rasterizesVectors
+    bool takesMasks = false; ///< drawMask answers that it drew the mask itself
 
 private:
     mutable std::mutex m_mutex;
     mutable QList<Asked> m_asked;
     QList<render::GroupRequest> m_groups;
+    QList<std::pair<core::ColorValue, core::Id>> m_masks;
     int m_open = 0;
 };
 

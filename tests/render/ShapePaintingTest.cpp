@@ -395,6 +395,40 @@ TEST(GradientBrushTest, StopsThatAllVanishGiveNoBrush)
     EXPECT_EQ(brushOf(*fixture.doc, swatch, invisible).style(), Qt::NoBrush);
 }
 
+TEST(GradientBrushTest, AnOverprintingGradientShowsWholeOrNotAtAll)
+{
+    // As on a plate: an overprinting colour without ink there leaves the plate alone (transparent);
+    // only red has ink.
+    struct Plate : render::DisplayColorResolver
+    {
+        QColor color(const core::ColorValue& value, const render::ColorUse& use) const override
+        {
+            const bool red = value.space == core::ColorSpace::rgb && value.c[0] > 0.5 && value.c[2] < 0.5;
+            if (use.overprint && !red)
+                return QColor(0, 0, 0, 0);
+            return DisplayColorResolver::color(value, use);
+        }
+    } plate;
+    const ShapeDocument fixture;
+    render::PaintOptions options;
+    options.resolver = &plate;
+    render::PaintResult result;
+    const auto overprinted = [&](const core::ColorValue& from, const core::ColorValue& to) {
+        model::Paint paint;
+        paint.swatch = test::addGradientSwatch(*fixture.doc, QStringLiteral("G"), model::GradientType::linear,
+            { { 0, 30, from }, { 1, 50, to } });
+        const render::detail::Context ctx(fixture.doc->data().get(), nullptr, &options, &result);
+        return render::detail::makeBrush(
+            ctx, paint, QRectF(0, 0, 100, 40), { render::ColorUse::fill, true, 0 });
+    };
+    const QBrush partly = overprinted(rgbValue(1, 0, 0), rgbValue(0, 0, 1));
+    ASSERT_NE(partly.gradient(), nullptr);
+    for (const QGradientStop& stop : partly.gradient()->stops())
+        EXPECT_EQ(stop.second.alpha(), 255) << "knocked out where it has no ink, at " << stop.first;
+    EXPECT_EQ(overprinted(rgbValue(0, 1, 0), rgbValue(0, 0, 1)).style(), Qt::NoBrush)
+        << "no ink anywhere: the plate is left alone";
+}
+
 TEST(GradientBrushTest, TheMiddleColourIsTheMixedDocumentColour)
 {
     // An output that names colours by reference must see the real middle colour, not the mean of

@@ -321,6 +321,27 @@ TEST(TransparencyTest, VectorOutputRastersOnlyTheShadow)
     EXPECT_EQ(image.pixel(130, 30), qRgb(255, 255, 255));
 }
 
+TEST(TransparencyTest, ShadowsAreOfferedToTheResolverAsMasks)
+{
+    EffectsDocument fixture;
+    const Id box = fixture.addBox(
+        QRectF(10, 10, 40, 40), effects(100, BlendMode::normal, fixture.shadow(0, 0, { 60, 0 })));
+    for (const bool vector : { false, true }) {
+        SCOPED_TRACE(vector ? "vector" : "raster");
+        test::RecordingResolver resolver;
+        resolver.takesMasks = true;
+        PaintOptions options;
+        options.resolver = &resolver;
+        options.vectorOutput = vector;
+        const QImage image = test::pageImage(*fixture.doc, 0, 1, options);
+        ASSERT_EQ(resolver.masks().size(), 1);
+        EXPECT_EQ(resolver.masks().constFirst().first, fixture.doc->data()->swatchColor(fixture.black, 100));
+        EXPECT_EQ(resolver.masks().constFirst().second, box);
+        EXPECT_EQ(image.pixel(90, 30), qRgb(255, 255, 255)) << "the resolver took the shadow";
+        EXPECT_EQ(image.pixel(30, 30), qRgb(255, 0, 0));
+    }
+}
+
 TEST(TransparencyTest, ASpreadShadowIsADilationOfTheBlur)
 {
     EffectsDocument fixture;
