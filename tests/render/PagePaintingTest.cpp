@@ -378,6 +378,22 @@ TEST(PagePaintingTest, ImagesStillLoadingOrFailedAreCounted)
     EXPECT_EQ(uncached.imagesLoading, 2) << "without a cache nothing is asked for";
 }
 
+TEST(PagePaintingTest, PlaceholderLabelsAreLeftOutWhereTheyWouldBeIllegible)
+{
+    // The label is the image's file name, on a box of its own; fast quality draws no label at all.
+    const QString name = QStringLiteral("a-long-name-of-a-picture-1.png");
+    ASSERT_EQ(name.size(), 30);
+    for (const auto& [rect, labelled] :
+        { std::pair { QRectF(10, 10, 180, 80), true }, std::pair { QRectF(10, 10, 12, 80), false } }) {
+        PageDocument fixture;
+        fixture.addImageFrame(rect, name);
+        PaintOptions fast;
+        fast.displayPerformance = 0;
+        fast.preserveObjectLevel = false;
+        EXPECT_EQ(fixture.paint({}) != fixture.paint(fast), labelled) << rect.width();
+    }
+}
+
 TEST(PagePaintingTest, SvgDrawingsArePaintedAsVectorsUnlessTheResolverRasterises)
 {
     PageDocument fixture;
