@@ -66,6 +66,211 @@ bool sameTableBottoms(const QList<TableBottom>& a, const QList<TableBottom>& b)
     return true;
 }
 
+/// Where the next paragraph of a block goes: below the last line or table of the one before.
+struct BlockFlow
+{
+    bool firstParagraph = true; ///< nothing stands above
+    double previousBottom = 0; ///< bottom of the paragraph or table above
+    double previousBaseline = 0; ///< last baseline of the paragraph above
+    double pendingSpaceAfter = 0; ///< space after of what stands above, still to add
+    bool afterTable = false; ///< the paragraph above ended with a table
+};
+
+/// One paragraph of a block as its breaks settled: the shaping, the lines and the tables in it.
+struct BlockParagraph
+{
+    std::shared_ptr<const ShapedEntry> entry;
+    std::shared_ptr<const ComposedParagraph> composed;
+    QList<int> tableLines; ///< lines holding nothing but a table anchor
+    QList<TableBottom> tableBottoms; ///< bottoms of the tables, keyed by the line after each
+    QList<BlockTable> tables;
+};
+
+/// What a composed block depends on, as revisions and short stamps, but for the page facts
+/// and settings its marker characters show (the block stamp).
+QString blockKeyOf(const Composer& composer, const qv::model::Story& source, double width, const FrameArea* frame,
+    int footnoteNumber, int depth, bool allowTables)
+{
+    const qv::model::DocumentData& document = composer.document;
+    const StoryLayout& layout = *composer.layout;
+    // Joined rather than filled into a pattern, so that no part can be taken for a place holder.
+    QString key = QStringList { QString::number(source.id), QString::number(source.revision),
+        QString::number(width, 'g', kBlockWidthDigits),
+        QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage), QString::number(footnoteNumber),
+        QString::number(document.styleRevision), QString::number(document.swatchRevision),
+        frame ? frame->wrapKey : QString(), QString::number(depth), QString::number(allowTables ? 1 : 0) }
+                      .join(QLatin1Char('|'));
+    if (!source.hasAnchors())
+        return key;
+    std::optional<QList<Id>> nestedNotes;
+    for (const TextAnchor& anchor : source.anchors(0, -1)) {
+        switch (anchor.kind) {
+        case AnchorKind::footnote:
+            key += QStringLiteral("|n%1").arg(layout.footnoteNumbers.value(anchor.id, 0));
+            break;
+        case AnchorKind::table: {
+            const qv::model::Table* table = document.table(anchor.id);
+            key += QStringLiteral("|t%1").arg(table ? table->revision : 0);
+            if (!nestedNotes) {
+                nestedNotes.emplace();
+                nestedFootnoteStories(document, source.id, *nestedNotes, 0);
+            }
+            for (const Id note : std::as_const(*nestedNotes))
+                key += QStringLiteral(",%1").arg(layout.footnoteNumbers.value(note, 0));
+            break;
+        }
+        case AnchorKind::inlineObject:
+            if (const qv::model::PageObject* object = document.object(anchor.id)) {
+                const qv::model::Story* frameStory = document.story(object->story);
+                key += QStringLiteral("|o%1.%2").arg(object->revision).arg(frameStory ? frameStory->revision : 0);
+            }
+            break;
+        }
+    }
+    return key;
+}
+
+/// Composes the tables anchored at the ends of `lines` below their lines, at the block's
+/// `width`; fills the paragraph's table-only lines and table bottoms anew.
+QList<BlockTable> placeBlockTables(Composer& composer, const BlockParagraph& paragraph,
+    const QList<ComposedLine>& lines, const BlockFlow& flow, double width, int frameIndex, int depth,
+    bool rightHandPage, QList<int>& newLines, QList<TableBottom>& newBottoms)
+{
+    const qv::core::ParaFormat& format = paragraph.entry->format;
+    QList<BlockTable> placedTables;
+    for (int j = 0; j < lines.size(); ++j) {
+        const ComposedLine& line = lines.at(j);
+        const std::optional<TextAnchor> anchor = tableAnchorEndingAt(paragraph.entry->anchors, line);
+        if (!anchor)
+            continue;
+        if (line.end - line.start <= 1)
+            newLines.append(j);
+        BlockTable placed;
+        placed.layout = composer.composeTable(anchor->id, frameIndex, depth + 1);
+        const qv::model::Table* table = placed.layout.table;
+        if (!table)
+            continue;
+        // The lines were broken with the table-only lines of the previous attempt.
+        const bool tableOnlyLine = paragraph.tableLines.contains(j);
+        const double top = tableOnlyLine && flow.firstParagraph && j == 0
+            ? 0.0
+            : (tableOnlyLine ? line.baseline : line.baseline + line.descent) + table->spaceBefore;
+        const double x = tableX(format, 0, width, table->totalWidth(), rightHandPage);
+        QList<int> rows;
+        for (int r = 0; r < table->rows.size(); ++r)
+            rows.append(r);
+        // Overset cells of tables nested deeper count as they do for placed tables.
+        placed.overset = placed.layout.oversetBlocks;
+        placed.slice = buildTableSlice(composer, placed.layout, 0, x, top, rows, QList<bool>(rows.size(), false),
+            false, false, &placed.overset);
+        newBottoms.append(TableBottom { j + 1, placed.slice.rect.bottom(), table->spaceAfter });
+        placedTables.append(std::move(placed));
+    }
+    return placedTables;
+}
+
+/// Breaks one paragraph of a block until the tables in it and the end of its first-line style
+/// stay where the attempt before put them, or the attempts run out.
+BlockParagraph settleBlockParagraph(Composer& composer, const qv::model::Story& source,
+    const qv::model::StoryParagraph& paragraph, const QString& label, const BlockFlow& flow,
+    const BreakOptions& options, double width, int frameIndex, int footnoteNumber, int depth, bool allowTables)
+{
+    BlockParagraph settled;
+    FirstLineStyleEnd style(kBlockFirstLineStyleReshapes);
+    for (int attempt = 0; attempt < kMaxBlockAttempts; ++attempt) {
+        settled.entry = composer.shapedFor(
+            source, paragraph, frameIndex, label, footnoteNumber, nullptr, nullptr, style.end, {});
+        const qv::core::ParaFormat& format = settled.entry->format;
+        const bool hasTables = allowTables && depth < kMaxBlockTableDepth
+            && std::any_of(settled.entry->anchors.cbegin(), settled.entry->anchors.cend(),
+                [](const TextAnchor& anchor) { return anchor.kind == AnchorKind::table; });
+        const BlockSlots slots { width, format, settled.tableLines, settled.tableBottoms, flow.firstParagraph,
+            flow.previousBottom, flow.previousBaseline, flow.pendingSpaceAfter, flow.afterTable, hasTables };
+        const LineProvider provider = [&slots](const LineRequest& request) { return blockSlot(slots, request); };
+        settled.composed = std::make_shared<const ComposedParagraph>(
+            breakParagraph(settled.entry->shaped, format, provider, options));
+        const QList<ComposedLine>& lines = settled.composed->lines;
+        if (hasTables && attempt < kMaxBlockAttempts - 1) {
+            QList<int> newLines;
+            QList<TableBottom> newBottoms;
+            settled.tables = placeBlockTables(composer, settled, lines, flow, width, frameIndex, depth,
+                options.rightHandPage, newLines, newBottoms);
+            if (newLines != settled.tableLines || !sameTableBottoms(newBottoms, settled.tableBottoms)) {
+                settled.tableLines = std::move(newLines);
+                settled.tableBottoms = std::move(newBottoms);
+                continue;
+            }
+        }
+        if (style.moved(format, lines))
+            continue;
+        break;
+    }
+    return settled;
+}
+
+/// Adds the tables placed in a paragraph to the block, with the counters of their cells.
+void addBlockTables(BlockLayout& block, QList<BlockTable>& tables)
+{
+    for (BlockTable& table : tables) {
+        block.contentWidth = std::max(block.contentWidth, table.slice.rect.right());
+        const CellTotals& cells = table.layout.totals;
+        block.nestedLines += cells.lines;
+        block.characters += cells.characters;
+        block.words += cells.words;
+        block.paragraphs += cells.paragraphs;
+        block.nestedOverset += table.overset;
+        mergeFacePairs(block.fontFaces, cells.fontPairs);
+        mergeFontUses(block.fontsUsed, cells.fontsUsed);
+        block.tables.append(std::move(table.slice));
+    }
+}
+
+/// Adds the lines of paragraph `p`, which starts at story position `start`, to the block.
+void addBlockLines(BlockLayout& block, const BlockParagraph& settled, int p, int start)
+{
+    const std::shared_ptr<const ComposedParagraph>& composed = settled.composed;
+    const QList<ComposedLine>& lines = composed->lines;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ComposedLine& line = lines.at(i);
+        const bool tableOnlyLine = settled.tableLines.contains(i);
+        block.lines.append(BlockLine { composed, i, p, start });
+        block.lineTops.append(tableOnlyLine ? line.baseline : line.baseline - line.ascent);
+        block.lineBottoms.append(tableOnlyLine ? line.baseline : line.baseline + line.descent);
+        block.contentWidth = std::max(block.contentWidth, line.x + line.width);
+        block.hasViolations = block.hasViolations || (line.flags & kViolationLineFlags);
+    }
+}
+
+/// Moves the flow below a paragraph: below its closing table when it ends with one, else below its last line.
+void advanceBlockFlow(BlockFlow& flow, const BlockParagraph& settled)
+{
+    const qv::core::ParaFormat& format = settled.entry->format;
+    const QList<ComposedLine>& lines = settled.composed->lines;
+    const QList<TableBottom>& bottoms = settled.tableBottoms;
+    if (!bottoms.isEmpty() && bottoms.constLast().nextLine == lines.size()) {
+        flow.previousBottom = bottoms.constLast().bottom;
+        flow.afterTable = true;
+        flow.pendingSpaceAfter = format.spaceAfter + bottoms.constLast().spaceAfter;
+    } else {
+        flow.previousBaseline = settled.composed->lastBaseline;
+        if (!lines.isEmpty())
+            flow.previousBottom = settled.composed->lastBaseline + lines.constLast().descent;
+        flow.afterTable = false;
+        flow.pendingSpaceAfter = format.spaceAfter;
+    }
+    flow.firstParagraph = false;
+}
+
+/// Adds the faces, fonts, characters, words and the paragraph itself to the block's counters.
+void countBlockParagraph(BlockLayout& block, const BlockParagraph& settled, int length)
+{
+    mergeFacePairs(block.fontFaces, settled.composed->faces);
+    mergeFontUses(block.fontsUsed, fontUses(settled.entry->shaped));
+    block.characters += length;
+    block.words += settled.entry->wordCount;
+    block.paragraphs += 1;
+}
+
 } // namespace
 
 std::shared_ptr<const BlockLayout> Composer::composeBlock(
@@ -78,44 +283,9 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
     const FrameArea* frame
         = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
 
-    // The key: everything the block depends on, as revisions and short stamps.
-    // Joined rather than filled into a pattern, so that no part can be taken for a place holder.
-    QString key = QStringList { QString::number(blockStory), QString::number(source->revision),
-        QString::number(width, 'g', kBlockWidthDigits),
-        QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage), QString::number(footnoteNumber),
-        QString::number(document.styleRevision), QString::number(document.swatchRevision),
-        frame ? frame->wrapKey : QString(), QString::number(depth), QString::number(allowTables ? 1 : 0) }
-                      .join(QLatin1Char('|'));
-    if (source->hasAnchors()) {
-        std::optional<QList<Id>> nestedNotes;
-        for (const TextAnchor& anchor : source->anchors(0, -1)) {
-            switch (anchor.kind) {
-            case AnchorKind::footnote:
-                key += QStringLiteral("|n%1").arg(layout->footnoteNumbers.value(anchor.id, 0));
-                break;
-            case AnchorKind::table: {
-                const qv::model::Table* table = document.table(anchor.id);
-                key += QStringLiteral("|t%1").arg(table ? table->revision : 0);
-                if (!nestedNotes) {
-                    nestedNotes.emplace();
-                    nestedFootnoteStories(document, blockStory, *nestedNotes, 0);
-                }
-                for (const Id note : std::as_const(*nestedNotes))
-                    key += QStringLiteral(",%1").arg(layout->footnoteNumbers.value(note, 0));
-                break;
-            }
-            case AnchorKind::inlineObject:
-                if (const qv::model::PageObject* object = document.object(anchor.id)) {
-                    const qv::model::Story* frameStory = document.story(object->story);
-                    key += QStringLiteral("|o%1.%2").arg(object->revision).arg(frameStory ? frameStory->revision : 0);
-                }
-                break;
-            }
-        }
-    }
     // The document settings and the page facts of marker characters change the text as well.
-    key += QLatin1Char('|') + blockStamp(frameIndex, footnoteNumber);
-
+    const QString key = blockKeyOf(*this, *source, width, frame, footnoteNumber, depth, allowTables)
+        + QLatin1Char('|') + blockStamp(frameIndex, footnoteNumber);
     BlockCache* cache = context.blockCache;
     if (cache) {
         const auto found = cache->entries.constFind(key);
@@ -136,146 +306,30 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
     QStringList labels;
     bool anyLabel = false;
     listLabels(document, *source, nullptr, &labels, &anyLabel);
-
     BreakOptions options;
     options.rightHandPage = !frame || frame->rightPage;
     options.hyphenator = context.hyphenator;
 
-    bool firstParagraph = true;
-    double previousBottom = 0;
-    double previousBaseline = 0;
-    double pendingSpaceAfter = 0;
-    bool afterTable = false;
-
+    BlockFlow flow;
     const int paragraphCount = source->paragraphCount();
     for (int p = 0; p < paragraphCount; ++p) {
         const qv::model::StoryParagraph paragraph = source->paragraph(p);
-        int firstLineStyleEnd = 0;
-        int firstLineStyleReshapes = kBlockFirstLineStyleReshapes;
-        QList<int> tableLines;
-        QList<TableBottom> tableBottoms;
-        QList<BlockTable> tables;
-        std::shared_ptr<const ShapedEntry> entry;
-        std::shared_ptr<const ComposedParagraph> composed;
-
-        for (int attempt = 0; attempt < kMaxBlockAttempts; ++attempt) {
-            const QString label = anyLabel ? labels.value(p) : QString();
-            entry = shapedFor(*source, paragraph, frameIndex, label, footnoteNumber, nullptr, nullptr,
-                firstLineStyleEnd, {});
-            const qv::core::ParaFormat& format = entry->format;
-            const bool hasTables = allowTables && depth < kMaxBlockTableDepth
-                && std::any_of(entry->anchors.cbegin(), entry->anchors.cend(),
-                    [](const TextAnchor& anchor) { return anchor.kind == AnchorKind::table; });
-
-            const BlockSlots slots { width, format, tableLines, tableBottoms, firstParagraph, previousBottom,
-                previousBaseline, pendingSpaceAfter, afterTable, hasTables };
-            const LineProvider provider = [&slots](const LineRequest& request) { return blockSlot(slots, request); };
-            composed = std::make_shared<const ComposedParagraph>(
-                breakParagraph(entry->shaped, format, provider, options));
-            const QList<ComposedLine>& lines = composed->lines;
-
-            if (hasTables && attempt < kMaxBlockAttempts - 1) {
-                QList<int> newLines;
-                QList<TableBottom> newBottoms;
-                QList<BlockTable> newTables;
-                for (int j = 0; j < lines.size(); ++j) {
-                    const ComposedLine& line = lines.at(j);
-                    const std::optional<TextAnchor> anchor = tableAnchorEndingAt(entry->anchors, line);
-                    if (!anchor)
-                        continue;
-                    const bool onlyTable = line.end - line.start <= 1;
-                    if (onlyTable)
-                        newLines.append(j);
-                    BlockTable placed;
-                    placed.layout = composeTable(anchor->id, frameIndex, depth + 1);
-                    const qv::model::Table* table = placed.layout.table;
-                    if (!table)
-                        continue;
-                    const bool tableOnlyLine = tableLines.contains(j);
-                    const double top = tableOnlyLine && firstParagraph && j == 0
-                        ? 0.0
-                        : (tableOnlyLine ? line.baseline : line.baseline + line.descent) + table->spaceBefore;
-                    const double x = tableX(format, 0, width, table->totalWidth(), options.rightHandPage);
-                    QList<int> rows;
-                    for (int r = 0; r < table->rows.size(); ++r)
-                        rows.append(r);
-                    // Overset cells of tables nested deeper count as they do for placed tables.
-                    placed.overset = placed.layout.oversetBlocks;
-                    placed.slice = buildTableSlice(*this, placed.layout, 0, x, top, rows,
-                        QList<bool>(rows.size(), false), false, false, &placed.overset);
-                    newBottoms.append(TableBottom { j + 1, placed.slice.rect.bottom(), table->spaceAfter });
-                    newTables.append(std::move(placed));
-                }
-                tables = std::move(newTables);
-                if (newLines != tableLines || !sameTableBottoms(newBottoms, tableBottoms)) {
-                    tableLines = std::move(newLines);
-                    tableBottoms = std::move(newBottoms);
-                    continue;
-                }
-            }
-
-            const int styleEnd = firstLineStyleEndOf(format, lines);
-            if (firstLineStyleReshapes > 0 && styleEnd >= 0 && styleEnd != firstLineStyleEnd) {
-                --firstLineStyleReshapes;
-                firstLineStyleEnd = styleEnd;
-                continue;
-            }
-            break;
-        }
-
-        for (BlockTable& table : tables) {
-            block->contentWidth = std::max(block->contentWidth, table.slice.rect.right());
-            const CellTotals& cells = table.layout.totals;
-            block->nestedLines += cells.lines;
-            block->characters += cells.characters;
-            block->words += cells.words;
-            block->paragraphs += cells.paragraphs;
-            block->nestedOverset += table.overset;
-            mergeFacePairs(block->fontFaces, cells.fontPairs);
-            mergeFontUses(block->fontsUsed, cells.fontsUsed);
-            block->tables.append(std::move(table.slice));
-        }
-
-        const QList<ComposedLine>& lines = composed->lines;
-        for (int i = 0; i < lines.size(); ++i) {
-            const ComposedLine& line = lines.at(i);
-            const bool tableOnlyLine = tableLines.contains(i);
-            block->lines.append(BlockLine { composed, i, p, paragraph.start });
-            block->lineTops.append(tableOnlyLine ? line.baseline : line.baseline - line.ascent);
-            block->lineBottoms.append(tableOnlyLine ? line.baseline : line.baseline + line.descent);
-            block->contentWidth = std::max(block->contentWidth, line.x + line.width);
-            block->hasViolations = block->hasViolations || (line.flags & kViolationLineFlags);
-        }
-
-        QList<AnchoredPlacement> placements;
-        placeInlineObjects(placements, lines, *entry, blockStory, paragraph.start, frameIndex, depth);
+        BlockParagraph settled = settleBlockParagraph(*this, *source, paragraph,
+            anyLabel ? labels.value(p) : QString(), flow, options, width, frameIndex, footnoteNumber, depth,
+            allowTables);
+        addBlockTables(*block, settled.tables);
+        addBlockLines(*block, settled, p, paragraph.start);
         // The content of anchored text frames is kept once, as the block's inline frames.
+        QList<AnchoredPlacement> placements;
+        placeInlineObjects(
+            placements, settled.composed->lines, *settled.entry, blockStory, paragraph.start, frameIndex, depth);
         for (AnchoredPlacement& placement : placements)
             block->inlineFrames.append(std::exchange(placement.content, {}));
         block->anchored.append(placements);
-
-        const qv::core::ParaFormat& format = entry->format;
-        if (!tableBottoms.isEmpty() && tableBottoms.constLast().nextLine == lines.size()) {
-            // The paragraph ends with a table: what follows goes below it.
-            previousBottom = tableBottoms.constLast().bottom;
-            afterTable = true;
-            pendingSpaceAfter = format.spaceAfter + tableBottoms.constLast().spaceAfter;
-        } else {
-            previousBaseline = composed->lastBaseline;
-            if (!lines.isEmpty())
-                previousBottom = composed->lastBaseline + lines.constLast().descent;
-            afterTable = false;
-            pendingSpaceAfter = format.spaceAfter;
-        }
-        firstParagraph = false;
-
-        mergeFacePairs(block->fontFaces, composed->faces);
-        mergeFontUses(block->fontsUsed, fontUses(entry->shaped));
-        block->characters += paragraph.length;
-        block->words += entry->wordCount;
-        block->paragraphs += 1;
+        advanceBlockFlow(flow, settled);
+        countBlockParagraph(*block, settled, paragraph.length);
     }
-    block->height = previousBottom;
+    block->height = flow.previousBottom;
     blockNestedStories = outerNested;
     for (auto it = block->nestedRevisions.cbegin(); it != block->nestedRevisions.cend(); ++it)
         noteNestedStory(it.key(), it.value());

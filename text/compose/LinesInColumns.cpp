@@ -205,6 +205,16 @@ int firstLineStyleEndOf(const qv::core::ParaFormat& format, const QList<Composed
     return lines.at(std::min(int(lines.size()), format.firstLineStyleLines) - 1).end;
 }
 
+bool FirstLineStyleEnd::moved(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines)
+{
+    const int styleEnd = firstLineStyleEndOf(format, lines);
+    if (reshapesLeft <= 0 || styleEnd < 0 || styleEnd == end)
+        return false;
+    --reshapesLeft;
+    end = styleEnd;
+    return true;
+}
+
 LinePlacement blockSlot(const BlockSlots& slots, const LineRequest& request)
 {
     LinePlacement answer;

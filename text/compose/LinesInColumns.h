@@ -79,6 +79,20 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request);
 /// `lines` ends; -1 when the format sets no such style or there are no lines.
 int firstLineStyleEndOf(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines);
 
+/// The end of a paragraph's first-line character style as re-shaping settles it: the end the
+/// paragraph is shaped with, and the re-shapings left to move it.
+struct FirstLineStyleEnd
+{
+    explicit FirstLineStyleEnd(int reshapes) : reshapesLeft(reshapes) { }
+
+    /// True when `lines` end the style elsewhere and a re-shaping is left: `end` moves there,
+    /// and the paragraph is to be shaped and broken again.
+    bool moved(const qv::core::ParaFormat& format, const QList<ComposedLine>& lines);
+
+    int end = 0; ///< paragraph offset the first-line style ends at in the current shaping
+    int reshapesLeft = 0; ///< re-shapings still allowed
+};
+
 /// Line flags that say a line broke its spacing limits or is overfull.
 inline constexpr quint16 kViolationLineFlags = LineFlag::wordSpacingOutOfRange | LineFlag::letterSpacingOutOfRange
     | LineFlag::glyphScalingOutOfRange | LineFlag::overfull;

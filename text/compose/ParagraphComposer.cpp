@@ -312,6 +312,274 @@ FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const S
     return run;
 }
 
+/// What one paragraph's break passes learn, which the next pass's line provider reads.
+struct BreakPasses
+{
+    explicit BreakPasses(int columnCount) : footnoteHeights(columnCount + 1, 0.0) { }
+
+    QList<ColumnFloor> floors; ///< lowest columns by line
+    QList<double> footnoteHeights; ///< per column, room the paragraph's footnotes take
+    QList<TableStop> tableStops; ///< cursors below the paragraph's tables
+    QList<int> tableLines; ///< lines holding nothing but a table anchor
+    /// Tables placed in the last pass that placed them, with the footnotes of their rows.
+    QList<std::shared_ptr<const TablePlacement>> tables;
+    QList<FootnotePlacement> tableFootnotes;
+    FootnoteRun footnotes; ///< of the last pass
+    ComposedParagraph composed; ///< the last pass's lines
+};
+
+/// Places the paragraph's tables below their lines; true when they stand elsewhere than the
+/// pass assumed, so that the next pass breaks with the new stops.
+bool tablesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped)
+{
+    QList<std::shared_ptr<const TablePlacement>> placed;
+    QList<FootnotePlacement> rowFootnotes;
+    QList<int> newLines;
+    const QList<TableStop> newStops
+        = placeTables(composer, slots, shaped, passes.composed.lines, placed, rowFootnotes, newLines);
+    passes.tables = std::move(placed);
+    passes.tableFootnotes = std::move(rowFootnotes);
+    if (newLines == passes.tableLines && sameStops(newStops, passes.tableStops))
+        return false;
+    passes.tableLines = std::move(newLines);
+    passes.tableStops = newStops;
+    return true;
+}
+
+/// Adds the floor a break character asks for when the line after it stands in an earlier
+/// column than the one the character sends it to; true when one was added.
+bool breakCharacterMoved(const Composer& composer, const QList<ComposedLine>& lines, QList<ColumnFloor>& floors)
+{
+    const int count = int(composer.layout->columns.size());
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const ComposedLine& line = lines.at(i);
+        if (!(line.flags & LineFlag::forcedBreak) || !isBreakCharacter(line.breakChar)
+            || !columnExists(line.column, count))
+            continue;
+        const int target = composer.columnAfterBreak(line.breakChar, line.column);
+        if (lines.at(i + 1).column < target && addColumnFloor(floors, int(i) + 1, target))
+            return true;
+    }
+    return false;
+}
+
+/// Sets the paragraph's footnotes under their reference lines; true when a line must move on
+/// for one, or they take other room than the pass reserved, so that the next pass breaks again.
+bool footnotesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped)
+{
+    passes.footnotes = placeFootnotes(composer, slots, shaped, passes.composed.lines, &passes.floors);
+    if (passes.footnotes.floorAdded)
+        return true;
+    if (sameHeights(passes.footnotes.heights, passes.footnoteHeights))
+        return false;
+    passes.footnoteHeights = passes.footnotes.heights;
+    return true;
+}
+
+/// Breaks the paragraph pass after pass until its tables, break characters, kept lines and
+/// footnotes stay where the pass before left them; the last pass allowed is taken as it stands.
+void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped,
+    const BreakOptions& options, bool hasTables, bool hasFootnotes)
+{
+    const LineProvider provider = [&slots](const LineRequest& request) { return columnSlot(slots, request); };
+    const int count = int(slots.columns.size());
+    for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
+        passes.composed = breakParagraph(shaped.shaped, shaped.format, provider, options);
+        dropLineAfterClosingBreak(passes.composed);
+        passes.footnotes = FootnoteRun {};
+        const QList<ComposedLine>& lines = passes.composed.lines;
+        if (lines.isEmpty())
+            return;
+        if (pass == kMaxBreakPasses - 1) {
+            // Passes did not settle: keep the lines as they are, with their footnotes forced
+            // where the lines stand.
+            if (hasFootnotes) {
+                passes.footnotes = placeFootnotes(composer, slots, shaped, lines, nullptr);
+                passes.footnoteHeights = passes.footnotes.heights;
+            }
+            return;
+        }
+        if (hasTables && tablesMoved(composer, passes, slots, shaped))
+            continue;
+        if (breakCharacterMoved(composer, lines, passes.floors))
+            continue;
+        const ColumnFloor kept = keepTogetherFloor(shaped.format, lines, slots.start, count);
+        if (kept.line >= 0 && addColumnFloor(passes.floors, kept.line, kept.column))
+            continue;
+        if (hasFootnotes && footnotesMoved(composer, passes, slots, shaped))
+            continue;
+        return;
+    }
+}
+
+/// The page facts a paragraph's marker characters were shaped with, as re-shaping settles them.
+struct MarkerFacts
+{
+    int frameIndex = -1; ///< frame of the paragraph's first line
+    QHash<int, int> frames; ///< by paragraph offset, the frame of each marker set in another frame
+    int frameReshapes = kMarkerFrameReshapes; ///< re-shapings left for the first line's frame
+    int positionReshapes = kMarkerPositionReshapes; ///< and for markers in other frames
+
+    /// True when `lines` put the first line, or markers, in other frames than the shaping
+    /// assumed and a re-shaping is left: the facts move there.
+    bool moved(const QList<ComposedLine>& lines, const QList<ColumnArea>& columns, const QString& text)
+    {
+        const int count = int(columns.size());
+        if (lines.isEmpty())
+            return false;
+        const int firstColumn = lines.constFirst().column;
+        if (frameReshapes > 0 && columnExists(firstColumn, count) && columns.at(firstColumn).frame != frameIndex) {
+            --frameReshapes;
+            frameIndex = columns.at(firstColumn).frame;
+            return true;
+        }
+        if (positionReshapes <= 0 || lines.constLast().column == firstColumn)
+            return false;
+        QHash<int, int> found;
+        for (const ComposedLine& line : lines) {
+            if (!columnExists(line.column, count) || columns.at(line.column).frame == frameIndex)
+                continue;
+            for (int offset = line.start; offset < line.end && offset < text.size(); ++offset) {
+                if (qv::model::isMarker(text.at(offset)))
+                    found.insert(offset, columns.at(line.column).frame);
+            }
+        }
+        if (found == frames)
+            return false;
+        --positionReshapes;
+        frames = std::move(found);
+        return true;
+    }
+};
+
+/// Turns the lines' virtual baselines into frame-local ones, and the rules' with them; lines
+/// past the last column become overset. Notes the first overset line and spacing violations.
+void toFrameBaselines(ComposedParagraph& result, const QList<ColumnArea>& columns, int startColumn, ParaRecord& record)
+{
+    const int count = int(columns.size());
+    const int firstBreakColumn = result.lines.isEmpty() ? startColumn : result.lines.constFirst().column;
+    const int lastBreakColumn = result.lines.isEmpty() ? startColumn : result.lines.constLast().column;
+    for (qsizetype i = 0; i < result.lines.size(); ++i) {
+        ComposedLine& line = result.lines[i];
+        if (columnExists(line.column, count)) {
+            line.baseline += columnShift(columns, line.column);
+        } else {
+            line.baseline -= count * kVirtualColumnStride;
+            line.column = -1;
+            if (record.firstOversetLine < 0)
+                record.firstOversetLine = int(i);
+        }
+        record.hasViolations = record.hasViolations || (line.flags & kViolationLineFlags);
+    }
+    for (RuleBox& rule : result.rules) {
+        const int column = rule.above ? firstBreakColumn : lastBreakColumn;
+        if (columnExists(column, count))
+            rule.rect.translate(0, columnShift(columns, column));
+    }
+}
+
+/// The cursor after the paragraph, whose last line was broken into `lastBreakColumn`: below its
+/// closing table or its last line, past the columns when overset. Sets the paragraph's bounds.
+Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const BreakPasses& passes,
+    const ColumnSlots& slots, int lastBreakColumn, int& firstOversetLine)
+{
+    const int count = int(slots.columns.size());
+    const qv::core::ParaFormat& format = slots.format;
+    if (result.lines.isEmpty())
+        return slots.start;
+    const int lineCount = int(result.lines.size());
+    const bool endsWithTable = !passes.tableStops.isEmpty() && passes.tableStops.constLast().nextLine == lineCount;
+    const ComposedLine& first = result.lines.constFirst();
+    const ComposedLine& last = result.lines.constLast();
+    result.firstBaseline = first.baseline;
+    result.lastBaseline = last.baseline;
+    result.top = first.baseline - first.ascent;
+    result.bottom = last.baseline + last.descent;
+    Cursor end;
+    if (!columnExists(lastBreakColumn, count)) {
+        end.column = count;
+        end.atColumnTop = true;
+    } else if (endsWithTable) {
+        end = passes.tableStops.constLast().cursor;
+        end.spaceAfter += format.spaceAfter;
+        end.breakColumn = 0;
+        if (!columnExists(end.column, count)) {
+            end.column = count;
+            end.atColumnTop = true;
+            if (firstOversetLine < 0)
+                firstOversetLine = lineCount;
+        }
+    } else {
+        end.column = lastBreakColumn;
+        end.atColumnTop = false;
+        end.baseline = last.baseline;
+        end.bottom = last.baseline + last.descent;
+        end.spaceAfter = format.spaceAfter;
+        if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
+            end.breakColumn = composer.columnAfterBreak(last.breakChar, lastBreakColumn);
+    }
+    return end;
+}
+
+/// Adds the inline objects of the lines that landed in a column to the record; those on lines
+/// that did not fit are not shown.
+void addInlineObjects(Composer& composer, ParaRecord& record, const ComposedParagraph& result,
+    const ShapedEntry& shaped, int paragraphStart, int frameIndex)
+{
+    const int count = int(composer.layout->columns.size());
+    QList<AnchoredPlacement> objects;
+    composer.placeInlineObjects(objects, result.lines, shaped, composer.story->id, paragraphStart, frameIndex, 0);
+    for (AnchoredPlacement& placement : objects) {
+        const int column = result.lines.value(placement.line).column;
+        if (!columnExists(column, count))
+            continue;
+        for (TextBlock& block : placement.content) {
+            record.inlineFrames.append(std::move(block));
+            record.inlineFrameColumns.append(column);
+        }
+        placement.content.clear();
+        record.anchored.append(std::move(placement));
+        record.anchoredColumns.append(column);
+    }
+}
+
+/// The record of a paragraph whose passes and shaping settled: its lines frame-local, the cursor
+/// after it, its tables, footnotes and inline objects.
+ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
+    const std::shared_ptr<const ShapedEntry>& shaped, int paragraphIndex, const qv::model::StoryParagraph& paragraph,
+    int frameIndex)
+{
+    const qv::core::ParaFormat& format = shaped->format;
+    ParaRecord record;
+    record.shaped = shaped;
+    record.paragraph = paragraphIndex;
+    record.start = paragraph.start;
+    record.length = paragraph.length;
+    record.startCursor = slots.start;
+    record.keepWithNext = format.keepWithNextLines > 0;
+    record.keepWithNextLines = format.keepWithNextLines;
+    record.generation = composer.context.sequence;
+
+    auto result = std::make_shared<ComposedParagraph>(std::move(passes.composed));
+    const int lastBreakColumn = result->lines.isEmpty() ? slots.start.column : result->lines.constLast().column;
+    toFrameBaselines(*result, slots.columns, slots.start.column, record);
+    record.tables = passes.tables;
+    record.footnotes = passes.tableFootnotes + passes.footnotes.placements;
+    Cursor end = endCursorOf(composer, *result, passes, slots, lastBreakColumn, record.firstOversetLine);
+    if (columnExists(end.column, int(slots.columns.size())))
+        end.reserved = reservedFrom(slots, end.column);
+    record.endCursor = end;
+    addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
+    record.composed = std::move(result);
+    return record;
+}
+
+bool hasAnchorOfKind(const ShapedEntry& shaped, qv::model::AnchorKind kind)
+{
+    return std::any_of(shaped.anchors.cbegin(), shaped.anchors.cend(),
+        [kind](const qv::model::TextAnchor& anchor) { return anchor.kind == kind; });
+}
+
 } // namespace
 
 ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
@@ -329,23 +597,21 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
     const std::shared_ptr<const ShapedEntry> candidate1 = shifted ? shifted->shaped : nullptr;
     const std::shared_ptr<const ShapedEntry> candidate2 = sameIndex ? sameIndex->shaped : nullptr;
 
-    int frameIndex = frameOfColumn(start.column);
-    QHash<int, int> markerFrames;
-    int firstLineStyleEnd = 0;
-    int markerFrameReshapes = kMarkerFrameReshapes;
-    int markerPositionReshapes = kMarkerPositionReshapes;
-    int firstLineStyleReshapes = kFirstLineStyleReshapes;
+    MarkerFacts markers;
+    markers.frameIndex = frameOfColumn(start.column);
+    FirstLineStyleEnd style(kFirstLineStyleReshapes);
     const int sideFrame = frameOfColumn(std::min(start.column, count - 1));
     BreakOptions options;
     options.rightHandPage = sideFrame < 0 || layout->frames.at(sideFrame).rightPage;
     options.hyphenator = context.hyphenator;
 
     for (int attempt = 0; attempt < kMaxShapingAttempts; ++attempt) {
-        const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, frameIndex,
-            labelTexts.value(paragraphIndex), 0, candidate1, candidate2, firstLineStyleEnd, markerFrames);
+        const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
+            labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames);
         if (attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame && minColumn == 0
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && shifted->composed && shifted->startCursor == start) {
+            // Shaped alike from the same place: the previous record holds, moved to its new index.
             ParaRecord copy = *shifted;
             copy.paragraph = paragraphIndex;
             copy.start = paragraph.start;
@@ -355,208 +621,23 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         const qv::core::ParaFormat& format = shaped->format;
         if (format.listType != qv::core::ListType::none)
             listsSeen = true;
-        const bool hasTables = std::any_of(shaped->anchors.cbegin(), shaped->anchors.cend(),
-            [](const qv::model::TextAnchor& anchor) { return anchor.kind == qv::model::AnchorKind::table; });
-
+        const bool hasTables = hasAnchorOfKind(*shaped, qv::model::AnchorKind::table);
         const int s0 = std::max({ start.column, start.breakColumn, minColumn });
-        QList<ColumnFloor> floors { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
-        QList<double> footnoteHeights(count + 1, 0.0);
-        QList<TableStop> tableStops;
-        QList<int> tableLines;
-        const ColumnSlots slots { columns, layout->frames, start, format, floors, tableStops, tableLines,
-            footnoteHeights, uniformFrom, hasTables };
-        const LineProvider provider = [&slots](const LineRequest& request) { return columnSlot(slots, request); };
-        const bool hasFootnotes = std::any_of(shaped->anchors.cbegin(), shaped->anchors.cend(),
-            [](const qv::model::TextAnchor& anchor) { return anchor.kind == qv::model::AnchorKind::footnote; });
-        // Tables placed in the last pass that placed them, with the footnotes of their rows.
-        QList<std::shared_ptr<const TablePlacement>> tables;
-        QList<FootnotePlacement> tableFootnotes;
-        FootnoteRun footnotes;
-
-        ComposedParagraph composed;
-        for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
-            composed = breakParagraph(shaped->shaped, format, provider, options);
-            dropLineAfterClosingBreak(composed);
-            footnotes = FootnoteRun {};
-            const QList<ComposedLine>& lines = composed.lines;
-            if (lines.isEmpty())
-                break;
-            if (pass == kMaxBreakPasses - 1) {
-                // Passes did not settle: keep the lines as they are, with their footnotes forced
-                // where the lines stand.
-                if (hasFootnotes) {
-                    footnotes = placeFootnotes(*this, slots, *shaped, lines, nullptr);
-                    footnoteHeights = footnotes.heights;
-                }
-                break;
-            }
-            if (hasTables) {
-                QList<std::shared_ptr<const TablePlacement>> placed;
-                QList<FootnotePlacement> rowFootnotes;
-                QList<int> newLines;
-                const QList<TableStop> newStops
-                    = placeTables(*this, slots, *shaped, lines, placed, rowFootnotes, newLines);
-                tables = std::move(placed);
-                tableFootnotes = std::move(rowFootnotes);
-                if (newLines != tableLines || !sameStops(newStops, tableStops)) {
-                    tableLines = std::move(newLines);
-                    tableStops = newStops;
-                    continue;
-                }
-            }
-            bool floorAdded = false;
-            for (qsizetype i = 0; i + 1 < lines.size() && !floorAdded; ++i) {
-                const ComposedLine& line = lines.at(i);
-                if (!(line.flags & LineFlag::forcedBreak) || !isBreakCharacter(line.breakChar)
-                    || !columnExists(line.column, count))
-                    continue;
-                const int target = columnAfterBreak(line.breakChar, line.column);
-                if (lines.at(i + 1).column < target)
-                    floorAdded = addColumnFloor(floors, int(i) + 1, target);
-            }
-            if (floorAdded)
-                continue;
-            const ColumnFloor kept = keepTogetherFloor(format, lines, start, count);
-            if (kept.line >= 0 && addColumnFloor(floors, kept.line, kept.column))
-                continue;
-            if (hasFootnotes) {
-                footnotes = placeFootnotes(*this, slots, *shaped, lines, &floors);
-                if (footnotes.floorAdded)
-                    continue;
-                if (!sameHeights(footnotes.heights, footnoteHeights)) {
-                    footnoteHeights = footnotes.heights;
-                    continue;
-                }
-            }
-            break;
-        }
+        BreakPasses passes(count);
+        passes.floors = { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
+        const ColumnSlots slots { columns, layout->frames, start, format, passes.floors, passes.tableStops,
+            passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
+        runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
+            hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
         // Page facts and the first-line style depend on where the lines landed: shape again
         // when they differ from what this shaping assumed.
-        const QList<ComposedLine>& lines = composed.lines;
-        if (shaped->hasMarkers && !lines.isEmpty()) {
-            const int firstColumn = lines.constFirst().column;
-            if (markerFrameReshapes > 0 && columnExists(firstColumn, count)
-                && columns.at(firstColumn).frame != frameIndex) {
-                --markerFrameReshapes;
-                frameIndex = columns.at(firstColumn).frame;
-                continue;
-            }
-            if (markerPositionReshapes > 0 && lines.constLast().column != firstColumn) {
-                QHash<int, int> frames;
-                for (const ComposedLine& line : lines) {
-                    if (!columnExists(line.column, count) || columns.at(line.column).frame == frameIndex)
-                        continue;
-                    for (int offset = line.start; offset < line.end && offset < shaped->text.size(); ++offset) {
-                        if (qv::model::isMarker(shaped->text.at(offset)))
-                            frames.insert(offset, columns.at(line.column).frame);
-                    }
-                }
-                if (frames != markerFrames) {
-                    --markerPositionReshapes;
-                    markerFrames = frames;
-                    continue;
-                }
-            }
-        }
-        const int styleEnd = firstLineStyleEndOf(format, lines);
-        if (firstLineStyleReshapes > 0 && styleEnd >= 0 && styleEnd != firstLineStyleEnd) {
-            --firstLineStyleReshapes;
-            firstLineStyleEnd = styleEnd;
+        const QList<ComposedLine>& lines = passes.composed.lines;
+        if (shaped->hasMarkers && markers.moved(lines, columns, shaped->text))
             continue;
-        }
-
-        ParaRecord record;
-        record.shaped = shaped;
-        record.paragraph = paragraphIndex;
-        record.start = paragraph.start;
-        record.length = paragraph.length;
-        record.startCursor = start;
-        record.keepWithNext = format.keepWithNextLines > 0;
-        record.keepWithNextLines = format.keepWithNextLines;
-        record.generation = context.sequence;
-
-        // Virtual baselines back to frame-local ones; lines past the last column are overset.
-        auto result = std::make_shared<ComposedParagraph>(std::move(composed));
-        const int firstBreakColumn = result->lines.isEmpty() ? start.column : result->lines.constFirst().column;
-        const int lastBreakColumn = result->lines.isEmpty() ? start.column : result->lines.constLast().column;
-        for (qsizetype i = 0; i < result->lines.size(); ++i) {
-            ComposedLine& line = result->lines[i];
-            if (columnExists(line.column, count)) {
-                line.baseline += columnShift(columns, line.column);
-            } else {
-                line.baseline -= count * kVirtualColumnStride;
-                line.column = -1;
-                if (record.firstOversetLine < 0)
-                    record.firstOversetLine = int(i);
-            }
-            record.hasViolations = record.hasViolations || (line.flags & kViolationLineFlags);
-        }
-        for (RuleBox& rule : result->rules) {
-            const int column = rule.above ? firstBreakColumn : lastBreakColumn;
-            if (columnExists(column, count))
-                rule.rect.translate(0, columnShift(columns, column));
-        }
-
-        record.tables = tables;
-        record.footnotes = tableFootnotes + footnotes.placements;
-
-        Cursor end;
-        const int lineCount = int(result->lines.size());
-        const bool endsWithTable = !tableStops.isEmpty() && tableStops.constLast().nextLine == lineCount;
-        if (!result->lines.isEmpty()) {
-            const ComposedLine& first = result->lines.constFirst();
-            const ComposedLine& last = result->lines.constLast();
-            result->firstBaseline = first.baseline;
-            result->lastBaseline = last.baseline;
-            result->top = first.baseline - first.ascent;
-            result->bottom = last.baseline + last.descent;
-            if (!columnExists(lastBreakColumn, count)) {
-                end.column = count;
-                end.atColumnTop = true;
-            } else if (endsWithTable) {
-                end = tableStops.constLast().cursor;
-                end.spaceAfter += format.spaceAfter;
-                end.breakColumn = 0;
-                if (!columnExists(end.column, count)) {
-                    end.column = count;
-                    end.atColumnTop = true;
-                    if (record.firstOversetLine < 0)
-                        record.firstOversetLine = lineCount;
-                }
-            } else {
-                end.column = lastBreakColumn;
-                end.atColumnTop = false;
-                end.baseline = last.baseline;
-                end.bottom = last.baseline + last.descent;
-                end.spaceAfter = format.spaceAfter;
-                if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
-                    end.breakColumn = columnAfterBreak(last.breakChar, lastBreakColumn);
-            }
-        } else {
-            end = start;
-        }
-        if (columnExists(end.column, count))
-            end.reserved = reservedFrom(slots, end.column);
-        record.endCursor = end;
-
-        // Inline objects travel with their lines; those on lines that did not fit are not shown.
-        QList<AnchoredPlacement> objects;
-        placeInlineObjects(objects, result->lines, *shaped, story->id, paragraph.start, frameIndex, 0);
-        for (AnchoredPlacement& placement : objects) {
-            const int column = result->lines.value(placement.line).column;
-            if (!columnExists(column, count))
-                continue;
-            for (TextBlock& block : placement.content) {
-                record.inlineFrames.append(std::move(block));
-                record.inlineFrameColumns.append(column);
-            }
-            placement.content.clear();
-            record.anchored.append(std::move(placement));
-            record.anchoredColumns.append(column);
-        }
-        record.composed = std::move(result);
-        return record;
+        if (style.moved(format, lines))
+            continue;
+        return settledRecord(*this, passes, slots, shaped, paragraphIndex, paragraph, markers.frameIndex);
     }
 
     // Shaping never settled: show the paragraph as text that did not fit rather than an
