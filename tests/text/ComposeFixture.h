@@ -169,12 +169,14 @@ public:
         result.spread = snapshot->spreadIndexOf(object->page);
         const QList<model::DrawItem> items = snapshot->spreadItems(result.spread);
         const core::Id top = snapshot->topLevelObject(frame);
-        bool above = false;
+        QList<model::DrawItem> above;
+        bool past = false;
         for (const model::DrawItem& item : items) {
-            if (above)
-                result.itemsAbove.append(item);
-            above = above || item.object == top;
+            if (past)
+                above.append(item);
+            past = past || item.object == top;
         }
+        result.itemsAbove = text::detail::ItemsAbove(above);
         return result;
     }
 

@@ -3,6 +3,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::text::detail {
@@ -31,6 +32,27 @@ bool operator==(const Cursor& a, const Cursor& b)
     }
     // At a column top the next line takes the first-baseline rule, so where the last one sat is moot.
     return a.atColumnTop || (samePosition(a.baseline, b.baseline) && samePosition(a.bottom, b.bottom));
+}
+
+ItemsAbove::ItemsAbove(const QList<qv::model::DrawItem>& items)
+{
+    auto spread = std::make_shared<SpreadItems>();
+    spread->items = items;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        spread->wrapping.append(i);
+    m_spread = std::move(spread);
+}
+
+QList<qv::model::DrawItem> ItemsAbove::wrapping() const
+{
+    QList<qv::model::DrawItem> found;
+    if (!m_spread)
+        return found;
+    const QList<qsizetype>& positions = m_spread->wrapping;
+    const auto above = std::lower_bound(positions.cbegin(), positions.cend(), m_from);
+    for (auto it = above; it != positions.cend(); ++it)
+        found.append(m_spread->items.at(*it));
+    return found;
 }
 
 Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)

@@ -80,6 +80,43 @@ struct TableLayout;
 /// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
 inline constexpr int kNoFrame = std::numeric_limits<int>::max();
 
+/// The items of one spread in drawing order, made once and shared by the placements of all
+/// its frames, with the positions of those that may wrap text.
+struct SpreadItems
+{
+    QList<qv::model::DrawItem> items; ///< drawing order
+    QList<qsizetype> wrapping; ///< ascending positions in `items` of items with a leaf whose wrap is not none
+};
+
+/// The items drawn above one frame of a spread: a view of the spread's items from a position on,
+/// so that a spread of N frames holds its items once, not N times.
+class ItemsAbove
+{
+public:
+    /// No items.
+    ItemsAbove() = default;
+    /// The items of `spread` from position `from` on.
+    ItemsAbove(std::shared_ptr<const SpreadItems> spread, qsizetype from)
+        : m_spread(std::move(spread))
+        , m_from(from)
+    { }
+    /// `items`, every one of them taken as one that may wrap.
+    explicit ItemsAbove(const QList<qv::model::DrawItem>& items);
+
+    /// Number of items.
+    qsizetype size() const { return m_spread ? m_spread->items.size() - m_from : 0; }
+    /// Whether there are none.
+    bool isEmpty() const { return size() == 0; }
+    /// Item i, counted from the first one above.
+    const qv::model::DrawItem& at(qsizetype i) const { return m_spread->items.at(m_from + i); }
+    /// The items that may wrap text, in drawing order.
+    QList<qv::model::DrawItem> wrapping() const;
+
+private:
+    std::shared_ptr<const SpreadItems> m_spread;
+    qsizetype m_from = 0;
+};
+
 /// One frame of a story's thread as the driver found it on a spread.
 struct FramePlacement
 {
@@ -88,7 +125,7 @@ struct FramePlacement
     QPointF offset; ///< master page to document page; 0,0 otherwise
     int spread = -1; ///< document spread index; -1 on a master spread
     qv::core::Id master = qv::core::kNoId; ///< master whose spread holds it; 0 on document spreads
-    QList<qv::model::DrawItem> itemsAbove; ///< items drawn after this one, for text wrap
+    ItemsAbove itemsAbove; ///< items drawn after this one, for text wrap
 };
 
 /// What a nested thing of a root story is.
@@ -114,6 +151,9 @@ struct StoryJob
     bool reuseAllowed = false; ///< the previous layout may be reused
     int minimumFrames = 0; ///< 1-based index of the last frame on a visible spread; 0 none
     QList<StoryLink> changedLinks; ///< nested things that changed
+    /// The frame layouts the previous run published, so that a frame rebuilt alike keeps its
+    /// layout and is not reported changed; null when none.
+    const QHash<FrameKey, std::shared_ptr<const FrameLayout>>* previousFrames = nullptr;
 };
 
 /// What the driver lends the composer for one layout run.

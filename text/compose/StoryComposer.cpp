@@ -88,36 +88,6 @@ qv::model::AnchorKind anchorKindOf(StoryLinkKind kind)
     return qv::model::AnchorKind::inlineObject;
 }
 
-/// Sets the flag of every frame of `owner` that `record` placed something in.
-void markTouchedFrames(QList<bool>& touched, const ParaRecord& record, const StoryLayout& owner)
-{
-    const auto mark = [&](int column) {
-        if (column < 0 || touched.isEmpty())
-            return;
-        if (column >= owner.columns.size()) {
-            touched.last() = true;
-            return;
-        }
-        const int frame = owner.columns.at(column).frame;
-        if (frame >= 0 && frame < touched.size())
-            touched[frame] = true;
-    };
-    mark(record.startCursor.column);
-    mark(record.endCursor.column);
-    if (record.composed) {
-        for (const ComposedLine& line : record.composed->lines)
-            mark(line.column);
-    }
-    for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
-        if (!table)
-            continue;
-        for (const TableSlice& slice : table->slices)
-            mark(slice.column);
-    }
-    for (const FootnotePlacement& note : record.footnotes)
-        mark(note.column);
-}
-
 } // namespace
 
 QString Composer::settingsSignature() const
@@ -177,8 +147,506 @@ bool Composer::renumberFootnotes()
     return true;
 }
 
+namespace {
+
+/// Where composition takes up the story again once the previous layout was weighed.
+struct ReuseStart
+{
+    bool reuse = false; ///< the previous layout may be reused
+    int kept = 0; ///< leading previous records kept as they were
+    Cursor start; ///< the cursor composition starts from
+    int firstFrame = 0; ///< first frame whose layout must be built again
+};
+
+/// The paragraphs a change touched, widened step by step.
+struct DirtyParagraphs
+{
+    int lo = std::numeric_limits<int>::max(); ///< first touched paragraph
+    int hi = -1; ///< last touched paragraph; -1 none
+    bool all = false; ///< the analysis is in doubt: every paragraph is dirty
+    bool textKnown = false; ///< the text change is known
+
+    /// Widens the range by paragraph `p`.
+    void widen(int p)
+    {
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+    }
+};
+
+/// Hands frames `first` to `last` of `out` to the result.
+void takeFrameLayouts(ComposedStory& result, const std::vector<std::shared_ptr<const FrameLayout>>& out,
+    int first, int last)
+{
+    const int n = int(result.frames.size());
+    for (int f = std::max(first, 0); f <= last && f < n && f < int(out.size()); ++f)
+        result.frames[f] = out.at(static_cast<size_t>(f));
+}
+
+/// Records where the blocks of the result's frames `first` to `last` show their stories.
+void addBlockRefs(StoryLayout& layout, const ComposedStory& result, int first, int last)
+{
+    const int n = int(result.frames.size());
+    for (int f = std::max(first, 0); f <= last && f < n; ++f) {
+        const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
+        if (!frame)
+            continue;
+        for (qsizetype j = 0; j < frame->blocks.size(); ++j)
+            layout.blockRefs[frame->blocks.at(j).story].append(BlockRef { frame->key, int(j) });
+    }
+}
+
+/// Builds every frame layout of a story composed whole (no columns, or set on a path).
+void buildAllFrames(Composer& composer, ComposedStory& result)
+{
+    std::vector<std::shared_ptr<const FrameLayout>> out;
+    const int n = int(result.frames.size());
+    buildFrameLayouts(out, composer.context, *composer.layout, 0);
+    takeFrameLayouts(result, out, 0, n - 1);
+    addBlockRefs(*composer.layout, result, 0, n - 1);
+}
+
+/// Numbers the footnotes in text order; placement-dependent ones start from the last run's.
+void numberFootnotes(Composer& composer, const StoryLayout* old)
+{
+    const qv::model::FootnoteOptions& notes = composer.document.settings.footnotes;
+    QList<Id> footnotes;
+    nestedFootnoteStories(composer.document, composer.story->id, footnotes, 0);
+    int number = notes.startAt;
+    for (const Id id : std::as_const(footnotes)) {
+        int value = number;
+        if (notes.restart != qv::model::FootnoteRestart::never && old && old->footnoteNumbers.contains(id))
+            value = old->footnoteNumbers.value(id);
+        composer.layout->footnoteNumbers.insert(id, value);
+        ++number;
+    }
+}
+
+/// Whether some frame of the story takes its width from its text.
+bool hasAutoWidth(const StoryLayout& layout)
+{
+    return std::any_of(layout.frames.cbegin(), layout.frames.cend(), [](const FrameArea& area) {
+        return area.options.autoSize == qv::model::AutoSize::width
+            || area.options.autoSize == qv::model::AutoSize::both;
+    });
+}
+
+/// Whether the previous layout was made under the same settings, styles and colours.
+bool mayReuse(const Composer& composer, const StoryLayout* old, bool autoWidth)
+{
+    const StoryLayout& layout = *composer.layout;
+    return composer.job.reuseAllowed && old && old->story && !autoWidth && !old->pathText
+        && old->settingsKey == layout.settingsKey && old->styleRevision == layout.styleRevision
+        && old->story->id == composer.story->id && old->swatchRevision == layout.swatchRevision;
+}
+
+/// Sets the composer's first frame whose geometry differs from the previous layout's.
+void findChangedFrame(Composer& composer, const StoryLayout& old)
+{
+    const int n = int(composer.layout->frames.size());
+    const int oldFrames = int(old.frames.size());
+    for (int i = 0; i < std::min(oldFrames, n) && composer.firstChangedFrame == kNoFrame; ++i) {
+        if (frameGeometryChanged(*composer.layout, old, i))
+            composer.firstChangedFrame = i;
+    }
+    if (composer.firstChangedFrame == kNoFrame && oldFrames != n)
+        composer.firstChangedFrame = std::min(oldFrames, n);
+}
+
+/// Widens by the text change the model reported, else by a comparison of the two stories.
+void widenByText(const Composer& composer, const qv::model::Story& oldStory, DirtyParagraphs& dirty)
+{
+    const qv::model::Story& story = *composer.story;
+    const int length = story.length();
+    int changeStart = 0;
+    int removed = 0;
+    int inserted = 0;
+    bool hasRange = false;
+    const qv::model::StoryChange* change = composer.job.textChange;
+    if (change && change->textChanged && (change->removedLength >= 1 || change->insertedLength >= 1)) {
+        changeStart = change->start;
+        removed = change->removedLength;
+        inserted = change->insertedLength;
+        hasRange = true;
+    } else if (!story.sharesTextWith(oldStory)) {
+        hasRange = story.firstDifference(oldStory, &changeStart, &inserted, &removed);
+    }
+    if (!hasRange)
+        return;
+    if (inserted - removed == composer.lengthDelta) {
+        dirty.widen(story.paragraphAt(std::clamp(changeStart, 0, length)));
+        dirty.widen(story.paragraphAt(std::clamp(changeStart + inserted, 0, length)));
+    } else {
+        dirty.all = true;
+    }
+    dirty.textKnown = true;
+}
+
+/// Widens by the paragraphs anchoring the nested things the driver reported changed.
+void widenByLinks(const Composer& composer, const qv::model::Story& oldStory, DirtyParagraphs& dirty)
+{
+    const qv::model::Story& story = *composer.story;
+    const QList<StoryLink>& links = composer.job.changedLinks;
+    if (story.revision == oldStory.revision && links.isEmpty())
+        return;
+    bool ok = story.revision == oldStory.revision ? true : (!links.isEmpty() || dirty.textKnown);
+    for (const StoryLink& link : links) {
+        const int pos = story.anchorPosition(anchorKindOf(link.kind), link.id);
+        if (pos < 0)
+            ok = false;
+        else
+            dirty.widen(story.paragraphAt(pos));
+    }
+    if (!ok)
+        dirty.all = true;
+}
+
+/// Widens by the anchors of nested stories edited since, reached by walking up to this story.
+void widenByNestedStories(const Composer& composer, const StoryLayout& old, DirtyParagraphs& dirty)
+{
+    const qv::model::Story& story = *composer.story;
+    for (auto it = old.nestedRevisions.cbegin(); it != old.nestedRevisions.cend(); ++it) {
+        const qv::model::Story* nested = composer.document.story(it.key());
+        if (!nested || nested->revision == it.value())
+            continue;
+        QHash<Id, QList<StoryLink>> links;
+        const Id root = rootStoryOf(composer.document, it.key(), links);
+        const QList<StoryLink> steps = links.value(root);
+        if (root != story.id || steps.isEmpty()) {
+            dirty.all = true;
+            continue;
+        }
+        const StoryLink& step = steps.constLast();
+        const int pos = story.anchorPosition(anchorKindOf(step.kind), step.id);
+        if (pos < 0)
+            dirty.all = true;
+        else
+            dirty.widen(story.paragraphAt(pos));
+    }
+}
+
+/// Widens by the footnotes whose number moved: they show another marker.
+void widenByFootnoteNumbers(const Composer& composer, const StoryLayout& old, DirtyParagraphs& dirty)
+{
+    const QHash<Id, int>& numbers = composer.layout->footnoteNumbers;
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+        if (old.footnoteNumbers.value(it.key(), -1) == it.value())
+            continue;
+        const int pos = composer.story->anchorPosition(qv::model::AnchorKind::footnote, it.key());
+        if (pos < 0)
+            dirty.all = true;
+        else
+            dirty.widen(composer.story->paragraphAt(pos));
+    }
+}
+
+/// Widens by the first paragraph after the change whose list label moved (a renumbered list).
+void widenByLabels(Composer& composer, const StoryLayout& old, DirtyParagraphs& dirty)
+{
+    StoryLayout& layout = *composer.layout;
+    const int paragraphCount = composer.story->paragraphCount();
+    if (!old.hasLists) {
+        layout.labels = QStringList(paragraphCount);
+        layout.hasLists = false;
+        return;
+    }
+    composer.buildLabels();
+    for (int i = paragraphCount - 1; i >= (dirty.hi >= 0 ? dirty.hi + 1 : 0); --i) {
+        const int j = i - composer.paragraphDelta;
+        if (j < 0 || j >= old.labels.size() || layout.labels.value(i) != old.labels.at(j)) {
+            dirty.widen(i);
+            break;
+        }
+    }
+}
+
+/// Copies the previous records before the first dirty one (and before the first changed frame)
+/// and says where composition takes up again.
+ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyParagraphs& dirty)
+{
+    StoryLayout& layout = *composer.layout;
+    const int n = int(layout.frames.size());
+    const int paragraphCount = composer.story->paragraphCount();
+    composer.lastDirtyParagraph = dirty.all ? paragraphCount - 1 : dirty.hi;
+    const int firstDirty = dirty.all ? 0 : dirty.lo;
+    composer.unchanged = composer.lastDirtyParagraph < 0 && composer.firstChangedFrame == kNoFrame;
+
+    ReuseStart at;
+    at.reuse = true;
+    const int oldCount = int(old.paragraphs.size());
+    // The paragraph before the first dirty one is composed again too: its last lines may move.
+    at.kept = composer.lastDirtyParagraph < 0 ? oldCount : std::max(0, firstDirty - 1);
+    if (composer.firstChangedFrame != kNoFrame) {
+        const int c = composer.firstChangedFrame < old.frames.size()
+            ? old.frames.at(composer.firstChangedFrame).firstColumn
+            : int(old.columns.size());
+        int firstInFrame = oldCount;
+        for (int i = 0; i < oldCount; ++i) {
+            if (old.paragraphs.at(i).endCursor.column >= c) {
+                firstInFrame = i;
+                break;
+            }
+        }
+        at.kept = std::min(at.kept, firstInFrame);
+    }
+    at.kept = std::min(at.kept, oldCount);
+    layout.paragraphs = old.paragraphs.mid(0, at.kept);
+
+    if (at.kept > 0)
+        at.start = at.kept < oldCount ? old.paragraphs.at(at.kept).startCursor
+                                      : old.paragraphs.at(at.kept - 1).endCursor;
+    const int columns = int(layout.columns.size());
+    if (at.kept > 0 && at.kept == oldCount)
+        at.firstFrame = frameOfColumnIn(layout, at.start.column, n);
+    else
+        at.firstFrame = frameOfColumnIn(layout, std::min(at.start.column, columns - 1), n);
+    at.firstFrame = std::min(at.firstFrame, composer.firstChangedFrame);
+    return at;
+}
+
+/// Weighs the previous layout against the story now: what may be kept and where to start.
+ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWidth)
+{
+    if (!mayReuse(composer, old, autoWidth)) {
+        composer.buildLabels();
+        return {};
+    }
+    composer.previous = old;
+    findChangedFrame(composer, *old);
+    const qv::model::Story& oldStory = *old->story;
+    composer.lengthDelta = composer.story->length() - oldStory.length();
+    composer.paragraphDelta = composer.story->paragraphCount() - oldStory.paragraphCount();
+    DirtyParagraphs dirty;
+    widenByText(composer, oldStory, dirty);
+    widenByLinks(composer, oldStory, dirty);
+    widenByNestedStories(composer, *old, dirty);
+    widenByFootnoteNumbers(composer, *old, dirty);
+    widenByLabels(composer, *old, dirty);
+    return keepRecords(composer, *old, dirty);
+}
+
+/// Composes the whole story from its start, dropping what was composed.
+void composeFromStart(Composer& composer)
+{
+    Cursor cursor;
+    composer.composeParagraphs(0, cursor, false);
+}
+
+/// Frames that take their width from their text: composes unbounded, measures the widest line
+/// or table, and composes again at that width.
+void composeAutoWidth(Composer& composer)
+{
+    StoryLayout& layout = *composer.layout;
+    composer.prepareFrames(kUnboundedWidth);
+    composeFromStart(composer);
+    double width = 1;
+    for (const ParaRecord& record : std::as_const(layout.paragraphs)) {
+        const double leftIndent = record.shaped ? record.shaped->format.leftIndent : 0;
+        const double rightIndent = record.shaped ? record.shaped->format.rightIndent : 0;
+        if (record.composed) {
+            for (const ComposedLine& line : record.composed->lines) {
+                if (line.column < 0 || line.column >= layout.columns.size())
+                    continue;
+                width = std::max(width,
+                    line.left - layout.columns.at(line.column).rect.left() + line.naturalWidth + rightIndent
+                        + kAutoWidthSlack);
+            }
+        }
+        for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
+            if (!table)
+                continue;
+            for (const TableSlice& slice : table->slices)
+                width = std::max(width, slice.rect.width() + leftIndent);
+        }
+    }
+    layout.paragraphs.clear();
+    composer.prepareFrames(std::ceil(width * 100) / 100);
+    composeFromStart(composer);
+}
+
+/// The main pass: composes from where the analysis left off, interruptible by the budget.
+void composeChanged(Composer& composer, const ReuseStart& at)
+{
+    composer.interruptible = true;
+    composer.reusing = at.reuse;
+    Cursor cursor = at.start;
+    composer.composeParagraphs(at.kept, cursor, composer.reusing);
+    composer.interruptible = false;
+    composer.reusing = false;
+}
+
+/// Labels only found to be needed while composing: composes again with them in front.
+void composeLateLabels(Composer& composer, int& firstFrame)
+{
+    if (!composer.listsSeen || composer.layout->hasLists || composer.layout->aborted)
+        return;
+    composer.buildLabels();
+    composer.previous = nullptr;
+    composer.labelsRebuilt = true;
+    composeFromStart(composer);
+    firstFrame = 0;
+}
+
+/// Footnotes numbered per page, spread or section: composes again while their numbers move.
+void renumberAndRecompose(Composer& composer, int& firstFrame)
+{
+    for (int pass = 0; pass < kMaxRenumberPasses && !composer.layout->aborted && composer.renumberFootnotes();
+        ++pass) {
+        composer.previous = nullptr;
+        composeFromStart(composer);
+        firstFrame = 0;
+    }
+}
+
+/// Story column of the last line of the last record; -1 when there is none.
+int lastLineColumn(const StoryLayout& layout)
+{
+    const ParaRecord* tail = layout.paragraphs.isEmpty() ? nullptr : &layout.paragraphs.constLast();
+    if (!tail || !tail->composed || tail->composed->lines.isEmpty())
+        return -1;
+    return tail->composed->lines.constLast().column;
+}
+
+/// Evens the columns of the frame the story ends in by bisecting their common height; returns
+/// that frame's index, kNoFrame when balancing does not apply.
+int balanceLastFrame(Composer& composer)
+{
+    StoryLayout& layout = *composer.layout;
+    const int lastColumn = lastLineColumn(layout);
+    if (!layout.fits || layout.aborted || lastColumn < 0 || lastColumn >= layout.columns.size())
+        return kNoFrame;
+    const int f = layout.columns.at(lastColumn).frame;
+    const FrameArea& frame = layout.frames.at(f);
+    if (!frame.options.balanceColumns || frame.columnCount <= 1 || !frame.plainRectangle
+        || layout.columns.at(frame.firstColumn).growable)
+        return kNoFrame;
+    int from = 0;
+    while (from < layout.paragraphs.size() && layout.paragraphs.at(from).endCursor.column < frame.firstColumn)
+        ++from;
+    const Cursor cursor0 = layout.paragraphs.value(from).startCursor;
+    const double top = layout.columns.at(frame.firstColumn).rect.top();
+    QList<double> saved;
+    for (int j = 0; j < frame.columnCount; ++j)
+        saved.append(layout.columns.at(frame.firstColumn + j).limit);
+    const auto setLimits = [&](double height) {
+        for (int j = 0; j < frame.columnCount; ++j)
+            layout.columns[frame.firstColumn + j].limit = std::min(top + height, saved.at(j));
+    };
+    const auto composeFrame = [&]() {
+        Cursor cursor = cursor0;
+        composer.composeParagraphs(from, cursor, false);
+    };
+    double hi = saved.constFirst() - top;
+    double lo = 0;
+    double best = hi;
+    const StoryLayout* aside = composer.previous;
+    composer.previous = nullptr;
+    for (int round = 0; round < kMaxBalanceRounds && hi - lo > kBalanceTolerance; ++round) {
+        const double mid = (hi + lo) * 0.5;
+        setLimits(mid);
+        composeFrame();
+        const int column = lastLineColumn(layout);
+        if (layout.fits && column >= frame.firstColumn && column < frame.firstColumn + frame.columnCount) {
+            hi = mid;
+            best = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    setLimits(best);
+    composeFrame();
+    composer.previous = aside;
+    composer.tailStart = -1;
+    return f;
+}
+
+/// Builds the frames that can have changed; a frame built alike to the one published before
+/// keeps that layout and is not reported changed, so readers holding it see no change.
+void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseStart& at, int firstFrame)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const int n = int(layout.frames.size());
+    int first = std::clamp(firstFrame, 0, n);
+    int last = n - 1;
+    if (!at.reuse)
+        first = 0;
+    else if (composer.unchanged && !old->aborted)
+        first = n;
+    // Past the frame where the previous tail was taken up again nothing moved, not even a
+    // text position, when the length and paragraph count stayed.
+    const int recordCount = int(layout.paragraphs.size());
+    if (at.reuse && composer.tailStart >= 0 && composer.tailStart < recordCount && composer.lengthDelta == 0
+        && composer.paragraphDelta == 0) {
+        const int convergenceColumn = layout.paragraphs.at(composer.tailStart).startCursor.column;
+        last = std::min(last, frameOfColumnIn(layout, convergenceColumn, n));
+    }
+    if (first <= last) {
+        std::vector<std::shared_ptr<const FrameLayout>> out;
+        buildFrameLayouts(out, composer.context, layout, first);
+        takeFrameLayouts(result, out, first, last);
+    }
+    const auto* published = composer.job.previousFrames;
+    for (int f = 0; f < n; ++f) {
+        const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);
+        if (f < first || f > last || !built) {
+            // Not rebuilt: the driver keeps the frame's previous layout.
+            result.changed[f] = false;
+            continue;
+        }
+        const std::shared_ptr<const FrameLayout> before
+            = published ? published->value(layout.frames.at(f).key()) : nullptr;
+        if (before && *before == *built) {
+            result.frames[f] = before;
+            result.changed[f] = false;
+        }
+    }
+}
+
+/// Keeps the previous block references of the frames not rebuilt, adds those of the rebuilt
+/// ones and orders each story's list by frame and block.
+void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse)
+{
+    StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const int n = int(layout.frames.size());
+    // Position of each of the story's frame instances in its thread.
+    QHash<FrameKey, int> order;
+    if (reuse) {
+        for (int f = 0; f < n; ++f)
+            order.insert(layout.frames.at(f).key(), f);
+        QSet<FrameKey> rebuilt;
+        for (int f = 0; f < n; ++f) {
+            if (result.frames.at(f))
+                rebuilt.insert(layout.frames.at(f).key());
+        }
+        for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
+            QList<BlockRef> refs;
+            for (const BlockRef& ref : it.value()) {
+                if (order.contains(ref.frame) && !rebuilt.contains(ref.frame))
+                    refs.append(ref);
+            }
+            if (!refs.isEmpty())
+                layout.blockRefs.insert(it.key(), refs);
+        }
+    }
+    addBlockRefs(layout, result, 0, n - 1);
+    if (reuse) {
+        for (QList<BlockRef>& refs : layout.blockRefs) {
+            std::stable_sort(refs.begin(), refs.end(), [&](const BlockRef& a, const BlockRef& b) {
+                const int fa = order.value(a.frame);
+                const int fb = order.value(b.frame);
+                return fa != fb ? fa < fb : a.block < b.block;
+            });
+        }
+    }
+}
+
+} // namespace
+
 ComposedStory Composer::layOutStory()
 {
+    // New layout with its change keys.
     const qv::model::FootnoteOptions& notes = document.settings.footnotes;
     layout->settingsKey = settingsSignature()
         + QStringLiteral("|%1|%2|%3")
@@ -189,419 +657,45 @@ ComposedStory Composer::layOutStory()
     if (!story)
         return result;
 
+    // Frames and columns.
     prepareFrames(0);
     const int n = int(layout->frames.size());
     result.frames = QList<std::shared_ptr<const FrameLayout>>(n);
     result.changed = QList<bool>(n, true);
-    const int length = story->length();
-    std::vector<std::shared_ptr<const FrameLayout>> out;
-    const auto takeFrames = [&](int first, int last) {
-        for (int f = std::max(first, 0); f <= last && f < n && f < int(out.size()); ++f)
-            result.frames[f] = out.at(static_cast<size_t>(f));
-    };
-    const auto addBlockRefs = [&](int first, int last) {
-        for (int f = std::max(first, 0); f <= last && f < n; ++f) {
-            const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
-            if (!frame)
-                continue;
-            for (qsizetype j = 0; j < frame->blocks.size(); ++j)
-                layout->blockRefs[frame->blocks.at(j).story].append(BlockRef { frame->key, int(j) });
-        }
-    };
-
     if (n == 0 || layout->columns.isEmpty()) {
+        const int length = story->length();
         layout->fits = length == 0;
         layout->oversetLength = length;
         // The frames still show, empty, with the last one reporting the overset text.
         summarizeStory();
-        buildFrameLayouts(out, context, *layout, 0);
-        takeFrames(0, n - 1);
-        addBlockRefs(0, n - 1);
+        buildAllFrames(*this, result);
         return result;
     }
-
     if (job.pathText) {
         composePathText();
         summarizeStory();
-        buildFrameLayouts(out, context, *layout, 0);
-        takeFrames(0, n - 1);
-        addBlockRefs(0, n - 1);
+        buildAllFrames(*this, result);
         return result;
     }
 
+    // What the previous layout still gets right, then composition from there.
     const StoryLayout* old = job.previous;
+    numberFootnotes(*this, old);
+    const bool autoWidth = hasAutoWidth(*layout);
+    const ReuseStart at = analyseReuse(*this, old, autoWidth);
+    int firstFrame = at.firstFrame;
+    if (autoWidth)
+        composeAutoWidth(*this);
+    else
+        composeChanged(*this, at);
+    composeLateLabels(*this, firstFrame);
+    renumberAndRecompose(*this, firstFrame);
+    firstFrame = std::min(firstFrame, balanceLastFrame(*this));
 
-    // Footnote numbers in text order; placement-dependent ones start from the last run's.
-    QList<Id> footnotes;
-    nestedFootnoteStories(document, story->id, footnotes, 0);
-    int number = notes.startAt;
-    for (const Id id : std::as_const(footnotes)) {
-        int value = number;
-        if (notes.restart != qv::model::FootnoteRestart::never && old && old->footnoteNumbers.contains(id))
-            value = old->footnoteNumbers.value(id);
-        layout->footnoteNumbers.insert(id, value);
-        ++number;
-    }
-
-    const bool autoWidth = std::any_of(layout->frames.cbegin(), layout->frames.cend(), [](const FrameArea& area) {
-        return area.options.autoSize == qv::model::AutoSize::width
-            || area.options.autoSize == qv::model::AutoSize::both;
-    });
-
-    const bool reuse = job.reuseAllowed && old && old->story && !autoWidth && !old->pathText
-        && old->settingsKey == layout->settingsKey && old->styleRevision == layout->styleRevision
-        && old->story->id == story->id && old->swatchRevision == layout->swatchRevision;
-
-    int kept = 0;
-    Cursor start;
-    int firstFrame = 0;
-    const int paragraphCount = story->paragraphCount();
-    if (!reuse) {
-        buildLabels();
-    } else {
-        previous = old;
-        const int oldFrames = int(old->frames.size());
-        for (int i = 0; i < std::min(oldFrames, n) && firstChangedFrame == kNoFrame; ++i) {
-            if (frameGeometryChanged(*layout, *old, i))
-                firstChangedFrame = i;
-        }
-        if (firstChangedFrame == kNoFrame && oldFrames != n)
-            firstChangedFrame = std::min(oldFrames, n);
-
-        const qv::model::Story& oldStory = *old->story;
-        lengthDelta = length - oldStory.length();
-        paragraphDelta = paragraphCount - oldStory.paragraphCount();
-
-        int lo = std::numeric_limits<int>::max();
-        int hi = -1;
-        bool allDirty = false;
-        bool textKnown = false;
-        const auto widen = [&](int p) {
-            lo = std::min(lo, p);
-            hi = std::max(hi, p);
-        };
-        const auto clampPosition = [&](int pos) { return std::clamp(pos, 0, length); };
-
-        // Text: the change the model reported, else a comparison of the two stories.
-        int changeStart = 0;
-        int removed = 0;
-        int inserted = 0;
-        bool hasRange = false;
-        const qv::model::StoryChange* change = job.textChange;
-        if (change && change->textChanged && (change->removedLength >= 1 || change->insertedLength >= 1)) {
-            changeStart = change->start;
-            removed = change->removedLength;
-            inserted = change->insertedLength;
-            hasRange = true;
-        } else if (!story->sharesTextWith(oldStory)) {
-            hasRange = story->firstDifference(oldStory, &changeStart, &inserted, &removed);
-        }
-        if (hasRange) {
-            if (inserted - removed == lengthDelta) {
-                widen(story->paragraphAt(clampPosition(changeStart)));
-                widen(story->paragraphAt(clampPosition(changeStart + inserted)));
-            } else {
-                allDirty = true;
-            }
-            textKnown = true;
-        }
-
-        // Nested things the driver reported changed: the paragraphs anchoring them.
-        if (story->revision != oldStory.revision || !job.changedLinks.isEmpty()) {
-            bool ok = story->revision == oldStory.revision ? true : (!job.changedLinks.isEmpty() || textKnown);
-            for (const StoryLink& link : job.changedLinks) {
-                const int pos = story->anchorPosition(anchorKindOf(link.kind), link.id);
-                if (pos < 0)
-                    ok = false;
-                else
-                    widen(story->paragraphAt(pos));
-            }
-            if (!ok)
-                allDirty = true;
-        }
-
-        // Nested stories edited since: walk up to this story and widen by the anchor reached.
-        for (auto it = old->nestedRevisions.cbegin(); it != old->nestedRevisions.cend(); ++it) {
-            const qv::model::Story* nested = document.story(it.key());
-            if (!nested || nested->revision == it.value())
-                continue;
-            QHash<Id, QList<StoryLink>> links;
-            const Id root = rootStoryOf(document, it.key(), links);
-            const QList<StoryLink> steps = links.value(root);
-            if (root != story->id || steps.isEmpty()) {
-                allDirty = true;
-                continue;
-            }
-            const StoryLink& step = steps.constLast();
-            const int pos = story->anchorPosition(anchorKindOf(step.kind), step.id);
-            if (pos < 0)
-                allDirty = true;
-            else
-                widen(story->paragraphAt(pos));
-        }
-
-        // Footnotes whose number moved show another marker.
-        for (auto it = layout->footnoteNumbers.cbegin(); it != layout->footnoteNumbers.cend(); ++it) {
-            if (old->footnoteNumbers.value(it.key(), -1) == it.value())
-                continue;
-            const int pos = story->anchorPosition(qv::model::AnchorKind::footnote, it.key());
-            if (pos < 0)
-                allDirty = true;
-            else
-                widen(story->paragraphAt(pos));
-        }
-
-        // Labels: a paragraph after the text change whose label moved (a numbered list renumbered).
-        if (old->hasLists) {
-            buildLabels();
-            for (int i = paragraphCount - 1; i >= (hi >= 0 ? hi + 1 : 0); --i) {
-                const int j = i - paragraphDelta;
-                if (j < 0 || j >= old->labels.size() || layout->labels.value(i) != old->labels.at(j)) {
-                    widen(i);
-                    break;
-                }
-            }
-        } else {
-            layout->labels = QStringList(paragraphCount);
-            layout->hasLists = false;
-        }
-
-        lastDirtyParagraph = allDirty ? paragraphCount - 1 : hi;
-        const int firstDirty = allDirty ? 0 : lo;
-        unchanged = lastDirtyParagraph < 0 && firstChangedFrame == kNoFrame;
-
-        const int oldCount = int(old->paragraphs.size());
-        // The paragraph before the first dirty one is composed again too: its last lines may move.
-        kept = lastDirtyParagraph < 0 ? oldCount : std::max(0, firstDirty - 1);
-        if (firstChangedFrame != kNoFrame) {
-            const int c = firstChangedFrame < oldFrames ? old->frames.at(firstChangedFrame).firstColumn
-                                                        : int(old->columns.size());
-            int firstInFrame = oldCount;
-            for (int i = 0; i < oldCount; ++i) {
-                if (old->paragraphs.at(i).endCursor.column >= c) {
-                    firstInFrame = i;
-                    break;
-                }
-            }
-            kept = std::min(kept, firstInFrame);
-        }
-        kept = std::min(kept, oldCount);
-        layout->paragraphs = old->paragraphs.mid(0, kept);
-
-        if (kept > 0)
-            start = kept < oldCount ? old->paragraphs.at(kept).startCursor : old->paragraphs.at(kept - 1).endCursor;
-        const int columns = int(layout->columns.size());
-        if (kept > 0 && kept == oldCount)
-            firstFrame = frameOfColumnIn(*layout, start.column, n);
-        else
-            firstFrame = frameOfColumnIn(*layout, std::min(start.column, columns - 1), n);
-        firstFrame = std::min(firstFrame, firstChangedFrame);
-    }
-
-    const auto composeFromStart = [&]() {
-        Cursor cursor;
-        composeParagraphs(0, cursor, false);
-    };
-
-    if (autoWidth) {
-        prepareFrames(kUnboundedWidth);
-        composeFromStart();
-        double width = 1;
-        for (const ParaRecord& record : std::as_const(layout->paragraphs)) {
-            const double leftIndent = record.shaped ? record.shaped->format.leftIndent : 0;
-            const double rightIndent = record.shaped ? record.shaped->format.rightIndent : 0;
-            if (record.composed) {
-                for (const ComposedLine& line : record.composed->lines) {
-                    if (line.column < 0 || line.column >= layout->columns.size())
-                        continue;
-                    width = std::max(width,
-                        line.left - layout->columns.at(line.column).rect.left() + line.naturalWidth + rightIndent
-                            + kAutoWidthSlack);
-                }
-            }
-            for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
-                if (!table)
-                    continue;
-                for (const TableSlice& slice : table->slices)
-                    width = std::max(width, slice.rect.width() + leftIndent);
-            }
-        }
-        layout->paragraphs.clear();
-        prepareFrames(std::ceil(width * 100) / 100);
-        composeFromStart();
-    } else {
-        interruptible = true;
-        reusing = reuse;
-        Cursor cursor = start;
-        composeParagraphs(kept, cursor, reusing);
-        interruptible = false;
-        reusing = false;
-    }
-
-    // Labels only found to be needed while composing: compose again with them in front.
-    if (listsSeen && !layout->hasLists && !layout->aborted) {
-        buildLabels();
-        previous = nullptr;
-        labelsRebuilt = true;
-        composeFromStart();
-        firstFrame = 0;
-    }
-
-    bool renumbered = false;
-    for (int pass = 0; pass < kMaxRenumberPasses && !layout->aborted && renumberFootnotes(); ++pass) {
-        previous = nullptr;
-        renumbered = true;
-        composeFromStart();
-        firstFrame = 0;
-    }
-
-    int balancedFrame = kNoFrame;
-    const ParaRecord* lastRecord = layout->paragraphs.isEmpty() ? nullptr : &layout->paragraphs.constLast();
-    const int lastColumn = lastRecord && lastRecord->composed && !lastRecord->composed->lines.isEmpty()
-        ? lastRecord->composed->lines.constLast().column
-        : -1;
-    if (layout->fits && !layout->aborted && lastColumn >= 0 && lastColumn < layout->columns.size()) {
-        const int f = layout->columns.at(lastColumn).frame;
-        const FrameArea& frame = layout->frames.at(f);
-        if (frame.options.balanceColumns && frame.columnCount > 1 && frame.plainRectangle
-            && !layout->columns.at(frame.firstColumn).growable) {
-            balancedFrame = f;
-            int from = 0;
-            while (from < layout->paragraphs.size() && layout->paragraphs.at(from).endCursor.column < frame.firstColumn)
-                ++from;
-            const Cursor cursor0 = layout->paragraphs.value(from).startCursor;
-            const double top = layout->columns.at(frame.firstColumn).rect.top();
-            QList<double> saved;
-            for (int j = 0; j < frame.columnCount; ++j)
-                saved.append(layout->columns.at(frame.firstColumn + j).limit);
-            const auto setLimits = [&](double height) {
-                for (int j = 0; j < frame.columnCount; ++j)
-                    layout->columns[frame.firstColumn + j].limit = std::min(top + height, saved.at(j));
-            };
-            const auto composeFrame = [&]() {
-                Cursor cursor = cursor0;
-                composeParagraphs(from, cursor, false);
-            };
-            double hi = saved.constFirst() - top;
-            double lo = 0;
-            double best = hi;
-            const StoryLayout* aside = previous;
-            previous = nullptr;
-            for (int round = 0; round < kMaxBalanceRounds && hi - lo > kBalanceTolerance; ++round) {
-                const double mid = (hi + lo) * 0.5;
-                setLimits(mid);
-                composeFrame();
-                const ParaRecord* tail = layout->paragraphs.isEmpty() ? nullptr : &layout->paragraphs.constLast();
-                const int column = tail && tail->composed && !tail->composed->lines.isEmpty()
-                    ? tail->composed->lines.constLast().column
-                    : -1;
-                if (layout->fits && column >= frame.firstColumn && column < frame.firstColumn + frame.columnCount) {
-                    hi = mid;
-                    best = mid;
-                } else {
-                    lo = mid;
-                }
-            }
-            setLimits(best);
-            composeFrame();
-            previous = aside;
-            firstFrame = std::min(firstFrame, balancedFrame);
-            tailStart = -1;
-        }
-    }
-
+    // Summary and frame results.
     summarizeStory();
-
-    int first = std::clamp(firstFrame, 0, n);
-    int last = n - 1;
-    if (!reuse)
-        first = 0;
-    else if (unchanged && !old->aborted)
-        first = n;
-    int convergenceFrame = n;
-    const int recordCount = int(layout->paragraphs.size());
-    if (reuse && tailStart >= 0 && tailStart < recordCount) {
-        convergenceFrame = frameOfColumnIn(*layout, layout->paragraphs.at(tailStart).startCursor.column, n);
-        if (lengthDelta == 0 && paragraphDelta == 0)
-            last = std::min(last, convergenceFrame);
-    }
-    if (first <= last) {
-        buildFrameLayouts(out, context, *layout, first);
-        takeFrames(first, last);
-    }
-
-    const bool touchedMode
-        = reuse && previous && !renumbered && firstChangedFrame == kNoFrame && !labelsRebuilt;
-    QList<bool> touched(n, false);
-    if (touchedMode) {
-        const int oldCount = int(old->paragraphs.size());
-        for (const ParaRecord& record : std::as_const(layout->paragraphs)) {
-            if (record.generation != context.sequence)
-                continue;
-            markTouchedFrames(touched, record, *layout);
-            const int j = record.paragraph - paragraphDelta;
-            if (j >= 0 && j < oldCount)
-                markTouchedFrames(touched, old->paragraphs.at(j), *old);
-        }
-        if (recordCount != oldCount || paragraphDelta != 0 || layout->fits != old->fits
-            || layout->oversetLength != old->oversetLength) {
-            if (recordCount > 0)
-                markTouchedFrames(touched, layout->paragraphs.constLast(), *layout);
-            if (oldCount > 0)
-                markTouchedFrames(touched, old->paragraphs.constLast(), *old);
-            const int s = std::max(0, std::min(oldCount - 1, kept));
-            if (paragraphDelta != 0) {
-                const int span = std::abs(paragraphDelta) + 1;
-                for (int i = s; i <= s + span && i < oldCount; ++i)
-                    markTouchedFrames(touched, old->paragraphs.at(i), *old);
-            }
-        }
-    }
-    for (int f = std::max(first, 0); f <= last; ++f) {
-        result.changed[f]
-            = touchedMode ? (touched.at(f) || f >= balancedFrame) : (f <= convergenceFrame || renumbered);
-    }
-    for (int f = 0; f < n; ++f) {
-        if (f < first || f > last) {
-            // Not rebuilt: the driver keeps the frame's previous layout.
-            result.changed[f] = false;
-        } else if (touchedMode && !result.changed.at(f)) {
-            // Nothing placed in it moved and its geometry is the same: keep the very same layout,
-            // so readers holding it see no change.
-            result.frames[f] = nullptr;
-        }
-    }
-
-    // Position of each of the story's frame instances in its thread.
-    QHash<FrameKey, int> order;
-    if (reuse) {
-        for (int f = 0; f < n; ++f)
-            order.insert(layout->frames.at(f).key(), f);
-        QSet<FrameKey> rebuilt;
-        for (int f = 0; f < n; ++f) {
-            if (result.frames.at(f))
-                rebuilt.insert(layout->frames.at(f).key());
-        }
-        for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
-            QList<BlockRef> refs;
-            for (const BlockRef& ref : it.value()) {
-                if (order.contains(ref.frame) && !rebuilt.contains(ref.frame))
-                    refs.append(ref);
-            }
-            if (!refs.isEmpty())
-                layout->blockRefs.insert(it.key(), refs);
-        }
-    }
-    addBlockRefs(first, last);
-    if (reuse) {
-        for (QList<BlockRef>& refs : layout->blockRefs) {
-            std::stable_sort(refs.begin(), refs.end(), [&](const BlockRef& a, const BlockRef& b) {
-                const int fa = order.value(a.frame);
-                const int fb = order.value(b.frame);
-                return fa != fb ? fa < fb : a.block < b.block;
-            });
-        }
-    }
+    buildChangedFrames(*this, result, at, firstFrame);
+    updateBlockRefs(*this, result, at.reuse);
     return result;
 }
 

@@ -131,7 +131,7 @@ void collectWrapAreas(
     frame.wrapAreas.clear();
     if (frame.options.ignoreTextWrap)
         return;
-    for (const qv::model::DrawItem& item : placement.itemsAbove) {
+    for (const qv::model::DrawItem& item : placement.itemsAbove.wrapping()) {
         for (const qv::core::Id leaf : document.leafObjects(item.object)) {
             const qv::model::PageObject* object = document.object(leaf);
             if (!object || leaf == frame.frameId || object->hidden || !document.isVisible(leaf))

@@ -41,6 +41,8 @@ public:
     /// instances in `keys`; `master` is 0 for a document spread.
     void addSpread(const QList<qv::model::DrawItem>& items, int spread, Id master, QList<FrameKey>& keys)
     {
+        // One list per spread that every frame's items above point into.
+        const std::shared_ptr<const SpreadItems> shared = spreadItems(items);
         for (qsizetype a = 0; a < items.size(); ++a) {
             const qv::model::DrawItem& item = items.at(a);
             // A master item shown on a document spread gets a layout of its own per spread:
@@ -57,15 +59,17 @@ public:
                 placement.spread = spread;
                 placement.master = master;
                 const FrameKey key { leaf, item.page };
+                bool listed = false;
                 if (object->kind == qv::model::ObjectKind::textFrame && m_document.story(object->story)) {
                     FramePlacement framed = placement;
-                    framed.itemsAbove = items.mid(a + 1);
+                    framed.itemsAbove = ItemsAbove(shared, a + 1);
                     record({ object->story, instance }, false).frames.append(framed);
                     keys.append(key);
+                    listed = true;
                 }
                 if (m_document.story(object->textPath.story)) {
                     record({ object->textPath.story, instance }, true).frames.append(placement);
-                    if (!keys.contains(key))
+                    if (!listed)
                         keys.append(key);
                 }
             }
@@ -73,6 +77,23 @@ public:
     }
 
 private:
+    /// `items` with the positions of those that have a leaf wrapping text.
+    std::shared_ptr<const SpreadItems> spreadItems(const QList<qv::model::DrawItem>& items) const
+    {
+        auto spread = std::make_shared<SpreadItems>();
+        spread->items = items;
+        for (qsizetype a = 0; a < items.size(); ++a) {
+            const QList<Id> leaves = m_document.leafObjects(items.at(a).object);
+            if (std::any_of(leaves.cbegin(), leaves.cend(), [this](Id leaf) {
+                    const qv::model::PageObject* object = m_document.object(leaf);
+                    return object
+                        && m_document.appearance(*object).textWrap.mode != qv::model::WrapMode::none;
+                }))
+                spread->wrapping.append(a);
+        }
+        return spread;
+    }
+
     /// The plan's record of `key`, appended with `pathText` when new.
     StoryRecord& record(StoryKey key, bool pathText)
     {
@@ -271,178 +292,235 @@ void DocumentLayout::Private::sendExceptions(const DocumentData& document)
     exceptionsSent = true;
 }
 
-UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentData>& document,
-    const ChangeSet* change, const UpdateOptions& options, bool continuing)
+namespace {
+
+/// One layout run: the state its phases share, from the change analysis to the published layout.
+class LayoutRun
 {
-    UpdateResult result;
-    if (!document)
-        return result;
-    QElapsedTimer timer;
-    timer.start();
-    const int budgetMs = options.budgetMs;
-    const auto timeUp = [timer, budgetMs] { return budgetMs >= 0 && timer.elapsed() >= budgetMs; };
+public:
+    /// A run for `owner`, timed from `timer`.
+    LayoutRun(DocumentLayout::Private& owner, const std::shared_ptr<const DocumentData>& document,
+        const ChangeSet* change, const UpdateOptions& options, bool continuing, const QElapsedTimer& timer)
+        : m_owner(owner)
+        , m_document(document)
+        , m_change(change)
+        , m_options(options)
+        , m_continuing(continuing)
+        , m_previous(owner.current)
+        , m_timer(timer)
+    { }
 
-    const std::shared_ptr<const LayoutData> previous = current;
-    const DocumentData* previousDocument = previous ? previous->document.get() : nullptr;
-    if (!continuing)
-        documentName = options.documentName;
-
-    // Every member is shared with the previous layout and detaches on the first write.
-    auto next = previous ? std::make_shared<LayoutData>(*previous) : std::make_shared<LayoutData>();
-    next->document = document;
-    next->documentName = documentName;
-
-    sendExceptions(*document);
-
-    const ChangeFlags flags = analyseChange(previousDocument, *document, change, planValid);
-    if (flags.rebuildPlan) {
-        plan = detail::buildStoryPlan(*document);
-        planValid = true;
-        next->framesBySpread = plan.framesBySpread;
-        next->framesByMaster = plan.framesByMaster;
+    /// Runs the phases in order and publishes the new layout.
+    UpdateResult run()
+    {
+        startLayoutData();
+        planStories();
+        if (!m_continuing)
+            markDirtyStories();
+        pruneDeadStories();
+        const QList<const StoryRecord*> work = orderWork();
+        composeWork(work);
+        return publish();
     }
 
-    QHash<Id, QList<StoryLink>> links;
-    QHash<Id, const qv::model::StoryChange*> changedRoots;
-    QHash<StoryKey, bool> dirty = pending;
-    if (!continuing) {
-        if (change && !flags.fullLayout) {
-            for (const qv::model::StoryChange& story : change->stories) {
-                if (story.removed || !document->story(story.id))
-                    continue;
-                if (detail::rootStoryOf(*document, story.id, links) == story.id)
-                    changedRoots.insert(story.id, &story);
-            }
-            for (const Id id : change->tables) {
-                const qv::model::Table* table = document->table(id);
-                if (!table)
-                    continue;
-                if (outermostStory(*document, table->story) == table->story)
-                    links[table->story].append({ StoryLinkKind::table, id });
-                else
-                    detail::rootStoryOf(*document, table->story, links);
-            }
-            for (const qv::model::ObjectChange& changed : change->objects) {
-                const qv::model::PageObject* object = document->object(changed.id);
-                if (!object || object->anchorStory == qv::core::kNoId)
-                    continue;
-                if (outermostStory(*document, object->anchorStory) == object->anchorStory)
-                    links[object->anchorStory].append({ StoryLinkKind::anchoredObject, changed.id });
-                else
-                    detail::rootStoryOf(*document, object->anchorStory, links);
-            }
+private:
+    /// Whether the run's time budget is spent.
+    bool timeUp() const { return m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs; }
+
+    /// The previous layout's story layout of `key`; null when none.
+    std::shared_ptr<const StoryLayout> previousStory(const StoryKey& key) const
+    {
+        return m_previous ? m_previous->stories.value(key) : nullptr;
+    }
+
+    /// Starts the new layout data as a copy of the previous one, with the snapshot and name.
+    void startLayoutData()
+    {
+        // Every member is shared with the previous layout and detaches on the first write.
+        m_next = m_previous ? std::make_shared<LayoutData>(*m_previous) : std::make_shared<LayoutData>();
+        m_next->document = m_document;
+        m_next->documentName = m_owner.documentName;
+    }
+
+    /// Decides what changed and rebuilds the story plan when the structure did.
+    void planStories()
+    {
+        const DocumentData* previousDocument = m_previous ? m_previous->document.get() : nullptr;
+        m_flags = analyseChange(previousDocument, *m_document, m_change, m_owner.planValid);
+        if (!m_flags.rebuildPlan)
+            return;
+        m_owner.plan = detail::buildStoryPlan(*m_document);
+        m_owner.planValid = true;
+        m_next->framesBySpread = m_owner.plan.framesBySpread;
+        m_next->framesByMaster = m_owner.plan.framesByMaster;
+    }
+
+    /// Files the change's stories, tables and anchored objects under the root stories they live in.
+    void collectChangedRoots()
+    {
+        const DocumentData& document = *m_document;
+        for (const qv::model::StoryChange& story : m_change->stories) {
+            if (story.removed || !document.story(story.id))
+                continue;
+            if (detail::rootStoryOf(document, story.id, m_links) == story.id)
+                m_changedRoots.insert(story.id, &story);
         }
+        for (const Id id : m_change->tables) {
+            const qv::model::Table* table = document.table(id);
+            if (!table)
+                continue;
+            if (outermostStory(document, table->story) == table->story)
+                m_links[table->story].append({ StoryLinkKind::table, id });
+            else
+                detail::rootStoryOf(document, table->story, m_links);
+        }
+        for (const qv::model::ObjectChange& changed : m_change->objects) {
+            const qv::model::PageObject* object = document.object(changed.id);
+            if (!object || object->anchorStory == qv::core::kNoId)
+                continue;
+            if (outermostStory(document, object->anchorStory) == object->anchorStory)
+                m_links[object->anchorStory].append({ StoryLinkKind::anchoredObject, changed.id });
+            else
+                detail::rootStoryOf(document, object->anchorStory, m_links);
+        }
+    }
+
+    /// Adds every plan record the change makes dirty to the dirty set, with its reuse flag.
+    void markDirtyStories()
+    {
+        if (m_change && !m_flags.fullLayout)
+            collectChangedRoots();
         QSet<Id> affected;
-        if (flags.styleChanged && change) {
-            for (const Id story : change->affectedStories(*document))
-                affected.insert(outermostStory(*document, story));
+        if (m_flags.styleChanged && m_change) {
+            for (const Id story : m_change->affectedStories(*m_document))
+                affected.insert(outermostStory(*m_document, story));
         }
         // A new name changes the text of file-name markers, though no story changed.
-        const QSet<Id> named
-            = previous && previous->documentName != documentName ? storiesShowingName(*document) : QSet<Id>();
-        for (const StoryRecord& record : std::as_const(plan.records)) {
-            const std::shared_ptr<const StoryLayout> old
-                = previous ? previous->stories.value(record.key) : nullptr;
-            const std::shared_ptr<const qv::model::Story> story = document->stories.value(record.key.story);
-            bool isDirty = flags.fullLayout || !old || flags.structureChanged || old->story != story
-                || flags.settingsChanged || links.contains(record.key.story);
-            bool reuse = !flags.fullLayout && !flags.settingsChanged;
-            if ((flags.styleChanged && (!change || affected.contains(record.key.story)))
+        const QSet<Id> named = m_previous && m_previous->documentName != m_owner.documentName
+            ? storiesShowingName(*m_document)
+            : QSet<Id>();
+        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
+            const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
+            const std::shared_ptr<const qv::model::Story> story = m_document->stories.value(record.key.story);
+            bool isDirty = m_flags.fullLayout || !old || m_flags.structureChanged || old->story != story
+                || m_flags.settingsChanged || m_links.contains(record.key.story);
+            bool reuse = !m_flags.fullLayout && !m_flags.settingsChanged;
+            if ((m_flags.styleChanged && (!m_change || affected.contains(record.key.story)))
                 || named.contains(record.key.story)) {
                 isDirty = true;
                 reuse = false;
             }
-            if (flags.swatchChanged || isDirty)
-                dirty.insert(record.key, reuse && dirty.value(record.key, true));
+            if (m_flags.swatchChanged || isDirty)
+                m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
         }
     }
 
-    // Drop what the plan no longer holds.
-    QSet<StoryKey> live;
-    for (const StoryRecord& record : std::as_const(plan.records))
-        live.insert(record.key);
-    for (auto it = next->stories.begin(); it != next->stories.end();) {
-        if (live.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        dropFrames(*next, **it);
-        it = next->stories.erase(it);
-    }
-    for (auto it = dirty.begin(); it != dirty.end();)
-        it = live.contains(it.key()) ? std::next(it) : dirty.erase(it);
-
-    // Priority and visible stories first, each group in plan order.
-    QList<const detail::StoryRecord*> work;
-    QList<const detail::StoryRecord*> others;
-    for (const StoryRecord& record : std::as_const(plan.records)) {
-        if (!dirty.contains(record.key))
-            continue;
-        const bool priority = options.priorityStories.contains(record.key.story)
-            || lastVisibleFrame(record, options.visibleSpreads) > 0;
-        (priority ? work : others).append(&record);
-    }
-    const qsizetype mustRun = std::max<qsizetype>(work.size(), 1);
-    work.append(others);
-
-    ComposerContext context;
-    context.document = document.get();
-    context.hyphenator = &hyphenator;
-    context.documentName = documentName;
-    if (!blockCache)
-        blockCache = std::make_shared<detail::BlockCache>();
-    context.blockCache = blockCache.get();
-    context.timeUp = timeUp;
-    qint64 last = previous ? previous->sequence : 0;
-    QHash<StoryKey, bool> nextPending;
-    bool cut = false;
-
-    for (qsizetype i = 0; i < work.size(); ++i) {
-        const StoryRecord& record = *work.at(i);
-        const bool reuseFlag = dirty.value(record.key);
-        if (cut || (i >= mustRun && timeUp())) {
-            cut = true;
-            nextPending.insert(record.key, reuseFlag);
-            continue;
-        }
-        const std::shared_ptr<const StoryLayout> old
-            = previous ? previous->stories.value(record.key) : nullptr;
-        context.sequence = last + 1;
-
-        // Only colours changed: recolour the old layout and keep its geometry.
-        if (old && reuseFlag && old->swatchRevision != document->swatchRevision
-            && old->story == document->stories.value(record.key.story)
-            && old->styleRevision == document->styleRevision && !flags.structureChanged) {
-            if (const std::shared_ptr<const StoryLayout> recoloured
-                = detail::recolourStoryLayout(context, *old)) {
-                ++last;
-                std::vector<std::shared_ptr<const FrameLayout>> built;
-                detail::buildFrameLayouts(built, context, *recoloured, 0);
-                for (qsizetype j = 0; j < recoloured->frames.size(); ++j) {
-                    const FrameKey key = recoloured->frames.at(j).key();
-                    next->frames.insert(key, built.at(static_cast<size_t>(j)));
-                    next->frameSequence.insert(key, last);
-                    result.changedFrames.append(key);
-                }
-                next->stories.insert(record.key, recoloured);
-                result.changedStories.append(record.key.story);
+    /// Drops the story layouts and dirty keys the plan no longer holds.
+    void pruneDeadStories()
+    {
+        QSet<StoryKey> live;
+        for (const StoryRecord& record : std::as_const(m_owner.plan.records))
+            live.insert(record.key);
+        for (auto it = m_next->stories.begin(); it != m_next->stories.end();) {
+            if (live.contains(it.key())) {
+                ++it;
                 continue;
             }
+            dropFrames(*m_next, **it);
+            it = m_next->stories.erase(it);
         }
+        for (auto it = m_dirty.begin(); it != m_dirty.end();)
+            it = live.contains(it.key()) ? std::next(it) : m_dirty.erase(it);
+    }
 
+    /// The dirty records, priority and visible stories first, each group in plan order; sets
+    /// how many must run whatever the budget.
+    QList<const StoryRecord*> orderWork()
+    {
+        QList<const StoryRecord*> work;
+        QList<const StoryRecord*> others;
+        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
+            if (!m_dirty.contains(record.key))
+                continue;
+            const bool priority = m_options.priorityStories.contains(record.key.story)
+                || lastVisibleFrame(record, m_options.visibleSpreads) > 0;
+            (priority ? work : others).append(&record);
+        }
+        m_mustRun = std::max<qsizetype>(work.size(), 1);
+        work.append(others);
+        return work;
+    }
+
+    /// Composes or recolours the work list in order until the budget cuts it; the rest waits.
+    void composeWork(const QList<const StoryRecord*>& work)
+    {
+        ComposerContext context;
+        context.document = m_document.get();
+        context.hyphenator = &m_owner.hyphenator;
+        context.documentName = m_owner.documentName;
+        if (!m_owner.blockCache)
+            m_owner.blockCache = std::make_shared<detail::BlockCache>();
+        context.blockCache = m_owner.blockCache.get();
+        context.timeUp = [this] { return timeUp(); };
+        m_last = m_previous ? m_previous->sequence : 0;
+        bool cut = false;
+        for (qsizetype i = 0; i < work.size(); ++i) {
+            const StoryRecord& record = *work.at(i);
+            const bool reuseFlag = m_dirty.value(record.key);
+            if (cut || (i >= m_mustRun && timeUp())) {
+                cut = true;
+                m_nextPending.insert(record.key, reuseFlag);
+                continue;
+            }
+            context.sequence = m_last + 1;
+            if (!recolour(context, record, reuseFlag))
+                compose(context, record, reuseFlag);
+        }
+    }
+
+    /// Only colours changed: recolours the old layout keeping its geometry; false when it declines.
+    bool recolour(const ComposerContext& context, const StoryRecord& record, bool reuseFlag)
+    {
+        const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
+        if (!old || !reuseFlag || old->swatchRevision == m_document->swatchRevision
+            || old->story != m_document->stories.value(record.key.story)
+            || old->styleRevision != m_document->styleRevision || m_flags.structureChanged)
+            return false;
+        const std::shared_ptr<const StoryLayout> recoloured = detail::recolourStoryLayout(context, *old);
+        if (!recoloured)
+            return false;
+        ++m_last;
+        std::vector<std::shared_ptr<const FrameLayout>> built;
+        detail::buildFrameLayouts(built, context, *recoloured, 0);
+        for (qsizetype j = 0; j < recoloured->frames.size(); ++j) {
+            const FrameKey key = recoloured->frames.at(j).key();
+            m_next->frames.insert(key, built.at(static_cast<size_t>(j)));
+            m_next->frameSequence.insert(key, m_last);
+            m_result.changedFrames.append(key);
+        }
+        m_next->stories.insert(record.key, recoloured);
+        m_result.changedStories.append(record.key.story);
+        return true;
+    }
+
+    /// Composes one story and stores its layout and changed frames in the new layout data.
+    void compose(ComposerContext& context, const StoryRecord& record, bool reuseFlag)
+    {
+        const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
         StoryJob job;
         job.key = record.key;
         job.pathText = record.pathText;
         job.frames = record.frames;
         job.previous = old.get();
-        job.textChange = changedRoots.value(record.key.story);
+        job.textChange = m_changedRoots.value(record.key.story);
         job.reuseAllowed = reuseFlag;
-        job.minimumFrames = lastVisibleFrame(record, options.visibleSpreads);
-        job.changedLinks = links.value(record.key.story);
+        job.minimumFrames = lastVisibleFrame(record, m_options.visibleSpreads);
+        job.changedLinks = m_links.value(record.key.story);
+        job.previousFrames = m_previous ? &m_previous->frames : nullptr;
         const ComposedStory composed
-            = storyStep ? storyStep(context, job) : detail::composeStory(context, job);
+            = m_owner.storyStep ? m_owner.storyStep(context, job) : detail::composeStory(context, job);
         if (!composed.layout)
-            continue;
+            return;
 
         bool stepChanged = false;
         bool stamped = false;
@@ -454,14 +532,14 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
             const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
             if (!frame)
                 continue;
-            next->frames.insert(key, frame);
-            if (composed.changed.value(j) || !next->frameSequence.contains(key)) {
+            m_next->frames.insert(key, frame);
+            if (composed.changed.value(j) || !m_next->frameSequence.contains(key)) {
                 if (!stamped) {
-                    ++last;
+                    ++m_last;
                     stamped = true;
                 }
-                next->frameSequence.insert(key, last);
-                result.changedFrames.append(key);
+                m_next->frameSequence.insert(key, m_last);
+                m_result.changedFrames.append(key);
                 stepChanged = true;
             }
         }
@@ -470,32 +548,68 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
                 const FrameKey key = area.key();
                 if (liveFrames.contains(key))
                     continue;
-                next->frames.remove(key);
-                next->frameSequence.remove(key);
+                m_next->frames.remove(key);
+                m_next->frameSequence.remove(key);
                 stepChanged = true;
             }
         }
-        next->stories.insert(record.key, composed.layout);
+        m_next->stories.insert(record.key, composed.layout);
         if (composed.layout->aborted)
-            nextPending.insert(record.key, true);
+            m_nextPending.insert(record.key, true);
         if (stepChanged || !old)
-            result.changedStories.append(record.key.story);
+            m_result.changedStories.append(record.key.story);
     }
 
-    pending = nextPending;
-    next->pendingStories = nextPending.keys();
-    next->sequence = last;
-    next->storyInstances.clear();
-    for (auto it = next->stories.cbegin(); it != next->stories.cend(); ++it)
-        next->storyInstances[it.key().story].append(it.key());
-    current = next;
-    result.layout = LayoutSnapshot(next);
-    for (const StoryKey& key : std::as_const(next->pendingStories)) {
-        if (!result.pendingStories.contains(key.story))
-            result.pendingStories.append(key.story);
+    /// Stores what waits, the sequence and the story instances, and publishes the new layout.
+    UpdateResult publish()
+    {
+        m_owner.pending = m_nextPending;
+        m_next->pendingStories = m_nextPending.keys();
+        m_next->sequence = m_last;
+        m_next->storyInstances.clear();
+        for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
+            m_next->storyInstances[it.key().story].append(it.key());
+        m_owner.current = m_next;
+        m_result.layout = LayoutSnapshot(m_next);
+        for (const StoryKey& key : std::as_const(m_next->pendingStories)) {
+            if (!m_result.pendingStories.contains(key.story))
+                m_result.pendingStories.append(key.story);
+        }
+        m_result.complete = m_nextPending.isEmpty();
+        return m_result;
     }
-    result.complete = nextPending.isEmpty();
-    return result;
+
+    DocumentLayout::Private& m_owner;
+    const std::shared_ptr<const DocumentData>& m_document;
+    const ChangeSet* m_change;
+    const UpdateOptions& m_options;
+    const bool m_continuing;
+    const std::shared_ptr<const LayoutData> m_previous; ///< the layout last published
+    const QElapsedTimer m_timer; ///< started when the run was asked for
+    std::shared_ptr<LayoutData> m_next; ///< the layout being made
+    ChangeFlags m_flags;
+    QHash<Id, QList<StoryLink>> m_links; ///< root story -> nested things that changed
+    QHash<Id, const qv::model::StoryChange*> m_changedRoots; ///< root story -> its text change
+    QHash<StoryKey, bool> m_dirty = m_owner.pending; ///< keys to compose, with their reuse flag
+    QHash<StoryKey, bool> m_nextPending; ///< keys left for a later run
+    qsizetype m_mustRun = 1; ///< work-list records that run whatever the budget
+    qint64 m_last = 0; ///< last sequence number handed out
+    UpdateResult m_result;
+};
+
+} // namespace
+
+UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentData>& document,
+    const ChangeSet* change, const UpdateOptions& options, bool continuing)
+{
+    if (!document)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    if (!continuing)
+        documentName = options.documentName;
+    sendExceptions(*document);
+    return LayoutRun(*this, document, change, options, continuing, timer).run();
 }
 
 DocumentLayout::DocumentLayout()

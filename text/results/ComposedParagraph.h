@@ -25,6 +25,9 @@ struct RuleBox
 {
     bool above = false; ///< rule above the paragraph; false below
     QRectF rect; ///< the rule's box
+
+    /// Member by member.
+    friend bool operator==(const RuleBox&, const RuleBox&) = default;
 };
 
 /// Bits of `ComposedLine::flags`.

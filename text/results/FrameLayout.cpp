@@ -4,6 +4,19 @@
 
 namespace qv::text {
 
+// Defined here, once every type is complete: slices hold slices and blocks hold placements.
+bool operator==(const PathGlyph&, const PathGlyph&) = default;
+bool operator==(const BlockLine&, const BlockLine&) = default;
+bool operator==(const TextBlock&, const TextBlock&) = default;
+bool operator==(const AnchoredPlacement&, const AnchoredPlacement&) = default;
+bool operator==(const FillBox&, const FillBox&) = default;
+bool operator==(const TableRule&, const TableRule&) = default;
+bool operator==(const PlacedCell&, const PlacedCell&) = default;
+bool operator==(const TableSlice&, const TableSlice&) = default;
+bool operator==(const FootnoteArea&, const FootnoteArea&) = default;
+bool operator==(const FrameColumn&, const FrameColumn&) = default;
+bool operator==(const FrameLayout&, const FrameLayout&) = default;
+
 void TableSlice::translate(double dx, double dy, int blockOffset)
 {
     rect.translate(dx, dy);

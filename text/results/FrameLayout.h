@@ -33,6 +33,9 @@ struct PathGlyph
     double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
     double verticalScale = 1; ///< glyph scale factor, 1 = 100 %
     double skew = 0; ///< degrees
+
+    /// Member by member.
+    friend bool operator==(const PathGlyph&, const PathGlyph&);
 };
 
 /// A reference from a text block to one line of a composed paragraph.
@@ -42,6 +45,9 @@ struct BlockLine
     int line = 0; ///< index in the paragraph's `lines`
     int paragraphIndex = 0; ///< paragraph index in the story
     int paragraphStart = 0; ///< story position of the paragraph
+
+    /// Member by member.
+    friend bool operator==(const BlockLine&, const BlockLine&);
 };
 
 /// Kinds of `TextBlock`.
@@ -73,6 +79,9 @@ struct TextBlock
     QList<qv::core::CharFormat> pathFormats; ///< path text: formats `pathGlyphs` refer to
     int textStart = 0; ///< story position of the first character
     int textEnd = 0; ///< story position after the last character
+
+    /// Member by member.
+    friend bool operator==(const TextBlock&, const TextBlock&);
 };
 
 /// An anchored or inline object placed in a frame's text; filled by anchored-object placement.
@@ -85,6 +94,9 @@ struct AnchoredPlacement
     QRectF bounds; ///< the object's bounds moved onto its line
     int line = 0; ///< index of the line holding it
     QList<TextBlock> content; ///< an anchored text frame: its composed story (one nested-frame block)
+
+    /// Member by member.
+    friend bool operator==(const AnchoredPlacement&, const AnchoredPlacement&);
 };
 
 /// A filled box of a paragraph rule or a table cell.
@@ -94,6 +106,9 @@ struct FillBox
     qv::core::ColorValue color; ///< resolved fill colour
     qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
     double tint = 100; ///< percent
+
+    /// Member by member.
+    friend bool operator==(const FillBox&, const FillBox&);
 };
 
 /// One border line of a table slice.
@@ -105,6 +120,9 @@ struct TableRule
     qv::core::Id swatch = qv::core::kNoId; ///< the swatch it came from
     double tint = 100; ///< percent
     qv::model::StrokeType type = qv::model::StrokeType::solid; ///< solid, dashed or dotted
+
+    /// Member by member.
+    friend bool operator==(const TableRule&, const TableRule&);
 };
 
 /// A table cell drawn in a table slice.
@@ -119,6 +137,9 @@ struct PlacedCell
     bool repeated = false; ///< the row is a repeated header or footer
     bool overset = false; ///< the text does not fit
     int blockIndex = -1; ///< index of its text in the slice's blocks; -1 none
+
+    /// Member by member.
+    friend bool operator==(const PlacedCell&, const PlacedCell&);
 };
 
 /// Part of a table placed in one column; filled by table composition.
@@ -142,6 +163,9 @@ struct TableSlice
     /// Moves every rectangle, edge, fill and rule by (dx, dy) and raises every block index that is
     /// not negative by `blockOffset`; `blocks`, `nestedSlices` and `anchored` stay as they are.
     void translate(double dx, double dy, int blockOffset);
+
+    /// Member by member.
+    friend bool operator==(const TableSlice&, const TableSlice&);
 };
 
 /// Moves `slice` by (dx, dy) into the lists of what holds it: the slice, then the slices nested
@@ -161,6 +185,9 @@ struct FootnoteArea
     qv::core::Id ruleSwatch = qv::core::kNoId; ///< swatch of the rule colour
     double ruleTint = 100; ///< percent; 100 when no rule
     QList<qv::core::Id> stories; ///< each footnote story in the area once, in placement order
+
+    /// Member by member.
+    friend bool operator==(const FootnoteArea&, const FootnoteArea&);
 };
 
 /// One column of a frame, frame-local.
@@ -170,6 +197,9 @@ struct FrameColumn
     double contentTop = 0; ///< top of the content
     double contentBottom = 0; ///< bottom of the content
     double footnoteTop = 0; ///< top of the footnote area, or the lowest usable y
+
+    /// Member by member.
+    friend bool operator==(const FrameColumn&, const FrameColumn&);
 };
 
 /// The layout of one frame instance.
@@ -200,6 +230,9 @@ struct FrameLayout
     bool autoSizeChanged = false; ///< an auto-sizing frame wants another size
     QRectF autoSizeRect; ///< bounds an auto-sizing frame should take
     QRectF contentBounds; ///< union of line boxes, table slices and footnote areas
+
+    /// Member by member; lines are the same when they are the same records.
+    friend bool operator==(const FrameLayout&, const FrameLayout&);
 };
 
 } // namespace qv::text

@@ -1,0 +1,378 @@
+// The layout an edit leaves against one made from scratch of the same snapshot: after every
+// edit of a random sequence, each query answers alike.
+
+#include "ComposeFixture.h"
+
+#include "core/SpecialCharacters.h"
+#include "model/ParaProps.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/story/Story.h"
+#include "model/story/StoryText.h"
+#include "model/Table.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/query/CaretGeometry.h"
+#include "text/query/StoryQueries.h"
+#include "text/results/LayoutData.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace qv;
+using text::FrameKey;
+using text::LayoutSnapshot;
+
+namespace {
+
+constexpr int kPages = 4;
+/// Points between the hit-test probes; fine enough to land on every line.
+constexpr double kProbeStep = 7;
+
+/// One line of a frame layout as the queries see it.
+QString describeLine(const text::BlockLine& line)
+{
+    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
+        return QStringLiteral("bad line");
+    const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
+    return QStringLiteral("p%1@%2 [%3,%4) base %5 x %6 w %7")
+        .arg(line.paragraphIndex)
+        .arg(line.paragraphStart)
+        .arg(composed.start)
+        .arg(composed.end)
+        .arg(composed.baseline)
+        .arg(composed.x)
+        .arg(composed.width);
+}
+
+/// What a frame layout shows, line by line, with its ranges, tables and footnotes.
+QStringList describeFrame(const text::FrameLayout& frame)
+{
+    QStringList out;
+    out << QStringLiteral("range %1..%2 lines %3 last %4 overset %5/%6")
+               .arg(frame.textStart)
+               .arg(frame.textEnd)
+               .arg(frame.lineCount)
+               .arg(frame.lastFrame)
+               .arg(frame.overset)
+               .arg(frame.oversetCharacters);
+    for (const text::TextBlock& block : frame.blocks) {
+        out << QStringLiteral("block kind %1 story %2 %3..%4 dy %5")
+                   .arg(block.kind)
+                   .arg(block.story)
+                   .arg(block.textStart)
+                   .arg(block.textEnd)
+                   .arg(block.transform.dy());
+        for (const text::BlockLine& line : block.lines)
+            out << describeLine(line);
+    }
+    for (const text::TableSlice& slice : frame.tables) {
+        out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
+                   .arg(slice.table)
+                   .arg(slice.rows.size())
+                   .arg(slice.rect.x())
+                   .arg(slice.rect.y())
+                   .arg(slice.rect.width())
+                   .arg(slice.rect.height());
+    }
+    for (const text::FootnoteArea& area : frame.footnoteAreas)
+        out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
+    return out;
+}
+
+QString describeCaret(const text::CaretGeometry& caret)
+{
+    return QStringLiteral("%1 %2/%3 b%4 l%5 %6,%7-%8")
+        .arg(caret.found)
+        .arg(caret.frame.frame)
+        .arg(caret.frame.page)
+        .arg(caret.blockIndex)
+        .arg(caret.lineIndex)
+        .arg(caret.caretLine.x1())
+        .arg(caret.caretLine.y1())
+        .arg(caret.caretLine.y2());
+}
+
+QString describeHit(const text::HitResult& hit)
+{
+    return QStringLiteral("%1 s%2 i%3 t%4 f%5 b%6 c%7")
+        .arg(hit.found)
+        .arg(hit.story)
+        .arg(hit.index)
+        .arg(hit.trailing)
+        .arg(hit.frame.frame)
+        .arg(hit.blockIndex)
+        .arg(hit.cellStory);
+}
+
+/// A story of body text threaded through one frame per page (the first one short), with a
+/// footnote and a table in it, edited at random.
+class IncrementalLayout : public ::testing::Test
+{
+protected:
+    IncrementalLayout()
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < 14; ++i)
+            paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
+        story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+        const QList<QSizeF> sizes { { 200, 44 }, { 200, 200 }, { 160, 150 }, { 200, 250 } };
+        for (int page = 0; page < kPages; ++page)
+            frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), sizes.at(page)), page));
+        note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story);
+        fixture.anchor(story, 30, model::AnchorKind::footnote, note);
+        const int tableAt = fixture.data()->story(story)->paragraph(6).start;
+        const QStringList cells { QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("a2"),
+            QStringLiteral("b2 is longer"), QStringLiteral("a3"), QStringLiteral("b3") };
+        table = fixture.builder.addTable(story, tableAt, 3, 2, cells);
+        before = fixture.data();
+        layout.update(before, nullptr, {});
+    }
+
+    /// A position of `id` not next to an anchor, so that edits keep tables and notes in place.
+    int freePosition(core::Id id)
+    {
+        const model::Story& s = *fixture.data()->story(id);
+        for (int tries = 0; tries < 20; ++tries) {
+            const int pos = std::uniform_int_distribution<int>(0, s.length())(random);
+            const bool anchorNear = (pos > 0 && s.charAt(pos - 1) == QChar(core::kObjectReplacement))
+                || (pos < s.length() && s.charAt(pos) == QChar(core::kObjectReplacement));
+            if (!anchorNear)
+                return pos;
+        }
+        return s.length();
+    }
+
+    void typeInto(core::Id id, const QString& text)
+    {
+        const int pos = freePosition(id);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(id);
+            s.insert(pos, model::makeStoryText(text, s.insertionCharAttr(pos)));
+        });
+    }
+
+    /// Removes up to `length` characters holding no anchor; false when none was found.
+    bool deleteFrom(core::Id id, int length, bool separatorOnly)
+    {
+        const model::Story& s = *fixture.data()->story(id);
+        for (int tries = 0; tries < 20; ++tries) {
+            const int pos = std::uniform_int_distribution<int>(0, std::max(0, s.length() - 1))(random);
+            const int n = std::min(length, s.length() - pos);
+            if (n <= 0)
+                continue;
+            const QString removed = s.text(pos, n);
+            if (removed.contains(QChar(core::kObjectReplacement)))
+                continue;
+            if (separatorOnly && removed != QString(QChar::ParagraphSeparator))
+                continue;
+            fixture.builder.build([&](model::Draft& draft) { draft.story(id)->remove(pos, n); });
+            return true;
+        }
+        return false;
+    }
+
+    /// One random edit of the kinds a user makes.
+    QString randomEdit()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        case 0:
+        case 1:
+            typeInto(story, QStringLiteral("XYZ").left(std::uniform_int_distribution<int>(1, 3)(random)));
+            return QStringLiteral("typing");
+        case 2:
+            deleteFrom(story, std::uniform_int_distribution<int>(1, 4)(random), false);
+            return QStringLiteral("deletion");
+        case 3:
+            typeInto(story, QString(QChar::ParagraphSeparator));
+            return QStringLiteral("paragraph split");
+        case 4: {
+            // Long enough to find one: the story has a separator every 50 characters or so.
+            for (int tries = 0; tries < 10 && !deleteFrom(story, 1, true); ++tries) { }
+            return QStringLiteral("paragraph join");
+        }
+        case 5: {
+            const int paragraph = std::uniform_int_distribution<int>(
+                0, fixture.data()->story(story)->paragraphCount() - 1)(random);
+            model::ParaProps props;
+            props.spaceBefore = std::uniform_int_distribution<int>(0, 3)(random) * 6.0;
+            fixture.setParagraph(story, paragraph, props);
+            return QStringLiteral("style change");
+        }
+        case 6:
+            if (grid && !grid->cells.isEmpty()) {
+                const int cell = std::uniform_int_distribution<int>(0, int(grid->cells.size()) - 1)(random);
+                typeInto(grid->cells.at(cell).story, QStringLiteral("cell text "));
+            }
+            return QStringLiteral("table cell edit");
+        case 7:
+            typeInto(note, QStringLiteral("more "));
+            return QStringLiteral("footnote edit");
+        case 8: {
+            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
+            const double height = std::uniform_int_distribution<int>(3, 22)(random) * 12.0;
+            fixture.editObject(frames.at(f), [&](model::PageObject& object) {
+                object.rect.setHeight(height);
+            });
+            return QStringLiteral("frame resize");
+        }
+        default: {
+            // Unthread the last frame, or thread it back.
+            const core::Id last = frames.constLast();
+            fixture.builder.build([&](model::Draft& draft) {
+                model::Story& s = *draft.story(story);
+                if (s.frames.contains(last)) {
+                    s.frames.removeAll(last);
+                    draft.object(last)->story = core::kNoId;
+                } else {
+                    s.frames.append(last);
+                    draft.object(last)->story = story;
+                }
+            });
+            return QStringLiteral("threading");
+        }
+        }
+    }
+
+    /// Every story the layout shows: the main story, its note and cells.
+    QList<core::Id> shownStories() const
+    {
+        QList<core::Id> ids { story, note };
+        if (const model::Table* grid = fixture.data()->table(table)) {
+            for (const model::TableCell& cell : grid->cells)
+                ids.append(cell.story);
+        }
+        return ids;
+    }
+
+    /// Compares every query of `edited` with those of `fresh`.
+    void expectSameAnswers(const LayoutSnapshot& edited, const LayoutSnapshot& fresh)
+    {
+        const model::DocumentData& data = *fixture.data();
+        for (int spread = 0; spread < data.spreadCount(); ++spread) {
+            SCOPED_TRACE(spread);
+            const QList<FrameKey> keys = fresh.framesOnSpread(spread);
+            ASSERT_EQ(edited.framesOnSpread(spread), keys);
+            for (const FrameKey& key : keys) {
+                const text::FrameLayout* a = edited.frame(key);
+                const text::FrameLayout* b = fresh.frame(key);
+                ASSERT_EQ(a != nullptr, b != nullptr);
+                if (a) {
+                    EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
+                }
+            }
+            for (double y = 0; y < 600; y += kProbeStep) {
+                for (double x = 0; x < 400; x += kProbeStep * 3) {
+                    const QPointF point(x, y);
+                    ASSERT_EQ(describeHit(text::hitTest(edited, spread, point)),
+                        describeHit(text::hitTest(fresh, spread, point)))
+                        << "hit at " << x << "," << y;
+                }
+            }
+        }
+        for (const core::Id id : shownStories()) {
+            const model::Story* shown = data.story(id);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(text::textStatistics(edited, id), text::textStatistics(fresh, id));
+            for (int i = 0; i <= shown->length(); ++i) {
+                for (const bool upstream : { false, true }) {
+                    const text::TextPosition position { id, i };
+                    ASSERT_EQ(describeCaret(text::locate(edited, position, upstream)),
+                        describeCaret(text::locate(fresh, position, upstream)))
+                        << "story " << id << " position " << i << " upstream " << upstream;
+                }
+            }
+        }
+    }
+
+    test::ComposeFixture fixture { kPages };
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+    core::Id story = core::kNoId;
+    core::Id note = core::kNoId;
+    core::Id table = core::kNoId;
+    QList<core::Id> frames;
+    std::mt19937 random { 20261217 };
+};
+
+TEST_F(IncrementalLayout, TypingInAnEarlierFrameMovesTheRangesOfLaterOnes)
+{
+    // The case that once kept frame 2's old offsets: lines of later frames do not move.
+    test::ComposeFixture small(2);
+    const core::Id shown = small.addStory(test::numberedParagraphs(6));
+    const core::Id first = small.addFrame(shown, QRectF(0, 0, 200, 44), 0);
+    const core::Id second = small.addFrame(shown, QRectF(0, 0, 200, 200), 1);
+    text::DocumentLayout driver;
+    const std::shared_ptr<const model::DocumentData> old = small.data();
+    driver.update(old, nullptr, {});
+    small.builder.build([&](model::Draft& draft) {
+        model::Story& s = *draft.story(shown);
+        s.insert(1, model::makeStoryText(QStringLiteral("XYZ"), s.insertionCharAttr(1)));
+    });
+    const model::ChangeSet change = model::computeChanges(*old, *small.data());
+    const LayoutSnapshot edited = driver.update(small.data(), &change, {}).layout;
+    text::DocumentLayout scratch;
+    const LayoutSnapshot fresh = scratch.update(small.data(), nullptr, {}).layout;
+    for (const core::Id frame : { first, second }) {
+        SCOPED_TRACE(frame);
+        const FrameKey key { frame, 0 };
+        int editedStart = 0, editedEnd = 0, freshStart = 0, freshEnd = 0;
+        text::frameTextRange(edited, key, editedStart, editedEnd);
+        text::frameTextRange(fresh, key, freshStart, freshEnd);
+        EXPECT_EQ(editedStart, freshStart);
+        EXPECT_EQ(editedEnd, freshEnd);
+    }
+    const int end = small.data()->story(shown)->length();
+    EXPECT_TRUE(text::locate(edited, { shown, end }, false).found);
+}
+
+TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
+{
+    // A table of 30 rows through three frames of about ten rows each.
+    test::ComposeFixture tables(3);
+    const core::Id host = tables.addStory(QStringLiteral("x"));
+    QList<FrameKey> keys;
+    for (int page = 0; page < 3; ++page)
+        keys.append({ tables.addFrame(host, QRectF(0, 0, 200, 200), page), tables.builder.page(page) });
+    const core::Id grid = tables.builder.addTable(host, 0, 30, 2);
+    text::DocumentLayout driver;
+    const std::shared_ptr<const model::DocumentData> old = tables.data();
+    const text::UpdateResult first = driver.update(old, nullptr, {});
+    ASSERT_TRUE(first.complete);
+    for (const FrameKey& key : keys)
+        ASSERT_TRUE(first.layout.frame(key) && !first.layout.frame(key)->tables.isEmpty());
+
+    const core::Id cell = tables.data()->table(grid)->cells.at(2).story; // row 1, in the first frame
+    tables.builder.build([&](model::Draft& draft) {
+        draft.story(cell)->insert(0, model::makeStoryText(QStringLiteral("typed"), {}));
+    });
+    const model::ChangeSet change = model::computeChanges(*old, *tables.data());
+    const text::UpdateResult typed = driver.update(tables.data(), &change, {});
+    ASSERT_TRUE(typed.complete);
+    EXPECT_EQ(typed.changedFrames, QList<FrameKey> { keys.at(0) });
+    for (int f = 1; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(typed.layout.frame(keys.at(f)), first.layout.frame(keys.at(f)));
+        EXPECT_EQ(typed.layout.frameSequence(keys.at(f)), first.layout.frameSequence(keys.at(f)));
+    }
+}
+
+TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
+{
+    for (int step = 0; step < 40; ++step) {
+        const QString edit = randomEdit();
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(edit).toStdString());
+        const std::shared_ptr<const model::DocumentData> after = fixture.data();
+        const model::ChangeSet change = model::computeChanges(*before, *after);
+        before = after;
+        const text::UpdateResult result = layout.update(after, &change, {});
+        ASSERT_TRUE(result.complete);
+        text::DocumentLayout scratch;
+        const text::UpdateResult fresh = scratch.update(after, nullptr, {});
+        expectSameAnswers(result.layout, fresh.layout);
+        if (HasFatalFailure() || HasNonfatalFailure())
+            return;
+    }
+}
+
+} // namespace
