@@ -365,7 +365,16 @@ TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
         before = after;
-        const text::UpdateResult result = layout.update(after, &change, {});
+        // Every other edit as the layout service runs it: cut by the budget after the first
+        // spread, then resumed slice by slice.
+        text::UpdateOptions options;
+        if (step % 2) {
+            options.budgetMs = 0;
+            options.visibleSpreads = { 0 };
+        }
+        text::UpdateResult result = layout.update(after, &change, options);
+        for (int slice = 0; slice < 1000 && !result.complete; ++slice)
+            result = layout.resume(0);
         ASSERT_TRUE(result.complete);
         text::DocumentLayout scratch;
         const text::UpdateResult fresh = scratch.update(after, nullptr, {});

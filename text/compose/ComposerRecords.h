@@ -147,6 +147,8 @@ struct StoryJob
     bool pathText = false; ///< the story is set on a path
     QList<FramePlacement> frames; ///< the thread in order
     const StoryLayout* previous = nullptr; ///< the key's previous layout; null when none
+    /// Holds `previous`, so that a layout cut by the budget can keep it for the next run.
+    std::shared_ptr<const StoryLayout> previousHeld;
     const qv::model::StoryChange* textChange = nullptr; ///< the story's text change; null when none
     bool reuseAllowed = false; ///< the previous layout may be reused
     int minimumFrames = 0; ///< 1-based index of the last frame on a visible spread; 0 none
@@ -310,6 +312,10 @@ struct StoryLayout
     QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
     QHash<qv::core::Id, quint64> nestedRevisions; ///< revision of each nested inline-frame story
     std::shared_ptr<const TextBlock> pathBlock; ///< composed text of a path story; null otherwise
+    /// Cut by the budget: the last layout composed to the end, whose records the run that goes
+    /// on may still take up, so that resuming costs what the edit costs; null otherwise.
+    std::shared_ptr<const StoryLayout> resumeBase;
+    int resumeDirtyParagraph = -1; ///< cut by the budget: last paragraph dirty against `resumeBase`
 };
 
 /// What the composer gives back for one story key.

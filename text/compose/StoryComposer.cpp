@@ -404,9 +404,72 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
     return at;
 }
 
+/// Whether `old` was cut by the budget and nothing changed since, so that composition goes on
+/// where it stopped with the layout it was reusing.
+bool resumesCutLayout(const Composer& composer, const StoryLayout& old, bool autoWidth)
+{
+    if (!old.aborted || !old.resumeBase || old.story != composer.layout->story || composer.job.textChange
+        || !composer.job.changedLinks.isEmpty() || old.footnoteNumbers != composer.layout->footnoteNumbers
+        || !mayReuse(composer, old.resumeBase.get(), autoWidth))
+        return false;
+    for (const StoryLayout* layout : { &old, old.resumeBase.get() }) {
+        for (auto it = layout->nestedRevisions.cbegin(); it != layout->nestedRevisions.cend(); ++it) {
+            const qv::model::Story* nested = composer.document.story(it.key());
+            if (nested && nested->revision != it.value())
+                return false;
+        }
+    }
+    return true;
+}
+
+/// Goes on after a run the budget cut: keeps its records and reuses the layout it reused.
+ReuseStart resumeCutLayout(Composer& composer, const StoryLayout& old)
+{
+    StoryLayout& layout = *composer.layout;
+    const StoryLayout& base = *old.resumeBase;
+    composer.previous = &base;
+    findChangedFrame(composer, base);
+    composer.lengthDelta = composer.story->length() - base.story->length();
+    composer.paragraphDelta = composer.story->paragraphCount() - base.story->paragraphCount();
+    composer.lastDirtyParagraph = old.resumeDirtyParagraph;
+    if (old.hasLists) {
+        composer.buildLabels();
+    } else {
+        layout.labels = QStringList(composer.story->paragraphCount());
+        layout.hasLists = false;
+    }
+    ReuseStart at;
+    at.reuse = true;
+    at.kept = int(old.paragraphs.size());
+    layout.paragraphs = old.paragraphs;
+    if (at.kept > 0)
+        at.start = old.paragraphs.constLast().endCursor;
+    at.firstFrame = std::min(frameOfColumnIn(layout, at.start.column, int(layout.frames.size())),
+        composer.firstChangedFrame);
+    return at;
+}
+
+/// A layout the budget cut keeps the complete layout whose records it was reusing, for the
+/// run that goes on.
+void keepResumeBase(Composer& composer, const ReuseStart& at)
+{
+    StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    if (!layout.aborted || !at.reuse || !old || !composer.previous)
+        return;
+    if (composer.previous == old && !old->aborted)
+        layout.resumeBase = composer.job.previousHeld;
+    else if (old->resumeBase && composer.previous == old->resumeBase.get())
+        layout.resumeBase = old->resumeBase;
+    if (layout.resumeBase)
+        layout.resumeDirtyParagraph = composer.lastDirtyParagraph;
+}
+
 /// Weighs the previous layout against the story now: what may be kept and where to start.
 ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWidth)
 {
+    if (old && resumesCutLayout(composer, *old, autoWidth))
+        return resumeCutLayout(composer, *old);
     if (!mayReuse(composer, old, autoWidth)) {
         composer.buildLabels();
         return {};
@@ -574,10 +637,11 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
     else if (composer.unchanged && !old->aborted)
         first = n;
     // Past the frame where the previous tail was taken up again nothing moved, not even a
-    // text position, when the length and paragraph count stayed.
+    // text position, when the length and paragraph count stayed; unless the frames published
+    // last were cut short by the budget.
     const int recordCount = int(layout.paragraphs.size());
-    if (at.reuse && composer.tailStart >= 0 && composer.tailStart < recordCount && composer.lengthDelta == 0
-        && composer.paragraphDelta == 0) {
+    if (at.reuse && !old->aborted && composer.tailStart >= 0 && composer.tailStart < recordCount
+        && composer.lengthDelta == 0 && composer.paragraphDelta == 0) {
         const int convergenceColumn = layout.paragraphs.at(composer.tailStart).startCursor.column;
         last = std::min(last, frameOfColumnIn(layout, convergenceColumn, n));
     }
@@ -684,10 +748,12 @@ ComposedStory Composer::layOutStory()
     const bool autoWidth = hasAutoWidth(*layout);
     const ReuseStart at = analyseReuse(*this, old, autoWidth);
     int firstFrame = at.firstFrame;
-    if (autoWidth)
+    if (autoWidth) {
         composeAutoWidth(*this);
-    else
+    } else {
         composeChanged(*this, at);
+        keepResumeBase(*this, at);
+    }
     composeLateLabels(*this, firstFrame);
     renumberAndRecompose(*this, firstFrame);
     firstFrame = std::min(firstFrame, balanceLastFrame(*this));

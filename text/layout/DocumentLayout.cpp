@@ -512,6 +512,7 @@ private:
         job.pathText = record.pathText;
         job.frames = record.frames;
         job.previous = old.get();
+        job.previousHeld = old;
         job.textChange = m_changedRoots.value(record.key.story);
         job.reuseAllowed = reuseFlag;
         job.minimumFrames = lastVisibleFrame(record, m_options.visibleSpreads);
