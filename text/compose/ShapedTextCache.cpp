@@ -269,6 +269,12 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     request.markerText = [&](int pos, QChar c) { return document.markerText(c, contextAt(pos)); };
 
     entry->shaped = shapeText(request, format);
+    // Entries live as long as the layout that holds them: give back what the lists grew by.
+    entry->shaped.items.squeeze();
+    entry->shaped.glyphs.squeeze();
+    entry->shaped.charFormats.squeeze();
+    entry->shaped.formats.squeeze();
+    entry->shaped.variants.squeeze();
     entry->wordCount = countWords(entry->text);
 
     entry->formatRuns = QList<int>(entry->shaped.formats.size(), -1);
