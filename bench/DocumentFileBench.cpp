@@ -1,16 +1,28 @@
 // Loading and saving a large document: 1 000 pages, 10 000 objects and 1 000 000
 // characters of text. The peak resident size (getrusage) is reported as a counter;
 // it is the process's high-water mark, so run one benchmark at a time to read it per case.
+// Then the largest table a document may hold, read, saved and read back within 1 GiB.
 
-#include "model/snapshot/DocumentData.h"
+#include "PeakMemory.h"
+
+#include "model/document/Document.h"
 #include "model/format/DocumentEnvelope.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
+#include "model/TableLimits.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -95,5 +107,65 @@ void BM_LoadLargeDocument(benchmark::State& state)
     state.counters["peakRssMB"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_LoadLargeDocument)->Unit(benchmark::kMillisecond);
+
+/// Columns of the table at the limit; its rows make up kMaxTableCells cells.
+constexpr int kLimitTableColumns = 100;
+
+/// Writes a document whose one text frame anchors a table of kMaxTableCells cells, each with its
+/// own story, to `path`; false when it cannot.
+bool writeTableAtTheLimit(const QString& path)
+{
+    Document doc;
+    doc.reset(DocumentData(NewDocumentOptions {}));
+    const Id page = doc.data()->pages.constFirst().id;
+    const Id frame = doc.addObject(makeRectObject(ObjectKind::textFrame, QRectF(36, 36, 500, 700)), page, true);
+    const Id story = doc.data()->object(frame)->story;
+    const int rows = int(kMaxTableCells / kLimitTableColumns);
+    if (doc.insertNewTable(story, 0, rows, kLimitTableColumns, 500) == qv::core::kNoId)
+        return false;
+    return doc.saveFile(path);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The largest table a document may hold: it is read from its file, saved over it and read back.
+// Reported: the file's size, the memory the three steps add at their peak, and the process's
+// peak resident size, which must stay within 1 GiB.
+void BM_TableAtTheLimitLoadSaveReload(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.qvlay"));
+    if (!writeTableAtTheLimit(path)) {
+        state.SkipWithError("the table could not be made");
+        return;
+    }
+    double added = 0;
+    double saveAdded = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        const double baseline = qv::bench::resetPeakMemory();
+        Document doc;
+        bool ok = doc.load(readFile(path), nullptr, dir.path());
+        peak = qv::bench::statusMiB("VmHWM");
+        const double loaded = qv::bench::resetPeakMemory();
+        ok = ok && doc.saveFile(path);
+        saveAdded = qv::bench::peakAddedMiB(loaded);
+        Document reloaded;
+        ok = ok && reloaded.load(readFile(path), nullptr, dir.path());
+        if (!ok)
+            state.SkipWithError("the round trip failed");
+        peak = std::max(peak, qv::bench::statusMiB("VmHWM"));
+        added = peak - baseline;
+    }
+    state.counters["fileMB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["peakAddedMB"] = added;
+    state.counters["saveAddedMB"] = saveAdded;
+    state.counters["peakRssMB"] = peak;
+}
+BENCHMARK(BM_TableAtTheLimitLoadSaveReload)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

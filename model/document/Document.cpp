@@ -2,6 +2,7 @@
 #include "model/document/Document_p.h"
 
 #include "model/format/DocumentEnvelope.h"
+#include "model/format/DocumentFile.h"
 #include "model/document/Draft.h"
 #include "model/document/EditLimits.h"
 #include "model/LoadReport.h"
@@ -102,6 +103,15 @@ QByteArray Document::toJson(const QString& folder) const
     if (bytes.isEmpty())
         d->lastError = error;
     return bytes;
+}
+
+bool Document::saveFile(const QString& path) const
+{
+    QString error;
+    if (saveDocumentFile(*d->current, path, &error))
+        return true;
+    d->lastError = error;
+    return false;
 }
 
 void Document::reset(const DocumentData& snapshot)

@@ -63,6 +63,10 @@ public:
     /// The current snapshot as document JSON, with image links also relative to `folder`; empty,
     /// with `lastError` set, when a record id lies past what a file stores exactly.
     QByteArray toJson(const QString& folder) const;
+    /// Saves the current snapshot to `path` through an atomic save file, image links also relative
+    /// to its folder; on failure the file stays as it was and `lastError` says why. The caller
+    /// marks the document clean.
+    bool saveFile(const QString& path) const;
     /// Replaces the whole document by a copy of `snapshot`, with a fresh undo history.
     void reset(const DocumentData& snapshot);
 

@@ -1,7 +1,6 @@
 #include "model/format/DocumentEnvelope.h"
 
 #include "model/snapshot/DocumentData.h"
-#include "model/snapshot/RecordIds.h"
 #include "model/format/DocumentRepair.h"
 #include "model/format/JsonEncoding.h"
 #include "model/PageObject.h"
@@ -23,9 +22,6 @@
 namespace qv::model {
 
 namespace {
-
-/// Name of the product written into every file; ignored on reading.
-const QString kAppName = QStringLiteral("Quorvane Sellevon");
 
 /// Largest file the reader takes: parsing needs several times its size in memory.
 constexpr qsizetype kMaxFileBytes = qsizetype(1024) * 1024 * 1024;
@@ -50,13 +46,6 @@ int readVersion(const QJsonValue& value)
         || number > std::numeric_limits<qint32>::max())
         return 0;
     return static_cast<int>(number);
-}
-
-/// `absolutePath` relative to `dir`; empty when there is no relative way (another drive).
-QString relativeLinkPath(const QDir& dir, const QString& absolutePath)
-{
-    const QString relative = dir.relativeFilePath(absolutePath);
-    return QDir::isAbsolutePath(relative) ? QString() : relative;
 }
 
 /// Objects in file order; the first of an id wins, id 0 and repeats are dropped.
@@ -191,14 +180,20 @@ bool readEnvelope(const QByteArray& bytes, const char* formatName, QJsonObject& 
     return true;
 }
 
-QByteArray writeEnvelope(QJsonObject body, const char* formatName)
+QByteArray envelopeHead(const char* formatName)
 {
-    body.remove(QLatin1String("format"));
-    body.remove(QLatin1String("version"));
     QByteArray out = QByteArrayLiteral("{\n    \"format\": \"");
     out += formatName;
     out += QByteArrayLiteral("\",\n    \"version\": ");
     out += QByteArray::number(kDocumentFormatVersion);
+    return out;
+}
+
+QByteArray writeEnvelope(QJsonObject body, const char* formatName)
+{
+    body.remove(QLatin1String("format"));
+    body.remove(QLatin1String("version"));
+    QByteArray out = envelopeHead(formatName);
     if (body.isEmpty())
         return out + QByteArrayLiteral("\n}\n");
     const QByteArray serialised = QJsonDocument(body).toJson(QJsonDocument::Indented);
@@ -255,63 +250,6 @@ bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report
     out = data;
     used.ok = true;
     return true;
-}
-
-QByteArray writeDocument(const DocumentData& data, const QString& folder, QString* error)
-{
-    // A record id past the bound would read back as another id, or not at all.
-    qv::core::Id inexact = qv::core::kNoId;
-    forEachRecordId(data, [&inexact](qv::core::Id id) {
-        if (id > qv::core::kMaxExactId)
-            inexact = std::max(inexact, id);
-    });
-    if (inexact != qv::core::kNoId) {
-        if (error)
-            *error = QStringLiteral("The document holds id %1, which a file cannot store exactly.")
-                         .arg(QString::number(inexact));
-        return {};
-    }
-
-    QJsonObject body;
-    body.insert(QLatin1String("app"), kAppName);
-    // A counter past the bound hands out nothing more, and neither does one at the bound.
-    body.insert(QLatin1String("nextId"), idToJ(std::min(data.nextId, qv::core::kMaxExactId)));
-    body.insert(QLatin1String("settings"), toJ(data.settings));
-    body.insert(QLatin1String("pages"), toJ(data.pages));
-    body.insert(QLatin1String("masters"), toJ(data.masters));
-    body.insert(QLatin1String("layers"), toJ(data.layers));
-    body.insert(QLatin1String("guides"), toJ(data.guides));
-    body.insert(QLatin1String("swatches"), toJ(data.swatches));
-    body.insert(QLatin1String("paragraphStyles"), toJ(data.paragraphStyles));
-    body.insert(QLatin1String("characterStyles"), toJ(data.characterStyles));
-    body.insert(QLatin1String("objectStyles"), toJ(data.objectStyles));
-
-    const QDir dir(folder);
-    QJsonArray objects;
-    for (const qv::core::Id id : data.objects.sortedKeys()) {
-        const std::shared_ptr<const PageObject> object = data.objects.value(id);
-        if (folder.isEmpty() || object->image.link.absolutePath.isEmpty()) {
-            objects.append(toJ(*object));
-            continue;
-        }
-        PageObject copy = *object;
-        copy.image.link.relativePath = relativeLinkPath(dir, copy.image.link.absolutePath);
-        objects.append(toJ(copy));
-    }
-    body.insert(QLatin1String("objects"), objects);
-
-    QJsonArray stories;
-    for (const qv::core::Id id : data.stories.sortedKeys())
-        stories.append(toJ(*data.stories.value(id)));
-    body.insert(QLatin1String("stories"), stories);
-
-    QJsonArray tables;
-    for (const qv::core::Id id : data.tables.sortedKeys())
-        tables.append(toJ(*data.tables.value(id)));
-    body.insert(QLatin1String("tables"), tables);
-
-    body.insert(QLatin1String("embedded"), toJ(data.embedded));
-    return writeEnvelope(body, kDocumentFormatName);
 }
 
 } // namespace qv::model

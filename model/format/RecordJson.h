@@ -239,6 +239,8 @@ QJsonValue toJ(const TableRow& row);
 QJsonValue toJ(const TableCell& cell);
 /// A table with every key.
 QJsonValue toJ(const Table& table);
+/// One embedded file under its id, the data in Base64.
+QJsonValue embeddedFileToJ(qv::core::Id id, const EmbeddedFile& file);
 /// Embedded files as an array in ascending id, the data in Base64.
 QJsonValue toJ(const QMap<qv::core::Id, EmbeddedFile>& embedded);
 

@@ -72,16 +72,20 @@ QJsonValue toJ(const Table& table)
     };
 }
 
+QJsonValue embeddedFileToJ(qv::core::Id id, const EmbeddedFile& file)
+{
+    return QJsonObject {
+        { QStringLiteral("id"), idToJ(id) },
+        { QStringLiteral("name"), file.name },
+        { QStringLiteral("data"), QString::fromLatin1(file.data.toBase64()) },
+    };
+}
+
 QJsonValue toJ(const QMap<qv::core::Id, EmbeddedFile>& embedded)
 {
     QJsonArray array;
-    for (auto it = embedded.cbegin(); it != embedded.cend(); ++it) {
-        array.append(QJsonObject {
-            { QStringLiteral("id"), idToJ(it.key()) },
-            { QStringLiteral("name"), it.value().name },
-            { QStringLiteral("data"), QString::fromLatin1(it.value().data.toBase64()) },
-        });
-    }
+    for (auto it = embedded.cbegin(); it != embedded.cend(); ++it)
+        array.append(embeddedFileToJ(it.key(), it.value()));
     return array;
 }
 

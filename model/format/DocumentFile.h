@@ -1,0 +1,17 @@
+#pragma once
+
+// Saving a document file: the snapshot goes to disk through an atomic save file.
+
+#include <QString>
+
+namespace qv::model {
+
+class DocumentData;
+
+/// Writes the snapshot as document JSON to `path` through an atomic save file, with image links
+/// also relative to the file's folder. On failure (an id a file cannot hold, a write error, memory
+/// running out) nothing is replaced: the file at `path`, if any, stays as it was, and `error`,
+/// when given, says why.
+bool saveDocumentFile(const DocumentData& data, const QString& path, QString* error = nullptr);
+
+} // namespace qv::model
