@@ -154,6 +154,7 @@ public:
     bool inNote = false;
     qsizetype footnoteReferences = 0; ///< notes imported through references, to cap copies
     qsizetype endnoteReferences = 0;
+    qint64 cellsRead = 0; ///< table cells of the whole import, nested ones included
     QSet<QString> readMembers; ///< members read so far: each is read once
     qint64 inflatedBytes = 0; ///< bytes all parts read so far decompressed to
     bool pendingPageBreak = false;

@@ -1,5 +1,7 @@
 #include "io/docx/DocxPackageReader_p.h"
 
+#include "model/TableLimits.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -106,6 +108,14 @@ void DocxPackageReader::readRow(DocxTableBuilder& builder, ImportedRow& row, int
 
 void DocxPackageReader::readCell(DocxTableBuilder& builder, ImportedRow& row, int& gridColumn, int depth)
 {
+    // A cell costs far more in memory than its markup in the file: the cells of one import are
+    // bounded by what a document may hold at all.
+    if (cellsRead >= model::kMaxTableCellsTogether) {
+        out.addWarning(QStringLiteral("Some table cells were not imported: the document has too many."));
+        xml->skipCurrentElement();
+        return;
+    }
+    ++cellsRead;
     DocxCellProps props;
     ImportedCell cell;
     readBlocks(cell.paragraphs, depth + 1, &props);

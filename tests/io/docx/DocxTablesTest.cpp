@@ -3,6 +3,8 @@
 
 #include "DocxTestSupport.h"
 
+#include "model/TableLimits.h"
+
 using namespace qv::io;
 using qv::test::DocxReaderTest;
 
@@ -103,4 +105,20 @@ TEST_F(DocxReaderTest, NestedTablesComeFirstAndAnchorsTakePendingBreaks)
     EXPECT_FALSE(second[0].pageBreakBefore) << "the break stays outside the cell";
     EXPECT_EQ(second[1].tableIndex, 0);
     EXPECT_EQ(text.tables[0].rows[0].cells[0].paragraphs[0].runs[0].text, QStringLiteral("inner"));
+}
+
+TEST_F(DocxReaderTest, CellsAndNoteReferencesStopAtTheirCaps)
+{
+    reader.cellsRead = qv::model::kMaxTableCellsTogether - 1;
+    body("<w:tbl>" + row({cell(""), cell("")}) + "</w:tbl>");
+    ASSERT_EQ(text.tables.size(), 1);
+    EXPECT_EQ(text.tables[0].rows[0].cells.size(), 1);
+
+    reader.footnotes.insert(1, {});
+    reader.footnoteReferences = kMaxDocxNotes - 1;
+    body(R"(<w:p><w:r><w:footnoteReference w:id="1"/><w:footnoteReference w:id="1"/></w:r></w:p>)");
+    EXPECT_EQ(text.notes.size(), 1);
+    EXPECT_EQ(text.warnings,
+        QStringList({QStringLiteral("Some table cells were not imported: the document has too many."),
+            QStringLiteral("Some note references were not imported: the document has too many.")}));
 }
