@@ -1,0 +1,245 @@
+#include "render/canvas/HitTesting.h"
+
+#include "model/geometry/ObjectGeometry.h"
+#include "model/snapshot/DocumentData.h"
+#include "render/page/PagePainter.h"
+#include "render/shapes/ShapePainter.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::render {
+
+namespace {
+
+using core::Id;
+
+/// Below this many device units per local unit an object has collapsed and cannot be hit.
+constexpr double kCollapsedScale = 1e-9;
+/// Narrowest stroke a hit is tested against, so that a zero tolerance still finds the outline.
+constexpr double kThinnestHitStroke = 1e-6;
+/// Width of the hairline a marquee must cross to take an outline that encloses no area.
+constexpr double kMarqueeHairline = 0.01;
+/// Growth of an outline's bounds before a marquee is tested against them, so that a flat outline
+/// still has an area to intersect.
+constexpr double kMarqueeBoundsGrowth = 1e-6;
+
+/// Swatch ids below this paint nothing (unset and the none swatch).
+constexpr Id kFirstPaintingSwatch = 2;
+
+/// The scale of a transform's linear part: the square root of its area factor.
+double linearScale(const QTransform& t)
+{
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
+/// True when `point` lies on `path` stroked with `width`, round caps and joins.
+bool strokeHits(const QPainterPath& path, double width, QPointF point)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(kThinnestHitStroke, width));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path).contains(point);
+}
+
+/// Whether an item of the paint list can be hit at all: master items only on master spreads or
+/// when asked for, locked items only when asked for.
+bool isHittable(const model::DocumentData& doc, const SpreadRef& spread, const model::DrawItem& item,
+    const HitOptions& options)
+{
+    if (item.fromMaster && spread.master == core::kNoId && !options.includeMasterItems)
+        return false;
+    return options.includeLocked || !doc.isLocked(item.object);
+}
+
+/// The hit of a frame's content, reported as the frame or, entering frames, as the content.
+ObjectHit frameContentHit(const model::DocumentData& doc, const model::PageObject& frame,
+    const QTransform& transform, QPointF point, const HitOptions& options, int depth)
+{
+    const QTransform m = frame.transform * transform;
+    bool invertible = false;
+    const QTransform inverse = m.inverted(&invertible);
+    if (!invertible)
+        return {};
+    const QPainterPath outline = model::objectOutline(frame, doc.appearance(frame).corners);
+    if (!outline.contains(inverse.map(point)))
+        return {};
+    const ObjectHit inner = hitTestItem(doc, frame.content, m, point, options, depth + 1);
+    if (inner.object == core::kNoId)
+        return {};
+    if (!options.enterFrames)
+        return { frame.id, HitKind::FrameInterior, core::kNoId, core::kNoId };
+    return { inner.object, inner.kind, inner.frame != core::kNoId ? inner.frame : frame.id,
+        inner.content != core::kNoId ? inner.content : frame.content };
+}
+
+/// Adds the outlines of an object's leaves (group members recursively, hidden ones too) under `transform`.
+void addLeafOutlines(
+    const model::DocumentData& doc, Id id, const QTransform& transform, QPainterPath& out, int depth)
+{
+    const model::PageObject* object = doc.object(id);
+    if (!object || depth > model::kMaxNestingDepth)
+        return;
+    if (object->kind == model::ObjectKind::group) {
+        for (const Id member : object->children)
+            addLeafOutlines(doc, member, transform, out, depth + 1);
+        return;
+    }
+    const QPainterPath outline = model::objectOutline(*object, doc.appearance(*object).corners);
+    out.addPath((object->transform * transform).map(outline));
+}
+
+} // namespace
+
+HitKind hitTestObject(const model::DocumentData& doc, const model::PageObject& object,
+    const QTransform& transform, QPointF point, double tolerance)
+{
+    const model::ObjectAppearance appearance = doc.appearance(object);
+    const QTransform m = object.transform * transform;
+    const double scale = linearScale(m);
+    if (!(scale >= kCollapsedScale))
+        return HitKind::None;
+    bool invertible = false;
+    const QPointF local = m.inverted(&invertible).map(point);
+    if (!invertible)
+        return HitKind::None;
+
+    // Coarse test first: most objects of a spread are far from the point.
+    const double reach = strokeOutset(object, appearance) + tolerance;
+    const double b = tolerance / scale;
+    const QRectF coarse = model::objectBounds(object).adjusted(-reach, -reach, reach, reach).adjusted(-b, -b, b, b);
+    if (!coarse.contains(local))
+        return HitKind::None;
+
+    const QPainterPath outline = model::objectOutline(object, appearance.corners);
+    const bool closed = hasClosedOutline(object);
+    const bool inside = object.kind != model::ObjectKind::line && outline.contains(local);
+    if (inside) {
+        const bool frame
+            = object.kind == model::ObjectKind::textFrame || object.kind == model::ObjectKind::graphicFrame;
+        if (frame && closed)
+            return HitKind::FrameInterior;
+        if (appearance.fill.swatch >= kFirstPaintingSwatch)
+            return HitKind::Fill;
+    }
+    if (strokeHits(outline, 2 * b, local))
+        return HitKind::Stroke;
+
+    const double w = appearance.stroke.swatch >= kFirstPaintingSwatch && appearance.strokeWeight > 0
+        ? appearance.strokeWeight
+        : 0;
+    if (w == 0)
+        return HitKind::None;
+    const model::StrokeAlign align = closed ? appearance.strokeAlign : model::StrokeAlign::center;
+    if (align == model::StrokeAlign::center)
+        return strokeHits(outline, 2 * b + w, local) ? HitKind::Stroke : HitKind::None;
+    // An aligned stroke lies on one side only: twice its width centred on the outline covers it.
+    const bool onStrokeSide = (align == model::StrokeAlign::inside) == inside;
+    return onStrokeSide && strokeHits(outline, 2 * w + 2 * b, local) ? HitKind::Stroke : HitKind::None;
+}
+
+ObjectHit hitTestItem(const model::DocumentData& doc, Id id, const QTransform& transform, QPointF point,
+    const HitOptions& options, int depth)
+{
+    const model::PageObject* object = doc.object(id);
+    if (!object || object->hidden || depth > model::kMaxNestingDepth)
+        return {};
+    if (object->kind == model::ObjectKind::group) {
+        for (auto member = object->children.crbegin(); member != object->children.crend(); ++member) {
+            const ObjectHit hit = hitTestItem(doc, *member, transform, point, options, depth + 1);
+            if (hit.object != core::kNoId)
+                return hit;
+        }
+        return {};
+    }
+    if (object->content != core::kNoId) {
+        const ObjectHit hit = frameContentHit(doc, *object, transform, point, options, depth);
+        if (hit.object != core::kNoId)
+            return hit;
+    }
+    const HitKind kind = hitTestObject(doc, *object, transform, point, options.tolerance);
+    if (kind == HitKind::None)
+        return {};
+    return { object->id, kind, core::kNoId, core::kNoId };
+}
+
+QList<ItemHit> itemsAt(
+    const model::DocumentData& doc, const SpreadRef& spread, QPointF point, const HitOptions& options)
+{
+    QList<ItemHit> hits;
+    const QList<model::DrawItem> items = paintList(doc, spread);
+    for (auto item = items.crbegin(); item != items.crend(); ++item) {
+        if (!isHittable(doc, spread, *item, options))
+            continue;
+        const QTransform offset = QTransform::fromTranslate(item->offset.x(), item->offset.y());
+        const ObjectHit hit = hitTestItem(doc, item->object, offset, point, options, 0);
+        if (hit.object == core::kNoId)
+            continue;
+        const Id target = options.selectLeaf      ? hit.object
+            : hit.frame != core::kNoId ? hit.content
+                                       : item->object;
+        hits.append({ target, hit.object, item->object, hit.frame, hit.kind, item->fromMaster, item->page,
+            item->offset });
+    }
+    return hits;
+}
+
+ItemHit itemAt(const model::DocumentData& doc, const SpreadRef& spread, QPointF point, const HitOptions& options)
+{
+    const QList<ItemHit> hits = itemsAt(doc, spread, point, options);
+    return hits.isEmpty() ? ItemHit() : hits.constFirst();
+}
+
+QList<Id> itemsInRect(
+    const model::DocumentData& doc, const SpreadRef& spread, QRectF rect, const HitOptions& options)
+{
+    const QRectF marquee = rect.normalized();
+    QPainterPathStroker hairline;
+    hairline.setWidth(kMarqueeHairline);
+    hairline.setCapStyle(Qt::RoundCap);
+    hairline.setJoinStyle(Qt::RoundJoin);
+
+    QList<Id> taken;
+    for (const model::DrawItem& item : paintList(doc, spread)) {
+        if (!isHittable(doc, spread, item, options))
+            continue;
+        const model::PageObject* object = doc.object(item.object);
+        if (!object || object->hidden)
+            continue;
+        const QPainterPath outline = itemOutline(doc, item.object, item.offset);
+        const QRectF bounds = outline.boundingRect();
+        if (bounds.isNull() && outline.isEmpty())
+            continue;
+        const double g = kMarqueeBoundsGrowth;
+        if (!marquee.intersects(bounds.adjusted(-g, -g, g, g)))
+            continue;
+        if (marquee.contains(bounds) || outline.intersects(marquee)
+            || hairline.createStroke(outline).intersects(marquee))
+            taken.append(item.object);
+    }
+    return taken;
+}
+
+QPainterPath itemOutline(const model::DocumentData& doc, Id id, QPointF offset)
+{
+    QPainterPath outline;
+    const QTransform transform = doc.enclosingTransform(id) * QTransform::fromTranslate(offset.x(), offset.y());
+    addLeafOutlines(doc, id, transform, outline, 0);
+    return outline;
+}
+
+QRectF selectionBounds(const model::DocumentData& doc, const QList<Id>& ids, bool painted)
+{
+    QRectF united;
+    for (const Id id : ids) {
+        const QRectF bounds = painted ? sceneBoundsAt(doc, id, QPointF()) : doc.sceneBounds(id);
+        if (!bounds.isNull())
+            united = united.united(bounds);
+    }
+    return united;
+}
+
+} // namespace qv::render

@@ -1,0 +1,149 @@
+#include "render/furniture/Furniture_p.h"
+
+#include "model/geometry/ObjectGeometry.h"
+#include "model/snapshot/DocumentData.h"
+#include "render/page/PagePainter.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include <QHash>
+#include <QLineF>
+#include <QPainterPath>
+
+namespace qv::render {
+
+namespace {
+
+using core::Id;
+using detail::FurnitureLayer;
+using detail::furniturePen;
+
+/// Edge colour of items on no layer (or a missing one).
+const QColor kDefaultEdgeColor(79, 153, 255);
+/// Arm of an overset mark's plus sign, as a share of half the mark's side.
+constexpr double kOversetArm = 0.6;
+
+bool isEmptyGraphicFrame(const model::PageObject& object)
+{
+    return object.kind == model::ObjectKind::graphicFrame && object.image.link.isEmpty()
+        && object.content == core::kNoId;
+}
+
+/// The outline of one object of an item, and a cross in it when it is an empty graphic frame.
+void paintObjectEdge(QPainter* painter, const model::DocumentData& doc, const model::PageObject& object,
+    const QTransform& offset)
+{
+    const QTransform toSpread = doc.sceneTransform(object.id) * offset;
+    const QPainterPath outline = toSpread.map(model::objectOutline(object, doc.appearance(object).corners));
+    painter->drawPath(outline);
+    if (!isEmptyGraphicFrame(object))
+        return;
+    const QRectF bounds = model::objectBounds(object);
+    painter->save();
+    painter->setClipPath(outline, Qt::IntersectClip);
+    painter->drawLine(QLineF(toSpread.map(bounds.topLeft()), toSpread.map(bounds.bottomRight())));
+    painter->drawLine(QLineF(toSpread.map(bounds.topRight()), toSpread.map(bounds.bottomLeft())));
+    painter->restore();
+}
+
+/// The stories whose threads are drawn: those of the selected text frames; empty means every story.
+QSet<Id> storiesOfInterest(const model::DocumentData& doc, const QList<Id>& selection)
+{
+    QSet<Id> stories;
+    for (const Id id : selection) {
+        const model::PageObject* object = doc.object(id);
+        if (object && object->kind == model::ObjectKind::textFrame && object->story != core::kNoId)
+            stories.insert(object->story);
+    }
+    return stories;
+}
+
+} // namespace
+
+void paintFrameEdges(
+    QPainter* painter, const model::DocumentData& doc, const SpreadRef& spread, const FurnitureOptions& options)
+{
+    const FurnitureLayer layer(painter);
+    for (const model::DrawItem& item : paintList(doc, spread)) {
+        if (options.hiddenEdges.contains(item.object))
+            continue;
+        const model::PageObject* top = doc.object(item.object);
+        if (!top || top->hidden)
+            continue;
+        const model::Layer* itemLayer = doc.layer(top->layer);
+        QPen pen = furniturePen(options, itemLayer ? itemLayer->color : kDefaultEdgeColor);
+        if (item.fromMaster && spread.master == core::kNoId)
+            pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const QTransform offset = QTransform::fromTranslate(item.offset.x(), item.offset.y());
+        for (const Id id : doc.objectAndContents(item.object)) {
+            const model::PageObject* object = doc.object(id);
+            if (object && !object->hidden && object->kind != model::ObjectKind::group)
+                paintObjectEdge(painter, doc, *object, offset);
+        }
+    }
+}
+
+void paintTextThreads(
+    QPainter* painter, const model::DocumentData& doc, const SpreadRef& spread, const FurnitureOptions& options)
+{
+    QHash<Id, QPointF> offsets; // every leaf on the spread and where its item lies
+    QList<Id> leaves;
+    for (const model::DrawItem& item : paintList(doc, spread)) {
+        for (const Id leaf : doc.leafObjects(item.object)) {
+            if (!offsets.contains(leaf))
+                leaves.append(leaf);
+            offsets.insert(leaf, item.offset);
+        }
+    }
+    const QSet<Id> stories = storiesOfInterest(doc, options.selection);
+
+    const FurnitureLayer layer(painter);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(furniturePen(options, options.threadColor));
+    for (const Id id : leaves) {
+        const model::PageObject* frame = doc.object(id);
+        if (!frame || frame->kind != model::ObjectKind::textFrame || frame->hidden)
+            continue;
+        if (!stories.isEmpty() && !stories.contains(frame->story))
+            continue;
+        const Id next = doc.nextFrame(id);
+        if (next == core::kNoId || !offsets.contains(next))
+            continue; // threads to other spreads are not drawn
+        const SelectionHandles from = frameHandles(doc, id, offsets.value(id), options.portInset);
+        const SelectionHandles to = frameHandles(doc, next, offsets.value(next), options.portInset);
+        if (from.hasPorts && to.hasPorts)
+            painter->drawLine(QLineF(from.outPort, to.inPort));
+    }
+}
+
+void paintOversetMarks(QPainter* painter, const model::DocumentData& doc, const text::LayoutSnapshot* layout,
+    const SpreadRef& spread, const FurnitureOptions& options)
+{
+    const double k = painterScale(painter);
+    if (!layout || layout->isNull() || !(k > 0))
+        return;
+    const FurnitureLayer layer(painter);
+    painter->setPen(furniturePen(options, options.oversetColor));
+    const double h = options.handleSize / 2 / k;
+    for (const model::DrawItem& item : paintList(doc, spread)) {
+        for (const Id id : doc.leafObjects(item.object)) {
+            const model::PageObject* frame = doc.object(id);
+            if (!frame || frame->kind != model::ObjectKind::textFrame || frame->hidden)
+                continue;
+            const text::FrameLayout* composed
+                = layout->frame({ id, item.fromMaster ? item.page : core::kNoId });
+            if (!composed || !composed->overset)
+                continue;
+            const QPointF p = frameHandles(doc, id, item.offset, options.portInset).outPort;
+            const QRectF box(p.x() - h, p.y() - h, 2 * h, 2 * h);
+            painter->fillRect(box, Qt::white);
+            painter->drawRect(box);
+            const double arm = kOversetArm * h;
+            painter->drawLine(QLineF(p.x() - arm, p.y(), p.x() + arm, p.y()));
+            painter->drawLine(QLineF(p.x(), p.y() - arm, p.x(), p.y() + arm));
+        }
+    }
+}
+
+} // namespace qv::render
