@@ -1,0 +1,215 @@
+#include "render/thumbnails/Thumbnails.h"
+
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "render/ColorResolver.h"
+#include "render/page/PagePainter.h"
+
+#include <QHash>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <atomic>
+
+namespace qv::render {
+
+namespace {
+
+using core::Id;
+
+/// Where every content key starts.
+constexpr size_t kThumbnailKeySeed = 1374496523;
+
+/// Folds values into a 64-bit key, one after another (the combination step of Qt's qHashMulti).
+class KeyBuilder
+{
+public:
+    template<typename T>
+    KeyBuilder& operator<<(const T& value)
+    {
+        m_key ^= qHash(value, 0) + 0x9e3779b9 + (m_key << 6) + (m_key >> 2);
+        return *this;
+    }
+    quint64 key() const { return quint64(m_key) | 1; }
+
+private:
+    size_t m_key = kThumbnailKeySeed;
+};
+
+/// The story whose text an object shows: a text frame's, or the story of its text on a path.
+Id storyShownBy(const model::PageObject& object)
+{
+    return object.kind == model::ObjectKind::textFrame ? object.story : object.textPath.story;
+}
+
+/// An item with its contents: ids, revisions, their stories and their composed frames.
+void addItemContent(KeyBuilder& key, const model::DocumentData& doc, const text::LayoutSnapshot* layout,
+    const model::DrawItem& item)
+{
+    key << item.object << item.offset.x() << item.offset.y() << int(item.fromMaster);
+    for (const Id id : doc.objectAndContents(item.object)) {
+        const model::PageObject* object = doc.object(id);
+        if (!object)
+            continue;
+        key << id << object->revision;
+        const Id storyId = storyShownBy(*object);
+        if (const model::Story* story = doc.story(storyId))
+            key << storyId << story->revision;
+        if (layout && storyId != core::kNoId)
+            key << layout->frameSequence({ id, item.fromMaster ? item.page : core::kNoId });
+    }
+}
+
+/// The largest rendering of a page that fits into `size` device pixels; null when there is none.
+QImage renderThumbnail(const std::shared_ptr<const model::DocumentData>& snapshot,
+    const text::LayoutSnapshot* layout, Id page, const QSize& size, PaintOptions options)
+{
+    if (!snapshot || size.isEmpty())
+        return {};
+    const QSizeF pageSize = snapshot->pageSize(page);
+    if (pageSize.isEmpty())
+        return {};
+    const double scale = std::min(size.height() / pageSize.height(), size.width() / pageSize.width());
+    options.clip = PageClip::page;
+    return renderPageImage(snapshot, layout, page, scale, options, nullptr);
+}
+
+} // namespace
+
+quint64 thumbnailContentKey(const model::DocumentData& doc, const text::LayoutSnapshot* layout, Id page)
+{
+    const model::PagePlacement placement = doc.pagePlacement(page);
+    if (!placement.page)
+        return 0;
+    if (layout && layout->isNull())
+        layout = nullptr;
+    KeyBuilder key;
+    key << page << placement.rect.width() << placement.rect.height() << placement.page->master
+        << doc.swatchRevision << doc.styleRevision;
+    for (const model::Layer& layer : doc.layers)
+        key << layer.id << int(layer.visible) << int(layer.printable);
+    for (const model::DrawItem& item : paintList(doc, spreadRefForPage(doc, page))) {
+        if (item.page == page || sceneBoundsAt(doc, item.object, item.offset).intersects(placement.rect))
+            addItemContent(key, doc, layout, item);
+    }
+    return key.key();
+}
+
+/// One page's thumbnail as last rendered.
+struct ThumbnailEntry
+{
+    QImage image; ///< null until the first render finishes
+    quint64 renderedKey = 0; ///< content key the image was rendered for; 0: stale
+    QSize renderedSize; ///< size it was requested at
+    bool pending = false; ///< a render for the page runs
+};
+
+class ThumbnailsPrivate
+{
+public:
+    std::shared_ptr<const model::DocumentData> snapshot;
+    text::LayoutSnapshot layout;
+    std::shared_ptr<ColorResolver> resolver;
+    ImageCache* imageCache = nullptr;
+    int displayPerformance = 1;
+    QHash<Id, ThumbnailEntry> entries;
+    QHash<Id, quint64> keys; ///< content keys of the current snapshot
+    /// Bumped whenever every thumbnail turns stale; a render started before stores a stale image.
+    quint64 generation = 0;
+    QThreadPool pool;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+
+    quint64 keyOf(Id page)
+    {
+        if (!snapshot)
+            return 0;
+        const auto memo = keys.constFind(page);
+        if (memo != keys.constEnd())
+            return *memo;
+        const quint64 key = thumbnailContentKey(*snapshot, &layout, page);
+        keys.insert(page, key);
+        return key;
+    }
+};
+
+Thumbnails::Thumbnails(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<ThumbnailsPrivate>())
+{
+    d->pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+}
+
+Thumbnails::~Thumbnails()
+{
+    // Completions already posted to this object are dropped with it; none is posted after the wait.
+    d->cancel->store(true);
+    d->pool.waitForDone();
+}
+
+void Thumbnails::setDocument(std::shared_ptr<const model::DocumentData> snapshot,
+    const text::LayoutSnapshot& layout, std::shared_ptr<ColorResolver> resolver, ImageCache* cache)
+{
+    const bool stale = resolver != d->resolver || cache != d->imageCache;
+    d->snapshot = std::move(snapshot);
+    d->layout = layout;
+    d->resolver = std::move(resolver);
+    d->imageCache = cache;
+    d->keys.clear();
+    if (stale) {
+        ++d->generation;
+        for (ThumbnailEntry& entry : d->entries)
+            entry.renderedKey = 0;
+    }
+    if (!d->snapshot)
+        return;
+    for (auto it = d->entries.begin(); it != d->entries.end();) {
+        if (!it->pending && !d->snapshot->page(it.key()))
+            it = d->entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+QImage Thumbnails::thumbnail(Id page, const QSize& size)
+{
+    const quint64 key = d->keyOf(page);
+    if (key == 0 || size.isEmpty())
+        return {};
+    ThumbnailEntry& entry = d->entries[page];
+    if ((entry.renderedKey == key && entry.renderedSize == size) || entry.pending)
+        return entry.image;
+    entry.pending = true;
+
+    PaintOptions options;
+    options.resolver = d->resolver.get();
+    options.imageCache = d->imageCache;
+    options.displayPerformance = d->displayPerformance;
+    options.waitForImages = true;
+    options.cancel = d->cancel.get();
+    // The task holds its own references: the snapshot, layout, resolver and cancel flag outlive any
+    // later setDocument; the cache outlives this object, which waits for the task.
+    (void)QtConcurrent::run(&d->pool,
+        [this, page, size, key, generation = d->generation, snapshot = d->snapshot, layout = d->layout,
+            resolver = d->resolver, cancel = d->cancel, options] {
+            const QImage image
+                = renderThumbnail(snapshot, layout.isNull() ? nullptr : &layout, page, size, options);
+            if (cancel->load())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, page, size, key, generation, image] {
+                    ThumbnailEntry& done = d->entries[page];
+                    done.pending = false;
+                    done.image = image;
+                    done.renderedKey = generation == d->generation ? key : 0;
+                    done.renderedSize = size;
+                    Q_EMIT thumbnailReady(page);
+                },
+                Qt::QueuedConnection);
+        });
+    return entry.image;
+}
+
+} // namespace qv::render
