@@ -172,11 +172,12 @@ QList<ItemHit> itemsAt(
     QList<ItemHit> hits;
     const QList<model::DrawItem> items = paintList(doc, spread);
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
-        if (!isHittable(doc, spread, *item, options))
+        if (item->fromMaster && spread.master == core::kNoId && !options.includeMasterItems)
             continue;
         const QTransform offset = QTransform::fromTranslate(item->offset.x(), item->offset.y());
         const ObjectHit hit = hitTestItem(doc, item->object, offset, point, options, 0);
-        if (hit.object == core::kNoId)
+        // The lock is looked up only for hits: most items of a spread miss the point.
+        if (hit.object == core::kNoId || !isHittable(doc, spread, *item, options))
             continue;
         const Id target = options.selectLeaf      ? hit.object
             : hit.frame != core::kNoId ? hit.content
