@@ -162,6 +162,45 @@ TEST(SeparationsTest, AreasAreCutToWholePixelsAndLimited)
     EXPECT_TRUE(f.render(flat).process[0].isNull());
 }
 
+TEST(SeparationsTest, PlateResolverAnswersByUseAndConvertsImagesToItsInk)
+{
+    const color::ColorEngine engine;
+    const render::PlateResolver cyan(engine, kCyan, false);
+    const core::ColorValue full = test::cmykValue(1, 0, 0, 0);
+    const core::ColorValue noCyan = test::cmykValue(0, 1, 0, 0);
+    const struct
+    {
+        core::ColorValue value;
+        render::ColorUse use;
+        QColor expected;
+        const char* why;
+    } cases[] = {
+        { full, { render::ColorUse::fill, false, 0 }, QColor(0, 0, 0), "full ink is black" },
+        { noCyan, { render::ColorUse::fill, false, 0 }, QColor(255, 255, 255), "no ink knocks out to white" },
+        { noCyan, { render::ColorUse::fill, true, 0 }, QColor(0, 0, 0, 0), "overprint leaves the plate alone" },
+        { full, { render::ColorUse::paper, false, 0 }, QColor(255, 255, 255), "paper is white" },
+        { full, { render::ColorUse::placeholderDark, false, 0 }, QColor(0, 0, 0, 0), "placeholders leave no mark" },
+        { core::ColorValue(), { render::ColorUse::fill, false, 0 }, QColor(0, 0, 0, 0), "no colour" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cyan.color(c.value, c.use), c.expected) << c.why;
+
+    const render::PlateResolver gold(engine, kGoldPlate, false);
+    EXPECT_NE(cyan.imageConversion().key, gold.imageConversion().key);
+    EXPECT_NE(cyan.imageConversion().key, render::PlateResolver(engine, kMagenta, false).imageConversion().key);
+    EXPECT_TRUE(cyan.imageConversion().perPlate);
+
+    // A half-transparent pure cyan pixel: the cyan plate carries its ink, a spot plate none.
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 255, 255, 128));
+    const QRgb onCyan = cyan.imageConversion().convert(image, color::Profile()).pixel(0, 0);
+    EXPECT_EQ(qAlpha(onCyan), 128);
+    EXPECT_LE(qRed(onCyan), 2) << "full cyan ink, premultiplied by its alpha";
+    const QRgb onGold = gold.imageConversion().convert(image, color::Profile()).pixel(0, 0);
+    EXPECT_EQ(qAlpha(onGold), 128);
+    EXPECT_EQ(qRed(onGold), 128) << "placed images never print on spot plates: white at the image's alpha";
+}
+
 /// Holds a share of the painting budget on a thread of its own until released.
 class BudgetHolder
 {
@@ -198,13 +237,18 @@ TEST(SeparationsTest, PlatesWaitForRoomInThePaintingBudget)
     int most = 0;
     qint64 mostBytes = 0;
     options.paint.progress = [&](int done, int total) {
-        const std::lock_guard lock(mutex);
-        if (done == 0) {
-            most = std::max(most, ++painting);
-            mostBytes = std::max(mostBytes, render::RasterReservation::bytesInUse());
+        {
+            const std::lock_guard lock(mutex);
+            if (done == 0) {
+                most = std::max(most, ++painting);
+                mostBytes = std::max(mostBytes, render::RasterReservation::bytesInUse());
+            }
+            if (done == total)
+                --painting;
         }
-        if (done == total)
-            --painting;
+        // Plates free to run together would now overlap.
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
     };
     Separations s;
     {
