@@ -88,6 +88,20 @@ TEST(ScreenFurnitureTest, DocumentGridDrawsMinorLinesOnlyWhereTheyAreFourPixelsA
     EXPECT_EQ(runsInRow(fine, 40, Qt::white), 45) << "45 lines every 9 points leave 45 white runs";
     EXPECT_EQ(vertical(1, std::numeric_limits<int>::max()), 6) << "only the major lines are walked";
     EXPECT_EQ(vertical(0.05, 8), 0) << "majors 3.6 pixels apart: the direction vanishes";
+
+    // Zoomed so far that even 2^31 - 1 subdivisions are drawn: only the lines inside the tile are walked.
+    model::DocumentSettings settings = doc->data()->settings;
+    settings.grid.subdivisionsH = std::numeric_limits<int>::max();
+    doc->setDocumentSettings(settings);
+    QImage tile(100, 100, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::white);
+    QPainter painter(&tile);
+    painter.scale(1e9, 1e9);
+    painter.translate(-144, -144);
+    render::paintDocumentGrid(&painter, *doc->data(), { 0, 0 }, only(&FurnitureOptions::documentGrid));
+    painter.end();
+    tile.save(test::paintedOutputPath(QStringLiteral("grid-deepest-zoom.png")));
+    EXPECT_GE(runsInRow(tile, 50, Qt::white), 3) << "minor lines 33.5 pixels apart across the tile";
 }
 
 TEST(ScreenFurnitureTest, BaselineGridFollowsItsThresholdAndSpacing)
