@@ -1,9 +1,10 @@
-// Placing text files: plain text and Markdown of 10 and 100 MiB read from disk, parsed and
-// converted into a story fragment (MB/s and the memory added at the peak), and the peak memory
-// of a hostile 64 MiB Markdown file of deeply nested block quotes.
+// Placing text files: plain text and Markdown of 10 and 100 MiB and RTF of 50 MiB read from
+// disk, parsed and converted into a story fragment (MB/s and the memory added at the peak), and
+// the peak memory of a hostile 64 MiB Markdown file of deeply nested block quotes.
 
 #include "io/textimport/MarkdownReader.h"
 #include "io/textimport/PlainTextReader.h"
+#include "io/textimport/RtfReader.h"
 #include "io/textimport/StoryFragmentConversion.h"
 #include "io/textimport/TextImportFile.h"
 
@@ -72,6 +73,39 @@ QByteArray markdownText(qint64 size)
     return text;
 }
 
+/// RTF as word processors write it: a font, colour and style table, a list table, then styled
+/// paragraphs with direct formatting, Cyrillic text in escapes, Unicode words, hyperlink fields,
+/// footnotes, list items and small tables.
+QByteArray rtfText(qint64 size)
+{
+    QByteArray text;
+    text.reserve(size + 4096);
+    text += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+            "{\\f1\\fswiss\\fcharset204 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}"
+            "{\\colortbl;\\red0\\green0\\blue0;\\red192\\green0\\blue0;}"
+            "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\b\\fs32\\sb240 heading 1;}"
+            "{\\*\\cs10 Default Paragraph Font;}{\\*\\cs11\\sbasedon10\\i Emphasis;}}"
+            "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc23\\f2{\\leveltext\\'01\\u-3913 ?;}}}"
+            "{\\list\\listid2{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}}}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}}\n";
+    for (int i = 0; text.size() < size; ++i) {
+        text += "\\pard\\plain\\s1 Section " + QByteArray::number(i) + "\\par\n";
+        text += "\\pard\\plain\\s0\\qj\\fi360 " + prose(i, 20) + " {\\b bold} {\\i\\cf2 red italic} "
+            + "{\\cs11\\i emphasis} {\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} \\u8364? "
+            + "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/" + QByteArray::number(i)
+            + "\"}{\\fldrslt {\\ul link}}} " + prose(i + 1, 14) + "{\\super\\chftn}{\\footnote\\pard\\plain "
+            + "{\\super\\chftn} " + prose(i + 2, 8) + "}\\par\n";
+        text += "{\\listtext\\'b7\\tab}\\pard\\ls1\\li720\\fi-360 " + prose(i + 3, 8) + "\\par\n";
+        text += "{\\listtext 1.\\tab}\\pard\\ls2\\li720\\fi-360 " + prose(i + 4, 8) + "\\par\n";
+        text += "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\pard\\intbl " + prose(i, 3)
+            + "\\cell\\cell\\row\\trowd\\cellx3000\\cellx6000\\pard\\intbl " + prose(i + 5, 2) + "\\cell "
+            + prose(i + 6, 2) + "\\cell\\row\\pard\n";
+    }
+    text.truncate(size);
+    text += '}';
+    return text;
+}
+
 /// Lines inside 24 block quotes, some of them lazy continuations, with blank quote lines between
 /// paragraphs: every container level holds nearly the whole file.
 QByteArray nestedQuotes(qint64 size)
@@ -131,11 +165,46 @@ void BM_ImportPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_ImportPlainText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// The plain-text reader alone and the conversion alone: where an import spends its time.
+void BM_ReadPlainText(benchmark::State& state)
+{
+    const QByteArray content = plainText(state.range(0) * kMiB);
+    const double baseline = qv::bench::resetPeakMemory();
+    for (auto _ : state) {
+        const ImportedText text = readPlainText(content, TextImportOptions {});
+        benchmark::DoNotOptimize(text.paragraphs.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
+}
+BENCHMARK(BM_ReadPlainText)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ConvertPlainText(benchmark::State& state)
+{
+    const QByteArray content = plainText(state.range(0) * kMiB);
+    const ImportedText text = readPlainText(content, TextImportOptions {});
+    const double baseline = qv::bench::resetPeakMemory();
+    for (auto _ : state) {
+        const qv::model::StoryFragment fragment = toStoryFragment(text, TextImportOptions {}, nullptr);
+        benchmark::DoNotOptimize(fragment.text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * content.size());
+    state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
+}
+BENCHMARK(BM_ConvertPlainText)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ImportMarkdown(benchmark::State& state)
 {
     runImport(state, markdownText(state.range(0) * kMiB), readMarkdown);
 }
 BENCHMARK(BM_ImportMarkdown)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportRtf(benchmark::State& state)
+{
+    runImport(state, rtfText(state.range(0) * kMiB),
+        [](const QByteArray& bytes, const TextImportOptions&) { return readRtf(bytes); });
+}
+BENCHMARK(BM_ImportRtf)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportNestedQuotes(benchmark::State& state)
 {
