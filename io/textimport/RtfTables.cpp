@@ -26,12 +26,19 @@ RtfGrid tableGrid(const QList<RtfRow>& rows)
 {
     RtfGrid grid;
     QList<int> all;
+    const RtfCellDef* previous = nullptr;
     for (const RtfRow& row : rows) {
         grid.leftmost = std::min(grid.leftmost, row.rowLeft);
+        // Rows share the definition in force until the next "trowd": its boundaries are gathered
+        // once, so a long table under one wide definition costs no more than the definition.
+        if (row.cellDefs.isEmpty() || row.cellDefs.constData() == previous)
+            continue;
+        previous = row.cellDefs.constData();
         for (const RtfCellDef& def : row.cellDefs)
             all.append(def.right);
     }
     std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
     for (const int boundary : std::as_const(all)) {
         if (grid.boundaries.isEmpty() || qint64(boundary) >= qint64(grid.boundaries.last()) + kRtfGridTolerance)
             grid.boundaries.append(boundary);

@@ -110,6 +110,19 @@ TEST(RtfStructure, TableGridMergesAndRowDefinitions)
     }
 }
 
+TEST(RtfStructure, ALongTableUnderOneWideDefinitionGathersItsGridOnce)
+{
+    QByteArray body = "\\trowd";
+    for (int i = 1; i <= 1000; ++i)
+        body += "\\cellx" + QByteArray::number(i * 100);
+    for (int row = 0; row < 20000; ++row)
+        body += "\\intbl x\\cell\\row";
+    const ImportedText text = readStructureBody(body);
+    ASSERT_EQ(text.tables.size(), 1);
+    EXPECT_EQ(text.tables.first().rows.size(), 20000);
+    EXPECT_EQ(text.tables.first().columns, 1);
+}
+
 TEST(RtfStructure, NestedTablesBecomeAnchorsInTheirCell)
 {
     // Closed by "nestrow", and closed by the outer "cell" when "nestrow" is missing.
