@@ -185,6 +185,10 @@ TEST(RtfReader, CodePagesFollowTheFontOfEachByte)
     EXPECT_EQ(runs.at(0).format.fontFamily, QStringLiteral("Пример"));
     EXPECT_EQ(runs.at(1).text, QStringLiteral(" é"));
 
+    // "deff" gives its font to the groups already open: its character set decodes their text.
+    const ImportedText byDefault = readRtf("{\\rtf1{\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}}\\'cf}}");
+    EXPECT_EQ(paragraphTexts(byDefault), QStringList { QStringLiteral("П") });
+    EXPECT_EQ(firstRun(byDefault).format.fontFamily, std::nullopt);
     EXPECT_EQ(storyText("\\ansicpg1251 \\'cf"), QStringLiteral("П"));
     EXPECT_EQ(storyText("\\ansicpg0 \\'e9"), QStringLiteral("é"));
     EXPECT_EQ(storyText("\\mac \\'8e"), QStringLiteral("é"));
