@@ -43,7 +43,8 @@ inline void checkFragment(const qv::model::StoryFragment& fragment)
         checkFragment(note);
 }
 
-inline void checkParagraphs(const qv::io::ImportedText& text, const QList<qv::io::ImportedParagraph>& paragraphs)
+inline void checkParagraphs(
+    const qv::io::ImportedText& text, const QList<qv::io::ImportedParagraph>& paragraphs)
 {
     for (const qv::io::ImportedParagraph& paragraph : paragraphs) {
         check(paragraph.listLevel >= 0 && paragraph.listLevel <= qv::io::kMaxImportedListLevel);

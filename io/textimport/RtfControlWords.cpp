@@ -12,7 +12,8 @@ using WordEntry = std::pair<const char*, RtfWord>;
 
 // clang-format off
 const WordEntry kRtfWords[] = {
-    { "par", RtfWord::Par }, { "sect", RtfWord::Sect }, { "page", RtfWord::Page }, { "column", RtfWord::Column },
+    { "par", RtfWord::Par }, { "sect", RtfWord::Sect }, { "page", RtfWord::Page },
+    { "column", RtfWord::Column },
 
     { "line", RtfWord::Line }, { "softline", RtfWord::Line }, { "tab", RtfWord::Tab },
     { "emdash", RtfWord::Emdash }, { "endash", RtfWord::Endash }, { "emspace", RtfWord::Emspace },
@@ -34,7 +35,8 @@ const WordEntry kRtfWords[] = {
     { "qc", RtfWord::Qc }, { "qj", RtfWord::Qj }, { "qd", RtfWord::Qd }, { "qk", RtfWord::Qd },
     { "li", RtfWord::Li }, { "lin", RtfWord::Li }, { "ri", RtfWord::Ri }, { "rin", RtfWord::Ri },
     { "fi", RtfWord::Fi }, { "sb", RtfWord::Sb }, { "sa", RtfWord::Sa }, { "intbl", RtfWord::Intbl },
-    { "pagebb", RtfWord::Pagebb }, { "ilvl", RtfWord::Ilvl }, { "ls", RtfWord::Ls }, { "itap", RtfWord::Itap },
+    { "pagebb", RtfWord::Pagebb }, { "ilvl", RtfWord::Ilvl }, { "ls", RtfWord::Ls },
+    { "itap", RtfWord::Itap },
     { "sl", RtfWord::Sl }, { "slmult", RtfWord::Slmult },
 
     { "tx", RtfWord::Tx }, { "tqr", RtfWord::Tqr }, { "tqc", RtfWord::Tqc }, { "tqdec", RtfWord::Tqdec },
@@ -48,7 +50,8 @@ const WordEntry kRtfWords[] = {
     { "cell", RtfWord::Cell }, { "row", RtfWord::Row }, { "nestcell", RtfWord::Nestcell },
     { "nestrow", RtfWord::Nestrow }, { "trowd", RtfWord::Trowd }, { "cellx", RtfWord::Cellx },
     { "trleft", RtfWord::Trleft }, { "clmgf", RtfWord::Clmgf }, { "clmrg", RtfWord::Clmrg },
-    { "clvmgf", RtfWord::Clvmgf }, { "clvmrg", RtfWord::Clvmrg }, { "nesttableprops", RtfWord::Nesttableprops },
+    { "clvmgf", RtfWord::Clvmgf }, { "clvmrg", RtfWord::Clvmrg },
+    { "nesttableprops", RtfWord::Nesttableprops },
 
     { "ansicpg", RtfWord::Ansicpg }, { "deff", RtfWord::Deff }, { "uc", RtfWord::Uc }, { "u", RtfWord::U },
     { "mac", RtfWord::Mac }, { "pc", RtfWord::Pc }, { "pca", RtfWord::Pca }, { "ansi", RtfWord::Ansi },
@@ -56,11 +59,13 @@ const WordEntry kRtfWords[] = {
 
     { "red", RtfWord::Red }, { "green", RtfWord::Green }, { "blue", RtfWord::Blue },
 
-    { "sbasedon", RtfWord::Sbasedon }, { "ds", RtfWord::Ds }, { "ts", RtfWord::Ds }, { "snext", RtfWord::Snext },
+    { "sbasedon", RtfWord::Sbasedon }, { "ds", RtfWord::Ds }, { "ts", RtfWord::Ds },
+    { "snext", RtfWord::Snext },
 
     { "footnote", RtfWord::Footnote }, { "ftnalt", RtfWord::Ftnalt },
 
-    { "pnlvlblt", RtfWord::Pnlvlblt }, { "pnlvlbody", RtfWord::PnNumbers }, { "pnlvlcont", RtfWord::PnNumbers },
+    { "pnlvlblt", RtfWord::Pnlvlblt }, { "pnlvlbody", RtfWord::PnNumbers },
+    { "pnlvlcont", RtfWord::PnNumbers },
     { "pndec", RtfWord::PnNumbers }, { "pnucltr", RtfWord::PnNumbers }, { "pnucrm", RtfWord::PnNumbers },
     { "pnlcltr", RtfWord::PnNumbers }, { "pnlcrm", RtfWord::PnNumbers }, { "pncard", RtfWord::PnNumbers },
     { "pnord", RtfWord::PnNumbers }, { "pnordt", RtfWord::PnNumbers }, { "pn", RtfWord::Pn },
@@ -68,8 +73,10 @@ const WordEntry kRtfWords[] = {
 
     { "listtable", RtfWord::Listtable }, { "list", RtfWord::List }, { "listlevel", RtfWord::Listlevel },
     { "levelnfc", RtfWord::Levelnfc }, { "levelnfcn", RtfWord::Levelnfc },
-    { "levelstartat", RtfWord::Levelstartat }, { "leveljc", RtfWord::Leveljc }, { "leveljcn", RtfWord::Leveljc },
-    { "levelfollow", RtfWord::Levelfollow }, { "leveltext", RtfWord::Leveltext }, { "listid", RtfWord::Listid },
+    { "levelstartat", RtfWord::Levelstartat }, { "leveljc", RtfWord::Leveljc },
+    { "leveljcn", RtfWord::Leveljc },
+    { "levelfollow", RtfWord::Levelfollow }, { "leveltext", RtfWord::Leveltext },
+    { "listid", RtfWord::Listid },
     { "listoverridetable", RtfWord::Listoverridetable }, { "listoverride", RtfWord::Listoverride },
     { "listtext", RtfWord::Listtext },
 

@@ -74,7 +74,8 @@ bool RtfParser::applyFormatting(
     return applyParaWord(id, param, hasParam, state.paraState);
 }
 
-bool RtfParser::applyCharWord(RtfWord id, const QByteArray& word, int param, bool hasParam, RtfCharState& state)
+bool RtfParser::applyCharWord(
+    RtfWord id, const QByteArray& word, int param, bool hasParam, RtfCharState& state)
 {
     const bool on = isOn(param, hasParam);
     switch (id) {
@@ -230,7 +231,8 @@ bool RtfParser::applyParaWord(RtfWord id, int param, bool hasParam, RtfParaState
         return true;
     case RtfWord::Tx:
         if (state.tabs.size() < kMaxRtfTabs)
-            state.tabs.append(ImportedTab { param / kTwipsPerPoint, state.pendingTabKind, state.pendingLeader });
+            state.tabs.append(
+                ImportedTab { param / kTwipsPerPoint, state.pendingTabKind, state.pendingLeader });
         state.pendingTabKind = 0;
         state.pendingLeader.clear();
         return true;
@@ -319,7 +321,8 @@ void RtfParser::appendText(const QString& text)
     into.paraState = group.paraState;
     if (!into.pendingRuns.isEmpty()) {
         RtfRun& last = into.pendingRuns.last();
-        if (last.noteIndex < 0 && sameRunFormat(last.format, group.charState) && last.hyperlink == group.hyperlink) {
+        if (last.noteIndex < 0 && sameRunFormat(last.format, group.charState)
+            && last.hyperlink == group.hyperlink) {
             last.text += text;
             return;
         }

@@ -360,7 +360,8 @@ private:
     qsizetype readHexByte(const char* data, qsizetype size, qsizetype pos);
     void controlSymbol(char symbol);
     void controlWord(const QByteArray& word, int param, bool hasParam);
-    bool everywhereWord(RtfWord id, int param, bool starred);
+    bool everywhereWord(RtfWord id, int param);
+    bool skippingWord(RtfWord id);
     void destinationWord(RtfWord id, const QByteArray& word, int param, bool hasParam, bool starred);
     bool textWord(RtfWord id, int param);
     void fontTableWord(RtfWord id, int param, bool starred);

@@ -291,14 +291,13 @@ void RtfParser::controlWord(const QByteArray& word, int param, bool hasParam)
             top().destination = top().destinationBeforeUpr;
         return;
     }
-    if (everywhereWord(id, param, starred))
+    if (everywhereWord(id, param))
         return;
     destinationWord(id, word, param, hasParam, starred);
 }
 
-bool RtfParser::everywhereWord(RtfWord id, int param, bool starred)
+bool RtfParser::everywhereWord(RtfWord id, int param)
 {
-    Q_UNUSED(starred);
     RtfGroupState& group = top();
     switch (id) {
     case RtfWord::Uc:
@@ -371,6 +370,15 @@ bool RtfParser::everywhereWord(RtfWord id, int param, bool starred)
         else
             setSkip();
         return true;
+    default:
+        return skippingWord(id);
+    }
+}
+
+bool RtfParser::skippingWord(RtfWord id)
+{
+    RtfGroupState& group = top();
+    switch (id) {
     case RtfWord::Upr:
         group.inUpr = true;
         group.destinationBeforeUpr = group.destination;

@@ -76,7 +76,8 @@ constexpr std::array<LanguageTag, 32> kRtfLanguageTags { {
 /// The link target of a HYPERLINK field instruction, with its "\l" anchor.
 QString hyperlinkTarget(const QString& instruction)
 {
-    static const QRegularExpression address(QString::fromLatin1(R"re(^HYPERLINK\s+(?:"([^"]*)"|([^\s\\"]\S*)))re"),
+    static const QRegularExpression address(
+        QString::fromLatin1(R"re(^HYPERLINK\s+(?:"([^"]*)"|([^\s\\"]\S*)))re"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression anchor(QString::fromLatin1(R"re(\\l\s+"([^"]*)")re"));
     QString target;
@@ -290,8 +291,8 @@ void RtfParser::classifyListText()
 void RtfParser::applyListMembership(const RtfParaState& state, ImportedParagraph& paragraph)
 {
     const RtfTextTarget& from = target();
-    const auto override = state.listOverride >= 0 ? listOverrides.constFind(state.listOverride)
-                                                  : listOverrides.cend();
+    const auto override
+        = state.listOverride >= 0 ? listOverrides.constFind(state.listOverride) : listOverrides.cend();
     const auto list = override != listOverrides.cend() ? lists.constFind(*override) : lists.cend();
     if (list != lists.cend() && state.listLevel < list->levels.size()) {
         const RtfListLevel& level = list->levels.at(state.listLevel);
@@ -349,7 +350,8 @@ ImportedListFormat RtfParser::listLevelFormat(const RtfListLevel& level, int lev
         }
     }
     format.markerAlignment = level.alignment == 1 || level.alignment == 2 ? level.alignment : 0;
-    format.textAfter = level.follow == 1 ? QStringLiteral(" ") : (level.follow == 2 ? QString() : QStringLiteral("\t"));
+    format.textAfter
+        = level.follow == 1 ? QStringLiteral(" ") : (level.follow == 2 ? QString() : QStringLiteral("\t"));
     return format;
 }
 

@@ -40,7 +40,8 @@ RtfGrid tableGrid(const QList<RtfRow>& rows)
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (const int boundary : std::as_const(all)) {
-        if (grid.boundaries.isEmpty() || qint64(boundary) >= qint64(grid.boundaries.last()) + kRtfGridTolerance)
+        if (grid.boundaries.isEmpty()
+            || qint64(boundary) >= qint64(grid.boundaries.last()) + kRtfGridTolerance)
             grid.boundaries.append(boundary);
     }
     return grid;

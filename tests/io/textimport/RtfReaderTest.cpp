@@ -144,8 +144,8 @@ TEST(RtfReader, GroupsDestinationsAndStars)
 
 TEST(RtfReader, PicturesDrawingsAndEquationsWarnOnce)
 {
-    const ImportedText text
-        = readBody("{\\pict\\pngblip 89504e47}{\\pict 00}{\\shp{\\shptxt box}}{\\mmath{x}}{\\*\\shppict{\\pict 1}}t");
+    const ImportedText text = readBody(
+        "{\\pict\\pngblip 89504e47}{\\pict 00}{\\shp{\\shptxt box}}{\\mmath{x}}{\\*\\shppict{\\pict 1}}t");
     EXPECT_EQ(paragraphTexts(text), QStringList { QStringLiteral("t") });
     EXPECT_EQ(text.warnings,
         QStringList({ QStringLiteral("Pictures and embedded objects were not imported."),
@@ -176,7 +176,8 @@ TEST(RtfReader, NestingBeyondTheLimitIsCountedAndMatched)
 TEST(RtfReader, CodePagesFollowTheFontOfEachByte)
 {
     // "Привет" in Windows-1251, in a font of character set 204, whose name is in 1251 too.
-    const QByteArray table = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset204 \\'cf\\'f0\\'e8\\'ec\\'e5\\'f0;}}";
+    const QByteArray table
+        = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset204 \\'cf\\'f0\\'e8\\'ec\\'e5\\'f0;}}";
     const ImportedText text = readBody(table + "{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} \\'e9");
     ASSERT_EQ(text.paragraphs.size(), 1);
     const QList<ImportedRun>& runs = text.paragraphs.first().runs;
@@ -295,11 +296,13 @@ TEST(RtfReader, TabStopsAndTheirLimit)
     const QList<ImportedTab> tabs = text.paragraphs.first().format.tabs.value_or(QList<ImportedTab> {});
     ASSERT_EQ(tabs.size(), 200);
     // Sorted by position; the right tab with leader is the first one given, now in the middle.
-    const auto right = std::find_if(tabs.begin(), tabs.end(), [](const ImportedTab& t) { return t.alignment == 2; });
+    const auto right
+        = std::find_if(tabs.begin(), tabs.end(), [](const ImportedTab& t) { return t.alignment == 2; });
     ASSERT_NE(right, tabs.end());
     EXPECT_EQ(right->position, 100.0);
     EXPECT_EQ(right->leader, QStringLiteral("."));
-    EXPECT_EQ(std::count_if(tabs.begin(), tabs.end(), [](const ImportedTab& t) { return !t.leader.isEmpty(); }), 1);
+    EXPECT_EQ(
+        std::count_if(tabs.begin(), tabs.end(), [](const ImportedTab& t) { return !t.leader.isEmpty(); }), 1);
     EXPECT_TRUE(std::is_sorted(tabs.begin(), tabs.end(),
         [](const ImportedTab& a, const ImportedTab& b) { return a.position < b.position; }));
 }

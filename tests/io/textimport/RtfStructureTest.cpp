@@ -39,23 +39,24 @@ QStringList tableShape(const ImportedTable& table)
             for (const ImportedParagraph& p : cell.paragraphs)
                 texts.append(p.tableIndex >= 0 ? QStringLiteral("T%1").arg(p.tableIndex) : paragraphText(p));
             cells.append(QStringLiteral("%1@%2+%3x%4")
-                    .arg(texts.join(u'/'))
-                    .arg(cell.column)
-                    .arg(cell.colSpan)
-                    .arg(cell.rowSpan));
+                             .arg(texts.join(u'/'))
+                             .arg(cell.column)
+                             .arg(cell.colSpan)
+                             .arg(cell.rowSpan));
         }
         rows.append(cells.join(QStringLiteral(" | ")));
     }
     return rows;
 }
 
-const QByteArray kListTables = "{\\*\\listtable"
-                               "{\\list\\listid10{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}"
-                               "{\\listlevel\\levelnfc4\\levelstartat1\\levelfollow1{\\leveltext\\'03(\\'01);}}}"
-                               "{\\list\\listid20{\\listlevel\\levelnfc23\\f1{\\leveltext\\'01\\u-3913 ?;}}}"
-                               "{\\list\\listid30{\\listlevel\\levelnfc255{\\leveltext\\'00;}}}}"
-                               "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}{\\listoverride\\listid20\\ls2}"
-                               "{\\listoverride\\listid30\\ls3}}";
+const QByteArray kListTables
+    = "{\\*\\listtable"
+      "{\\list\\listid10{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}}"
+      "{\\listlevel\\levelnfc4\\levelstartat1\\levelfollow1{\\leveltext\\'03(\\'01);}}}"
+      "{\\list\\listid20{\\listlevel\\levelnfc23\\f1{\\leveltext\\'01\\u-3913 ?;}}}"
+      "{\\list\\listid30{\\listlevel\\levelnfc255{\\leveltext\\'00;}}}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}{\\listoverride\\listid20\\ls2}"
+      "{\\listoverride\\listid30\\ls3}}";
 
 } // namespace
 
@@ -93,7 +94,8 @@ TEST(RtfStructure, TableGridMergesAndRowDefinitions)
             "\\trowd\\cellx1000\\cellx2000\\intbl\\cell b\\cell\\row\\pard x\\par", { "@0+1x1 | b@1+1x1" }, 2,
             { 50, 50 } },
         { "rows of different cell counts",
-            "\\trowd\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl b\\cell c\\cell"
+            "\\trowd\\cellx1000\\intbl a\\cell\\row\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl b\\cell "
+            "c\\cell"
             "\\row\\pard x\\par",
             { "a@0+1x1", "b@0+1x1 | c@1+1x1" }, 2, {} },
     };
@@ -126,9 +128,10 @@ TEST(RtfStructure, ALongTableUnderOneWideDefinitionGathersItsGridOnce)
 TEST(RtfStructure, NestedTablesBecomeAnchorsInTheirCell)
 {
     // Closed by "nestrow", and closed by the outer "cell" when "nestrow" is missing.
-    const QByteArray nested = "\\trowd\\cellx4000\\intbl before\\par"
-                              "\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
-                              "\\nestrow}\\itap1 after\\cell\\row\\pard tail\\par";
+    const QByteArray nested
+        = "\\trowd\\cellx4000\\intbl before\\par"
+          "\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
+          "\\nestrow}\\itap1 after\\cell\\row\\pard tail\\par";
     const ImportedText text = readStructureBody(nested);
     ASSERT_EQ(text.tables.size(), 2);
     EXPECT_EQ(tableShape(text.tables.at(0)), QStringList { "in1@0+1x1 | in2@1+1x1" });
@@ -136,7 +139,8 @@ TEST(RtfStructure, NestedTablesBecomeAnchorsInTheirCell)
     EXPECT_EQ(text.paragraphs.at(0).tableIndex, 1);
     EXPECT_EQ(paragraphTexts(text).last(), QStringLiteral("tail"));
 
-    const ImportedText unclosed = readStructureBody("\\trowd\\cellx4000\\intbl\\itap2 in\\nestcell\\itap1 out\\cell\\row");
+    const ImportedText unclosed
+        = readStructureBody("\\trowd\\cellx4000\\intbl\\itap2 in\\nestcell\\itap1 out\\cell\\row");
     ASSERT_EQ(unclosed.tables.size(), 2);
     EXPECT_EQ(tableShape(unclosed.tables.at(1)), QStringList { "T0/out@0+1x1" });
 }
@@ -156,9 +160,10 @@ TEST(RtfStructure, HyperlinkFields)
         { "PAGE", QString() },
     };
     for (const Case& c : cases) {
-        const ImportedText text
-            = readStructureBody("a {\\field{\\*\\fldinst{" + c.instruction + "}}{\\fldrslt{\\ul link}}} b\\par");
-        ASSERT_EQ(paragraphTexts(text), QStringList { QStringLiteral("a link b") }) << c.instruction.toStdString();
+        const ImportedText text = readStructureBody(
+            "a {\\field{\\*\\fldinst{" + c.instruction + "}}{\\fldrslt{\\ul link}}} b\\par");
+        ASSERT_EQ(paragraphTexts(text), QStringList { QStringLiteral("a link b") })
+            << c.instruction.toStdString();
         const QList<ImportedRun>& runs = text.paragraphs.first().runs;
         ASSERT_EQ(runs.size(), 3) << c.instruction.toStdString();
         EXPECT_EQ(runs.at(1).hyperlink, c.target) << c.instruction.toStdString();
@@ -168,9 +173,10 @@ TEST(RtfStructure, HyperlinkFields)
 
 TEST(RtfStructure, LinksWithUnsupportedAddressesAreDroppedOnTheWayIntoTheStory)
 {
-    const ImportedText text = readStructureBody("{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt bad}} "
-                                       "{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt file}} "
-                                       "{\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.c\"}{\\fldrslt mail}}\\par");
+    const ImportedText text
+        = readStructureBody("{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt bad}} "
+                            "{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt file}} "
+                            "{\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.c\"}{\\fldrslt mail}}\\par");
     QStringList warnings;
     const qv::model::StoryFragment fragment = toStoryFragment(text, TextImportOptions {}, &warnings);
     QStringList links;
@@ -184,8 +190,9 @@ TEST(RtfStructure, LinksWithUnsupportedAddressesAreDroppedOnTheWayIntoTheStory)
 
 TEST(RtfStructure, FootnotesAndEndnotes)
 {
-    const ImportedText text = readStructureBody("Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note text.}"
-                                       " more{\\footnote\\ftnalt \\chftn  End.}{\\footnote \\chftn   }\\par");
+    const ImportedText text
+        = readStructureBody("Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note text.}"
+                            " more{\\footnote\\ftnalt \\chftn  End.}{\\footnote \\chftn   }\\par");
     ASSERT_EQ(text.notes.size(), 3);
     ASSERT_EQ(text.paragraphs.size(), 1);
     QList<int> references;
@@ -278,12 +285,14 @@ TEST(RtfStructure, ListTextAndOldStyleNumbering)
 
 TEST(RtfStructure, StyleSheetStylesAreHandedOverWhenUsed)
 {
-    const QByteArray sheet = "{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}"
-                             "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\f1\\fs32\\b\\qc\\sb240\\tx720"
-                             " heading 1;}{\\*\\cs10 Default Paragraph Font;}{\\*\\cs11\\sbasedon10\\i Emphasis;}"
-                             "{\\*\\cs12\\sbasedon10 Unused;}{\\s2\\sbasedon0 Unused Para;}{\\*\\ts3 Table Grid;}}";
+    const QByteArray sheet
+        = "{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}"
+          "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\f1\\fs32\\b\\qc\\sb240\\tx720"
+          " heading 1;}{\\*\\cs10 Default Paragraph Font;}{\\*\\cs11\\sbasedon10\\i Emphasis;}"
+          "{\\*\\cs12\\sbasedon10 Unused;}{\\s2\\sbasedon0 Unused Para;}{\\*\\ts3 Table Grid;}}";
     const ImportedText text = readStructureBody(sheet
-        + "\\pard\\s1 Title\\par\\pard plain {\\cs11\\i word} {\\cs10 dpf}\\par\\pard\\s1\\qc\\sb240\\tx720 same\\par");
+        + "\\pard\\s1 Title\\par\\pard plain {\\cs11\\i word} {\\cs10 dpf}\\par\\pard\\s1\\qc\\sb240\\tx720 "
+          "same\\par");
     ASSERT_EQ(text.paragraphs.size(), 3);
     EXPECT_EQ(text.paragraphs.at(0).styleName, QStringLiteral("Heading 1"));
     // Formatting is a delta from the style: what the paragraph does not repeat is reset.
@@ -300,7 +309,8 @@ TEST(RtfStructure, StyleSheetStylesAreHandedOverWhenUsed)
 
     QStringList names;
     for (const ImportedStyle& style : text.styles)
-        names.append(QString::number(style.kind) + u':' + style.name + u'<' + style.basedOn + u'>' + style.nextStyle);
+        names.append(
+            QString::number(style.kind) + u':' + style.name + u'<' + style.basedOn + u'>' + style.nextStyle);
     EXPECT_EQ(names, QStringList({ "0:Heading 1<Normal>Normal", "0:Normal<>", "1:Emphasis<>" }));
     const ImportedStyle& heading = text.styles.first();
     EXPECT_EQ(heading.charFormat.fontFamily, QStringLiteral("Arial"));
@@ -313,14 +323,15 @@ TEST(RtfStructure, StyleSheetStylesAreHandedOverWhenUsed)
     EXPECT_EQ(heading.paraFormat.tabs, QList<ImportedTab>({ ImportedTab { 36, 0, QString() } }));
 
     // "sl" 0 under a style with line spacing gives single spacing explicitly.
-    const ImportedText spaced = readStructureBody("{\\stylesheet{\\s5\\sl480\\slmult1 Double;}}\\pard\\s5\\sl0 x\\par");
+    const ImportedText spaced
+        = readStructureBody("{\\stylesheet{\\s5\\sl480\\slmult1 Double;}}\\pard\\s5\\sl0 x\\par");
     EXPECT_EQ(spaced.paragraphs.first().format.lineSpacing, (ImportedLineSpacing { 0, 1.0 }));
 }
 
 TEST(RtfStructure, ColourTableEntries)
 {
     const ImportedText text = readStructureBody("{\\colortbl;\\red255\\green0\\blue0;\\blue200;;}"
-                                       "{\\cf1 r}{\\cf2 b}{\\cf3 auto}{\\cf9 outside}\\par");
+                                                "{\\cf1 r}{\\cf2 b}{\\cf3 auto}{\\cf9 outside}\\par");
     const QList<ImportedRun>& runs = text.paragraphs.first().runs;
     ASSERT_EQ(runs.size(), 4);
     EXPECT_EQ(runs.at(0).format.color, 0xFFFF0000u);
@@ -329,8 +340,9 @@ TEST(RtfStructure, ColourTableEntries)
     EXPECT_EQ(runs.at(3).format.color, std::nullopt);
 
     // Explicit black reaches the story as the document's black swatch.
-    const ImportedText black = readStructureBody("{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\cf1 Red;}}"
-                                        "\\pard\\s1{\\cf0 black}\\par");
+    const ImportedText black
+        = readStructureBody("{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\cf1 Red;}}"
+                            "\\pard\\s1{\\cf0 black}\\par");
     const qv::model::StoryFragment fragment = toStoryFragment(black, TextImportOptions {}, nullptr);
     ASSERT_FALSE(fragment.runs.isEmpty());
     EXPECT_EQ(fragment.runs.first().props.fillSwatch, qv::model::kBlackSwatch);
@@ -360,7 +372,8 @@ TEST(RtfStructure, FileWrittenByLibreOffice)
             styled.append(p.styleName + u':' + paragraphText(p));
     }
     EXPECT_EQ(styled,
-        QStringList({ "Heading 1:Placed text", "First Paragraph:Plain words, bold words and italic words in one paragraph.",
+        QStringList({ "Heading 1:Placed text",
+            "First Paragraph:Plain words, bold words and italic words in one paragraph.",
             "Heading 2:Links and lists", "First Paragraph:Read the guide first.", "Compact:First bullet",
             "Compact:Second bullet", "Compact:First step", "Compact:Second step", "[table]",
             QString::fromUtf8("Text Body:Съешь же ещё этих мягких французских булок.") }));
@@ -372,7 +385,8 @@ TEST(RtfStructure, FileWrittenByLibreOffice)
     ASSERT_NE(runWith(QStringLiteral("bold words")), runs.end());
     EXPECT_EQ(runWith(QStringLiteral("bold words"))->format.bold, true);
     EXPECT_EQ(runWith(QStringLiteral("italic words"))->format.italic, true);
-    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const ImportedRun& r) { return r.noteIndex == 0; }), 1);
+    EXPECT_EQ(
+        std::count_if(runs.begin(), runs.end(), [](const ImportedRun& r) { return r.noteIndex == 0; }), 1);
 
     ASSERT_EQ(text.notes.size(), 1);
     EXPECT_EQ(noteTexts(text.notes.first()), QStringList { "A note about the words." });
@@ -409,11 +423,13 @@ TEST(RtfStructure, FileWrittenByPandoc)
     EXPECT_TRUE(paragraphs.contains(QString::fromUtf8("\u2022\tFirst bullet")));
     ASSERT_EQ(text.tables.size(), 1);
     EXPECT_EQ(tableShape(text.tables.first()),
-        QStringList({ "Merged heading@0+1x1 | @1+1x1 | Third@2+1x1", "One@0+1x1 | Two@1+1x1 | Three@2+1x1" }));
+        QStringList(
+            { "Merged heading@0+1x1 | @1+1x1 | Third@2+1x1", "One@0+1x1 | Two@1+1x1 | Three@2+1x1" }));
     bool linked = false;
     for (const ImportedParagraph& p : text.paragraphs) {
         for (const ImportedRun& run : p.runs)
-            linked |= run.text.contains(QStringLiteral("guide")) && run.hyperlink == QStringLiteral("https://example.com/guide");
+            linked |= run.text.contains(QStringLiteral("guide"))
+                && run.hyperlink == QStringLiteral("https://example.com/guide");
     }
     EXPECT_TRUE(linked);
 }
