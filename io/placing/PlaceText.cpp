@@ -3,6 +3,7 @@
 #include "io/docx/DocxReader.h"
 #include "io/textimport/MarkdownReader.h"
 #include "io/textimport/PlainTextReader.h"
+#include "io/textimport/RtfReader.h"
 #include "io/textimport/StoryFragmentConversion.h"
 #include "io/textimport/TextImportFile.h"
 
@@ -35,18 +36,13 @@ ImportedText readDocxPackage(QByteArray bytes)
     return readDocx(bytes);
 }
 
-ImportedText readRtfDocument(const QByteArray&)
-{
-    return textImportFailure(QStringLiteral("RTF documents cannot be imported yet."));
-}
-
 ImportedText readTextOfFormat(TextFormat format, QByteArray bytes, const TextImportOptions& options)
 {
     switch (format) {
     case TextFormat::Markdown:
         return readMarkdown(bytes, options);
     case TextFormat::Rtf:
-        return readRtfDocument(bytes);
+        return readRtf(bytes);
     case TextFormat::Docx:
         return readDocxPackage(std::move(bytes));
     case TextFormat::PlainText:

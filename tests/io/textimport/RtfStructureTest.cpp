@@ -1,10 +1,13 @@
 // RTF structure: tables and their grid, merges and nesting, hyperlink fields, footnotes and
 // endnotes, lists, the style sheet, the colour table, and files written by LibreOffice and pandoc.
 
+#include "io/placing/PlaceText.h"
 #include "io/textimport/RtfReader.h"
 #include "io/textimport/StoryFragmentConversion.h"
 
 #include "TextImportFixtures.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -432,4 +435,21 @@ TEST(RtfStructure, FileWrittenByPandoc)
                 && run.hyperlink == QStringLiteral("https://example.com/guide");
     }
     EXPECT_TRUE(linked);
+}
+
+TEST(RtfStructure, PlacingAnRtfFileReadsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qv::test::fixtureBytes(QStringLiteral("libreoffice-sample.rtf")));
+    file.close();
+    QStringList warnings;
+    QString error;
+    const qv::model::StoryFragment fragment = placeText(path, TextImportOptions {}, &warnings, &error);
+    EXPECT_EQ(error, QString());
+    EXPECT_TRUE(fragment.text.startsWith(QStringLiteral("Placed text")));
+    EXPECT_EQ(fragment.tables.size(), 1);
+    EXPECT_EQ(fragment.footnotes.size(), 1);
 }
