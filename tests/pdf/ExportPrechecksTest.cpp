@@ -150,7 +150,7 @@ TEST(ExportWarningsTest, ListsRangeProfileLinkAndFlatteningTexts)
     EXPECT_EQ(pdfExportWarnings(twoPages(), ColorEngine(), options),
         (QStringList { QStringLiteral("\"9\" does not name a page of this document."),
             QStringLiteral("No CMYK profile is available: the document has none and none was chosen."),
-            QStringLiteral("PDF/X-1a:2003 does not allow hyperlinks: they will be left out."),
+            QStringLiteral("PDF/X-1a:2003 does not allow annotations on the page: hyperlinks were left out."),
             QStringLiteral("Areas that use transparency become CMYK images at 300.5 ppi.") }));
 
     // A conversion asks for a profile even without a standard; with one there is nothing to say.

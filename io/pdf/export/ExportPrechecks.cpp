@@ -98,14 +98,18 @@ QStringList pdfExportWarnings(const std::shared_ptr<const model::DocumentData>& 
     if (resolveOutputProfile(options, engine, &profileError).isNull()
         && (hasStandard || options.conversion != ColorConversion::None))
         warnings.append(profileError);
-    const QString standardName = pdfStandardName(int(options.standard));
     if (hasStandard && options.hyperlinks)
-        warnings.append(
-            QStringLiteral("%1 does not allow hyperlinks: they will be left out.").arg(standardName));
+        warnings.append(hyperlinksLeftOutWarning(int(options.standard)));
     if (options.isPdfX1a())
         warnings.append(QStringLiteral("Areas that use transparency become CMYK images at %1 ppi.")
                             .arg(shortestNumber(options.flattenResolution)));
     return warnings;
+}
+
+QString hyperlinksLeftOutWarning(int standard)
+{
+    return QStringLiteral("%1 does not allow annotations on the page: hyperlinks were left out.")
+        .arg(pdfStandardName(standard));
 }
 
 QString pdfProducer()

@@ -29,6 +29,8 @@ color::Profile resolveOutputProfile(
 QStringList pdfExportWarnings(const std::shared_ptr<const model::DocumentData>& document,
     const color::ColorEngine& engine, const PdfExportOptions& options);
 
+/// The warning for hyperlinks that a PDF/X standard leaves out, before and after an export alike.
+QString hyperlinksLeftOutWarning(int standard);
 /// The application's name and version as written into exported files.
 QString pdfProducer();
 

@@ -1,0 +1,428 @@
+#include "io/pdf/check/PdfSelfCheck.h"
+
+#include "io/pdf/objects/Document.h"
+#include "io/pdf/parser/ContentTokenizer.h"
+#include "io/pdf/parser/PdfParser.h"
+
+#include <QRectF>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+namespace qv::io {
+
+namespace {
+
+using pdf::Value;
+
+constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
+constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
+constexpr int kMinProfileSize = 128; // an ICC header
+constexpr double kFullOpacity = 0.9995;
+
+bool isX1a(PdfStandard standard)
+{
+    return standard == PdfStandard::PdfX1a2001 || standard == PdfStandard::PdfX1a2003;
+}
+
+bool insideWithTolerance(const QRectF& a, const QRectF& b)
+{
+    return a.left() >= b.left() - kBoxTolerance && a.right() <= b.right() + kBoxTolerance
+        && a.top() >= b.top() - kBoxTolerance && a.bottom() <= b.bottom() + kBoxTolerance;
+}
+
+class Checker
+{
+public:
+    Checker(const QByteArray& bytes, PdfStandard standard)
+        : m_bytes(bytes)
+        , m_standard(standard)
+    { }
+
+    PdfCheckResult run();
+
+private:
+    void addIssue(const QString& text)
+    {
+        if (!m_issues.contains(text))
+            m_issues.append(text);
+    }
+    std::optional<QRectF> readRect(const Value* value) const;
+    const Value* inherited(int page, const QByteArray& key) const;
+    void collectReachable();
+    void checkPage(int page, int n);
+    void checkAnnotations(const Value& page, const QRectF& bleed, int n);
+    void checkContent(int object, const QString& label);
+    void checkFonts();
+    void checkDocument();
+    void checkInfo();
+    void checkOutputIntents();
+    void checkOutputIntent(const Value& intent);
+    void checkObject(const Value& value, int k);
+    void checkDictionary(const Value& value, int k);
+    QString text(const Value& dictionary, const QByteArray& key) const
+    {
+        const Value* v = m_doc.lookup(dictionary, key);
+        return v ? v->toText() : QString();
+    }
+
+    const QByteArray& m_bytes;
+    PdfStandard m_standard;
+    pdf::Document m_doc;
+    QStringList m_issues;
+    int m_pageCount = 0;
+    std::set<int> m_reachable;
+    QSet<int> m_checkedContents;
+    int m_outputIntentProfile = 0;
+};
+
+PdfCheckResult Checker::run()
+{
+    QString error;
+    if (!pdf::PdfParser::parseDocument(m_bytes, m_doc, &error, true))
+        return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
+    const std::vector<int> pages = m_doc.pages();
+    m_pageCount = int(pages.size());
+    if (pages.empty())
+        addIssue(QStringLiteral("The PDF has no pages."));
+    collectReachable();
+    for (size_t i = 0; i < pages.size(); ++i)
+        checkPage(pages[i], int(i) + 1);
+    checkFonts();
+    if (m_standard != PdfStandard::None) {
+        checkDocument();
+        checkInfo();
+        checkOutputIntents();
+        for (const int k : m_reachable) {
+            if (k != m_outputIntentProfile)
+                checkObject(m_doc.object(k)->value, k);
+        }
+    }
+    return { m_issues, m_pageCount };
+}
+
+std::optional<QRectF> Checker::readRect(const Value* value) const
+{
+    const Value* array = m_doc.resolve(value);
+    if (!array || array->kind != Value::Array || array->items.size() != 4)
+        return std::nullopt;
+    double n[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const Value* item = m_doc.resolve(&array->items[i]);
+        if (!item || item->kind != Value::Number)
+            return std::nullopt;
+        n[i] = item->text.toDouble();
+    }
+    return QRectF(QPointF(std::min(n[0], n[2]), std::min(n[1], n[3])),
+        QPointF(std::max(n[0], n[2]), std::max(n[1], n[3])));
+}
+
+const Value* Checker::inherited(int page, const QByteArray& key) const
+{
+    const pdf::IndirectObject* node = m_doc.object(page);
+    for (int level = 0; node && level < kMaxInheritedLevels; ++level) {
+        if (const Value* v = node->value.get(key))
+            return v;
+        const Value* parent = node->value.get("Parent");
+        node = parent && parent->kind == Value::Reference ? m_doc.object(parent->objectNumber) : nullptr;
+    }
+    return nullptr;
+}
+
+void Checker::collectReachable()
+{
+    std::vector<int> stack;
+    std::function<void(const Value&)> scan = [&](const Value& v) {
+        if (v.kind == Value::Reference)
+            stack.push_back(v.objectNumber);
+        else if (v.kind == Value::Array)
+            for (const Value& item : v.items)
+                scan(item);
+        else if (v.kind == Value::Dictionary)
+            for (const Value::Entry& e : v.entries)
+                scan(e.second);
+    };
+    scan(m_doc.trailer);
+    while (!stack.empty()) {
+        const int n = stack.back();
+        stack.pop_back();
+        const pdf::IndirectObject* object = m_doc.object(n);
+        if (!object || !m_reachable.insert(n).second)
+            continue;
+        scan(object->value);
+    }
+}
+
+void Checker::checkPage(int page, int n)
+{
+    const pdf::IndirectObject* object = m_doc.object(page);
+    if (!object)
+        return;
+    const std::optional<QRectF> media = readRect(inherited(page, "MediaBox"));
+    if (!media) {
+        addIssue(QStringLiteral("Page %1 has no MediaBox.").arg(n));
+        return;
+    }
+    for (const int stream : m_doc.pageContents(page))
+        checkContent(stream, QStringLiteral("page %1").arg(n));
+    if (m_standard == PdfStandard::None)
+        return;
+
+    const std::optional<QRectF> crop = readRect(inherited(page, "CropBox"));
+    if (crop && !insideWithTolerance(*crop, *media))
+        addIssue(QStringLiteral("The CropBox of page %1 is not inside its MediaBox.").arg(n));
+    const QRectF cropBox = crop.value_or(*media);
+    const std::optional<QRectF> bleed = readRect(object->value.get("BleedBox"));
+    const std::optional<QRectF> trim = readRect(object->value.get("TrimBox"));
+    const std::optional<QRectF> art = readRect(object->value.get("ArtBox"));
+    if (trim && art)
+        addIssue(QStringLiteral("Page %1 has both a TrimBox and an ArtBox.").arg(n));
+    if (!trim && !art) {
+        addIssue(QStringLiteral("Page %1 has no TrimBox.").arg(n));
+        return;
+    }
+    const QRectF bleedBox = bleed.value_or(cropBox);
+    if (!insideWithTolerance(bleedBox, cropBox))
+        // Name the box the bleed was held against: the CropBox when the page has one.
+        addIssue(QStringLiteral("The BleedBox of page %1 is not inside its %2.")
+                     .arg(n)
+                     .arg(crop ? u"CropBox" : u"MediaBox"));
+    if (!insideWithTolerance(trim ? *trim : *art, bleedBox))
+        addIssue(QStringLiteral("The TrimBox of page %1 is not inside its BleedBox.").arg(n));
+    checkAnnotations(object->value, bleedBox, n);
+}
+
+void Checker::checkAnnotations(const Value& page, const QRectF& bleed, int n)
+{
+    const Value* annots = m_doc.lookup(page, "Annots");
+    if (!annots || annots->kind != Value::Array)
+        return;
+    for (const Value& item : annots->items) {
+        const Value* annotation = m_doc.resolve(&item);
+        if (!annotation || annotation->kind != Value::Dictionary)
+            continue;
+        const Value* subtype = annotation->get("Subtype");
+        if (subtype && (subtype->isName("PrinterMark") || subtype->isName("TrapNet")))
+            continue;
+        const std::optional<QRectF> rect = readRect(annotation->get("Rect"));
+        if (!rect || rect->intersects(bleed))
+            addIssue(QStringLiteral("Page %1 has an annotation on the page area.").arg(n));
+    }
+}
+
+void Checker::checkContent(int object, const QString& label)
+{
+    if (m_checkedContents.contains(object))
+        return;
+    m_checkedContents.insert(object);
+    const pdf::IndirectObject* stream = m_doc.object(object);
+    if (!stream || !stream->isStream || m_standard == PdfStandard::None)
+        return;
+    QByteArray data;
+    if (!m_doc.decodedStream(*stream, data)) {
+        addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
+        return;
+    }
+    std::vector<pdf::ContentOperation> ops;
+    QString error;
+    if (!pdf::ContentTokenizer::tokenize(data, ops, &error)) {
+        addIssue(QStringLiteral("The content of %1 cannot be read (%2).").arg(label, error));
+        return;
+    }
+    for (const pdf::ContentOperation& op : ops) {
+        if (op.op == "rg" || op.op == "RG") {
+            addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
+                         .arg(QString::fromLatin1(op.op), label));
+            return;
+        }
+    }
+}
+
+void Checker::checkFonts()
+{
+    for (const int k : m_reachable) {
+        const Value& font = m_doc.object(k)->value;
+        const Value* type = font.get("Type");
+        if (font.kind != Value::Dictionary || !type || !type->isName("Font"))
+            continue;
+        const Value* subtype = font.get("Subtype");
+        if (subtype && (subtype->isName("Type3") || subtype->isName("Type0")))
+            continue;
+        const Value* baseFont = font.get("BaseFont");
+        const QString name = baseFont ? QString::fromLatin1(baseFont->text) : QStringLiteral("(unnamed)");
+        const Value* descriptor = m_doc.lookup(font, "FontDescriptor");
+        const bool embedded = descriptor && descriptor->kind == Value::Dictionary
+            && (descriptor->get("FontFile") || descriptor->get("FontFile2") || descriptor->get("FontFile3"));
+        if (!embedded)
+            addIssue(QStringLiteral("The font %1 is not embedded.").arg(name));
+    }
+}
+
+void Checker::checkDocument()
+{
+    const double maximum = m_standard == PdfStandard::PdfX1a2001 ? 1.3
+        : m_standard == PdfStandard::PdfX1a2003                  ? 1.4
+                                                                 : 1.6;
+    bool readable = false;
+    const double version = m_doc.version.toDouble(&readable);
+    if ((readable ? version : 0) > maximum + 1e-6)
+        addIssue(QStringLiteral("The file says PDF %1; %2 allows at most PDF %3.")
+                     .arg(QString::fromLatin1(m_doc.version), pdfStandardName(int(m_standard)),
+                         QString::number(maximum, 'f', 1)));
+    const Value* id = m_doc.trailer.get("ID");
+    if (!id || id->kind != Value::Array || id->items.size() != 2)
+        addIssue(QStringLiteral("The file has no document ID."));
+    if (m_doc.trailer.get("Encrypt"))
+        addIssue(QStringLiteral("The file is encrypted."));
+}
+
+void Checker::checkInfo()
+{
+    const Value* info = m_doc.lookup(m_doc.trailer, "Info");
+    if (!info || info->kind != Value::Dictionary) {
+        addIssue(QStringLiteral("The file has no Info dictionary."));
+        return;
+    }
+    if (text(*info, "Title").isEmpty())
+        addIssue(QStringLiteral("The Info dictionary has no Title."));
+    if (text(*info, "CreationDate").isEmpty() || text(*info, "ModDate").isEmpty())
+        addIssue(QStringLiteral("The Info dictionary lacks CreationDate or ModDate."));
+    const Value* trapped = m_doc.lookup(*info, "Trapped");
+    if (!trapped || !(trapped->isName("True") || trapped->isName("False")))
+        addIssue(QStringLiteral("The Info dictionary must say Trapped True or False."));
+    const QString expected = m_standard == PdfStandard::PdfX1a2001 ? QStringLiteral("PDF/X-1:2001")
+        : m_standard == PdfStandard::PdfX1a2003                    ? QStringLiteral("PDF/X-1a:2003")
+                                                                   : QStringLiteral("PDF/X-4");
+    const QString version = text(*info, "GTS_PDFXVersion");
+    if (version != expected)
+        addIssue(QStringLiteral("GTS_PDFXVersion is \"%1\", expected \"%2\".").arg(version, expected));
+    if (m_standard == PdfStandard::PdfX1a2001
+        && text(*info, "GTS_PDFXConformance") != QStringLiteral("PDF/X-1a:2001"))
+        addIssue(QStringLiteral("GTS_PDFXConformance must be \"PDF/X-1a:2001\"."));
+}
+
+void Checker::checkOutputIntents()
+{
+    const pdf::IndirectObject* catalog = m_doc.object(m_doc.rootNumber());
+    const Value* intents = catalog ? m_doc.lookup(catalog->value, "OutputIntents") : nullptr;
+    int count = 0;
+    if (intents && intents->kind == Value::Array) {
+        for (const Value& item : intents->items) {
+            const Value* intent = m_doc.resolve(&item);
+            const Value* s = intent && intent->kind == Value::Dictionary ? intent->get("S") : nullptr;
+            if (!s || !s->isName("GTS_PDFX"))
+                continue;
+            ++count;
+            checkOutputIntent(*intent);
+        }
+    }
+    if (count != 1)
+        addIssue(
+            QStringLiteral("The file must have exactly one GTS_PDFX output intent (found %1).").arg(count));
+}
+
+void Checker::checkOutputIntent(const Value& intent)
+{
+    if (text(intent, "OutputConditionIdentifier").isEmpty())
+        addIssue(QStringLiteral("The output intent has no OutputConditionIdentifier."));
+    const Value* reference = intent.get("DestOutputProfile");
+    const pdf::IndirectObject* profile
+        = reference && reference->kind == Value::Reference ? m_doc.object(reference->objectNumber) : nullptr;
+    if (!profile || !profile->isStream) {
+        addIssue(QStringLiteral("The output intent has no embedded profile."));
+        return;
+    }
+    m_outputIntentProfile = reference->objectNumber;
+    const Value* n = m_doc.lookup(profile->value, "N");
+    if (!n || n->kind != Value::Number || n->text.toDouble() != 4)
+        addIssue(QStringLiteral("The output intent profile is not a CMYK profile (N = %1).")
+                     .arg(n ? QString::fromLatin1(n->text) : QStringLiteral("missing")));
+    QByteArray data;
+    if (!m_doc.decodedStream(*profile, data) || data.size() < kMinProfileSize || data.mid(36, 4) != "acsp") {
+        addIssue(QStringLiteral("The output intent profile is not an ICC profile."));
+        return;
+    }
+    if (isX1a(m_standard) && uchar(data[8]) >= 4)
+        addIssue(QStringLiteral(
+            "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry."));
+}
+
+void Checker::checkObject(const Value& value, int k)
+{
+    if (value.kind == Value::Name) {
+        const QByteArray& name = value.text;
+        if (name == "DeviceRGB" || name == "CalRGB")
+            addIssue(QStringLiteral("An RGB color space (%1) is used.").arg(QString::fromLatin1(name)));
+        else if (isX1a(m_standard) && (name == "ICCBased" || name == "Lab" || name == "CalGray"))
+            addIssue(QStringLiteral(
+                "A device-independent color space (%1) is used; PDF/X-1a allows CMYK, gray and spot "
+                "colors only.")
+                         .arg(QString::fromLatin1(name)));
+        else if (name == "JavaScript" || name == "JS")
+            addIssue(QStringLiteral("The file contains JavaScript."));
+        else if (name == "LZWDecode")
+            addIssue(QStringLiteral("LZW compression is used."));
+    } else if (value.kind == Value::Dictionary) {
+        checkDictionary(value, k);
+    }
+    if (value.kind == Value::Array) {
+        for (const Value& item : value.items)
+            checkObject(item, k);
+    } else if (value.kind == Value::Dictionary) {
+        for (const Value::Entry& e : value.entries)
+            checkObject(e.second, k);
+    }
+}
+
+void Checker::checkDictionary(const Value& value, int k)
+{
+    if (isX1a(m_standard)) {
+        for (const Value::Entry& e : value.entries) {
+            const Value* v = m_doc.resolve(&e.second);
+            if (!v)
+                continue;
+            if (e.first == "SMask" && !v->isName("None"))
+                addIssue(QStringLiteral("A soft mask is used (transparency)."));
+            else if ((e.first == "CA" || e.first == "ca") && v->kind == Value::Number
+                && v->text.toDouble() < kFullOpacity)
+                addIssue(QStringLiteral("An opacity below 100 % is used (transparency)."));
+            else if (e.first == "BM" && v->kind == Value::Name && !v->isName("Normal")
+                && !v->isName("Compatible"))
+                addIssue(QStringLiteral("A blend mode (%1) is used (transparency).")
+                             .arg(QString::fromLatin1(v->text)));
+            else if (e.first == "S" && v->isName("Transparency"))
+                addIssue(QStringLiteral("A transparency group is used."));
+        }
+    }
+    if (value.get("JS"))
+        addIssue(QStringLiteral("The file contains JavaScript."));
+    const Value* subtype = value.get("Subtype");
+    if (subtype && subtype->isName("Image") && isX1a(m_standard)) {
+        const Value* mask = value.get("ImageMask");
+        if (!mask || mask->text != "true") {
+            const Value* space = m_doc.lookup(value, "ColorSpace");
+            const bool allowed = space
+                && (space->isName("DeviceCMYK") || space->isName("DeviceGray")
+                    || (space->kind == Value::Array && !space->items.empty()
+                        && (space->items[0].isName("Separation") || space->items[0].isName("DeviceN")
+                            || space->items[0].isName("Indexed"))));
+            if (!allowed)
+                addIssue(QStringLiteral("An image is not CMYK, gray or a spot color."));
+        }
+    }
+    if (subtype && subtype->isName("Form"))
+        checkContent(k, QStringLiteral("a form"));
+    if (value.get("PatternType") && m_doc.object(k) && m_doc.object(k)->isStream)
+        checkContent(k, QStringLiteral("a pattern"));
+}
+
+} // namespace
+
+PdfCheckResult checkPdf(const QByteArray& pdf, PdfStandard standard)
+{
+    return Checker(pdf, standard).run();
+}
+
+} // namespace qv::io

@@ -1,0 +1,23 @@
+#pragma once
+
+// The check every export runs on its own result before the file is written: a plain PDF must be
+// readable, have pages with media boxes and embed its fonts; PDF/X adds the rules of its standard.
+
+#include "io/pdf/options/PdfExportOptions.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace qv::io {
+
+/// What the check found.
+struct PdfCheckResult
+{
+    QStringList issues; ///< in the order found, each text once
+    int pageCount = 0; ///< pages in the page tree; 0 when the file cannot be read
+};
+
+/// Parses the bytes again (with repair) and checks them against the standard.
+PdfCheckResult checkPdf(const QByteArray& pdf, PdfStandard standard);
+
+} // namespace qv::io

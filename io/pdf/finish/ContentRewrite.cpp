@@ -1,0 +1,397 @@
+// Content stream rewriting: marker colours become real colour operators, the placeholders of images
+// and groups become XObject invocations, and every painting operation gets the overprint and blend
+// state its colour needs. Edits are collected against the source bytes and applied in one pass, so
+// whatever is not recognised is copied byte for byte.
+
+#include "io/pdf/finish/Finisher_p.h"
+
+#include "io/pdf/paint/Markers.h"
+#include "io/pdf/parser/ContentTokenizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::io::pdf {
+
+int overprintKey(bool op, bool OP, quint8 blend)
+{
+    return (OP ? 2 : 0) + 4 * int(blend) + (op ? 1 : 0);
+}
+
+int transparencyKey(double opacity, quint8 blend)
+{
+    return int(std::lround(std::clamp(opacity, 0.0, 1.0) * 1000)) * 32 + int(blend);
+}
+
+QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use)
+{
+    const int key = overprintKey(op, OP, blend);
+    use.overprintKeys.insert(key);
+    m_overprintParameters[key] = { op, OP, blend };
+    return "/QvG" + QByteArray::number(key) + " gs\n";
+}
+
+QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, ResourceUse& use)
+{
+    const auto values = [&](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += formatNumber(color.values[size_t(i)]) + ' ';
+        return text;
+    };
+    const QByteArray cs = stroke ? "CS " : "cs ";
+    const QByteArray sc = stroke ? "SC" : "sc";
+    const QByteArray scn = stroke ? "SCN" : "scn";
+    switch (color.kind) {
+    case OutputColor::Gray:
+        return values(1) + (stroke ? "G" : "g");
+    case OutputColor::Rgb:
+        if (state().tagsRgb() && rgbColorSpace() != 0) {
+            use.usesRgb = true;
+            return "/QvRgb " + cs + values(3) + sc;
+        }
+        return values(3) + (stroke ? "RG" : "rg");
+    case OutputColor::Cmyk:
+        return values(4) + (stroke ? "K" : "k");
+    case OutputColor::Lab:
+        use.usesLab = true;
+        return "/QvLab " + cs + values(3) + sc;
+    case OutputColor::Spot:
+        use.spots.insert(color.spotIndex);
+        return "/QvS" + QByteArray::number(color.spotIndex) + ' ' + cs + values(1) + scn;
+    case OutputColor::Registration:
+        use.usesAll = true;
+        return "/QvAll " + cs + values(1) + scn;
+    default:
+        return {};
+    }
+}
+
+const OverprintParameters* Finisher::patternPaint(int patternObject) const
+{
+    const auto it = m_patternPaint.find(patternObject);
+    return it == m_patternPaint.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+/// What one painting colour (fill or stroke) of a graphics state stands for.
+struct PaintSlot
+{
+    bool overprint = false;
+    quint8 blend = 0;
+    int image = -1; ///< image placement index of a placeholder
+    int group = -1; ///< group index of a placeholder
+};
+
+struct GraphicsEntry
+{
+    PaintSlot fill;
+    PaintSlot stroke;
+    OverprintParameters current; ///< the overprint state in force in the stream
+};
+
+struct ContentEdit
+{
+    qint64 start = 0;
+    qint64 end = 0; ///< equal to start for an insertion
+    QByteArray text;
+};
+
+bool allNumbers(const ContentOperation& op, size_t count)
+{
+    return op.operands.size() == count
+        && std::all_of(
+            op.operands.begin(), op.operands.end(), [](const Value& v) { return v.kind == Value::Number; });
+}
+
+double operandNumber(const ContentOperation& op, size_t i)
+{
+    return op.operands[i].text.toDouble();
+}
+
+constexpr const char* kImagePlaceholderError
+    = "Internal error: an image placeholder was not written as expected.";
+constexpr const char* kGroupPlaceholderError
+    = "Internal error: a group placeholder was not written as expected.";
+
+/// One pass over the operations of a content stream.
+class ContentRewriter
+{
+public:
+    ContentRewriter(
+        Finisher& finisher, const std::vector<ContentOperation>& ops, const Value* patterns, ResourceUse& use)
+        : m_finisher(finisher)
+        , m_ops(ops)
+        , m_patterns(patterns)
+        , m_use(use)
+    {
+        m_stack.emplace_back();
+    }
+
+    bool run();
+    const std::vector<ContentEdit>& edits() const { return m_edits; }
+
+private:
+    bool operation(size_t index);
+    bool setColor(const ContentOperation& op, bool stroke);
+    void setPattern(const ContentOperation& op, PaintSlot& slot);
+    bool fill(size_t index);
+    bool placeImage(const ContentOperation& op, qint64 at);
+    bool placeGroup(const ContentOperation& op, qint64 at);
+    void paint(size_t index, bool fills, bool strokes, bool text);
+    void startPath(size_t index);
+    QByteArray placeholderMatrix() const;
+    GraphicsEntry& top() { return m_stack.back(); }
+    qint64 pathStartOr(const ContentOperation& op) const
+    {
+        return m_collecting ? m_ops[m_pathStart].start : op.start;
+    }
+
+    Finisher& m_finisher;
+    const std::vector<ContentOperation>& m_ops;
+    const Value* m_patterns;
+    ResourceUse& m_use;
+    std::vector<GraphicsEntry> m_stack;
+    std::vector<ContentEdit> m_edits;
+    bool m_collecting = false;
+    size_t m_pathStart = 0;
+    bool m_simple = false;
+    std::vector<QPointF> m_points;
+};
+
+bool ContentRewriter::run()
+{
+    for (size_t i = 0; i < m_ops.size(); ++i) {
+        if (!operation(i))
+            return false;
+    }
+    return true;
+}
+
+bool ContentRewriter::operation(size_t index)
+{
+    const ContentOperation& op = m_ops[index];
+    const QByteArray& name = op.op;
+    if (name == "q") {
+        m_stack.push_back(top());
+    } else if (name == "Q") {
+        if (m_stack.size() > 1)
+            m_stack.pop_back();
+    } else if (name == "rg" || name == "RG") {
+        if (m_finisher.input().standard != 0)
+            return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
+    } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
+        const bool stroke = name == "SC" || name == "SCN";
+        PaintSlot& slot = stroke ? top().stroke : top().fill;
+        if (allNumbers(op, 3)) {
+            if (m_finisher.input().standard != 0)
+                return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
+        } else if (allNumbers(op, 4)) {
+            return setColor(op, stroke);
+        } else if (op.operands.size() == 1 && op.operands[0].kind == Value::Name) {
+            setPattern(op, slot);
+        } else {
+            slot = {};
+        }
+    } else if (name == "m") {
+        if (!m_collecting)
+            startPath(index);
+        if (allNumbers(op, 2))
+            m_points.emplace_back(operandNumber(op, 0), operandNumber(op, 1));
+        else
+            m_simple = false;
+    } else if (name == "re") {
+        if (!m_collecting)
+            startPath(index);
+        m_simple = false;
+    } else if (name == "l") {
+        if (allNumbers(op, 2))
+            m_points.emplace_back(operandNumber(op, 0), operandNumber(op, 1));
+    } else if (name == "c" || name == "v" || name == "y") {
+        m_simple = false;
+    } else if (name == "n") {
+        m_collecting = false;
+    } else if (name == "f" || name == "F" || name == "f*") {
+        return fill(index);
+    } else if (name == "S" || name == "s") {
+        paint(index, false, true, false);
+    } else if (name == "B" || name == "B*" || name == "b" || name == "b*") {
+        paint(index, true, true, false);
+    } else if (name == "Tj" || name == "TJ" || name == "'" || name == "\"") {
+        paint(index, true, false, true);
+    }
+    return true;
+}
+
+void ContentRewriter::startPath(size_t index)
+{
+    m_collecting = true;
+    m_simple = true;
+    m_pathStart = index;
+    m_points.clear();
+}
+
+bool ContentRewriter::setColor(const ContentOperation& op, bool stroke)
+{
+    PaintSlot& slot = stroke ? top().stroke : top().fill;
+    int index = 0;
+    const int type = decodeMarker(
+        operandNumber(op, 0), operandNumber(op, 1), operandNumber(op, 2), operandNumber(op, 3), &index);
+    const bool fillOperator = op.op == "sc" || op.op == "scn";
+    const ExportState& state = m_finisher.state();
+    switch (type) {
+    case colorMarker: {
+        if (index < 0 || size_t(index) >= state.colors.size())
+            return m_finisher.fail(QStringLiteral("Internal error: an unknown color reached the PDF."));
+        const OutputColor& color = state.colors[size_t(index)];
+        m_edits.push_back({ op.start, op.end, m_finisher.colorOperator(color, stroke, m_use) });
+        slot = { color.overprint, color.blend, -1, -1 };
+        return true;
+    }
+    case imageMarker:
+        if (!fillOperator || index < 0 || size_t(index) >= state.placements.size())
+            return m_finisher.fail(QString::fromLatin1(kImagePlaceholderError));
+        m_edits.push_back({ op.start, op.end, {} });
+        slot = { false, state.placements[size_t(index)].blend, index, -1 };
+        return true;
+    case groupMarker:
+        if (!fillOperator || index < 0 || size_t(index) >= state.groups.size())
+            return m_finisher.fail(QString::fromLatin1(kGroupPlaceholderError));
+        m_edits.push_back({ op.start, op.end, {} });
+        slot = { false, 0, -1, index };
+        return true;
+    default:
+        slot = {};
+        return true;
+    }
+}
+
+void ContentRewriter::setPattern(const ContentOperation& op, PaintSlot& slot)
+{
+    slot = {};
+    const Value* pattern = m_patterns ? m_patterns->get(op.operands[0].text) : nullptr;
+    if (!pattern || pattern->kind != Value::Reference)
+        return;
+    if (const OverprintParameters* paint = m_finisher.patternPaint(pattern->objectNumber))
+        slot = { paint->op, paint->blend, -1, -1 };
+}
+
+QByteArray ContentRewriter::placeholderMatrix() const
+{
+    // Placeholders are drawn top-left, top-right, bottom-right, bottom-left: the unit square's origin
+    // goes to the bottom-left corner, so image rows and form contents stand upright.
+    const QPointF p0 = m_points[0], p1 = m_points[1], p3 = m_points[3];
+    const double numbers[]
+        = { p1.x() - p0.x(), p1.y() - p0.y(), p0.x() - p3.x(), p0.y() - p3.y(), p3.x(), p3.y() };
+    QByteArrayList texts;
+    for (const double n : numbers)
+        texts.append(formatNumber(n));
+    return texts.join(' ');
+}
+
+bool ContentRewriter::fill(size_t index)
+{
+    const ContentOperation& op = m_ops[index];
+    const PaintSlot& slot = top().fill;
+    const qint64 at = pathStartOr(op);
+    const bool placeholderPath = m_collecting && m_simple && m_points.size() >= 4;
+    if (slot.image >= 0) {
+        if (!placeholderPath)
+            return m_finisher.fail(QString::fromLatin1(kImagePlaceholderError));
+        return placeImage(op, at);
+    }
+    if (slot.group >= 0) {
+        if (!placeholderPath)
+            return m_finisher.fail(QString::fromLatin1(kGroupPlaceholderError));
+        return placeGroup(op, at);
+    }
+    paint(index, true, false, false);
+    return true;
+}
+
+bool ContentRewriter::placeImage(const ContentOperation& op, qint64 at)
+{
+    const ImagePlacement& placement = m_finisher.state().placements[size_t(top().fill.image)];
+    OverprintParameters& current = top().current;
+    QByteArray text;
+    if (current.op || current.blend != placement.blend) {
+        text = m_finisher.overprintOperator(false, current.OP, placement.blend, m_use);
+        current = { false, current.OP, placement.blend };
+    }
+    text += "q " + placeholderMatrix() + " cm /QvIm" + QByteArray::number(placement.imageId) + " Do Q";
+    m_edits.push_back({ at, op.end, text });
+    m_use.images.insert(placement.imageId);
+    m_collecting = false;
+    return true;
+}
+
+bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
+{
+    const int index = top().fill.group;
+    const PdfGroup& group = m_finisher.state().groups[size_t(index)];
+    const int key = transparencyKey(group.opacity, group.blendMode);
+    const QByteArray text = "q /QvT" + QByteArray::number(key) + " gs " + placeholderMatrix() + " cm "
+        + formatNumber(1 / group.size.width()) + " 0 0 " + formatNumber(1 / group.size.height())
+        + " 0 0 cm /QvFm" + QByteArray::number(index) + " Do Q";
+    m_edits.push_back({ at, op.end, text });
+    m_use.groups.insert(index);
+    m_use.transparencyKeys.insert(key);
+    m_collecting = false;
+    return true;
+}
+
+void ContentRewriter::paint(size_t index, bool fills, bool strokes, bool text)
+{
+    const ContentOperation& op = m_ops[index];
+    GraphicsEntry& entry = top();
+    OverprintParameters required = entry.current;
+    if (fills)
+        required.op = entry.fill.overprint;
+    if (strokes)
+        required.OP = entry.stroke.overprint;
+    if (strokes && !fills)
+        required.blend = entry.stroke.blend;
+    else if (fills)
+        required.blend = entry.fill.blend;
+
+    const OverprintParameters& current = entry.current;
+    if (required.op != current.op || required.OP != current.OP || required.blend != current.blend) {
+        const qint64 at = text ? op.start : pathStartOr(op);
+        m_edits.push_back(
+            { at, at, m_finisher.overprintOperator(required.op, required.OP, required.blend, m_use) });
+        entry.current = required;
+    }
+    if (!text)
+        m_collecting = false;
+}
+
+} // namespace
+
+bool Finisher::rewriteContent(
+    const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
+{
+    std::vector<ContentOperation> ops;
+    QString error;
+    if (!ContentTokenizer::tokenize(content, ops, &error))
+        return fail(error.isEmpty() ? QStringLiteral("A content stream could not be read.") : error);
+    ContentRewriter rewriter(*this, ops, patterns, use);
+    if (!rewriter.run())
+        return false;
+
+    std::vector<ContentEdit> edits = rewriter.edits();
+    std::stable_sort(edits.begin(), edits.end(),
+        [](const ContentEdit& a, const ContentEdit& b) { return a.start < b.start; });
+    qint64 position = 0;
+    for (const ContentEdit& edit : edits) {
+        if (edit.start < position)
+            return fail(QStringLiteral("Internal error: overlapping edits of a page."));
+        out->append(content.constData() + position, edit.start - position);
+        out->append(edit.text);
+        position = edit.end;
+    }
+    out->append(content.constData() + position, content.size() - position);
+    return true;
+}
+
+} // namespace qv::io::pdf

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the finisher is handed besides the painted PDF: page boxes, output intent, document
+// information, file identifiers and navigation data; and its entry point.
+
+#include "io/pdf/options/PdfExportOptions.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <vector>
+
+namespace qv::io::pdf {
+
+class ExportState;
+
+/// The boxes of one output page; rectangles in points from the media's top-left corner, y down.
+struct PageBoxes
+{
+    QSizeF mediaSize;
+    QRectF trimBox;
+    QRectF bleedBox;
+};
+
+/// One range of page labels.
+struct PageLabelRange
+{
+    int firstPage = 0; ///< zero-based page index where the range starts
+    char style = 'D'; ///< 'D', 'r', 'R', 'a', 'A'; 0 for no numbers
+    QString prefix;
+    int start = 1; ///< number of the range's first page
+
+    friend bool operator==(const PageLabelRange&, const PageLabelRange&) = default;
+};
+
+/// Everything the finisher needs besides the painted bytes. Page numbers are output pages.
+struct FinishInput
+{
+    int standard = 0; ///< 0 none, 1 PDF/X-1a:2001, 2 PDF/X-1a:2003, 3 PDF/X-4
+    QByteArray pdfVersion = "1.6"; ///< the file header's version
+    std::vector<PageBoxes> pageBoxes; ///< one per output page in page-tree order
+    ExportState* exportState = nullptr; ///< the run's colour, image and group tables
+    QByteArray outputProfileData; ///< the output intent's CMYK profile; only with a standard
+    QString outputConditionIdentifier;
+    QString outputCondition;
+    QString registryName;
+    QString title;
+    QString author;
+    QString subject;
+    QString keywords;
+    QString creator;
+    QString producer;
+    QDateTime time; ///< creation and modification time
+    QUuid documentId; ///< first element of the file identifier
+    QUuid instanceId; ///< second element of the file identifier
+    std::vector<PageLabelRange> pageLabels; ///< in ascending page order
+    std::vector<OutlineEntry> outlines; ///< page is the output page, y below its top
+    std::vector<LinkArea> links; ///< pages are output pages, rectangles on the output page
+    int pageLayout = 0; ///< 0 none, 1 single page, 2 one column, 3 two columns left, 4 two columns right
+    int openZoom = 0; ///< 0 none, 1 fit page, 2 fit width, 3 actual size
+    bool showBookmarksPanel = false;
+    bool displayDocumentTitle = false;
+};
+
+/// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and
+/// groups, boxes, catalog, information, metadata and output intent. Empty on failure, with the first
+/// reason in `error`; `warnings` receives the finisher's warnings either way. Either may be null.
+QByteArray finishPdf(
+    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings);
+
+} // namespace qv::io::pdf

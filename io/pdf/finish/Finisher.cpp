@@ -1,0 +1,327 @@
+#include "io/pdf/finish/Finisher_p.h"
+
+#include "io/pdf/objects/Serializer.h"
+#include "io/pdf/parser/PdfParser.h"
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr int kXmpPaddingLines = 20; // room for an editor to grow the packet in place
+constexpr int kXmpPaddingWidth = 100;
+
+/// A rectangle of top-down page coordinates as a PDF box on a page of height `h`.
+Value pdfBox(const QRectF& r, double h)
+{
+    return Value::array({ Value::number(r.left()), Value::number(h - r.bottom()), Value::number(r.right()),
+        Value::number(h - r.top()) });
+}
+
+/// Text for the XMP packet: characters XML 1.0 forbids are dropped (they would make the packet
+/// unreadable and the file non-conforming), then the markup characters escaped.
+QString xmpText(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool forbidden
+            = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+        if (!forbidden)
+            kept.append(c);
+    }
+    return kept.toHtmlEscaped();
+}
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+Finisher::Finisher(const FinishInput& input)
+    : m_input(input)
+{ }
+
+bool Finisher::fail(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+    return false;
+}
+
+QString Finisher::documentTitle() const
+{
+    return m_input.title.isEmpty() ? QStringLiteral("Untitled") : m_input.title;
+}
+
+QString Finisher::pdfxVersion() const
+{
+    switch (m_input.standard) {
+    case 1:
+        return QStringLiteral("PDF/X-1:2001");
+    case 2:
+        return QStringLiteral("PDF/X-1a:2003");
+    case 3:
+        return QStringLiteral("PDF/X-4");
+    default:
+        return {};
+    }
+}
+
+QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringList* warnings)
+{
+    QByteArray out;
+    QString parseError;
+    if (!PdfParser::parseDocument(painted, m_doc, &parseError, false))
+        fail(parseError);
+    else if (finishDocument())
+        out = m_doc.write(
+            m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
+    if (out.isEmpty() && error)
+        *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
+    if (warnings)
+        warnings->append(m_warnings);
+    return out;
+}
+
+bool Finisher::finishDocument()
+{
+    const int catalog = m_doc.rootNumber();
+    if (catalog == 0)
+        return fail(QStringLiteral("The PDF has no catalog."));
+    const Value* pagesEntry = m_doc.object(catalog)->value.get("Pages");
+    if (!pagesEntry || pagesEntry->kind != Value::Reference)
+        return fail(QStringLiteral("The PDF has no page tree."));
+    const int pagesReference = pagesEntry->objectNumber;
+
+    const std::vector<int> pages = m_doc.pages();
+    if (pages.size() != m_input.pageBoxes.size())
+        return fail(QStringLiteral("The PDF has %1 pages, expected %2.")
+                        .arg(qsizetype(pages.size()))
+                        .arg(qsizetype(m_input.pageBoxes.size())));
+
+    const std::vector<PdfGroup>& groups = state().groups;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const int page = importGroup(groups[i]);
+        if (page == 0)
+            return fail(QStringLiteral("Internal error: a transparency group cannot be read."));
+        m_groupPages[int(i)] = page;
+    }
+
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
+            return false;
+    }
+    rewriteFontsAndStates();
+    return writeCatalog(catalog, pagesReference, pages);
+}
+
+bool Finisher::setPageBoxes(int pageObject, const PageBoxes& boxes)
+{
+    IndirectObject* page = m_doc.object(pageObject);
+    if (!page)
+        return fail(QStringLiteral("A page of the PDF is missing."));
+    const double h = boxes.mediaSize.height();
+    const Value media = pdfBox(QRectF(QPointF(0, 0), boxes.mediaSize), h);
+    page->value.set("MediaBox", media);
+    page->value.set("CropBox", media);
+    page->value.set("BleedBox", pdfBox(boxes.bleedBox, h));
+    page->value.set("TrimBox", pdfBox(boxes.trimBox, h));
+    page->value.remove("ArtBox");
+    page->value.remove("UserUnit");
+    page->value.remove("Annots");
+    return rewritePage(pageObject);
+}
+
+bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<int>& pages)
+{
+    Value root = Value::dictionary();
+    root.set("Type", Value::name("Catalog"));
+    root.set("Pages", Value::reference(pagesReference));
+
+    Value metadata = Value::dictionary();
+    metadata.set("Type", Value::name("Metadata"));
+    metadata.set("Subtype", Value::name("XML"));
+    root.set("Metadata", Value::reference(m_doc.add(metadata, xmpPacket(), true)));
+
+    m_infoNumber = addInformation();
+    if (m_input.standard != 0 && !addOutputIntent(root))
+        return false;
+    if (!m_input.pageLabels.empty())
+        root.set("PageLabels", pageLabelTree());
+    // Outlines come with the link annotations; until then no outline is written.
+    constexpr bool outlinesWritten = false;
+    addViewerEntries(root, outlinesWritten, pages);
+
+    IndirectObject& object = m_doc.objects[catalog];
+    object.value = std::move(root);
+    object.stream.clear();
+    object.isStream = false;
+    return true;
+}
+
+int Finisher::addInformation()
+{
+    Value info = Value::dictionary();
+    info.set("Title", Value::textString(documentTitle()));
+    const std::pair<const char*, const QString*> optional[] = {
+        { "Author", &m_input.author },
+        { "Subject", &m_input.subject },
+        { "Keywords", &m_input.keywords },
+    };
+    for (const auto& [key, text] : optional) {
+        if (!text->isEmpty())
+            info.set(key, Value::textString(*text));
+    }
+    info.set("Creator", Value::textString(m_input.creator));
+    info.set("Producer", Value::textString(m_input.producer));
+    const QByteArray date = pdfDate(m_input.time).toLatin1();
+    info.set("CreationDate", Value::string(date));
+    info.set("ModDate", Value::string(date));
+    info.set("Trapped", Value::name("False"));
+    if (m_input.standard != 0)
+        info.set("GTS_PDFXVersion", Value::textString(pdfxVersion()));
+    if (m_input.standard == 1)
+        info.set("GTS_PDFXConformance", Value::textString(QStringLiteral("PDF/X-1a:2001")));
+    return m_doc.add(info);
+}
+
+bool Finisher::addOutputIntent(Value& catalog)
+{
+    if (m_input.outputProfileData.isEmpty())
+        return fail(QStringLiteral("PDF/X needs an output intent profile."));
+    Value profile = Value::dictionary();
+    profile.set("N", Value::integer(4));
+    profile.set("Alternate", Value::name("DeviceCMYK"));
+    profile.set("Filter", Value::name("FlateDecode"));
+    const int profileNumber = m_doc.add(profile, flateCompress(m_input.outputProfileData), true);
+
+    Value intent = Value::dictionary();
+    intent.set("Type", Value::name("OutputIntent"));
+    intent.set("S", Value::name("GTS_PDFX"));
+    intent.set("OutputConditionIdentifier", Value::textString(m_input.outputConditionIdentifier));
+    intent.set("OutputCondition", Value::textString(m_input.outputCondition));
+    intent.set("Info", Value::textString(m_input.outputCondition));
+    if (!m_input.registryName.isEmpty())
+        intent.set("RegistryName", Value::textString(m_input.registryName));
+    intent.set("DestOutputProfile", Value::reference(profileNumber));
+    catalog.set("OutputIntents", Value::array({ Value::reference(m_doc.add(intent)) }));
+    return true;
+}
+
+Value Finisher::pageLabelTree() const
+{
+    std::vector<Value> nums;
+    for (const PageLabelRange& range : m_input.pageLabels) {
+        nums.push_back(Value::integer(range.firstPage));
+        Value label = Value::dictionary();
+        if (range.style != 0)
+            label.set("S", Value::name(QByteArray(1, range.style)));
+        if (!range.prefix.isEmpty())
+            label.set("P", Value::textString(range.prefix));
+        if (range.style != 0 && range.start != 1)
+            label.set("St", Value::integer(range.start));
+        nums.push_back(std::move(label));
+    }
+    Value tree = Value::dictionary();
+    tree.set("Nums", Value::array(std::move(nums)));
+    return tree;
+}
+
+void Finisher::addViewerEntries(Value& catalog, bool outlinesWritten, const std::vector<int>& pages) const
+{
+    static const char* const layouts[] = { "SinglePage", "OneColumn", "TwoColumnLeft", "TwoColumnRight" };
+    if (m_input.pageLayout >= 1 && m_input.pageLayout <= 4)
+        catalog.set("PageLayout", Value::name(layouts[m_input.pageLayout - 1]));
+    if (outlinesWritten && m_input.showBookmarksPanel)
+        catalog.set("PageMode", Value::name("UseOutlines"));
+    if (m_input.displayDocumentTitle) {
+        Value preferences = Value::dictionary();
+        preferences.set("DisplayDocTitle", Value::boolean(true));
+        catalog.set("ViewerPreferences", preferences);
+    }
+    if (m_input.openZoom == 0 || pages.empty())
+        return;
+    std::vector<Value> action { Value::reference(pages.front()) };
+    if (m_input.openZoom == 1) {
+        action.push_back(Value::name("Fit"));
+    } else if (m_input.openZoom == 2) {
+        action.push_back(Value::name("FitH"));
+        action.push_back(Value::number(m_input.pageBoxes.front().mediaSize.height()));
+    } else if (m_input.openZoom == 3) {
+        action.insert(action.end(), { Value::name("XYZ"), Value(), Value(), Value::integer(1) });
+    }
+    catalog.set("OpenAction", Value::array(std::move(action)));
+}
+
+QByteArray Finisher::xmpPacket() const
+{
+    const bool standard = m_input.standard != 0;
+    const QString date = xmpDate(m_input.time);
+    QStringList lines;
+    const auto line = [&](int indent, const QString& text) { lines.append(QString(indent, u' ') + text); };
+    line(0, QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"));
+    line(0, QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"));
+    line(1, QStringLiteral("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"));
+    line(2, QStringLiteral("<rdf:Description rdf:about=\"\""));
+    line(4, QStringLiteral("xmlns:dc=\"http://purl.org/dc/elements/1.1/\""));
+    line(4, QStringLiteral("xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\""));
+    line(4, QStringLiteral("xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\""));
+    line(4, QStringLiteral("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\""));
+    line(4, QStringLiteral("xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\""));
+    line(4, QStringLiteral("xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\">"));
+    line(3, QStringLiteral("<dc:format>application/pdf</dc:format>"));
+    line(3,
+        QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>")
+            .arg(xmpText(documentTitle())));
+    if (!m_input.author.isEmpty())
+        line(3,
+            QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>")
+                .arg(xmpText(m_input.author)));
+    if (!m_input.subject.isEmpty())
+        line(3,
+            QStringLiteral("<dc:description><rdf:Alt><rdf:li "
+                           "xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:description>")
+                .arg(xmpText(m_input.subject)));
+    line(3, QStringLiteral("<xmp:CreateDate>%1</xmp:CreateDate>").arg(date));
+    line(3, QStringLiteral("<xmp:ModifyDate>%1</xmp:ModifyDate>").arg(date));
+    line(3, QStringLiteral("<xmp:MetadataDate>%1</xmp:MetadataDate>").arg(date));
+    line(3, QStringLiteral("<xmp:CreatorTool>%1</xmp:CreatorTool>").arg(xmpText(m_input.creator)));
+    line(3, QStringLiteral("<xmpMM:DocumentID>uuid:%1</xmpMM:DocumentID>").arg(uuidText(m_input.documentId)));
+    line(3, QStringLiteral("<xmpMM:InstanceID>uuid:%1</xmpMM:InstanceID>").arg(uuidText(m_input.instanceId)));
+    line(3, QStringLiteral("<xmpMM:VersionID>1</xmpMM:VersionID>"));
+    line(3, QStringLiteral("<xmpMM:RenditionClass>default</xmpMM:RenditionClass>"));
+    line(3, QStringLiteral("<pdf:Producer>%1</pdf:Producer>").arg(xmpText(m_input.producer)));
+    line(3, QStringLiteral("<pdf:Trapped>False</pdf:Trapped>"));
+    if (!m_input.keywords.isEmpty())
+        line(3, QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>").arg(xmpText(m_input.keywords)));
+    if (standard)
+        line(3, QStringLiteral("<pdfxid:GTS_PDFXVersion>%1</pdfxid:GTS_PDFXVersion>").arg(pdfxVersion()));
+    if (m_input.standard == 1 || m_input.standard == 2)
+        line(3, QStringLiteral("<pdfx:GTS_PDFXVersion>%1</pdfx:GTS_PDFXVersion>").arg(pdfxVersion()));
+    if (m_input.standard == 1)
+        line(3, QStringLiteral("<pdfx:GTS_PDFXConformance>PDF/X-1a:2001</pdfx:GTS_PDFXConformance>"));
+    line(2, QStringLiteral("</rdf:Description>"));
+    line(1, QStringLiteral("</rdf:RDF>"));
+    line(0, QStringLiteral("</x:xmpmeta>"));
+    for (int i = 0; i < kXmpPaddingLines; ++i)
+        line(0, QString(kXmpPaddingWidth, u' '));
+    // The end marker has no line feed after it.
+    return (lines.join(u'\n') + u'\n' + QStringLiteral("<?xpacket end=\"w\"?>")).toUtf8();
+}
+
+QByteArray finishPdf(
+    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings)
+{
+    if (!input.exportState) {
+        if (error)
+            *error = QStringLiteral("Internal error: nothing to finish the PDF with.");
+        return {};
+    }
+    Finisher finisher(input);
+    return finisher.finish(painted, error, warnings);
+}
+
+} // namespace qv::io::pdf

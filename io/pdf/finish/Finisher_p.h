@@ -1,0 +1,145 @@
+#pragma once
+
+// The finisher: parses the painted PDF and rewrites it into the file the user asked for. Private to
+// the PDF export code; finishPdf is its entry point.
+
+#include "io/pdf/finish/FinishInput.h"
+#include "io/pdf/objects/Document.h"
+#include "io/pdf/state/ExportState.h"
+
+#include <array>
+#include <map>
+#include <set>
+
+namespace qv::io::pdf {
+
+/// The resources new content names, gathered over the content streams of one page.
+struct ResourceUse
+{
+    std::set<int> overprintKeys;
+    std::set<int> spots;
+    std::set<int> images;
+    std::set<int> groups;
+    std::set<int> transparencyKeys;
+    bool usesAll = false;
+    bool usesRgb = false;
+    bool usesLab = false;
+};
+
+/// The overprint state an overprint graphics state sets.
+struct OverprintParameters
+{
+    bool op = false; ///< fill overprint
+    bool OP = false; ///< stroke overprint
+    quint8 blend = 0;
+};
+
+/// The key of an overprint graphics state: (OP ? 2 : 0) + 4 x blend + (op ? 1 : 0).
+int overprintKey(bool op, bool OP, quint8 blend);
+/// The key of a group's transparency state: round(opacity x 1000) x 32 + blend.
+int transparencyKey(double opacity, quint8 blend);
+/// The name bytes of a colourant: its UTF-8, "Unnamed" when empty.
+QByteArray colorantName(const QString& name);
+
+class Finisher
+{
+public:
+    explicit Finisher(const FinishInput& input);
+
+    /// The whole finish; empty on failure with the first recorded reason in `error`.
+    QByteArray finish(const QByteArray& painted, QString* error, QStringList* warnings);
+    /// The document-level pass over the parsed file.
+    bool finishDocument();
+    /// Records the message unless one is recorded already; always false.
+    bool fail(const QString& message);
+    /// The information title, "Untitled" when empty.
+    QString documentTitle() const;
+    /// The GTS_PDFXVersion text of the standard; empty without one.
+    QString pdfxVersion() const;
+    /// The XMP metadata packet.
+    QByteArray xmpPacket() const;
+    /// Sets the page's boxes and rewrites it.
+    bool setPageBoxes(int pageObject, const PageBoxes& boxes);
+
+    // ---- Content and pages ----
+
+    /// Rewrites one decoded content stream, appending the result to `out`.
+    bool rewriteContent(const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use);
+    /// The operator text of a colour-table entry.
+    QByteArray colorOperator(const OutputColor& color, bool stroke, ResourceUse& use);
+    /// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
+    QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use);
+    /// Rewrites a page's content streams and completes its resources.
+    bool rewritePage(int pageObject);
+
+    // ---- Shared objects, each made once per file ----
+
+    int separationColorSpace(int spot);
+    int allColorSpace();
+    int labColorSpace();
+    int rgbColorSpace();
+    int iccColorSpace(const QString& key);
+    int type2Function(const std::vector<double>& c0, const std::vector<double>& c1);
+    int overprintState(bool op, bool OP, quint8 blend);
+    int transparencyState(int key);
+
+    // ---- Groups and images ----
+
+    /// Copies a group's one-page file into the document; its page object, 0 on failure.
+    int importGroup(const PdfGroup& group);
+    /// The group's transparency-group form; -1 on failure.
+    int formXObject(int group);
+    /// The image's XObject; -1 on failure.
+    int imageXObject(int id);
+    /// The ColorSpace entry of an image.
+    Value imageColorSpace(const ImageEntry& entry);
+
+    /// Mends Qt's pattern spaces, font names, CIDSets and ToUnicode tabs, and under PDF/X-1a drops
+    /// graphics-state entries that only state opacity.
+    void rewriteFontsAndStates();
+    /// Maps tab destinations of a ToUnicode CMap to the space.
+    void fixToUnicode(int number);
+
+    /// The overprint and blend recorded for a pattern object, if any.
+    const OverprintParameters* patternPaint(int patternObject) const;
+
+    /// The first failure recorded; empty while none was.
+    const QString& errorText() const { return m_error; }
+    const FinishInput& input() const { return m_input; }
+    ExportState& state() const { return *m_input.exportState; }
+    Document& document() { return m_doc; }
+
+private:
+    bool writeCatalog(int catalog, int pagesReference, const std::vector<int>& pages);
+    int addInformation();
+    bool addOutputIntent(Value& catalog);
+    Value pageLabelTree() const;
+    void addViewerEntries(Value& catalog, bool outlinesWritten, const std::vector<int>& pages) const;
+    /// The dictionary stored under `key` in `resources` (resolved), made a new direct one when it is
+    /// missing or no dictionary.
+    Value& subDictionary(Value& resources, const QByteArray& key);
+    /// The resources dictionary of a page, resolved; null when there is none.
+    Value* pageResources(int pageObject);
+    bool rewriteStreams(int pageObject, const Value* patterns, ResourceUse& use);
+    bool addResources(int pageObject, const ResourceUse& use);
+
+    const FinishInput& m_input;
+    Document m_doc;
+    QString m_error;
+    QStringList m_warnings;
+
+    std::map<int, int> m_groupPages; ///< group index to imported page object
+    std::map<int, int> m_forms; ///< group index to form XObject
+    std::map<int, int> m_images; ///< image id to image XObject
+    std::map<int, int> m_separations; ///< spot index to Separation space
+    std::map<QString, int> m_iccSpaces; ///< profile key to ICCBased space
+    std::map<int, int> m_overprintStates; ///< overprint key to ExtGState
+    std::map<int, OverprintParameters> m_overprintParameters; ///< overprint key to what it sets
+    std::map<int, OverprintParameters> m_patternPaint; ///< pattern object to its overprint and blend
+    std::map<int, int> m_transparencyStates; ///< transparency key to ExtGState
+    int m_infoNumber = 0;
+    int m_allSpace = 0;
+    int m_labSpace = 0;
+};
+
+} // namespace qv::io::pdf

@@ -1,0 +1,249 @@
+// Page rewriting: each content stream rewritten, then the page's resources completed with the
+// graphics states, colour spaces and XObjects the new content names, each shared object made once.
+
+#include "io/pdf/finish/Finisher_p.h"
+
+#include "io/pdf/paint/Markers.h"
+
+namespace qv::io::pdf {
+
+namespace {
+
+/// Follows references to the value they lead to, in the document's own storage; null when a target is
+/// missing or the chain is too long.
+Value* followReferences(Document& doc, Value* value)
+{
+    for (int hops = 0; value && value->kind == Value::Reference; ++hops) {
+        IndirectObject* target = hops < kMaxReferenceChain ? doc.object(value->objectNumber) : nullptr;
+        value = target ? &target->value : nullptr;
+    }
+    return value;
+}
+
+Value numberArray(const std::vector<double>& numbers)
+{
+    std::vector<Value> items;
+    for (const double n : numbers)
+        items.push_back(Value::number(n));
+    return Value::array(std::move(items));
+}
+
+} // namespace
+
+QByteArray colorantName(const QString& name)
+{
+    // The serializer writes the bytes a name may not hold as #XX, so "Deep Red" becomes /Deep#20Red.
+    return name.isEmpty() ? QByteArray("Unnamed") : name.toUtf8();
+}
+
+Value* Finisher::pageResources(int pageObject)
+{
+    IndirectObject* page = m_doc.object(pageObject);
+    Value* resources = page ? followReferences(m_doc, page->value.get("Resources")) : nullptr;
+    return resources && resources->kind == Value::Dictionary ? resources : nullptr;
+}
+
+Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
+{
+    Value* existing = followReferences(m_doc, resources.get(key));
+    if (existing && existing->kind == Value::Dictionary)
+        return *existing;
+    resources.set(key, Value::dictionary());
+    return *resources.get(key);
+}
+
+bool Finisher::rewritePage(int pageObject)
+{
+    Value* resources = pageResources(pageObject);
+    if (!resources)
+        return fail(QStringLiteral("A page of the PDF has no resources."));
+    // Qt names DeviceRGB in the resources even when every colour is CMYK; no RGB may remain.
+    if (Value* spaces = followReferences(m_doc, resources->get("ColorSpace"));
+        spaces && spaces->kind == Value::Dictionary) {
+        for (Value::Entry& entry : spaces->entries) {
+            if (entry.second.isName("DeviceRGB"))
+                entry.second = Value::name("DeviceGray");
+        }
+    }
+    const Value* patterns = followReferences(m_doc, resources->get("Pattern"));
+    // The rewrite adds objects but never touches this page's resources, so the copy stays current.
+    const Value patternCopy = patterns && patterns->kind == Value::Dictionary ? *patterns : Value();
+
+    ResourceUse use;
+    if (!rewriteStreams(pageObject, patternCopy.isNull() ? nullptr : &patternCopy, use))
+        return false;
+    return addResources(pageObject, use);
+}
+
+bool Finisher::rewriteStreams(int pageObject, const Value* patterns, ResourceUse& use)
+{
+    for (const int number : m_doc.pageContents(pageObject)) {
+        IndirectObject* stream = m_doc.object(number);
+        if (!stream || !stream->isStream)
+            return fail(QStringLiteral("A page content stream is missing."));
+        QByteArray content;
+        if (!m_doc.decodedStream(*stream, content))
+            return fail(QStringLiteral("A page of the PDF could not be decompressed."));
+        QByteArray rewritten;
+        if (!rewriteContent(content, patterns, &rewritten, use))
+            return false;
+        stream = m_doc.object(number);
+        stream->value.remove("DecodeParms");
+        stream->value.set("Filter", Value::name("FlateDecode"));
+        stream->stream = flateCompress(rewritten);
+    }
+    return true;
+}
+
+bool Finisher::addResources(int pageObject, const ResourceUse& use)
+{
+    // Every builder may add objects, which keeps existing ones in place; the dictionaries are looked
+    // up again after each step all the same, since group forms rewrite other pages.
+    for (const int key : use.overprintKeys) {
+        const OverprintParameters p = m_overprintParameters[key];
+        const int state = overprintState(p.op, p.OP, p.blend);
+        subDictionary(*pageResources(pageObject), "ExtGState")
+            .set("QvG" + QByteArray::number(key), Value::reference(state));
+    }
+    std::vector<std::pair<QByteArray, int>> spaces;
+    for (const int spot : use.spots)
+        spaces.emplace_back("QvS" + QByteArray::number(spot), separationColorSpace(spot));
+    if (use.usesAll)
+        spaces.emplace_back("QvAll", allColorSpace());
+    if (use.usesRgb)
+        spaces.emplace_back("QvRgb", rgbColorSpace());
+    if (use.usesLab)
+        spaces.emplace_back("QvLab", labColorSpace());
+    for (const auto& [name, number] : spaces)
+        subDictionary(*pageResources(pageObject), "ColorSpace").set(name, Value::reference(number));
+
+    for (const int id : use.images) {
+        const int image = imageXObject(id);
+        if (image < 0)
+            return false;
+        subDictionary(*pageResources(pageObject), "XObject")
+            .set("QvIm" + QByteArray::number(id), Value::reference(image));
+    }
+    std::vector<std::pair<int, int>> forms;
+    for (const int group : use.groups) {
+        const int form = formXObject(group);
+        if (form < 0)
+            return false;
+        forms.emplace_back(group, form);
+    }
+    for (const auto& [group, form] : forms)
+        subDictionary(*pageResources(pageObject), "XObject")
+            .set("QvFm" + QByteArray::number(group), Value::reference(form));
+    for (const int key : use.transparencyKeys) {
+        const int state = transparencyState(key);
+        subDictionary(*pageResources(pageObject), "ExtGState")
+            .set("QvT" + QByteArray::number(key), Value::reference(state));
+    }
+    return true;
+}
+
+int Finisher::type2Function(const std::vector<double>& c0, const std::vector<double>& c1)
+{
+    Value function = Value::dictionary();
+    function.set("FunctionType", Value::integer(2));
+    function.set("Domain", numberArray({ 0, 1 }));
+    function.set("C0", numberArray(c0));
+    function.set("C1", numberArray(c1));
+    function.set("N", Value::integer(1));
+    return m_doc.add(function);
+}
+
+int Finisher::separationColorSpace(int spot)
+{
+    const std::vector<SpotEntry>& spots = state().spots;
+    if (spot < 0 || size_t(spot) >= spots.size())
+        return 0;
+    if (const auto it = m_separations.find(spot); it != m_separations.end())
+        return it->second;
+    const SpotEntry& entry = spots[size_t(spot)];
+    const auto& a = entry.alternate;
+    const int function = entry.rgbAlternate ? type2Function({ 1, 1, 1 }, { a[0], a[1], a[2] })
+                                            : type2Function({ 0, 0, 0, 0 }, { a[0], a[1], a[2], a[3] });
+    const int number
+        = m_doc.add(Value::array({ Value::name("Separation"), Value::name(colorantName(entry.name)),
+            Value::name(entry.rgbAlternate ? "DeviceRGB" : "DeviceCMYK"), Value::reference(function) }));
+    m_separations[spot] = number;
+    return number;
+}
+
+int Finisher::allColorSpace()
+{
+    if (m_allSpace == 0) {
+        const int function = type2Function({ 0, 0, 0, 0 }, { 1, 1, 1, 1 });
+        m_allSpace = m_doc.add(Value::array({ Value::name("Separation"), Value::name("All"),
+            Value::name("DeviceCMYK"), Value::reference(function) }));
+    }
+    return m_allSpace;
+}
+
+int Finisher::labColorSpace()
+{
+    if (m_labSpace == 0) {
+        Value parameters = Value::dictionary();
+        parameters.set("WhitePoint", numberArray({ 0.9642, 1, 0.8249 })); // D50
+        parameters.set("Range", numberArray({ -128, 127, -128, 127 }));
+        m_labSpace = m_doc.add(Value::array({ Value::name("Lab"), parameters }));
+    }
+    return m_labSpace;
+}
+
+int Finisher::rgbColorSpace()
+{
+    return iccColorSpace(state().rgbProfileKey());
+}
+
+int Finisher::iccColorSpace(const QString& key)
+{
+    if (const auto it = m_iccSpaces.find(key); it != m_iccSpaces.end())
+        return it->second;
+    const auto profile = state().iccProfiles.find(key);
+    if (key.isEmpty() || profile == state().iccProfiles.end())
+        return 0; // not cached: the profile may still be recorded later
+    Value dictionary = Value::dictionary();
+    dictionary.set("N", Value::integer(3));
+    dictionary.set("Filter", Value::name("FlateDecode"));
+    const int stream = m_doc.add(dictionary, flateCompress(profile->second), true);
+    const int number = m_doc.add(Value::array({ Value::name("ICCBased"), Value::reference(stream) }));
+    m_iccSpaces[key] = number;
+    return number;
+}
+
+int Finisher::overprintState(bool op, bool OP, quint8 blend)
+{
+    const int key = overprintKey(op, OP, blend);
+    if (const auto it = m_overprintStates.find(key); it != m_overprintStates.end())
+        return it->second;
+    Value gs = Value::dictionary();
+    gs.set("Type", Value::name("ExtGState"));
+    gs.set("op", Value::boolean(op));
+    gs.set("OP", Value::boolean(OP));
+    gs.set("OPM", Value::integer(1));
+    if (m_input.standard != 1 && m_input.standard != 2)
+        gs.set("BM", Value::name(blendModeName(blend)));
+    const int number = m_doc.add(gs);
+    m_overprintStates[key] = number;
+    return number;
+}
+
+int Finisher::transparencyState(int key)
+{
+    if (const auto it = m_transparencyStates.find(key); it != m_transparencyStates.end())
+        return it->second;
+    const double alpha = double(key / 32) / 1000;
+    Value gs = Value::dictionary();
+    gs.set("Type", Value::name("ExtGState"));
+    gs.set("CA", Value::number(alpha));
+    gs.set("ca", Value::number(alpha));
+    gs.set("BM", Value::name(blendModeName(quint8(key % 32))));
+    gs.set("AIS", Value::boolean(false));
+    const int number = m_doc.add(gs);
+    m_transparencyStates[key] = number;
+    return number;
+}
+
+} // namespace qv::io::pdf

@@ -1,0 +1,479 @@
+#include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/finish/Finisher_p.h"
+#include "io/pdf/paint/Markers.h"
+#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/state/ExportState.h"
+
+#include "../color/ColorTestSupport.h"
+#include "PdfTestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv::io;
+using namespace qv::io::pdf;
+using qv::core::ColorSpace;
+using qv::core::ColorValue;
+
+namespace {
+
+constexpr QSizeF kMedia(100, 120);
+
+ExportState makeFinishState(PdfStandard standard, ColorConversion conversion = ColorConversion::None)
+{
+    PdfExportOptions options;
+    options.standard = standard;
+    options.conversion = conversion;
+    const auto engine = qv::test::engineWithCmyk(qv::test::testCmykProfile());
+    return ExportState(options, engine, engine);
+}
+
+/// Pages painted onto Qt's PDF writer as the export run paints them: CMYK, one unit a point.
+QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw, QSizeF size = kMedia)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, {}));
+        QPainter painter(&writer);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                writer.newPage();
+            draw(painter, i);
+        }
+    }
+    return buffer.data();
+}
+
+/// Fills a rectangle in the colour-table entry of a document colour.
+void fillColor(QPainter& painter, ExportState& state, const ColorValue& color, const QRectF& rect,
+    bool overprint = false)
+{
+    paintMarker(&painter, rect, state.colorIndexOf(color, overprint), colorMarker);
+}
+
+ColorValue cmyk(double c, double m, double y, double k)
+{
+    ColorValue v;
+    v.space = ColorSpace::cmyk;
+    v.c = { c, m, y, k };
+    return v;
+}
+
+ColorValue spot(const QString& name, double tint, std::array<double, 4> alternate)
+{
+    ColorValue v = cmyk(alternate[0], alternate[1], alternate[2], alternate[3]);
+    v.spot = name;
+    v.tint = tint;
+    return v;
+}
+
+FinishInput finishInput(ExportState& state, int pages, int standard = 0)
+{
+    FinishInput input;
+    input.standard = standard;
+    input.pdfVersion = standard == 1 ? "1.3" : standard == 2 ? "1.4" : "1.6";
+    input.exportState = &state;
+    for (int i = 0; i < pages; ++i)
+        input.pageBoxes.push_back({ kMedia, QRectF(9, 9, 82, 102), QRectF(0, 0, 100, 120) });
+    if (standard != 0) {
+        input.outputProfileData = qv::test::testCmykProfileBytes();
+        input.outputConditionIdentifier = QStringLiteral("Custom");
+        input.outputCondition = QStringLiteral("Test CMYK");
+    }
+    input.creator = QStringLiteral("Creator 1");
+    input.producer = QStringLiteral("Creator 1 (Qt 6)");
+    input.time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::fromSecondsAheadOfUtc(3600));
+    input.documentId = QUuid::fromString(QStringLiteral("{01234567-89ab-cdef-0123-456789abcdef}"));
+    input.instanceId = QUuid::fromString(QStringLiteral("{fedcba98-7654-3210-fedc-ba9876543210}"));
+    return input;
+}
+
+/// A finished file parsed back, with its catalog and information dictionary at hand.
+struct FinishedFile
+{
+    explicit FinishedFile(const QByteArray& pdf)
+        : bytes(pdf)
+    {
+        QString error;
+        ok = PdfParser::parseDocument(bytes, doc, &error, false);
+        EXPECT_TRUE(ok) << qPrintable(error);
+    }
+
+    const Value& catalog() const { return doc.object(doc.rootNumber())->value; }
+    const Value* info() const { return doc.lookup(doc.trailer, "Info"); }
+    QString infoText(const QByteArray& key) const
+    {
+        const Value* v = info() ? doc.lookup(*info(), key) : nullptr;
+        return v ? v->toText() : QString();
+    }
+    const Value& page(int i) const { return doc.object(doc.pages().at(size_t(i)))->value; }
+    /// A page resource of a kind under a name, references followed.
+    const Value* resource(int pageIndex, const QByteArray& kind, const QByteArray& name) const
+    {
+        const Value* resources = doc.lookup(page(pageIndex), "Resources");
+        const Value* dictionary = resources ? doc.lookup(*resources, kind) : nullptr;
+        return dictionary ? doc.lookup(*dictionary, name) : nullptr;
+    }
+    QByteArray content(int pageIndex) const
+    {
+        QByteArray all;
+        for (const int n : doc.pageContents(doc.pages().at(size_t(pageIndex)))) {
+            QByteArray decoded;
+            EXPECT_TRUE(doc.decodedStream(*doc.object(n), decoded));
+            all += decoded;
+        }
+        return all;
+    }
+    QByteArray metadata() const
+    {
+        const Value* reference = catalog().get("Metadata");
+        return reference ? doc.object(reference->objectNumber)->stream : QByteArray();
+    }
+
+    QByteArray bytes;
+    Document doc;
+    bool ok = false;
+};
+
+/// Leaves the file in the build folder for a person to open and runs the outside checks on it.
+void checkWithOracles(const QByteArray& pdf, const QString& name, int standard = 0)
+{
+    EXPECT_EQ(checkPdf(pdf, PdfStandard(standard)).issues, QStringList());
+    QDir().mkpath(qv::test::outputFolder());
+    QFile out(qv::test::outputFolder() + u'/' + name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.constData();
+    tools.write(QStringLiteral("file.pdf"), pdf);
+    EXPECT_EQ(tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("file.pdf") }, &report), 0)
+        << report.constData();
+    EXPECT_EQ(
+        tools.run(QStringLiteral("gs"),
+            { QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), QStringLiteral("file.pdf") },
+            &report),
+        0)
+        << report.constData();
+    EXPECT_FALSE(report.contains("rror")) << report.constData();
+}
+
+} // namespace
+
+TEST(FinisherTest, PlainFileCarriesInformationBoxesAndIdentifier)
+{
+    ExportState state = makeFinishState(PdfStandard::None);
+    const QByteArray painted = paintPages(
+        2, [&](QPainter& p, int) { fillColor(p, state, cmyk(0.1, 0.2, 0.3, 0.4), QRectF(10, 10, 50, 40)); });
+    FinishInput input = finishInput(state, 2);
+    input.title = QStringLiteral("Plain file");
+    input.author = QStringLiteral("A. Writer");
+    input.pageLabels = { { 0, 'r', {}, 1 }, { 1, 'D', QStringLiteral("A-"), 5 } };
+    input.openZoom = 2;
+    input.pageLayout = 3;
+    input.displayDocumentTitle = true;
+    QString error;
+    const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    checkWithOracles(pdf, QStringLiteral("finisher-plain.pdf"));
+
+    const FinishedFile file(pdf);
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.6\n"));
+    EXPECT_EQ(file.infoText("Title"), QStringLiteral("Plain file"));
+    EXPECT_EQ(file.infoText("Author"), QStringLiteral("A. Writer"));
+    EXPECT_EQ(file.infoText("Creator"), QStringLiteral("Creator 1"));
+    EXPECT_EQ(file.infoText("Producer"), QStringLiteral("Creator 1 (Qt 6)"));
+    EXPECT_EQ(file.infoText("CreationDate"), QStringLiteral("D:20260304050607+01'00'"));
+    EXPECT_EQ(file.info()->get("Subject"), nullptr);
+    EXPECT_TRUE(file.info()->get("Trapped")->isName("False"));
+    EXPECT_EQ(file.info()->get("GTS_PDFXVersion"), nullptr);
+    const Value* id = file.doc.trailer.get("ID");
+    ASSERT_TRUE(id && id->items.size() == 2);
+    EXPECT_EQ(id->items[0].text, input.documentId.toRfc4122());
+    EXPECT_EQ(id->items[1].text, input.instanceId.toRfc4122());
+
+    // Boxes in PDF's own coordinates: y from the bottom of the 120-point media.
+    const auto box = [&](const char* key) {
+        QList<double> numbers;
+        for (const Value& v : file.page(1).get(key)->items)
+            numbers.append(v.text.toDouble());
+        return numbers;
+    };
+    EXPECT_EQ(box("MediaBox"), (QList<double> { 0, 0, 100, 120 }));
+    EXPECT_EQ(box("CropBox"), (QList<double> { 0, 0, 100, 120 }));
+    EXPECT_EQ(box("TrimBox"), (QList<double> { 9, 9, 91, 111 }));
+    EXPECT_EQ(box("BleedBox"), (QList<double> { 0, 0, 100, 120 }));
+    EXPECT_TRUE(file.content(0).contains("0.1 0.2 0.3 0.4 k")) << file.content(0).constData();
+
+    const Value& catalog = file.catalog();
+    EXPECT_EQ(catalog.get("OutputIntents"), nullptr);
+    EXPECT_TRUE(catalog.get("PageLayout")->isName("TwoColumnLeft"));
+    EXPECT_EQ(catalog.get("PageMode"), nullptr);
+    EXPECT_EQ(catalog.get("ViewerPreferences")->get("DisplayDocTitle")->text, "true");
+    const Value* open = catalog.get("OpenAction");
+    ASSERT_TRUE(open && open->items.size() == 3);
+    EXPECT_TRUE(open->items[1].isName("FitH"));
+    EXPECT_EQ(open->items[2].text, "120");
+    const Value& nums = *catalog.get("PageLabels")->get("Nums");
+    ASSERT_EQ(nums.items.size(), 4u);
+    EXPECT_TRUE(nums.items[1].get("S")->isName("r"));
+    EXPECT_EQ(nums.items[1].get("St"), nullptr); // start 1 is the default
+    EXPECT_EQ(nums.items[1].get("P"), nullptr);
+    EXPECT_EQ(nums.items[3].get("P")->toText(), QStringLiteral("A-"));
+    EXPECT_EQ(nums.items[3].get("St")->text, "5");
+
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray boxes;
+    tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-box"), QStringLiteral("f.pdf") }, &boxes);
+    EXPECT_TRUE(boxes.contains("Pages:           2")) << boxes.constData();
+    EXPECT_TRUE(boxes.contains("TrimBox:             9.00     9.00    91.00   111.00")) << boxes.constData();
+    EXPECT_TRUE(boxes.contains("PDF version:     1.6")) << boxes.constData();
+}
+
+TEST(FinisherTest, StandardsWriteTheirIdentificationAndOneOutputIntent)
+{
+    struct Case
+    {
+        int standard;
+        const char* header;
+        const char* version; // GTS_PDFXVersion, empty for none
+        bool conformance;
+        bool pdfxLines;
+    };
+    const Case cases[] = {
+        { 0, "%PDF-1.6", "", false, false },
+        { 1, "%PDF-1.3", "PDF/X-1:2001", true, true },
+        { 2, "%PDF-1.4", "PDF/X-1a:2003", false, true },
+        { 3, "%PDF-1.6", "PDF/X-4", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standard);
+        ExportState state = makeFinishState(PdfStandard(c.standard));
+        const QByteArray painted = paintPages(
+            1, [&](QPainter& p, int) { fillColor(p, state, cmyk(0, 1, 0, 0), QRectF(10, 10, 50, 40)); });
+        FinishInput input = finishInput(state, 1, c.standard);
+        // Control characters and non-characters would make the metadata unreadable XML.
+        input.title = QStringLiteral("Bold <&> \"Title\"\x01\x1F\tend") + QChar(0xFFFE);
+        QString error;
+        const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
+        ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+        checkWithOracles(pdf, QStringLiteral("finisher-standard-%1.pdf").arg(c.standard), c.standard);
+        const FinishedFile file(pdf);
+        EXPECT_TRUE(pdf.startsWith(c.header));
+        EXPECT_EQ(file.infoText("GTS_PDFXVersion"), QString::fromLatin1(c.version));
+        EXPECT_EQ(file.infoText("GTS_PDFXConformance"),
+            c.conformance ? QStringLiteral("PDF/X-1a:2001") : QString());
+
+        const QByteArray xmp = file.metadata();
+        EXPECT_TRUE(xmp.endsWith(QByteArray(QByteArray(100, ' ') + "\n<?xpacket end=\"w\"?>")));
+        EXPECT_TRUE(xmp.contains("<xmpMM:RenditionClass>default</xmpMM:RenditionClass>"));
+        EXPECT_TRUE(
+            xmp.contains("<xmpMM:DocumentID>uuid:01234567-89ab-cdef-0123-456789abcdef</xmpMM:DocumentID>"));
+        EXPECT_EQ(xmp.contains("<pdfxid:GTS_PDFXVersion>"), c.standard != 0);
+        EXPECT_EQ(xmp.contains("<pdfx:GTS_PDFXVersion>"), c.pdfxLines);
+        EXPECT_EQ(xmp.contains("<pdfx:GTS_PDFXConformance>PDF/X-1a:2001"), c.conformance);
+        QXmlStreamReader reader(xmp);
+        QString title;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"li"
+                && title.isEmpty())
+                title = reader.readElementText();
+        }
+        EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+        EXPECT_EQ(title, QStringLiteral("Bold <&> \"Title\"\tend"));
+
+        const Value* intents = file.catalog().get("OutputIntents");
+        if (c.standard == 0) {
+            EXPECT_EQ(intents, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(intents && intents->items.size() == 1);
+        const Value& intent = *file.doc.resolve(&intents->items[0]);
+        EXPECT_TRUE(intent.get("S")->isName("GTS_PDFX"));
+        EXPECT_EQ(intent.get("OutputCondition")->toText(), QStringLiteral("Test CMYK"));
+        EXPECT_EQ(intent.get("Info")->toText(), QStringLiteral("Test CMYK"));
+        EXPECT_EQ(intent.get("RegistryName"), nullptr);
+        QByteArray profile;
+        ASSERT_TRUE(
+            file.doc.decodedStream(*file.doc.object(intent.get("DestOutputProfile")->objectNumber), profile));
+        EXPECT_EQ(QCryptographicHash::hash(profile, QCryptographicHash::Md5),
+            QCryptographicHash::hash(qv::test::testCmykProfileBytes(), QCryptographicHash::Md5));
+    }
+}
+
+TEST(FinisherTest, FailuresNameTheirCauseAndWriteNothing)
+{
+    ExportState state = makeFinishState(PdfStandard::PdfX4);
+    const QByteArray threePages = paintPages(3, [](QPainter&, int) {});
+    QString error;
+    FinishInput input = finishInput(state, 2, 3);
+    EXPECT_TRUE(finishPdf(threePages, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("The PDF has 3 pages, expected 2."));
+
+    input = finishInput(state, 3, 3);
+    input.outputProfileData.clear();
+    EXPECT_TRUE(finishPdf(threePages, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("PDF/X needs an output intent profile."));
+
+    input.exportState = nullptr;
+    EXPECT_TRUE(finishPdf(threePages, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Internal error: nothing to finish the PDF with."));
+
+    input = finishInput(state, 1, 3);
+    EXPECT_TRUE(finishPdf("not a pdf", input, &error, nullptr).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+/// A page of the spot "Deep Red" at half strength, a Multiply group at half opacity and a placed image.
+struct MixedPage
+{
+    explicit MixedPage(PdfStandard standard)
+        : state(makeFinishState(standard))
+    {
+        QImage photo(80, 60, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 3, y * 4, 128));
+        }
+        const int image = state.addImage(photo, 72, "photo");
+        const int placement = state.addPlacement(image, 0);
+        const QByteArray groupPdf = paintPages(
+            1, [&](QPainter& p, int) { fillColor(p, state, cmyk(0, 0, 1, 0), QRectF(0, 0, 50, 50)); },
+            QSizeF(50, 50));
+        const int group = state.addGroup({ groupPdf, QSizeF(50, 50), 0.5, 1 });
+        painted = paintPages(1, [&](QPainter& p, int) {
+            fillColor(
+                p, state, spot(QStringLiteral("Deep Red"), 0.5, { 0, 1, 1, 0.2 }), QRectF(10, 10, 40, 40));
+            paintMarker(&p, QRectF(30, 30, 50, 50), group, groupMarker);
+            paintMarker(&p, QRectF(10, 60, 80, 50), placement, imageMarker);
+        });
+    }
+
+    ExportState state;
+    QByteArray painted;
+};
+
+} // namespace
+
+TEST(FinisherTest, SpotsGroupsAndImagesBecomeTheirObjects)
+{
+    MixedPage page(PdfStandard::PdfX4);
+    QString error;
+    const QByteArray pdf = finishPdf(page.painted, finishInput(page.state, 1, 3), &error, nullptr);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    checkWithOracles(pdf, QStringLiteral("finisher-spot-group-image.pdf"), 3);
+    const FinishedFile file(pdf);
+
+    EXPECT_TRUE(pdf.contains("/Separation /Deep#20Red /DeviceCMYK"));
+    const Value* separation = file.resource(0, "ColorSpace", "QvS0");
+    ASSERT_TRUE(separation && separation->items.size() == 4);
+    const Value& tint = *file.doc.resolve(&separation->items[3]);
+    EXPECT_EQ(tint.get("FunctionType")->text, "2");
+    QList<double> c1;
+    for (const Value& v : tint.get("C1")->items)
+        c1.append(v.text.toDouble());
+    EXPECT_EQ(c1, (QList<double> { 0, 1, 1, 0.2 }));
+    EXPECT_TRUE(file.content(0).contains("/QvS0 cs 0.5 scn"));
+
+    const Value* form = file.resource(0, "XObject", "QvFm0");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->get("Subtype")->isName("Form"));
+    EXPECT_TRUE(file.doc.lookup(*form, "Group")->get("S")->isName("Transparency"));
+    const Value* transparency = file.resource(0, "ExtGState", "QvT16001");
+    ASSERT_TRUE(transparency);
+    EXPECT_EQ(transparency->get("CA")->text, "0.5");
+    EXPECT_EQ(transparency->get("ca")->text, "0.5");
+    EXPECT_TRUE(transparency->get("BM")->isName("Multiply"));
+
+    const Value* image = file.resource(0, "XObject", "QvIm0");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get("Width")->text, "80");
+    EXPECT_FALSE(pdf.contains("DeviceRGB"));
+
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray list;
+    ASSERT_EQ(
+        tools.run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, &list),
+        0);
+    // Under PDF/X-4 RGB images keep their profile.
+    EXPECT_TRUE(list.contains("image      80    60  icc     3   8  jpeg")) << list.constData();
+}
+
+TEST(FinisherTest, PdfX1aRefusesTransparencyGroups)
+{
+    MixedPage page(PdfStandard::PdfX1a2001);
+    QString error;
+    EXPECT_TRUE(finishPdf(page.painted, finishInput(page.state, 1, 1), &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Internal error: a transparency group reached a PDF/X-1a page."));
+}
+
+TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
+{
+    ExportState state = makeFinishState(PdfStandard::PdfX1a2003);
+    FinishInput input = finishInput(state, 0, 2);
+    Finisher finisher(input);
+    Document& doc = finisher.document();
+    const QByteArray cmap
+        = "2 beginbfchar\n<0003> <0009>\n<0004> <0041>\nendbfchar\n"
+          "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0009> <0042>]\nendbfrange\n";
+    const int toUnicode = doc.add(Value::dictionary(), cmap, true);
+    Value descriptor = Value::dictionary();
+    descriptor.set("Type", Value::name("FontDescriptor"));
+    descriptor.set("FontName", Value::name("ABCDEF+Sans"));
+    descriptor.set("CIDSet", Value::reference(toUnicode));
+    const int descriptorNumber = doc.add(descriptor);
+    Value descendant = Value::dictionary();
+    descendant.set("Type", Value::name("Font"));
+    descendant.set("FontDescriptor", Value::reference(descriptorNumber));
+    const int descendantNumber = doc.add(descendant);
+    Value font = Value::dictionary();
+    font.set("Type", Value::name("Font"));
+    font.set("Subtype", Value::name("Type0"));
+    font.set("BaseFont", Value::name("Sans"));
+    font.set("DescendantFonts", Value::array({ Value::reference(descendantNumber) }));
+    font.set("ToUnicode", Value::reference(toUnicode));
+    const int fontNumber = doc.add(font);
+    const int pattern = doc.add(Value::array({ Value::name("Pattern"), Value::name("DeviceRGB") }));
+    Value gs = Value::dictionary();
+    gs.set("Type", Value::name("ExtGState"));
+    gs.set("ca", Value::number(1));
+    gs.set("CA", Value::number(0.5));
+    gs.set("SMask", Value::name("None"));
+    gs.set("AIS", Value::boolean(false));
+    const int gsNumber = doc.add(gs);
+
+    finisher.rewriteFontsAndStates();
+    EXPECT_TRUE(doc.object(pattern)->value.items[1].isName("DeviceGray"));
+    EXPECT_TRUE(doc.object(fontNumber)->value.get("BaseFont")->isName("ABCDEF+Sans"));
+    EXPECT_EQ(doc.object(descriptorNumber)->value.get("CIDSet"), nullptr);
+    const Value& gsAfter = doc.object(gsNumber)->value;
+    EXPECT_EQ(gsAfter.get("ca"), nullptr);
+    EXPECT_EQ(gsAfter.get("CA")->text, "0.5"); // real transparency stays for the self-check to find
+    EXPECT_EQ(gsAfter.get("SMask"), nullptr);
+    EXPECT_EQ(gsAfter.get("AIS"), nullptr);
+    QByteArray fixed;
+    ASSERT_TRUE(doc.decodedStream(*doc.object(toUnicode), fixed));
+    // Destinations only: the source codes <0009> of the range stay.
+    EXPECT_EQ(fixed,
+        QByteArray("2 beginbfchar\n<0003> <0020>\n<0004> <0041>\nendbfchar\n"
+                   "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
+}

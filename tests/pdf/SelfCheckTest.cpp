@@ -1,0 +1,160 @@
+#include "io/pdf/check/PdfSelfCheck.h"
+
+#include "../color/ColorTestSupport.h"
+#include "PdfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv::io;
+using qv::test::HandMadePdf;
+
+namespace {
+
+/// A one-page file with the page dictionary's extra entries, extra objects from 10 on, and the
+/// catalog's and trailer's extra entries.
+QByteArray checkFile(const QByteArray& pageEntries, const std::vector<QByteArray>& extraObjects = {},
+    const QByteArray& catalogEntries = {}, const QByteArray& trailerEntries = {},
+    const QByteArray& header = "%PDF-1.3")
+{
+    HandMadePdf pdf;
+    pdf.objects = {
+        { 1, "<< /Type /Catalog /Pages 2 0 R " + catalogEntries + " >>" },
+        { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
+        { 3, "<< /Type /Page /Parent 2 0 R " + pageEntries + " >>" },
+    };
+    for (size_t i = 0; i < extraObjects.size(); ++i)
+        pdf.objects.emplace_back(int(10 + i), extraObjects[i]);
+    pdf.trailer = "<< /Size 99 /Root 1 0 R " + trailerEntries + " >>";
+    QByteArray bytes = pdf.bytes();
+    return bytes.replace(0, 8, header);
+}
+
+/// A stream object's text with its data.
+QByteArray streamObject(const QByteArray& dictionary, const QByteArray& data)
+{
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+        + "\nendstream";
+}
+
+/// The parts of a conforming PDF/X-1a:2001 file: the info dictionary (10), the output intent (11) and its
+/// profile (12).
+std::vector<QByteArray> conformingObjects()
+{
+    const QByteArray profile = qv::test::testCmykProfileBytes();
+    return {
+        "<< /Title (T) /CreationDate (D:2026) /ModDate (D:2026) /Trapped /False /GTS_PDFXVersion "
+        "(PDF/X-1:2001) "
+        "/GTS_PDFXConformance (PDF/X-1a:2001) >>",
+        "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (Custom) /DestOutputProfile 12 0 R "
+        ">>",
+        streamObject("/N 4", profile),
+    };
+}
+
+const QByteArray kConformingCatalog = "/OutputIntents [11 0 R]";
+const QByteArray kConformingTrailer = "/Info 10 0 R /ID [<00> <01>]";
+const QByteArray kBoxes
+    = "/MediaBox [0 0 100 100] /TrimBox [10 10 90 90] /BleedBox [5 5 95 95] /Resources << >>";
+
+} // namespace
+
+TEST(SelfCheckTest, PlainFilesNeedPagesMediaBoxesAndEmbeddedFonts)
+{
+    EXPECT_EQ(checkPdf("garbage", PdfStandard::None).pageCount, 0);
+    EXPECT_EQ(checkPdf("garbage", PdfStandard::None).issues.size(), 1);
+
+    const PdfCheckResult plain = checkPdf(checkFile("/Resources << /Font << /F1 10 0 R >> >>",
+                                              { "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>" }),
+        PdfStandard::None);
+    EXPECT_EQ(plain.pageCount, 1);
+    EXPECT_EQ(
+        plain.issues, (QStringList { "Page 1 has no MediaBox.", "The font Helvetica is not embedded." }));
+
+    // Without a standard nothing else is asked: no trim box, RGB content, no output intent.
+    const PdfCheckResult rgb = checkPdf(
+        checkFile("/MediaBox [0 0 10 10] /Contents 10 0 R", { streamObject("", "1 0 0 rg 0 0 5 5 re f") }),
+        PdfStandard::None);
+    EXPECT_TRUE(rgb.issues.isEmpty()) << qPrintable(rgb.issues.join(u'\n'));
+}
+
+TEST(SelfCheckTest, PdfX1aRulesNameWhatIsWrong)
+{
+    const PdfCheckResult clean
+        = checkPdf(checkFile(kBoxes, conformingObjects(), kConformingCatalog, kConformingTrailer),
+            PdfStandard::PdfX1a2001);
+    EXPECT_TRUE(clean.issues.isEmpty()) << qPrintable(clean.issues.join(u'\n'));
+
+    std::vector<QByteArray> objects = conformingObjects();
+    objects.push_back(streamObject("", "0 0 1 RG 0 0 m 5 5 l S 1 0 0 rg"));
+    objects.push_back("<< /Type /ExtGState /ca 0.5 /BM /Multiply /SMask /None >>");
+    objects.push_back(
+        streamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8", "x"));
+    objects.push_back("<< /S /JavaScript /JS (app.alert(1)) >>");
+    const QByteArray page = "/MediaBox [0 0 100 100] /CropBox [1 1 99 99] /BleedBox [0.98 1 99 99] "
+                            "/TrimBox [0 0 90 90] /Contents 13 0 R "
+                            "/Resources << /ExtGState << /G 14 0 R >> /XObject << /I 15 0 R >> >> "
+                            "/AA << /O 16 0 R >> /Annots [<< /Subtype /Link /Rect [5 5 6 6] >>]";
+    const PdfCheckResult faulty
+        = checkPdf(checkFile(page, objects, "/OutputIntents [11 0 R 11 0 R]", "/Info 10 0 R", "%PDF-1.6"),
+            PdfStandard::PdfX1a2001);
+    EXPECT_EQ(faulty.issues,
+        (QStringList {
+            "An RGB color (operator RG) is used on page 1.",
+            "The BleedBox of page 1 is not inside its CropBox.",
+            "The TrimBox of page 1 is not inside its BleedBox.",
+            "Page 1 has an annotation on the page area.",
+            "The file says PDF 1.6; PDF/X-1a:2001 allows at most PDF 1.3.",
+            "The file has no document ID.",
+            "The file must have exactly one GTS_PDFX output intent (found 2).",
+            "An opacity below 100 % is used (transparency).",
+            "A blend mode (Multiply) is used (transparency).",
+            "An image is not CMYK, gray or a spot color.",
+            "The file contains JavaScript.",
+        }))
+        << qPrintable(faulty.issues.join(u'\n'));
+
+    // Boxes within 0.01 point nest; a page with neither trim nor art box says only that.
+    EXPECT_TRUE(
+        checkPdf(checkFile("/MediaBox [0 0 100 100] /BleedBox [-0.005 0 100 100] /TrimBox [10 10 90 90] "
+                           "/Resources << >>",
+                     conformingObjects(), kConformingCatalog, kConformingTrailer),
+            PdfStandard::PdfX1a2001)
+            .issues.isEmpty());
+    EXPECT_EQ(checkPdf(checkFile("/MediaBox [0 0 100 100] /BleedBox [-5 0 100 100] /Resources << >>",
+                           conformingObjects(), kConformingCatalog, kConformingTrailer),
+                  PdfStandard::PdfX1a2001)
+                  .issues,
+        QStringList { "Page 1 has no TrimBox." });
+    EXPECT_EQ(checkPdf(checkFile("/MediaBox [0 0 100 100] /BleedBox [-5 0 100 100] /ArtBox [10 10 20 20]",
+                           conformingObjects(), kConformingCatalog, kConformingTrailer),
+                  PdfStandard::PdfX1a2001)
+                  .issues,
+        QStringList { "The BleedBox of page 1 is not inside its MediaBox." });
+}
+
+TEST(SelfCheckTest, InformationAndIntentFollowTheStandard)
+{
+    // A PDF/X-1a:2001 file checked as PDF/X-4: the version text differs, the rest conforms.
+    EXPECT_EQ(checkPdf(checkFile(kBoxes, conformingObjects(), kConformingCatalog, kConformingTrailer),
+                  PdfStandard::PdfX4)
+                  .issues,
+        QStringList { "GTS_PDFXVersion is \"PDF/X-1:2001\", expected \"PDF/X-4\"." });
+
+    std::vector<QByteArray> objects = conformingObjects();
+    objects[0] = "<< /Trapped /Unknown >>";
+    QByteArray v4 = qv::test::testCmykProfileBytes();
+    v4[8] = 4;
+    objects[2] = streamObject("/N 3", v4);
+    EXPECT_EQ(
+        checkPdf(checkFile(kBoxes, objects, kConformingCatalog, kConformingTrailer), PdfStandard::PdfX1a2001)
+            .issues,
+        (QStringList {
+            "The Info dictionary has no Title.",
+            "The Info dictionary lacks CreationDate or ModDate.",
+            "The Info dictionary must say Trapped True or False.",
+            "GTS_PDFXVersion is \"\", expected \"PDF/X-1:2001\".",
+            "GTS_PDFXConformance must be \"PDF/X-1a:2001\".",
+            "The output intent profile is not a CMYK profile (N = 3).",
+            "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry.",
+        }));
+}
