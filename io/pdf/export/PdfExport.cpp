@@ -1,0 +1,422 @@
+#include "io/pdf/export/PdfExport.h"
+
+#include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/export/ExportPrechecks.h"
+#include "io/pdf/export/SheetSetup.h"
+#include "io/pdf/finish/FinishInput.h"
+#include "io/pdf/paint/Markers.h"
+#include "io/pdf/paint/PaintDevice.h"
+#include "io/pdf/sheets/PageRange.h"
+#include "io/pdf/state/ExportResolver.h"
+#include "io/pdf/state/ExportState.h"
+#include "model/snapshot/DocumentData.h"
+#include "render/ImageCache.h"
+#include "render/page/PagePainter.h"
+#include "text/fonts/FontRegistry.h"
+#include "text/query/StoryQueries.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace qv::io {
+
+namespace {
+
+constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishing and checking
+constexpr double kMinEffectsScale = 0.5; // device pixels per point of raster effects
+constexpr double kMaxEffectsScale = 16.7;
+constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
+constexpr double kMaxImageResolution = 600;
+
+/// Whether a font's embedding bits forbid embedding: a restricted licence, or bitmap embedding only.
+bool embeddingForbidden(const text::EmbeddingInfo& info)
+{
+    return info.hasOs2 && ((info.fsType & 0x000E) == 0x0002 || (info.fsType & 0x0200) != 0);
+}
+
+/// One export from a snapshot to the finished bytes.
+class ExportRun
+{
+public:
+    ExportRun(const std::shared_ptr<const model::DocumentData>& document, const text::LayoutSnapshot& layout,
+        const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> imageSource,
+        const PdfExportOptions& options, const PdfExportProgress& progress, const std::atomic<bool>* cancel)
+        : m_document(document)
+        , m_layout(layout)
+        , m_engine(engine)
+        , m_imageSource(std::move(imageSource))
+        , m_options(options)
+        , m_progress(progress)
+        , m_cancel(cancel)
+    { }
+
+    PdfExportResult run(QByteArray* out);
+
+private:
+    PdfExportResult fail(const QString& message)
+    {
+        m_result.ok = false;
+        m_result.message = message;
+        return m_result;
+    }
+    PdfExportResult cancelledResult()
+    {
+        m_result.ok = false;
+        m_result.cancelled = true;
+        m_result.message.clear();
+        return m_result;
+    }
+    bool isCancelled() const { return m_cancel && m_cancel->load(); }
+    void report(double fraction, const QString& text) const
+    {
+        if (m_progress)
+            m_progress(std::clamp(fraction, 0.0, 1.0), text);
+    }
+
+    std::optional<PdfExportResult> prepare();
+    std::optional<PdfExportResult> paintSheets(QBuffer& buffer);
+    std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k);
+    void paintMarks(QPainter& painter, const SheetSetup& setup);
+    void addPaintingWarnings();
+    pdf::FinishInput finishInput();
+
+    const std::shared_ptr<const model::DocumentData>& m_document;
+    const text::LayoutSnapshot& m_layout;
+    const color::ColorEngine& m_engine;
+    std::shared_ptr<render::ImageSource> m_imageSource;
+    const PdfExportOptions& m_options;
+    const PdfExportProgress& m_progress;
+    const std::atomic<bool>* m_cancel;
+    PdfExportResult m_result;
+
+    std::vector<SheetSetup> m_sheets;
+    color::Profile m_outputProfile;
+    std::optional<color::ColorEngine> m_outputEngine;
+    std::unique_ptr<pdf::ExportState> m_state;
+    std::unique_ptr<pdf::ExportResolver> m_resolver;
+    std::unique_ptr<render::ImageCache> m_imageCache;
+    QDateTime m_time;
+    QString m_infoTitle;
+    QString m_markName;
+    int m_imagesFailed = 0;
+    int m_textsPending = 0;
+};
+
+PdfExportResult ExportRun::run(QByteArray* out)
+{
+    if (auto failed = prepare())
+        return *failed;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (auto stopped = paintSheets(buffer))
+        return *stopped;
+    if (isCancelled())
+        return cancelledResult();
+
+    report(0.92, QStringLiteral("Writing"));
+    addPaintingWarnings();
+    const pdf::FinishInput input = finishInput();
+    QString error;
+    const QByteArray finished = pdf::finishPdf(buffer.data(), input, &error, &m_result.warnings);
+    if (finished.isEmpty())
+        return fail(error);
+    if (isCancelled())
+        return cancelledResult();
+
+    report(0.97, QStringLiteral("Checking"));
+    const PdfCheckResult check = checkPdf(finished, m_options.standard);
+    if (!check.issues.isEmpty()) {
+        const QString heading = m_options.standard != PdfStandard::None
+            ? QStringLiteral("The file would not conform to %1 and was not written:")
+                  .arg(pdfStandardName(int(m_options.standard)))
+            : QStringLiteral("The PDF failed its self-check and was not written:");
+        return fail(heading + QStringLiteral("\n- ") + check.issues.join(QStringLiteral("\n- ")));
+    }
+    if (check.pageCount != int(m_sheets.size()))
+        return fail(QStringLiteral("The PDF has %1 pages instead of %2 and was not written.")
+                        .arg(check.pageCount)
+                        .arg(qsizetype(m_sheets.size())));
+    m_result.ok = true;
+    m_result.pages = int(m_sheets.size());
+    m_result.bytes = finished.size();
+    if (out)
+        *out = finished;
+    report(1.0, QString());
+    return m_result;
+}
+
+std::optional<PdfExportResult> ExportRun::prepare()
+{
+    if (!m_document)
+        return fail(QStringLiteral("There is no document to export."));
+    const model::DocumentData& document = *m_document;
+    QList<int> pages;
+    QString rangeError;
+    if (!parsePageRange(document, m_options.pageRange, &pages, &rangeError))
+        return fail(rangeError);
+    const QList<OutputSheet> sheets = collectOutputItems(document, pages, m_options.spreads);
+    if (sheets.isEmpty())
+        return fail(QStringLiteral("There are no pages to export."));
+
+    QString profileError;
+    m_outputProfile = resolveOutputProfile(m_options, m_engine, &profileError);
+    const bool standard = m_options.standard != PdfStandard::None;
+    if (m_outputProfile.isNull()) {
+        if (standard)
+            return fail(profileError);
+        if (m_options.effectiveConversion() != ColorConversion::None)
+            m_result.warnings.append(
+                QStringLiteral("%1 Colors were converted to CMYK with approximate formulas.")
+                    .arg(profileError));
+    }
+    color::ColorEngine::Settings settings = m_engine.settings();
+    settings.cmyk = m_outputProfile;
+    m_outputEngine.emplace(settings);
+    if (standard && !m_outputEngine->hasCmykProfile())
+        return fail(QStringLiteral("The CMYK profile \"%1\" cannot be used: %2")
+                        .arg(m_outputProfile.description(), m_outputEngine->cmykMessage()));
+    if (m_options.isPdfX1a() && m_options.conversion == ColorConversion::None)
+        m_result.warnings.append(
+            QStringLiteral("%1 has no RGB or Lab colors: they were converted to the output intent profile.")
+                .arg(pdfStandardName(int(m_options.standard))));
+
+    m_state = std::make_unique<pdf::ExportState>(m_options, m_engine, *m_outputEngine);
+    m_resolver = std::make_unique<pdf::ExportResolver>(*m_state);
+    if (m_imageSource)
+        m_imageCache = std::make_unique<render::ImageCache>(m_imageSource);
+    else
+        m_result.warnings.append(
+            QStringLiteral("No image source was given: placed images are missing from the PDF."));
+
+    for (const OutputSheet& sheet : sheets) {
+        SheetSetup setup;
+        if (!makeSheetSetup(document, sheet, m_options, &setup))
+            return fail(QStringLiteral("A page has no area."));
+        m_sheets.push_back(setup);
+    }
+    const QDateTime now
+        = m_options.creationTime.isValid() ? m_options.creationTime : QDateTime::currentDateTime();
+    m_time = now.addMSecs(-now.time().msec());
+    m_infoTitle = m_options.title.isEmpty() ? document.settings.title : m_options.title;
+    m_markName = !m_options.documentName.isEmpty() ? m_options.documentName
+        : !m_infoTitle.isEmpty()                   ? m_infoTitle
+                                                   : QStringLiteral("Untitled");
+    return std::nullopt;
+}
+
+std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
+{
+    QPdfWriter writer(&buffer);
+    // The finisher writes the final version; X-1a is painted without the features of later versions.
+    writer.setPdfVersion(
+        m_options.isPdfX1a() ? QPagedPaintDevice::PdfVersion_1_4 : QPagedPaintDevice::PdfVersion_1_6);
+    writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+    writer.setResolution(72); // one unit is one point
+    writer.setCreator(pdfProducer());
+    QPainter painter;
+    for (size_t k = 0; k < m_sheets.size(); ++k) {
+        const SheetSetup& setup = m_sheets[k];
+        if (isCancelled()) {
+            if (painter.isActive())
+                painter.end();
+            return cancelledResult();
+        }
+        report(double(k) / double(m_sheets.size()) * kPaintShare,
+            QStringLiteral("Page %1").arg(setup.sheet.label));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(setup.media, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        if (k == 0) {
+            if (!painter.begin(&writer))
+                return fail(QStringLiteral("The PDF writer could not be started."));
+        } else {
+            writer.newPage();
+        }
+        if (auto stopped = paintSheet(painter, k))
+            return stopped;
+    }
+    painter.end();
+    return std::nullopt;
+}
+
+std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k)
+{
+    const SheetSetup& setup = m_sheets[k];
+    painter.resetTransform();
+    painter.setClipping(false);
+    painter.setOpacity(1);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath clip;
+    clip.addRect(setup.outerBox);
+
+    render::PaintOptions options;
+    options.displayPerformance = 2;
+    options.resolver = m_resolver.get();
+    options.imageCache = m_imageCache.get();
+    options.waitForImages = true;
+    options.output = true;
+    options.vectorOutput = true;
+    options.effectsResolution
+        = std::clamp(m_options.shadowResolution / 72, kMinEffectsScale, kMaxEffectsScale);
+    options.paintPaper = false;
+    options.visibleRect = setup.toMedia.inverted().mapRect(setup.outerBox);
+    options.cancel = m_cancel;
+    const double sheets = double(m_sheets.size());
+    const QString pageText = QStringLiteral("Page %1").arg(setup.sheet.label);
+    options.progress = [&](int done, int total) {
+        if (total > 0)
+            report((double(k) + double(done) / total) / sheets * kPaintShare, pageText);
+    };
+
+    // Transparency flattening for PDF/X-1a comes with its own pass; until then the device leaves
+    // transparent drawings out there.
+    pdf::PaintDevice::Settings settings;
+    settings.mode = pdf::PaintDevice::Pdf;
+    settings.flatten = m_options.isPdfX1a();
+    settings.transform = setup.toMedia;
+    settings.clip = clip;
+    settings.size = setup.media;
+    settings.resolution = std::clamp(m_options.colorImages.target, kMinImageResolution, kMaxImageResolution);
+    render::PaintResult painted;
+    {
+        pdf::PaintDevice device(&painter, m_state.get(), settings);
+        QPainter devicePainter(&device);
+        render::SpreadRef spread;
+        spread.spread = setup.sheet.spread;
+        painted = render::paintPage(
+            devicePainter, m_document, m_layout.isNull() ? nullptr : &m_layout, spread, options);
+    }
+    if (painted.cancelled || isCancelled()) {
+        painter.end();
+        return cancelledResult();
+    }
+    m_imagesFailed += painted.imagesFailed;
+    m_textsPending += painted.textsPending;
+    if (m_options.marks.anyEnabled())
+        paintMarks(painter, setup);
+    return std::nullopt;
+}
+
+void ExportRun::paintMarks(QPainter& painter, const SheetSetup& setup)
+{
+    painter.save();
+    painter.setClipping(false);
+    painter.resetTransform();
+    pdf::ExportState& state = *m_state;
+    const pdf::MarkColorFunction color = [&state](const core::ColorValue& value) {
+        const int index = state.colorIndexOf(value, false);
+        return index < 0 ? QColor() : pdf::markerColor(pdf::colorMarker, index, 1);
+    };
+    const pdf::PrinterMarkTexts texts { m_markName, setup.sheet.label,
+        QLocale::c().toString(m_time, QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("Composite") };
+    pdf::paintPrinterMarks(&painter, m_options.marks, setup.trimBox, setup.bleedBox, texts, color);
+    painter.restore();
+}
+
+void ExportRun::addPaintingWarnings()
+{
+    QStringList& warnings = m_result.warnings;
+    if (m_imagesFailed > 0)
+        warnings.append(QStringLiteral("%1 placed image(s) could not be loaded and are missing from the PDF.")
+                            .arg(m_imagesFailed));
+    if (m_textsPending > 0)
+        warnings.append(QStringLiteral("%1 text frame(s) were not composed and are empty in the PDF.")
+                            .arg(m_textsPending));
+    if (m_layout.isNull())
+        return;
+    for (const text::FaceKey& face : text::usedFonts(m_layout)) {
+        if (embeddingForbidden(text::FontRegistry::instance().embeddingInfo(face)))
+            warnings.append(
+                QStringLiteral("The font %1 %2 does not allow embedding: its text is written as outlines.")
+                    .arg(face.family, face.style));
+    }
+}
+
+pdf::FinishInput ExportRun::finishInput()
+{
+    const model::DocumentData& document = *m_document;
+    pdf::FinishInput input;
+    input.standard = int(m_options.standard);
+    input.pdfVersion = m_options.pdfVersionText();
+    for (const SheetSetup& setup : m_sheets)
+        input.pageBoxes.push_back({ setup.media, setup.trimBox, setup.bleedBox });
+    input.exportState = m_state.get();
+    if (m_options.standard != PdfStandard::None) {
+        input.outputProfileData = m_outputProfile.data();
+        input.outputConditionIdentifier = m_options.outputConditionIdentifier.isEmpty()
+            ? QStringLiteral("Custom")
+            : m_options.outputConditionIdentifier;
+        input.outputCondition = !m_options.outputCondition.isEmpty() ? m_options.outputCondition
+            : !m_outputProfile.description().isEmpty()               ? m_outputProfile.description()
+                                                                     : QStringLiteral("CMYK");
+        input.registryName = m_options.registryName;
+    }
+    input.title = m_infoTitle;
+    input.author = m_options.author;
+    input.subject = m_options.subject;
+    input.keywords = m_options.keywords;
+    input.creator = pdfProducer();
+    input.producer = QStringLiteral("%1 (Qt %2)").arg(pdfProducer(), QString::fromLatin1(qVersion()));
+    input.time = m_time;
+    input.documentId = m_options.documentId.isNull() ? QUuid::createUuid() : m_options.documentId;
+    input.instanceId = m_options.instanceId.isNull() ? QUuid::createUuid() : m_options.instanceId;
+    input.pageLabels = pageLabelRanges(document, m_sheets);
+    input.outlines = outlineEntries(document, m_layout, m_options, m_sheets);
+    input.links = linkAreas(document, m_layout, m_options, m_sheets, &m_result.warnings);
+    input.pageLayout = int(m_options.view.layout);
+    input.openZoom = int(m_options.view.zoom);
+    input.showBookmarksPanel = m_options.view.showBookmarksPanel;
+    input.displayDocumentTitle = m_options.view.displayDocumentTitle;
+    return input;
+}
+
+} // namespace
+
+PdfExportResult exportPdfToBytes(const std::shared_ptr<const model::DocumentData>& document,
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, QByteArray* out,
+    const PdfExportProgress& progress, const std::atomic<bool>* cancel)
+{
+    ExportRun run(document, layout, engine, std::move(imageSource), options, progress, cancel);
+    return run.run(out);
+}
+
+PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& document,
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, const QString& path,
+    const PdfExportProgress& progress, const std::atomic<bool>* cancel)
+{
+    QByteArray bytes;
+    PdfExportResult result = exportPdfToBytes(
+        document, layout, engine, std::move(imageSource), options, &bytes, progress, cancel);
+    if (!result.ok)
+        return result;
+    if (cancel && cancel->load()) {
+        result.ok = false;
+        result.cancelled = true;
+        return result;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.ok = false;
+        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.ok = false;
+        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        file.cancelWriting();
+    }
+    return result;
+}
+
+} // namespace qv::io

@@ -1,0 +1,278 @@
+#include "io/pdf/export/PdfExport.h"
+
+#include "model/document/Document.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/geometry/SwatchFactory.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include "../color/ColorTestSupport.h"
+#include "PdfTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qv::io;
+using qv::core::ColorSpace;
+using qv::core::ColorValue;
+
+namespace {
+
+ColorValue exportCmyk(double c, double m, double y, double k)
+{
+    ColorValue v;
+    v.space = ColorSpace::cmyk;
+    v.c = { c, m, y, k };
+    return v;
+}
+
+/// Two A6 pages with bleed 9: a cyan block under an overprinting black bar on the first, the spot
+/// Deep Red at half strength on the second.
+std::unique_ptr<qv::model::Document> exportDocument(double opacity = 100)
+{
+    qv::model::NewDocumentOptions o;
+    o.settings.pageSize = QSizeF(298, 420);
+    o.settings.facingPages = false;
+    o.settings.bleed = { 9, 9, 9, 9 };
+    o.settings.title = QStringLiteral("Export test");
+    o.pages = 2;
+    auto doc = std::make_unique<qv::model::Document>(o);
+    const auto fill = [&](qv::core::Id swatch, int page, const QRectF& rect, bool overprint = false,
+                          double tint = 100) {
+        qv::model::ObjectProps props;
+        props.fill = qv::model::Paint { swatch, tint };
+        props.stroke = qv::model::Paint { qv::model::kNoneSwatch, 100 };
+        props.strokeWeight = 0;
+        props.overprintFill = overprint;
+        if (opacity < 100) {
+            props.opacity = opacity;
+            props.blendMode = qv::model::BlendMode::multiply;
+        }
+        const qv::core::Id id = doc->addObject(qv::model::makeRectObject(qv::model::ObjectKind::shape, rect),
+            doc->data()->pages.at(page).id, true);
+        doc->applyObjectProps({ id }, props);
+    };
+    const qv::core::Id cyan
+        = doc->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Cyan"), exportCmyk(1, 0, 0, 0)));
+    const qv::core::Id black
+        = doc->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Bars"), exportCmyk(0, 0, 0, 1)));
+    ColorValue red = exportCmyk(0, 1, 1, 0.2);
+    red.spot = QStringLiteral("Deep Red");
+    const qv::core::Id deepRed = doc->addSwatch(qv::model::makeSpotSwatch(QStringLiteral("Deep Red"), red));
+    fill(cyan, 0, QRectF(-9, -9, 200, 200));
+    fill(black, 0, QRectF(40, 40, 100, 20), true);
+    fill(deepRed, 1, QRectF(50, 50, 100, 100), false, 50);
+    return doc;
+}
+
+qv::color::ColorEngine exportEngine()
+{
+    return qv::test::engineWithCmyk(qv::test::testCmykProfile());
+}
+
+PdfExportOptions exportOptions(PdfStandard standard)
+{
+    PdfExportOptions options;
+    options.standard = standard;
+    options.creationTime = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::UTC);
+    options.documentId = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    options.instanceId = QUuid::fromString(QStringLiteral("{66666666-7777-8888-9999-aaaaaaaaaaaa}"));
+    return options;
+}
+
+/// Leaves the file in the build folder and has the outside tools check it.
+void checkExported(const QByteArray& pdf, const QString& name)
+{
+    QDir().mkpath(qv::test::outputFolder());
+    QFile out(qv::test::outputFolder() + u'/' + name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.constData();
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    EXPECT_EQ(
+        tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-box"), QStringLiteral("f.pdf") }, &report),
+        0);
+    EXPECT_TRUE(report.contains("Pages:           2")) << report.constData();
+}
+
+} // namespace
+
+TEST(PdfExportTest, PlainExportKeepsNumbersBoxesAndProgress)
+{
+    const auto doc = exportDocument();
+    std::vector<std::pair<double, QString>> steps;
+    QByteArray pdf;
+    const PdfExportResult result = exportPdfToBytes(doc->data(), qv::text::LayoutSnapshot(), exportEngine(),
+        nullptr, exportOptions(PdfStandard::None), &pdf,
+        [&](double f, const QString& text) { steps.emplace_back(f, text); });
+    ASSERT_TRUE(result.ok) << qPrintable(result.message);
+    EXPECT_EQ(result.pages, 2);
+    EXPECT_EQ(result.bytes, pdf.size());
+    EXPECT_EQ(result.warnings,
+        QStringList { QStringLiteral("No image source was given: placed images are missing from the PDF.") });
+    checkExported(pdf, QStringLiteral("export-plain.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.6\n"));
+
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray info;
+    tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-box"), QStringLiteral("f.pdf") }, &info);
+    EXPECT_TRUE(info.contains("Page size:       316 x 438 pts")) << info.constData();
+    EXPECT_TRUE(info.contains("TrimBox:             9.00     9.00   307.00   429.00")) << info.constData();
+    EXPECT_TRUE(info.contains("Title:           Export test")) << info.constData();
+
+    ASSERT_FALSE(steps.empty());
+    int writing = 0, checking = 0, done = 0;
+    for (const auto& [fraction, text] : steps) {
+        EXPECT_GE(fraction, 0);
+        EXPECT_LE(fraction, 1);
+        writing += fraction == 0.92 && text == QStringLiteral("Writing");
+        checking += fraction == 0.97 && text == QStringLiteral("Checking");
+        done += fraction == 1.0;
+    }
+    EXPECT_EQ(writing, 1);
+    EXPECT_EQ(checking, 1);
+    EXPECT_EQ(done, 1);
+}
+
+TEST(PdfExportTest, PdfXExportsPassTheirChecksAndSeparateSpots)
+{
+    for (const PdfStandard standard :
+        { PdfStandard::PdfX1a2001, PdfStandard::PdfX1a2003, PdfStandard::PdfX4 }) {
+        SCOPED_TRACE(int(standard));
+        const auto doc = exportDocument();
+        QByteArray pdf;
+        const PdfExportResult result = exportPdfToBytes(
+            doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, exportOptions(standard), &pdf);
+        ASSERT_TRUE(result.ok) << qPrintable(result.message);
+        checkExported(pdf, QStringLiteral("export-pdfx-%1.pdf").arg(int(standard)));
+        EXPECT_TRUE(pdf.contains("/Deep#20Red"));
+        EXPECT_FALSE(pdf.contains("DeviceRGB"));
+    }
+
+    // Under PDF/X-4 a Multiply object at half opacity is a transparency-group form under its state.
+    const auto multiplied = exportDocument(50);
+    QByteArray live;
+    const PdfExportResult x4 = exportPdfToBytes(multiplied->data(), qv::text::LayoutSnapshot(),
+        exportEngine(), nullptr, exportOptions(PdfStandard::PdfX4), &live);
+    ASSERT_TRUE(x4.ok) << qPrintable(x4.message);
+    checkExported(live, QStringLiteral("export-pdfx4-multiply.pdf"));
+    EXPECT_TRUE(live.contains("/S /Transparency"));
+    EXPECT_TRUE(live.contains("/CA 0.5\n/ca 0.5\n/BM /Multiply\n/AIS false"));
+    EXPECT_FALSE(live.contains("DeviceRGB"));
+
+    // Separations through ghostscript: the spot plate carries the half tint and nothing else does;
+    // the overprinting black bar leaves the cyan under it.
+    const auto doc = exportDocument();
+    QByteArray pdf;
+    ASSERT_TRUE(exportPdfToBytes(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+        exportOptions(PdfStandard::PdfX4), &pdf)
+                    .ok);
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    constexpr double kPlateDpi = 36;
+    const auto coverage = [&](int page, const QString& plate, const QRectF& area) {
+        const QString base = QStringLiteral("p%1.tif").arg(page);
+        QByteArray report;
+        // One ghostscript run a page writes every plate.
+        const int code = QFile::exists(tools.path(base))
+            ? 0
+            : tools.run(QStringLiteral("gs"),
+                { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                    QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=tiffsep"),
+                    QStringLiteral("-r%1").arg(kPlateDpi), QStringLiteral("-dFirstPage=%1").arg(page),
+                    QStringLiteral("-dLastPage=%1").arg(page), QStringLiteral("-sOutputFile=") + base,
+                    QStringLiteral("f.pdf") },
+                &report);
+        EXPECT_EQ(code, 0) << report.constData();
+        const QImage image = QImage(tools.path(QStringLiteral("p%1(%2).tif").arg(page).arg(plate)))
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        if (image.isNull())
+            return -1.0;
+        // The area in page points (bleed 9 around), shrunk by a pixel against edge blending.
+        const QRect pixels = QRectF(area.topLeft() * kPlateDpi / 72, area.size() * kPlateDpi / 72)
+                                 .translated(9 * kPlateDpi / 72, 9 * kPlateDpi / 72)
+                                 .toAlignedRect()
+                                 .adjusted(1, 1, -1, -1);
+        double ink = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                ink += 1 - qGray(image.pixel(x, y)) / 255.0;
+        }
+        return ink / (pixels.width() * pixels.height());
+    };
+    const QRectF spotBlock(50, 50, 100, 100);
+    EXPECT_NEAR(coverage(2, QStringLiteral("Deep Red"), spotBlock), 0.5, 0.05);
+    for (const char* process : { "Cyan", "Magenta", "Yellow", "Black" })
+        EXPECT_NEAR(coverage(2, QString::fromLatin1(process), spotBlock), 0.0, 0.02) << process;
+    const QRectF bar(40, 40, 100, 20);
+    EXPECT_NEAR(coverage(1, QStringLiteral("Black"), bar), 1.0, 0.02);
+    EXPECT_NEAR(coverage(1, QStringLiteral("Cyan"), bar), 1.0, 0.02); // not knocked out
+}
+
+TEST(PdfExportTest, FailuresAndCancelLeaveTheTargetUntouched)
+{
+    const auto doc = exportDocument();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    const auto oldContent = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    std::atomic<bool> cancel { true };
+    PdfExportResult result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+        exportOptions(PdfStandard::None), target, {}, &cancel);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(oldContent(), "old content");
+
+    // Cancelled while painting the second sheet.
+    cancel = false;
+    result = exportPdf(
+        doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, exportOptions(PdfStandard::None),
+        target,
+        [&](double, const QString& text) {
+            if (text == QStringLiteral("Page 2"))
+                cancel = true;
+        },
+        &cancel);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(oldContent(), "old content");
+
+    cancel = false;
+    PdfExportOptions badRange = exportOptions(PdfStandard::None);
+    badRange.pageRange = QStringLiteral("7");
+    result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, badRange, target);
+    EXPECT_EQ(result.message, QStringLiteral("\"7\" does not name a page of this document."));
+    EXPECT_EQ(oldContent(), "old content");
+
+    // PDF/X without any CMYK profile fails; a plain export goes on with approximate formulas.
+    PdfExportOptions x4 = exportOptions(PdfStandard::PdfX4);
+    result
+        = exportPdf(doc->data(), qv::text::LayoutSnapshot(), qv::color::ColorEngine(), nullptr, x4, target);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_EQ(oldContent(), "old content");
+
+    result = exportPdf(nullptr, qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+        exportOptions(PdfStandard::None), target);
+    EXPECT_EQ(result.message, QStringLiteral("There is no document to export."));
+
+    result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+        exportOptions(PdfStandard::None), target);
+    ASSERT_TRUE(result.ok) << qPrintable(result.message);
+    EXPECT_TRUE(oldContent().startsWith("%PDF-1.6"));
+}
