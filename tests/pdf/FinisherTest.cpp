@@ -477,3 +477,60 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
         QByteArray("2 beginbfchar\n<0003> <0020>\n<0004> <0041>\nendbfchar\n"
                    "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
 }
+
+TEST(FinisherTest, LinksAndOutlinesPointIntoTheFile)
+{
+    ExportState state = makeFinishState(PdfStandard::None);
+    const QByteArray painted = paintPages(2, [](QPainter&, int) {});
+    FinishInput input = finishInput(state, 2);
+    input.links = {
+        { 0, QRectF(10, 10, 20, 5), QStringLiteral("https://example.org/a"), -1 },
+        { 2, QRectF(10, 10, 20, 5), QStringLiteral("https://example.org/off"), -1 }, // no such page
+        { 0, QRectF(10, 10, 0, 5), QStringLiteral("https://example.org/flat"), -1 }, // no area
+        { 1, QRectF(10, 10, 20, 5), QString(), -1 }, // nowhere to go
+        { 0, QRectF(10, 30, 20, 5), QStringLiteral("https://example.org/b"), 1 }, // the page wins
+    };
+    input.outlines = { { QStringLiteral("One"), 1, 0, 0 }, { QStringLiteral("One.a"), 2, 0, 50 },
+        { QStringLiteral("One.b"), 2, 1, -5 }, { QStringLiteral("Two"), 1, 1, 500 } };
+    input.showBookmarksPanel = true;
+    QString error;
+    const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    checkWithOracles(pdf, QStringLiteral("finisher-links-outlines.pdf"));
+    const FinishedFile file(pdf);
+
+    const Value* annots = file.page(0).get("Annots");
+    ASSERT_TRUE(annots && annots->items.size() == 2);
+    EXPECT_EQ(file.page(1).get("Annots"), nullptr);
+    const Value& first = *file.doc.resolve(&annots->items[0]);
+    EXPECT_EQ(file.doc.lookup(first, "A")->get("URI")->text, "https://example.org/a");
+    const Value& second = *file.doc.resolve(&annots->items[1]);
+    EXPECT_EQ(second.get("A"), nullptr);
+    EXPECT_EQ(second.get("Dest")->items[0].objectNumber, file.doc.pages()[1]);
+    EXPECT_EQ(second.get("Dest")->items[3].text, "120"); // the top of the 120-point page
+
+    const Value& catalog = file.catalog();
+    EXPECT_TRUE(catalog.get("PageMode")->isName("UseOutlines"));
+    const Value& root = *file.doc.lookup(catalog, "Outlines");
+    EXPECT_EQ(root.get("Count")->text, "4");
+    const Value& one = *file.doc.lookup(root, "First");
+    EXPECT_EQ(one.get("Title")->toText(), QStringLiteral("One"));
+    EXPECT_EQ(one.get("Count")->text, "2");
+    EXPECT_EQ(one.get("Prev"), nullptr);
+    const Value& two = *file.doc.lookup(one, "Next");
+    EXPECT_EQ(two.get("Title")->toText(), QStringLiteral("Two"));
+    EXPECT_EQ(two.get("Dest")->items[3].text, "0"); // below the page: its bottom
+    const Value& oneB = *file.doc.lookup(one, "Last");
+    EXPECT_EQ(oneB.get("Dest")->items[3].text, "120"); // above the page: its top
+    EXPECT_EQ(file.doc.lookup(oneB, "Prev")->get("Title")->toText(), QStringLiteral("One.a"));
+
+    // Under a standard no annotations; without a fitting entry no outline and no outline panel.
+    FinishInput x4 = finishInput(state, 2, 3);
+    x4.links = input.links;
+    x4.outlines = { { QStringLiteral("Off"), 1, 5, 0 } };
+    x4.showBookmarksPanel = true;
+    const FinishedFile strict(finishPdf(painted, x4, &error, nullptr));
+    EXPECT_EQ(strict.page(0).get("Annots"), nullptr);
+    EXPECT_EQ(strict.catalog().get("Outlines"), nullptr);
+    EXPECT_EQ(strict.catalog().get("PageMode"), nullptr);
+}

@@ -115,6 +115,8 @@ bool Finisher::finishDocument()
             return false;
     }
     rewriteFontsAndStates();
+    if (m_input.standard == 0)
+        addLinkAnnotations(pages);
     return writeCatalog(catalog, pagesReference, pages);
 }
 
@@ -151,9 +153,10 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
         return false;
     if (!m_input.pageLabels.empty())
         root.set("PageLabels", pageLabelTree());
-    // Outlines come with the link annotations; until then no outline is written.
-    constexpr bool outlinesWritten = false;
-    addViewerEntries(root, outlinesWritten, pages);
+    const int outlines = buildOutlines(pages);
+    if (outlines != 0)
+        root.set("Outlines", Value::reference(outlines));
+    addViewerEntries(root, outlines != 0, pages);
 
     IndirectObject& object = m_doc.objects[catalog];
     object.value = std::move(root);

@@ -100,6 +100,15 @@ public:
     /// Maps tab destinations of a ToUnicode CMap to the space.
     void fixToUnicode(int number);
 
+    // ---- Navigation ----
+
+    /// Link annotations on the pages (pages in page order).
+    void addLinkAnnotations(const std::vector<int>& pageObjects);
+    /// The document outline; its root object, 0 when no entry fits the pages.
+    int buildOutlines(const std::vector<int>& pageObjects);
+    /// [page /XYZ 0 top null]: the page from its left edge with `y` below its top at the top.
+    Value destination(int pageObject, const PageBoxes& boxes, double y);
+
     /// The overprint and blend recorded for a pattern object, if any.
     const OverprintParameters* patternPaint(int patternObject) const;
 
