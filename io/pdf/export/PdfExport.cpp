@@ -4,6 +4,7 @@
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/finish/FinishInput.h"
+#include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/sheets/PageRange.h"
@@ -35,12 +36,6 @@ constexpr double kMinEffectsScale = 0.5; // device pixels per point of raster ef
 constexpr double kMaxEffectsScale = 16.7;
 constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
 constexpr double kMaxImageResolution = 600;
-
-/// Whether a font's embedding bits forbid embedding: a restricted licence, or bitmap embedding only.
-bool embeddingForbidden(const text::EmbeddingInfo& info)
-{
-    return info.hasOs2 && ((info.fsType & 0x000E) == 0x0002 || (info.fsType & 0x0200) != 0);
-}
 
 /// One export from a snapshot to the finished bytes.
 class ExportRun
@@ -334,7 +329,7 @@ void ExportRun::addPaintingWarnings()
     if (m_layout.isNull())
         return;
     for (const text::FaceKey& face : text::usedFonts(m_layout)) {
-        if (embeddingForbidden(text::FontRegistry::instance().embeddingInfo(face)))
+        if (pdf::embeddingForbidden(text::FontRegistry::instance().embeddingInfo(face)))
             warnings.append(
                 QStringLiteral("The font %1 %2 does not allow embedding: its text is written as outlines.")
                     .arg(face.family, face.style));

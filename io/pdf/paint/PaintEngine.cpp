@@ -1,3 +1,4 @@
+#include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintEngine_p.h"
 
@@ -428,7 +429,10 @@ void PaintDevice::Engine::drawTextItem(const QPointF& point, const QTextItem& it
     }
     pen.setColor(color.color);
     m_target->setPen(pen);
-    m_target->drawTextItem(point, item);
+    if (mode() == PaintDevice::Pdf && embeddingForbidden(item.font()))
+        QPaintEngine::drawTextItem(point, item); // the glyphs as outlines, filled through drawPath
+    else
+        m_target->drawTextItem(point, item);
     if (isRaster())
         m_target->setCompositionMode(m_compositionMode);
 }
