@@ -3,6 +3,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "text/results/LayoutSnapshot.h"
 
+#include "../text/LayoutFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv::io;
@@ -139,4 +141,32 @@ TEST(SheetSetupTest, BookmarksAndLinksMoveOntoOutputPages)
     warnings.clear();
     EXPECT_TRUE(linkAreas(data, noLayout, options, sheets, &warnings).empty());
     EXPECT_TRUE(warnings.isEmpty()); // nothing was left out
+}
+
+TEST(SheetSetupTest, HyperlinksOfTheLayoutLandOnceOnTheirOutputPage)
+{
+    qv::test::LayoutFixture f(2);
+    const qv::core::Id story = f.builder.addStory(QStringLiteral("Read the manual online today."));
+    qv::model::CharProps link;
+    link.hyperlink = QStringLiteral("  https://example.org/manual  ");
+    f.builder.build([&](qv::model::Draft& draft) {
+        draft.story(story)->mapCharAttrs(9, 6, [&](const qv::model::CharAttrPtr&) {
+            return qv::model::makeCharAttr(qv::model::CharAttr { 0, link });
+        });
+    });
+    const qv::core::Id frame = f.addFrame(story, QRectF(20, 30, 200, 100), 1);
+    f.flow(story, { frame }, 40, 5);
+    const DocumentData& data = *f.document->data();
+    PdfExportOptions options;
+    options.hyperlinks = true;
+    options.useDocumentBleed = false;
+    const std::vector<SheetSetup> sheets = setupsOf(data, { 1 }, options);
+    const std::vector<LinkArea> links = linkAreas(data, f.snapshot(), options, sheets, nullptr);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].page, 0); // the only sheet
+    EXPECT_EQ(links[0].uri, QStringLiteral("https://example.org/manual"));
+    EXPECT_TRUE(QRectF(20, 30, 200, 100).contains(links[0].rect))
+        << qPrintable(QStringLiteral("%1 %2").arg(links[0].rect.x()).arg(links[0].rect.y()));
+    // A page that is not exported carries no link.
+    EXPECT_TRUE(linkAreas(data, f.snapshot(), options, setupsOf(data, { 0 }, options), nullptr).empty());
 }
