@@ -534,3 +534,55 @@ TEST(FinisherTest, LinksAndOutlinesPointIntoTheFile)
     EXPECT_EQ(strict.catalog().get("Outlines"), nullptr);
     EXPECT_EQ(strict.catalog().get("PageMode"), nullptr);
 }
+
+TEST(FinisherTest, GradientStopsGetTheirRealColoursAndSpace)
+{
+    ExportState state = makeFinishState(PdfStandard::None);
+    const int spotLight = state.colorIndexOf(spot(QStringLiteral("Deep Red"), 0, { 0, 1, 1, 0.2 }), false);
+    const int spotFull = state.colorIndexOf(spot(QStringLiteral("Deep Red"), 1, { 0, 1, 1, 0.2 }), false);
+    const int cyan = state.colorIndexOf(cmyk(1, 0, 0, 0), false);
+    const int yellow = state.colorIndexOf(cmyk(0, 0, 1, 0.1), false);
+    const auto gradientFill = [](QPainter& p, const QRectF& rect, int from, int to) {
+        QLinearGradient g(rect.topLeft(), rect.topRight());
+        g.setColorAt(0, markerColor(colorMarker, from, 1));
+        g.setColorAt(1, markerColor(colorMarker, to, 1));
+        p.fillRect(rect, g);
+    };
+    const QByteArray painted = paintPages(1, [&](QPainter& p, int) {
+        gradientFill(p, QRectF(10, 10, 80, 20), spotLight, spotFull);
+        gradientFill(p, QRectF(10, 40, 80, 20), cyan, yellow);
+        gradientFill(p, QRectF(10, 70, 80, 20), spotFull, cyan);
+        gradientFill(p, QRectF(10, 95, 80, 20), cyan, spotFull); // a second mixture: one warning
+    });
+    QString error;
+    QStringList warnings;
+    const QByteArray pdf = finishPdf(painted, finishInput(state, 1), &error, &warnings);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    checkWithOracles(pdf, QStringLiteral("finisher-gradients.pdf"));
+    EXPECT_EQ(warnings,
+        QStringList { QStringLiteral("A gradient mixes a spot color with other colors: it was written in process colors.") });
+
+    const FinishedFile file(pdf);
+    QStringList shadings; // space and the stops of each shading's first function
+    for (const auto& [number, object] : file.doc.objects) {
+        if (object.value.kind != Value::Dictionary || !object.value.get("ShadingType"))
+            continue;
+        const Value* space = file.doc.lookup(object.value, "ColorSpace");
+        QString text = space->kind == Value::Name ? QString::fromLatin1(space->text)
+                                                  : QString::fromLatin1(space->items.at(1).text);
+        const Value* function = file.doc.lookup(object.value, "Function");
+        if (const Value* functions = file.doc.lookup(*function, "Functions"))
+            function = file.doc.resolve(&functions->items.front());
+        for (const char* key : { "C0", "C1" }) {
+            QStringList numbers;
+            for (const Value& v : file.doc.lookup(*function, key)->items)
+                numbers.append(QString::fromLatin1(v.text));
+            text += u' ' + numbers.join(u',');
+        }
+        shadings.append(text);
+    }
+    ASSERT_EQ(shadings.size(), 4) << qPrintable(shadings.join(u'\n'));
+    EXPECT_EQ(shadings[0], QStringLiteral("Deep Red 0 1"));
+    EXPECT_EQ(shadings[1], QStringLiteral("DeviceCMYK 1,0,0,0 0,0,1,0.1"));
+    EXPECT_TRUE(shadings[2].startsWith(QStringLiteral("DeviceCMYK "))) << qPrintable(shadings[2]);
+}

@@ -100,6 +100,14 @@ public:
     /// Maps tab destinations of a ToUnicode CMap to the space.
     void fixToUnicode(int number);
 
+    // ---- Gradients ----
+
+    /// Gives the stops of every shading their real colours and records each gradient pattern's
+    /// overprint and blend; always true.
+    bool recolorShadings();
+    /// The type 2 functions of a function, stitching functions followed up to 8 levels.
+    void collectType2Functions(Value& function, std::vector<Value*>& out, int depth);
+
     // ---- Navigation ----
 
     /// Link annotations on the pages (pages in page order).
@@ -119,6 +127,10 @@ public:
     Document& document() { return m_doc; }
 
 private:
+    bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);
+    /// The value a value leads to through references, in the document's own storage; the value itself
+    /// when it is no reference; null when a target is missing.
+    Value* mutableValue(const Value& value);
     bool writeCatalog(int catalog, int pagesReference, const std::vector<int>& pages);
     int addInformation();
     bool addOutputIntent(Value& catalog);

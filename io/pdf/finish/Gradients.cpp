@@ -1,0 +1,184 @@
+// Gradient recolouring: the stops of Qt's shadings arrive as marker colours; they get their real
+// values in the colour space the gradient's colours share, and each gradient pattern remembers the
+// overprint and blend its fills need.
+
+#include "io/pdf/finish/Finisher_p.h"
+
+#include "io/pdf/paint/Markers.h"
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr int kMaxFunctionNesting = 8;
+
+Value gradientStop(const std::vector<double>& numbers)
+{
+    std::vector<Value> items;
+    for (const double n : numbers)
+        items.push_back(Value::number(n));
+    return Value::array(std::move(items));
+}
+
+/// A stop's numbers in the gradient's space; a stop without entry takes the space's default.
+std::vector<double> stopValuesFor(int kind, const OutputColor* e)
+{
+    const auto first = [&](int count, double fallback) {
+        std::vector<double> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(e ? e->values[size_t(i)] : fallback);
+        return v;
+    };
+    switch (kind) {
+    case OutputColor::Gray:
+        return first(1, 1);
+    case OutputColor::Rgb:
+        return first(3, 1);
+    case OutputColor::Spot:
+    case OutputColor::Registration:
+        return first(1, 0); // the tint
+    case OutputColor::Cmyk:
+        return first(4, 0);
+    default:
+        return e ? std::vector<double>(e->processCmyk.begin(), e->processCmyk.end())
+                 : std::vector<double>(4, 0.0);
+    }
+}
+
+/// The colour-table entry a stop's marker names; null for anything else.
+const OutputColor* stopEntry(const Value* stop, const ExportState& state)
+{
+    if (!stop || stop->kind != Value::Array || stop->items.size() != 4)
+        return nullptr;
+    double c[4];
+    for (size_t i = 0; i < 4; ++i)
+        c[i] = stop->items[i].text.toDouble();
+    int index = -1;
+    if (decodeMarker(c[0], c[1], c[2], c[3], &index) != colorMarker || index < 0
+        || size_t(index) >= state.colors.size())
+        return nullptr;
+    return &state.colors[size_t(index)];
+}
+
+} // namespace
+
+void Finisher::collectType2Functions(Value& function, std::vector<Value*>& out, int depth)
+{
+    Value* resolved = mutableValue(function);
+    if (!resolved || resolved->kind != Value::Dictionary || depth > kMaxFunctionNesting)
+        return;
+    const Value* type = m_doc.lookup(*resolved, "FunctionType");
+    if (type && type->text == "2") {
+        out.push_back(resolved);
+    } else if (type && type->text == "3") {
+        const Value* entry = resolved->get("Functions");
+        Value* functions = entry ? mutableValue(*entry) : nullptr;
+        if (functions && functions->kind == Value::Array) {
+            // Only values inside the items change later, so pointers into the array stay valid.
+            for (Value& item : functions->items)
+                collectType2Functions(item, out, depth + 1);
+        }
+    }
+}
+
+bool Finisher::recolorShadings()
+{
+    std::map<int, OverprintParameters> shadings;
+    for (auto& [number, object] : m_doc.objects) {
+        if (object.value.kind == Value::Dictionary && object.value.get("ShadingType")
+            && object.value.get("Function"))
+            recolorShading(object.value, number, shadings);
+    }
+    for (const auto& [number, object] : m_doc.objects) {
+        const Value* shading = object.value.kind == Value::Dictionary && object.value.get("PatternType")
+            ? object.value.get("Shading")
+            : nullptr;
+        if (shading && shading->kind == Value::Reference)
+            if (const auto it = shadings.find(shading->objectNumber); it != shadings.end())
+                m_patternPaint[number] = it->second;
+    }
+    return true;
+}
+
+bool Finisher::recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored)
+{
+    std::vector<Value*> functions;
+    collectType2Functions(*shading.get("Function"), functions, 0);
+    if (functions.empty())
+        return false;
+    const Value* firstC0 = m_doc.lookup(*functions.front(), "C0");
+    if (!firstC0 || firstC0->kind != Value::Array || firstC0->items.size() != 4)
+        return false;
+
+    struct Stop
+    {
+        Value* function;
+        QByteArray key;
+        const OutputColor* entry;
+    };
+    std::vector<Stop> stops;
+    for (Value* function : functions) {
+        for (const char* key : { "C0", "C1" }) {
+            if (function->get(key))
+                stops.push_back({ function, key, stopEntry(m_doc.lookup(*function, key), state()) });
+        }
+    }
+    const OutputColor* first = nullptr;
+    bool uniform = true;
+    bool spotSeen = false;
+    for (const Stop& stop : stops) {
+        if (!stop.entry)
+            continue;
+        spotSeen = spotSeen || stop.entry->kind == OutputColor::Spot;
+        if (!first)
+            first = stop.entry;
+        else if (stop.entry->kind != first->kind
+            || (first->kind == OutputColor::Spot && stop.entry->spotIndex != first->spotIndex))
+            uniform = false;
+    }
+
+    // Lab, mixtures and gradients without any known stop are written from the process equivalents.
+    const int kind = first && uniform ? int(first->kind) : int(OutputColor::Lab);
+    Value space = Value::name("DeviceCMYK");
+    if (kind == OutputColor::Gray) {
+        space = Value::name("DeviceGray");
+    } else if (kind == OutputColor::Rgb) {
+        const int tagged = state().tagsRgb() ? rgbColorSpace() : 0;
+        space = tagged ? Value::reference(tagged) : Value::name("DeviceRGB");
+    } else if (kind == OutputColor::Spot) {
+        space = Value::reference(separationColorSpace(first->spotIndex));
+    } else if (kind == OutputColor::Registration) {
+        space = Value::reference(allColorSpace());
+    } else if (kind != OutputColor::Cmyk && spotSeen) {
+        const QString warning = QStringLiteral(
+            "A gradient mixes a spot color with other colors: it was written in process colors.");
+        if (!m_warnings.contains(warning))
+            m_warnings.append(warning);
+    }
+    for (const Stop& stop : stops)
+        stop.function->set(stop.key, gradientStop(stopValuesFor(kind, stop.entry)));
+    shading.set("ColorSpace", space);
+    recolored[number]
+        = first ? OverprintParameters { first->overprint, false, first->blend } : OverprintParameters {};
+    return true;
+}
+
+Value* Finisher::mutableValue(const Value& value)
+{
+    if (value.kind != Value::Reference)
+        return const_cast<Value*>(&value);
+    Value* current = nullptr;
+    int number = value.objectNumber;
+    for (int hops = 0; hops < kMaxReferenceChain; ++hops) {
+        IndirectObject* object = m_doc.object(number);
+        if (!object)
+            return nullptr;
+        current = &object->value;
+        if (current->kind != Value::Reference)
+            return current;
+        number = current->objectNumber;
+    }
+    return nullptr;
+}
+
+} // namespace qv::io::pdf
