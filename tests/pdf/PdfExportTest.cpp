@@ -1,4 +1,7 @@
 #include "io/pdf/export/PdfExport.h"
+#include "io/pdf/export/CmykArea.h"
+#include "io/pdf/state/ExportResolver.h"
+#include "io/pdf/state/ExportState.h"
 
 #include "model/document/Document.h"
 #include "model/geometry/ObjectFactory.h"
@@ -275,4 +278,57 @@ TEST(PdfExportTest, FailuresAndCancelLeaveTheTargetUntouched)
         exportOptions(PdfStandard::None), target);
     ASSERT_TRUE(result.ok) << qPrintable(result.message);
     EXPECT_TRUE(oldContent().startsWith("%PDF-1.6"));
+}
+
+TEST(PdfExportTest, PdfX1aFlattensTransparencyIntoCmykImages)
+{
+    const auto doc = exportDocument(50); // every object Multiply at half opacity
+    PdfExportOptions options = exportOptions(PdfStandard::PdfX1a2001);
+    options.flattenResolution = 10; // raised to 36 ppi
+    QByteArray pdf;
+    const PdfExportResult result
+        = exportPdfToBytes(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, options, &pdf);
+    ASSERT_TRUE(result.ok) << qPrintable(result.message);
+    checkExported(pdf, QStringLiteral("export-pdfx1a-flattened.pdf"));
+    EXPECT_TRUE(result.warnings.contains(QStringLiteral(
+        "Spot color(s) Deep Red take part in transparency, which PDF/X-1a:2001 does not have: inside "
+        "the flattened areas they were converted to process colors.")))
+        << qPrintable(result.warnings.join(u'\n'));
+    EXPECT_FALSE(pdf.contains("/Transparency"));
+
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray list;
+    ASSERT_EQ(
+        tools.run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, &list),
+        0);
+    // The flattened areas at 36 ppi: the cyan block with its bar on page 1, the spot block on page 2.
+    EXPECT_TRUE(list.contains("cmyk    4   8")) << list.constData();
+    EXPECT_FALSE(list.contains(" rgb ")) << list.constData();
+    const QList<QByteArray> lines = list.trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 2 + 2) << list.constData(); // header, rule and one image a page
+}
+
+TEST(PdfExportTest, CmykAreasAreInkAmounts)
+{
+    const auto doc = exportDocument();
+    const auto engine = exportEngine();
+    qv::io::pdf::ExportState state(exportOptions(PdfStandard::None), engine, engine);
+    qv::io::pdf::ExportResolver resolver(state);
+    CmykAreaRequest request;
+    request.options.resolver = &resolver;
+    request.document = doc->data();
+    request.spread = 0;
+    request.size = QSize(10, 10);
+    request.transform = QTransform::fromScale(0.1, 0.1); // 100 x 100 points of the first page
+    const QByteArray cyan = renderCmykArea(request, &state, nullptr, nullptr);
+    ASSERT_EQ(cyan.size(), 10 * 10 * 4);
+    EXPECT_EQ(cyan.mid(0, 4).toHex(), "ff000000"); // full cyan
+    EXPECT_EQ(cyan.mid((5 * 10 + 5) * 4, 4).toHex(), "ff0000ff"); // the overprinting black bar keeps it
+    request.transform
+        = QTransform::fromTranslate(-260, -380) * QTransform::fromScale(0.1, 0.1); // empty corner
+    EXPECT_EQ(renderCmykArea(request, &state, nullptr, nullptr), QByteArray(400, '\0'));
+    request.transform = QTransform::fromScale(0, 1);
+    EXPECT_TRUE(renderCmykArea(request, &state, nullptr, nullptr).isEmpty());
+    EXPECT_TRUE(renderCmykArea(request, nullptr, nullptr, nullptr).isEmpty());
 }

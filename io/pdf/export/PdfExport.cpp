@@ -1,6 +1,7 @@
 #include "io/pdf/export/PdfExport.h"
 
 #include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/finish/FinishInput.h"
@@ -22,6 +23,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegion>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -36,6 +38,17 @@ constexpr double kMinEffectsScale = 0.5; // device pixels per point of raster ef
 constexpr double kMaxEffectsScale = 16.7;
 constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
 constexpr double kMaxImageResolution = 600;
+constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
+constexpr double kMinFlattenResolution = 36;
+constexpr double kMaxFlattenResolution = 2400;
+constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
+constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
+
+/// A number in its shortest decimal form ("300", "150.5").
+QString shortestDecimal(double v)
+{
+    return QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest);
+}
 
 /// One export from a snapshot to the finished bytes.
 class ExportRun
@@ -79,6 +92,10 @@ private:
     std::optional<PdfExportResult> prepare();
     std::optional<PdfExportResult> paintSheets(QBuffer& buffer);
     std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k);
+    std::optional<PdfExportResult> flattenSheet(QPainter& painter, const SheetSetup& setup,
+        const render::PaintOptions& paintOptions, QPainterPath& clip);
+    QList<QRect> transparentAreas(
+        const SheetSetup& setup, const render::PaintOptions& paintOptions, const QPainterPath& clip);
     void paintMarks(QPainter& painter, const SheetSetup& setup);
     void addPaintingWarnings();
     pdf::FinishInput finishInput();
@@ -103,6 +120,8 @@ private:
     QString m_markName;
     int m_imagesFailed = 0;
     int m_textsPending = 0;
+    bool m_flattenedLower = false; ///< an area was flattened below the flattening resolution
+    QSet<QString> m_transparentSpots; ///< spot colours converted to process inside flattened areas
 };
 
 PdfExportResult ExportRun::run(QByteArray* out)
@@ -272,8 +291,12 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
             report((double(k) + double(done) / total) / sheets * kPaintShare, pageText);
     };
 
-    // Transparency flattening for PDF/X-1a comes with its own pass; until then the device leaves
-    // transparent drawings out there.
+    // PDF/X-1a: transparent areas become CMYK rasters, and the vector content is clipped around them
+    // through a device that leaves every transparent drawing out.
+    if (m_options.isPdfX1a()) {
+        if (auto stopped = flattenSheet(painter, setup, options, clip))
+            return stopped;
+    }
     pdf::PaintDevice::Settings settings;
     settings.mode = pdf::PaintDevice::Pdf;
     settings.flatten = m_options.isPdfX1a();
@@ -298,6 +321,96 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
     m_textsPending += painted.textsPending;
     if (m_options.marks.anyEnabled())
         paintMarks(painter, setup);
+    return std::nullopt;
+}
+
+QList<QRect> ExportRun::transparentAreas(
+    const SheetSetup& setup, const render::PaintOptions& paintOptions, const QPainterPath& clip)
+{
+    pdf::PaintDevice::Settings settings;
+    settings.mode = pdf::PaintDevice::Analyze;
+    settings.transform = setup.toMedia;
+    settings.clip = clip;
+    settings.size = setup.media;
+    render::PaintOptions options = paintOptions;
+    options.progress = {};
+    QList<QRectF> areas;
+    {
+        pdf::PaintDevice device(nullptr, m_state.get(), settings);
+        QPainter painter(&device);
+        render::SpreadRef spread;
+        spread.spread = setup.sheet.spread;
+        render::paintPage(painter, m_document, m_layout.isNull() ? nullptr : &m_layout, spread, options);
+        painter.end();
+        areas = device.transparencyAreas();
+    }
+    QRegion region;
+    for (const QRectF& area : areas)
+        region += area.toAlignedRect();
+    region &= setup.outerBox.toAlignedRect();
+    QList<QRect> rects(region.begin(), region.end());
+    if (rects.size() > kMaxFlattenedAreas)
+        rects = { region.boundingRect() };
+    return rects;
+}
+
+std::optional<PdfExportResult> ExportRun::flattenSheet(
+    QPainter& painter, const SheetSetup& setup, const render::PaintOptions& paintOptions, QPainterPath& clip)
+{
+    const QPainterPath outer = clip;
+    const QList<QRect> rects = transparentAreas(setup, paintOptions, outer);
+    if (isCancelled()) {
+        painter.end();
+        return cancelledResult();
+    }
+    const double resolution
+        = std::clamp(m_options.flattenResolution, kMinFlattenResolution, kMaxFlattenResolution);
+    for (const QRect& rect : rects) {
+        const QRectF area
+            = QRectF(rect).adjusted(-kFlattenOverlap, -kFlattenOverlap, kFlattenOverlap, kFlattenOverlap)
+            & setup.outerBox;
+        if (area.isEmpty())
+            continue;
+        double scale = resolution / 72;
+        if (area.width() * area.height() * scale * scale > kMaxFlattenedPixels) {
+            scale = std::sqrt(kMaxFlattenedPixels / (area.width() * area.height()));
+            m_flattenedLower = true;
+        }
+        const int width = std::max(1, int(std::ceil(area.width() * scale)));
+        const int height = std::max(1, int(std::ceil(area.height() * scale)));
+        const QTransform toRaster = QTransform::fromTranslate(-area.x(), -area.y())
+            * QTransform::fromScale(width / area.width(), height / area.height());
+        CmykAreaRequest request;
+        request.document = m_document;
+        request.layout = m_layout.isNull() ? nullptr : &m_layout;
+        request.spread = setup.sheet.spread;
+        request.size = QSize(width, height);
+        request.transform = setup.toMedia * toRaster;
+        request.clip = toRaster.map(outer);
+        request.options = paintOptions;
+        request.options.progress = {};
+        const QByteArray pixels = renderCmykArea(request, m_state.get(), &m_transparentSpots, nullptr);
+        if (isCancelled()) {
+            painter.end();
+            return cancelledResult();
+        }
+        if (pixels.isEmpty()) {
+            painter.end();
+            return fail(QStringLiteral("Not enough memory to flatten transparency at %1 ppi.")
+                            .arg(shortestDecimal(resolution)));
+        }
+        const int placement = m_state->addPlacement(m_state->addCmykImage(width, height, pixels), 0);
+        painter.save();
+        painter.setClipPath(outer);
+        pdf::paintMarker(&painter, area, placement, pdf::imageMarker);
+        painter.restore();
+    }
+    if (!rects.isEmpty()) {
+        QPainterPath flattened;
+        for (const QRect& rect : rects)
+            flattened.addRect(rect);
+        clip = outer.subtracted(flattened);
+    }
     return std::nullopt;
 }
 
@@ -326,6 +439,18 @@ void ExportRun::addPaintingWarnings()
     if (m_textsPending > 0)
         warnings.append(QStringLiteral("%1 text frame(s) were not composed and are empty in the PDF.")
                             .arg(m_textsPending));
+    if (m_flattenedLower)
+        warnings.append(QStringLiteral(
+            "A flattened area was too large for %1 ppi and was rendered at a lower resolution.")
+                            .arg(shortestDecimal(m_options.flattenResolution)));
+    if (!m_transparentSpots.isEmpty()) {
+        QStringList spots(m_transparentSpots.begin(), m_transparentSpots.end());
+        spots.sort(Qt::CaseSensitive);
+        warnings.append(
+            QStringLiteral("Spot color(s) %1 take part in transparency, which %2 does not have: inside the "
+                           "flattened areas they were converted to process colors.")
+                .arg(spots.join(QStringLiteral(", ")), pdfStandardName(int(m_options.standard))));
+    }
     if (m_layout.isNull())
         return;
     for (const text::FaceKey& face : text::usedFonts(m_layout)) {

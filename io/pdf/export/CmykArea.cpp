@@ -1,0 +1,86 @@
+#include "io/pdf/export/CmykArea.h"
+
+#include "io/pdf/paint/PaintDevice.h"
+#include "io/pdf/state/ExportState.h"
+#include "render/page/PagePainter.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::io {
+
+namespace {
+
+constexpr double kMinRasterEffectsScale = 0.5; // device pixels per point of raster effects
+constexpr double kMaxRasterEffectsScale = 16.7;
+
+} // namespace
+
+QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* state, QSet<QString>* spotsOut,
+    render::PaintResult* resultOut)
+{
+    if (!request.document || request.size.isEmpty() || !state)
+        return {};
+    bool invertible = false;
+    const QTransform inverse = request.transform.inverted(&invertible);
+    if (!invertible)
+        return {};
+    const double scale = std::sqrt(std::abs(request.transform.determinant()));
+
+    render::PaintOptions options = request.options;
+    options.clip = render::PageClip::none;
+    options.waitForImages = true;
+    options.output = true;
+    options.vectorOutput = true;
+    options.paintPaper = false;
+    options.antialiasing = request.antialias;
+    options.effectsResolution = std::clamp(scale, kMinRasterEffectsScale, kMaxRasterEffectsScale);
+    options.visibleRect = inverse.mapRect(QRectF(QPointF(0, 0), QSizeF(request.size)));
+    render::SpreadRef spread;
+    spread.spread = request.spread;
+
+    QImage passes[2];
+    const pdf::PaintDevice::Mode modes[2] = { pdf::PaintDevice::RasterCmy, pdf::PaintDevice::RasterK };
+    for (int pass = 0; pass < 2; ++pass) {
+        QImage image(request.size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        image.fill(Qt::white);
+        QPainter target(&image);
+        target.setRenderHint(QPainter::Antialiasing, request.antialias);
+        target.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (!request.clip.isEmpty())
+            target.setClipPath(request.clip);
+        pdf::PaintDevice::Settings settings;
+        settings.mode = modes[pass];
+        settings.flatten = false;
+        settings.transform = request.transform;
+        settings.clip = request.clip;
+        settings.size = QSizeF(request.size);
+        settings.resolution = scale * 72;
+        render::PaintResult result;
+        QSet<QString> spots;
+        {
+            pdf::PaintDevice device(&target, state, settings);
+            QPainter painter(&device);
+            result = render::paintPage(painter, request.document, request.layout, spread, options);
+            painter.end();
+            spots = device.spotColorNames();
+        }
+        if (pass == 0 && resultOut)
+            *resultOut = result;
+        if (result.cancelled)
+            return {};
+        if (spotsOut)
+            spotsOut->unite(spots);
+        target.end();
+        passes[pass] = std::move(image);
+    }
+    return pdf::combinePlates(passes[0], passes[1]);
+}
+
+} // namespace qv::io
