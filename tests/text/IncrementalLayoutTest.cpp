@@ -357,6 +357,63 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
+{
+    // Long enough for the text store to hold it in several pieces, so that an edit near the
+    // start leaves the rest of the story, and the frames showing it, to be taken up again.
+    test::ComposeFixture fixture(3);
+    QStringList paragraphs;
+    for (int i = 0; i < 90; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
+    const core::Id story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+    QList<FrameKey> keys;
+    for (int page = 0; page < 3; ++page)
+        keys.append({ fixture.addFrame(story, QRectF(20, 20, 360, 560), page), fixture.builder.page(page) });
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    layout.update(before, nullptr, {});
+    struct Edit
+    {
+        const char* name;
+        int position;
+        QString text; // removes one character when empty
+    };
+    const Edit edits[] = {
+        { "typing that keeps the lines", 12, QStringLiteral("x") },
+        { "a deletion", 12, {} },
+        { "a forced line break", 20, QString(QChar(0x2028)) },
+        { "a paragraph split", 100, QString(QChar::ParagraphSeparator) },
+        { "typing in the second frame", 2600, QStringLiteral("word ") },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            if (edit.text.isEmpty())
+                s.remove(edit.position, 1);
+            else
+                s.insert(edit.position, model::makeStoryText(edit.text, s.insertionCharAttr(edit.position)));
+        });
+        const std::shared_ptr<const model::DocumentData> after = fixture.data();
+        const model::ChangeSet change = model::computeChanges(*before, *after);
+        before = after;
+        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
+        text::DocumentLayout scratch;
+        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+        for (const FrameKey& key : keys) {
+            ASSERT_TRUE(edited.frame(key) && fresh.frame(key));
+            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
+                << "frame " << key.frame;
+        }
+        const int length = after->story(story)->length();
+        for (int i = 0; i <= length; i += 7) {
+            ASSERT_EQ(describeCaret(text::locate(edited, { story, i }, false)),
+                describeCaret(text::locate(fresh, { story, i }, false)))
+                << "position " << i;
+        }
+    }
+}
+
 TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
 {
     for (int step = 0; step < 40; ++step) {

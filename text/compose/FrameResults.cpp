@@ -112,12 +112,15 @@ qsizetype slotOf(int column, int firstColumn, qsizetype count)
 }
 
 /// Sorts what the records from `from` on placed into the columns from `firstColumn` on.
-QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, int firstColumn)
+QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, int firstColumn, int endColumn)
 {
-    QList<ColumnContent> columns(std::max<qsizetype>(0, story.columns.size() - firstColumn));
+    QList<ColumnContent> columns(std::max<qsizetype>(0, endColumn - firstColumn));
     const qsizetype count = columns.size();
     for (qsizetype i = from; i < story.paragraphs.size(); ++i) {
         const ParaRecord& record = story.paragraphs.at(i);
+        // Nothing of a record lies before the column it starts in.
+        if (record.startCursor.column >= endColumn)
+            break;
         QList<int> placedAt; // per paragraph line, its index in its column's lines; -1 none
         if (record.composed) {
             const ComposedParagraph& composed = *record.composed;
@@ -490,21 +493,31 @@ QRectF pathBounds(const TextBlock& block)
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame)
 {
+    buildFrameLayouts(out, context, story, firstFrame, int(story.frames.size()) - 1);
+}
+
+void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
+    const StoryLayout& story, int firstFrame, int lastFrame)
+{
     const qsizetype count = story.frames.size();
     out.resize(static_cast<size_t>(count));
     firstFrame = std::max(firstFrame, 0);
-    if (firstFrame >= count)
+    lastFrame = std::min<int>(lastFrame, int(count) - 1);
+    if (firstFrame > lastFrame)
         return;
     const int firstColumn = story.frames.at(firstFrame).firstColumn;
+    const int endColumn
+        = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
 
     // Records before `from` ended in an earlier column and hold nothing for these frames.
     const auto found = std::partition_point(story.paragraphs.cbegin(), story.paragraphs.cend(),
         [firstColumn](const ParaRecord& record) { return record.endCursor.column < firstColumn; });
     const qsizetype from = found - story.paragraphs.cbegin();
     int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? startPosition(story, from, firstColumn) : 0;
-    const QList<ColumnContent> columns = story.pathText ? QList<ColumnContent> {} : collectColumns(story, from, firstColumn);
+    const QList<ColumnContent> columns
+        = story.pathText ? QList<ColumnContent> {} : collectColumns(story, from, firstColumn, endColumn);
 
-    for (qsizetype f = firstFrame; f < count; ++f) {
+    for (qsizetype f = firstFrame; f <= lastFrame; ++f) {
         const FrameArea& area = story.frames.at(f);
         auto frame = std::make_shared<FrameLayout>();
         frame->key = area.key();

@@ -623,6 +623,65 @@ int balanceLastFrame(Composer& composer)
     return f;
 }
 
+/// The published layout `old` of a frame that holds only records of the previous layout's tail,
+/// with this story's text positions and paragraph indices moved as the tail moved: what building
+/// the frame again gives, at the cost of a copy.
+std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Composer& composer)
+{
+    const StoryLayout& layout = *composer.layout;
+    const Id story = layout.key.story;
+    auto frame = std::make_shared<FrameLayout>(old);
+    frame->textStart += composer.lengthDelta;
+    frame->textEnd += composer.lengthDelta;
+    for (TextBlock& block : frame->blocks) {
+        if (block.story != story)
+            continue;
+        block.textStart += composer.lengthDelta;
+        block.textEnd += composer.lengthDelta;
+        for (BlockLine& line : block.lines) {
+            line.paragraphStart += composer.lengthDelta;
+            line.paragraphIndex += composer.paragraphDelta;
+        }
+    }
+    for (AnchoredPlacement& placed : frame->anchored) {
+        if (placed.story == story)
+            placed.position += composer.lengthDelta;
+    }
+    if (frame->lastFrame) {
+        frame->overset = !layout.fits && !layout.aborted;
+        frame->oversetCharacters = layout.oversetLength;
+    }
+    return frame;
+}
+
+/// Builds frames `first` to `last` into the result. Past the frame where the previous tail was
+/// taken up, frames hold nothing but that tail: their published layouts are moved instead.
+void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const int n = int(layout.frames.size());
+    const int tail = composer.tailStart;
+    int builtTo = last;
+    if (reuse && composer.job.previousFrames && !old->aborted && !layout.aborted && tail >= 0
+        && tail < layout.paragraphs.size() && composer.firstChangedFrame == kNoFrame)
+        builtTo = std::max(first, frameOfColumnIn(layout, layout.paragraphs.at(tail).startCursor.column, n));
+    std::vector<std::shared_ptr<const FrameLayout>> out;
+    buildFrameLayouts(out, composer.context, layout, first, builtTo);
+    takeFrameLayouts(result, out, first, builtTo);
+    for (int f = builtTo + 1; f <= last; ++f) {
+        const std::shared_ptr<const FrameLayout> published
+            = composer.job.previousFrames->value(layout.frames.at(f).key());
+        // A frame without lines takes its text position from frames before it: build the rest.
+        if (!published || published->lineCount == 0) {
+            buildFrameLayouts(out, composer.context, layout, f, last);
+            takeFrameLayouts(result, out, f, last);
+            return;
+        }
+        result.frames[f] = movedFrame(*published, composer);
+    }
+}
+
 /// Builds the frames that can have changed; a frame built alike to the one published before
 /// keeps that layout and is not reported changed, so readers holding it see no change.
 void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseStart& at, int firstFrame)
@@ -645,11 +704,8 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
         const int convergenceColumn = layout.paragraphs.at(composer.tailStart).startCursor.column;
         last = std::min(last, frameOfColumnIn(layout, convergenceColumn, n));
     }
-    if (first <= last) {
-        std::vector<std::shared_ptr<const FrameLayout>> out;
-        buildFrameLayouts(out, composer.context, layout, first);
-        takeFrameLayouts(result, out, first, last);
-    }
+    if (first <= last)
+        buildFrameRange(composer, result, at.reuse, first, last);
     const auto* published = composer.job.previousFrames;
     for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);

@@ -53,6 +53,9 @@ ComposedStory composeStory(ComposerContext& context, const StoryJob& job);
 /// earlier entries stay as they are.
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame);
+/// As above, building frames `firstFrame` to `lastFrame` only.
+void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
+    const StoryLayout& story, int firstFrame, int lastFrame);
 
 /// A copy of `old` in the snapshot's colours with all geometry kept; null when the story holds
 /// something whose colours live elsewhere (path text, footnotes, tables, inline or anchored
