@@ -98,7 +98,7 @@ void BM_SerializeQtBook(benchmark::State& state)
 }
 BENCHMARK(BM_SerializeQtBook)->Unit(benchmark::kMillisecond);
 
-void BM_TokenizeContent(benchmark::State& state)
+void tokenizeContent(benchmark::State& state, bool inPlace)
 {
     const QByteArray content = bigContent().left(state.range(0) * 1000 * 1000);
     // The list is kept between runs, as a caller that tokenizes page after page keeps it: what is
@@ -107,14 +107,22 @@ void BM_TokenizeContent(benchmark::State& state)
     for (auto _ : state) {
         ops.clear();
         QString error;
-        if (!qv::io::pdf::ContentTokenizer::tokenize(content, ops, &error))
+        const bool ok = inPlace ? qv::io::pdf::ContentTokenizer::tokenizeInPlace(content, ops, &error)
+                                : qv::io::pdf::ContentTokenizer::tokenize(content, ops, &error);
+        if (!ok)
             state.SkipWithError(error.toStdString());
         benchmark::DoNotOptimize(ops.data());
     }
     state.SetBytesProcessed(state.iterations() * content.size());
     state.counters["operations"] = double(ops.size());
 }
+
+void BM_TokenizeContent(benchmark::State& state) { tokenizeContent(state, false); }
 BENCHMARK(BM_TokenizeContent)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+/// The finisher's way: operators and operands point into the content.
+void BM_TokenizeContentInPlace(benchmark::State& state) { tokenizeContent(state, true); }
+BENCHMARK(BM_TokenizeContentInPlace)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 /// Fresh memory of the size a 10 MB content's operations take, touched once: the floor of a run
 /// that tokenizes into a new list on this machine.

@@ -8,6 +8,46 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+bool sameValue(const qv::io::pdf::Value& a, const qv::io::pdf::Value& b)
+{
+    if (a.kind != b.kind || a.text != b.text || a.hex != b.hex || a.objectNumber != b.objectNumber
+        || a.items.size() != b.items.size() || a.entries.size() != b.entries.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        if (!sameValue(a.items[i], b.items[i]))
+            return false;
+    }
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+        if (a.entries[i].first != b.entries[i].first || !sameValue(a.entries[i].second, b.entries[i].second))
+            return false;
+    }
+    return true;
+}
+
+/// Operations that point into the content must read exactly as the copied ones.
+void checkInPlaceTokens(const QByteArray& content, const std::vector<qv::io::pdf::ContentOperation>& ops, bool ok)
+{
+    std::vector<qv::io::pdf::ContentOperation> inPlace;
+    QString error;
+    if (qv::io::pdf::ContentTokenizer::tokenizeInPlace(content, inPlace, &error) != ok
+        || inPlace.size() != ops.size())
+        std::abort();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const qv::io::pdf::ContentOperation& a = ops[i];
+        const qv::io::pdf::ContentOperation& b = inPlace[i];
+        if (a.start != b.start || a.end != b.end || a.op != b.op || a.operands.size() != b.operands.size())
+            std::abort();
+        for (size_t k = 0; k < a.operands.size(); ++k) {
+            if (!sameValue(a.operands[k], b.operands[k]))
+                std::abort();
+        }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -16,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ok = qv::io::pdf::ContentTokenizer::tokenize(content, ops, &error);
     if (ok == !error.isEmpty())
         std::abort();
+    checkInPlaceTokens(content, ops, ok);
     qint64 previousEnd = 0;
     QByteArray rewritten;
     for (const qv::io::pdf::ContentOperation& op : ops) {

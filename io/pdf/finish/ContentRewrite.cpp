@@ -130,7 +130,7 @@ public:
     }
 
     bool run();
-    const std::vector<ContentEdit>& edits() const { return m_edits; }
+    std::vector<ContentEdit>& edits() { return m_edits; }
 
 private:
     bool operation(size_t index);
@@ -371,17 +371,26 @@ void ContentRewriter::paint(size_t index, bool fills, bool strokes, bool text)
 bool Finisher::rewriteContent(
     const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
 {
+    // The operations only live while the content does, so they may point into its bytes.
     std::vector<ContentOperation> ops;
     QString error;
-    if (!ContentTokenizer::tokenize(content, ops, &error))
+    if (!ContentTokenizer::tokenizeInPlace(content, ops, &error))
         return fail(error.isEmpty() ? QStringLiteral("A content stream could not be read.") : error);
     ContentRewriter rewriter(*this, ops, patterns, use);
     if (!rewriter.run())
         return false;
 
-    std::vector<ContentEdit> edits = rewriter.edits();
+    std::vector<ContentEdit>& edits = rewriter.edits();
+    if (edits.empty() && out->isEmpty()) {
+        *out = content; // shared, not copied
+        return true;
+    }
     std::stable_sort(edits.begin(), edits.end(),
         [](const ContentEdit& a, const ContentEdit& b) { return a.start < b.start; });
+    qint64 added = 0;
+    for (const ContentEdit& edit : edits)
+        added += edit.text.size();
+    out->reserve(out->size() + content.size() + added);
     qint64 position = 0;
     for (const ContentEdit& edit : edits) {
         if (edit.start < position)

@@ -9,6 +9,8 @@
 
 namespace qv::io::pdf {
 
+class PdfParser;
+
 /// One operator of a content stream with its operands.
 struct ContentOperation
 {
@@ -25,6 +27,13 @@ public:
     /// Appends the content's operations in order; operands after the last operator are dropped. Fails
     /// on a malformed value and on an inline image, with the reason in `error` when it is not null.
     static bool tokenize(const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
+    /// As tokenize, but operators, numbers and escape-free names point into the content instead of
+    /// copying it: the content must outlive the operations unchanged.
+    static bool tokenizeInPlace(const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
+    static bool tokenizeInPlace(QByteArray&&, std::vector<ContentOperation>&, QString*) = delete;
+
+private:
+    static bool tokenizeWith(PdfParser& parser, std::vector<ContentOperation>& out, QString* error);
 };
 
 } // namespace qv::io::pdf

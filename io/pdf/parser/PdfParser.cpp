@@ -67,14 +67,24 @@ void PdfParser::skipWhitespace()
     }
 }
 
-QByteArray PdfParser::readToken()
+QByteArray PdfParser::readToken() { return scanToken().toByteArray(); }
+
+QByteArrayView PdfParser::scanToken()
 {
     skipWhitespace();
     const qint64 start = m_position;
     const qint64 size = m_data->size();
-    while (m_position < size && isRegular((*m_data)[m_position]))
+    const char* bytes = m_data->constData();
+    while (m_position < size && isRegular(bytes[m_position]))
         ++m_position;
-    return m_data->mid(start, m_position - start);
+    return QByteArrayView(bytes + start, m_position - start);
+}
+
+QByteArray PdfParser::bytesOf(QByteArrayView view) const
+{
+    if (view.isEmpty())
+        return {};
+    return m_borrowing ? QByteArray::fromRawData(view.data(), view.size()) : view.toByteArray();
 }
 
 bool PdfParser::startsWith(const char* text) const
@@ -225,11 +235,22 @@ void PdfParser::parseName(Value& out)
 {
     ++m_position;
     const qint64 size = m_data->size();
+    const char* bytes = m_data->constData();
+    const qint64 start = m_position;
+    qint64 end = start;
+    while (end < size && isRegular(bytes[end]) && bytes[end] != '#')
+        ++end;
+    if (end == size || !isRegular(bytes[end])) {
+        m_position = end;
+        out.kind = Value::Name;
+        out.text = bytesOf(QByteArrayView(bytes + start, end - start));
+        return;
+    }
     QByteArray name;
-    while (m_position < size && isRegular((*m_data)[m_position])) {
-        const char c = (*m_data)[m_position++];
-        const int high = c == '#' && m_position + 1 < size ? hexDigitValue((*m_data)[m_position]) : -1;
-        const int low = high >= 0 ? hexDigitValue((*m_data)[m_position + 1]) : -1;
+    while (m_position < size && isRegular(bytes[m_position])) {
+        const char c = bytes[m_position++];
+        const int high = c == '#' && m_position + 1 < size ? hexDigitValue(bytes[m_position]) : -1;
+        const int low = high >= 0 ? hexDigitValue(bytes[m_position + 1]) : -1;
         if (low >= 0) {
             name.append(char(high * 16 + low));
             m_position += 2;
@@ -242,7 +263,7 @@ void PdfParser::parseName(Value& out)
 
 bool PdfParser::parseWordOrNumber(Value& out)
 {
-    const QByteArray token = readToken();
+    const QByteArrayView token = scanToken();
     if (token.isEmpty())
         return false;
     if (!isNumberStart(token[0])) {
@@ -250,19 +271,19 @@ bool PdfParser::parseWordOrNumber(Value& out)
             out = Value::boolean(token == "true");
         } else if (token != "null") {
             out.kind = Value::Keyword;
-            out.text = token;
+            out.text = bytesOf(token);
         }
         return true;
     }
     out.kind = Value::Number;
-    out.text = token;
+    out.text = bytesOf(token);
     bool isInteger = false;
     const qint64 number = token.toLongLong(&isInteger);
     if (!isInteger)
         return true;
     const qint64 afterNumber = m_position;
     bool isGeneration = false;
-    readToken().toInt(&isGeneration);
+    static_cast<void>(scanToken().toInt(&isGeneration));
     if (isGeneration) {
         skipWhitespace();
         const qint64 size = m_data->size();

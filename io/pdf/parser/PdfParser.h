@@ -4,6 +4,7 @@
 #include "io/pdf/objects/Syntax.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace qv::io::pdf {
@@ -23,6 +24,9 @@ public:
     void skipWhitespace();
     /// Skips whitespace, then returns the run of regular bytes there (empty at a delimiter or the end).
     QByteArray readToken();
+    /// With borrowing on, the numbers, keywords and escape-free names that parseValue reads point into
+    /// the data instead of copying it: they stay valid only while the data lives unchanged.
+    void setBorrowing(bool borrowing) { m_borrowing = borrowing; }
     /// Reads one value; on success the position is just past it. Fails on a closing delimiter where a
     /// value should begin, on an unterminated array, dictionary or hexadecimal string, on a dictionary
     /// key that is no name, and on nesting deeper than kMaxValueNesting.
@@ -50,12 +54,15 @@ private:
     void parseName(Value& out);
     bool parseWordOrNumber(Value& out);
     bool startsWith(const char* text) const;
+    QByteArrayView scanToken();
+    QByteArray bytesOf(QByteArrayView view) const;
 
     const QByteArray* m_data;
     qint64 m_position = 0;
     // Where a search for the '>' that ends a hexadecimal string last found none: no later search can
     // find one either, so damaged data with many '<' is not searched to its end each time.
     qint64 m_noHexCloseFrom = -1;
+    bool m_borrowing = false;
 };
 
 } // namespace qv::io::pdf
