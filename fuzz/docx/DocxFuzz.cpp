@@ -1,14 +1,18 @@
-// Word documents: the input is the main document part, packed with a styles, numbering and
-// footnotes part into a package, read, and converted into a story fragment.
+// Word documents: the input is the main document part, optionally followed by its own styles,
+// numbering, footnotes and endnotes parts, each after a NUL byte (which no XML part contains).
+// Parts the input leaves out get small fixed ones. They are packed into a package, read, and
+// converted into a story fragment.
 
 #include "io/docx/DocxReader.h"
 #include "io/textimport/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -40,9 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
            <w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)");
     static const QByteArray footnotes
         = fixedPart("footnotes", R"(<w:footnote w:id="1"><w:p><w:r><w:t> A note.</w:t></w:r></w:p></w:footnote>)");
-    const QByteArray main(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QByteArray package = qv::test::storedZip({{"word/document.xml", main}, {"word/styles.xml", styles},
-        {"word/numbering.xml", numbering}, {"word/footnotes.xml", footnotes}});
+    const QList<QByteArray> given = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\0');
+    const auto part = [&given](qsizetype index, const QByteArray& fallback) {
+        return index < given.size() ? given.at(index) : fallback;
+    };
+    QList<std::pair<QByteArray, QByteArray>> members {{"word/document.xml", given.first()},
+        {"word/styles.xml", part(1, styles)}, {"word/numbering.xml", part(2, numbering)},
+        {"word/footnotes.xml", part(3, footnotes)}};
+    if (given.size() > 4)
+        members.append({"word/endnotes.xml", given.at(4)});
+    const QByteArray package = qv::test::storedZip(members);
 
     const qv::io::ImportedText text = qv::io::readDocx(package);
     check(text.formatName == QStringLiteral("DOCX"));
