@@ -2,6 +2,8 @@
 
 #include "io/textimport/MarkdownInline_p.h"
 
+#include "core/HexDigits.h"
+
 namespace qv::io {
 
 namespace {
@@ -57,14 +59,7 @@ qint64 digitsValue(QStringView digits, int base)
         return -1;
     qint64 value = 0;
     for (const QChar c : digits) {
-        const int digit = c.unicode() < 128 ? QChar(c).digitValue() : -1;
-        int hex = -1;
-        if (base == 16 && c.unicode() < 128) {
-            const char ascii = char(c.toLower().unicode());
-            if (ascii >= 'a' && ascii <= 'f')
-                hex = 10 + (ascii - 'a');
-        }
-        const int d = digit >= 0 ? digit : hex;
+        const int d = c.unicode() < 128 ? qv::core::hexDigitValue(char(c.unicode())) : -1;
         if (d < 0 || d >= base)
             return -1;
         value = value * base + d; // at most 10 digits fit the name: no overflow

@@ -4,6 +4,8 @@
 #include "io/textimport/TextDecoding.h"
 #include "io/textimport/TextImportCharacters.h"
 
+#include "core/HexDigits.h"
+
 #include <algorithm>
 
 namespace qv::io {
@@ -35,17 +37,6 @@ bool isAsciiLetter(char c)
 bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isRtfWhiteSpace(char c)
@@ -227,12 +218,12 @@ qsizetype RtfParser::readHexByte(const char* data, qsizetype size, qsizetype pos
 {
     if (pos >= size)
         return -1;
-    const int high = hexDigitValue(data[pos]);
+    const int high = qv::core::hexDigitValue(data[pos]);
     if (high < 0)
         return pos; // the escape yields nothing; this byte is the next token
     if (pos + 1 >= size)
         return -1;
-    const int low = hexDigitValue(data[pos + 1]);
+    const int low = qv::core::hexDigitValue(data[pos + 1]);
     if (low < 0)
         return pos + 1; // the first digit is dropped
     addByte(high * 16 + low);

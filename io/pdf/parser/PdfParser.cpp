@@ -2,6 +2,8 @@
 
 #include "io/pdf/parser/FileReader_p.h"
 
+#include "core/HexDigits.h"
+
 #include <cstring>
 
 namespace qv::io::pdf {
@@ -11,17 +13,6 @@ namespace {
 constexpr int kMaxOctalDigits = 3;
 
 bool isNumberStart(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 /// The byte a backslash escape stands for; -1 for the escapes that stand for nothing.
 int simpleEscape(char c)
@@ -249,8 +240,8 @@ void PdfParser::parseName(Value& out)
     QByteArray name;
     while (m_position < size && isRegular(bytes[m_position])) {
         const char c = bytes[m_position++];
-        const int high = c == '#' && m_position + 1 < size ? hexDigitValue(bytes[m_position]) : -1;
-        const int low = high >= 0 ? hexDigitValue(bytes[m_position + 1]) : -1;
+        const int high = c == '#' && m_position + 1 < size ? qv::core::hexDigitValue(bytes[m_position]) : -1;
+        const int low = high >= 0 ? qv::core::hexDigitValue(bytes[m_position + 1]) : -1;
         if (low >= 0) {
             name.append(char(high * 16 + low));
             m_position += 2;
