@@ -73,6 +73,12 @@ void trimReserved(QList<double>& reserved)
 {
     while (!reserved.isEmpty() && reserved.constLast() <= 0)
         reserved.removeLast();
+    // Cursors stay in every paragraph record: the room the list had for each later column of the
+    // story would make a record cost as much as the story has columns.
+    if (reserved.isEmpty())
+        reserved = QList<double>();
+    else
+        reserved.squeeze();
 }
 
 bool sameHeights(const QList<double>& a, const QList<double>& b)
