@@ -586,3 +586,39 @@ TEST(FinisherTest, GradientStopsGetTheirRealColoursAndSpace)
     EXPECT_EQ(shadings[1], QStringLiteral("DeviceCMYK 1,0,0,0 0,0,1,0.1"));
     EXPECT_TRUE(shadings[2].startsWith(QStringLiteral("DeviceCMYK "))) << qPrintable(shadings[2]);
 }
+
+TEST(FinisherTest, NestingOfAnyDepthIsWrittenAndRefusedWhenReadWithoutExhaustingTheStack)
+{
+    // Values built in memory are not bounded by the parser's nesting limit: a page that carries one
+    // nested 100 000 levels deep goes through the finisher's passes and the writer, and the written
+    // file is refused by the readers with a message.
+    ExportState state = makeFinishState(PdfStandard::None);
+    const QByteArray painted = paintPages(1, [](QPainter&, int) {});
+    const FinishInput input = finishInput(state, 1);
+    Finisher finisher(input);
+    Document& doc = finisher.document();
+    QString error;
+    ASSERT_TRUE(PdfParser::parseDocument(painted, doc, &error, false)) << qPrintable(error);
+    constexpr int kLevels = 100000;
+    Value deep = Value::reference(doc.add(Value::string("the bottom")));
+    for (int i = 0; i < kLevels; ++i) {
+        if (i % 2) {
+            std::vector<Value> items;
+            items.push_back(std::move(deep));
+            deep = Value::array(std::move(items));
+        } else {
+            Value dictionary = Value::dictionary();
+            dictionary.entries.emplace_back("D", std::move(deep));
+            deep = std::move(dictionary);
+        }
+    }
+    doc.object(doc.pages().front())->value.set("PieceInfo", std::move(deep));
+    ASSERT_TRUE(finisher.finishDocument()) << qPrintable(finisher.errorText());
+    const QByteArray written = doc.write("1.6", 0, "0123456789abcdef", "0123456789abcdef");
+    EXPECT_GE(written.count('['), kLevels / 2);
+    EXPECT_TRUE(written.contains("(the bottom)")); // the reference at the bottom was followed
+
+    EXPECT_TRUE(finishPdf(written, input, &error, nullptr).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(checkPdf(written, PdfStandard::None).issues.isEmpty());
+}

@@ -46,39 +46,69 @@ private:
 
 void ValueWriter::write(const Value& value)
 {
-    switch (value.kind) {
-    case Value::Null:
-        m_out.append("null");
-        break;
-    case Value::Bool:
-    case Value::Number:
-    case Value::Keyword:
-        m_out.append(value.text);
-        break;
-    case Value::String:
-        value.hex ? writeHexString(value.text) : writeLiteralString(value.text);
-        break;
-    case Value::Name:
-        writeName(value.text);
-        break;
-    case Value::Array:
-        m_out.append('[');
-        for (size_t i = 0; i < value.items.size(); ++i) {
-            if (i > 0)
-                m_out.append(' ');
-            write(value.items[i]);
+    // Arrays and dictionaries open on a stack of their own rather than the call stack, so any
+    // nesting depth is written.
+    struct Open
+    {
+        const Value* container;
+        size_t next;
+    };
+    std::vector<Open> open;
+    const Value* current = &value;
+    for (;;) {
+        if (current) {
+            switch (current->kind) {
+            case Value::Null:
+                m_out.append("null");
+                break;
+            case Value::Bool:
+            case Value::Number:
+            case Value::Keyword:
+                m_out.append(current->text);
+                break;
+            case Value::String:
+                current->hex ? writeHexString(current->text) : writeLiteralString(current->text);
+                break;
+            case Value::Name:
+                writeName(current->text);
+                break;
+            case Value::Array:
+                m_out.append('[');
+                open.push_back({ current, 0 });
+                break;
+            case Value::Dictionary:
+                m_out.append("<<");
+                open.push_back({ current, 0 });
+                break;
+            case Value::Reference:
+                writeReference(current->objectNumber);
+                break;
+            }
+            current = nullptr;
         }
-        m_out.append(']');
-        break;
-    case Value::Dictionary:
-        m_out.append("<<");
-        for (const auto& [key, item] : value.entries)
-            writeEntry(key, item);
-        m_out.append("\n>>");
-        break;
-    case Value::Reference:
-        writeReference(value.objectNumber);
-        break;
+        if (open.empty())
+            return;
+        Open& top = open.back();
+        if (top.container->kind == Value::Array) {
+            if (top.next < top.container->items.size()) {
+                if (top.next > 0)
+                    m_out.append(' ');
+                current = &top.container->items[top.next++];
+                continue;
+            }
+            m_out.append(']');
+        } else {
+            if (top.next < top.container->entries.size()) {
+                const Value::Entry& entry = top.container->entries[top.next++];
+                m_out.append('\n');
+                writeName(entry.first);
+                m_out.append(' ');
+                current = &entry.second;
+                continue;
+            }
+            m_out.append("\n>>");
+        }
+        open.pop_back();
     }
 }
 
@@ -153,15 +183,20 @@ void ValueWriter::writeReference(int number)
     m_out.append(QByteArray::number(number)).append(" 0 R");
 }
 
-/// Pushes every reference inside a value, depth first in order.
+/// Pushes every reference inside a value, walking its nesting on a stack of its own.
 void pushReferences(const Value& value, std::vector<int>& stack)
 {
-    if (value.kind == Value::Reference)
-        stack.push_back(value.objectNumber);
-    for (const Value& item : value.items)
-        pushReferences(item, stack);
-    for (const auto& entry : value.entries)
-        pushReferences(entry.second, stack);
+    std::vector<const Value*> pending { &value };
+    while (!pending.empty()) {
+        const Value* v = pending.back();
+        pending.pop_back();
+        if (v->kind == Value::Reference)
+            stack.push_back(v->objectNumber);
+        for (const Value& item : v->items)
+            pending.push_back(&item);
+        for (const auto& entry : v->entries)
+            pending.push_back(&entry.second);
+    }
 }
 
 /// The objects reachable from the catalog and the information dictionary, ascending. A stream's

@@ -19,7 +19,33 @@ Value valueWithText(Value::Kind kind, const QByteArray& text)
     return v;
 }
 
+/// Moves the arrays and dictionaries among a value's items and entries onto `pending`.
+void moveNestedOut(Value& value, std::vector<Value>& pending)
+{
+    for (Value& item : value.items) {
+        if (!item.items.empty() || !item.entries.empty())
+            pending.push_back(std::move(item));
+    }
+    for (Value::Entry& entry : value.entries) {
+        if (!entry.second.items.empty() || !entry.second.entries.empty())
+            pending.push_back(std::move(entry.second));
+    }
+}
+
 } // namespace
+
+Value::~Value()
+{
+    if (items.empty() && entries.empty())
+        return;
+    std::vector<Value> pending;
+    moveNestedOut(*this, pending);
+    while (!pending.empty()) {
+        Value next = std::move(pending.back());
+        pending.pop_back();
+        moveNestedOut(next, pending); // `next` then holds only flat values
+    }
+}
 
 Value Value::boolean(bool value) { return valueWithText(Bool, value ? "true" : "false"); }
 

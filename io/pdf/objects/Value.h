@@ -34,6 +34,14 @@ struct Value
     std::vector<Value> items; ///< an Array's items in order
     std::vector<Entry> entries; ///< a Dictionary's key and value pairs in insertion order
 
+    Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    /// Takes nested values apart one level at a time, so no nesting depth can exhaust the stack.
+    ~Value();
+
     /// A Bool.
     static Value boolean(bool value);
     /// A Number whose text is the decimal integer.
