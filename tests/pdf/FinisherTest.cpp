@@ -622,3 +622,31 @@ TEST(FinisherTest, NestingOfAnyDepthIsWrittenAndRefusedWhenReadWithoutExhausting
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(checkPdf(written, PdfStandard::None).issues.isEmpty());
 }
+
+TEST(FinisherTest, OutlinesOfAnyDepthOrBreadthAreCountedInOneSweep)
+{
+    // Bookmarks each one level below the one before, then as many side by side: the counts come
+    // out without a call per level and without searching the siblings of every item.
+    constexpr int kEntries = 100000;
+    ExportState state = makeFinishState(PdfStandard::None);
+    const QByteArray painted = paintPages(1, [](QPainter&, int) {});
+    for (const bool nested : { true, false }) {
+        SCOPED_TRACE(nested);
+        FinishInput input = finishInput(state, 1);
+        for (int i = 0; i < kEntries; ++i)
+            input.outlines.push_back({ QStringLiteral("B%1").arg(i), nested ? i + 1 : 1, 0, 0 });
+        QString error;
+        const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
+        ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+        EXPECT_EQ(checkPdf(pdf, PdfStandard::None).issues, QStringList());
+        const FinishedFile file(pdf);
+        const Value& root = *file.doc.lookup(file.catalog(), "Outlines");
+        EXPECT_EQ(root.get("Count")->text, QByteArray::number(kEntries));
+        const Value& first = *file.doc.lookup(root, "First");
+        EXPECT_EQ(first.get("Count") ? first.get("Count")->text : QByteArray(),
+            nested ? QByteArray::number(kEntries - 1) : QByteArray());
+        const Value& last = *file.doc.lookup(root, "Last");
+        EXPECT_EQ(last.get("Title")->toText(), nested ? QStringLiteral("B0") : QStringLiteral("B99999"));
+        EXPECT_EQ(file.doc.lookup(last, "Prev") != nullptr, !nested);
+    }
+}

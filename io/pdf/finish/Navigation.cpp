@@ -22,17 +22,11 @@ struct OutlineNode
 {
     int object = 0;
     int parent = -1;
+    int sibling = 0; ///< its index among its parent's children
     std::vector<int> children;
+    int descendants = 0; ///< items below it at every level
     const OutlineEntry* entry = nullptr; ///< null for the root
 };
-
-int descendantCount(const std::vector<OutlineNode>& nodes, int node)
-{
-    int count = 0;
-    for (const int child : nodes[size_t(node)].children)
-        count += 1 + descendantCount(nodes, child);
-    return count;
-}
 
 } // namespace
 
@@ -89,6 +83,7 @@ int Finisher::buildOutlines(const std::vector<int>& pageObjects)
         OutlineNode node;
         node.object = m_doc.add(Value::dictionary());
         node.parent = parent;
+        node.sibling = int(nodes[size_t(parent)].children.size());
         node.entry = &entry;
         nodes.push_back(node);
         const int index = int(nodes.size()) - 1;
@@ -97,6 +92,10 @@ int Finisher::buildOutlines(const std::vector<int>& pageObjects)
     }
     if (nodes.size() == 1)
         return 0;
+    // Every node comes after its parent, so one backward sweep counts the descendants of all of
+    // them, however deep the levels go.
+    for (size_t i = nodes.size() - 1; i > 0; --i)
+        nodes[size_t(nodes[i].parent)].descendants += 1 + nodes[i].descendants;
 
     for (size_t i = 0; i < nodes.size(); ++i) {
         const OutlineNode& node = nodes[i];
@@ -105,11 +104,11 @@ int Finisher::buildOutlines(const std::vector<int>& pageObjects)
             item.set("Title", Value::textString(node.entry->title));
             const OutlineNode& parent = nodes[size_t(node.parent)];
             item.set("Parent", Value::reference(parent.object));
-            const auto at = std::find(parent.children.begin(), parent.children.end(), int(i));
-            if (at != parent.children.begin())
-                item.set("Prev", Value::reference(nodes[size_t(*(at - 1))].object));
-            if (at + 1 != parent.children.end())
-                item.set("Next", Value::reference(nodes[size_t(*(at + 1))].object));
+            const size_t at = size_t(node.sibling);
+            if (at > 0)
+                item.set("Prev", Value::reference(nodes[size_t(parent.children[at - 1])].object));
+            if (at + 1 < parent.children.size())
+                item.set("Next", Value::reference(nodes[size_t(parent.children[at + 1])].object));
             item.set("Dest",
                 destination(pageObjects[size_t(node.entry->page)],
                     m_input.pageBoxes[size_t(node.entry->page)], node.entry->y));
@@ -119,7 +118,7 @@ int Finisher::buildOutlines(const std::vector<int>& pageObjects)
         if (!node.children.empty()) {
             item.set("First", Value::reference(nodes[size_t(node.children.front())].object));
             item.set("Last", Value::reference(nodes[size_t(node.children.back())].object));
-            item.set("Count", Value::integer(descendantCount(nodes, int(i))));
+            item.set("Count", Value::integer(node.descendants));
         }
         m_doc.object(node.object)->value = std::move(item);
     }
