@@ -203,15 +203,15 @@ TEST(PdfImagesTest, RasterPassesPaintImagesAsInvertedInks)
         }
     }
     const auto draw = [&](QPainter& p, PaintDevice&) { p.drawImage(QRectF(0, 0, 10, 10), cmyk); };
-    const QByteArray plates = qv::io::pdf::combinePlates(deviceRasterPass(PaintDevice::RasterCmy, resources, draw),
+    const QByteArray plates = qv::io::pdf::mergeCmykPasses(deviceRasterPass(PaintDevice::RasterCmy, resources, draw),
         deviceRasterPass(PaintDevice::RasterK, resources, draw));
     ASSERT_EQ(plates.size(), 100 * 100 * 4);
     EXPECT_EQ(uchar(plates[(5 * 100 + 5) * 4]), 200);
     EXPECT_EQ(uchar(plates[(5 * 100 + 5) * 4 + 1]), 0);
     EXPECT_EQ(uchar(plates[(5 * 100 + 5) * 4 + 3]), 50);
     EXPECT_EQ(uchar(plates[(50 * 100 + 50) * 4]), 0);
-    EXPECT_TRUE(qv::io::pdf::combinePlates(QImage(2, 2, QImage::Format_RGB32), QImage(2, 3, QImage::Format_RGB32)).isEmpty());
-    EXPECT_TRUE(qv::io::pdf::combinePlates(QImage(), QImage()).isEmpty());
+    EXPECT_TRUE(qv::io::pdf::mergeCmykPasses(QImage(2, 2, QImage::Format_RGB32), QImage(2, 3, QImage::Format_RGB32)).isEmpty());
+    EXPECT_TRUE(qv::io::pdf::mergeCmykPasses(QImage(), QImage()).isEmpty());
 }
 
 TEST(PdfTexturesTest, TexturedFillsAreRasterizedWithinThePixelCap)

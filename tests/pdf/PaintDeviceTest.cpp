@@ -59,7 +59,7 @@ QImage rasterPass(PaintDevice::Mode mode, qv::test::TableResources& resources, c
 /// The CMYK bytes of both raster passes.
 QByteArray cmykOf(qv::test::TableResources& resources, const Draw& draw, QSize size = { 100, 100 })
 {
-    return qv::io::pdf::combinePlates(rasterPass(PaintDevice::RasterCmy, resources, draw, size),
+    return qv::io::pdf::mergeCmykPasses(rasterPass(PaintDevice::RasterCmy, resources, draw, size),
         rasterPass(PaintDevice::RasterK, resources, draw, size));
 }
 

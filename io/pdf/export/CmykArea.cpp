@@ -3,6 +3,7 @@
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/state/ExportState.h"
 #include "render/page/PagePainter.h"
+#include "render/paint/RasterBudget.h"
 #include "text/results/LayoutSnapshot.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace qv::io {
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double kMinRasterEffectsScale = 0.5; // device pixels per point of raster effects
 constexpr double kMaxRasterEffectsScale = 16.7;
+constexpr qint64 kCmykBytesPerPixel = 4;
 
 } // namespace
 
@@ -43,7 +46,18 @@ QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* stat
     render::SpreadRef spread;
     spread.spread = request.spread;
 
-    QImage passes[2];
+    // One pass image at a time lives beside the merged bytes, within the painting budget; the
+    // export thread holds no share yet, so its request waits its turn instead of being refused.
+    const qint64 pixels = qint64(request.size.width()) * request.size.height();
+    const render::RasterReservation reservation(render::argbBytes(pixels) + pixels * kCmykBytesPerPixel);
+    if (!reservation.granted())
+        return {};
+    QByteArray cmyk;
+    try {
+        cmyk = QByteArray(pixels * kCmykBytesPerPixel, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     const pdf::PaintDevice::Mode modes[2] = { pdf::PaintDevice::RasterCmy, pdf::PaintDevice::RasterK };
     for (int pass = 0; pass < 2; ++pass) {
         QImage image(request.size, QImage::Format_ARGB32_Premultiplied);
@@ -78,9 +92,9 @@ QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* stat
         if (spotsOut)
             spotsOut->unite(spots);
         target.end();
-        passes[pass] = std::move(image);
+        pdf::writeCmykPass(image, pass == 1, cmyk.data());
     }
-    return pdf::combinePlates(passes[0], passes[1]);
+    return cmyk;
 }
 
 } // namespace qv::io

@@ -153,25 +153,40 @@ void PaintDevice::Engine::endPdfGroup(GroupFrame& frame)
     m_target->restore();
 }
 
-QByteArray combinePlates(const QImage& cmyPass, const QImage& kPass)
+QByteArray mergeCmykPasses(const QImage& cmyPass, const QImage& kPass)
 {
     if (cmyPass.isNull() || cmyPass.size() != kPass.size())
         return {};
-    const QImage cmy = cmyPass.convertToFormat(QImage::Format_ARGB32);
-    const QImage k = kPass.convertToFormat(QImage::Format_ARGB32);
-    QByteArray bytes(qsizetype(cmy.width()) * cmy.height() * 4, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (int y = 0; y < cmy.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(cmy.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(k.constScanLine(y));
-        for (int x = 0; x < cmy.width(); ++x) {
-            *out++ = char(255 - qRed(a[x]));
-            *out++ = char(255 - qGreen(a[x]));
-            *out++ = char(255 - qBlue(a[x]));
-            *out++ = char(255 - qRed(b[x]));
+    QByteArray bytes(qsizetype(cmyPass.width()) * cmyPass.height() * 4, Qt::Uninitialized);
+    writeCmykPass(cmyPass, false, bytes.data());
+    writeCmykPass(kPass, true, bytes.data());
+    return bytes;
+}
+
+void writeCmykPass(const QImage& pass, bool kPass, char* cmyk)
+{
+    // Row by row rather than through a converted copy: a flattened area's pass may be hundreds of
+    // megabytes.
+    const bool premultiplied = pass.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage converted = premultiplied || pass.format() == QImage::Format_ARGB32
+            || pass.format() == QImage::Format_RGB32
+        ? QImage()
+        : pass.convertToFormat(QImage::Format_ARGB32);
+    const QImage& image = converted.isNull() ? pass : converted;
+    char* out = cmyk;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x, out += 4) {
+            const QRgb pixel = premultiplied && qAlpha(row[x]) != 255 ? qUnpremultiply(row[x]) : row[x];
+            if (kPass) {
+                out[3] = char(255 - qRed(pixel));
+            } else {
+                out[0] = char(255 - qRed(pixel));
+                out[1] = char(255 - qGreen(pixel));
+                out[2] = char(255 - qBlue(pixel));
+            }
         }
     }
-    return bytes;
 }
 
 } // namespace qv::io::pdf

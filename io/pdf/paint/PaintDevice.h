@@ -76,7 +76,11 @@ private:
 
 /// The CMYK bytes of an area from its two raster passes: C, M, Y from the first image's inverted red,
 /// green and blue, K from the second's inverted red; empty when the sizes differ or are empty.
-QByteArray combinePlates(const QImage& cmyPass, const QImage& kPass);
+QByteArray mergeCmykPasses(const QImage& cmyPass, const QImage& kPass);
+
+/// Writes one raster pass into CMYK bytes of its size (4 a pixel): the first pass's inverted red,
+/// green and blue as C, M, Y, or with `kPass` the inverted red as K; the other bytes stay.
+void writeCmykPass(const QImage& pass, bool kPass, char* cmyk);
 
 /// The pixel size of the raster a textured fill over a device area is painted into: the resolution's
 /// pixels per point, lowered where needed to stay within kMaxTexturePixels.
