@@ -39,11 +39,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 std::shared_ptr<const qv::model::DocumentData> twoPages()
 {
     auto data = std::make_shared<qv::model::DocumentData>();
-    for (int i = 0; i < 2; ++i) {
-        qv::model::Page page;
-        page.id = qv::core::Id(100 + i);
-        data->pages.append(page);
-    }
+    data->pages.resize(2); // made in place: copying a page trips a false uninitialised warning of gcc
+    for (int i = 0; i < 2; ++i)
+        data->pages[i].id = qv::core::Id(100 + i);
     return data;
 }
 
@@ -150,7 +148,7 @@ TEST(ExportWarningsTest, ListsRangeProfileLinkAndFlatteningTexts)
     EXPECT_EQ(pdfExportWarnings(twoPages(), ColorEngine(), options),
         (QStringList { QStringLiteral("\"9\" does not name a page of this document."),
             QStringLiteral("No CMYK profile is available: the document has none and none was chosen."),
-            QStringLiteral("PDF/X-1a:2003 does not allow annotations on the page: hyperlinks were left out."),
+            QStringLiteral("PDF/X-1a:2003 does not allow hyperlinks: they will be left out."),
             QStringLiteral("Areas that use transparency become CMYK images at 300.5 ppi.") }));
 
     // A conversion asks for a profile even without a standard; with one there is nothing to say.

@@ -99,7 +99,8 @@ QStringList pdfExportWarnings(const std::shared_ptr<const model::DocumentData>& 
         && (hasStandard || options.conversion != ColorConversion::None))
         warnings.append(profileError);
     if (hasStandard && options.hyperlinks)
-        warnings.append(hyperlinksLeftOutWarning(int(options.standard)));
+        warnings.append(QStringLiteral("%1 does not allow hyperlinks: they will be left out.")
+                            .arg(pdfStandardName(int(options.standard))));
     if (options.isPdfX1a())
         warnings.append(QStringLiteral("Areas that use transparency become CMYK images at %1 ppi.")
                             .arg(shortestNumber(options.flattenResolution)));

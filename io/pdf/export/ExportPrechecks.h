@@ -29,7 +29,7 @@ color::Profile resolveOutputProfile(
 QStringList pdfExportWarnings(const std::shared_ptr<const model::DocumentData>& document,
     const color::ColorEngine& engine, const PdfExportOptions& options);
 
-/// The warning for hyperlinks that a PDF/X standard leaves out, before and after an export alike.
+/// The warning of an export under a PDF/X standard whose hyperlinks were left out.
 QString hyperlinksLeftOutWarning(int standard);
 /// The application's name and version as written into exported files.
 QString pdfProducer();
