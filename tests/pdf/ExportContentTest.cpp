@@ -1,0 +1,294 @@
+// What exported files carry for their readers: gradients in their own colour spaces, fonts that are
+// embedded and copy out as words, links, bookmarks and page labels.
+
+#include "io/pdf/export/PdfExport.h"
+#include "io/pdf/parser/PdfParser.h"
+
+#include "model/ParaProps.h"
+#include "model/document/Document.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/geometry/SwatchFactory.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/story/Story.h"
+#include "model/story/TextAttributes.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include "../color/ColorTestSupport.h"
+#include "../support/DocumentBuilder.h"
+#include "ExportTestDocuments.h"
+#include "PdfTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace qv::io;
+using qv::core::ColorSpace;
+using qv::core::ColorValue;
+using qv::io::pdf::Value;
+
+namespace {
+
+std::unique_ptr<qv::model::Document> contentDocument(int pages, const QSizeF& size = QSizeF(400, 300))
+{
+    qv::model::NewDocumentOptions o;
+    o.settings.pageSize = size;
+    o.settings.facingPages = false;
+    o.settings.bleed = { 0, 0, 0, 0 };
+    o.pages = pages;
+    return std::make_unique<qv::model::Document>(o);
+}
+
+/// A two-stop linear gradient swatch from `from` to `to` with the first stop's midpoint.
+qv::core::Id contentGradient(qv::model::Document& doc, const QString& name, qv::core::Id from, double fromTint,
+    qv::core::Id to, double toTint, double midpoint)
+{
+    qv::model::Gradient gradient;
+    gradient.stops = { qv::model::GradientStop { from, {}, fromTint, 0, midpoint },
+        qv::model::GradientStop { to, {}, toTint, 1, 50 } };
+    return doc.addSwatch(qv::model::makeGradientSwatch(name, gradient));
+}
+
+PdfExportOptions contentOptions(PdfStandard standard = PdfStandard::None)
+{
+    PdfExportOptions options;
+    options.standard = standard;
+    options.creationTime = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::UTC);
+    return options;
+}
+
+QByteArray contentExport(const qv::model::Document& doc, const PdfExportOptions& options,
+    const qv::text::LayoutSnapshot& layout = qv::text::LayoutSnapshot(), PdfExportResult* resultOut = nullptr)
+{
+    QByteArray pdf;
+    const PdfExportResult result = exportPdfToBytes(doc.data(), layout,
+        qv::test::engineWithCmyk(qv::test::testCmykProfile()), nullptr, options, &pdf);
+    EXPECT_TRUE(result.ok) << qPrintable(result.message);
+    if (resultOut)
+        *resultOut = result;
+    return pdf;
+}
+
+/// The shadings of a file, each as its colour space and the stops of its type 2 functions.
+QStringList shadingsOf(const pdf::Document& file)
+{
+    QStringList out;
+    for (const auto& [number, object] : file.objects) {
+        if (object.value.kind != Value::Dictionary || !object.value.get("ShadingType"))
+            continue;
+        const Value* space = file.lookup(object.value, "ColorSpace");
+        QString text = space->kind == Value::Name ? QString::fromLatin1(space->text)
+                                                  : QString::fromLatin1(space->items.at(0).text + ' ' + space->items.at(1).text);
+        std::vector<const Value*> functions { file.lookup(object.value, "Function") };
+        if (const Value* parts = file.lookup(*functions.front(), "Functions")) {
+            functions.clear();
+            for (const Value& part : parts->items)
+                functions.push_back(file.resolve(&part));
+        }
+        for (const Value* function : functions) {
+            for (const char* key : { "C0", "C1" }) {
+                QStringList numbers;
+                for (const Value& v : file.lookup(*function, key)->items)
+                    numbers.append(QString::fromLatin1(v.text));
+                text += QStringLiteral(" [%1]").arg(numbers.join(u' '));
+            }
+        }
+        out.append(text);
+    }
+    return out;
+}
+
+pdf::Document parsedFile(const QByteArray& pdf)
+{
+    pdf::Document file;
+    QString error;
+    EXPECT_TRUE(pdf::PdfParser::parseDocument(pdf, file, &error, false)) << qPrintable(error);
+    return file;
+}
+
+} // namespace
+
+TEST(ExportContentTest, GradientsKeepTheirColourSpaceAndTheirMiddleColour)
+{
+    auto doc = contentDocument(1);
+    ColorValue red = qv::test::processCmyk(0, 1, 1, 0.2);
+    red.spot = QStringLiteral("Deep Red");
+    const qv::core::Id deepRed = doc->addSwatch(qv::model::makeSpotSwatch(QStringLiteral("Deep Red"), red));
+    const qv::core::Id cyan
+        = doc->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)));
+    // A spot from 0 % to 100 %, once with a centred midpoint and once with one at 30 %: its middle is
+    // the same spot, so the gradient stays one separation.
+    const qv::core::Id redRamp = contentGradient(*doc, QStringLiteral("Red ramp"), deepRed, 0, deepRed, 100, 50);
+    const qv::core::Id redRamp30 = contentGradient(*doc, QStringLiteral("Red ramp 30"), deepRed, 0, deepRed, 100, 30);
+    const qv::core::Id cyanRamp = contentGradient(*doc, QStringLiteral("Cyan ramp"), cyan, 0, cyan, 100, 25);
+    const qv::core::Id halfCyan = doc->addSwatch(
+        qv::model::makeProcessSwatch(QStringLiteral("Half cyan"), qv::test::processCmyk(0.5, 0, 0, 0)));
+    qv::test::addFilledRect(*doc, redRamp, 0, QRectF(20, 20, 360, 50));
+    qv::test::addFilledRect(*doc, redRamp30, 0, QRectF(20, 90, 360, 50));
+    qv::test::addFilledRect(*doc, cyanRamp, 0, QRectF(20, 160, 360, 50));
+    qv::test::addFilledRect(*doc, halfCyan, 0, QRectF(20, 230, 40, 40));
+    PdfExportResult result;
+    const QByteArray pdf = contentExport(*doc, contentOptions(), {}, &result);
+    EXPECT_FALSE(result.warnings.join(u'\n').contains(QStringLiteral("gradient")));
+
+    QStringList shadings = shadingsOf(parsedFile(pdf));
+    shadings.sort();
+    EXPECT_EQ(shadings,
+        (QStringList { QStringLiteral("DeviceCMYK [0 0 0 0] [0.5 0 0 0] [0.5 0 0 0] [1 0 0 0]"),
+            QStringLiteral("Separation Deep Red [0] [0.5] [0.5] [1]"),
+            QStringLiteral("Separation Deep Red [0] [1]") }))
+        << qPrintable(shadings.join(u'\n'));
+
+    // Poppler's pixels: a quarter of the way along the cyan ramp is the colour of the flat half cyan.
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("g.pdf"), pdf);
+    QByteArray report;
+    ASSERT_EQ(tools.run(QStringLiteral("pdftoppm"),
+                  { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                      QStringLiteral("g.pdf"), QStringLiteral("g") },
+                  &report),
+        0)
+        << report.constData();
+    const QImage page(tools.path(QStringLiteral("g.png")));
+    ASSERT_FALSE(page.isNull());
+    QDir().mkpath(qv::test::outputFolder());
+    page.save(qv::test::outputFolder() + QStringLiteral("/export-gradients.png"));
+    const QColor flat = page.pixelColor(40, 250);
+    const QColor middle = page.pixelColor(20 + 90, 185);
+    EXPECT_NEAR(middle.red(), flat.red(), 3) << qPrintable(middle.name() + u' ' + flat.name());
+    EXPECT_NEAR(middle.green(), flat.green(), 3);
+    EXPECT_NEAR(middle.blue(), flat.blue(), 3);
+    EXPECT_GT(std::abs(page.pixelColor(200, 185).red() - flat.red()), 20); // the middle is not the mean
+}
+
+TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWords)
+{
+    // Ligatures (ffi, fl, fi) and a narrow justified column that hyphenates long words.
+    const QString text = QStringLiteral(
+        "The office staff filed affidavits fluently. Internationalization of typesetting "
+        "incomprehensibilities demands extraordinary conscientiousness.");
+    auto doc = contentDocument(1);
+    DocumentBuilder builder(*doc);
+    const qv::core::Id story = builder.addStory(text);
+    qv::model::CharProps body;
+    body.fontFamily = QStringLiteral("DejaVu Serif");
+    body.size = 12;
+    qv::model::ParaProps para;
+    para.alignment = qv::core::Alignment::justifyLeft;
+    para.hyphenate = true;
+    builder.build([&](qv::model::Draft& draft) {
+        qv::model::Story& s = *draft.story(story);
+        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
+            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
+        });
+        s.setParaAttr(0, qv::model::makeParaAttr(0, para));
+    });
+    const qv::core::Id frame
+        = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(20, 20, 150, 260)));
+    builder.build([&](qv::model::Draft& draft) {
+        draft.story(story)->frames.append(frame);
+        draft.object(frame)->story = story;
+    });
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
+    ASSERT_TRUE(laidOut.complete);
+    const QByteArray pdf = contentExport(*doc, contentOptions(), laidOut.layout);
+    QDir().mkpath(qv::test::outputFolder());
+    {
+        QFile out(qv::test::outputFolder() + QStringLiteral("/export-text.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pdf);
+    }
+
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("t.pdf"), pdf);
+    QByteArray fonts;
+    ASSERT_EQ(tools.run(QStringLiteral("pdffonts"), { QStringLiteral("t.pdf") }, &fonts), 0);
+    // name, type (one or more words), encoding, then the emb, sub and uni columns and the object.
+    const QList<QByteArray> rows = fonts.trimmed().split('\n').mid(2);
+    ASSERT_FALSE(rows.isEmpty()) << fonts.constData();
+    for (const QByteArray& row : rows) {
+        const QList<QByteArray> columns = row.simplified().split(' ');
+        ASSERT_GE(columns.size(), 7) << row.constData();
+        const qsizetype emb = columns.size() - 5;
+        EXPECT_EQ(columns[emb], "yes") << "embedded: " << row.constData();
+        EXPECT_EQ(columns[emb + 2], "yes") << "ToUnicode: " << row.constData();
+    }
+
+    // Laid out line by line the column shows its hyphens; read as text, pdftotext joins the words
+    // hyphenated at line ends. Ligature glyphs copy out as Unicode's ligature characters (Qt's maps
+    // name the character a glyph stands for), which compatibility normalisation turns into letters.
+    QByteArray lines;
+    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), QStringLiteral("t.pdf"), QStringLiteral("-") }, &lines), 0);
+    EXPECT_TRUE(QString::fromUtf8(lines).contains(QRegularExpression(QStringLiteral("[a-z]-\\s*\\n"))))
+        << "no word was hyphenated:\n" << lines.constData();
+    QByteArray copied;
+    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
+    const QString raw = QString::fromUtf8(copied);
+    EXPECT_TRUE(raw.contains(QChar(0xFB03)) || raw.contains(QChar(0xFB01))) << "no ligature was set";
+    const QString words = raw.normalized(QString::NormalizationForm_KC).simplified();
+    for (const QString& word : text.split(u' '))
+        EXPECT_TRUE(words.contains(word)) << qPrintable(word) << " in\n" << qPrintable(words);
+}
+
+TEST(ExportContentTest, LinksBookmarksAndPageLabelsReachTheFileOrAreLeftOutUnderPdfX)
+{
+    auto doc = contentDocument(2);
+    PdfExportOptions options = contentOptions();
+    options.hyperlinks = true;
+    options.bookmarks = true;
+    options.extraLinks = { { 0, QRectF(20, 20, 100, 12), QStringLiteral("https://example.org/"), -1 } };
+    options.extraBookmarks = { { QStringLiteral("One"), 1, 0, 0 }, { QStringLiteral("One.a"), 2, 0, 100 },
+        { QStringLiteral("One.b"), 2, 1, 0 }, { QStringLiteral("Two"), 1, 1, 150 } };
+    const QByteArray pdf = contentExport(*doc, options);
+    qv::test::PdfToolFolder tools;
+    QByteArray report;
+    EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.constData();
+    const pdf::Document file = parsedFile(pdf);
+    const Value& catalog = file.object(file.rootNumber())->value;
+
+    const Value& firstPage = file.object(file.pages().front())->value;
+    const Value* annots = file.lookup(firstPage, "Annots");
+    ASSERT_TRUE(annots && annots->items.size() == 1);
+    const Value& link = *file.resolve(&annots->items.front());
+    EXPECT_TRUE(link.get("Subtype")->isName("Link"));
+    EXPECT_EQ(link.get("F")->text, "4");
+    const Value* border = link.get("Border");
+    ASSERT_TRUE(border && border->items.size() == 3);
+    for (const Value& width : border->items)
+        EXPECT_EQ(width.text, "0");
+    const Value& action = *file.lookup(link, "A");
+    EXPECT_TRUE(action.get("S")->isName("URI"));
+    EXPECT_EQ(action.get("URI")->text, "https://example.org/");
+
+    const Value& root = *file.lookup(catalog, "Outlines");
+    EXPECT_EQ(root.get("Count")->text, "4");
+    const Value& one = *file.lookup(root, "First");
+    EXPECT_EQ(one.get("Title")->toText(), QStringLiteral("One"));
+    EXPECT_EQ(one.get("Count")->text, "2");
+    EXPECT_EQ(file.lookup(one, "Next")->get("Title")->toText(), QStringLiteral("Two"));
+    EXPECT_EQ(file.lookup(one, "Next")->get("Count"), nullptr);
+
+    // One arabic section starting at 1: /S /D and no /St.
+    const Value& nums = *file.lookup(*file.lookup(catalog, "PageLabels"), "Nums");
+    ASSERT_EQ(nums.items.size(), 2u);
+    EXPECT_EQ(nums.items[0].text, "0");
+    const Value& label = *file.resolve(&nums.items[1]);
+    EXPECT_TRUE(label.get("S")->isName("D"));
+    EXPECT_EQ(label.get("St"), nullptr);
+
+    // Under PDF/X the links are left out, with the reason.
+    PdfExportResult result;
+    const pdf::Document strict = parsedFile(contentExport(*doc, [&] {
+        PdfExportOptions x4 = options;
+        x4.standard = PdfStandard::PdfX4;
+        return x4;
+    }(), {}, &result));
+    EXPECT_EQ(strict.lookup(strict.object(strict.pages().front())->value, "Annots"), nullptr);
+    EXPECT_TRUE(result.warnings.contains(QStringLiteral("PDF/X-4 does not allow annotations on the page: hyperlinks were left out.")))
+        << qPrintable(result.warnings.join(u'\n'));
+}
