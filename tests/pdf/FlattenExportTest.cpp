@@ -7,6 +7,7 @@
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
+#include "render/paint/RasterBudget.h"
 
 #include "model/document/Document.h"
 #include "model/geometry/ObjectFactory.h"
@@ -234,4 +235,28 @@ TEST(FlattenExportTest, FlattenedPagePassesItsChecksAndPrintsAsWePaintIt)
     };
     for (const QPoint& p : { QPoint(50, 50), QPoint(130, 80), QPoint(200, 130), QPoint(255, 40), QPoint(150, 170) })
         EXPECT_EQ(inkAt(printed, p.x(), p.y()), inkAt(painted, p.x(), p.y())) << p.x() << ',' << p.y();
+}
+
+TEST(FlattenExportTest, CmykAreasKeepWithinThePaintingBudget)
+{
+    // A thread already holding a share is refused what does not fit rather than waiting on itself;
+    // the area is then empty, which the flattening reports as a lack of memory.
+    FlatDocument page(QSizeF(100, 100));
+    page.fill(page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)), QRectF(0, 0, 100, 100));
+    const auto engine = flatEngine();
+    pdf::ExportState state(x1aOptions(72), engine, engine);
+    pdf::ExportResolver resolver(state);
+    CmykAreaRequest request;
+    request.document = page.doc->data();
+    request.spread = 0;
+    request.size = QSize(100, 100);
+    request.options.resolver = &resolver;
+    const qint64 before = qv::render::RasterReservation::bytesInUse();
+    {
+        const qv::render::RasterReservation held(qv::render::kPaintRasterBudget - before - 1000);
+        ASSERT_TRUE(held.granted());
+        EXPECT_TRUE(renderCmykArea(request, &state, nullptr, nullptr).isEmpty());
+    }
+    EXPECT_EQ(qv::render::RasterReservation::bytesInUse(), before);
+    EXPECT_EQ(renderCmykArea(request, &state, nullptr, nullptr).left(4).toHex(), "ff000000");
 }
