@@ -1,5 +1,6 @@
 #include "io/pdf/export/PdfExport.h"
 #include "io/pdf/export/CmykArea.h"
+#include "io/pdf/parser/PdfParser.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 
@@ -8,6 +9,7 @@
 #include "model/geometry/SwatchFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
+#include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutSnapshot.h"
 
 #include "../color/ColorTestSupport.h"
@@ -87,7 +89,7 @@ PdfExportOptions exportOptions(PdfStandard standard)
 }
 
 /// Leaves the file in the build folder and has the outside tools check it.
-void checkExported(const QByteArray& pdf, const QString& name)
+void checkExported(const QByteArray& pdf, const QString& name, int pages = 2)
 {
     QDir().mkpath(qv::test::outputFolder());
     QFile out(qv::test::outputFolder() + u'/' + name);
@@ -101,7 +103,8 @@ void checkExported(const QByteArray& pdf, const QString& name)
     EXPECT_EQ(
         tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-box"), QStringLiteral("f.pdf") }, &report),
         0);
-    EXPECT_TRUE(report.contains("Pages:           2")) << report.constData();
+    EXPECT_TRUE(report.contains(QByteArray("Pages:           " + QByteArray::number(pages))))
+        << report.constData();
 }
 
 } // namespace
@@ -331,4 +334,117 @@ TEST(PdfExportTest, CmykAreasAreInkAmounts)
     request.transform = QTransform::fromScale(0, 1);
     EXPECT_TRUE(renderCmykArea(request, &state, nullptr, nullptr).isEmpty());
     EXPECT_TRUE(renderCmykArea(request, nullptr, nullptr, nullptr).isEmpty());
+}
+
+namespace {
+
+/// A link annotation as read back: its rectangle from the top left of the page's trim box and its
+/// address.
+struct ReadLink
+{
+    QRectF rect;
+    QString uri;
+};
+
+/// The link annotations of every page of a PDF, page by page.
+std::vector<std::vector<ReadLink>> linksOfPages(const QByteArray& pdf)
+{
+    qv::io::pdf::Document doc;
+    QString error;
+    EXPECT_TRUE(qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false)) << qPrintable(error);
+    const auto number
+        = [](const qv::io::pdf::Value& array, size_t i) { return array.items.at(i).text.toDouble(); };
+    std::vector<std::vector<ReadLink>> pages;
+    for (const int page : doc.pages()) {
+        const qv::io::pdf::Value& dictionary = doc.object(page)->value;
+        const qv::io::pdf::Value& trim = *doc.lookup(dictionary, "TrimBox");
+        const QPointF trimTopLeft(number(trim, 0), number(trim, 3));
+        std::vector<ReadLink> links;
+        if (const qv::io::pdf::Value* annots = doc.lookup(dictionary, "Annots")) {
+            for (const qv::io::pdf::Value& item : annots->items) {
+                const qv::io::pdf::Value* annot = doc.resolve(&item);
+                const qv::io::pdf::Value& r = *doc.lookup(*annot, "Rect");
+                const qv::io::pdf::Value* action = doc.lookup(*annot, "A");
+                links.push_back(
+                    { QRectF(QPointF(number(r, 0) - trimTopLeft.x(), trimTopLeft.y() - number(r, 3)),
+                          QPointF(number(r, 2) - trimTopLeft.x(), trimTopLeft.y() - number(r, 1))),
+                        action && action->get("URI") ? action->get("URI")->toText() : QString() });
+            }
+        }
+        pages.push_back(links);
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST(PdfExportTest, MasterTextLinksLandOnceOnEachPageThatShowsThem)
+{
+    // Facing pages 1 | 2 3 | 4: the master's left and right pages each carry a text frame with a
+    // link, far apart; page 4 shows no master.
+    qv::model::NewDocumentOptions o;
+    o.settings.pageSize = QSizeF(288, 360);
+    o.settings.facingPages = true;
+    o.settings.bleed = { 9, 9, 9, 9 };
+    o.pages = 4;
+    qv::model::Document doc(o);
+    const QRectF frames[] = { QRectF(20, 20, 100, 30), QRectF(160, 300, 100, 30) }; // left, right
+    const qv::model::Master master = doc.data()->masters.constFirst();
+    ASSERT_EQ(master.pages.size(), 2);
+    for (int side = 0; side < 2; ++side) {
+        const qv::core::Id frame
+            = doc.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, frames[side]),
+                master.pages[side].id, true);
+        const qv::core::Id story = doc.data()->object(frame)->story;
+        doc.insertText(story, 0, QStringLiteral("Visit example.org"), false, std::nullopt);
+        ASSERT_TRUE(doc.setHyperlink(story, 6, 11,
+            side ? QStringLiteral("https://example.org/right") : QStringLiteral("https://example.org/left")));
+    }
+    ASSERT_TRUE(doc.applyMaster({ doc.data()->pages.at(3).id }, qv::core::kNoId));
+    qv::text::DocumentLayout layouter;
+    const qv::text::LayoutSnapshot layout = layouter.update(doc.data(), nullptr, {}).layout;
+
+    PdfExportOptions options = exportOptions(PdfStandard::None);
+    options.hyperlinks = true;
+    const auto expectOnFrame = [&](const ReadLink& link, int side, double pageLeft) {
+        SCOPED_TRACE(qPrintable(link.uri));
+        EXPECT_EQ(link.uri,
+            side ? QStringLiteral("https://example.org/right") : QStringLiteral("https://example.org/left"));
+        const QRectF frame = frames[side].translated(pageLeft, 0);
+        EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).contains(link.rect))
+            << link.rect.x() << " " << link.rect.y() << " " << link.rect.width() << " " << link.rect.height();
+        EXPECT_GT(link.rect.width(), 20); // the linked word, not a sliver
+    };
+    for (const bool spreads : { false, true }) {
+        SCOPED_TRACE(spreads ? "spreads" : "pages");
+        options.spreads = spreads;
+        QByteArray pdf;
+        const PdfExportResult result
+            = exportPdfToBytes(doc.data(), layout, exportEngine(), nullptr, options, &pdf);
+        ASSERT_TRUE(result.ok) << qPrintable(result.message);
+        checkExported(pdf, QStringLiteral("export-master-links-%1.pdf").arg(spreads ? "spreads" : "pages"),
+            spreads ? 3 : 4);
+        const auto pages = linksOfPages(pdf);
+        if (!spreads) {
+            // Page 1 is a right page, 2 a left one, 3 a right one; 4 has no master.
+            ASSERT_EQ(pages.size(), 4u);
+            const int sides[] = { 1, 0, 1 };
+            for (int p = 0; p < 3; ++p) {
+                SCOPED_TRACE(p + 1);
+                ASSERT_EQ(pages[size_t(p)].size(), 1u);
+                expectOnFrame(pages[size_t(p)][0], sides[p], 0);
+            }
+            EXPECT_TRUE(pages[3].empty());
+        } else {
+            // Sheets 1 | 2 3 | 4: the middle spread carries the left link, then the right one.
+            ASSERT_EQ(pages.size(), 3u);
+            ASSERT_EQ(pages[0].size(), 1u);
+            expectOnFrame(pages[0][0], 1, 0);
+            ASSERT_EQ(pages[1].size(), 2u);
+            const bool leftFirst = pages[1][0].rect.x() < pages[1][1].rect.x();
+            expectOnFrame(pages[1][leftFirst ? 0 : 1], 0, 0);
+            expectOnFrame(pages[1][leftFirst ? 1 : 0], 1, 288);
+            EXPECT_TRUE(pages[2].empty());
+        }
+    }
 }

@@ -77,11 +77,12 @@ public:
     void collect(core::Id story, core::Id page = core::kNoId)
     {
         for (const text::RangeArea& area : text::hyperlinkAreas(m_layout, story, true, page)) {
+            // For a page whose spread shows no instance of a master story the layout answers with
+            // the master spread's own instance, which no output page shows.
+            if (page != core::kNoId && area.page != page)
+                continue;
             const QString target = area.target.trimmed();
-            int pageIndex = m_document.pageIndex(area.page);
-            if (pageIndex < 0 && page != core::kNoId)
-                pageIndex = m_document.pageIndex(page);
-            const int sheet = m_places.sheet(pageIndex);
+            const int sheet = m_places.sheet(m_document.pageIndex(area.page));
             if (target.isEmpty() || sheet < 0)
                 continue;
             const SheetSetup& setup = m_sheets[size_t(sheet)];
