@@ -104,6 +104,15 @@ inline QByteArray testCmykProfileBytes(const char* description = "Test CMYK")
     return bytes;
 }
 
+/// The test CMYK profile marked as ICC version 4 ("Test CMYK v4").
+inline QByteArray version4CmykProfileBytes()
+{
+    QByteArray bytes = testCmykProfileBytes("Test CMYK v4");
+    bytes[8] = 4; // the header's version: 4.2
+    bytes[9] = 0x20;
+    return bytes;
+}
+
 /// The test CMYK profile.
 inline color::Profile testCmykProfile()
 {

@@ -22,14 +22,6 @@ using qv::test::engineWithCmyk;
 namespace {
 
 /// The test CMYK profile claiming ICC version 4 in its header.
-QByteArray version4CmykBytes()
-{
-    QByteArray bytes = qv::test::testCmykProfileBytes("Test CMYK v4");
-    bytes[8] = 4;
-    bytes[9] = 0x20;
-    return bytes;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -112,7 +104,7 @@ TEST(OutputProfileTest, UnusableProfilesSayWhy)
 
 TEST(OutputProfileTest, Version4ProfilesAreRefusedForPdfX1aOnly)
 {
-    const Profile v4 = Profile::fromData(version4CmykBytes());
+    const Profile v4 = Profile::fromData(qv::test::version4CmykProfileBytes());
     ASSERT_EQ(v4.majorVersion(), 4);
     const ColorEngine engine = engineWithCmyk(v4);
     for (const PdfStandard standard : { PdfStandard::None, PdfStandard::PdfX4 }) {

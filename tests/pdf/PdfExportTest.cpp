@@ -147,6 +147,28 @@ TEST(PdfExportTest, PlainExportKeepsNumbersBoxesAndProgress)
     EXPECT_EQ(done, 1);
 }
 
+TEST(PdfExportTest, CropMarksMakeRoomAroundTheBleed)
+{
+    // Bleed 9, crop marks offset 6 and 0.25 thick: ceil(9 + 18 + 0.25 + 1) = 29 points on every side.
+    const auto doc = exportDocument();
+    PdfExportOptions options = exportOptions(PdfStandard::None);
+    options.marks.crop = true;
+    QByteArray pdf;
+    const PdfExportResult result
+        = exportPdfToBytes(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, options, &pdf);
+    ASSERT_TRUE(result.ok) << qPrintable(result.message);
+    checkExported(pdf, QStringLiteral("export-crop-marks.pdf"));
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray info;
+    tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-box"), QStringLiteral("f.pdf") }, &info);
+    for (const char* line :
+        { "Page size:       356 x 478 pts", "MediaBox:            0.00     0.00   356.00   478.00",
+            "BleedBox:           20.00    20.00   336.00   458.00",
+            "TrimBox:            29.00    29.00   327.00   449.00" })
+        EXPECT_TRUE(info.contains(line)) << line << "\n" << info.constData();
+}
+
 TEST(PdfExportTest, PdfXExportsPassTheirChecksAndSeparateSpots)
 {
     for (const PdfStandard standard :
@@ -245,24 +267,48 @@ TEST(PdfExportTest, FailuresAndCancelLeaveTheTargetUntouched)
     EXPECT_TRUE(result.message.isEmpty());
     EXPECT_EQ(oldContent(), "old content");
 
-    // Cancelled while painting the second sheet.
-    cancel = false;
-    result = exportPdf(
-        doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, exportOptions(PdfStandard::None),
-        target,
-        [&](double, const QString& text) {
-            if (text == QStringLiteral("Page 2"))
-                cancel = true;
-        },
-        &cancel);
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(oldContent(), "old content");
+    // Cancelled at a progress report: while painting the last sheet, after it (before finishing),
+    // during the self-check, and at the very end, just before the save file would commit. No
+    // temporary file is left beside the target.
+    const struct
+    {
+        double fraction;
+        const char* text;
+    } moments[] = { { 0.45, "Page 2" }, { 0.92, "Writing" }, { 0.97, "Checking" }, { 1.0, "" } };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.text);
+        cancel = false;
+        result = exportPdf(
+            doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+            exportOptions(PdfStandard::None), target,
+            [&](double fraction, const QString& text) {
+                if (fraction >= moment.fraction && text == QLatin1String(moment.text))
+                    cancel = true;
+            },
+            &cancel);
+        EXPECT_TRUE(cancel);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_TRUE(result.message.isEmpty()) << qPrintable(result.message);
+        EXPECT_EQ(oldContent(), "old content");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("out.pdf") });
+    }
 
     cancel = false;
     PdfExportOptions badRange = exportOptions(PdfStandard::None);
     badRange.pageRange = QStringLiteral("7");
     result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, badRange, target);
     EXPECT_EQ(result.message, QStringLiteral("\"7\" does not name a page of this document."));
+    EXPECT_EQ(oldContent(), "old content");
+
+    // A version 4 profile cannot be the output intent of PDF/X-1a.
+    PdfExportOptions x1a = exportOptions(PdfStandard::PdfX1a2001);
+    x1a.outputProfile = qv::color::Profile::fromData(qv::test::version4CmykProfileBytes());
+    result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr, x1a, target);
+    EXPECT_EQ(result.message,
+        QStringLiteral("The CMYK profile \"Test CMYK v4\" is an ICC version 4 profile, which a PDF/X-1a:2001 "
+                       "file cannot carry. Choose a version 2 CMYK profile, or export PDF/X-4."));
     EXPECT_EQ(oldContent(), "old content");
 
     // PDF/X without any CMYK profile fails; a plain export goes on with approximate formulas.
