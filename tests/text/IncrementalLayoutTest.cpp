@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <utility>
 
 using namespace qv;
 using text::FrameKey;
@@ -357,21 +359,67 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     }
 }
 
+/// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
+struct EditedStory
+{
+    EditedStory(int pages, int paragraphCount)
+        : fixture(pages)
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < paragraphCount; ++i)
+            paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
+        story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+    }
+
+    void addFrame(const QRectF& rect, int page, const std::optional<model::TextFrameOptions>& options = {})
+    {
+        keys.append({ fixture.addFrame(story, rect, page, options), fixture.builder.page(page) });
+        before = fixture.data();
+        layout.reset();
+        layout.update(before, nullptr, {});
+    }
+
+    /// Inserts `text` at `position` (removes one character when empty), updates the layout and
+    /// expects each frame to show what a fresh layout shows; returns the edited and fresh layouts.
+    std::pair<LayoutSnapshot, LayoutSnapshot> edit(int position, const QString& text)
+    {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            if (text.isEmpty())
+                s.remove(position, 1);
+            else
+                s.insert(position, model::makeStoryText(text, s.insertionCharAttr(position)));
+        });
+        const std::shared_ptr<const model::DocumentData> after = fixture.data();
+        const model::ChangeSet change = model::computeChanges(*before, *after);
+        before = after;
+        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
+        text::DocumentLayout scratch;
+        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+        for (const FrameKey& key : keys) {
+            EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
+            if (edited.frame(key) && fresh.frame(key)) {
+                EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
+                    << "frame " << key.frame;
+            }
+        }
+        return { edited, fresh };
+    }
+
+    test::ComposeFixture fixture;
+    core::Id story = core::kNoId;
+    QList<FrameKey> keys;
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+};
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
     // start leaves the rest of the story, and the frames showing it, to be taken up again.
-    test::ComposeFixture fixture(3);
-    QStringList paragraphs;
-    for (int i = 0; i < 90; ++i)
-        paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
-    const core::Id story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
-    QList<FrameKey> keys;
+    EditedStory book(3, 90);
     for (int page = 0; page < 3; ++page)
-        keys.append({ fixture.addFrame(story, QRectF(20, 20, 360, 560), page), fixture.builder.page(page) });
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before = fixture.data();
-    layout.update(before, nullptr, {});
+        book.addFrame(QRectF(20, 20, 360, 560), page);
     struct Edit
     {
         const char* name;
@@ -387,30 +435,33 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        fixture.builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(story);
-            if (edit.text.isEmpty())
-                s.remove(edit.position, 1);
-            else
-                s.insert(edit.position, model::makeStoryText(edit.text, s.insertionCharAttr(edit.position)));
-        });
-        const std::shared_ptr<const model::DocumentData> after = fixture.data();
-        const model::ChangeSet change = model::computeChanges(*before, *after);
-        before = after;
-        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
-        text::DocumentLayout scratch;
-        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
-        for (const FrameKey& key : keys) {
-            ASSERT_TRUE(edited.frame(key) && fresh.frame(key));
-            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
-                << "frame " << key.frame;
-        }
-        const int length = after->story(story)->length();
+        const auto [edited, fresh] = book.edit(edit.position, edit.text);
+        const int length = book.fixture.data()->story(book.story)->length();
         for (int i = 0; i <= length; i += 7) {
-            ASSERT_EQ(describeCaret(text::locate(edited, { story, i }, false)),
-                describeCaret(text::locate(fresh, { story, i }, false)))
+            ASSERT_EQ(describeCaret(text::locate(edited, { book.story, i }, false)),
+                describeCaret(text::locate(fresh, { book.story, i }, false)))
                 << "position " << i;
         }
+    }
+}
+
+TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)
+{
+    // The story ends in two balanced columns, whose lowered limits must not outlive the edit
+    // that made them: the frames an edit takes over are those prepared, not those balanced.
+    EditedStory book(2, 24);
+    model::TextFrameOptions balanced = test::columnOptions(2);
+    balanced.balanceColumns = true;
+    book.addFrame(QRectF(20, 20, 360, 300), 0);
+    book.addFrame(QRectF(20, 20, 360, 560), 1, balanced);
+    const int inFirst = 30;
+    const int inLast = book.fixture.data()->story(book.story)->length() - 40;
+    const QList<std::pair<int, QString>> edits { { inFirst, QStringLiteral("more words here ") },
+        { inLast, QString(QChar::ParagraphSeparator) }, { inFirst, QString(QChar::ParagraphSeparator) },
+        { inLast, QStringLiteral("x") }, { inLast, QStringLiteral("several more words to fill the lines ") } };
+    for (qsizetype e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(e);
+        book.edit(edits.at(e).first, edits.at(e).second);
     }
 }
 

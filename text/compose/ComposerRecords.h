@@ -156,6 +156,9 @@ struct StoryJob
     /// The frame layouts the previous run published, so that a frame rebuilt alike keeps its
     /// layout and is not reported changed; null when none.
     const QHash<FrameKey, std::shared_ptr<const FrameLayout>>* previousFrames = nullptr;
+    /// Moves whenever pages, objects, threads or settings may have changed: frames prepared
+    /// under the same stamp are alike. 0 matches nothing.
+    quint64 frameStamp = 0;
 };
 
 /// What the driver lends the composer for one layout run.
@@ -297,6 +300,8 @@ struct StoryLayout
     QString settingsKey; ///< signature of the settings that change composition
     QList<FrameArea> frames; ///< the story's frames
     QList<ColumnArea> columns; ///< the story's columns, frame by frame
+    QList<ColumnArea> preparedColumns; ///< the columns as prepared, before balancing lowered their limits
+    quint64 frameStamp = 0; ///< the job's stamp its frames were prepared under; 0 when they may not be taken up
     QList<ParaRecord> paragraphs; ///< one record per composed paragraph
     QStringList labels; ///< list label of every paragraph
     bool hasLists = false; ///< labels were built and some paragraph has one
@@ -356,6 +361,8 @@ public:
     /// Rebuilds the frame list, the column list and `uniformFrom` from the job's placements;
     /// `autoWidth` above 0 is the content width of frames that auto-size in width.
     void prepareFrames(double autoWidth);
+    /// Sets `uniformFrom` from the layout's frames and columns.
+    void findUniformColumns();
     /// Index of the frame holding story column `column`; the last frame past the end, -1 without frames.
     int frameOfColumn(int column) const;
     /// The column where composition continues after break character `breakChar` found in `column`;

@@ -216,6 +216,15 @@ void buildColumns(Composer& composer, FrameArea& frame)
 
 void Composer::prepareFrames(double autoWidth)
 {
+    // Nothing frames are made of changed since the previous layout prepared its own: share them.
+    const StoryLayout* old = job.previous;
+    if (autoWidth <= 0 && old && job.frameStamp != 0 && old->frameStamp == job.frameStamp) {
+        layout->frames = old->frames;
+        layout->columns = layout->preparedColumns = old->preparedColumns;
+        layout->frameStamp = job.frameStamp;
+        findUniformColumns();
+        return;
+    }
     layout->frames.clear();
     layout->columns.clear();
     for (const FramePlacement& placement : job.frames) {
@@ -257,7 +266,15 @@ void Composer::prepareFrames(double autoWidth)
             applyAutoWidth(area, autoWidth);
         buildColumns(*this, area);
     }
+    layout->preparedColumns = layout->columns;
+    // Frames sized to their text's width are not those of another layout.
+    layout->frameStamp = autoWidth > 0 ? 0 : job.frameStamp;
+    findUniformColumns();
+}
 
+void Composer::findUniformColumns()
+{
+    const QList<FrameArea>& frames = layout->frames;
     const QList<ColumnArea>& columns = layout->columns;
     const qsizetype count = columns.size();
     uniformFrom = QBitArray(count + 1);

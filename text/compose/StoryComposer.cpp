@@ -245,6 +245,9 @@ void findChangedFrame(Composer& composer, const StoryLayout& old)
 {
     const int n = int(composer.layout->frames.size());
     const int oldFrames = int(old.frames.size());
+    // Frames and columns taken over as they were cannot differ.
+    if (composer.layout->frames.isSharedWith(old.frames) && composer.layout->columns.isSharedWith(old.columns))
+        return;
     for (int i = 0; i < std::min(oldFrames, n) && composer.firstChangedFrame == kNoFrame; ++i) {
         if (frameGeometryChanged(*composer.layout, old, i))
             composer.firstChangedFrame = i;

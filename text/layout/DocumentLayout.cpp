@@ -347,6 +347,8 @@ private:
     {
         const DocumentData* previousDocument = m_previous ? m_previous->document.get() : nullptr;
         m_flags = analyseChange(previousDocument, *m_document, m_change, m_owner.planValid);
+        if (m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged || m_flags.rebuildPlan)
+            ++m_owner.frameStamp;
         if (!m_flags.rebuildPlan)
             return;
         m_owner.plan = detail::buildStoryPlan(*m_document);
@@ -518,6 +520,7 @@ private:
         job.minimumFrames = lastVisibleFrame(record, m_options.visibleSpreads);
         job.changedLinks = m_links.value(record.key.story);
         job.previousFrames = m_previous ? &m_previous->frames : nullptr;
+        job.frameStamp = m_owner.frameStamp;
         const ComposedStory composed
             = m_owner.storyStep ? m_owner.storyStep(context, job) : detail::composeStory(context, job);
         if (!composed.layout)

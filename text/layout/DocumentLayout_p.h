@@ -76,6 +76,7 @@ struct DocumentLayout::Private
     bool planValid = false; ///< `plan` may be kept
     QString documentName; ///< the name the last update gave
     QHash<StoryKey, bool> pending; ///< keys waiting for composition, with their reuse flag
+    quint64 frameStamp = 0; ///< moves whenever what frames are made of may have changed
     StoryStep storyStep; ///< composes one story key
 
     /// One layout run of `document` after `change`; `continuing` resumes stored work only.
