@@ -397,7 +397,7 @@ void LineBreaker::placeItem(int index, double advance, double scale)
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + scale * glyph.x, glyph.y));
     }
-    fitting->items.append({item.start, item.length, pen, advance, run, quint8(item.kind), item.objectIndex});
+    fitting->items.append({item.start, item.length, pen, advance, run, quint8(item.kind)});
     pen += advance;
 }
 
@@ -410,7 +410,7 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + glyph.x, glyph.y));
     }
-    fitting->items.append({start, length, pen, width, run, quint8(ItemKind::text), -1});
+    fitting->items.append({start, length, pen, width, run, quint8(ItemKind::text)});
     pen += piece.width;
 }
 

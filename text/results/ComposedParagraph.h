@@ -71,7 +71,7 @@ struct GlyphRun
     QList<QPointF> positions; ///< x in line coordinates, y from the baseline (down)
 };
 
-/// One shaped item as placed on its line.
+/// One shaped item as placed on its line (one per character, so kept to 32 bytes).
 struct PlacedItem
 {
     int start = 0; ///< paragraph offset of the item
@@ -80,8 +80,8 @@ struct PlacedItem
     double width = 0; ///< advance
     int run = -1; ///< index in the line's `runs`
     quint8 kind = 0; ///< the shaped item kind
-    int objectIndex = -1; ///< index in the paragraph's `objects`, -1 none
 };
+static_assert(sizeof(PlacedItem) <= 32, "a composed line keeps one placed item per character");
 
 /// An underline or strikethrough piece of a line.
 struct TextDecoration
