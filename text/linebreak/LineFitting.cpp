@@ -341,9 +341,10 @@ void LineBreaker::shiftListLabel(ComposedLine& out) const
     for (GlyphRun& run : out.runs) {
         if (!(run.flags & GlyphRunFlag::listLabel))
             continue;
-        for (QPointF& position : run.positions) {
+        for (qsizetype i = 0; i < run.positions.size(); ++i) {
+            const QPointF position = run.positions.at(i);
             if (position.x() < oldX - 1e-9)
-                position.rx() += d;
+                run.positions.set(i, QPointF(position.x() + d, position.y()));
         }
     }
 }

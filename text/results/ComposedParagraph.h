@@ -2,6 +2,7 @@
 
 #include "core/CharFormat.h"
 #include "text/fonts/FontTypes.h"
+#include "text/results/GlyphPoints.h"
 
 #include <QChar>
 #include <QList>
@@ -68,7 +69,7 @@ struct GlyphRun
     double descent = 0; ///< run descent
     int flags = 0; ///< GlyphRunFlag bits
     QList<quint32> glyphs; ///< glyph ids
-    QList<QPointF> positions; ///< x in line coordinates, y from the baseline (down)
+    GlyphPoints positions; ///< x in line coordinates, y from the baseline (down)
 };
 
 /// One shaped item as placed on its line (one per character, so kept to 32 bytes).
