@@ -394,7 +394,7 @@ void LineBreaker::placeItem(int index, double advance, double scale)
     GlyphRun& r = fitting->runs[run];
     const int end = std::min(int(para.glyphs.size()), item.firstGlyph + item.glyphCount);
     for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
-        const ShapedGlyph& glyph = para.glyphs[gi];
+        const ShapedGlyph glyph = para.glyphs[gi];
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + scale * glyph.x, glyph.y));
     }

@@ -78,12 +78,15 @@ void Builder::orderItemsVisually(qsizetype firstItem)
 {
     const QList<ShapedItem> items = m_result.items.mid(firstItem);
     const int firstGlyph = items.first().firstGlyph;
-    const QList<ShapedGlyph> glyphs = m_result.glyphs.mid(firstGlyph);
+    QList<ShapedGlyph> glyphs;
+    glyphs.reserve(m_result.glyphs.size() - firstGlyph);
+    for (qsizetype g = firstGlyph; g < m_result.glyphs.size(); ++g)
+        glyphs.append(m_result.glyphs.at(g));
     int nextGlyph = firstGlyph;
     for (std::size_t q = 0; q < m_visualOrder.size(); ++q) {
         ShapedItem item = items.at(m_visualOrder[q]);
         for (int g = 0; g < item.glyphCount; ++g)
-            m_result.glyphs[nextGlyph + g] = glyphs.at(item.firstGlyph - firstGlyph + g);
+            m_result.glyphs.set(nextGlyph + g, glyphs.at(item.firstGlyph - firstGlyph + g));
         item.firstGlyph = nextGlyph;
         nextGlyph += item.glyphCount;
         m_result.items[firstItem + qsizetype(q)] = item;

@@ -67,6 +67,50 @@ struct ShapedGlyph
     friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
 };
 
+/// The glyphs of a shaped paragraph: their ids, and their offsets as glyph points, which hold
+/// nothing while every glyph starts its item on the baseline (most text).
+class ShapedGlyphs
+{
+public:
+    /// Number of glyphs.
+    qsizetype size() const { return m_glyphs.size(); }
+    /// No glyphs.
+    bool isEmpty() const { return m_glyphs.isEmpty(); }
+    /// Glyph `i`, which must exist.
+    ShapedGlyph at(qsizetype i) const
+    {
+        const QPointF offset = m_offsets.at(i);
+        return ShapedGlyph{m_glyphs.at(i), offset.x(), offset.y()};
+    }
+    /// Glyph `i`, which must exist.
+    ShapedGlyph operator[](qsizetype i) const { return at(i); }
+    /// Adds a glyph at the end.
+    void append(const ShapedGlyph& glyph)
+    {
+        m_glyphs.append(glyph.glyph);
+        m_offsets.append(QPointF(glyph.x, glyph.y));
+    }
+    /// Replaces glyph `i`, which must exist.
+    void set(qsizetype i, const ShapedGlyph& glyph)
+    {
+        m_glyphs[i] = glyph.glyph;
+        m_offsets.set(i, QPointF(glyph.x, glyph.y));
+    }
+    /// Gives back the room the lists grew by.
+    void squeeze()
+    {
+        m_glyphs.squeeze();
+        m_offsets.squeeze();
+    }
+
+    /// Equal ids and offsets.
+    friend bool operator==(const ShapedGlyphs&, const ShapedGlyphs&) = default;
+
+private:
+    QList<quint32> m_glyphs;
+    GlyphPoints m_offsets;
+};
+
 /// One glyph cluster or special character of a shaped paragraph.
 struct ShapedItem
 {
@@ -116,7 +160,7 @@ struct ShapedParagraph
     QList<qv::core::CharFormat> formats;   ///< distinct formats; the index is the format index
     QList<Variant> variants;               ///< font variants items refer to
     QList<ShapedItem> items;               ///< label items first, then the text's items in text order
-    QList<ShapedGlyph> glyphs;             ///< all glyphs; each item owns a contiguous slice
+    ShapedGlyphs glyphs;                   ///< all glyphs; each item owns a contiguous slice
     QList<AnchorMetrics> objects;          ///< one per object item
     QList<int> charFormats;                ///< format index of every UTF-16 unit of `text`
     int labelItemCount = 0;                ///< leading items that belong to the label
