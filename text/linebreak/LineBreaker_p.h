@@ -400,8 +400,8 @@ private:
                           const BreakPoint& b, bool stretchAfter) const;
     /// Where the first item of a line starts for the paragraph's alignment.
     double alignedX(double left, double leftover, bool hasTabs) const;
-    /// Starts placing items a .. p into `out`.
-    void beginPlacing(ComposedLine& out, int a, int p);
+    /// Starts placing items a .. p into `out`, with room for the `placedCount` items it will hold.
+    void beginPlacing(ComposedLine& out, int a, int p, int placedCount);
     /// Places the drop cap in the indent the first lines leave for it.
     void placeDropCap(const LineSegment& g);
     /// Places items a .. e with their spacing, tab advances and leaders.

@@ -79,11 +79,13 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
                                           tabLayout.stretchAfter);
     out.x = alignedX(g.left, spacing.leftover, hasTabs);
 
-    beginPlacing(out, a, p);
+    const bool tail = fromBreak >= 0 && breaks[fromBreak].fragment >= 0;
+    const int dropCapItems = fromBreak < 0 && para.dropCapLines > 0 ? dropCapEnd - para.labelItemCount : 0;
+    beginPlacing(out, a, p, (p - a) + (tail ? 1 : 0) + (b.fragment >= 0 ? 1 : 0) + std::max(0, dropCapItems));
     if (fromBreak < 0 && para.dropCapLines > 0)
         placeDropCap(g);
     pen = out.x;
-    if (fromBreak >= 0 && breaks[fromBreak].fragment >= 0) {
+    if (tail) {
         const HyphenFragment& f = fragments[breaks[fromBreak].fragment];
         const ShapedItem& item = para.items[f.item];
         placeFragment(f.tail, f.tail.width, f.item, f.position, item.start + item.length - f.position);
@@ -212,11 +214,11 @@ double LineBreaker::alignedX(double left, double leftover, bool hasTabs) const
     return x;
 }
 
-void LineBreaker::beginPlacing(ComposedLine& out, int a, int p)
+void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
 {
     fitting = &out;
     runKeys.clear();
-    out.items.reserve(p - a + 2);
+    out.items.reserve(placedCount); // exactly: lines are kept as long as the layout
     if (p > a) {
         const ShapedItem& last = para.items[p - 1];
         reserveGlyphs = last.firstGlyph + last.glyphCount - para.items[a].firstGlyph + 1;

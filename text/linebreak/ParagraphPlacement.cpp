@@ -279,6 +279,7 @@ ComposedParagraph LineBreaker::run()
         lineSegments.append(LineSegment{});
     }
 
+    result.lines.squeeze(); // kept as long as the layout that shows it
     const ComposedLine& first = result.lines.first();
     const ComposedLine& last = result.lines.last();
     result.firstBaseline = first.baseline;
