@@ -114,8 +114,10 @@ TEST(BreakList, NoBreakCharactersKeepBoundariesAndHyphensOut)
     core::CharFormat kept = p.formats[0];
     kept.noBreak = true;
     p.formats.append(kept);
+    QList<int> formats = p.charFormats.toList();
     for (int i = 1; i <= 6; ++i)
-        p.charFormats[i] = 1;
+        formats[i] = 1;
+    p.charFormats = CharFormatIndex(formats);
     const QList<BreakPoint> breaks = breaksOf(p, test::plainFormat());
     ASSERT_EQ(breaks.size(), 1);
     EXPECT_EQ(breaks[0].kind, BreakKind::end);

@@ -70,7 +70,7 @@ struct ParaBuilder
         f.size = 10;
         p.formats = {f};
         p.variants = {baseVariant()};
-        p.charFormats = QList<int>(text.size(), 0);
+        p.charFormats = text::CharFormatIndex(QList<int>(text.size(), 0));
         for (int i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             text::ShapedItem item;

@@ -65,7 +65,7 @@ TEST(RunBuilder, RunsAreClippedTheLaterRunWinsAndGapsTakeTheParagraphFormat)
     // Formats in order of first use: the runs' (the empty ones too), then the paragraph's.
     ASSERT_EQ(p.formats.size(), 7);
     EXPECT_EQ(p.formats.at(6).size, 9);
-    EXPECT_EQ(p.charFormats, (QList<int>{0, 3, 3, 1, 2, 6}));
+    EXPECT_EQ(p.charFormats.toList(), (QList<int>{0, 3, 3, 1, 2, 6}));
     ASSERT_EQ(p.items.size(), 6);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

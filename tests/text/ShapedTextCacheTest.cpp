@@ -116,7 +116,7 @@ TEST_F(ShapedTextCache, UnchangedParagraphsGiveBackTheCandidate)
     EXPECT_NE(restyled, first);
     EXPECT_EQ(restyled->runStarts, (QList<int> { 0, 1, 3 }));
     // Formats map back to the first run that uses them.
-    const QList<int>& charFormats = restyled->shaped.charFormats;
+    const text::CharFormatIndex& charFormats = restyled->shaped.charFormats;
     EXPECT_EQ(restyled->formatRuns.at(charFormats.at(0)), 0);
     EXPECT_EQ(restyled->formatRuns.at(charFormats.at(1)), 1);
     EXPECT_EQ(restyled->formatRuns.at(charFormats.at(5)), 0);

@@ -272,7 +272,6 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     // Entries live as long as the layout that holds them: give back what the lists grew by.
     entry->shaped.items.squeeze();
     entry->shaped.glyphs.squeeze();
-    entry->shaped.charFormats.squeeze();
     entry->shaped.formats.squeeze();
     entry->shaped.variants.squeeze();
     entry->wordCount = countWords(entry->text);

@@ -118,22 +118,23 @@ void Builder::build()
     const QString& text = m_request.text;
     m_result.text = text;
     const int n = int(text.size());
-    m_result.charFormats = QList<int>(n, -1);
+    m_charFormats = QList<int>(n, -1);
     for (const StyleRun& run : m_request.runs) {
         const int f = formatIndex(run.format);
         const int from = std::clamp(run.start, 0, n);
         const int to = int(std::clamp<qint64>(qint64(run.start) + run.length, from, n));
-        std::fill(m_result.charFormats.begin() + from, m_result.charFormats.begin() + to, f);
+        std::fill(m_charFormats.begin() + from, m_charFormats.begin() + to, f);
     }
     const auto paragraphFormat = [this] {
         if (!m_paragraphFormat)
             m_paragraphFormat = formatIndex(m_request.paragraphFormat);
         return *m_paragraphFormat;
     };
-    for (int& f : m_result.charFormats) {
+    for (int& f : m_charFormats) {
         if (f < 0)
             f = paragraphFormat();
     }
+    m_result.charFormats = CharFormatIndex(m_charFormats);
 
     measureDropCap(n);
 
@@ -145,7 +146,7 @@ void Builder::build()
         m_result.labelItemCount = int(m_result.items.size());
     }
 
-    const QList<int>& charFormats = m_result.charFormats;
+    const QList<int>& charFormats = m_charFormats;
     shapeRange(text, 0, [&charFormats](int position) { return charFormats.at(position); }, GlyphModifiers());
 
     if (m_dropCapLength > 0) {
@@ -160,7 +161,7 @@ void Builder::build()
     }
 
     if (n == 0 || m_result.variants.isEmpty()) {
-        const int f = n == 0 ? paragraphFormat() : m_result.charFormats.at(0);
+        const int f = n == 0 ? paragraphFormat() : m_charFormats.at(0);
         m_result.emptyVariant = variantFor(f, GlyphModifiers(), fontFor(f).face());
     }
 }
@@ -264,7 +265,7 @@ void Builder::measureDropCap(int length)
     if (units == 0)
         return;
 
-    const int format = m_result.charFormats.at(0);
+    const int format = m_charFormats.at(0);
     const CharFormat& f = m_result.formats.at(format);
     const FaceMetrics metrics = FontRegistry::instance().metrics(fontFor(format).face());
     const double capHeight = std::max(kMinimumGlyphSize, f.size) * metrics.capHeight * f.verticalScale / 100;

@@ -111,6 +111,7 @@ private:
     const ShapeRequest& m_request;
     const qv::core::ParaFormat& m_paragraph;
     ShapedParagraph m_result;
+    QList<int> m_charFormats; ///< format index of every unit, while shaping
     std::vector<std::optional<FontChoice>> m_fonts;
     std::optional<int> m_paragraphFormat;
     /// Scratch of shapeSpan: the shaped string and the span index of each of its units.

@@ -10,7 +10,9 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace qv::text {
@@ -111,6 +113,62 @@ private:
     GlyphPoints m_offsets;
 };
 
+/// The format index of every UTF-16 unit of a paragraph, kept as the units where it changes
+/// (a paragraph has few formats and many characters).
+class CharFormatIndex
+{
+public:
+    CharFormatIndex() = default;
+    /// The format indices of `perUnit`, one for each unit.
+    explicit CharFormatIndex(const QList<int>& perUnit)
+        : m_size(perUnit.size())
+    {
+        for (qsizetype i = 0; i < perUnit.size(); ++i) {
+            if (m_spans.isEmpty() || m_spans.constLast().format != perUnit.at(i))
+                m_spans.append(Span{int(i), perUnit.at(i)});
+        }
+        m_spans.squeeze();
+    }
+
+    /// Number of units.
+    qsizetype size() const { return m_size; }
+    /// No units.
+    bool isEmpty() const { return m_size == 0; }
+    /// Format index of unit `i`, which must exist.
+    int at(qsizetype i) const
+    {
+        const auto after = std::upper_bound(m_spans.cbegin(), m_spans.cend(), i,
+                                            [](qsizetype unit, const Span& span) { return unit < span.start; });
+        return std::prev(after)->format;
+    }
+    /// Format index of unit `i`, which must exist.
+    int operator[](qsizetype i) const { return at(i); }
+    /// One format index for each unit.
+    QList<int> toList() const
+    {
+        QList<int> out;
+        out.reserve(m_size);
+        for (qsizetype s = 0; s < m_spans.size(); ++s) {
+            const qsizetype end = s + 1 < m_spans.size() ? m_spans.at(s + 1).start : m_size;
+            out.insert(out.size(), end - m_spans.at(s).start, m_spans.at(s).format);
+        }
+        return out;
+    }
+
+    /// Same format for every unit.
+    friend bool operator==(const CharFormatIndex&, const CharFormatIndex&) = default;
+
+private:
+    struct Span
+    {
+        int start = 0; ///< first unit
+        int format = 0; ///< its format index
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    QList<Span> m_spans; ///< ascending starts, the first at 0
+    qsizetype m_size = 0;
+};
+
 /// One glyph cluster or special character of a shaped paragraph.
 struct ShapedItem
 {
@@ -162,7 +220,7 @@ struct ShapedParagraph
     QList<ShapedItem> items;               ///< label items first, then the text's items in text order
     ShapedGlyphs glyphs;                   ///< all glyphs; each item owns a contiguous slice
     QList<AnchorMetrics> objects;          ///< one per object item
-    QList<int> charFormats;                ///< format index of every UTF-16 unit of `text`
+    CharFormatIndex charFormats;           ///< format index of every UTF-16 unit of `text`
     int labelItemCount = 0;                ///< leading items that belong to the label
     int dropCapItemCount = 0;              ///< items right after the label that form the drop cap
     int dropCapLines = 0;                  ///< lines the drop cap spans; 0 without one
