@@ -650,3 +650,171 @@ TEST(FinisherTest, OutlinesOfAnyDepthOrBreadthAreCountedInOneSweep)
         EXPECT_EQ(file.doc.lookup(last, "Prev") != nullptr, !nested);
     }
 }
+
+TEST(FinisherTest, LabAndStitchedGradientsAreRecolouredAndOddShapesLeftAlone)
+{
+    ExportState state = makeFinishState(PdfStandard::None);
+    ColorValue lab;
+    lab.space = ColorSpace::lab;
+    lab.c = { 60, 40, -20, 0 };
+    const int labA = state.colorIndexOf(lab, false);
+    lab.c = { 30, -10, 50, 0 };
+    const int labB = state.colorIndexOf(lab, false);
+    ASSERT_EQ(state.colors[size_t(labA)].kind, OutputColor::Lab);
+    const int cyan = state.colorIndexOf(cmyk(1, 0, 0, 0), false);
+    const int magenta = state.colorIndexOf(cmyk(0, 1, 0, 0), false);
+    const int yellow = state.colorIndexOf(cmyk(0, 0, 1, 0), false);
+    const int black = state.colorIndexOf(cmyk(0, 0, 0, 1), false);
+
+    // Painted: two Lab colours, and four stops (a stitching function of three).
+    const QByteArray painted = paintPages(1, [&](QPainter& p, int) {
+        QLinearGradient two(10, 0, 90, 0);
+        two.setColorAt(0, markerColor(colorMarker, labA, 1));
+        two.setColorAt(1, markerColor(colorMarker, labB, 1));
+        p.fillRect(QRectF(10, 10, 80, 20), two);
+        QLinearGradient four(10, 0, 90, 0);
+        four.setColorAt(0, markerColor(colorMarker, cyan, 1));
+        four.setColorAt(0.3, markerColor(colorMarker, magenta, 1));
+        four.setColorAt(0.6, markerColor(colorMarker, yellow, 1));
+        four.setColorAt(1, markerColor(colorMarker, black, 1));
+        p.fillRect(QRectF(10, 40, 80, 20), four);
+    });
+    QString error;
+    QStringList warnings;
+    const QByteArray pdf = finishPdf(painted, finishInput(state, 1), &error, &warnings);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
+    EXPECT_EQ(warnings, QStringList()); // Lab goes to process colours without a word
+    const FinishedFile file(pdf);
+    QList<QList<double>> labStops;
+    QList<QList<double>> stitchedStops;
+    for (const auto& [number, object] : file.doc.objects) {
+        if (object.value.kind != Value::Dictionary || !object.value.get("ShadingType"))
+            continue;
+        EXPECT_TRUE(file.doc.lookup(object.value, "ColorSpace")->isName("DeviceCMYK"));
+        const Value* function = file.doc.lookup(object.value, "Function");
+        std::vector<const Value*> parts { function };
+        if (const Value* functions = file.doc.lookup(*function, "Functions")) {
+            parts.clear();
+            for (const Value& item : functions->items)
+                parts.push_back(file.doc.resolve(&item));
+        }
+        auto& into = parts.size() == 3 ? stitchedStops : labStops;
+        for (const Value* part : parts) {
+            for (const char* key : { "C0", "C1" }) {
+                QList<double> numbers;
+                for (const Value& v : file.doc.lookup(*part, key)->items)
+                    numbers.append(v.text.toDouble());
+                into.append(numbers);
+            }
+        }
+    }
+    const auto process = [&](int index) {
+        const auto& c = state.colors[size_t(index)].processCmyk;
+        QList<double> numbers;
+        for (const double v : c)
+            numbers.append(QByteArray(formatNumber(v)).toDouble());
+        return numbers;
+    };
+    EXPECT_EQ(labStops, (QList<QList<double>> { process(labA), process(labB) }));
+    EXPECT_EQ(stitchedStops,
+        (QList<QList<double>> { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 1, 0 },
+            { 0, 0, 0, 1 } }));
+
+    // Built by hand: stitching nested eight levels is followed, nine is not; a first C0 of three
+    // numbers leaves the shading as it is; only patterns of recoloured shadings are remembered.
+    const FinishInput handInput = finishInput(state, 0);
+    Finisher finisher(handInput);
+    Document& doc = finisher.document();
+    const auto stop = [](int index) {
+        const QColor m = markerColor(colorMarker, index, 1);
+        return Value::array({ Value::number(m.cyanF()), Value::number(m.magentaF()), Value::number(m.yellowF()),
+            Value::number(m.blackF()) });
+    };
+    const auto type2 = [](Value c0, Value c1) {
+        Value f = Value::dictionary();
+        f.set("FunctionType", Value::integer(2));
+        f.set("C0", std::move(c0));
+        f.set("C1", std::move(c1));
+        return f;
+    };
+    const auto nestedIn = [&](int levels) {
+        Value function = type2(stop(cyan), stop(magenta));
+        for (int i = 0; i < levels; ++i) {
+            Value stitch = Value::dictionary();
+            stitch.set("FunctionType", Value::integer(3));
+            stitch.set("Functions", Value::array({ Value::reference(doc.add(std::move(function))) }));
+            function = std::move(stitch);
+        }
+        return function;
+    };
+    const auto shading = [&](Value function) {
+        Value s = Value::dictionary();
+        s.set("ShadingType", Value::integer(2));
+        s.set("ColorSpace", Value::name("DeviceRGB"));
+        s.set("Function", std::move(function));
+        return doc.add(std::move(s));
+    };
+    const auto pattern = [&](int shadingNumber) {
+        Value p = Value::dictionary();
+        p.set("PatternType", Value::integer(2));
+        p.set("Shading", Value::reference(shadingNumber));
+        return doc.add(std::move(p));
+    };
+    const int eight = shading(nestedIn(8));
+    const int nine = shading(nestedIn(9));
+    const int three = shading(type2(Value::array({ Value::integer(0), Value::integer(0), Value::integer(0) }), stop(magenta)));
+    const int eightPattern = pattern(eight);
+    const int ninePattern = pattern(nine);
+    const int threePattern = pattern(three);
+    finisher.recolorShadings();
+    EXPECT_TRUE(doc.object(eight)->value.get("ColorSpace")->isName("DeviceCMYK"));
+    EXPECT_TRUE(doc.object(nine)->value.get("ColorSpace")->isName("DeviceRGB"));
+    EXPECT_TRUE(doc.object(three)->value.get("ColorSpace")->isName("DeviceRGB"));
+    EXPECT_NE(finisher.patternPaint(eightPattern), nullptr);
+    EXPECT_EQ(finisher.patternPaint(ninePattern), nullptr);
+    EXPECT_EQ(finisher.patternPaint(threePattern), nullptr);
+}
+
+TEST(FinisherTest, RepairsLeaveOpaqueStatesOutsidePdfX1aAndMapsWithoutTabsAlone)
+{
+    for (const int standard : { 0, 3, 1 }) {
+        SCOPED_TRACE(standard);
+        ExportState state = makeFinishState(PdfStandard(standard));
+        const FinishInput input = finishInput(state, 0, standard);
+        Finisher finisher(input);
+        Document& doc = finisher.document();
+        Value gs = Value::dictionary();
+        gs.set("Type", Value::name("ExtGState"));
+        gs.set("ca", Value::number(1));
+        gs.set("CA", Value::number(0.5));
+        const int gsNumber = doc.add(gs);
+        Value map = Value::dictionary();
+        map.set("Filter", Value::name("FlateDecode"));
+        const QByteArray cmap = flateCompress("1 beginbfchar\n<0003> <0041>\nendbfchar\n");
+        const int mapNumber = doc.add(map, cmap, true);
+        Value font = Value::dictionary();
+        font.set("Type", Value::name("Font"));
+        font.set("ToUnicode", Value::reference(mapNumber));
+        doc.add(font);
+        finisher.rewriteFontsAndStates();
+        EXPECT_EQ(doc.object(gsNumber)->value.get("ca") != nullptr, standard != 1);
+        EXPECT_EQ(doc.object(gsNumber)->value.get("CA")->text, "0.5");
+        EXPECT_EQ(doc.object(mapNumber)->stream, cmap);
+        EXPECT_TRUE(doc.object(mapNumber)->value.get("Filter")->isName("FlateDecode"));
+    }
+}
+
+TEST(FinisherTest, ABookmarkAboveTheLevelBeforeItIsItsSibling)
+{
+    ExportState state = makeFinishState(PdfStandard::None);
+    FinishInput input = finishInput(state, 1);
+    input.outlines = { { QStringLiteral("Deep"), 2, 0, 0 }, { QStringLiteral("Top"), 1, 0, 0 } };
+    QString error;
+    const FinishedFile file(finishPdf(paintPages(1, [](QPainter&, int) {}), input, &error, nullptr));
+    const Value& root = *file.doc.lookup(file.catalog(), "Outlines");
+    EXPECT_EQ(root.get("Count")->text, "2");
+    const Value& first = *file.doc.lookup(root, "First");
+    EXPECT_EQ(first.get("Title")->toText(), QStringLiteral("Deep"));
+    EXPECT_EQ(first.get("First"), nullptr);
+    EXPECT_EQ(file.doc.lookup(first, "Next")->get("Title")->toText(), QStringLiteral("Top"));
+}
