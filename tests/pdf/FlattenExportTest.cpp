@@ -7,6 +7,7 @@
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
+#include "render/paint/PaintOptions.h"
 #include "render/paint/RasterBudget.h"
 
 #include "model/document/Document.h"
@@ -22,6 +23,8 @@
 
 #include <QDir>
 #include <QImage>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,21 @@ TEST(FlattenExportTest, MoreThanSixteenSeparateAreasBecomeOneRaster)
         // bounding rectangle of all of them, grown likewise.
         EXPECT_EQ(images.front(), rasters == 1 ? QSize(30 * squares - 10 + 6, 26) : QSize(26, 26));
     }
+}
+
+TEST(FlattenExportTest, OnlyTransparencyInsideTheOuterBoxIsFlattened)
+{
+    // Opaque objects give no raster; a transparent one reaching past the page (no bleed) is
+    // flattened up to the page edge only: 50 points, its 2-point mark and the 1-point overlap.
+    FlatDocument page(QSizeF(100, 100));
+    const qv::core::Id cyan = page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0));
+    page.fill(cyan, QRectF(10, 60, 30, 30));
+    QByteArray pdf;
+    ASSERT_TRUE(exportPdfToBytes(page.doc->data(), qv::text::LayoutSnapshot(), flatEngine(), nullptr, x1aOptions(72), &pdf).ok);
+    EXPECT_TRUE(listedImages(pdf).isEmpty());
+    page.fill(cyan, QRectF(-50, -50, 100, 100), 50);
+    ASSERT_TRUE(exportPdfToBytes(page.doc->data(), qv::text::LayoutSnapshot(), flatEngine(), nullptr, x1aOptions(72), &pdf).ok);
+    EXPECT_EQ(listedImages(pdf), QList<QSize> { QSize(53, 53) });
 }
 
 TEST(FlattenExportTest, AnAreaBeyondThePixelLimitIsRenderedAtTheResolutionThatFits)
@@ -259,4 +277,23 @@ TEST(FlattenExportTest, CmykAreasKeepWithinThePaintingBudget)
     }
     EXPECT_EQ(qv::render::RasterReservation::bytesInUse(), before);
     EXPECT_EQ(renderCmykArea(request, &state, nullptr, nullptr).left(4).toHex(), "ff000000");
+}
+
+TEST(FlattenExportTest, ACancelledCmykAreaIsEmptyWithItsFirstPassResult)
+{
+    FlatDocument page(QSizeF(100, 100));
+    page.fill(page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)), QRectF(0, 0, 100, 100));
+    const auto engine = flatEngine();
+    pdf::ExportState state(x1aOptions(72), engine, engine);
+    pdf::ExportResolver resolver(state);
+    const std::atomic<bool> cancel { true };
+    CmykAreaRequest request;
+    request.document = page.doc->data();
+    request.spread = 0;
+    request.size = QSize(100, 100);
+    request.options.resolver = &resolver;
+    request.options.cancel = &cancel;
+    qv::render::PaintResult first;
+    EXPECT_TRUE(renderCmykArea(request, &state, nullptr, &first).isEmpty());
+    EXPECT_TRUE(first.cancelled);
 }
