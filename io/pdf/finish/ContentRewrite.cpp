@@ -115,64 +115,54 @@ constexpr const char* kImagePlaceholderError
 constexpr const char* kGroupPlaceholderError
     = "Internal error: a group placeholder was not written as expected.";
 
-/// One pass over the operations of a content stream.
+/// One pass over the operations of a content stream, fed one operation at a time.
 class ContentRewriter
 {
 public:
-    ContentRewriter(
-        Finisher& finisher, const std::vector<ContentOperation>& ops, const Value* patterns, ResourceUse& use)
+    ContentRewriter(Finisher& finisher, const Value* patterns, ResourceUse& use)
         : m_finisher(finisher)
-        , m_ops(ops)
         , m_patterns(patterns)
         , m_use(use)
     {
         m_stack.emplace_back();
     }
 
-    bool run();
+    /// Takes the next operation; false when the finisher failed on it.
+    bool operation(const ContentOperation& op);
     std::vector<ContentEdit>& edits() { return m_edits; }
 
 private:
-    bool operation(size_t index);
     bool setColor(const ContentOperation& op, bool stroke);
     void setPattern(const ContentOperation& op, PaintSlot& slot);
-    bool fill(size_t index);
+    bool fill(const ContentOperation& op);
     bool placeImage(const ContentOperation& op, qint64 at);
     bool placeGroup(const ContentOperation& op, qint64 at);
-    void paint(size_t index, bool fills, bool strokes, bool text);
-    void startPath(size_t index);
+    void paint(const ContentOperation& op, bool fills, bool strokes, bool text);
+    void startPath(const ContentOperation& op);
     QByteArray placeholderMatrix() const;
     GraphicsEntry& top() { return m_stack.back(); }
-    qint64 pathStartOr(const ContentOperation& op) const
-    {
-        return m_collecting ? m_ops[m_pathStart].start : op.start;
-    }
+    qint64 pathStartOr(const ContentOperation& op) const { return m_collecting ? m_pathStart : op.start; }
 
     Finisher& m_finisher;
-    const std::vector<ContentOperation>& m_ops;
     const Value* m_patterns;
     ResourceUse& m_use;
     std::vector<GraphicsEntry> m_stack;
     std::vector<ContentEdit> m_edits;
     bool m_collecting = false;
-    size_t m_pathStart = 0;
+    qint64 m_pathStart = 0; ///< where the path being collected begins
     bool m_simple = false;
     std::vector<QPointF> m_points;
 };
 
-bool ContentRewriter::run()
+bool ContentRewriter::operation(const ContentOperation& op)
 {
-    for (size_t i = 0; i < m_ops.size(); ++i) {
-        if (!operation(i))
-            return false;
-    }
-    return true;
-}
-
-bool ContentRewriter::operation(size_t index)
-{
-    const ContentOperation& op = m_ops[index];
     const QByteArray& name = op.op;
+    // Text comes as a glyph or a few at a time (Td, Tj, Tf and TJ by the thousand): settled first.
+    if (name.size() == 2 && name[0] == 'T') {
+        if (name[1] == 'j' || name[1] == 'J')
+            paint(op, true, false, true);
+        return true;
+    }
     if (name == "q") {
         m_stack.push_back(top());
     } else if (name == "Q") {
@@ -196,14 +186,14 @@ bool ContentRewriter::operation(size_t index)
         }
     } else if (name == "m") {
         if (!m_collecting)
-            startPath(index);
+            startPath(op);
         if (allNumbers(op, 2))
             m_points.emplace_back(operandNumber(op, 0), operandNumber(op, 1));
         else
             m_simple = false;
     } else if (name == "re") {
         if (!m_collecting)
-            startPath(index);
+            startPath(op);
         m_simple = false;
     } else if (name == "l") {
         if (allNumbers(op, 2))
@@ -213,22 +203,22 @@ bool ContentRewriter::operation(size_t index)
     } else if (name == "n") {
         m_collecting = false;
     } else if (name == "f" || name == "F" || name == "f*") {
-        return fill(index);
+        return fill(op);
     } else if (name == "S" || name == "s") {
-        paint(index, false, true, false);
+        paint(op, false, true, false);
     } else if (name == "B" || name == "B*" || name == "b" || name == "b*") {
-        paint(index, true, true, false);
-    } else if (name == "Tj" || name == "TJ" || name == "'" || name == "\"") {
-        paint(index, true, false, true);
+        paint(op, true, true, false);
+    } else if (name == "'" || name == "\"") {
+        paint(op, true, false, true);
     }
     return true;
 }
 
-void ContentRewriter::startPath(size_t index)
+void ContentRewriter::startPath(const ContentOperation& op)
 {
     m_collecting = true;
     m_simple = true;
-    m_pathStart = index;
+    m_pathStart = op.start;
     m_points.clear();
 }
 
@@ -290,9 +280,8 @@ QByteArray ContentRewriter::placeholderMatrix() const
     return texts.join(' ');
 }
 
-bool ContentRewriter::fill(size_t index)
+bool ContentRewriter::fill(const ContentOperation& op)
 {
-    const ContentOperation& op = m_ops[index];
     const PaintSlot& slot = top().fill;
     const qint64 at = pathStartOr(op);
     const bool placeholderPath = m_collecting && m_simple && m_points.size() >= 4;
@@ -306,7 +295,7 @@ bool ContentRewriter::fill(size_t index)
             return m_finisher.fail(QString::fromLatin1(kGroupPlaceholderError));
         return placeGroup(op, at);
     }
-    paint(index, true, false, false);
+    paint(op, true, false, false);
     return true;
 }
 
@@ -341,9 +330,8 @@ bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
     return true;
 }
 
-void ContentRewriter::paint(size_t index, bool fills, bool strokes, bool text)
+void ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes, bool text)
 {
-    const ContentOperation& op = m_ops[index];
     GraphicsEntry& entry = top();
     OverprintParameters required = entry.current;
     if (fills)
@@ -371,14 +359,22 @@ void ContentRewriter::paint(size_t index, bool fills, bool strokes, bool text)
 bool Finisher::rewriteContent(
     const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
 {
-    // The operations only live while the content does, so they may point into its bytes.
-    std::vector<ContentOperation> ops;
+    // The operations are read one at a time while the content lives, so they may point into its
+    // bytes, and none is kept.
+    ContentRewriter rewriter(*this, patterns, use);
+    bool rewriterFailed = false;
     QString error;
-    if (!ContentTokenizer::tokenizeInPlace(content, ops, &error))
-        return fail(error.isEmpty() ? QStringLiteral("A content stream could not be read.") : error);
-    ContentRewriter rewriter(*this, ops, patterns, use);
-    if (!rewriter.run())
+    const bool read = ContentTokenizer::visitInPlace(
+        content,
+        [&](const ContentOperation& op) {
+            rewriterFailed = !rewriter.operation(op);
+            return !rewriterFailed;
+        },
+        &error);
+    if (rewriterFailed)
         return false;
+    if (!read)
+        return fail(error.isEmpty() ? QStringLiteral("A content stream could not be read.") : error);
 
     std::vector<ContentEdit>& edits = rewriter.edits();
     if (edits.empty() && out->isEmpty()) {

@@ -2,8 +2,6 @@
 
 #include "io/pdf/parser/PdfParser.h"
 
-#include <iterator>
-
 namespace qv::io::pdf {
 
 namespace {
@@ -19,55 +17,67 @@ bool tokenizerFailure(QString* error, const char* message)
     return false;
 }
 
+/// A visitor that keeps an exact copy of every operation in `out`.
+std::function<bool(const ContentOperation&)> keepingIn(std::vector<ContentOperation>& out)
+{
+    return [&out](const ContentOperation& operation) {
+        out.push_back(operation);
+        return true;
+    };
+}
+
 } // namespace
 
 bool ContentTokenizer::tokenize(const QByteArray& content, std::vector<ContentOperation>& out, QString* error)
 {
     PdfParser parser(content);
-    return tokenizeWith(parser, out, error);
+    return tokenizeWith(parser, keepingIn(out), error);
 }
 
 bool ContentTokenizer::tokenizeInPlace(
     const QByteArray& content, std::vector<ContentOperation>& out, QString* error)
 {
-    PdfParser parser(content);
-    parser.setBorrowing(true);
-    return tokenizeWith(parser, out, error);
+    return visitInPlace(content, keepingIn(out), error);
 }
 
-bool ContentTokenizer::tokenizeWith(PdfParser& parser, std::vector<ContentOperation>& out, QString* error)
+bool ContentTokenizer::visitInPlace(
+    const QByteArray& content, const std::function<bool(const ContentOperation&)>& visit, QString* error)
 {
-    // Operands gather in one list that keeps its room, and each operation gets an exact copy: a list
-    // grown operand by operand would be reallocated several times per operation.
-    std::vector<Value> operands;
-    operands.reserve(kUsualMostOperands);
+    PdfParser parser(content);
+    parser.setBorrowing(true);
+    return tokenizeWith(parser, visit, error);
+}
+
+bool ContentTokenizer::tokenizeWith(
+    PdfParser& parser, const std::function<bool(const ContentOperation&)>& visit, QString* error)
+{
+    // One operation is filled again and again, its operand list keeping its room: each operation
+    // costs no allocation of its own, and a visitor that keeps operations copies them exactly.
     ContentOperation operation;
+    operation.operands.reserve(kUsualMostOperands);
     bool started = false;
     for (;;) {
         parser.skipWhitespace();
         if (parser.atEnd())
             return true;
         const qint64 start = parser.position();
-        Value value;
+        Value& value = operation.operands.emplace_back();
         if (!parser.parseValue(value))
             return tokenizerFailure(error, kErrUnreadable);
         if (!started) {
             operation.start = start;
             started = true;
         }
-        if (value.kind != Value::Keyword) {
-            operands.push_back(std::move(value));
+        if (value.kind != Value::Keyword)
             continue;
-        }
         if (value.text == "BI")
             return tokenizerFailure(error, kErrInlineImage);
         operation.end = parser.position();
         operation.op = std::move(value.text);
-        operation.operands.reserve(operands.size());
-        std::move(operands.begin(), operands.end(), std::back_inserter(operation.operands));
-        operands.clear();
-        out.push_back(std::move(operation));
-        operation = ContentOperation();
+        operation.operands.pop_back();
+        if (!visit(operation))
+            return false;
+        operation.operands.clear();
         started = false;
     }
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace qv::io::pdf {
@@ -29,11 +30,20 @@ public:
     static bool tokenize(const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
     /// As tokenize, but operators, numbers and escape-free names point into the content instead of
     /// copying it: the content must outlive the operations unchanged.
-    static bool tokenizeInPlace(const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
+    static bool tokenizeInPlace(
+        const QByteArray& content, std::vector<ContentOperation>& out, QString* error);
     static bool tokenizeInPlace(QByteArray&&, std::vector<ContentOperation>&, QString*) = delete;
+    /// Reads the operations as tokenizeInPlace does and hands each to `visit` in order instead of
+    /// keeping them: the operation is reused for the next one. Stops with false, and no error text,
+    /// as soon as `visit` returns false.
+    static bool visitInPlace(
+        const QByteArray& content, const std::function<bool(const ContentOperation&)>& visit, QString* error);
+    static bool visitInPlace(QByteArray&&, const std::function<bool(const ContentOperation&)>&, QString*)
+        = delete;
 
 private:
-    static bool tokenizeWith(PdfParser& parser, std::vector<ContentOperation>& out, QString* error);
+    static bool tokenizeWith(
+        PdfParser& parser, const std::function<bool(const ContentOperation&)>& visit, QString* error);
 };
 
 } // namespace qv::io::pdf

@@ -164,6 +164,26 @@ bool PdfParser::parseHexString(Value& out)
         m_noHexCloseFrom = m_position + 1;
         return false;
     }
+    const char* bytes = m_data->constData();
+    const qint64 count = close - m_position - 1;
+    if (count % 2 == 0) {
+        // The usual string, an even run of hexadecimal digits, is decoded in place.
+        QByteArray decoded(count / 2, Qt::Uninitialized);
+        char* to = decoded.data();
+        qint64 i = m_position + 1;
+        for (; i < close; i += 2) {
+            const int high = qv::core::hexDigitValue(bytes[i]);
+            const int low = qv::core::hexDigitValue(bytes[i + 1]);
+            if (high < 0 || low < 0)
+                break;
+            *to++ = char(high * 16 + low);
+        }
+        if (i >= close) {
+            m_position = close + 1;
+            out = Value::string(decoded, true);
+            return true;
+        }
+    }
     QByteArray digits;
     digits.reserve(close - m_position);
     for (qint64 i = m_position + 1; i < close; ++i) {
@@ -268,6 +288,8 @@ bool PdfParser::parseWordOrNumber(Value& out)
     }
     out.kind = Value::Number;
     out.text = bytesOf(token);
+    if (token.contains('.'))
+        return true; // a real number: no reference begins with one
     bool isInteger = false;
     const qint64 number = token.toLongLong(&isInteger);
     if (!isInteger)
