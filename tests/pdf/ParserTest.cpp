@@ -62,6 +62,8 @@ TEST(PdfParserTest, ReadsEveryKindOfValue)
         { "(\\777)", Value::String, "\xFF" },
         { "(unterminated \\", Value::String, "unterminated " },
         { "<4 1 4 2 4>", Value::String, "AB@" },
+        { "<4a4B>", Value::String, "JK" },
+        { "<4G41>", Value::String, QByteArray("\x04" "A") }, // a stray byte is skipped, read from the end
         { "<>", Value::String, "" },
         { "/Name", Value::Name, "Name" },
         { "/A#20B", Value::Name, "A B" },
