@@ -396,6 +396,8 @@ struct EditedStory
         const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
         text::DocumentLayout scratch;
         const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+        EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
+        EXPECT_EQ(text::usedFonts(edited), text::usedFonts(fresh));
         for (const FrameKey& key : keys) {
             EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
             if (edited.frame(key) && fresh.frame(key)) {
@@ -443,6 +445,20 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
                 << "position " << i;
         }
     }
+}
+
+TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
+{
+    // Past the frame break every paragraph starts where it did, one index later or earlier.
+    EditedStory book(2, 70);
+    book.addFrame(QRectF(20, 20, 360, 560), 0);
+    book.addFrame(QRectF(20, 20, 360, 1400), 1);
+    const int breakAt = book.fixture.data()->story(book.story)->paragraph(20).start - 1;
+    book.edit(breakAt, QString(QChar(core::kFrameBreak)));
+    const QString split(QChar::ParagraphSeparator);
+    book.edit(12, split);
+    book.edit(12, {});
+    book.edit(40, QStringLiteral("typed "));
 }
 
 TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)

@@ -289,6 +289,35 @@ struct BlockRef
 /// A table cell placed in a story's frames.
 using PlacedCell = qv::text::PlacedCell;
 
+/// The summary of a run of consecutive paragraph records, kept with the layout so that the
+/// records a later edit takes over are not summed again.
+struct SummaryPart
+{
+    int begin = 0; ///< first record of the run
+    int end = 0; ///< past its last record
+    TextStatistics counts; ///< its characters, words, paragraphs, placed and overset lines, overset cells
+    qint64 placedCharacters = 0; ///< characters of its placed lines
+    qint64 placedLines = 0; ///< its placed lines
+    int oversetRecord = -1; ///< first record with an overset line, counted from `begin`; -1 none
+    int oversetOffset = 0; ///< start of that line in its paragraph; 0 when no line was placed
+    QList<FaceKey> fontFaces; ///< faces its text uses
+    QList<FontUse> fontsUsed; ///< its font substitutions
+    QHash<qv::core::Id, PlacedCell> cellPlacements; ///< cell story -> its placed cell
+    QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
+};
+
+/// Where a layout's records came from: the leading records copied from one layout, and a run
+/// of later ones taken over, moved by `tailShift` indices, from another.
+struct RecordSources
+{
+    const StoryLayout* prefix = nullptr; ///< the layout the leading records were copied from
+    int prefixCount = 0; ///< how many leading records are its, unchanged
+    const StoryLayout* tail = nullptr; ///< the layout the taken-over tail comes from; null none
+    int tailFrom = 0; ///< first record of the tail
+    int tailTo = 0; ///< past the last record of the tail
+    int tailShift = 0; ///< record index here minus the index in `tail`
+};
+
 /// The composed state of one story instance, kept from one layout run to the next.
 struct StoryLayout
 {
@@ -321,6 +350,7 @@ struct StoryLayout
     /// on may still take up, so that resuming costs what the edit costs; null otherwise.
     std::shared_ptr<const StoryLayout> resumeBase;
     int resumeDirtyParagraph = -1; ///< cut by the budget: last paragraph dirty against `resumeBase`
+    QList<SummaryPart> summaryParts; ///< the summary of the records, run by run
 };
 
 /// What the composer gives back for one story key.
@@ -357,6 +387,7 @@ public:
     bool unchanged = false; ///< neither text nor frames changed
     bool interruptible = false; ///< the running paragraph loop may stop on the budget
     bool reusing = false; ///< the running paragraph loop may reuse previous records
+    RecordSources sources; ///< which of the layout's records were copied from which layout
 
     /// Rebuilds the frame list, the column list and `uniformFrom` from the job's placements;
     /// `autoWidth` above 0 is the content width of frames that auto-size in width.

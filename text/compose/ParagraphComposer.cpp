@@ -660,6 +660,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     layout->fits = true;
     layout->aborted = false;
     tailStart = -1;
+    sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
+    sources.tail = nullptr;
     QHash<int, int> keepFloors;
 
     const int count = int(layout->columns.size());
@@ -682,6 +684,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         if (reuseTail && previous && lastDirtyParagraph < g && firstChangedFrame == kNoFrame && oldIndex >= 0
             && oldIndex < previous->paragraphs.size()
             && previous->paragraphs.at(oldIndex).startCursor == cursor) {
+            records.reserve(records.size() + previous->paragraphs.size() - oldIndex);
             for (qsizetype i = oldIndex; i < previous->paragraphs.size(); ++i) {
                 ParaRecord copy = previous->paragraphs.at(i);
                 copy.paragraph += paragraphDelta;
@@ -689,6 +692,10 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                 records.append(std::move(copy));
             }
             tailStart = g;
+            sources.tail = previous;
+            sources.tailFrom = g;
+            sources.tailTo = int(records.size());
+            sources.tailShift = paragraphDelta;
             cursor = records.constLast().endCursor;
             if (previous->aborted) {
                 // The previous run stopped early: go on after what it had composed.
@@ -726,6 +733,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                     keepFloors.insert(g - 1, t);
                     cursor = prev.startCursor;
                     records.removeLast();
+                    sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
+                    sources.tailTo = std::min(sources.tailTo, int(records.size()));
                     --g;
                     continue;
                 }

@@ -394,6 +394,8 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
     }
     at.kept = std::min(at.kept, oldCount);
     layout.paragraphs = old.paragraphs.mid(0, at.kept);
+    composer.sources.prefix = &old;
+    composer.sources.prefixCount = at.kept;
 
     if (at.kept > 0)
         at.start = at.kept < oldCount ? old.paragraphs.at(at.kept).startCursor
@@ -445,6 +447,8 @@ ReuseStart resumeCutLayout(Composer& composer, const StoryLayout& old)
     at.reuse = true;
     at.kept = int(old.paragraphs.size());
     layout.paragraphs = old.paragraphs;
+    composer.sources.prefix = &old;
+    composer.sources.prefixCount = at.kept;
     if (at.kept > 0)
         at.start = old.paragraphs.constLast().endCursor;
     at.firstFrame = std::min(frameOfColumnIn(layout, at.start.column, int(layout.frames.size())),

@@ -60,33 +60,45 @@ namespace detail {
 
 namespace {
 
-/// Files the cells of a slice under their stories. A cell drawn in several slices (a repeated
-/// header, a merged cell cut by a column break) keeps its first copy that is not a repeat,
-/// which is the one that holds its text.
-void fileCellPlacements(QHash<qv::core::Id, PlacedCell>& into, const QList<PlacedCell>& cells)
+/// Records summed in one run of the summary: small enough that an edit sums few records again,
+/// large enough that adding the runs up costs little.
+constexpr int kSummaryRun = 32;
+/// A run taken over shorter than this is summed again with the records next to it, so that
+/// edits do not leave the summary in ever smaller runs.
+constexpr int kShortRun = kSummaryRun / 2;
+
+/// Files `cell` under its story. A cell drawn in several slices (a repeated header, a merged
+/// cell cut by a column break) keeps its first copy that is not a repeat, which is the one that
+/// holds its text.
+void fileCell(QHash<qv::core::Id, PlacedCell>& into, const PlacedCell& cell)
 {
-    for (const PlacedCell& cell : cells) {
-        if (cell.story == qv::core::kNoId)
-            continue;
-        const auto found = into.constFind(cell.story);
-        if (found == into.cend() || (found->repeated && !cell.repeated))
-            into.insert(cell.story, cell);
-    }
+    if (cell.story == qv::core::kNoId)
+        return;
+    const auto found = into.constFind(cell.story);
+    if (found == into.cend() || (found->repeated && !cell.repeated))
+        into.insert(cell.story, cell);
 }
 
-void addTablePlacement(StoryLayout& layout, TextStatistics& counts, const TablePlacement& table)
+void fileCellPlacements(QHash<qv::core::Id, PlacedCell>& into, const QList<PlacedCell>& cells)
+{
+    for (const PlacedCell& cell : cells)
+        fileCell(into, cell);
+}
+
+void addTablePlacement(SummaryPart& part, const TablePlacement& table)
 {
     const CellTotals& cells = table.totals;
+    TextStatistics& counts = part.counts;
     counts.characters += cells.characters;
     counts.words += cells.words;
     counts.paragraphs += cells.paragraphs;
     counts.lines += cells.lines;
     counts.oversetBlocks += table.oversetCells;
-    mergeFacePairs(layout.fontFaces, cells.fontPairs);
-    mergeFontUses(layout.fontsUsed, cells.fontsUsed);
-    layout.tableRowHeights.insert(table.table, table.rowHeights);
+    mergeFacePairs(part.fontFaces, cells.fontPairs);
+    mergeFontUses(part.fontsUsed, cells.fontsUsed);
+    part.tableRowHeights.insert(table.table, table.rowHeights);
     for (const TableSlice& slice : table.slices) {
-        fileCellPlacements(layout.cellPlacements, slice.cells);
+        fileCellPlacements(part.cellPlacements, slice.cells);
         for (const TableSlice& nested : slice.nestedSlices) {
             if (nested.rowEdges.size() < 2)
                 continue;
@@ -94,30 +106,123 @@ void addTablePlacement(StoryLayout& layout, TextStatistics& counts, const TableP
             heights.reserve(nested.rowEdges.size() - 1);
             for (qsizetype i = 1; i < nested.rowEdges.size(); ++i)
                 heights.append(nested.rowEdges.at(i) - nested.rowEdges.at(i - 1));
-            layout.tableRowHeights.insert(nested.table, heights);
-            fileCellPlacements(layout.cellPlacements, nested.cells);
+            part.tableRowHeights.insert(nested.table, heights);
+            fileCellPlacements(part.cellPlacements, nested.cells);
         }
     }
 }
 
-void addFootnotePiece(StoryLayout& layout, TextStatistics& counts, const FootnotePlacement& note)
+void addFootnotePiece(SummaryPart& part, const FootnotePlacement& note)
 {
-    counts.lines += note.lineCount;
+    part.counts.lines += note.lineCount;
     // A footnote split over columns counts its lines in every piece but its text once.
     if (note.firstLine != 0 || !note.block)
         return;
-    counts.characters += note.block->characters;
-    counts.words += note.block->words;
-    counts.paragraphs += note.block->paragraphs;
-    mergeFacePairs(layout.fontFaces, note.block->fontFaces);
-    mergeFontUses(layout.fontsUsed, note.block->fontsUsed);
+    part.counts.characters += note.block->characters;
+    part.counts.words += note.block->words;
+    part.counts.paragraphs += note.block->paragraphs;
+    mergeFacePairs(part.fontFaces, note.block->fontFaces);
+    mergeFontUses(part.fontsUsed, note.block->fontsUsed);
+}
+
+/// Adds record `index` of the layout to `part`.
+void addRecord(SummaryPart& part, const ParaRecord& record, int index, const qv::model::Story* story)
+{
+    TextStatistics& counts = part.counts;
+    counts.characters += record.length;
+    if (record.shaped)
+        counts.words += record.shaped->wordCount;
+    else if (story)
+        counts.words += countWords(story->text(record.start, record.length));
+    counts.paragraphs += 1;
+
+    if (record.composed) {
+        const QList<ComposedLine>& lines = record.composed->lines;
+        const int count = static_cast<int>(lines.size());
+        mergeFacePairs(part.fontFaces, record.composed->faces);
+        const int placed = record.firstOversetLine >= 0 ? std::min(record.firstOversetLine, count) : count;
+        counts.lines += placed;
+        counts.oversetLines += count - placed;
+        part.placedLines += placed;
+        if (record.firstOversetLine >= 0 && part.oversetRecord < 0) {
+            part.oversetRecord = index - part.begin;
+            part.oversetOffset = record.firstOversetLine < count ? lines.at(record.firstOversetLine).start : 0;
+        }
+        if (placed > 0)
+            part.placedCharacters += lines.at(placed - 1).end;
+    }
+    if (record.shaped)
+        mergeFontUses(part.fontsUsed, fontUses(record.shaped->shaped));
+    for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
+        if (table)
+            addTablePlacement(part, *table);
+    }
+    for (const FootnotePlacement& note : record.footnotes)
+        addFootnotePiece(part, note);
+}
+
+/// Sums records `from` to `to` of `layout` into runs appended to `parts`.
+void sumRecords(QList<SummaryPart>& parts, const StoryLayout& layout, int from, int to, const qv::model::Story* story)
+{
+    for (int begin = from; begin < to; begin += kSummaryRun) {
+        SummaryPart part;
+        part.begin = begin;
+        part.end = std::min(to, begin + kSummaryRun);
+        for (int i = begin; i < part.end; ++i)
+            addRecord(part, layout.paragraphs.at(i), i, story);
+        parts.append(std::move(part));
+    }
+}
+
+/// The summary runs of `layout`'s records: those of the records copied unchanged taken over
+/// from the layouts they came from, the others summed.
+QList<SummaryPart> summaryParts(const StoryLayout& layout, const qv::model::Story* story, const RecordSources* sources)
+{
+    const int count = int(layout.paragraphs.size());
+    QList<SummaryPart> parts;
+    int next = 0;
+    if (sources && sources->prefix) {
+        for (const SummaryPart& part : sources->prefix->summaryParts) {
+            if (part.end > std::min(sources->prefixCount, count))
+                break;
+            parts.append(part);
+        }
+        if (!parts.isEmpty() && parts.constLast().end - parts.constLast().begin < kShortRun)
+            parts.removeLast();
+        next = parts.isEmpty() ? 0 : parts.constLast().end;
+    }
+    QList<SummaryPart> tail;
+    if (sources && sources->tail) {
+        const int to = std::min(sources->tailTo, count);
+        for (const SummaryPart& part : sources->tail->summaryParts) {
+            const int begin = part.begin + sources->tailShift;
+            const int end = part.end + sources->tailShift;
+            if (begin < std::max(sources->tailFrom, next) || end > to)
+                continue;
+            if (tail.isEmpty() && end - begin < kShortRun)
+                continue;
+            SummaryPart moved = part;
+            moved.begin = begin;
+            moved.end = end;
+            tail.append(std::move(moved));
+        }
+    }
+    const int tailBegin = tail.isEmpty() ? count : tail.constFirst().begin;
+    sumRecords(parts, layout, next, tailBegin, story);
+    if (!tail.isEmpty()) {
+        const int tailEnd = tail.constLast().end;
+        parts.append(std::move(tail));
+        sumRecords(parts, layout, tailEnd, count, story);
+    }
+    return parts;
 }
 
 } // namespace
 
 void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv::model::DocumentData* document,
-    const StoryLayout* previous)
+    const StoryLayout* previous, const RecordSources* sources)
 {
+    layout.summaryParts = summaryParts(layout, story, sources);
     TextStatistics counts;
     layout.fontFaces.clear();
     layout.fontsUsed.clear();
@@ -127,37 +232,24 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
     int oversetPosition = -1;
     qint64 placedCharacters = 0; // characters of the placed lines, for the per-line average
     qint64 placedLines = 0;
-    for (const ParaRecord& record : layout.paragraphs) {
-        counts.characters += record.length;
-        if (record.shaped)
-            counts.words += record.shaped->wordCount;
-        else if (story)
-            counts.words += countWords(story->text(record.start, record.length));
-        counts.paragraphs += 1;
-
-        if (record.composed) {
-            const QList<ComposedLine>& lines = record.composed->lines;
-            const int count = static_cast<int>(lines.size());
-            mergeFacePairs(layout.fontFaces, record.composed->faces);
-            const int placed = record.firstOversetLine >= 0 ? std::min(record.firstOversetLine, count) : count;
-            counts.lines += placed;
-            counts.oversetLines += count - placed;
-            placedLines += placed;
-            if (record.firstOversetLine >= 0 && oversetPosition < 0)
-                oversetPosition = record.start + (record.firstOversetLine < count ? lines.at(record.firstOversetLine).start : 0);
-            if (placed > 0)
-                placedCharacters += lines.at(placed - 1).end;
-        }
-        if (record.shaped)
-            mergeFontUses(layout.fontsUsed, fontUses(record.shaped->shaped));
-        for (const std::shared_ptr<const TablePlacement>& table : record.tables) {
-            if (table)
-                addTablePlacement(layout, counts, *table);
-        }
-        for (const FootnotePlacement& note : record.footnotes)
-            addFootnotePiece(layout, counts, note);
+    for (const SummaryPart& part : std::as_const(layout.summaryParts)) {
+        counts.characters += part.counts.characters;
+        counts.words += part.counts.words;
+        counts.paragraphs += part.counts.paragraphs;
+        counts.lines += part.counts.lines;
+        counts.oversetLines += part.counts.oversetLines;
+        counts.oversetBlocks += part.counts.oversetBlocks;
+        placedCharacters += part.placedCharacters;
+        placedLines += part.placedLines;
+        if (oversetPosition < 0 && part.oversetRecord >= 0)
+            oversetPosition = layout.paragraphs.at(part.begin + part.oversetRecord).start + part.oversetOffset;
+        mergeFacePairs(layout.fontFaces, part.fontFaces);
+        mergeFontUses(layout.fontsUsed, part.fontsUsed);
+        for (const PlacedCell& cell : part.cellPlacements)
+            fileCell(layout.cellPlacements, cell);
+        for (auto it = part.tableRowHeights.cbegin(); it != part.tableRowHeights.cend(); ++it)
+            layout.tableRowHeights.insert(it.key(), it.value());
     }
-
     counts.oversetCharacters = 0;
     if (layout.aborted || layout.fits) {
         // Text cut off by the budget is still to come, not overset; a story that fits has none.
@@ -198,7 +290,7 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
 
 void Composer::summarizeStory()
 {
-    detail::summarizeStory(*layout, story, &document, job.previous);
+    detail::summarizeStory(*layout, story, &document, job.previous, &sources);
 }
 
 } // namespace detail

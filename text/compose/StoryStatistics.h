@@ -31,9 +31,10 @@ namespace detail {
 
 /// Recomputes the summary of `layout` from its paragraph records, its `fits` and `aborted`
 /// state, the story `story` (null: no text beyond the records), the snapshot `document`
-/// (may be null) and the story's `previous` layout (may be null).
+/// (may be null) and the story's `previous` layout (may be null). Records that `sources` says
+/// were copied unchanged take their summary from the layouts they came from.
 void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv::model::DocumentData* document,
-    const StoryLayout* previous);
+    const StoryLayout* previous, const RecordSources* sources = nullptr);
 
 } // namespace detail
 } // namespace qv::text
