@@ -32,8 +32,9 @@ namespace {
 
 using qv::core::Id;
 
-/// Characters of prose per page: a 360 x 560 frame of 10 on 12 point text holds about this much.
-constexpr int kCharactersPerPage = 3400;
+/// Characters of prose per page: a 360 x 560 frame of 10 on 12 point text holds about 2 950 of
+/// this prose; a little less, so that the story fits its frames.
+constexpr int kCharactersPerPage = 2800;
 /// The layout service's time slice, and the budget in which it must publish the visible spread.
 constexpr int kServiceBudgetMs = 15;
 constexpr int kVisibleBudgetMs = 8;
@@ -70,7 +71,6 @@ struct Book
             for (int i = 0; i < text.paragraphCount(); ++i)
                 text.setParaAttr(i, qv::model::makeParaAttr(Id(0), para));
         });
-        // One more page than the text needs: the story must fit.
         for (int page = 0; page < pages; ++page)
             fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
     }
