@@ -349,7 +349,8 @@ void widenByLabels(Composer& composer, const StoryLayout& old, DirtyParagraphs& 
     StoryLayout& layout = *composer.layout;
     const int paragraphCount = composer.story->paragraphCount();
     if (!old.hasLists) {
-        layout.labels = QStringList(paragraphCount);
+        // Every label is empty: the previous list serves when it has the length.
+        layout.labels = old.labels.size() == paragraphCount ? old.labels : QStringList(paragraphCount);
         layout.hasLists = false;
         return;
     }
