@@ -183,16 +183,75 @@ void takeFrameLayouts(ComposedStory& result, const std::vector<std::shared_ptr<c
         result.frames[f] = out.at(static_cast<size_t>(f));
 }
 
-/// Records where the blocks of the result's frames `first` to `last` show their stories.
-void addBlockRefs(StoryLayout& layout, const ComposedStory& result, int first, int last)
+/// A block reference with the index of its frame in the thread, to order by.
+struct ThreadRef
 {
-    const int n = int(result.frames.size());
-    for (int f = std::max(first, 0); f <= last && f < n; ++f) {
+    int frame = 0; ///< index of the frame in the story's frame list
+    BlockRef ref; ///< the reference
+};
+
+/// The frame index of each of `refs`, which are in thread order, among `frames`; -1 when a
+/// frame is not there. Walks both lists together when `frames` is the list they were made for.
+QList<int> threadIndices(const QList<BlockRef>& refs, const QList<FrameArea>& frames, bool sameFrames,
+    const QHash<FrameKey, int>& order)
+{
+    QList<int> indices;
+    indices.reserve(refs.size());
+    int f = 0;
+    const int n = int(frames.size());
+    for (const BlockRef& ref : refs) {
+        if (!sameFrames) {
+            indices.append(order.value(ref.frame, -1));
+            continue;
+        }
+        while (f < n && !(frames.at(f).key() == ref.frame))
+            ++f;
+        indices.append(f < n ? f : -1);
+    }
+    return indices;
+}
+
+/// Keeps the previous block references of the frames not rebuilt, adds those of the rebuilt
+/// ones and orders each story's list by frame and block.
+void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse)
+{
+    StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const int n = int(layout.frames.size());
+    QHash<Id, QList<ThreadRef>> refs;
+    if (reuse) {
+        // Frames taken over as they were are in the order the references were made in.
+        const bool sameFrames = layout.frames.isSharedWith(old->frames);
+        QHash<FrameKey, int> order;
+        if (!sameFrames) {
+            for (int f = 0; f < n; ++f)
+                order.insert(layout.frames.at(f).key(), f);
+        }
+        for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
+            const QList<int> indices = threadIndices(it.value(), layout.frames, sameFrames, order);
+            for (qsizetype i = 0; i < indices.size(); ++i) {
+                const int f = indices.at(i);
+                if (f >= 0 && !result.frames.at(f))
+                    refs[it.key()].append({ f, it.value().at(i) });
+            }
+        }
+    }
+    for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
         if (!frame)
             continue;
         for (qsizetype j = 0; j < frame->blocks.size(); ++j)
-            layout.blockRefs[frame->blocks.at(j).story].append(BlockRef { frame->key, int(j) });
+            refs[frame->blocks.at(j).story].append({ f, BlockRef { frame->key, int(j) } });
+    }
+    for (auto it = refs.begin(); it != refs.end(); ++it) {
+        QList<ThreadRef>& list = it.value();
+        std::stable_sort(list.begin(), list.end(), [](const ThreadRef& a, const ThreadRef& b) {
+            return a.frame != b.frame ? a.frame < b.frame : a.ref.block < b.ref.block;
+        });
+        QList<BlockRef>& out = layout.blockRefs[it.key()];
+        out.reserve(list.size());
+        for (const ThreadRef& entry : std::as_const(list))
+            out.append(entry.ref);
     }
 }
 
@@ -203,7 +262,7 @@ void buildAllFrames(Composer& composer, ComposedStory& result)
     const int n = int(result.frames.size());
     buildFrameLayouts(out, composer.context, *composer.layout, 0);
     takeFrameLayouts(result, out, 0, n - 1);
-    addBlockRefs(*composer.layout, result, 0, n - 1);
+    updateBlockRefs(composer, result, false);
 }
 
 /// Numbers the footnotes in text order; placement-dependent ones start from the last run's.
@@ -727,45 +786,6 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
         if (before && *before == *built) {
             result.frames[f] = before;
             result.changed[f] = false;
-        }
-    }
-}
-
-/// Keeps the previous block references of the frames not rebuilt, adds those of the rebuilt
-/// ones and orders each story's list by frame and block.
-void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse)
-{
-    StoryLayout& layout = *composer.layout;
-    const StoryLayout* old = composer.job.previous;
-    const int n = int(layout.frames.size());
-    // Position of each of the story's frame instances in its thread.
-    QHash<FrameKey, int> order;
-    if (reuse) {
-        for (int f = 0; f < n; ++f)
-            order.insert(layout.frames.at(f).key(), f);
-        QSet<FrameKey> rebuilt;
-        for (int f = 0; f < n; ++f) {
-            if (result.frames.at(f))
-                rebuilt.insert(layout.frames.at(f).key());
-        }
-        for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
-            QList<BlockRef> refs;
-            for (const BlockRef& ref : it.value()) {
-                if (order.contains(ref.frame) && !rebuilt.contains(ref.frame))
-                    refs.append(ref);
-            }
-            if (!refs.isEmpty())
-                layout.blockRefs.insert(it.key(), refs);
-        }
-    }
-    addBlockRefs(layout, result, 0, n - 1);
-    if (reuse) {
-        for (QList<BlockRef>& refs : layout.blockRefs) {
-            std::stable_sort(refs.begin(), refs.end(), [&](const BlockRef& a, const BlockRef& b) {
-                const int fa = order.value(a.frame);
-                const int fb = order.value(b.frame);
-                return fa != fb ? fa < fb : a.block < b.block;
-            });
         }
     }
 }
