@@ -528,11 +528,9 @@ private:
 
         bool stepChanged = false;
         bool stamped = false;
-        QSet<FrameKey> liveFrames;
         const QList<FrameArea>& areas = composed.layout->frames;
         for (qsizetype j = 0; j < areas.size(); ++j) {
             const FrameKey key = areas.at(j).key();
-            liveFrames.insert(key);
             const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
             if (!frame)
                 continue;
@@ -547,7 +545,11 @@ private:
                 stepChanged = true;
             }
         }
-        if (old) {
+        // Frames taken over as they were are all still live.
+        if (old && !areas.isSharedWith(old->frames)) {
+            QSet<FrameKey> liveFrames;
+            for (const FrameArea& area : areas)
+                liveFrames.insert(area.key());
             for (const FrameArea& area : old->frames) {
                 const FrameKey key = area.key();
                 if (liveFrames.contains(key))
