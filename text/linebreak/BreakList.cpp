@@ -390,7 +390,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* itemOut = itemAt.data();
     for (int i = n - 1; i >= para.labelItemCount; --i) {
         const ShapedItem& item = items[i];
-        const int end = std::min(textLength, item.start + std::max(1, item.length));
+        const int end = std::min(textLength, item.start + std::max(1, int(item.length)));
         for (int p = std::max(0, item.start); p < end; ++p)
             itemOut[p] = i;
     }

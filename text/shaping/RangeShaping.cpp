@@ -149,9 +149,11 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 leftToRight = leftToRight && (m_itemX.empty() || glyph.x >= m_itemX.back());
                 m_itemX.push_back(glyph.x);
             }
+            previousCluster = glyph.cluster;
+            if (m_result.items.last().glyphCount >= ShapedItem::kMaxItemGlyphs)
+                continue;
             m_result.glyphs.append({glyph.glyph, (glyph.x - m_itemX.back()) * sx, glyph.y * sy});
             ++m_result.items.last().glyphCount;
-            previousCluster = glyph.cluster;
         }
         if (m_itemX.empty()) {
             appendEmptyItem(variantFor(format, m, requested)).start = sourceStart;
@@ -174,7 +176,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
             item.width = std::abs(nextX - m_itemX[local]) * sx + tracking;
             if (start >= 0) {
                 item.start = start + sourceIndex;
-                item.length = nextSource - sourceIndex;
+                item.length = quint16(nextSource - sourceIndex);
                 if (item.length == 1 && span[sourceIndex] == kSpace)
                     item.kind = ItemKind::space;
                 else if (item.length == 1 && span[sourceIndex] == kNoBreakSpace)

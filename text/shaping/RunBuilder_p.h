@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     /// A word without spaces is shaped in pieces of about this many units, so that
     /// one enormous "word" is not laid out by Qt all at once.
     static constexpr int kMaxSegmentLength = 1024;
+    // An item lies within one segment, whose source text is at most twice its shaped text (a
+    // surrogate pair may shape to one unit) and which ends a few units past the length above.
+    static_assert(2 * (kMaxSegmentLength + 4) <= std::numeric_limits<decltype(ShapedItem::length)>::max());
 
     Builder(const ShapeRequest& request, const qv::core::ParaFormat& paragraph);
 

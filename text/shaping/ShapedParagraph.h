@@ -169,21 +169,26 @@ private:
     qsizetype m_size = 0;
 };
 
-/// One glyph cluster or special character of a shaped paragraph.
+/// One glyph cluster or special character of a shaped paragraph (one per character, so kept to
+/// 32 bytes: an item lies within one shaped segment, which bounds its length and glyphs).
 struct ShapedItem
 {
     int start = 0;      ///< first UTF-16 unit it stands for (0 for label items)
-    int length = 0;     ///< units it stands for (0 for label items and all but the last item of generated text)
+    quint16 length = 0; ///< units it stands for (0 for label items and all but the last item of generated text)
+    quint16 glyphCount = 0; ///< number of glyphs, at most kMaxItemGlyphs
     int firstGlyph = 0; ///< index of its first glyph in `ShapedParagraph::glyphs`
-    int glyphCount = 0; ///< number of glyphs
     int variant = 0;    ///< index in `ShapedParagraph::variants`
     double width = 0;   ///< advance in points, tracking and manual kerning included
-    ItemKind kind = ItemKind::text;
-    QChar ch;           ///< the special character (kinds 3 to 11)
     int objectIndex = -1; ///< index in `ShapedParagraph::objects` for kind object, else -1
+    QChar ch;           ///< the special character (kinds 3 to 11)
+    ItemKind kind = ItemKind::text;
+
+    /// Glyphs one item can hold; a cluster shaped into more keeps its first ones.
+    static constexpr int kMaxItemGlyphs = 0xFFFF;
 
     friend bool operator==(const ShapedItem&, const ShapedItem&) = default;
 };
+static_assert(sizeof(ShapedItem) <= 32, "a shaped paragraph keeps one item per character");
 
 /// One distinct way of drawing glyphs: face, size, scales and what was done to the characters.
 struct Variant
