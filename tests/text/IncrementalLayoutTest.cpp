@@ -27,6 +27,8 @@ using text::LayoutSnapshot;
 namespace {
 
 constexpr int kPages = 4;
+/// Rows of the table in the randomly edited story.
+constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
 constexpr double kProbeStep = 7;
 
@@ -122,10 +124,14 @@ protected:
             frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), sizes.at(page)), page));
         note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story);
         fixture.anchor(story, 30, model::AnchorKind::footnote, note);
+        // A table with a header row, long enough to break across frames.
         const int tableAt = fixture.data()->story(story)->paragraph(6).start;
-        const QStringList cells { QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("a2"),
-            QStringLiteral("b2 is longer"), QStringLiteral("a3"), QStringLiteral("b3") };
-        table = fixture.builder.addTable(story, tableAt, 3, 2, cells);
+        QStringList cells;
+        for (int row = 0; row < kTableRows; ++row)
+            cells << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
+        cells[3] = QStringLiteral("b1 is longer");
+        table = fixture.builder.addTable(story, tableAt, kTableRows, 2, cells);
+        fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = 1; });
         before = fixture.data();
         layout.update(before, nullptr, {});
     }
@@ -201,12 +207,25 @@ protected:
             fixture.setParagraph(story, paragraph, props);
             return QStringLiteral("style change");
         }
-        case 6:
-            if (grid && !grid->cells.isEmpty()) {
-                const int cell = std::uniform_int_distribution<int>(0, int(grid->cells.size()) - 1)(random);
-                typeInto(grid->cells.at(cell).story, QStringLiteral("cell text "));
+        case 6: {
+            // A character that keeps the cell's height, words that make it taller, or a deletion
+            // that may make it shorter; the header row and rows at slice edges come up too.
+            if (!grid || grid->cells.isEmpty())
+                return QStringLiteral("table cell edit");
+            const core::Id cell
+                = grid->cells.at(std::uniform_int_distribution<int>(0, int(grid->cells.size()) - 1)(random)).story;
+            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+            case 0:
+                typeInto(cell, QStringLiteral("x"));
+                return QStringLiteral("table cell keystroke");
+            case 1:
+                typeInto(cell, QStringLiteral("cell text that wraps "));
+                return QStringLiteral("table cell grows");
+            default:
+                deleteFrom(cell, std::uniform_int_distribution<int>(1, 12)(random), false);
+                return QStringLiteral("table cell deletion");
             }
-            return QStringLiteral("table cell edit");
+        }
         case 7:
             typeInto(note, QStringLiteral("more "));
             return QStringLiteral("footnote edit");
@@ -414,6 +433,76 @@ struct EditedStory
     text::DocumentLayout layout;
     std::shared_ptr<const model::DocumentData> before;
 };
+
+TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
+{
+    // 40 rows under a repeated header through four frames of about ten rows each.
+    test::ComposeFixture fixture(4);
+    const core::Id host = fixture.addStory(QStringLiteral("x"));
+    QList<FrameKey> keys;
+    for (int page = 0; page < 4; ++page)
+        keys.append({ fixture.addFrame(host, QRectF(0, 0, 200, 200), page), fixture.builder.page(page) });
+    QStringList texts;
+    for (int i = 0; i < 80; ++i)
+        texts << QStringLiteral("c%1").arg(i);
+    const core::Id grid = fixture.builder.addTable(host, 0, 40, 2, texts);
+    fixture.builder.build([&](model::Draft& draft) { draft.table(grid)->headerRows = 1; });
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    const text::UpdateResult first = layout.update(before, nullptr, {});
+    ASSERT_TRUE(first.complete);
+    // The last row of the first frame, so that growing pushes it into the next one.
+    const text::FrameLayout* firstFrame = first.layout.frame(keys.at(0));
+    ASSERT_TRUE(firstFrame && firstFrame->tables.size() == 1);
+    const int edgeRow = firstFrame->tables.constFirst().rows.constLast();
+    const auto cellOf = [&](int row) { return fixture.data()->table(grid)->cells.at(row * 2).story; };
+    const QString tall = QStringLiteral(" words enough to wrap the cell over several lines");
+
+    struct Edit
+    {
+        const char* name;
+        int row;
+        QString text; // removes the text typed before when empty
+    };
+    const Edit edits[] = {
+        { "a keystroke that keeps the height", 20, QStringLiteral("y") },
+        { "a cell grown taller", 20, tall },
+        { "the cell shorter again", 20, {} },
+        { "a keystroke in the header", 0, QStringLiteral("h") },
+        { "the header grown taller", 0, tall },
+        { "the header shorter again", 0, {} },
+        { "the row at a slice edge grown", edgeRow, tall },
+        { "the row at a slice edge shorter", edgeRow, {} },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const core::Id cell = cellOf(edit.row);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(cell);
+            if (edit.text.isEmpty())
+                s.remove(s.length() - int(tall.size()), int(tall.size()));
+            else
+                s.insert(s.length(), model::makeStoryText(edit.text, s.insertionCharAttr(s.length())));
+        });
+        const std::shared_ptr<const model::DocumentData> after = fixture.data();
+        const model::ChangeSet change = model::computeChanges(*before, *after);
+        before = after;
+        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
+        text::DocumentLayout scratch;
+        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+        for (const FrameKey& key : keys) {
+            ASSERT_TRUE(edited.frame(key) && fresh.frame(key));
+            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+        }
+        EXPECT_EQ(text::textStatistics(edited, host), text::textStatistics(fresh, host));
+        const int length = after->story(cell)->length();
+        for (int i = 0; i <= length; ++i) {
+            ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),
+                describeCaret(text::locate(fresh, { cell, i }, false)))
+                << "position " << i;
+        }
+    }
+}
 
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {

@@ -301,6 +301,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
 
     auto block = std::make_shared<BlockLayout>();
     block->story = blockStory;
+    block->revision = source->revision;
     block->width = width;
     QHash<Id, quint64>* const outerNested = std::exchange(blockNestedStories, &block->nestedRevisions);
     QStringList labels;
@@ -365,6 +366,16 @@ QString Composer::blockStamp(int frameIndex, int footnoteNumber)
     const QString stamp = QString::fromLatin1(hash.toBase64(QByteArray::OmitTrailingEquals));
     blockStamps.insert(facts, stamp);
     return stamp;
+}
+
+QString Composer::cellContext(int frameIndex)
+{
+    const FrameArea* frame
+        = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
+    return QStringList { QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage),
+        QString::number(document.styleRevision), QString::number(document.swatchRevision),
+        frame ? frame->wrapKey : QString(), blockStamp(frameIndex, 0) }
+        .join(QLatin1Char('|'));
 }
 
 } // namespace qv::text::detail

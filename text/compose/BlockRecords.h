@@ -25,6 +25,7 @@ namespace qv::text::detail {
 struct BlockLayout
 {
     qv::core::Id story = qv::core::kNoId; ///< the story composed
+    quint64 revision = 0; ///< the story's revision it was composed from
     double width = 1; ///< the width used (at least 1)
     double height = 0; ///< bottom of the last line or table
     double contentWidth = 0; ///< the largest right edge of any line or table
@@ -93,6 +94,12 @@ struct TableLayout
 struct TablePlacement
 {
     qv::core::Id table = qv::core::kNoId; ///< the table
+    /// The table record placed. Editing a cell copies it with a new revision but with the very
+    /// lists it had, so comparing it with the next record costs little.
+    std::shared_ptr<const qv::model::Table> tableRecord;
+    /// What the cells' blocks depend on besides their own stories: page facts, wraps, revisions.
+    QString cellContext;
+    QList<std::shared_ptr<const BlockLayout>> cells; ///< the composed cells, as in the TableLayout
     QList<TableSlice> slices; ///< one per column the table occupies, in column order
     QList<double> rowHeights; ///< the final height of every row
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out

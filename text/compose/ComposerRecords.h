@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace qv::core {
 struct ParaFormat;
@@ -434,8 +435,9 @@ public:
     std::shared_ptr<const BlockLayout> composeBlock(qv::core::Id blockStory, double width, int frameIndex,
         int footnoteNumber, int depth, bool allowTables);
     /// Composes the cells of `table` and settles its row heights; empty when the table is
-    /// missing or has no rows or columns.
-    TableLayout composeTable(qv::core::Id table, int frameIndex, int depth);
+    /// missing or has no rows or columns. Cells whose story is unchanged since `earlier` was
+    /// placed keep its blocks; `earlier` must have been placed in the same cell context.
+    TableLayout composeTable(qv::core::Id table, int frameIndex, int depth, const TablePlacement* earlier = nullptr);
     /// Places `table` from `cursor` across the story's columns and moves `cursor` below it;
     /// footnotes of the placed rows go to `footnotes` when given. Null when the table is missing
     /// or empty; the cursor is then left alone.
@@ -459,12 +461,22 @@ private:
     /// A short stamp of the document settings and the marker texts of frame `frameIndex` (with
     /// footnote number `footnoteNumber`) that a block shown there depends on; built once per page facts.
     QString blockStamp(int frameIndex, int footnoteNumber);
+    /// What the cell blocks of a table shown in frame `frameIndex` depend on besides their own
+    /// stories, as one comparable text.
+    QString cellContext(int frameIndex);
+    /// The latest placement of `table` to take unchanged cells and slices from: this step's own,
+    /// else the previous layout's; null when there is none.
+    const TablePlacement* earlierPlacement(qv::core::Id table);
 
     /// Records that a text frame's story `nested` at `revision` is shown inside this story,
     /// also for the block being composed when there is one.
     void noteNestedStory(qv::core::Id nested, quint64 revision);
 
     QHash<QString, QString> blockStamps; ///< page facts -> their block stamp
+    /// Per table, the latest placement this step made: the next break pass places it alike.
+    QHash<qv::core::Id, std::shared_ptr<const TablePlacement>> placedTables;
+    /// Per table, its placement in the previous layout; filled on first use.
+    std::optional<QHash<qv::core::Id, const TablePlacement*>> previousPlacements;
     /// The nested stories of the block being composed, so that a cached block can record them
     /// again; null outside blocks.
     QHash<qv::core::Id, quint64>* blockNestedStories = nullptr;

@@ -192,6 +192,72 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
         moveSliceInto(nested, transform.dx(), transform.dy(), slice.nestedSlices, slice.blocks, slice.anchored);
 }
 
+/// Whether `table` is `earlier` but for the revision a cell edit gives it.
+bool sameTable(const Table* earlier, const Table& table)
+{
+    if (!earlier)
+        return false;
+    if (earlier == &table)
+        return true;
+    Table probe(table);
+    probe.revision = earlier->revision;
+    return probe == *earlier;
+}
+
+/// What a slice is built from besides the table's cells and row heights.
+struct SliceInputs
+{
+    int column = 0;
+    const QList<int>& rows;
+    double x = 0;
+    double top = 0;
+    bool continuedFromPrevious = false;
+    bool continues = false;
+};
+
+/// Per table row: its height and the blocks of the cells anchored in it are those `earlier` was
+/// placed with, so that a slice of such rows built alike comes out alike.
+QList<bool> unchangedRows(const TableLayout& table, const TablePlacement& earlier, int columns)
+{
+    const qsizetype rows = table.rowHeights.size();
+    QList<bool> kept(rows, false);
+    if (earlier.rowHeights.size() != rows || earlier.cells.size() != table.cells.size() || columns < 1)
+        return kept;
+    for (qsizetype r = 0; r < rows; ++r)
+        kept[r] = earlier.rowHeights.at(r) == table.rowHeights.at(r);
+    for (qsizetype i = 0; i < table.cells.size(); ++i) {
+        if (table.cells.at(i) != earlier.cells.at(i))
+            kept[i / columns] = false;
+    }
+    return kept;
+}
+
+/// The slice of `earlier` that building one from `inputs` would give again; null when there is none.
+const TableSlice* keptSlice(const TablePlacement& earlier, const QList<bool>& rowsKept, const SliceInputs& inputs)
+{
+    const auto found = std::lower_bound(earlier.slices.cbegin(), earlier.slices.cend(), inputs.column,
+        [](const TableSlice& slice, int column) { return slice.column < column; });
+    if (found == earlier.slices.cend())
+        return nullptr;
+    const TableSlice& slice = *found;
+    if (slice.column != inputs.column || slice.rows != inputs.rows || slice.columnEdges.value(0) != inputs.x
+        || slice.rowEdges.value(0) != inputs.top || slice.continuedFromPrevious != inputs.continuedFromPrevious
+        || slice.continues != inputs.continues)
+        return nullptr;
+    for (const int row : inputs.rows) {
+        if (!rowsKept.value(row, false))
+            return nullptr;
+    }
+    return &slice;
+}
+
+/// Cells of `slice` whose text does not fit, repeats left out: what building it counted.
+int oversetCellsOf(const TableSlice& slice)
+{
+    return int(std::count_if(slice.cells.cbegin(), slice.cells.cend(),
+        [](const PlacedCell& cell) { return cell.overset && !cell.repeated; }));
+}
+
 } // namespace
 
 void CellTotals::add(const BlockLayout& block)
@@ -373,7 +439,7 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
     return slice;
 }
 
-TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
+TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const TablePlacement* earlier)
 {
     TableLayout result;
     const Table* table = document.table(tableId);
@@ -387,7 +453,21 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
         result.rowHeights.append(std::max(0.0, row.height));
 
     const auto atLeast = [&](int row) { return table->rows.at(row).mode == qv::model::RowHeightMode::atLeast; };
-    const auto composeCell = [&](const TableCell& cell, double width, bool allowTables) {
+    // A cell whose story is as it was keeps its earlier block without building its key; a story
+    // with anchors depends on more than its own revision and goes through the cache.
+    const bool sameGrid = earlier && earlier->cells.size() == result.cells.size();
+    const auto earlierBlock = [&](int row, int column, Id cellStory, double width) -> std::shared_ptr<const BlockLayout> {
+        if (!sameGrid)
+            return nullptr;
+        const std::shared_ptr<const BlockLayout>& block = earlier->cells.at(grid.index(row, column));
+        if (!block || block->story != cellStory || block->width != std::max(1.0, width))
+            return nullptr;
+        const qv::model::Story* source = document.story(cellStory);
+        return source && source->revision == block->revision && !source->hasAnchors() ? block : nullptr;
+    };
+    const auto composeCell = [&](int row, int column, const TableCell& cell, double width, bool allowTables) {
+        if (std::shared_ptr<const BlockLayout> kept = earlierBlock(row, column, cell.story, width))
+            return kept;
         return composeBlock(cell.story, width, frameIndex, 0, depth, allowTables);
     };
     const auto store = [&](int row, int column, std::shared_ptr<const BlockLayout> block) {
@@ -424,7 +504,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
             if (sideways(rotationOf(*cell))) {
                 if (!ownRow)
                     continue;
-                if (const std::shared_ptr<const BlockLayout> block = composeCell(*cell, kUnwrappedWidth, false))
+                if (const std::shared_ptr<const BlockLayout> block = composeCell(r, c, *cell, kUnwrappedWidth, false))
                     result.rowHeights[r] = std::max(
                         result.rowHeights.at(r), block->contentWidth + insets.top + insets.bottom + kRotatedRowSlack);
                 continue;
@@ -433,7 +513,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
             for (int k = c; k < c + grid.colSpan(*cell, c); ++k)
                 width += table->columnWidths.at(k);
             std::shared_ptr<const BlockLayout> block
-                = composeCell(*cell, std::max(1.0, width - insets.left - insets.right), true);
+                = composeCell(r, c, *cell, std::max(1.0, width - insets.left - insets.right), true);
             if (block && ownRow)
                 result.rowHeights[r] = std::max(result.rowHeights.at(r), block->height + insets.top + insets.bottom);
             store(r, c, std::move(block));
@@ -467,7 +547,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
                 continue;
             const double width
                 = spanHeight(r, grid.rowSpan(*cell, r)) - cell->insets.top - cell->insets.bottom;
-            store(r, c, composeCell(*cell, std::max(kMinRotatedWidth, width), false));
+            store(r, c, composeCell(r, c, *cell, std::max(kMinRotatedWidth, width), false));
         }
     }
     return result;
@@ -476,11 +556,17 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth)
 std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv::core::ParaFormat& anchorParagraph,
     Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes)
 {
-    const TableLayout table = composeTable(tableId, frameIndex, kPlacedTableDepth);
+    const std::shared_ptr<const Table> source = document.tables.value(tableId);
+    const QString cells = cellContext(frameIndex);
+    const TablePlacement* earlier = earlierPlacement(tableId);
+    if (earlier && (!source || !sameTable(earlier->tableRecord.get(), *source) || earlier->cellContext != cells))
+        earlier = nullptr;
+    const TableLayout table = composeTable(tableId, frameIndex, kPlacedTableDepth, earlier);
     if (!table.table)
         return nullptr;
     const Table& model = *table.table;
     const CellGrid grid { model };
+    const QList<bool> rowsKept = earlier ? unchangedRows(table, *earlier, grid.columns) : QList<bool>();
     const QList<ColumnArea>& columns = layout->columns;
     const int count = int(columns.size());
     const qv::model::FootnoteOptions& noteOptions = document.settings.footnotes;
@@ -506,6 +592,9 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
     for (int pass = 0; pass < kMaxFootnotePasses; ++pass) {
         auto placement = std::make_shared<TablePlacement>();
         placement->table = model.id;
+        placement->tableRecord = source;
+        placement->cellContext = cells;
+        placement->cells = table.cells;
         placement->rowHeights = table.rowHeights;
         placement->oversetCells = table.oversetBlocks;
         placement->totals = table.totals;
@@ -557,8 +646,16 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             const bool rightPage = slot.frame < 0 || slot.frame >= layout->frames.size()
                 || layout->frames.at(slot.frame).rightPage;
             const double x = tableX(anchorParagraph, slot.rect.left(), slot.rect.right(), width, rightPage);
-            placement->slices.append(buildTableSlice(
-                *this, table, column, x, top, rows, repeated, !first, remains, &placement->oversetCells));
+            const TableSlice* kept = earlier
+                ? keptSlice(*earlier, rowsKept, SliceInputs { column, rows, x, top, !first, remains })
+                : nullptr;
+            if (kept) {
+                placement->slices.append(*kept);
+                placement->oversetCells += oversetCellsOf(*kept);
+            } else {
+                placement->slices.append(buildTableSlice(
+                    *this, table, column, x, top, rows, repeated, !first, remains, &placement->oversetCells));
+            }
             ownRows.append(own);
             next = end;
             if (!remains) {
@@ -573,6 +670,7 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             placement->overset = true;
             cursor = Cursor {};
             cursor.column = count;
+            placedTables.insert(tableId, placement);
             return placement;
         }
 
@@ -615,11 +713,31 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             if (footnotes)
                 footnotes->append(notes);
             cursor = after;
+            placedTables.insert(tableId, placement);
             return placement;
         }
         extra = perColumn;
     }
     return nullptr; // not reached: the last pass always returns
+}
+
+const TablePlacement* Composer::earlierPlacement(Id table)
+{
+    const auto own = placedTables.constFind(table);
+    if (own != placedTables.cend())
+        return own->get();
+    if (!previousPlacements) {
+        previousPlacements.emplace();
+        if (job.previous) {
+            for (const ParaRecord& record : job.previous->paragraphs) {
+                for (const std::shared_ptr<const TablePlacement>& placement : record.tables) {
+                    if (placement)
+                        previousPlacements->insert(placement->table, placement.get());
+                }
+            }
+        }
+    }
+    return previousPlacements->value(table, nullptr);
 }
 
 } // namespace qv::text::detail
