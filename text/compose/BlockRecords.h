@@ -105,6 +105,18 @@ struct TablePlacement
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out
     CellTotals totals; ///< what the cells count and use
     bool overset = false; ///< the table ran out of columns
+    /// The slices are built. A planned placement's slices hold only their column, rows, edges,
+    /// rectangle and continuation flags, and its overset count leaves their cells out.
+    bool built = false;
+};
+
+/// A table's cells as one story step composed them, for the next break pass that places it.
+struct ComposedTable
+{
+    std::shared_ptr<const qv::model::Table> record; ///< the table record composed
+    QString cellContext; ///< the cell context they were composed in
+    QHash<qv::core::Id, int> footnoteNumbers; ///< the story's footnote numbers then
+    TableLayout layout; ///< the cells and row heights
 };
 
 } // namespace qv::text::detail

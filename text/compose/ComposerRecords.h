@@ -77,6 +77,7 @@ struct BlockLayout;
 struct TablePlacement;
 struct BlockCache;
 struct TableLayout;
+struct ComposedTable;
 
 /// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
 inline constexpr int kNoFrame = std::numeric_limits<int>::max();
@@ -443,6 +444,13 @@ public:
     /// or empty; the cursor is then left alone.
     std::shared_ptr<const TablePlacement> placeTable(qv::core::Id table, const qv::core::ParaFormat& anchorParagraph,
         Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes);
+    /// What placeTable does but for building the slices: the placement is planned, so that a
+    /// break pass that moves the table again costs no slices.
+    std::shared_ptr<const TablePlacement> planTable(qv::core::Id table, const qv::core::ParaFormat& anchorParagraph,
+        Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes);
+    /// `placement` with its slices built, those an earlier placement of the table built alike
+    /// taken from it; a built placement as it is.
+    std::shared_ptr<const TablePlacement> finishTable(const std::shared_ptr<const TablePlacement>& placement);
     /// Appends the placements of the anchored objects in `lines` of a paragraph shaped as
     /// `shaped`, starting at story position `paragraphStart`; text frames nested below `depth` 4
     /// get their story composed as content.
@@ -473,8 +481,14 @@ private:
     void noteNestedStory(qv::core::Id nested, quint64 revision);
 
     QHash<QString, QString> blockStamps; ///< page facts -> their block stamp
-    /// Per table, the latest placement this step made: the next break pass places it alike.
+    /// The cells of `table` composed for frame `frameIndex`: the last break pass's when nothing
+    /// they depend on moved since. Null when the table is missing.
+    std::shared_ptr<const ComposedTable> composedTable(qv::core::Id table, int frameIndex);
+
+    /// Per table, the latest placement this step built.
     QHash<qv::core::Id, std::shared_ptr<const TablePlacement>> placedTables;
+    /// Per table, its cells as this step composed them last.
+    QHash<qv::core::Id, std::shared_ptr<const ComposedTable>> composedTables;
     /// Per table, its placement in the previous layout; filled on first use.
     std::optional<QHash<qv::core::Id, const TablePlacement*>> previousPlacements;
     /// The nested stories of the block being composed, so that a cached block can record them

@@ -205,7 +205,7 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
                 y += line.descent;
             cursor.baseline = cursor.bottom = y;
             cursor.reserved = reservedFrom(slots, line.column);
-            if (std::shared_ptr<const TablePlacement> placement = composer.placeTable(
+            if (std::shared_ptr<const TablePlacement> placement = composer.planTable(
                     table->id, slots.format, cursor, columns.at(line.column).frame, &footnotes))
                 placed.append(std::move(placement));
             // The table kept clear of the paragraph's own footnotes; the lines after it add those
@@ -563,7 +563,9 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     auto result = std::make_shared<ComposedParagraph>(std::move(passes.composed));
     const int lastBreakColumn = result->lines.isEmpty() ? slots.start.column : result->lines.constLast().column;
     toFrameBaselines(*result, slots.columns, slots.start.column, record);
-    record.tables = passes.tables;
+    // Only the placements the passes settled on get their slices built.
+    for (const std::shared_ptr<const TablePlacement>& placement : std::as_const(passes.tables))
+        record.tables.append(composer.finishTable(placement));
     record.footnotes = passes.tableFootnotes + passes.footnotes.placements;
     Cursor end = endCursorOf(composer, *result, passes, slots, lastBreakColumn, record.firstOversetLine);
     if (columnExists(end.column, int(slots.columns.size())))

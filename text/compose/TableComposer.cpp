@@ -87,6 +87,12 @@ struct CellGrid
         return at < table.cells.size() ? &table.cells.at(at) : nullptr;
     }
 
+    /// Whether `row` repeats in a slice: a header after the first slice, a footer before the last.
+    bool repeats(int row, bool continuedFromPrevious, bool continues) const
+    {
+        return row < header ? continuedFromPrevious : row >= firstFooter && continues;
+    }
+
     /// Index of (row, column) in the row-major cell lists.
     qsizetype index(int row, int column) const { return qsizetype(row) * columns + column; }
 
@@ -190,6 +196,18 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
         return;
     for (const TableSlice& nested : block.tables)
         moveSliceInto(nested, transform.dx(), transform.dy(), slice.nestedSlices, slice.blocks, slice.anchored);
+}
+
+/// The column and row edges and the rectangle of `slice`, whose rows are set, at (x, top).
+void setSliceEdges(TableSlice& slice, const TableLayout& layout, double x, double top)
+{
+    slice.columnEdges = { x };
+    for (const double width : layout.table->columnWidths)
+        slice.columnEdges.append(slice.columnEdges.constLast() + width);
+    slice.rowEdges = { top };
+    for (const int row : std::as_const(slice.rows))
+        slice.rowEdges.append(slice.rowEdges.constLast() + layout.rowHeights.value(row, 0.0));
+    slice.rect = QRectF(QPointF(x, top), QPointF(slice.columnEdges.constLast(), slice.rowEdges.constLast()));
 }
 
 /// Whether `table` is `earlier` but for the revision a cell edit gives it.
@@ -319,13 +337,7 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
         slice.rows.append(rows.at(i));
         marks.append(repeated.value(i, false));
     }
-    slice.columnEdges.append(x);
-    for (const double width : table.columnWidths)
-        slice.columnEdges.append(slice.columnEdges.constLast() + width);
-    slice.rowEdges.append(top);
-    for (const int row : std::as_const(slice.rows))
-        slice.rowEdges.append(slice.rowEdges.constLast() + layout.rowHeights.value(row, 0.0));
-    slice.rect = QRectF(QPointF(x, top), QPointF(slice.columnEdges.constLast(), slice.rowEdges.constLast()));
+    setSliceEdges(slice, layout, x, top);
     const qsizetype sliceRows = slice.rows.size();
     slice.cells.reserve(sliceRows * grid.columns);
 
@@ -556,17 +568,78 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
 std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv::core::ParaFormat& anchorParagraph,
     Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes)
 {
+    return finishTable(planTable(tableId, anchorParagraph, cursor, frameIndex, footnotes));
+}
+
+std::shared_ptr<const ComposedTable> Composer::composedTable(Id tableId, int frameIndex)
+{
     const std::shared_ptr<const Table> source = document.tables.value(tableId);
-    const QString cells = cellContext(frameIndex);
-    const TablePlacement* earlier = earlierPlacement(tableId);
-    if (earlier && (!source || !sameTable(earlier->tableRecord.get(), *source) || earlier->cellContext != cells))
-        earlier = nullptr;
-    const TableLayout table = composeTable(tableId, frameIndex, kPlacedTableDepth, earlier);
-    if (!table.table)
+    if (!source)
         return nullptr;
+    const QString cells = cellContext(frameIndex);
+    const std::shared_ptr<const ComposedTable> last = composedTables.value(tableId);
+    if (last && last->record == source && last->cellContext == cells && last->footnoteNumbers == layout->footnoteNumbers)
+        return last;
+    const TablePlacement* earlier = earlierPlacement(tableId);
+    if (earlier && (!sameTable(earlier->tableRecord.get(), *source) || earlier->cellContext != cells))
+        earlier = nullptr;
+    auto composed = std::make_shared<ComposedTable>();
+    composed->record = source;
+    composed->cellContext = cells;
+    composed->footnoteNumbers = layout->footnoteNumbers;
+    composed->layout = composeTable(tableId, frameIndex, kPlacedTableDepth, earlier);
+    composedTables.insert(tableId, composed);
+    return composed;
+}
+
+std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_ptr<const TablePlacement>& planned)
+{
+    if (!planned || planned->built)
+        return planned;
+    const Table& model = *planned->tableRecord;
+    const CellGrid grid { model };
+    const TablePlacement* earlier = earlierPlacement(planned->table);
+    if (earlier && (!sameTable(earlier->tableRecord.get(), model) || earlier->cellContext != planned->cellContext))
+        earlier = nullptr;
+    TableLayout table;
+    table.table = &model;
+    table.cells = planned->cells;
+    table.rowHeights = planned->rowHeights;
+    const QList<bool> rowsKept = earlier ? unchangedRows(table, *earlier, grid.columns) : QList<bool>();
+
+    auto placement = std::make_shared<TablePlacement>(*planned);
+    placement->built = true;
+    for (TableSlice& slice : placement->slices) {
+        const double x = slice.columnEdges.value(0);
+        const double top = slice.rowEdges.value(0);
+        const TableSlice* kept = earlier
+            ? keptSlice(*earlier, rowsKept,
+                  SliceInputs { slice.column, slice.rows, x, top, slice.continuedFromPrevious, slice.continues })
+            : nullptr;
+        if (kept) {
+            placement->oversetCells += oversetCellsOf(*kept);
+            slice = *kept;
+            continue;
+        }
+        QList<bool> repeated;
+        for (const int row : std::as_const(slice.rows))
+            repeated.append(grid.repeats(row, slice.continuedFromPrevious, slice.continues));
+        slice = buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated, slice.continuedFromPrevious,
+            slice.continues, &placement->oversetCells);
+    }
+    placedTables.insert(placement->table, placement);
+    return placement;
+}
+
+std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::core::ParaFormat& anchorParagraph,
+    Cursor& cursor, int frameIndex, QList<FootnotePlacement>* footnotes)
+{
+    const std::shared_ptr<const ComposedTable> composed = composedTable(tableId, frameIndex);
+    if (!composed || !composed->layout.table)
+        return nullptr;
+    const TableLayout& table = composed->layout;
     const Table& model = *table.table;
     const CellGrid grid { model };
-    const QList<bool> rowsKept = earlier ? unchangedRows(table, *earlier, grid.columns) : QList<bool>();
     const QList<ColumnArea>& columns = layout->columns;
     const int count = int(columns.size());
     const qv::model::FootnoteOptions& noteOptions = document.settings.footnotes;
@@ -592,8 +665,8 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
     for (int pass = 0; pass < kMaxFootnotePasses; ++pass) {
         auto placement = std::make_shared<TablePlacement>();
         placement->table = model.id;
-        placement->tableRecord = source;
-        placement->cellContext = cells;
+        placement->tableRecord = composed->record;
+        placement->cellContext = composed->cellContext;
         placement->cells = table.cells;
         placement->rowHeights = table.rowHeights;
         placement->oversetCells = table.oversetBlocks;
@@ -628,34 +701,30 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             const bool remains = end < grid.firstFooter;
 
             QList<int> rows;
-            QList<bool> repeated;
             QList<int> own;
-            const auto take = [&](int row, bool repeat) {
+            const auto take = [&](int row) {
                 rows.append(row);
-                repeated.append(repeat);
-                if (!repeat)
+                if (!grid.repeats(row, !first, remains))
                     own.append(row);
             };
             for (int r = 0; r < grid.header; ++r)
-                take(r, !first);
+                take(r);
             for (int r = next; r < end; ++r)
-                take(r, false);
+                take(r);
             for (int r = grid.firstFooter; r < grid.rows; ++r)
-                take(r, remains);
+                take(r);
 
             const bool rightPage = slot.frame < 0 || slot.frame >= layout->frames.size()
                 || layout->frames.at(slot.frame).rightPage;
             const double x = tableX(anchorParagraph, slot.rect.left(), slot.rect.right(), width, rightPage);
-            const TableSlice* kept = earlier
-                ? keptSlice(*earlier, rowsKept, SliceInputs { column, rows, x, top, !first, remains })
-                : nullptr;
-            if (kept) {
-                placement->slices.append(*kept);
-                placement->oversetCells += oversetCellsOf(*kept);
-            } else {
-                placement->slices.append(buildTableSlice(
-                    *this, table, column, x, top, rows, repeated, !first, remains, &placement->oversetCells));
-            }
+            TableSlice planned;
+            planned.column = column;
+            planned.table = model.id;
+            planned.rows = rows;
+            planned.continuedFromPrevious = !first;
+            planned.continues = remains;
+            setSliceEdges(planned, table, x, top);
+            placement->slices.append(std::move(planned));
             ownRows.append(own);
             next = end;
             if (!remains) {
@@ -670,7 +739,6 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             placement->overset = true;
             cursor = Cursor {};
             cursor.column = count;
-            placedTables.insert(tableId, placement);
             return placement;
         }
 
@@ -713,7 +781,6 @@ std::shared_ptr<const TablePlacement> Composer::placeTable(Id tableId, const qv:
             if (footnotes)
                 footnotes->append(notes);
             cursor = after;
-            placedTables.insert(tableId, placement);
             return placement;
         }
         extra = perColumn;
