@@ -105,6 +105,8 @@ TEST(PdfParserTest, ReferencesNeedTheLetterRStandingAlone)
     EXPECT_EQ(single("4294967298 0 R").objectNumber, 0);
     EXPECT_EQ(single("-3 0 R").objectNumber, 0);
     EXPECT_EQ(single("8388607 0 R").objectNumber, 8388607);
+    EXPECT_EQ(single("+7 0 R").objectNumber, 7);
+    EXPECT_EQ(valuesOf("5 4294967296 R").size(), 3u); // no generation: past the range of int
 }
 
 TEST(PdfParserTest, DictionariesKeepRepeatedKeys)

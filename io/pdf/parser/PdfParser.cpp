@@ -5,14 +5,36 @@
 #include "core/HexDigits.h"
 
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace qv::io::pdf {
 
 namespace {
 
 constexpr int kMaxOctalDigits = 3;
+constexpr qsizetype kMaxPlainDigits = 18; // any run this long fits a qint64
 
 bool isNumberStart(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+
+/// The token as QByteArrayView::toLongLong reads it: a plain run of digits, the usual case in
+/// content streams, is read directly; a token that cannot start a number is none.
+std::optional<qint64> integerOf(QByteArrayView token)
+{
+    if (token.isEmpty() || !isNumberStart(token[0]))
+        return std::nullopt;
+    if (token.size() <= kMaxPlainDigits) {
+        qint64 value = 0;
+        qsizetype i = 0;
+        for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i)
+            value = value * 10 + (token[i] - '0');
+        if (i == token.size())
+            return value;
+    }
+    bool ok = false;
+    const qint64 value = token.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
 
 /// The byte a backslash escape stands for; -1 for the escapes that stand for nothing.
 int simpleEscape(char c)
@@ -290,14 +312,14 @@ bool PdfParser::parseWordOrNumber(Value& out)
     out.text = bytesOf(token);
     if (token.contains('.'))
         return true; // a real number: no reference begins with one
-    bool isInteger = false;
-    const qint64 number = token.toLongLong(&isInteger);
-    if (!isInteger)
+    const std::optional<qint64> integer = integerOf(token);
+    if (!integer)
         return true;
+    const qint64 number = *integer;
     const qint64 afterNumber = m_position;
-    bool isGeneration = false;
-    static_cast<void>(scanToken().toInt(&isGeneration));
-    if (isGeneration) {
+    const std::optional<qint64> generation = integerOf(scanToken());
+    if (generation && *generation >= std::numeric_limits<int>::min()
+        && *generation <= std::numeric_limits<int>::max()) {
         skipWhitespace();
         const qint64 size = m_data->size();
         if (m_position < size && peek() == 'R'
