@@ -22,12 +22,13 @@ inline core::ColorValue processCmyk(double c, double m, double y, double k)
 /// A rectangle on the page at `pageIndex` filled with a swatch at a tint, without a stroke; below
 /// 100 % opacity it multiplies.
 inline core::Id addFilledRect(model::Document& doc, core::Id swatch, int pageIndex, const QRectF& rect,
-    double opacity = 100, double tint = 100)
+    double opacity = 100, double tint = 100, bool overprintFill = false)
 {
     model::ObjectProps props;
     props.fill = model::Paint { swatch, tint };
     props.stroke = model::Paint { model::kNoneSwatch, 100 };
     props.strokeWeight = 0;
+    props.overprintFill = overprintFill;
     if (opacity < 100) {
         props.opacity = opacity;
         props.blendMode = model::BlendMode::multiply;

@@ -13,6 +13,7 @@
 #include "text/results/LayoutSnapshot.h"
 
 #include "../color/ColorTestSupport.h"
+#include "ExportTestDocuments.h"
 #include "PdfTestSupport.h"
 
 #include <QDir>
@@ -21,18 +22,9 @@
 #include <gtest/gtest.h>
 
 using namespace qv::io;
-using qv::core::ColorSpace;
 using qv::core::ColorValue;
 
 namespace {
-
-ColorValue exportCmyk(double c, double m, double y, double k)
-{
-    ColorValue v;
-    v.space = ColorSpace::cmyk;
-    v.c = { c, m, y, k };
-    return v;
-}
 
 /// Two A6 pages with bleed 9: a cyan block under an overprinting black bar on the first, the spot
 /// Deep Red at half strength on the second.
@@ -45,26 +37,15 @@ std::unique_ptr<qv::model::Document> exportDocument(double opacity = 100)
     o.settings.title = QStringLiteral("Export test");
     o.pages = 2;
     auto doc = std::make_unique<qv::model::Document>(o);
-    const auto fill = [&](qv::core::Id swatch, int page, const QRectF& rect, bool overprint = false,
-                          double tint = 100) {
-        qv::model::ObjectProps props;
-        props.fill = qv::model::Paint { swatch, tint };
-        props.stroke = qv::model::Paint { qv::model::kNoneSwatch, 100 };
-        props.strokeWeight = 0;
-        props.overprintFill = overprint;
-        if (opacity < 100) {
-            props.opacity = opacity;
-            props.blendMode = qv::model::BlendMode::multiply;
-        }
-        const qv::core::Id id = doc->addObject(qv::model::makeRectObject(qv::model::ObjectKind::shape, rect),
-            doc->data()->pages.at(page).id, true);
-        doc->applyObjectProps({ id }, props);
-    };
-    const qv::core::Id cyan
-        = doc->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Cyan"), exportCmyk(1, 0, 0, 0)));
-    const qv::core::Id black
-        = doc->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Bars"), exportCmyk(0, 0, 0, 1)));
-    ColorValue red = exportCmyk(0, 1, 1, 0.2);
+    const auto fill
+        = [&](qv::core::Id swatch, int page, const QRectF& rect, bool overprint = false, double tint = 100) {
+              qv::test::addFilledRect(*doc, swatch, page, rect, opacity, tint, overprint);
+          };
+    const qv::core::Id cyan = doc->addSwatch(
+        qv::model::makeProcessSwatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)));
+    const qv::core::Id black = doc->addSwatch(
+        qv::model::makeProcessSwatch(QStringLiteral("Bars"), qv::test::processCmyk(0, 0, 0, 1)));
+    ColorValue red = qv::test::processCmyk(0, 1, 1, 0.2);
     red.spot = QStringLiteral("Deep Red");
     const qv::core::Id deepRed = doc->addSwatch(qv::model::makeSpotSwatch(QStringLiteral("Deep Red"), red));
     fill(cyan, 0, QRectF(-9, -9, 200, 200));
