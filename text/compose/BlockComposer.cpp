@@ -302,6 +302,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
     auto block = std::make_shared<BlockLayout>();
     block->story = blockStory;
     block->revision = source->revision;
+    block->storyHasAnchors = source->hasAnchors();
     block->width = width;
     QHash<Id, quint64>* const outerNested = std::exchange(blockNestedStories, &block->nestedRevisions);
     QStringList labels;

@@ -468,18 +468,19 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     // A cell whose story is as it was keeps its earlier block without building its key; a story
     // with anchors depends on more than its own revision and goes through the cache.
     const bool sameGrid = earlier && earlier->cells.size() == result.cells.size();
-    const auto earlierBlock = [&](int row, int column, Id cellStory, double width) -> std::shared_ptr<const BlockLayout> {
+    const auto unchangedBlock = [&](int row, int column, Id cellStory) -> const BlockLayout* {
         if (!sameGrid)
             return nullptr;
-        const std::shared_ptr<const BlockLayout>& block = earlier->cells.at(grid.index(row, column));
-        if (!block || block->story != cellStory || block->width != std::max(1.0, width))
+        const BlockLayout* block = earlier->cells.at(grid.index(row, column)).get();
+        if (!block || block->storyHasAnchors || block->story != cellStory)
             return nullptr;
         const qv::model::Story* source = document.story(cellStory);
-        return source && source->revision == block->revision && !source->hasAnchors() ? block : nullptr;
+        return source && source->revision == block->revision ? block : nullptr;
     };
-    const auto composeCell = [&](int row, int column, const TableCell& cell, double width, bool allowTables) {
-        if (std::shared_ptr<const BlockLayout> kept = earlierBlock(row, column, cell.story, width))
-            return kept;
+    const auto composeCell = [&](const BlockLayout* kept, int row, int column, const TableCell& cell,
+                                 double width, bool allowTables) {
+        if (kept && kept->width == std::max(1.0, width))
+            return earlier->cells.at(grid.index(row, column));
         return composeBlock(cell.story, width, frameIndex, 0, depth, allowTables);
     };
     const auto store = [&](int row, int column, std::shared_ptr<const BlockLayout> block) {
@@ -505,18 +506,23 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId)
                 continue;
             // Footnotes of tables and frames inside the cell are placed with the cell's row,
-            // since nothing places them once they are inside a block.
-            notes.clear();
-            nestedFootnoteStories(document, cell->story, notes, 0);
-            for (const Id note : std::as_const(notes))
-                result.footnotes.append(TableLayout::Footnote { r, note });
+            // since nothing places them once they are inside a block. A story unchanged since
+            // it had no anchors has none.
+            const BlockLayout* kept = unchangedBlock(r, c, cell->story);
+            if (!kept) {
+                notes.clear();
+                nestedFootnoteStories(document, cell->story, notes, 0);
+                for (const Id note : std::as_const(notes))
+                    result.footnotes.append(TableLayout::Footnote { r, note });
+            }
 
             const qv::core::Sides& insets = cell->insets;
             const bool ownRow = grid.rowSpan(*cell, r) == 1 && atLeast(r);
             if (sideways(rotationOf(*cell))) {
                 if (!ownRow)
                     continue;
-                if (const std::shared_ptr<const BlockLayout> block = composeCell(r, c, *cell, kUnwrappedWidth, false))
+                if (const std::shared_ptr<const BlockLayout> block
+                    = composeCell(kept, r, c, *cell, kUnwrappedWidth, false))
                     result.rowHeights[r] = std::max(
                         result.rowHeights.at(r), block->contentWidth + insets.top + insets.bottom + kRotatedRowSlack);
                 continue;
@@ -525,7 +531,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             for (int k = c; k < c + grid.colSpan(*cell, c); ++k)
                 width += table->columnWidths.at(k);
             std::shared_ptr<const BlockLayout> block
-                = composeCell(r, c, *cell, std::max(1.0, width - insets.left - insets.right), true);
+                = composeCell(kept, r, c, *cell, std::max(1.0, width - insets.left - insets.right), true);
             if (block && ownRow)
                 result.rowHeights[r] = std::max(result.rowHeights.at(r), block->height + insets.top + insets.bottom);
             store(r, c, std::move(block));
@@ -559,7 +565,8 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
                 continue;
             const double width
                 = spanHeight(r, grid.rowSpan(*cell, r)) - cell->insets.top - cell->insets.bottom;
-            store(r, c, composeCell(r, c, *cell, std::max(kMinRotatedWidth, width), false));
+            const BlockLayout* kept = unchangedBlock(r, c, cell->story);
+            store(r, c, composeCell(kept, r, c, *cell, std::max(kMinRotatedWidth, width), false));
         }
     }
     return result;
