@@ -253,6 +253,9 @@ struct FootnotePlacement
     double spaceBefore = 0; ///< space above the piece
     double height = 0; ///< space before plus the piece's lines
     bool firstInColumn = false; ///< nothing was reserved in the column before
+
+    /// Member by member; blocks are the same when they are the same record.
+    friend bool operator==(const FootnotePlacement&, const FootnotePlacement&) = default;
 };
 
 /// One composed paragraph of a story.

@@ -488,7 +488,106 @@ QRectF pathBounds(const TextBlock& block)
     return bounds;
 }
 
+/// Whether two column entries show the same line of the same record at the same place.
+bool sameLine(const ColumnLine& a, const ColumnLine& b)
+{
+    const ParaRecord& x = *a.record;
+    const ParaRecord& y = *b.record;
+    return a.line == b.line && x.composed == y.composed && x.shaped == y.shaped && x.paragraph == y.paragraph
+        && x.start == y.start;
+}
+
+/// Whether two collections hold the same things, each compared by `same`.
+template<typename T, typename Same>
+bool sameEntries(const QList<T>& a, const QList<T>& b, Same same)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), same);
+}
+
+/// Whether a column receives the same in both collections.
+bool sameContent(const ColumnContent& a, const ColumnContent& b)
+{
+    const auto samePointee = [](const auto* x, const auto* y) { return *x == *y; };
+    const auto sameAnchored = [](const ColumnAnchored& x, const ColumnAnchored& y) {
+        return x.line == y.line && *x.placement == *y.placement;
+    };
+    const auto sameRule = [](const ColumnRule& x, const ColumnRule& y) {
+        return x.line == y.line && x.box == y.box && x.fill == y.fill;
+    };
+    return sameEntries(a.lines, b.lines, sameLine) && sameEntries(a.tables, b.tables, samePointee)
+        && sameEntries(a.footnotes, b.footnotes, samePointee)
+        && sameEntries(a.inlineFrames, b.inlineFrames, samePointee)
+        && sameEntries(a.anchored, b.anchored, sameAnchored) && sameEntries(a.rules, b.rules, sameRule);
+}
+
+/// Whether frame areas `a` and `b` give their frame layouts alike.
+bool sameArea(const FrameArea& a, const FrameArea& b)
+{
+    // The wrap key carries the frame object's revision, so it stands for its options too.
+    return a.key() == b.key() && a.wrapKey == b.wrapKey && a.spread == b.spread && a.masterId == b.masterId
+        && a.pageIndex == b.pageIndex && a.toPage == b.toPage && a.bounds == b.bounds
+        && a.storedBounds == b.storedBounds && a.firstColumn == b.firstColumn
+        && a.columnCount == b.columnCount && a.plainRectangle == b.plainRectangle;
+}
+
+bool sameColumn(const ColumnArea& a, const ColumnArea& b)
+{
+    return a.frame == b.frame && a.column == b.column && a.rect == b.rect && a.limit == b.limit
+        && a.growable == b.growable;
+}
+
+/// The first record whose end cursor lies in `firstColumn` or later.
+qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
+{
+    const auto found = std::partition_point(story.paragraphs.cbegin(), story.paragraphs.cend(),
+        [firstColumn](const ParaRecord& record) { return record.endCursor.column < firstColumn; });
+    return found - story.paragraphs.cbegin();
+}
+
 } // namespace
+
+QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame)
+{
+    const int count = int(story.frames.size());
+    firstFrame = std::max(firstFrame, 0);
+    lastFrame = std::min(lastFrame, count - 1);
+    QList<bool> alike(std::max(0, lastFrame - firstFrame + 1), false);
+    if (alike.isEmpty() || story.pathText || old.pathText || old.frames.size() != count
+        || old.columns.size() != story.columns.size() || story.aborted || old.aborted
+        || old.settingsKey != story.settingsKey || old.swatchRevision != story.swatchRevision
+        || old.styleRevision != story.styleRevision)
+        return alike;
+    const int firstColumn = story.frames.at(firstFrame).firstColumn;
+    const int endColumn
+        = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
+    const QList<ColumnContent> now
+        = collectColumns(story, firstRecordFrom(story, firstColumn), firstColumn, endColumn);
+    const QList<ColumnContent> before
+        = collectColumns(old, firstRecordFrom(old, firstColumn), firstColumn, endColumn);
+    for (int f = firstFrame; f <= lastFrame; ++f) {
+        const FrameArea& area = story.frames.at(f);
+        if (!sameArea(area, old.frames.at(f)))
+            continue;
+        bool same = true;
+        bool hasLines = false;
+        for (int c = area.firstColumn; same && c < area.firstColumn + area.columnCount; ++c) {
+            const qsizetype slot = slotOf(c, firstColumn, now.size());
+            same = c < story.columns.size() && sameColumn(story.columns.at(c), old.columns.at(c)) && slot >= 0
+                && sameContent(now.at(slot), before.at(slot));
+            hasLines = hasLines || (slot >= 0 && !now.at(slot).lines.isEmpty());
+        }
+        // The last frame speaks for the overset text; a frame without lines shows the position
+        // the frames before it reached.
+        if (same && f == count - 1)
+            same = story.fits == old.fits && story.oversetLength == old.oversetLength;
+        if (same && !hasLines && f > 0) {
+            same = startPosition(story, firstRecordFrom(story, area.firstColumn), area.firstColumn)
+                == startPosition(old, firstRecordFrom(old, area.firstColumn), area.firstColumn);
+        }
+        alike[f - firstFrame] = same;
+    }
+    return alike;
+}
 
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame)
@@ -510,9 +609,7 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
         = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
 
     // Records before `from` ended in an earlier column and hold nothing for these frames.
-    const auto found = std::partition_point(story.paragraphs.cbegin(), story.paragraphs.cend(),
-        [firstColumn](const ParaRecord& record) { return record.endCursor.column < firstColumn; });
-    const qsizetype from = found - story.paragraphs.cbegin();
+    const qsizetype from = firstRecordFrom(story, firstColumn);
     int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? startPosition(story, from, firstColumn) : 0;
     const QList<ColumnContent> columns
         = story.pathText ? QList<ColumnContent> {} : collectColumns(story, from, firstColumn, endColumn);

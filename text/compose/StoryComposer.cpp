@@ -723,6 +723,36 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
     return frame;
 }
 
+/// Builds frames `first` to `last` into the result, but for those that receive what they
+/// received in the previous layout: they keep their published layouts.
+void buildAlteredFrames(Composer& composer, ComposedStory& result,
+    std::vector<std::shared_ptr<const FrameLayout>>& out, int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const auto* published = composer.job.previousFrames;
+    const QList<bool> alike = old && published ? framesAsBefore(layout, *old, first, last) : QList<bool>();
+    int from = first;
+    for (int f = first; f <= last + 1; ++f) {
+        std::shared_ptr<const FrameLayout> kept;
+        if (f <= last && alike.value(f - first, false)) {
+            kept = published->value(layout.frames.at(f).key());
+            if (kept && kept->story != layout.key.story)
+                kept.reset();
+        }
+        if (!kept && f <= last)
+            continue;
+        // Frames from `from` up to here changed: build them.
+        if (from < f) {
+            buildFrameLayouts(out, composer.context, layout, from, f - 1);
+            takeFrameLayouts(result, out, from, f - 1);
+        }
+        if (kept)
+            result.frames[f] = kept;
+        from = f + 1;
+    }
+}
+
 /// Builds frames `first` to `last` into the result. Past the frame where the previous tail was
 /// taken up, frames hold nothing but that tail: their published layouts are moved instead.
 void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int first, int last)
@@ -736,8 +766,7 @@ void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int 
         && tail < layout.paragraphs.size() && composer.firstChangedFrame == kNoFrame)
         builtTo = std::max(first, frameOfColumnIn(layout, layout.paragraphs.at(tail).startCursor.column, n));
     std::vector<std::shared_ptr<const FrameLayout>> out;
-    buildFrameLayouts(out, composer.context, layout, first, builtTo);
-    takeFrameLayouts(result, out, first, builtTo);
+    buildAlteredFrames(composer, result, out, first, builtTo);
     for (int f = builtTo + 1; f <= last; ++f) {
         const std::shared_ptr<const FrameLayout> published
             = composer.job.previousFrames->value(layout.frames.at(f).key());
@@ -785,7 +814,7 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
         }
         const std::shared_ptr<const FrameLayout> before
             = published ? published->value(layout.frames.at(f).key()) : nullptr;
-        if (before && *before == *built) {
+        if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;
         }

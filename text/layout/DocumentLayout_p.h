@@ -57,6 +57,11 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame, int lastFrame);
 
+/// Per frame `firstFrame` to `lastFrame` of `story`: whether the frame and its columns are those
+/// of `old` and receive exactly what they received there, at the same text position, so that
+/// building the frame gives what building it from `old` gave.
+QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame);
+
 /// A copy of `old` in the snapshot's colours with all geometry kept; null when the story holds
 /// something whose colours live elsewhere (path text, footnotes, tables, inline or anchored
 /// frames, generated text), which must be composed instead.
