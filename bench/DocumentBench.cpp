@@ -7,6 +7,8 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
+#include "tests/support/ModelFixtures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QSet>
@@ -24,16 +26,7 @@ Id addLongStory(Document& doc, int length)
         text[i] = (i % 80 == 79) ? QChar(kParagraphSeparator) : QChar(char16_t(u'a' + i % 26));
     Document::Private* d = doc.privateData();
     Draft draft(*d);
-    Story* story = draft.addStory(StoryKind::main, 0);
-    story->insert(0, makeStoryText(text, nullptr));
-    PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 300, 500));
-    frame.id = draft.newId();
-    frame.page = draft.data.pages.first().id;
-    frame.layer = draft.data.layers.first().id;
-    frame.story = story->id;
-    story->frames = { frame.id };
-    draft.addObject(frame);
-    const Id id = story->id;
+    const Id id = addTextFrameInDraft(draft, text, QRectF(0, 0, 300, 500)).second;
     d->commit(QStringLiteral("Setup"), draft, nullptr);
     return id;
 }

@@ -16,6 +16,8 @@
 #include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutData.h"
 
+#include "tests/support/ModelFixtures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -116,15 +118,7 @@ void BM_DriverLongParagraph(benchmark::State& state)
     QString text(length, Qt::Uninitialized);
     for (int i = 0; i < length; ++i)
         text[i] = state.range(1) != 0 && i % 7 == 6 ? QChar(u' ') : QChar(char16_t(u'a' + i % 26));
-    Story* story = draft.addStory(StoryKind::main, 0);
-    story->insert(0, makeStoryText(text, nullptr));
-    PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 300, 500));
-    frame.id = draft.newId();
-    frame.page = draft.data.pages.first().id;
-    frame.layer = draft.data.layers.first().id;
-    frame.story = story->id;
-    story->frames = { frame.id };
-    draft.addObject(frame);
+    addTextFrameInDraft(draft, text, QRectF(0, 0, 300, 500));
     d->commit(QStringLiteral("Setup"), draft, nullptr);
     qv::text::DocumentLayout layout;
     qv::text::UpdateOptions update;
