@@ -6,6 +6,7 @@
 #include "io/textimport/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
+#include "BenchProse.h"
 #include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -13,23 +14,10 @@
 namespace {
 
 using namespace qv::io;
+using qv::bench::prose;
 
 /// Paragraphs of body text per page: about 450 words, a full page of 10-point text.
 constexpr int kParagraphsPerPage = 6;
-
-const char* const kDocxWords[] = {"layout", "the", "page", "of", "a", "story", "frame", "type", "and", "column",
-    "baseline", "grid", "swatch", "ink", "with", "margin", "spread", "master", "bleed", "proof"};
-
-QByteArray docxProse(int seed, int words)
-{
-    QByteArray text;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += kDocxWords[(seed * 7 + i * 13) % std::size(kDocxWords)];
-    }
-    return text;
-}
 
 QByteArray run(const QByteArray& text, const char* props = "")
 {
@@ -41,21 +29,21 @@ QByteArray page(int number)
     QByteArray out = "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>" + run("Page " + QByteArray::number(number))
         + "</w:p>";
     for (int p = 0; p < kParagraphsPerPage; ++p) {
-        out += "<w:p><w:pPr><w:spacing w:after=\"120\"/><w:jc w:val=\"both\"/></w:pPr>" + run(docxProse(number + p, 40))
-            + run(docxProse(number + p + 1, 3), "<w:b/>") + run(docxProse(number + p + 2, 30), "<w:i/><w:color w:val=\"1F497D\"/>");
+        out += "<w:p><w:pPr><w:spacing w:after=\"120\"/><w:jc w:val=\"both\"/></w:pPr>" + run(prose(number + p, 40))
+            + run(prose(number + p + 1, 3), "<w:b/>") + run(prose(number + p + 2, 30), "<w:i/><w:color w:val=\"1F497D\"/>");
         if (p == 0)
             out += "<w:r><w:footnoteReference w:id=\"1\"/></w:r>";
         out += "</w:p>";
     }
     for (int item = 0; item < 3; ++item)
-        out += "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>" + run(docxProse(item, 8))
+        out += "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>" + run(prose(item, 8))
             + "</w:p>";
     if (number % 5 == 0) {
         out += "<w:tbl><w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"2880\"/></w:tblGrid>";
         for (int r = 0; r < 4; ++r) {
             out += "<w:tr>";
             for (int c = 0; c < 3; ++c)
-                out += "<w:tc><w:p>" + run(docxProse(r * 3 + c, 4)) + "</w:p></w:tc>";
+                out += "<w:tc><w:p>" + run(prose(r * 3 + c, 4)) + "</w:p></w:tc>";
             out += "</w:tr>";
         }
         out += "</w:tbl>";
@@ -84,7 +72,7 @@ QByteArray package(int pages)
         + "><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
           "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
           "</w:numbering>";
-    const QByteArray footnotes = "<w:footnotes " + ns + "><w:footnote w:id=\"1\"><w:p>" + run(docxProse(1, 20))
+    const QByteArray footnotes = "<w:footnotes " + ns + "><w:footnote w:id=\"1\"><w:p>" + run(prose(1, 20))
         + "</w:p></w:footnote></w:footnotes>";
     return qv::test::storedZip({{"word/document.xml", document(pages)}, {"word/styles.xml", styles},
         {"word/numbering.xml", numbering}, {"word/footnotes.xml", footnotes}});

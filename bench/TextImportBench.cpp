@@ -8,6 +8,7 @@
 #include "io/textimport/StoryFragmentConversion.h"
 #include "io/textimport/TextImportFile.h"
 
+#include "BenchProse.h"
 #include "PeakMemory.h"
 
 #include <QFile>
@@ -20,25 +21,11 @@
 namespace {
 
 using namespace qv::io;
+using qv::bench::prose;
 
 constexpr qint64 kMiB = 1024 * 1024;
 /// Nesting of the hostile file: the block parser's own depth limit.
 constexpr int kHostileDepth = 24;
-
-const char* const kWords[] = { "layout", "the", "page", "of", "a", "story", "frame", "type", "and", "column",
-    "baseline", "grid", "swatch", "ink", "with", "margin", "spread", "master", "bleed", "proof" };
-
-/// Prose of `words` words, deterministic.
-QByteArray prose(int seed, int words)
-{
-    QByteArray text;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += kWords[(seed * 7 + i * 13) % std::size(kWords)];
-    }
-    return text;
-}
 
 /// Plain text: lines of about 70 characters, blank lines between paragraphs.
 QByteArray plainText(qint64 size)
