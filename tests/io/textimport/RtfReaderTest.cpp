@@ -9,18 +9,14 @@
 
 using namespace qv::io;
 using qv::test::paragraphTexts;
+using qv::test::readRtfBody;
 
 namespace {
-
-ImportedText readBody(const QByteArray& body)
-{
-    return readRtf("{\\rtf1\\ansi " + body + "}");
-}
 
 /// The text of the whole story, paragraphs joined by "|".
 QString storyText(const QByteArray& body)
 {
-    return paragraphTexts(readBody(body)).join(u'|');
+    return paragraphTexts(readRtfBody(body)).join(u'|');
 }
 
 const ImportedRun& firstRun(const ImportedText& text)
@@ -112,10 +108,10 @@ TEST(RtfReader, BinarySkipsRawBytesCountedIn64Bits)
 TEST(RtfReader, ParametersKeepTenDigitsAndAreClamped)
 {
     // 11 digits: the first 10 count; the value clamps to 2e9, far beyond the size limit.
-    EXPECT_EQ(firstRun(readBody("\\fs12345678901 x")).format.size, std::nullopt);
-    EXPECT_EQ(firstRun(readBody("\\fs00000000010 x")).format.size, 0.5);
-    EXPECT_EQ(firstRun(readBody("\\fs1 x")).format.size, 0.5);
-    EXPECT_EQ(firstRun(readBody("\\fs20000 x")).format.size, std::nullopt);
+    EXPECT_EQ(firstRun(readRtfBody("\\fs12345678901 x")).format.size, std::nullopt);
+    EXPECT_EQ(firstRun(readRtfBody("\\fs00000000010 x")).format.size, 0.5);
+    EXPECT_EQ(firstRun(readRtfBody("\\fs1 x")).format.size, 0.5);
+    EXPECT_EQ(firstRun(readRtfBody("\\fs20000 x")).format.size, std::nullopt);
 }
 
 TEST(RtfReader, GroupsDestinationsAndStars)
@@ -144,7 +140,7 @@ TEST(RtfReader, GroupsDestinationsAndStars)
 
 TEST(RtfReader, PicturesDrawingsAndEquationsWarnOnce)
 {
-    const ImportedText text = readBody(
+    const ImportedText text = readRtfBody(
         "{\\pict\\pngblip 89504e47}{\\pict 00}{\\shp{\\shptxt box}}{\\mmath{x}}{\\*\\shppict{\\pict 1}}t");
     EXPECT_EQ(paragraphTexts(text), QStringList { QStringLiteral("t") });
     EXPECT_EQ(text.warnings,
@@ -159,7 +155,7 @@ TEST(RtfReader, NestingBeyondTheLimitIsCountedAndMatched)
     // The document's own group and 2046 more fill the stack.
     const QByteArray open(2046, '{');
     const QByteArray close(2046, '}');
-    const ImportedText text = readBody(open + "\\b a{b}c" + close + "d");
+    const ImportedText text = readRtfBody(open + "\\b a{b}c" + close + "d");
     ASSERT_EQ(text.paragraphs.size(), 1);
     const QList<ImportedRun>& runs = text.paragraphs.first().runs;
     ASSERT_EQ(runs.size(), 2);
@@ -170,7 +166,7 @@ TEST(RtfReader, NestingBeyondTheLimitIsCountedAndMatched)
 
     // A hostile file far deeper than the limit: read iteratively, without a crash.
     const QByteArray deep = QByteArray(1000000, '{') + "x" + QByteArray(1000000, '}');
-    EXPECT_EQ(paragraphTexts(readBody(deep)), QStringList { QStringLiteral("x") });
+    EXPECT_EQ(paragraphTexts(readRtfBody(deep)), QStringList { QStringLiteral("x") });
 }
 
 TEST(RtfReader, CodePagesFollowTheFontOfEachByte)
@@ -178,7 +174,7 @@ TEST(RtfReader, CodePagesFollowTheFontOfEachByte)
     // "Привет" in Windows-1251, in a font of character set 204, whose name is in 1251 too.
     const QByteArray table
         = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset204 \\'cf\\'f0\\'e8\\'ec\\'e5\\'f0;}}";
-    const ImportedText text = readBody(table + "{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} \\'e9");
+    const ImportedText text = readRtfBody(table + "{\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2} \\'e9");
     ASSERT_EQ(text.paragraphs.size(), 1);
     const QList<ImportedRun>& runs = text.paragraphs.first().runs;
     ASSERT_EQ(runs.size(), 2);
@@ -238,10 +234,10 @@ TEST(RtfReader, CharacterFormattingOfRuns)
         { "\\striked1 x", strike },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(firstRun(readBody(c.body)).format, c.format) << c.body.toStdString();
+        EXPECT_EQ(firstRun(readRtfBody(c.body)).format, c.format) << c.body.toStdString();
 
     // A group's formatting ends with it; neighbouring groups of equal format make one run.
-    const ImportedText text = readBody("{\\b a}{\\b b}c");
+    const ImportedText text = readRtfBody("{\\b a}{\\b b}c");
     ASSERT_EQ(text.paragraphs.first().runs.size(), 2);
     EXPECT_EQ(text.paragraphs.first().runs.at(0).text, QStringLiteral("ab"));
     EXPECT_EQ(text.paragraphs.first().runs.at(1).format, ImportedCharFormat {});
@@ -251,7 +247,7 @@ TEST(RtfReader, ColoursAreDeltasFromTheStyle)
 {
     const QByteArray head = "{\\colortbl;\\red255\\green0\\blue0;\\blue255;}"
                             "{\\stylesheet{\\s1\\cf1 Red;}}";
-    const ImportedText text = readBody(head + "\\pard\\s1 {\\cf0 black}{\\cf1 red}{\\cf2 blue}\\par");
+    const ImportedText text = readRtfBody(head + "\\pard\\s1 {\\cf0 black}{\\cf1 red}{\\cf2 blue}\\par");
     ASSERT_EQ(text.paragraphs.size(), 1);
     const ImportedParagraph& p = text.paragraphs.first();
     EXPECT_EQ(p.styleName, QStringLiteral("Red"));
@@ -265,7 +261,7 @@ TEST(RtfReader, ColoursAreDeltasFromTheStyle)
 
 TEST(RtfReader, ParagraphFormattingAndBreaks)
 {
-    const ImportedText text = readBody("\\pard\\qc\\li720\\ri360\\fi-180\\sb240\\sa120\\sl-240 a\\par"
+    const ImportedText text = readRtfBody("\\pard\\qc\\li720\\ri360\\fi-180\\sb240\\sa120\\sl-240 a\\par"
                                        "\\pard\\sl360\\slmult1 b\\page c\\par"
                                        "\\pard\\qj\\sl0 d\\column e\\par\\pard\\pagebb f\\par\\page");
     ASSERT_EQ(paragraphTexts(text), QStringList({ "a", "b", "c", "d", "e", "f" }));
@@ -292,7 +288,7 @@ TEST(RtfReader, TabStopsAndTheirLimit)
     QByteArray body = "\\tqr\\tldot\\tx2000";
     for (int i = 1; i < 201; ++i)
         body += "\\tx" + QByteArray::number(4000 - i * 10);
-    const ImportedText text = readBody(body + " x\\par");
+    const ImportedText text = readRtfBody(body + " x\\par");
     const QList<ImportedTab> tabs = text.paragraphs.first().format.tabs.value_or(QList<ImportedTab> {});
     ASSERT_EQ(tabs.size(), 200);
     // Sorted by position; the right tab with leader is the first one given, now in the middle.
@@ -313,7 +309,7 @@ TEST(RtfReader, LevelsAndDepthsAreClampedAndBordersWarnOnce)
                              "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
                              "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}}}"
                              "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
-    const ImportedText text = readBody(lists + "\\pard\\ls1\\ilvl12\\brdrt\\brdrb\\box a\\par");
+    const ImportedText text = readRtfBody(lists + "\\pard\\ls1\\ilvl12\\brdrt\\brdrb\\box a\\par");
     ASSERT_EQ(text.paragraphs.size(), 1);
     // Level 8 does not exist in a list of two levels: the paragraph is not a list item.
     EXPECT_EQ(text.paragraphs.first().listType, 0);

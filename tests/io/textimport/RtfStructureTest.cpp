@@ -14,22 +14,9 @@
 using namespace qv::io;
 using qv::test::paragraphText;
 using qv::test::paragraphTexts;
+using qv::test::readRtfBody;
 
 namespace {
-
-ImportedText readStructureBody(const QByteArray& body)
-{
-    return readRtf("{\\rtf1\\ansi " + body + "}");
-}
-
-/// The texts of a note's paragraphs.
-QStringList noteTexts(const ImportedNote& note)
-{
-    QStringList texts;
-    for (const ImportedParagraph& p : note.paragraphs)
-        texts.append(paragraphText(p));
-    return texts;
-}
 
 /// Each row as its cells "text@column+colSpan×rowSpan", cells joined by " | ".
 QStringList tableShape(const ImportedTable& table)
@@ -103,7 +90,7 @@ TEST(RtfStructure, TableGridMergesAndRowDefinitions)
             { "a@0+1x1", "b@0+1x1 | c@1+1x1" }, 2, {} },
     };
     for (const Case& c : cases) {
-        const ImportedText text = readStructureBody(c.body);
+        const ImportedText text = readRtfBody(c.body);
         ASSERT_EQ(text.tables.size(), 1) << c.name;
         EXPECT_EQ(tableShape(text.tables.first()), c.shape) << c.name;
         EXPECT_EQ(text.tables.first().columns, c.columns) << c.name;
@@ -122,7 +109,7 @@ TEST(RtfStructure, ALongTableUnderOneWideDefinitionGathersItsGridOnce)
         body += "\\cellx" + QByteArray::number(i * 100);
     for (int row = 0; row < 20000; ++row)
         body += "\\intbl x\\cell\\row";
-    const ImportedText text = readStructureBody(body);
+    const ImportedText text = readRtfBody(body);
     ASSERT_EQ(text.tables.size(), 1);
     EXPECT_EQ(text.tables.first().rows.size(), 20000);
     EXPECT_EQ(text.tables.first().columns, 1);
@@ -135,7 +122,7 @@ TEST(RtfStructure, NestedTablesBecomeAnchorsInTheirCell)
         = "\\trowd\\cellx4000\\intbl before\\par"
           "\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
           "\\nestrow}\\itap1 after\\cell\\row\\pard tail\\par";
-    const ImportedText text = readStructureBody(nested);
+    const ImportedText text = readRtfBody(nested);
     ASSERT_EQ(text.tables.size(), 2);
     EXPECT_EQ(tableShape(text.tables.at(0)), QStringList { "in1@0+1x1 | in2@1+1x1" });
     EXPECT_EQ(tableShape(text.tables.at(1)), QStringList { "before/T0/after@0+1x1" });
@@ -143,7 +130,7 @@ TEST(RtfStructure, NestedTablesBecomeAnchorsInTheirCell)
     EXPECT_EQ(paragraphTexts(text).last(), QStringLiteral("tail"));
 
     const ImportedText unclosed
-        = readStructureBody("\\trowd\\cellx4000\\intbl\\itap2 in\\nestcell\\itap1 out\\cell\\row");
+        = readRtfBody("\\trowd\\cellx4000\\intbl\\itap2 in\\nestcell\\itap1 out\\cell\\row");
     ASSERT_EQ(unclosed.tables.size(), 2);
     EXPECT_EQ(tableShape(unclosed.tables.at(1)), QStringList { "T0/out@0+1x1" });
 }
@@ -163,7 +150,7 @@ TEST(RtfStructure, HyperlinkFields)
         { "PAGE", QString() },
     };
     for (const Case& c : cases) {
-        const ImportedText text = readStructureBody(
+        const ImportedText text = readRtfBody(
             "a {\\field{\\*\\fldinst{" + c.instruction + "}}{\\fldrslt{\\ul link}}} b\\par");
         ASSERT_EQ(paragraphTexts(text), QStringList { QStringLiteral("a link b") })
             << c.instruction.toStdString();
@@ -177,7 +164,7 @@ TEST(RtfStructure, HyperlinkFields)
 TEST(RtfStructure, LinksWithUnsupportedAddressesAreDroppedOnTheWayIntoTheStory)
 {
     const ImportedText text
-        = readStructureBody("{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt bad}} "
+        = readRtfBody("{\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt bad}} "
                             "{\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt file}} "
                             "{\\field{\\*\\fldinst HYPERLINK \"mailto:a@b.c\"}{\\fldrslt mail}}\\par");
     QStringList warnings;
@@ -194,7 +181,7 @@ TEST(RtfStructure, LinksWithUnsupportedAddressesAreDroppedOnTheWayIntoTheStory)
 TEST(RtfStructure, FootnotesAndEndnotes)
 {
     const ImportedText text
-        = readStructureBody("Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note text.}"
+        = readRtfBody("Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note text.}"
                             " more{\\footnote\\ftnalt \\chftn  End.}{\\footnote \\chftn   }\\par");
     ASSERT_EQ(text.notes.size(), 3);
     ASSERT_EQ(text.paragraphs.size(), 1);
@@ -205,7 +192,7 @@ TEST(RtfStructure, FootnotesAndEndnotes)
     }
     EXPECT_EQ(references, QList<int>({ 0, 1, 2 }));
     EXPECT_EQ(paragraphText(text.paragraphs.first()), QStringLiteral("Body more"));
-    EXPECT_EQ(noteTexts(text.notes.at(0)), QStringList { "Note text." });
+    EXPECT_EQ(paragraphTexts(text.notes.at(0).paragraphs), QStringList { "Note text." });
     EXPECT_FALSE(text.notes.at(0).endnote);
     EXPECT_TRUE(text.notes.at(1).endnote);
     EXPECT_EQ(text.notes.at(1).paragraphs.first().runs.first().text, QStringLiteral("End."));
@@ -223,12 +210,12 @@ TEST(RtfStructure, FootnotesAndEndnotes)
     for (int i = 0; i < 9; ++i)
         deep += "x{\\footnote ";
     deep += QByteArray(9, '}');
-    EXPECT_EQ(readStructureBody(deep).notes.size(), 7);
+    EXPECT_EQ(readRtfBody(deep).notes.size(), 7);
 }
 
 TEST(RtfStructure, ListsFromTheListTableAndTheirRestarts)
 {
-    const ImportedText text = readStructureBody(kListTables
+    const ImportedText text = readRtfBody(kListTables
         + "{\\fonttbl{\\f1 Symbol;}}"
           "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl0 two\\par\\pard\\ls1\\ilvl1 sub\\par"
           "\\pard\\ls1\\ilvl0 three\\par\\pard\\ls2 dot\\par\\pard\\ls3 none\\par");
@@ -274,13 +261,13 @@ TEST(RtfStructure, ListTextAndOldStyleNumbering)
         { "abcdef.", 1 },
     };
     for (const Case& c : cases) {
-        const ImportedText text = readStructureBody("{\\listtext " + c.listText + "}item\\par plain\\par");
+        const ImportedText text = readRtfBody("{\\listtext " + c.listText + "}item\\par plain\\par");
         ASSERT_EQ(paragraphTexts(text), QStringList({ "item", "plain" })) << c.listText.toStdString();
         EXPECT_EQ(text.paragraphs.at(0).listType, c.listType) << c.listText.toStdString();
         EXPECT_EQ(text.paragraphs.at(1).listType, 0);
     }
     // "pn" numbering lasts over paragraph ends until "pard".
-    const ImportedText pn = readStructureBody("{\\*\\pn\\pnlvlblt}a\\par b\\par\\pard c\\par");
+    const ImportedText pn = readRtfBody("{\\*\\pn\\pnlvlblt}a\\par b\\par\\pard c\\par");
     EXPECT_EQ(pn.paragraphs.at(0).listType, 1);
     EXPECT_EQ(pn.paragraphs.at(1).listType, 1);
     EXPECT_EQ(pn.paragraphs.at(2).listType, 0);
@@ -293,7 +280,7 @@ TEST(RtfStructure, StyleSheetStylesAreHandedOverWhenUsed)
           "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\snext0\\f1\\fs32\\b\\qc\\sb240\\tx720"
           " heading 1;}{\\*\\cs10 Default Paragraph Font;}{\\*\\cs11\\sbasedon10\\i Emphasis;}"
           "{\\*\\cs12\\sbasedon10 Unused;}{\\s2\\sbasedon0 Unused Para;}{\\*\\ts3 Table Grid;}}";
-    const ImportedText text = readStructureBody(sheet
+    const ImportedText text = readRtfBody(sheet
         + "\\pard\\s1 Title\\par\\pard plain {\\cs11\\i word} {\\cs10 dpf}\\par\\pard\\s1\\qc\\sb240\\tx720 "
           "same\\par");
     ASSERT_EQ(text.paragraphs.size(), 3);
@@ -327,13 +314,13 @@ TEST(RtfStructure, StyleSheetStylesAreHandedOverWhenUsed)
 
     // "sl" 0 under a style with line spacing gives single spacing explicitly.
     const ImportedText spaced
-        = readStructureBody("{\\stylesheet{\\s5\\sl480\\slmult1 Double;}}\\pard\\s5\\sl0 x\\par");
+        = readRtfBody("{\\stylesheet{\\s5\\sl480\\slmult1 Double;}}\\pard\\s5\\sl0 x\\par");
     EXPECT_EQ(spaced.paragraphs.first().format.lineSpacing, (ImportedLineSpacing { 0, 1.0 }));
 }
 
 TEST(RtfStructure, ColourTableEntries)
 {
-    const ImportedText text = readStructureBody("{\\colortbl;\\red255\\green0\\blue0;\\blue200;;}"
+    const ImportedText text = readRtfBody("{\\colortbl;\\red255\\green0\\blue0;\\blue200;;}"
                                                 "{\\cf1 r}{\\cf2 b}{\\cf3 auto}{\\cf9 outside}\\par");
     const QList<ImportedRun>& runs = text.paragraphs.first().runs;
     ASSERT_EQ(runs.size(), 4);
@@ -344,7 +331,7 @@ TEST(RtfStructure, ColourTableEntries)
 
     // Explicit black reaches the story as the document's black swatch.
     const ImportedText black
-        = readStructureBody("{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\cf1 Red;}}"
+        = readRtfBody("{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1\\cf1 Red;}}"
                             "\\pard\\s1{\\cf0 black}\\par");
     const qv::model::StoryFragment fragment = toStoryFragment(black, TextImportOptions {}, nullptr);
     ASSERT_FALSE(fragment.runs.isEmpty());
@@ -353,7 +340,7 @@ TEST(RtfStructure, ColourTableEntries)
 
 TEST(RtfStructure, StoryTextHoldsNoNulOrLoneSurrogate)
 {
-    const ImportedText text = readStructureBody("a\\u0?b\\u-10179?c\\u-8704?d\\'00e\\par");
+    const ImportedText text = readRtfBody("a\\u0?b\\u-10179?c\\u-8704?d\\'00e\\par");
     const qv::model::StoryFragment fragment = toStoryFragment(text, TextImportOptions {}, nullptr);
     for (const QChar c : fragment.text) {
         EXPECT_FALSE(c.isNull());
@@ -392,7 +379,7 @@ TEST(RtfStructure, FileWrittenByLibreOffice)
         std::count_if(runs.begin(), runs.end(), [](const ImportedRun& r) { return r.noteIndex == 0; }), 1);
 
     ASSERT_EQ(text.notes.size(), 1);
-    EXPECT_EQ(noteTexts(text.notes.first()), QStringList { "A note about the words." });
+    EXPECT_EQ(paragraphTexts(text.notes.first().paragraphs), QStringList { "A note about the words." });
 
     const QList<ImportedRun>& linkRuns = text.paragraphs.at(3).runs;
     ASSERT_GE(linkRuns.size(), 2);
@@ -422,7 +409,7 @@ TEST(RtfStructure, FileWrittenByPandoc)
     EXPECT_EQ(paragraphs.last(), QString::fromUtf8("Съешь же ещё этих мягких французских булок."));
     ASSERT_EQ(text.notes.size(), 1);
     // pandoc writes a no-break space after the note mark; only blanks and tabs are dropped.
-    EXPECT_EQ(noteTexts(text.notes.first()), QStringList { QStringLiteral("\u00A0A note about the words.") });
+    EXPECT_EQ(paragraphTexts(text.notes.first().paragraphs), QStringList { QStringLiteral("\u00A0A note about the words.") });
     EXPECT_TRUE(paragraphs.contains(QString::fromUtf8("\u2022\tFirst bullet")));
     ASSERT_EQ(text.tables.size(), 1);
     EXPECT_EQ(tableShape(text.tables.first()),

@@ -3,6 +3,7 @@
 // Small builders and readers shared by the text import tests.
 
 #include "io/textimport/ImportedText.h"
+#include "io/textimport/RtfReader.h"
 
 #include "TestPaths.h"
 
@@ -31,13 +32,19 @@ inline QString paragraphText(const io::ImportedParagraph& paragraph)
     return text;
 }
 
+/// The texts of the given paragraphs.
+inline QStringList paragraphTexts(const QList<io::ImportedParagraph>& paragraphs)
+{
+    QStringList texts;
+    for (const io::ImportedParagraph& paragraph : paragraphs)
+        texts.append(paragraphText(paragraph));
+    return texts;
+}
+
 /// The texts of all paragraphs.
 inline QStringList paragraphTexts(const io::ImportedText& text)
 {
-    QStringList texts;
-    for (const io::ImportedParagraph& paragraph : text.paragraphs)
-        texts.append(paragraphText(paragraph));
-    return texts;
+    return paragraphTexts(text.paragraphs);
 }
 
 /// Runs in a compact notation: marked text as "{marks:text}" with the marks b (bold), c (code
@@ -63,6 +70,12 @@ inline QString renderRuns(const QList<io::ImportedRun>& runs)
         out += marks.isEmpty() ? text : u'{' + marks.join(u',') + u':' + text + u'}';
     }
     return out;
+}
+
+/// RTF whose body, after an ANSI header, is `body`, read.
+inline io::ImportedText readRtfBody(const QByteArray& body)
+{
+    return io::readRtf("{\\rtf1\\ansi " + body + "}");
 }
 
 /// A list of texts given in UTF-8.
