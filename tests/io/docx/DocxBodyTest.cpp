@@ -2,31 +2,14 @@
 // notes, pictures, revisions, fields and tables.
 
 #include "DocxTestSupport.h"
+#include "../textimport/TextImportFixtures.h"
 
 #include "io/textimport/TextImportCharacters.h"
 
 using namespace qv::io;
 using qv::test::DocxReaderTest;
-
-namespace {
-
-QString textOf(const ImportedParagraph& paragraph)
-{
-    QString text;
-    for (const ImportedRun& run : paragraph.runs)
-        text += run.text;
-    return text;
-}
-
-QStringList textsOf(const QList<ImportedParagraph>& paragraphs)
-{
-    QStringList texts;
-    for (const ImportedParagraph& paragraph : paragraphs)
-        texts.append(textOf(paragraph));
-    return texts;
-}
-
-} // namespace
+using qv::test::paragraphText;
+using qv::test::paragraphTexts;
 
 TEST_F(DocxReaderTest, RunsJoinWhileFormatStyleAndLinkAgree)
 {
@@ -76,7 +59,7 @@ TEST_F(DocxReaderTest, SpecialCharactersRevisionsAndFields)
       </w:p>)");
     ASSERT_EQ(paragraphs.size(), 1);
     const QString lines = QString(QChar(kLineSeparator)) + QChar(kLineSeparator);
-    EXPECT_EQ(textOf(paragraphs[0]), u"a\t" + lines + u"\u2011\u00ADJbc79");
+    EXPECT_EQ(paragraphText(paragraphs[0]), u"a\t" + lines + u"\u2011\u00ADJbc79");
     const ImportedRun& symbol = paragraphs[0].runs[1];
     EXPECT_EQ(symbol.text, QStringLiteral("J"));
     EXPECT_EQ(symbol.format.fontFamily, QStringLiteral("Wingdings"));
@@ -95,7 +78,7 @@ TEST_F(DocxReaderTest, PageBreaksSplitMarkOrCarryOver)
         <w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr></w:pPr>
           <w:r><w:t>item</w:t><w:br w:type="page"/><w:t>more</w:t></w:r></w:p>
         <w:p><w:r><w:t>last</w:t><w:br w:type="page"/></w:r></w:p>)");
-    EXPECT_EQ(textsOf(paragraphs),
+    EXPECT_EQ(paragraphTexts(paragraphs),
         QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four"),
             QStringLiteral("item"), QStringLiteral("more"), QStringLiteral("last")}));
     const auto breaks = [&](int i) {
@@ -178,11 +161,11 @@ TEST_F(DocxReaderTest, PicturesWarnOnceAndDeepNestingIsSkipped)
     for (int i = 0; i < 10; ++i)
         drawings += "<w:r><w:drawing><wp:inline xmlns:wp=\"urn:d\"/></w:drawing></w:r>";
     drawings += R"(<w:r><mc:AlternateContent xmlns:mc="urn:mc"><mc:Fallback><w:t>x</w:t></mc:Fallback></mc:AlternateContent></w:r>)";
-    EXPECT_EQ(textOf(body("<w:p>" + drawings + "</w:p>")[0]), QString());
+    EXPECT_EQ(paragraphText(body("<w:p>" + drawings + "</w:p>")[0]), QString());
     EXPECT_EQ(text.warnings, QStringList {QStringLiteral("Pictures, drawings and text boxes were not imported.")});
 
     // Block-level alternate content reads its fallback.
-    EXPECT_EQ(textsOf(body(R"(<mc:AlternateContent xmlns:mc="urn:mc"><mc:Choice><w:p><w:r><w:t>no</w:t></w:r></w:p>
+    EXPECT_EQ(paragraphTexts(body(R"(<mc:AlternateContent xmlns:mc="urn:mc"><mc:Choice><w:p><w:r><w:t>no</w:t></w:r></w:p>
         </mc:Choice><mc:Fallback><w:p><w:r><w:t>yes</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)")),
         QStringList {QStringLiteral("yes")});
 
@@ -190,6 +173,6 @@ TEST_F(DocxReaderTest, PicturesWarnOnceAndDeepNestingIsSkipped)
         return QByteArray("<w:sdt>").repeated(depth) + "<w:p><w:r><w:t>deep</w:t></w:r></w:p>"
             + QByteArray("</w:sdt>").repeated(depth) + "<w:p><w:r><w:t>after</w:t></w:r></w:p>";
     };
-    EXPECT_EQ(textsOf(body(nested(10))), QStringList({QStringLiteral("deep"), QStringLiteral("after")}));
-    EXPECT_EQ(textsOf(body(nested(70))), QStringList {QStringLiteral("after")});
+    EXPECT_EQ(paragraphTexts(body(nested(10))), QStringList({QStringLiteral("deep"), QStringLiteral("after")}));
+    EXPECT_EQ(paragraphTexts(body(nested(70))), QStringList {QStringLiteral("after")});
 }

@@ -2,6 +2,7 @@
 
 #include "io/docx/DocxReader.h"
 
+#include "../textimport/TextImportFixtures.h"
 #include "TestPaths.h"
 
 #include <QFile>
@@ -18,14 +19,6 @@ ImportedText readFixture(const char* name)
 {
     QFile file(qv::test::sourcePath(QStringLiteral("tests/io/docx/fixtures/") + QString::fromLatin1(name)));
     return file.open(QIODevice::ReadOnly) ? readDocx(file.readAll()) : ImportedText {};
-}
-
-QString textOf(const QList<ImportedRun>& runs)
-{
-    QString text;
-    for (const ImportedRun& run : runs)
-        text += run.text;
-    return text;
 }
 
 } // namespace
@@ -47,10 +40,7 @@ TEST(DocxWriters, PandocAndLibreOfficeDocumentsImportAsTheyWereMeant)
         SCOPED_TRACE(name);
         const ImportedText text = readFixture(name);
         ASSERT_TRUE(text.ok) << text.error.toStdString();
-        QStringList texts;
-        for (const ImportedParagraph& paragraph : text.paragraphs)
-            texts.append(textOf(paragraph.runs));
-        ASSERT_EQ(texts, expectedTexts);
+        ASSERT_EQ(qv::test::paragraphTexts(text), expectedTexts);
         EXPECT_EQ(text.paragraphs[1].styleName, QStringLiteral("Heading 1"));
         EXPECT_EQ(text.paragraphs[3].styleName, QStringLiteral("Heading 2"));
         QStringList lists;
@@ -67,7 +57,7 @@ TEST(DocxWriters, PandocAndLibreOfficeDocumentsImportAsTheyWereMeant)
         EXPECT_EQ(link->hyperlink, QStringLiteral("https://example.com/word"));
         EXPECT_EQ(body.last().noteIndex, 0);
         ASSERT_EQ(text.notes.size(), 1);
-        EXPECT_EQ(textOf(text.notes[0].paragraphs[0].runs), QStringLiteral("A footnote with emphasis."));
+        EXPECT_EQ(qv::test::paragraphText(text.notes[0].paragraphs[0]), QStringLiteral("A footnote with emphasis."));
         EXPECT_FALSE(text.notes[0].endnote);
 
         EXPECT_EQ(text.paragraphs[15].tableIndex, 0);
