@@ -7,20 +7,15 @@
 #include "io/textimport/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
+#include "fuzz/TextImportChecks.h"
+
 #include <QByteArray>
 #include <QList>
 
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 const char* const kWordNamespaces = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
@@ -33,6 +28,7 @@ QByteArray fixedPart(const char* root, const char* content)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    using qv::fuzz::check;
     static const QByteArray styles = fixedPart("styles",
         R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
            <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
@@ -58,12 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qv::io::ImportedText text = qv::io::readDocx(package);
     check(text.formatName == QStringLiteral("DOCX"));
     check(text.ok == text.error.isEmpty());
-    for (const qv::io::ImportedParagraph& paragraph : text.paragraphs) {
-        check(paragraph.listLevel >= 0 && paragraph.listLevel <= qv::io::kMaxImportedListLevel);
-        check(paragraph.tableIndex < text.tables.size());
-        for (const qv::io::ImportedRun& run : paragraph.runs)
-            check(run.noteIndex < text.notes.size());
-    }
+    qv::fuzz::checkParagraphs(text, text.paragraphs);
     for (const qv::io::ImportedTable& table : text.tables) {
         for (const qv::io::ImportedRow& row : table.rows) {
             for (const qv::io::ImportedCell& cell : row.cells)
