@@ -200,7 +200,7 @@ bool RtfParser::applyParaWord(RtfWord id, int param, bool hasParam, RtfParaState
         state.listOverride = param;
         return true;
     case RtfWord::Itap:
-        state.tableDepth = std::clamp(param, 1, 8);
+        state.tableDepth = std::clamp(param, 1, kMaxRtfTableDepth);
         return true;
     case RtfWord::Sl:
         state.lineSpacing = param;

@@ -16,6 +16,9 @@
 
 namespace qv::io {
 
+/// Deepest nesting of tables kept; a deeper \itap counts as this depth.
+inline constexpr int kMaxRtfTableDepth = 8;
+
 /// Where the text of a group goes.
 enum class RtfDestination : quint8 {
     Text,

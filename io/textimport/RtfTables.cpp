@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kMaxRtfCellDefs = 1000;
 constexpr int kMaxRtfRowCells = 1000;
-constexpr int kMaxRtfTableDepth = 8;
 /// Cell boundaries closer than this (twips) to the previous one make no grid column of their own.
 constexpr int kRtfGridTolerance = 16;
 constexpr double kTableTwipsPerPoint = 20;
