@@ -2,9 +2,6 @@
 
 #include "io/placing/LinkPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace qv::io {
 
 ImagePlacementInfo probeImageForPlacing(const QString& path, const QString& documentFolder)
@@ -37,8 +34,7 @@ qv::model::ImageLink imageLinkForFile(const QString& path, const QString& docume
 {
     qv::model::ImageLink link;
     const LinkedFileFacts facts = linkedFileFacts(path);
-    link.absolutePath = facts.absolutePath.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath())
-                                                     : facts.absolutePath;
+    link.absolutePath = absoluteCleanPath(path);
     link.relativePath = relativeLinkPath(documentFolder, link.absolutePath);
     if (facts.fileSize >= 0) {
         link.fileSize = facts.fileSize;

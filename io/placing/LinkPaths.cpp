@@ -6,14 +6,10 @@
 
 namespace qv::io {
 
-namespace {
-
 QString absoluteCleanPath(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
-
-} // namespace
 
 LinkedFileFacts linkedFileFacts(const QString& path)
 {

@@ -19,6 +19,9 @@ struct LinkedFileFacts
     friend bool operator==(const LinkedFileFacts&, const LinkedFileFacts&) = default;
 };
 
+/// `path` made absolute against the working folder and cleaned, with forward slashes.
+QString absoluteCleanPath(const QString& path);
+
 /// The facts of the regular file at `path`; empty facts for anything else (missing, a folder, a device).
 LinkedFileFacts linkedFileFacts(const QString& path);
 
