@@ -409,11 +409,8 @@ TEST(FinisherTest, SpotsGroupsAndImagesBecomeTheirObjects)
     EXPECT_FALSE(pdf.contains("DeviceRGB"));
 
     qv::test::PdfToolFolder tools;
-    tools.write(QStringLiteral("f.pdf"), pdf);
     QByteArray list;
-    ASSERT_EQ(
-        tools.run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, &list),
-        0);
+    ASSERT_EQ(tools.imageList(pdf, &list), 0);
     // Under PDF/X-4 RGB images keep their profile.
     EXPECT_TRUE(list.contains("image      80    60  icc     3   8  jpeg")) << list.constData();
 }

@@ -80,9 +80,8 @@ qv::color::ColorEngine flatEngine()
 QList<QSize> listedImages(const QByteArray& pdf)
 {
     qv::test::PdfToolFolder tools;
-    tools.write(QStringLiteral("f.pdf"), pdf);
     QByteArray list;
-    EXPECT_EQ(tools.run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, &list), 0);
+    EXPECT_EQ(tools.imageList(pdf, &list), 0);
     QList<QSize> sizes;
     const QList<QByteArray> lines = list.trimmed().split('\n');
     for (qsizetype i = 2; i < lines.size(); ++i) { // after the header and its rule

@@ -327,11 +327,8 @@ TEST(PdfExportTest, PdfX1aFlattensTransparencyIntoCmykImages)
     EXPECT_FALSE(pdf.contains("/Transparency"));
 
     qv::test::PdfToolFolder tools;
-    tools.write(QStringLiteral("f.pdf"), pdf);
     QByteArray list;
-    ASSERT_EQ(
-        tools.run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, &list),
-        0);
+    ASSERT_EQ(tools.imageList(pdf, &list), 0);
     // The flattened areas at 36 ppi: the cyan block with its bar on page 1, the spot block on page 2.
     EXPECT_TRUE(list.contains("cmyk    4   8")) << list.constData();
     EXPECT_FALSE(list.contains(" rgb ")) << list.constData();

@@ -89,6 +89,13 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    /// Runs pdfimages -list on the bytes; its exit code, the table going to `list`.
+    int imageList(const QByteArray& pdf, QByteArray* list)
+    {
+        write(QStringLiteral("f.pdf"), pdf);
+        return run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), QStringLiteral("f.pdf") }, list);
+    }
+
     /// qpdf --check's verdict on the bytes; its report goes to `report`.
     bool qpdfAccepts(const QByteArray& pdf, QByteArray* report = nullptr)
     {
