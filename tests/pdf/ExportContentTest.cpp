@@ -197,12 +197,7 @@ TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWord
     const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
     ASSERT_TRUE(laidOut.complete);
     const QByteArray pdf = contentExport(*doc, contentOptions(), laidOut.layout);
-    QDir().mkpath(qv::test::outputFolder());
-    {
-        QFile out(qv::test::outputFolder() + QStringLiteral("/export-text.pdf"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(pdf);
-    }
+    ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-text.pdf"), pdf));
 
     qv::test::PdfToolFolder tools;
     tools.write(QStringLiteral("t.pdf"), pdf);

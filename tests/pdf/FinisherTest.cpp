@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -152,11 +151,7 @@ struct FinishedFile
 void checkWithOracles(const QByteArray& pdf, const QString& name, int standard = 0)
 {
     EXPECT_EQ(checkPdf(pdf, PdfStandard(standard)).issues, QStringList());
-    QDir().mkpath(qv::test::outputFolder());
-    QFile out(qv::test::outputFolder() + u'/' + name);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pdf);
-    out.close();
+    ASSERT_TRUE(qv::test::keepInOutputFolder(name, pdf));
     qv::test::PdfToolFolder tools;
     QByteArray report;
     EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.constData();

@@ -21,7 +21,6 @@
 #include "ExportTestDocuments.h"
 #include "PdfTestSupport.h"
 
-#include <QDir>
 #include <QImage>
 
 #include <atomic>
@@ -90,14 +89,6 @@ QList<QSize> listedImages(const QByteArray& pdf)
             sizes.append(QSize(columns[3].toInt(), columns[4].toInt()));
     }
     return sizes;
-}
-
-void keepInBuildFolder(const QString& name, const QByteArray& bytes)
-{
-    QDir().mkpath(qv::test::outputFolder());
-    QFile out(qv::test::outputFolder() + u'/' + name);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(bytes);
 }
 
 /// CMYK bytes shown on screen the plain way (no profile), for a person to compare.
@@ -196,7 +187,7 @@ TEST(FlattenExportTest, FlattenedPagePassesItsChecksAndPrintsAsWePaintIt)
     const PdfExportResult result
         = exportPdfToBytes(page.doc->data(), qv::text::LayoutSnapshot(), engine, nullptr, options, &pdf);
     ASSERT_TRUE(result.ok) << qPrintable(result.message);
-    keepInBuildFolder(QStringLiteral("flatten-x1a.pdf"), pdf);
+    qv::test::keepInOutputFolder(QStringLiteral("flatten-x1a.pdf"), pdf);
     EXPECT_EQ(checkPdf(pdf, PdfStandard::PdfX1a2001).issues, QStringList());
     qv::test::PdfToolFolder tools;
     QByteArray report;

@@ -13,7 +13,6 @@
 #include "PdfTestSupport.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -129,10 +128,7 @@ TEST(GoldenExportTest, PdftoppmRendersTheExportAsWePaintThePages)
         ASSERT_EQ(result.pages, pages);
 
         const QString base = QStringLiteral("golden-%1").arg(QLatin1String(golden.name));
-        QFile kept(qv::test::outputFolder() + u'/' + base + u".pdf");
-        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-        kept.write(pdf);
-        kept.close();
+        ASSERT_TRUE(qv::test::keepInOutputFolder(base + u".pdf", pdf));
 
         qv::test::PdfToolFolder tools;
         QByteArray report;

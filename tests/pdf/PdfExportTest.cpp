@@ -72,11 +72,7 @@ PdfExportOptions exportOptions(PdfStandard standard)
 /// Leaves the file in the build folder and has the outside tools check it.
 void checkExported(const QByteArray& pdf, const QString& name, int pages = 2)
 {
-    QDir().mkpath(qv::test::outputFolder());
-    QFile out(qv::test::outputFolder() + u'/' + name);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pdf);
-    out.close();
+    ASSERT_TRUE(qv::test::keepInOutputFolder(name, pdf));
     qv::test::PdfToolFolder tools;
     QByteArray report;
     EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.constData();

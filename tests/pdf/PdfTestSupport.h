@@ -6,6 +6,7 @@
 #include "io/pdf/objects/Document.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,6 +127,14 @@ public:
 inline QString outputFolder()
 {
     return QStringLiteral(QV_BUILD_OUTPUT_DIR);
+}
+
+/// Leaves the bytes in the output folder under `name` for a person to open; false when it could not.
+inline bool keepInOutputFolder(const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(outputFolder());
+    QFile file(outputFolder() + u'/' + name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace qv::test
