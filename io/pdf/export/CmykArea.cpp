@@ -23,6 +23,11 @@ constexpr qint64 kCmykBytesPerPixel = 4;
 
 } // namespace
 
+double rasterEffectsScale(double pixelsPerPoint)
+{
+    return std::clamp(pixelsPerPoint, kMinRasterEffectsScale, kMaxRasterEffectsScale);
+}
+
 QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* state, QSet<QString>* spotsOut,
     render::PaintResult* resultOut)
 {
@@ -41,7 +46,7 @@ QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* stat
     options.vectorOutput = true;
     options.paintPaper = false;
     options.antialiasing = request.antialias;
-    options.effectsResolution = std::clamp(scale, kMinRasterEffectsScale, kMaxRasterEffectsScale);
+    options.effectsResolution = rasterEffectsScale(scale);
     options.visibleRect = inverse.mapRect(QRectF(QPointF(0, 0), QSizeF(request.size)));
     render::SpreadRef spread;
     spread.spread = request.spread;

@@ -42,6 +42,10 @@ struct CmykAreaRequest
     render::PaintOptions options; ///< the page painter's options
 };
 
+/// Device pixels per point for raster effects painted at `pixelsPerPoint`, kept to a range the
+/// page painter can afford.
+double rasterEffectsScale(double pixelsPerPoint);
+
 /// width x height x 4 bytes, rows top to bottom, C M Y K per pixel (0 no ink); empty without a
 /// document, size or state, for a transform that cannot be inverted, out of memory, or on cancel.
 /// `spotsOut` receives the spot colours converted to process inside the area; `resultOut` the first

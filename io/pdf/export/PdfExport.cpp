@@ -34,8 +34,6 @@ namespace qv::io {
 namespace {
 
 constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishing and checking
-constexpr double kMinEffectsScale = 0.5; // device pixels per point of raster effects
-constexpr double kMaxEffectsScale = 16.7;
 constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
 constexpr double kMaxImageResolution = 600;
 constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
@@ -279,8 +277,7 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
     options.waitForImages = true;
     options.output = true;
     options.vectorOutput = true;
-    options.effectsResolution
-        = std::clamp(m_options.shadowResolution / 72, kMinEffectsScale, kMaxEffectsScale);
+    options.effectsResolution = rasterEffectsScale(m_options.shadowResolution / 72);
     options.paintPaper = false;
     options.visibleRect = setup.toMedia.inverted().mapRect(setup.outerBox);
     options.cancel = m_cancel;
