@@ -81,6 +81,8 @@ private:
         return m_result;
     }
     bool isCancelled() const { return m_cancel && m_cancel->load(); }
+    /// The composed text for the page painter, or null when there is none.
+    const text::LayoutSnapshot* layout() const { return m_layout.isNull() ? nullptr : &m_layout; }
     void report(double fraction, const QString& text) const
     {
         if (m_progress)
@@ -307,8 +309,7 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
         QPainter devicePainter(&device);
         render::SpreadRef spread;
         spread.spread = setup.sheet.spread;
-        painted = render::paintPage(
-            devicePainter, m_document, m_layout.isNull() ? nullptr : &m_layout, spread, options);
+        painted = render::paintPage(devicePainter, m_document, layout(), spread, options);
     }
     if (painted.cancelled || isCancelled()) {
         painter.end();
@@ -337,7 +338,7 @@ QList<QRect> ExportRun::transparentAreas(
         QPainter painter(&device);
         render::SpreadRef spread;
         spread.spread = setup.sheet.spread;
-        render::paintPage(painter, m_document, m_layout.isNull() ? nullptr : &m_layout, spread, options);
+        render::paintPage(painter, m_document, layout(), spread, options);
         painter.end();
         areas = device.transparencyAreas();
     }
@@ -379,7 +380,7 @@ std::optional<PdfExportResult> ExportRun::flattenSheet(
             * QTransform::fromScale(width / area.width(), height / area.height());
         CmykAreaRequest request;
         request.document = m_document;
-        request.layout = m_layout.isNull() ? nullptr : &m_layout;
+        request.layout = layout();
         request.spread = setup.sheet.spread;
         request.size = QSize(width, height);
         request.transform = setup.toMedia * toRaster;
