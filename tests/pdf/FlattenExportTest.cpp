@@ -245,45 +245,48 @@ TEST(FlattenExportTest, FlattenedPagePassesItsChecksAndPrintsAsWePaintIt)
         EXPECT_EQ(inkAt(printed, p.x(), p.y()), inkAt(painted, p.x(), p.y())) << p.x() << ',' << p.y();
 }
 
+/// A 100 pt page filled with cyan, and a request for its whole area at 72 ppi.
+struct CyanArea
+{
+    CyanArea()
+    {
+        const qv::core::Id cyan = page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0));
+        page.fill(cyan, QRectF(0, 0, 100, 100));
+        request.document = page.doc->data();
+        request.spread = 0;
+        request.size = QSize(100, 100);
+        request.options.resolver = &resolver;
+    }
+    Q_DISABLE_COPY_MOVE(CyanArea) // the request points into the area
+
+    FlatDocument page { QSizeF(100, 100) };
+    const qv::color::ColorEngine engine = flatEngine();
+    pdf::ExportState state { x1aOptions(72), engine, engine };
+    pdf::ExportResolver resolver { state };
+    CmykAreaRequest request;
+};
+
 TEST(FlattenExportTest, CmykAreasKeepWithinThePaintingBudget)
 {
     // A thread already holding a share is refused what does not fit rather than waiting on itself;
     // the area is then empty, which the flattening reports as a lack of memory.
-    FlatDocument page(QSizeF(100, 100));
-    page.fill(page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)), QRectF(0, 0, 100, 100));
-    const auto engine = flatEngine();
-    pdf::ExportState state(x1aOptions(72), engine, engine);
-    pdf::ExportResolver resolver(state);
-    CmykAreaRequest request;
-    request.document = page.doc->data();
-    request.spread = 0;
-    request.size = QSize(100, 100);
-    request.options.resolver = &resolver;
+    CyanArea area;
     const qint64 before = qv::render::RasterReservation::bytesInUse();
     {
         const qv::render::RasterReservation held(qv::render::kPaintRasterBudget - before - 1000);
         ASSERT_TRUE(held.granted());
-        EXPECT_TRUE(renderCmykArea(request, &state, nullptr, nullptr).isEmpty());
+        EXPECT_TRUE(renderCmykArea(area.request, &area.state, nullptr, nullptr).isEmpty());
     }
     EXPECT_EQ(qv::render::RasterReservation::bytesInUse(), before);
-    EXPECT_EQ(renderCmykArea(request, &state, nullptr, nullptr).left(4).toHex(), "ff000000");
+    EXPECT_EQ(renderCmykArea(area.request, &area.state, nullptr, nullptr).left(4).toHex(), "ff000000");
 }
 
 TEST(FlattenExportTest, ACancelledCmykAreaIsEmptyWithItsFirstPassResult)
 {
-    FlatDocument page(QSizeF(100, 100));
-    page.fill(page.swatch(QStringLiteral("Cyan"), qv::test::processCmyk(1, 0, 0, 0)), QRectF(0, 0, 100, 100));
-    const auto engine = flatEngine();
-    pdf::ExportState state(x1aOptions(72), engine, engine);
-    pdf::ExportResolver resolver(state);
+    CyanArea area;
     const std::atomic<bool> cancel { true };
-    CmykAreaRequest request;
-    request.document = page.doc->data();
-    request.spread = 0;
-    request.size = QSize(100, 100);
-    request.options.resolver = &resolver;
-    request.options.cancel = &cancel;
+    area.request.options.cancel = &cancel;
     qv::render::PaintResult first;
-    EXPECT_TRUE(renderCmykArea(request, &state, nullptr, &first).isEmpty());
+    EXPECT_TRUE(renderCmykArea(area.request, &area.state, nullptr, &first).isEmpty());
     EXPECT_TRUE(first.cancelled);
 }
