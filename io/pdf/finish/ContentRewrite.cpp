@@ -27,7 +27,6 @@ QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceU
 {
     const int key = overprintKey(op, OP, blend);
     use.overprintKeys.insert(key);
-    m_overprintParameters[key] = { op, OP, blend };
     return "/QvG" + QByteArray::number(key) + " gs\n";
 }
 

@@ -80,7 +80,7 @@ public:
     int rgbColorSpace();
     int iccColorSpace(const QString& key);
     int type2Function(const std::vector<double>& c0, const std::vector<double>& c1);
-    int overprintState(bool op, bool OP, quint8 blend);
+    int overprintState(int key);
     int transparencyState(int key);
 
     // ---- Groups and images ----
@@ -155,7 +155,6 @@ private:
     std::map<int, int> m_separations; ///< spot index to Separation space
     std::map<QString, int> m_iccSpaces; ///< profile key to ICCBased space
     std::map<int, int> m_overprintStates; ///< overprint key to ExtGState
-    std::map<int, OverprintParameters> m_overprintParameters; ///< overprint key to what it sets
     std::map<int, OverprintParameters> m_patternPaint; ///< pattern object to its overprint and blend
     std::map<int, int> m_transparencyStates; ///< transparency key to ExtGState
     int m_infoNumber = 0;

@@ -100,8 +100,7 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
     // Every builder may add objects, which keeps existing ones in place; the dictionaries are looked
     // up again after each step all the same, since group forms rewrite other pages.
     for (const int key : use.overprintKeys) {
-        const OverprintParameters p = m_overprintParameters[key];
-        const int state = overprintState(p.op, p.OP, p.blend);
+        const int state = overprintState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
             .set("QvG" + QByteArray::number(key), Value::reference(state));
     }
@@ -213,11 +212,13 @@ int Finisher::iccColorSpace(const QString& key)
     return number;
 }
 
-int Finisher::overprintState(bool op, bool OP, quint8 blend)
+int Finisher::overprintState(int key)
 {
-    const int key = overprintKey(op, OP, blend);
     if (const auto it = m_overprintStates.find(key); it != m_overprintStates.end())
         return it->second;
+    const bool op = key & 1;
+    const bool OP = key & 2;
+    const auto blend = quint8(key / 4);
     Value gs = Value::dictionary();
     gs.set("Type", Value::name("ExtGState"));
     gs.set("op", Value::boolean(op));
