@@ -7,6 +7,7 @@
 #include "model/snapshot/DocumentData.h"
 
 #include <QRectF>
+#include <QSizeF>
 
 namespace qv::test {
 
@@ -17,6 +18,20 @@ inline core::ColorValue processCmyk(double c, double m, double y, double k)
     v.space = core::ColorSpace::cmyk;
     v.c = { c, m, y, k };
     return v;
+}
+
+/// A snapshot of `count` empty pages of `size` points (ids from 100), single or facing.
+inline model::DocumentData emptyPages(int count, const QSizeF& size, bool facing)
+{
+    model::DocumentData data;
+    data.settings.pageSize = size;
+    data.settings.facingPages = facing;
+    for (int i = 0; i < count; ++i) {
+        model::Page page;
+        page.id = core::Id(100 + i);
+        data.pages.append(page);
+    }
+    return data;
 }
 
 /// A rectangle on the page at `pageIndex` filled with a swatch at a tint, without a stroke; below

@@ -3,6 +3,8 @@
 
 #include "model/snapshot/DocumentData.h"
 
+#include "ExportTestDocuments.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv::io;
@@ -15,15 +17,7 @@ constexpr double kHeight = 600;
 
 DocumentData pagesDocument(int count, bool facing)
 {
-    DocumentData data;
-    data.settings.pageSize = QSizeF(kWidth, kHeight);
-    data.settings.facingPages = facing;
-    for (int i = 0; i < count; ++i) {
-        qv::model::Page page;
-        page.id = qv::core::Id(100 + i);
-        data.pages.append(page);
-    }
-    return data;
+    return qv::test::emptyPages(count, QSizeF(kWidth, kHeight), facing);
 }
 
 qv::model::Section section(qv::core::NumberStyle style, int startAt, const QString& prefix = {})

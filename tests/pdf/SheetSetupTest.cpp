@@ -4,6 +4,7 @@
 #include "text/results/LayoutSnapshot.h"
 
 #include "../text/LayoutFixture.h"
+#include "ExportTestDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@ using qv::model::DocumentData;
 namespace {
 
 constexpr QSizeF kSetupPage(400, 600);
-
-DocumentData setupDocument(int count)
-{
-    DocumentData data;
-    data.settings.pageSize = kSetupPage;
-    data.settings.facingPages = false;
-    for (int i = 0; i < count; ++i) {
-        qv::model::Page page;
-        page.id = qv::core::Id(100 + i);
-        data.pages.append(page);
-    }
-    return data;
-}
 
 std::vector<SheetSetup> setupsOf(
     const DocumentData& data, const QList<int>& pages, const PdfExportOptions& options)
@@ -43,7 +31,7 @@ std::vector<SheetSetup> setupsOf(
 
 TEST(SheetSetupTest, BleedSlugAndMarksMakeRoomAroundTheTrim)
 {
-    DocumentData data = setupDocument(1);
+    DocumentData data = qv::test::emptyPages(1, kSetupPage, false);
     data.settings.bleed = { 9, 9, 9, 9 };
     data.settings.slug = { 18, 18, 18, 18 };
     const OutputSheet sheet = collectOutputItems(data, { 0 }, false).constFirst();
@@ -84,13 +72,13 @@ TEST(SheetSetupTest, BleedSlugAndMarksMakeRoomAroundTheTrim)
 
 TEST(SheetSetupTest, PageLabelsRunOnWhileTheNumberingContinues)
 {
-    DocumentData data = setupDocument(7);
+    DocumentData data = qv::test::emptyPages(7, kSetupPage, false);
     const PdfExportOptions options;
     EXPECT_EQ(pageLabelRanges(data, setupsOf(data, { 0, 1, 2 }, options)),
         (std::vector<qv::io::pdf::PageLabelRange> { { 0, 'D', {}, 1 } }));
 
     // iv, v | 1, 2, 3 | A-3, A-4; a section without its prefix in the labels gives none.
-    data = setupDocument(7); // a fresh snapshot: page numbers are cached
+    data = qv::test::emptyPages(7, kSetupPage, false); // a fresh snapshot: page numbers are cached
     data.pages[0].section = qv::model::Section { qv::core::NumberStyle::lowerRoman, false, 4, {}, false, {} };
     data.pages[2].section
         = qv::model::Section { qv::core::NumberStyle::arabic, false, 1, QStringLiteral("X-"), false, {} };
@@ -106,7 +94,7 @@ TEST(SheetSetupTest, PageLabelsRunOnWhileTheNumberingContinues)
 
 TEST(SheetSetupTest, BookmarksAndLinksMoveOntoOutputPages)
 {
-    DocumentData data = setupDocument(4);
+    DocumentData data = qv::test::emptyPages(4, kSetupPage, false);
     data.settings.bleed = { 9, 9, 9, 9 };
     PdfExportOptions options;
     options.extraBookmarks
