@@ -4,27 +4,15 @@
 #include "io/ZipArchive.h"
 #include "io/docx/DocxPackageReader_p.h"
 
+#include "fuzz/TextImportChecks.h"
+
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-/// Longest label texts the list formats may carry.
-constexpr qsizetype kLabelLimit = 32;
-constexpr qsizetype kBulletLimit = 4;
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    using qv::fuzz::check;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qv::io::ZipArchive package {QByteArray()};
     qv::io::ImportedText text;
@@ -36,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int kind = reader.listKind(it.key(), level);
             check(kind >= 0 && kind <= 2);
             if (const auto format = reader.listFormat(it.key(), level)) {
-                check(format->prefix.size() <= kLabelLimit && format->suffix.size() <= kLabelLimit);
-                check(format->bulletChar.size() <= kBulletLimit);
+                check(format->prefix.size() <= qv::io::kMaxDocxLabelText
+                    && format->suffix.size() <= qv::io::kMaxDocxLabelText);
+                check(format->bulletChar.size() <= qv::io::kMaxDocxBulletText);
             }
             if (const auto definition = reader.levelFor(it.key(), level))
                 check(definition->start >= 0 && definition->start <= qv::io::kMaxDocxListStart);

@@ -8,11 +8,6 @@ namespace qv::io {
 
 namespace {
 
-/// Longest prefix or suffix text of a list label.
-constexpr qsizetype kMaxDocxLabelText = 32;
-/// Characters of a bullet's level text that are kept.
-constexpr qsizetype kMaxDocxBulletText = 4;
-
 int docxListLevelNumber(const QString& text)
 {
     return std::clamp(docxInteger(text), 0, kDocxListLevels - 1);

@@ -38,6 +38,10 @@ inline constexpr int kDocxListLevels = 9;
 inline constexpr int kMaxDocxStyleChain = 32;
 /// Highest start number of a list level.
 inline constexpr int kMaxDocxListStart = 1000000;
+/// Longest prefix or suffix text of a list label.
+inline constexpr qsizetype kMaxDocxLabelText = 32;
+/// Characters of a bullet's level text that are kept.
+inline constexpr qsizetype kMaxDocxBulletText = 4;
 
 /// A relationship of a package part, keyed by its id.
 struct DocxRelationship
