@@ -83,6 +83,16 @@ QStringList describeFrame(const text::FrameLayout& frame)
     return out;
 }
 
+/// A 200-point square frame on each of the fixture's first `pages` pages, threaded in page order
+/// for `story`; their keys.
+QList<FrameKey> frameOnEachPage(test::ComposeFixture& fixture, core::Id story, int pages)
+{
+    QList<FrameKey> keys;
+    for (int page = 0; page < pages; ++page)
+        keys.append({ fixture.addFrame(story, QRectF(0, 0, 200, 200), page), fixture.builder.page(page) });
+    return keys;
+}
+
 QString describeCaret(const text::CaretGeometry& caret)
 {
     return QStringLiteral("%1 %2/%3 b%4 l%5 %6,%7-%8")
@@ -352,9 +362,7 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     // A table of 30 rows through three frames of about ten rows each.
     test::ComposeFixture tables(3);
     const core::Id host = tables.addStory(QStringLiteral("x"));
-    QList<FrameKey> keys;
-    for (int page = 0; page < 3; ++page)
-        keys.append({ tables.addFrame(host, QRectF(0, 0, 200, 200), page), tables.builder.page(page) });
+    const QList<FrameKey> keys = frameOnEachPage(tables, host, 3);
     const core::Id grid = tables.builder.addTable(host, 0, 30, 2);
     text::DocumentLayout driver;
     const std::shared_ptr<const model::DocumentData> old = tables.data();
@@ -439,9 +447,7 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
     // 40 rows under a repeated header through four frames of about ten rows each.
     test::ComposeFixture fixture(4);
     const core::Id host = fixture.addStory(QStringLiteral("x"));
-    QList<FrameKey> keys;
-    for (int page = 0; page < 4; ++page)
-        keys.append({ fixture.addFrame(host, QRectF(0, 0, 200, 200), page), fixture.builder.page(page) });
+    const QList<FrameKey> keys = frameOnEachPage(fixture, host, 4);
     QStringList texts;
     for (int i = 0; i < 80; ++i)
         texts << QStringLiteral("c%1").arg(i);
