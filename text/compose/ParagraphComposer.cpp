@@ -489,12 +489,8 @@ Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const Br
         return slots.start;
     const int lineCount = int(result.lines.size());
     const bool endsWithTable = !passes.tableStops.isEmpty() && passes.tableStops.constLast().nextLine == lineCount;
-    const ComposedLine& first = result.lines.constFirst();
     const ComposedLine& last = result.lines.constLast();
-    result.firstBaseline = first.baseline;
-    result.lastBaseline = last.baseline;
-    result.top = first.baseline - first.ascent;
-    result.bottom = last.baseline + last.descent;
+    result.boundByLines();
     Cursor end;
     if (!columnExists(lastBreakColumn, count)) {
         end.column = count;

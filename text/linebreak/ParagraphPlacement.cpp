@@ -282,10 +282,7 @@ ComposedParagraph LineBreaker::run()
     result.lines.squeeze(); // kept as long as the layout that shows it
     const ComposedLine& first = result.lines.first();
     const ComposedLine& last = result.lines.last();
-    result.firstBaseline = first.baseline;
-    result.lastBaseline = last.baseline;
-    result.top = result.firstBaseline - first.ascent;
-    result.bottom = result.lastBaseline + last.descent;
+    result.boundByLines();
     if (para.dropCapLines > 0 && para.labelItemCount < itemCount) {
         const Variant& v = para.variants[para.items[para.labelItemCount].variant];
         result.bottom

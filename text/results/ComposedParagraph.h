@@ -143,6 +143,17 @@ struct ComposedParagraph
     double demerits = 0; ///< sum of the lines' demerits
     bool substitutedFonts = false; ///< a requested face was substituted
     QList<FaceKey> faces; ///< distinct faces used, in variant order
+
+    /// Sets the baselines, top and bottom from the first and last lines, of which there must be one.
+    void boundByLines()
+    {
+        const ComposedLine& first = lines.constFirst();
+        const ComposedLine& last = lines.constLast();
+        firstBaseline = first.baseline;
+        lastBaseline = last.baseline;
+        top = first.baseline - first.ascent;
+        bottom = last.baseline + last.descent;
+    }
 };
 
 } // namespace qv::text
