@@ -92,6 +92,19 @@ void reportLines(benchmark::State& state, qint64 linesPerIteration)
     state.counters["lines"] = double(linesPerIteration);
 }
 
+/// Breaks `shaped` in the timing loop after one untimed pass, which loads the hyphenation patterns
+/// and counts the lines reported; the lines per iteration.
+qint64 breakRepeatedly(benchmark::State& state, const QList<qv::text::ShapedParagraph>& shaped,
+                       const qv::core::ParaFormat& format)
+{
+    const qv::text::LineProvider lines = column();
+    const qint64 count = breakAll(shaped, format, lines);
+    for (auto _ : state)
+        breakAll(shaped, format, lines);
+    reportLines(state, count);
+    return count;
+}
+
 /// Breaks the prose paragraphs, shaped once outside the timing.
 void breakProse(benchmark::State& state, const qv::core::ParaFormat& format)
 {
@@ -102,11 +115,7 @@ void breakProse(benchmark::State& state, const qv::core::ParaFormat& format)
         state.SkipWithError("no prose found");
         return;
     }
-    const qv::text::LineProvider lines = column();
-    const qint64 count = breakAll(shaped, format, lines); // hyphenation patterns load outside the timing
-    for (auto _ : state)
-        breakAll(shaped, format, lines);
-    reportLines(state, count);
+    breakRepeatedly(state, shaped, format);
     state.counters["paragraphs"] = double(shaped.size());
 }
 
@@ -187,11 +196,7 @@ void BM_BreakTabbedParagraph(benchmark::State& state)
     for (int i = 0; i < kCells; ++i)
         cells.append(QString::number(i % 97));
     const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(cells.join(u'\t')), format);
-    const qv::text::LineProvider lines = column();
-    const qint64 count = breakAll({shaped}, format, lines);
-    for (auto _ : state)
-        breakAll({shaped}, format, lines);
-    reportLines(state, count);
+    breakRepeatedly(state, {shaped}, format);
 }
 BENCHMARK(BM_BreakTabbedParagraph)->Unit(benchmark::kMillisecond);
 
@@ -201,11 +206,7 @@ void BM_BreakParagraphOfWords(benchmark::State& state)
     const qv::core::ParaFormat format = paraFormat();
     const QString text = proseOfWords(int(state.range(0)));
     const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(text), format);
-    const qv::text::LineProvider lines = column();
-    const qint64 count = breakAll({shaped}, format, lines);
-    for (auto _ : state)
-        breakAll({shaped}, format, lines);
-    reportLines(state, count);
+    const qint64 count = breakRepeatedly(state, {shaped}, format);
     state.counters["us/line"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate
                                                                        | benchmark::Counter::kInvert);
 }
@@ -220,11 +221,7 @@ void BM_BreakOverWideWord(benchmark::State& state)
     for (int i = 0; i < text.size(); ++i)
         text[i] = QChar(char16_t(u'a' + i % 26));
     const qv::text::ShapedParagraph shaped = qv::text::shapeText(requestFor(text), format);
-    const qv::text::LineProvider lines = column();
-    const qint64 count = breakAll({shaped}, format, lines);
-    for (auto _ : state)
-        breakAll({shaped}, format, lines);
-    reportLines(state, count);
+    breakRepeatedly(state, {shaped}, format);
 }
 BENCHMARK(BM_BreakOverWideWord)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
 
