@@ -254,8 +254,10 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
         } else {
             writer.newPage();
         }
-        if (auto stopped = paintSheet(painter, k))
+        if (auto stopped = paintSheet(painter, k)) {
+            painter.end();
             return stopped;
+        }
     }
     painter.end();
     return std::nullopt;
@@ -311,10 +313,8 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
         spread.spread = setup.sheet.spread;
         painted = render::paintPage(devicePainter, m_document, layout(), spread, options);
     }
-    if (painted.cancelled || isCancelled()) {
-        painter.end();
+    if (painted.cancelled || isCancelled())
         return cancelledResult();
-    }
     m_imagesFailed += painted.imagesFailed;
     m_textsPending += painted.textsPending;
     if (m_options.marks.anyEnabled())
@@ -357,10 +357,8 @@ std::optional<PdfExportResult> ExportRun::flattenSheet(
 {
     const QPainterPath outer = clip;
     const QList<QRect> rects = transparentAreas(setup, paintOptions, outer);
-    if (isCancelled()) {
-        painter.end();
+    if (isCancelled())
         return cancelledResult();
-    }
     const double resolution
         = std::clamp(m_options.flattenResolution, kMinFlattenResolution, kMaxFlattenResolution);
     for (const QRect& rect : rects) {
@@ -388,15 +386,11 @@ std::optional<PdfExportResult> ExportRun::flattenSheet(
         request.options = paintOptions;
         request.options.progress = {};
         const QByteArray pixels = renderCmykArea(request, m_state.get(), &m_transparentSpots, nullptr);
-        if (isCancelled()) {
-            painter.end();
+        if (isCancelled())
             return cancelledResult();
-        }
-        if (pixels.isEmpty()) {
-            painter.end();
+        if (pixels.isEmpty())
             return fail(QStringLiteral("Not enough memory to flatten transparency at %1 ppi.")
                             .arg(shortestDecimal(resolution)));
-        }
         const int placement = m_state->addPlacement(m_state->addCmykImage(width, height, pixels), 0);
         painter.save();
         painter.setClipPath(outer);
