@@ -473,7 +473,7 @@ TEST(GlyphPainting, RunGlyphSpaceMapsBackToThePlacedPositions)
     ComposedLine line;
     line.baseline = 40;
     const QPointF offset(4, -6);
-    const QList<QPointF> glyphSpace = runGlyphPositions(run);
+    const QList<QPointF> glyphSpace = runGlyphPositions(line, run);
     ASSERT_EQ(glyphSpace.size(), 3);
     EXPECT_EQ(glyphSpace[0], QPointF(0, 0));
     const QTransform toBlock = runTransform(line, run, offset);
@@ -486,7 +486,7 @@ TEST(GlyphPainting, RunGlyphSpaceMapsBackToThePlacedPositions)
 
     // A scale that is not positive leaves the coordinate at 0 instead of dividing by it.
     run.verticalScale = 0;
-    EXPECT_EQ(runGlyphPositions(run)[2], QPointF(glyphSpace[2].x(), 0));
+    EXPECT_EQ(runGlyphPositions(line, run)[2], QPointF(glyphSpace[2].x(), 0));
 }
 
 TEST(GlyphPainting, BlocksAreClippedAndTheFrameIsPlacedOnThePage)

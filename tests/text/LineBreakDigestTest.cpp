@@ -264,7 +264,7 @@ struct Digest
                 add(qint64(run.glyphs.size()));
                 for (quint32 g : run.glyphs)
                     add(qint64(g));
-                for (const QPointF& at : run.positions) {
+                for (const QPointF& at : l.glyphPositions(run)) {
                     add(at.x());
                     add(at.y());
                 }

@@ -140,6 +140,26 @@ TEST(LineFitting, TabLeaderCopiesEndFlushAtTheStop)
     EXPECT_DOUBLE_EQ(line.items[6].x, 36);
 }
 
+TEST(LineFitting, GlyphsAtTheirItemsShareTheItemsXAndTheOthersKeepTheirPoints)
+{
+    // The last cluster has a second glyph off its item's origin and the baseline.
+    ShapedParagraph p = ParaBuilder().build(u"ab cd"_s);
+    p.items.last().glyphCount = 2;
+    p.glyphs.append({99, 3, -1});
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 200);
+    ASSERT_EQ(result.lines.size(), 1);
+    const ComposedLine& line = result.lines[0];
+    ASSERT_EQ(line.runs.size(), 1);
+    const GlyphRun& run = line.runs[0];
+    ASSERT_EQ(run.glyphs.size(), 6);
+    const QList<QPointF> expected = {{line.items[0].x, 0}, {line.items[1].x, 0}, {line.items[2].x, 0},
+                                     {line.items[3].x, 0}, {line.items[4].x, 0}, {line.items[4].x + 3, -1}};
+    EXPECT_EQ(line.glyphPositions(run), expected);
+    // Only the glyph that left its item keeps a point of its own.
+    EXPECT_EQ(run.itemAligned, 5);
+    EXPECT_EQ(run.positions.size(), 1);
+}
+
 TEST(LineFitting, TabbedLinesAlignOnlyWhenAsked)
 {
     const ShapedParagraph p = ParaBuilder().build(u"ab\tc"_s); // 41 wide
@@ -169,7 +189,7 @@ TEST(LineFitting, HyphenatedLineEndsWithTheHyphenAndItsUnderline)
     const FaceMetrics m = FontRegistry::instance().metrics({test::kBreakFace, u"Book"_s});
     const GlyphRun& run = line.runs.last();
     EXPECT_EQ(run.glyphs.last(), m.hyphenGlyph);
-    EXPECT_NEAR(run.positions.last().x() + m.hyphenWidth * 10, line.width, 1e-9);
+    EXPECT_NEAR(line.glyphPosition(run, run.glyphs.size() - 1).x() + m.hyphenWidth * 10, line.width, 1e-9);
 }
 
 TEST(LineFitting, RightAlignedListLabelEndsAtItsTab)
@@ -185,7 +205,7 @@ TEST(LineFitting, RightAlignedListLabelEndsAtItsTab)
         const double d = alignment == core::Alignment::right ? 26 : 13;
         EXPECT_DOUBLE_EQ(line.items[0].x, d);
         EXPECT_DOUBLE_EQ(line.items[2].x + line.items[2].width, 36);
-        EXPECT_DOUBLE_EQ(line.runs[0].positions[0].x(), d);
+        EXPECT_DOUBLE_EQ(line.glyphPosition(line.runs[0], 0).x(), d);
         EXPECT_TRUE(line.runs[0].flags & GlyphRunFlag::listLabel);
     }
 }

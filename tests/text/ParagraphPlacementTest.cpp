@@ -118,7 +118,7 @@ TEST(ParagraphPlacement, DropCapIndentsItsLinesAndReachesBelowAShortParagraph)
     EXPECT_DOUBLE_EQ(result.lines[3].left, 0);
     const GlyphRun& cap = result.lines[0].runs[0];
     EXPECT_TRUE(cap.flags & GlyphRunFlag::dropCap);
-    EXPECT_DOUBLE_EQ(cap.positions[0].x(), 0);
+    EXPECT_DOUBLE_EQ(result.lines[0].glyphPosition(cap, 0).x(), 0);
     EXPECT_DOUBLE_EQ(cap.baselineOffset, -2 * 36);
 
     ShapedParagraph shortOne = ParaBuilder().build(u"Xab"_s);

@@ -124,8 +124,8 @@ TEST_F(PathText, GlyphsOnAStraightPathSitAtTheirLinePositionsFromTheStart)
             EXPECT_EQ(glyph.family, run.family);
             EXPECT_DOUBLE_EQ(glyph.size, 10);
             const QPointF origin = glyph.transform.map(QPointF(0, 0));
-            EXPECT_NEAR(origin.x(), 100 + run.positions.at(g).x() - line.left, kExact);
-            EXPECT_NEAR(origin.y(), run.positions.at(g).y(), kExact);
+            EXPECT_NEAR(origin.x(), 100 + line.glyphPosition(run, g).x() - line.left, kExact);
+            EXPECT_NEAR(origin.y(), line.glyphPosition(run, g).y(), kExact);
             EXPECT_NEAR(rotationOf(glyph.transform), 0, kExact);
         }
     }

@@ -153,7 +153,7 @@ void Composer::composePathText()
         const double shift = alignmentShift(options.align, run);
         qsizetype scanFrom = 0;
         for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
-            const QPointF position = run.positions.at(g);
+            const QPointF position = line.glyphPosition(run, g);
             const double x = position.x();
             // The glyph's cluster: the last item of this run starting at or before the glyph.
             qsizetype found = -1;

@@ -4,6 +4,7 @@
 #include "text/linebreak/LineBreaker_p.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -40,6 +41,36 @@ void takeStage(double range, double amount, double& value, double& left, double 
         const double take = std::min(cap, left);
         value += sign * take * range / cap;
         left -= take;
+    }
+}
+
+/// Whether two doubles are the same value down to the sign of zero.
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+
+/// Keeps the points of each run's leading glyphs that sit one each at the x of the run's items,
+/// on the baseline, as those items' x instead of a copy; the others stay kept.
+void alignGlyphsToItems(ComposedLine& line)
+{
+    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+        GlyphRun& run = line.runs[r];
+        const qsizetype count = run.positions.size();
+        qsizetype aligned = 0;
+        for (qsizetype i = run.firstItem; aligned < count && i < line.items.size() && line.items.at(i).run == r;
+             ++i, ++aligned) {
+            const QPointF point = run.positions.at(aligned);
+            if (!sameBits(point.x(), line.items.at(i).x) || !sameBits(point.y(), 0.0))
+                break;
+        }
+        if (aligned == 0)
+            continue;
+        GlyphPoints rest;
+        for (qsizetype g = aligned; g < count; ++g)
+            rest.append(run.positions.at(g));
+        run.itemAligned = int(aligned);
+        run.positions = std::move(rest);
     }
 }
 
@@ -318,6 +349,7 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
                 d.x1 = out.x + out.width;
         }
     }
+    alignGlyphsToItems(out);
     fitting = nullptr;
 }
 
@@ -371,6 +403,7 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     run.ascent = v.ascent;
     run.descent = v.descent;
     run.flags = flags;
+    run.firstItem = int(fitting->items.size());
     if (v.label)
         run.flags |= GlyphRunFlag::listLabel;
     if (v.dropCap) {

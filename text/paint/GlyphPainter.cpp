@@ -196,22 +196,21 @@ void drawStyledLine(QPainter& painter, const TextPaintOptions& options, TextPain
     painter.drawLines(&line, 1);
 }
 
-QList<QPointF> runGlyphPositions(const GlyphRun& run)
+QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
 {
     const double s = run.size / kFontPixelSize;
     const double sx = s * run.horizontalScale;
     const double sy = s * run.verticalScale;
-    const double x0 = run.positions.isEmpty() ? 0 : run.positions.first().x();
-    QList<QPointF> out;
-    out.reserve(run.positions.size());
-    for (const QPointF& p : run.positions)
-        out.append(QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0));
+    QList<QPointF> out = line.glyphPositions(run);
+    const double x0 = out.isEmpty() ? 0 : out.constFirst().x();
+    for (QPointF& p : out)
+        p = QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0);
     return out;
 }
 
 QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF offset)
 {
-    const double x0 = run.positions.isEmpty() ? 0 : run.positions.first().x();
+    const double x0 = run.itemAligned + run.positions.size() > 0 ? line.glyphPosition(run, 0).x() : 0;
     return glyphSpace(run.size, run.horizontalScale, run.verticalScale, run.skew)
         * QTransform::fromTranslate(x0 + offset.x(), line.baseline + offset.y() - run.baselineOffset);
 }
@@ -225,7 +224,7 @@ QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF o
     const QRawFont font = runFont(run);
     if (!font.isValid())
         return path;
-    const QList<QPointF> positions = runGlyphPositions(run);
+    const QList<QPointF> positions = runGlyphPositions(line, run);
     const qsizetype count = std::min(run.glyphs.size(), positions.size());
     for (qsizetype i = 0; i < count; ++i)
         path.addPath(font.pathForGlyph(run.glyphs.at(i)).translated(positions.at(i)));
@@ -243,7 +242,7 @@ void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, 
     QGlyphRun glyphRun;
     glyphRun.setRawFont(font);
     glyphRun.setGlyphIndexes(run.glyphs);
-    glyphRun.setPositions(runGlyphPositions(run));
+    glyphRun.setPositions(runGlyphPositions(line, run));
     const SavedState saved(painter);
     painter.setTransform(runTransform(line, run, offset), true);
     painter.drawGlyphRun(QPointF(0, 0), glyphRun);

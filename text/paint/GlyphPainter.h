@@ -85,8 +85,9 @@ QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF o
 /// slanted by its skew, raised by its baseline offset and placed at its first glyph.
 QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF offset);
 
-/// The run's glyph positions in the raw font's glyph space, relative to its first glyph.
-QList<QPointF> runGlyphPositions(const GlyphRun& run);
+/// The glyph positions of `run`, one of `line`'s runs, in the raw font's glyph space, relative
+/// to its first glyph.
+QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run);
 
 /// Paints the composed text of a frame instance of `snapshot` onto `painter`, whose world
 /// transform maps spread coordinates to the device and is the same on return; nothing for a

@@ -68,8 +68,14 @@ struct GlyphRun
     double ascent = 0; ///< run ascent
     double descent = 0; ///< run descent
     int flags = 0; ///< GlyphRunFlag bits
+    int firstItem = 0; ///< index in the line's `items` of the first item placed in this run
+    /// Leading glyphs that sit one each at the x of the line's items from `firstItem` on, on the
+    /// baseline: most glyphs do, and their points are not kept twice.
+    int itemAligned = 0;
     QList<quint32> glyphs; ///< glyph ids
-    GlyphPoints positions; ///< x in line coordinates, y from the baseline (down)
+    /// Points of the glyphs after the item-aligned ones: x in line coordinates, y from the
+    /// baseline (down). Read every glyph's point through `ComposedLine::glyphPosition`.
+    GlyphPoints positions;
 };
 
 /// One shaped item as placed on its line (one per character, so kept to 32 bytes).
@@ -121,6 +127,24 @@ struct ComposedLine
     QList<GlyphRun> runs; ///< glyph runs
     QList<PlacedItem> items; ///< placed items in visual order
     QList<TextDecoration> decorations; ///< underline and strikethrough pieces
+
+    /// Point of glyph `g` of `run`, one of this line's runs: x in line coordinates, y from the
+    /// baseline (down).
+    QPointF glyphPosition(const GlyphRun& run, qsizetype g) const
+    {
+        return g < run.itemAligned ? QPointF(items.at(run.firstItem + g).x, 0.0)
+                                   : run.positions.at(g - run.itemAligned);
+    }
+    /// Points of `run`, one of this line's runs, in order (one a glyph in a composed line).
+    QList<QPointF> glyphPositions(const GlyphRun& run) const
+    {
+        QList<QPointF> out;
+        const qsizetype count = run.itemAligned + run.positions.size();
+        out.reserve(count);
+        for (qsizetype g = 0; g < count; ++g)
+            out.append(glyphPosition(run, g));
+        return out;
+    }
 };
 
 /// One paragraph broken into lines.
