@@ -116,9 +116,9 @@ int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
             continue;
         const qv::text::ComposedLine& last = record.composed->lines.constLast();
         if (last.naturalWidth < (last.right - last.left) / 2)
-            return record.start + last.start + 1;
+            return layout->paragraphs.start(i) + last.start + 1;
     }
-    return layout->paragraphs.at(middle).start + 1;
+    return layout->paragraphs.start(middle) + 1;
 }
 
 /// The book laid out from nothing; reports the heap its layout holds, per line composed.
@@ -206,8 +206,9 @@ void BM_BookKeystrokeVisible(benchmark::State& state)
         int visible = 0;
         if (layoutData) {
             const auto story = layoutData->stories.value({ book.story, -1 });
-            for (const auto& record : story->paragraphs) {
-                if (record.start + record.length >= position) {
+            for (qsizetype i = 0; i < story->paragraphs.size(); ++i) {
+                const auto& record = story->paragraphs.at(i);
+                if (story->paragraphs.start(i) + record.length >= position) {
                     const int column = record.startCursor.column;
                     if (column >= 0 && column < story->columns.size())
                         visible = story->frames.at(story->columns.at(column).frame).spread;

@@ -166,7 +166,7 @@ struct GeneratedStory
             composer.reusing = true;
             composer.lastDirtyParagraph = first;
             composer.lengthDelta = composer.story->length() - previous->story->length();
-            composer.layout->paragraphs = previous->paragraphs.mid(0, first);
+            composer.layout->paragraphs.append(previous->paragraphs, 0, first, 0);
             cursor = previous->paragraphs.at(first).startCursor;
         }
         composer.composeParagraphs(first, cursor, previous != nullptr);
@@ -201,7 +201,7 @@ void BM_RecomposeAfterTyping(benchmark::State& state)
 {
     GeneratedStory generated;
     const auto before = generated.compose(nullptr, 0, nullptr);
-    const int position = before->paragraphs.at(kEditedParagraph).start + 3;
+    const int position = before->paragraphs.start(kEditedParagraph) + 3;
     generated.fixture.builder.build([&](qv::model::Draft& draft) {
         draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
     });

@@ -80,3 +80,78 @@ TEST(ComposerRecords, ComposerStartsAFreshLayoutForItsJob)
     EXPECT_EQ(missing.columnAfterBreak(QChar(text::detail::kColumnBreak), 0), 0);
     EXPECT_EQ(missing.startColumn(core::ParagraphStart::nextPage, Cursor {}, 0), 0);
 }
+
+namespace {
+
+/// The lengths (which name the records here) and story positions of `list`, read by index and
+/// by walking it, which must agree.
+QList<std::pair<int, int>> recordsOf(const text::detail::ParaRecordList& list)
+{
+    QList<std::pair<int, int>> out;
+    qsizetype i = 0;
+    for (const text::detail::ParaRecord& record : list) {
+        EXPECT_EQ(&record, &list.at(i)) << "record " << i;
+        out.append({ record.length, list.start(i) });
+        ++i;
+    }
+    EXPECT_EQ(i, list.size());
+    return out;
+}
+
+} // namespace
+
+TEST(ComposerRecords, RecordListsShareChunksYetNeverWriteWhatAnotherListReads)
+{
+    using text::detail::ParaRecord;
+    using text::detail::ParaRecordList;
+    // Several chunks' worth, so that runs are shared whole as well as copied.
+    const int count = int(ParaRecordList::kChunkRecords) * 3 + 17;
+    ParaRecordList old;
+    for (int i = 0; i < count; ++i) {
+        ParaRecord record;
+        record.length = i;
+        old.append(record, 10 * i);
+    }
+    const QList<std::pair<int, int>> oldRecords = recordsOf(old);
+
+    // An edit in record 150 that added 5 characters: the records before it are taken over,
+    // two are composed anew, the rest are taken over 5 characters on and one index later.
+    ParaRecordList edited;
+    edited.append(old, 0, 150, 0);
+    for (const int made : { 1000, 1001 }) {
+        ParaRecord record;
+        record.length = made;
+        edited.append(record, 10 * 150 + 5 * (made - 1000));
+    }
+    edited.append(old, 151, count, 5);
+    QList<std::pair<int, int>> expected = oldRecords.mid(0, 150);
+    expected << std::pair { 1000, 1500 } << std::pair { 1001, 1505 };
+    for (int i = 151; i < count; ++i)
+        expected.append({ i, 10 * i + 5 });
+    EXPECT_EQ(recordsOf(edited), expected);
+    // Taking over what was taken over adds the shifts up.
+    ParaRecordList again;
+    again.append(edited, 100, edited.size(), -2);
+    for (qsizetype i = 0; i < again.size(); ++i)
+        ASSERT_EQ(again.start(i), expected.at(100 + i).second - 2) << i;
+
+    // Writing into a shared record, cutting and appending write only the edited list.
+    edited.mutableAt(3).length = -3;
+    edited.mutableAt(count - 2).length = -4;
+    edited.truncate(300);
+    ParaRecord appended;
+    appended.length = 2000;
+    edited.append(appended, 7);
+    edited.removeLast();
+    edited.append(appended, 8);
+    EXPECT_EQ(recordsOf(old), oldRecords);
+    expected = expected.mid(0, 300);
+    expected[3].first = -3;
+    expected.append({ 2000, 8 });
+    EXPECT_EQ(recordsOf(edited), expected);
+    EXPECT_EQ(edited.value(-1).length, 0);
+    EXPECT_EQ(edited.value(edited.size()).length, 0);
+    edited.clear();
+    EXPECT_TRUE(edited.isEmpty());
+    EXPECT_TRUE(recordsOf(edited).isEmpty());
+}

@@ -476,7 +476,8 @@ void addParagraph(detail::ComposedStory& composed, const detail::ComposerContext
     record.shaped = entry;
     record.composed = paragraph;
     auto layout = std::make_shared<detail::StoryLayout>(*composed.layout);
-    layout->paragraphs = { record };
+    layout->paragraphs.clear();
+    layout->paragraphs.append(record, 0);
     composed.layout = layout;
 }
 

@@ -79,13 +79,13 @@ protected:
         composed->textLength = lines * kLineLength;
         ParaRecord record;
         record.composed = composed;
-        record.paragraph = int(story.paragraphs.size());
-        record.start = story.paragraphs.isEmpty() ? 0 : story.paragraphs.last().start + story.paragraphs.last().length;
+        const qsizetype count = story.paragraphs.size();
+        const int start = count == 0 ? 0 : story.paragraphs.start(count - 1) + story.paragraphs.constLast().length;
         record.length = composed->textLength;
         record.firstOversetLine = oversetFrom;
         record.endCursor.column = oversetFrom >= 0 ? int(story.columns.size()) : column;
-        story.paragraphs.append(record);
-        return story.paragraphs.last();
+        story.paragraphs.append(record, start);
+        return story.paragraphs.mutableAt(count);
     }
 
     /// Three paragraphs of two lines in column 0, bottom at 70.
@@ -172,7 +172,7 @@ TEST_F(FrameResults, JustifiedParagraphsTakeTheirRulesAlong)
     area.options.paragraphSpacingLimit = 5;
     threeParagraphs();
     // A rule above the last paragraph, just over its first line (top 56), and one below it.
-    ParaRecord& last = story.paragraphs[2];
+    ParaRecord& last = story.paragraphs.mutableAt(2);
     auto composed = std::make_shared<text::ComposedParagraph>(*last.composed);
     composed->rules.append({ true, QRectF(0, 55, 200, 1) });
     composed->rules.append({ false, QRectF(0, 70, 200, 1) });
@@ -254,7 +254,7 @@ TEST_F(FrameResults, FootnoteAreaFollowsTheTextOfAGrowableColumnAndRuleWeightZer
     footnote.story = 11;
     footnote.column = 0;
     footnote.height = 30; // nothing composed: the room is kept, no block is made
-    story.paragraphs[0].footnotes.append(footnote);
+    story.paragraphs.mutableAt(0).footnotes.append(footnote);
     model::DocumentData document;
     document.settings.footnotes.ruleWeight = 0;
     context.document = &document;
@@ -304,7 +304,7 @@ TEST_F(FrameResults, JustificationThatCannotApplyFallsBackToTheTop)
             cell.blockIndex = 0;
             slice.cells.append(cell);
             placement->slices.append(slice);
-            story.paragraphs[2].tables.append(placement);
+            story.paragraphs.mutableAt(2).tables.append(placement);
         }
         const Frames frames = build();
         const FrameLayout& frame = *frames[0];
@@ -416,7 +416,7 @@ TEST_F(FrameResults, EmptyAndDegenerateRecordsNeverCrash)
     empty.tables.append(nullptr);
     empty.anchored.append(text::AnchoredPlacement {}); // no column recorded for it
     empty.footnotes.append(text::detail::FootnotePlacement {}); // no block
-    story.paragraphs.append(empty);
+    story.paragraphs.append(empty, 0);
     const Frames frames = build(1);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], nullptr);
@@ -468,7 +468,7 @@ TEST_F(ComposedFrameResults, OversetCharactersAreTheLengthLessTheOversetPosition
     ASSERT_EQ(layout->paragraphs.size(), 1);
     const ParaRecord& record = layout->paragraphs[0];
     ASSERT_GT(record.firstOversetLine, 0);
-    const int oversetPosition = record.start + record.composed->lines.at(record.firstOversetLine).start;
+    const int oversetPosition = layout->paragraphs.start(0) + record.composed->lines.at(record.firstOversetLine).start;
     EXPECT_FALSE(frames[0]->overset);
     EXPECT_EQ(frames[0]->oversetCharacters, 0);
     EXPECT_TRUE(frames[1]->overset);
@@ -495,7 +495,7 @@ TEST_F(ComposedFrameResults, NoLinePlacedEstimatesSixtyCharactersPerLine)
     // The composed line, then ceil(150 / 60) = 3 lines estimated for the 150 characters after it.
     const ParaRecord& first = layout->paragraphs[0];
     ASSERT_EQ(first.composed->lines.size(), 1);
-    const int rest = int(text.size()) - (first.start + first.length);
+    const int rest = int(text.size()) - (layout->paragraphs.start(0) + first.length);
     ASSERT_GE(rest, 150);
     EXPECT_EQ(layout->statistics.oversetLines, 1 + int(std::ceil(rest / 60.0)));
 }

@@ -542,6 +542,31 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, RandomEditsAnywhereAnswerLikeAFreshLayout)
+{
+    // Paragraphs enough for the layout's records to be shared in long runs between layouts,
+    // taken over whole or in part and moved, edited anywhere again and again.
+    constexpr int kBookPages = 10;
+    EditedStory book(kBookPages, 400);
+    for (int page = 0; page < kBookPages; ++page)
+        book.addFrame(QRectF(20, 20, 360, 560), page);
+    const QString edits[] = { QStringLiteral("x"), QStringLiteral("words that wrap "), QString(),
+        QString(QChar::ParagraphSeparator), QString(QChar(0x2028)) };
+    std::mt19937 random { 20261218 };
+    for (int step = 0; step < 30; ++step) {
+        const int length = book.fixture.data()->story(book.story)->length();
+        const int position = std::uniform_int_distribution<int>(0, length - 1)(random);
+        const QString& text = edits[std::uniform_int_distribution<int>(0, std::size(edits) - 1)(random)];
+        SCOPED_TRACE(QStringLiteral("step %1: %2 at %3").arg(step).arg(text.size()).arg(position).toStdString());
+        const auto [edited, fresh] = book.edit(position, text);
+        for (int i = 0; i <= book.fixture.data()->story(book.story)->length(); i += 13) {
+            ASSERT_EQ(describeCaret(text::locate(edited, { book.story, i }, false)),
+                describeCaret(text::locate(fresh, { book.story, i }, false)))
+                << "position " << i;
+        }
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
 {
     // Past the frame break every paragraph starts where it did, one index later or earlier.

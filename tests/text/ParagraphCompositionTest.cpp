@@ -457,7 +457,7 @@ TEST_F(ParagraphComposition, ReusesWhatDidNotChange)
     for (int i = 1; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(edited->paragraphs[i].composed, first->paragraphs[i].composed);
-        EXPECT_EQ(edited->paragraphs[i].start, first->paragraphs[i].start + 1);
+        EXPECT_EQ(edited->paragraphs.start(i), first->paragraphs.start(i) + 1);
     }
     EXPECT_TRUE(edited->fits);
 }

@@ -304,7 +304,7 @@ TEST_F(PathText, OnlyTheFirstLineOfTheFirstParagraphIsSet)
         ASSERT_EQ(layout->paragraphs.size(), 1);
         const text::detail::ParaRecord& record = layout->paragraphs.at(0);
         EXPECT_EQ(record.firstOversetLine, 1);
-        EXPECT_EQ(record.paragraph, 0);
+        EXPECT_EQ(layout->paragraphs.start(0), 0);
         EXPECT_EQ(record.composed->lines.size() > 1, c.moreLines);
         EXPECT_EQ(record.composed->dropCapLines, 0);
         const int end = c.textEnd >= 0 ? c.textEnd : firstLine(*layout).end;

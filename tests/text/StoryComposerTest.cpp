@@ -283,7 +283,8 @@ TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
     text::detail::FootnotePlacement continued = two.footnotes.constFirst();
     continued.firstLine = 2;
     two.footnotes.append(continued);
-    composer.layout->paragraphs = { one, two };
+    composer.layout->paragraphs.append(one, 0);
+    composer.layout->paragraphs.append(two, 0);
 
     EXPECT_TRUE(composer.renumberFootnotes());
     QList<int> numbers;

@@ -32,11 +32,15 @@ ParaRecord paragraphRecord(const qv::model::Story& story, int index, int firstOv
     }
     ParaRecord record;
     record.composed = composed;
-    record.paragraph = index;
-    record.start = paragraph.start;
     record.length = paragraph.length;
     record.firstOversetLine = firstOverset;
     return record;
+}
+
+/// Appends `record` to `layout` as the record of the story's next paragraph.
+void appendRecord(qv::text::detail::StoryLayout& layout, const qv::model::Story& story, ParaRecord record)
+{
+    layout.paragraphs.append(std::move(record), story.paragraph(int(layout.paragraphs.size())).start);
 }
 
 FontUse statisticsSubstitution(const QString& requested, const QString& style = QStringLiteral("Regular"))
@@ -88,7 +92,7 @@ TEST(StoryStatisticsTest, CountsAndOversetFollowTheFitState)
         SCOPED_TRACE(c.name);
         Summary summary;
         for (const auto& [paragraph, firstOverset] : c.records)
-            summary.layout.paragraphs.append(paragraphRecord(*summary.record, paragraph, firstOverset));
+            appendRecord(summary.layout, *summary.record, paragraphRecord(*summary.record, paragraph, firstOverset));
         summary.layout.fits = c.fits;
         summary.layout.aborted = c.aborted;
         summary.layout.statistics.words = 99; // stale counters are replaced
@@ -120,7 +124,7 @@ TEST(StoryStatisticsTest, ShapedWordCountsAndFontsAreMergedOnce)
         variant.substituted = true;
         entry->shaped.variants = { variant };
         record.shaped = entry;
-        summary.layout.paragraphs.append(record);
+        appendRecord(summary.layout, *summary.record, record);
     }
     summary.layout.fits = false;
     summary.run();
@@ -186,9 +190,9 @@ TEST(StoryStatisticsTest, FootnotePiecesCountLinesEachTimeAndTextOnce)
     continued.firstLine = 2;
     continued.lineCount = 1;
     record.footnotes = { first, continued };
-    summary.layout.paragraphs.append(record);
-    summary.layout.paragraphs.append(paragraphRecord(*summary.record, 1));
-    summary.layout.paragraphs.append(paragraphRecord(*summary.record, 2));
+    appendRecord(summary.layout, *summary.record, record);
+    appendRecord(summary.layout, *summary.record, paragraphRecord(*summary.record, 1));
+    appendRecord(summary.layout, *summary.record, paragraphRecord(*summary.record, 2));
     summary.run();
     EXPECT_EQ(summary.layout.statistics, (TextStatistics { 27 + 12, 8 + 2, 4 + 3, 3 + 1, 0, 0, 0 }));
     EXPECT_EQ(summary.layout.fontFaces, block->fontFaces);
@@ -233,7 +237,9 @@ TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
 
     ParaRecord record = paragraphRecord(*summary.record, 0);
     record.tables = { table, nullptr };
-    summary.layout.paragraphs = { record, paragraphRecord(*summary.record, 1), paragraphRecord(*summary.record, 2) };
+    appendRecord(summary.layout, *summary.record, record);
+    appendRecord(summary.layout, *summary.record, paragraphRecord(*summary.record, 1));
+    appendRecord(summary.layout, *summary.record, paragraphRecord(*summary.record, 2));
     summary.layout.tableRowHeights.insert(999, { 1 }); // stale entries go
     summary.run();
 

@@ -70,3 +70,135 @@ Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)
 }
 
 } // namespace qv::text::detail
+
+namespace qv::text::detail {
+
+namespace {
+
+/// Runs shorter than this are copied rather than shared, so that edits do not leave the list
+/// cut into ever more short pieces.
+constexpr qsizetype kShortestShared = ParaRecordList::kChunkRecords / 2;
+
+} // namespace
+
+qsizetype ParaRecordList::pieceOf(qsizetype i) const
+{
+    const auto found = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), i,
+        [](qsizetype index, const Piece& piece) { return index < piece.first; });
+    return qsizetype(found - m_pieces.cbegin()) - 1;
+}
+
+const ParaRecord& ParaRecordList::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    const Piece& piece = m_pieces[size_t(pieceOf(i))];
+    return piece.chunk->records[size_t(piece.from + i - piece.first)];
+}
+
+int ParaRecordList::start(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    const Piece& piece = m_pieces[size_t(pieceOf(i))];
+    return piece.chunk->starts[size_t(piece.from + i - piece.first)] + piece.shift;
+}
+
+ParaRecord ParaRecordList::value(qsizetype i) const
+{
+    return i >= 0 && i < m_size ? at(i) : ParaRecord();
+}
+
+ParaRecord& ParaRecordList::mutableAt(qsizetype i)
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    Piece& piece = m_pieces[size_t(pieceOf(i))];
+    if (piece.chunk.use_count() > 1) {
+        auto copy = std::make_shared<Chunk>();
+        copy->records.assign(piece.chunk->records.cbegin() + piece.from, piece.chunk->records.cbegin() + piece.to);
+        copy->starts.assign(piece.chunk->starts.cbegin() + piece.from, piece.chunk->starts.cbegin() + piece.to);
+        piece.chunk = std::move(copy);
+        piece.to -= piece.from;
+        piece.from = 0;
+    }
+    return piece.chunk->records[size_t(piece.from + i - piece.first)];
+}
+
+ParaRecordList::Piece& ParaRecordList::openPiece()
+{
+    if (!m_pieces.empty()) {
+        Piece& last = m_pieces.back();
+        if (last.chunk.use_count() == 1 && last.to - last.from < kChunkRecords) {
+            // Records past the run were cut off and are no longer read.
+            last.chunk->records.resize(size_t(last.to));
+            last.chunk->starts.resize(size_t(last.to));
+            return last;
+        }
+    }
+    Piece piece;
+    piece.chunk = std::make_shared<Chunk>();
+    piece.chunk->records.reserve(size_t(kChunkRecords));
+    piece.chunk->starts.reserve(size_t(kChunkRecords));
+    piece.first = m_size;
+    m_pieces.push_back(std::move(piece));
+    return m_pieces.back();
+}
+
+void ParaRecordList::append(ParaRecord record, int start)
+{
+    Piece& piece = openPiece();
+    piece.chunk->records.push_back(std::move(record));
+    piece.chunk->starts.push_back(start - piece.shift);
+    ++piece.to;
+    ++m_size;
+}
+
+void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizetype to, int shift)
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, other.m_size);
+    if (from >= to)
+        return;
+    for (qsizetype p = other.pieceOf(from); p < qsizetype(other.m_pieces.size()); ++p) {
+        const Piece& source = other.m_pieces[size_t(p)];
+        if (source.first >= to)
+            break;
+        const qsizetype a = source.from + std::max<qsizetype>(from - source.first, 0);
+        const qsizetype b = source.from + std::min(to - source.first, source.to - source.from);
+        if (b - a < kShortestShared) {
+            for (qsizetype r = a; r < b; ++r)
+                append(source.chunk->records[size_t(r)], source.chunk->starts[size_t(r)] + source.shift + shift);
+            continue;
+        }
+        Piece piece;
+        piece.chunk = source.chunk;
+        piece.from = a;
+        piece.to = b;
+        piece.shift = source.shift + shift;
+        piece.first = m_size;
+        m_pieces.push_back(std::move(piece));
+        m_size += b - a;
+    }
+}
+
+void ParaRecordList::truncate(qsizetype count)
+{
+    count = std::max<qsizetype>(count, 0);
+    if (count >= m_size)
+        return;
+    if (count == 0) {
+        clear();
+        return;
+    }
+    const qsizetype p = pieceOf(count - 1);
+    m_pieces.resize(size_t(p + 1));
+    Piece& last = m_pieces.back();
+    last.to = last.from + count - last.first;
+    m_size = count;
+}
+
+void ParaRecordList::clear()
+{
+    m_pieces.clear();
+    m_size = 0;
+}
+
+} // namespace qv::text::detail

@@ -23,9 +23,11 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv::core {
 struct ParaFormat;
@@ -263,8 +265,6 @@ struct ParaRecord
 {
     std::shared_ptr<const ShapedEntry> shaped; ///< the shaped paragraph used
     std::shared_ptr<const ComposedParagraph> composed; ///< its lines, frame-local
-    int paragraph = 0; ///< paragraph index in the story
-    int start = 0; ///< story offset of its first character
     int length = 0; ///< paragraph length
     Cursor startCursor; ///< cursor it was composed from
     Cursor endCursor; ///< cursor after it
@@ -280,6 +280,140 @@ struct ParaRecord
     bool hasViolations = false; ///< a line broke its spacing limits or is overfull
     qint64 generation = 0; ///< sequence number of the run that made it
 };
+
+/// A story layout's paragraph records, record i for paragraph i, with the story position each
+/// starts at. Records live in shared chunks that are never written once another list shares
+/// them: a list made from another shares the chunks it takes whole and copies only the few
+/// records around an edit, and a run taken over further on in the story keeps its chunks with
+/// its positions moved by an offset applied on read.
+class ParaRecordList
+{
+public:
+    /// Records a chunk is filled to; an edit copies at most about this many.
+    static constexpr qsizetype kChunkRecords = 128;
+
+    class const_iterator;
+
+    /// Number of records.
+    qsizetype size() const { return m_size; }
+    /// Whether there are none.
+    bool isEmpty() const { return m_size == 0; }
+    /// Record i, which must exist.
+    const ParaRecord& at(qsizetype i) const;
+    /// Record i, which must exist.
+    const ParaRecord& operator[](qsizetype i) const { return at(i); }
+    /// Story position where record i's paragraph starts; i must exist.
+    int start(qsizetype i) const;
+    /// Record i; a default record when i is out of range.
+    ParaRecord value(qsizetype i) const;
+    /// The first record, of which there must be one.
+    const ParaRecord& constFirst() const { return at(0); }
+    /// The last record, of which there must be one.
+    const ParaRecord& constLast() const { return at(m_size - 1); }
+    /// Record i to be written, copied first when its chunk is shared.
+    ParaRecord& mutableAt(qsizetype i);
+
+    /// Appends `record` for the next paragraph, which starts at story position `start`.
+    void append(ParaRecord record, int start);
+    /// Appends records `from` to `to` of `other` with their positions moved by `shift`: whole
+    /// chunks are shared, short runs copied.
+    void append(const ParaRecordList& other, qsizetype from, qsizetype to, int shift);
+    /// Keeps the first `count` records.
+    void truncate(qsizetype count);
+    /// Drops the last record, of which there must be one.
+    void removeLast() { truncate(m_size - 1); }
+    /// Drops every record.
+    void clear();
+
+    /// First record, in order.
+    const_iterator begin() const;
+    /// Past the last record.
+    const_iterator end() const;
+
+private:
+    /// Records and the positions they were stored with.
+    struct Chunk
+    {
+        std::vector<ParaRecord> records; ///< the records
+        std::vector<int> starts; ///< per record, its story position less its piece's shift
+    };
+    /// A run of one chunk's records in the list.
+    struct Piece
+    {
+        std::shared_ptr<Chunk> chunk; ///< holds the records; written only while no other piece holds it
+        qsizetype from = 0; ///< first record of the chunk in the run
+        qsizetype to = 0; ///< past the last
+        int shift = 0; ///< added to the stored positions
+        qsizetype first = 0; ///< list index of the run's first record
+    };
+
+    /// Index of the piece holding record i, which must exist.
+    qsizetype pieceOf(qsizetype i) const;
+    /// The last piece, made one this list alone holds, ending its chunk, with room for a record.
+    Piece& openPiece();
+
+    std::vector<Piece> m_pieces; ///< in list order, none empty
+    qsizetype m_size = 0; ///< records in all pieces
+
+    friend class const_iterator;
+};
+
+/// Walks the records of a list in order.
+class ParaRecordList::const_iterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag; ///< forward only
+    using value_type = ParaRecord; ///< what it walks
+    using difference_type = std::ptrdiff_t; ///< distance type
+    using pointer = const ParaRecord*; ///< pointer type
+    using reference = const ParaRecord&; ///< reference type
+
+    /// A past-the-end position.
+    const_iterator() = default;
+    /// The record it stands on.
+    const ParaRecord& operator*() const
+    {
+        const Piece& piece = m_list->m_pieces[size_t(m_piece)];
+        return piece.chunk->records[size_t(piece.from + m_offset)];
+    }
+    /// The record it stands on.
+    const ParaRecord* operator->() const { return &**this; }
+    /// Steps to the next record.
+    const_iterator& operator++()
+    {
+        if (++m_offset == m_list->m_pieces[size_t(m_piece)].to - m_list->m_pieces[size_t(m_piece)].from) {
+            ++m_piece;
+            m_offset = 0;
+        }
+        return *this;
+    }
+    /// Same position.
+    friend bool operator==(const const_iterator& a, const const_iterator& b)
+    {
+        return a.m_piece == b.m_piece && a.m_offset == b.m_offset;
+    }
+
+private:
+    friend class ParaRecordList;
+    const_iterator(const ParaRecordList* list, qsizetype piece)
+        : m_list(list)
+        , m_piece(piece)
+    { }
+
+    const ParaRecordList* m_list = nullptr;
+    qsizetype m_piece = 0;
+    qsizetype m_offset = 0;
+};
+
+inline ParaRecordList::const_iterator ParaRecordList::begin() const
+{
+    return const_iterator(this, 0);
+}
+
+inline ParaRecordList::const_iterator ParaRecordList::end() const
+{
+    return const_iterator(this, qsizetype(m_pieces.size()));
+}
 
 /// Where a story's text shows in a frame layout.
 struct BlockRef
@@ -336,7 +470,7 @@ struct StoryLayout
     QList<ColumnArea> columns; ///< the story's columns, frame by frame
     QList<ColumnArea> preparedColumns; ///< the columns as prepared, before balancing lowered their limits
     quint64 frameStamp = 0; ///< the job's stamp its frames were prepared under; 0 when they may not be taken up
-    QList<ParaRecord> paragraphs; ///< one record per composed paragraph
+    ParaRecordList paragraphs; ///< one record per composed paragraph
     QStringList labels; ///< list label of every paragraph
     bool hasLists = false; ///< labels were built and some paragraph has one
     QHash<qv::core::Id, int> footnoteNumbers; ///< footnote story -> its number

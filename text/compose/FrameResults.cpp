@@ -31,6 +31,8 @@ struct ColumnLine
 {
     const ParaRecord* record = nullptr; ///< its paragraph
     int line = 0; ///< index in the paragraph's lines
+    int paragraph = 0; ///< paragraph index in the story
+    int start = 0; ///< story position of the paragraph
 };
 
 /// A paragraph rule placed in a column, with the line it belongs to.
@@ -68,13 +70,13 @@ const ComposedLine& lineOf(const ColumnLine& entry)
 /// Story position where the entry's line starts.
 int lineStart(const ColumnLine& entry)
 {
-    return entry.record->start + lineOf(entry).start;
+    return entry.start + lineOf(entry).start;
 }
 
 /// Story position after the entry's line.
 int lineEnd(const ColumnLine& entry)
 {
-    return entry.record->start + lineOf(entry).end;
+    return entry.start + lineOf(entry).end;
 }
 
 /// Story position of block line `line`'s start, or its end when `end` is set.
@@ -98,7 +100,7 @@ int startPosition(const StoryLayout& story, qsizetype from, int firstColumn)
         for (qsizetype l = lines.size() - 1; l >= 0; --l) {
             const int column = lines.at(l).column;
             if (column >= 0 && column < firstColumn)
-                return record.start + lines.at(l).end;
+                return story.paragraphs.start(i) + lines.at(l).end;
         }
     }
     return 0;
@@ -118,6 +120,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
     const qsizetype count = columns.size();
     for (qsizetype i = from; i < story.paragraphs.size(); ++i) {
         const ParaRecord& record = story.paragraphs.at(i);
+        const int start = story.paragraphs.start(i);
         // Nothing of a record lies before the column it starts in.
         if (record.startCursor.column >= endColumn)
             break;
@@ -130,7 +133,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
                 if (slot < 0)
                     continue;
                 placedAt[l] = int(columns[slot].lines.size());
-                columns[slot].lines.append({ &record, int(l) });
+                columns[slot].lines.append({ &record, int(l), int(i), start });
             }
             if (!composed.lines.isEmpty()) {
                 const core::ParaFormat* format = record.shaped ? &record.shaped->format : nullptr;
@@ -278,7 +281,7 @@ struct FrameBuilder
             const ColumnLine& entry = lines.at(k);
             const ComposedLine& line = lineOf(entry);
             TextBlock& block = frame.blocks.last();
-            block.lines.append({ entry.record->composed, entry.line, entry.record->paragraph, entry.record->start });
+            block.lines.append({ entry.record->composed, entry.line, entry.paragraph, entry.start });
             block.textEnd = lineEnd(entry);
             grow(frame.contentBounds,
                 QRectF(line.x, line.baseline - line.ascent + offset, std::max(kMinLineBoxWidth, line.width),
@@ -493,8 +496,8 @@ bool sameLine(const ColumnLine& a, const ColumnLine& b)
 {
     const ParaRecord& x = *a.record;
     const ParaRecord& y = *b.record;
-    return a.line == b.line && x.composed == y.composed && x.shaped == y.shaped && x.paragraph == y.paragraph
-        && x.start == y.start;
+    return a.line == b.line && x.composed == y.composed && x.shaped == y.shaped && a.paragraph == b.paragraph
+        && a.start == b.start;
 }
 
 /// Whether two collections hold the same things, each compared by `same`.
@@ -539,9 +542,16 @@ bool sameColumn(const ColumnArea& a, const ColumnArea& b)
 /// The first record whose end cursor lies in `firstColumn` or later.
 qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
 {
-    const auto found = std::partition_point(story.paragraphs.cbegin(), story.paragraphs.cend(),
-        [firstColumn](const ParaRecord& record) { return record.endCursor.column < firstColumn; });
-    return found - story.paragraphs.cbegin();
+    qsizetype lo = 0;
+    qsizetype hi = story.paragraphs.size();
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (story.paragraphs.at(mid).endCursor.column < firstColumn)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 } // namespace

@@ -542,14 +542,12 @@ void addInlineObjects(Composer& composer, ParaRecord& record, const ComposedPara
 /// The record of a paragraph whose passes and shaping settled: its lines frame-local, the cursor
 /// after it, its tables, footnotes and inline objects.
 ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
-    const std::shared_ptr<const ShapedEntry>& shaped, int paragraphIndex, const qv::model::StoryParagraph& paragraph,
+    const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
     int frameIndex)
 {
     const qv::core::ParaFormat& format = shaped->format;
     ParaRecord record;
     record.shaped = shaped;
-    record.paragraph = paragraphIndex;
-    record.start = paragraph.start;
     record.length = paragraph.length;
     record.startCursor = slots.start;
     record.keepWithNext = format.keepWithNextLines > 0;
@@ -610,10 +608,7 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && shifted->composed && shifted->startCursor == start) {
             // Shaped alike from the same place: the previous record holds, moved to its new index.
-            ParaRecord copy = *shifted;
-            copy.paragraph = paragraphIndex;
-            copy.start = paragraph.start;
-            return copy;
+            return *shifted;
         }
 
         const qv::core::ParaFormat& format = shaped->format;
@@ -635,14 +630,12 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             continue;
         if (style.moved(format, lines))
             continue;
-        return settledRecord(*this, passes, slots, shaped, paragraphIndex, paragraph, markers.frameIndex);
+        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex);
     }
 
     // Shaping never settled: show the paragraph as text that did not fit rather than an
     // empty record, which would count as fitting and hide it.
     ParaRecord unsettled;
-    unsettled.paragraph = paragraphIndex;
-    unsettled.start = paragraph.start;
     unsettled.length = paragraph.length;
     unsettled.startCursor = start;
     unsettled.endCursor.column = count;
@@ -653,8 +646,8 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
 
 void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseTail)
 {
-    QList<ParaRecord>& records = layout->paragraphs;
-    records.resize(std::min(records.size(), qsizetype(std::max(firstParagraph, 0))));
+    ParaRecordList& records = layout->paragraphs;
+    records.truncate(firstParagraph);
     layout->fits = true;
     layout->aborted = false;
     tailStart = -1;
@@ -682,13 +675,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         if (reuseTail && previous && lastDirtyParagraph < g && firstChangedFrame == kNoFrame && oldIndex >= 0
             && oldIndex < previous->paragraphs.size()
             && previous->paragraphs.at(oldIndex).startCursor == cursor) {
-            records.reserve(records.size() + previous->paragraphs.size() - oldIndex);
-            for (qsizetype i = oldIndex; i < previous->paragraphs.size(); ++i) {
-                ParaRecord copy = previous->paragraphs.at(i);
-                copy.paragraph += paragraphDelta;
-                copy.start += lengthDelta;
-                records.append(std::move(copy));
-            }
+            records.append(previous->paragraphs, oldIndex, previous->paragraphs.size(), lengthDelta);
             tailStart = g;
             sources.tail = previous;
             sources.tailFrom = g;
@@ -745,7 +732,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
 
         cursor = record.endCursor;
         const bool overset = record.firstOversetLine >= 0;
-        records.append(std::move(record));
+        records.append(std::move(record), story->paragraph(g).start);
         if (overset) {
             layout->fits = false;
             break;

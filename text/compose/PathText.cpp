@@ -137,14 +137,12 @@ void Composer::composePathText()
     ParaRecord record;
     record.shaped = shaped;
     record.composed = composed;
-    record.paragraph = 0;
-    record.start = paragraph.start;
     record.length = paragraph.length;
     if (composed->lines.size() > 1 || story->paragraphCount() > 1) {
         layout->fits = false;
         record.firstOversetLine = 1;
     }
-    layout->paragraphs.append(record);
+    layout->paragraphs.append(record, paragraph.start);
 
     const QList<double> extra = curvatureShifts(line, path, length, pathStart, pathEnd, flipped, options.spacing);
     const QList<PlacedItem>& items = line.items;

@@ -453,9 +453,7 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         at.kept = std::min(at.kept, firstInFrame);
     }
     at.kept = std::min(at.kept, oldCount);
-    // Room for the whole story at once: growing the list later would copy every record again.
-    layout.paragraphs.reserve(std::max(oldCount, paragraphCount));
-    layout.paragraphs.append(old.paragraphs.cbegin(), old.paragraphs.cbegin() + at.kept);
+    layout.paragraphs.append(old.paragraphs, 0, at.kept, 0);
     composer.sources.prefix = &old;
     composer.sources.prefixCount = at.kept;
 

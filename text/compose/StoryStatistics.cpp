@@ -125,15 +125,15 @@ void addFootnotePiece(SummaryPart& part, const FootnotePlacement& note)
     mergeFontUses(part.fontsUsed, note.block->fontsUsed);
 }
 
-/// Adds record `index` of the layout to `part`.
-void addRecord(SummaryPart& part, const ParaRecord& record, int index, const qv::model::Story* story)
+/// Adds record `index` of the layout, which starts at story position `start`, to `part`.
+void addRecord(SummaryPart& part, const ParaRecord& record, int index, int start, const qv::model::Story* story)
 {
     TextStatistics& counts = part.counts;
     counts.characters += record.length;
     if (record.shaped)
         counts.words += record.shaped->wordCount;
     else if (story)
-        counts.words += countWords(story->text(record.start, record.length));
+        counts.words += countWords(story->text(start, record.length));
     counts.paragraphs += 1;
 
     if (record.composed) {
@@ -169,7 +169,7 @@ void sumRecords(QList<SummaryPart>& parts, const StoryLayout& layout, int from, 
         part.begin = begin;
         part.end = std::min(to, begin + kSummaryRun);
         for (int i = begin; i < part.end; ++i)
-            addRecord(part, layout.paragraphs.at(i), i, story);
+            addRecord(part, layout.paragraphs.at(i), i, layout.paragraphs.start(i), story);
         parts.append(std::move(part));
     }
 }
@@ -242,7 +242,7 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
         placedCharacters += part.placedCharacters;
         placedLines += part.placedLines;
         if (oversetPosition < 0 && part.oversetRecord >= 0)
-            oversetPosition = layout.paragraphs.at(part.begin + part.oversetRecord).start + part.oversetOffset;
+            oversetPosition = layout.paragraphs.start(part.begin + part.oversetRecord) + part.oversetOffset;
         mergeFacePairs(layout.fontFaces, part.fontFaces);
         mergeFontUses(layout.fontsUsed, part.fontsUsed);
         for (const PlacedCell& cell : part.cellPlacements)
@@ -256,8 +256,9 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
         counts.oversetLines = 0;
     } else {
         const int length = story ? story->length() : 0;
-        const ParaRecord* last = layout.paragraphs.isEmpty() ? nullptr : &layout.paragraphs.constLast();
-        const int composedEnd = last ? last->start + last->length : 0;
+        const qsizetype records = layout.paragraphs.size();
+        const ParaRecord* last = records > 0 ? &layout.paragraphs.constLast() : nullptr;
+        const int composedEnd = last ? layout.paragraphs.start(records - 1) + last->length : 0;
         if (oversetPosition < 0)
             oversetPosition = last ? composedEnd + 1 : 0;
         counts.oversetCharacters = length - std::min(length, oversetPosition);
@@ -266,7 +267,7 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
             : kUnmeasuredCharactersPerLine;
         counts.oversetLines += static_cast<int>(std::ceil(std::max(0, length - composedEnd) / std::max(average, 1.0)));
         if (story) {
-            for (int p = last ? last->paragraph + 1 : 0; p < story->paragraphCount(); ++p) {
+            for (int p = int(records); p < story->paragraphCount(); ++p) {
                 const qv::model::StoryParagraph paragraph = story->paragraph(p);
                 counts.characters += paragraph.length;
                 counts.words += countWords(story->text(paragraph.start, paragraph.length));

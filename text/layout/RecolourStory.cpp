@@ -48,9 +48,10 @@ std::shared_ptr<StoryLayout> recolourStoryLayout(const ComposerContext& context,
     copy->swatchRevision = document->swatchRevision;
     // Paragraphs that shared a shaped entry share its recoloured copy.
     QHash<const ShapedEntry*, std::shared_ptr<const ShapedEntry>> recoloured;
-    for (ParaRecord& record : copy->paragraphs) {
-        if (!record.shaped || !record.composed)
+    for (qsizetype r = 0; r < copy->paragraphs.size(); ++r) {
+        if (!copy->paragraphs.at(r).shaped || !copy->paragraphs.at(r).composed)
             continue;
+        ParaRecord& record = copy->paragraphs.mutableAt(r);
         std::shared_ptr<const ShapedEntry>& entry = recoloured[record.shaped.get()];
         if (!entry) {
             auto fresh = std::make_shared<ShapedEntry>(*record.shaped);
