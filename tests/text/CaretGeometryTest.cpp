@@ -34,7 +34,6 @@ PlacedItem item(int start, int length, double x, double width, ItemKind kind = I
     out.length = length;
     out.x = x;
     out.width = width;
-    out.run = 0;
     out.kind = static_cast<quint8>(kind);
     return out;
 }

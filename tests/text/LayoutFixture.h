@@ -57,7 +57,6 @@ inline text::ComposedLine fixtureLine(const QString& text, int start, int end, d
         item.length = 1;
         item.x = left + (i - start) * kCharWidth;
         item.width = kCharWidth;
-        item.run = 0;
         const bool lineBreak = i < text.size() && text.at(i) == QChar(0x2028);
         item.kind = static_cast<quint8>(lineBreak ? text::ItemKind::lineBreak : text::ItemKind::text);
         line.items.append(item);

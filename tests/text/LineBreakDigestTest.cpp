@@ -252,8 +252,9 @@ struct Digest
             for (double v : {l.baseline, l.left, l.right, l.x, l.width, l.naturalWidth, l.ascent, l.descent,
                              l.leading, l.wordSpacing, l.letterSpacing, l.glyphScaling, l.ratio})
                 add(v);
-            for (const PlacedItem& item : l.items) {
-                for (qint64 v : {qint64(item.start), qint64(item.length), qint64(item.run), qint64(item.kind)})
+            for (qsizetype i = 0; i < l.items.size(); ++i) {
+                const PlacedItem& item = l.items.at(i);
+                for (qint64 v : {qint64(item.start), qint64(item.length), qint64(l.runOf(i)), qint64(item.kind)})
                     add(v);
                 add(item.x);
                 add(item.width);

@@ -138,6 +138,12 @@ TEST(LineFitting, TabLeaderCopiesEndFlushAtTheStop)
     for (int j = 0; j < 4; ++j)
         EXPECT_DOUBLE_EQ(leader->positions[j].x(), 26 + j * 2.5);
     EXPECT_DOUBLE_EQ(line.items[6].x, 36);
+    // The leader's run starts where "f" does but holds no item: "f" opens a run of its own.
+    ASSERT_EQ(line.runs.size(), 3);
+    EXPECT_EQ(line.runOf(5), 0);
+    EXPECT_EQ(line.runOf(6), 2);
+    EXPECT_EQ(line.runItemsEnd(0), 6);
+    EXPECT_EQ(line.runItemsEnd(1), 6);
 }
 
 TEST(LineFitting, GlyphsAtTheirItemsShareTheItemsXAndTheOthersKeepTheirPoints)

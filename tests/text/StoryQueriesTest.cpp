@@ -215,15 +215,15 @@ TEST(StoryQueriesTest, FrameOverlaysMarkProblemLinesSubstitutionsAndTheAlignment
     GlyphRun caseOnly = tight.runs[0];
     caseOnly.family = QStringLiteral("dejavu sans"); // only the letter case differs: no highlight
     caseOnly.format = 1;
+    caseOnly.firstItem = 2; // holds the third item
     tight.runs.append(caseOnly);
     GlyphRun noGlyphs = tight.runs[0]; // substituted but shows nothing: no highlight
     noGlyphs.glyphs.clear();
+    noGlyphs.firstItem = 3; // holds the fourth item
     tight.runs.append(noGlyphs);
     PlacedItem sameFamilyItem = tight.items.at(0);
-    sameFamilyItem.run = 1;
     sameFamilyItem.x = 50;
     PlacedItem emptyRunItem = tight.items.at(0);
-    emptyRunItem.run = 2;
     tight.items.append(sameFamilyItem);
     tight.items.append(emptyRunItem);
     paragraph->lines = { loose, tight };

@@ -245,8 +245,8 @@ TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
     dropCap.flags = GlyphRunFlag::dropCap;
     dropCap.ascent = 30;
     dropCap.descent = 2;
-    line.runs.append(dropCap);
-    line.items[0].run = 1;
+    line.runs.prepend(dropCap); // holds the first item, the text run the rest
+    line.runs[1].firstItem = 1;
     const QList<QRectF> rects = rangeRects(line, 0, 3);
     ASSERT_EQ(rects.size(), 2);
     EXPECT_EQ(rects.at(0), QRectF(0, 20 - 30, 10, 32));

@@ -155,9 +155,7 @@ void Composer::composePathText()
             const double x = position.x();
             // The glyph's cluster: the last item of this run starting at or before the glyph.
             qsizetype found = -1;
-            for (qsizetype k = scanFrom; k < items.size(); ++k) {
-                if (items.at(k).run != r)
-                    continue;
+            for (qsizetype k = std::max<qsizetype>(scanFrom, run.firstItem); k < line.runItemsEnd(r); ++k) {
                 if (items.at(k).x > x + kGlyphSamePosition)
                     break;
                 found = k;

@@ -58,8 +58,8 @@ void alignGlyphsToItems(ComposedLine& line)
         GlyphRun& run = line.runs[r];
         const qsizetype count = run.positions.size();
         qsizetype aligned = 0;
-        for (qsizetype i = run.firstItem; aligned < count && i < line.items.size() && line.items.at(i).run == r;
-             ++i, ++aligned) {
+        const qsizetype end = line.runItemsEnd(r);
+        for (qsizetype i = run.firstItem; aligned < count && i < end; ++i, ++aligned) {
             const QPointF point = run.positions.at(aligned);
             if (!sameBits(point.x(), line.items.at(i).x) || !sameBits(point.y(), 0.0))
                 break;
@@ -433,7 +433,7 @@ void LineBreaker::placeItem(int index, double advance, double scale)
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + scale * glyph.x, glyph.y));
     }
-    fitting->items.append({item.start, item.length, pen, advance, run, quint8(item.kind)});
+    fitting->items.append({item.start, item.length, quint8(item.kind), pen, advance});
     pen += advance;
 }
 
@@ -446,7 +446,7 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + glyph.x, glyph.y));
     }
-    fitting->items.append({start, length, pen, width, run, quint8(ItemKind::text)});
+    fitting->items.append({start, quint16(length), quint8(ItemKind::text), pen, width});
     pen += piece.width;
 }
 
@@ -485,7 +485,8 @@ void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
         bool previousDecorated = false;
         for (int i = 0; i < placedCount; ++i) {
             const PlacedItem& item = out.items[i];
-            const GlyphRun& run = out.runs[item.run];
+            const int itemRun = out.runOf(i);
+            const GlyphRun& run = out.runs[itemRun];
             const qv::core::CharFormat& f = para.formats[run.format];
             const bool wanted = (strike ? f.strikethrough : f.underline)
                 && !(run.flags & (GlyphRunFlag::listLabel | GlyphRunFlag::dropCap)) && item.width > 0;
@@ -493,12 +494,12 @@ void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
                 previousDecorated = false;
                 continue;
             }
-            if (previousDecorated && previousRun == item.run && !out.decorations.isEmpty()
+            if (previousDecorated && previousRun == itemRun && !out.decorations.isEmpty()
                 && out.decorations.last().strikethrough == strike
                 && std::abs(out.decorations.last().x1 - item.x) <= 1e-6) {
                 out.decorations.last().x1 = item.x + item.width;
             } else {
-                const int variant = runKeys[item.run].variant;
+                const int variant = runKeys[itemRun].variant;
                 const VariantMetrics& vm = variantMetrics[variant];
                 TextDecoration d;
                 d.strikethrough = strike;
@@ -518,7 +519,7 @@ void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
                 d.color = strike ? f.strikethroughColor : f.underlineColor;
                 out.decorations.append(d);
             }
-            previousRun = item.run;
+            previousRun = itemRun;
             previousDecorated = true;
         }
     }

@@ -39,12 +39,13 @@ bool endsForced(const BlockLine& blockLine)
     return validLine(blockLine) && (lineOf(blockLine).flags & LineFlag::forcedBreak);
 }
 
-/// Ascent and descent of the text of a run, its baseline offset included.
-void takeRunMetrics(const ComposedLine& line, const PlacedItem& item, CaretX& out)
+/// Ascent and descent of the text of the run of item `item`, its baseline offset included.
+void takeRunMetrics(const ComposedLine& line, qsizetype item, CaretX& out)
 {
-    if (item.run < 0 || item.run >= line.runs.size())
+    const int r = line.runOf(item);
+    if (r < 0)
         return;
-    const GlyphRun& run = line.runs.at(item.run);
+    const GlyphRun& run = line.runs.at(r);
     out.ascent = run.baselineOffset + run.ascent;
     out.descent = run.descent - run.baselineOffset;
 }
@@ -55,24 +56,26 @@ CaretX caretX(const ComposedLine& line, int offset)
 {
     CaretX out { line.x, line.ascent, line.descent };
     const PlacedItem* first = nullptr;
-    const PlacedItem* endedBefore = nullptr;
-    for (const PlacedItem& item : line.items) {
+    qsizetype endedBefore = -1;
+    for (qsizetype i = 0; i < line.items.size(); ++i) {
+        const PlacedItem& item = line.items.at(i);
         if (item.length <= 0)
             continue;
         if (item.start <= offset && offset < item.start + item.length) {
             out.x = item.x + (offset - item.start) * item.width / item.length;
-            takeRunMetrics(line, item, out);
+            takeRunMetrics(line, i, out);
             return out;
         }
         if (!first)
             first = &item;
         if (item.start + item.length <= offset)
-            endedBefore = &item;
+            endedBefore = i;
     }
-    if (endedBefore) {
-        out.x = endedBefore->x + endedBefore->width;
-        if (!isBreakItem(*endedBefore))
-            takeRunMetrics(line, *endedBefore, out);
+    if (endedBefore >= 0) {
+        const PlacedItem& ended = line.items.at(endedBefore);
+        out.x = ended.x + ended.width;
+        if (!isBreakItem(ended))
+            takeRunMetrics(line, endedBefore, out);
     } else if (first) {
         out.x = first->x;
     }
@@ -92,7 +95,7 @@ LineHit positionAtX(const ComposedLine& line, double x)
                 lastText = &item;
             if (item.width > 0 && item.x <= x && x < item.x + item.width) {
                 const double f = (x - item.x) / item.width * item.length;
-                out.offset = item.start + std::clamp(static_cast<int>(std::lround(f)), 0, item.length);
+                out.offset = item.start + std::clamp(static_cast<int>(std::lround(f)), 0, int(item.length));
                 out.trailing = f - std::floor(f) >= 0.5;
                 out.hit = true;
                 return out;

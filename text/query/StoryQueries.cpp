@@ -49,8 +49,9 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
         int end = 0;
         double left = 0;
         double right = 0;
-        for (const PlacedItem& item : line.items) {
-            if (item.run != r || item.length <= 0)
+        for (qsizetype i = run.firstItem; i < line.runItemsEnd(r); ++i) {
+            const PlacedItem& item = line.items.at(i);
+            if (item.length <= 0)
                 continue;
             if (first < 0) {
                 first = item.start;

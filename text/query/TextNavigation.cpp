@@ -171,7 +171,8 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
     if (from >= line.end || line.start >= to)
         return out;
     bool lastDropCap = false;
-    for (const PlacedItem& item : line.items) {
+    for (qsizetype i = 0; i < line.items.size(); ++i) {
+        const PlacedItem& item = line.items.at(i);
         const int n = item.length;
         const double w = item.width;
         if (n <= 0 || w <= 0)
@@ -182,7 +183,8 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
             continue;
         const double m = item.x + (a - item.start) * w / n;
         const double v = item.x + (b - item.start) * w / n;
-        const GlyphRun* run = item.run >= 0 && item.run < line.runs.size() ? &line.runs.at(item.run) : nullptr;
+        const int r = line.runOf(i);
+        const GlyphRun* run = r >= 0 ? &line.runs.at(r) : nullptr;
         const bool dropCap = run && (run->flags & GlyphRunFlag::dropCap);
         if (!out.isEmpty() && lastDropCap == dropCap && std::abs(out.constLast().right() - m) < 1e-6) {
             out.last().setRight(v);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace qv::text {
 
 /// The room an inline object needs on its line; all 0 for an anchor without an object.
@@ -68,7 +70,9 @@ struct GlyphRun
     double ascent = 0; ///< run ascent
     double descent = 0; ///< run descent
     int flags = 0; ///< GlyphRunFlag bits
-    int firstItem = 0; ///< index in the line's `items` of the first item placed in this run
+    /// Index in the line's `items` of the first item placed in this run: a line's runs hold its
+    /// items in runs of ascending indices, up to the next run's first item.
+    int firstItem = 0;
     /// Leading glyphs that sit one each at the x of the line's items from `firstItem` on, on the
     /// baseline: most glyphs do, and their points are not kept twice.
     int itemAligned = 0;
@@ -78,17 +82,17 @@ struct GlyphRun
     GlyphPoints positions;
 };
 
-/// One shaped item as placed on its line (one per character, so kept to 32 bytes).
+/// One shaped item as placed on its line (one per character, so kept to 24 bytes: its run is
+/// the line's `runOf`, and it covers no more than the shaped item it comes from).
 struct PlacedItem
 {
     int start = 0; ///< paragraph offset of the item
-    int length = 0; ///< characters it covers
+    quint16 length = 0; ///< characters it covers
+    quint8 kind = 0; ///< the shaped item kind
     double x = 0; ///< left edge
     double width = 0; ///< advance
-    int run = -1; ///< index in the line's `runs`
-    quint8 kind = 0; ///< the shaped item kind
 };
-static_assert(sizeof(PlacedItem) <= 32, "a composed line keeps one placed item per character");
+static_assert(sizeof(PlacedItem) <= 24, "a composed line keeps one placed item per character");
 
 /// An underline or strikethrough piece of a line.
 struct TextDecoration
@@ -128,6 +132,19 @@ struct ComposedLine
     QList<PlacedItem> items; ///< placed items in visual order
     QList<TextDecoration> decorations; ///< underline and strikethrough pieces
 
+    /// Index in `runs` of the run item `item` was placed in; -1 when none.
+    int runOf(qsizetype item) const
+    {
+        // Of runs starting at the same item, the ones before the last hold no items.
+        const auto after = std::upper_bound(runs.cbegin(), runs.cend(), item,
+                                            [](qsizetype i, const GlyphRun& run) { return i < run.firstItem; });
+        return int(after - runs.cbegin()) - 1;
+    }
+    /// Index in `items` past the last item of run `r`.
+    qsizetype runItemsEnd(qsizetype r) const
+    {
+        return r + 1 < runs.size() ? qsizetype(runs.at(r + 1).firstItem) : items.size();
+    }
     /// Point of glyph `g` of `run`, one of this line's runs: x in line coordinates, y from the
     /// baseline (down).
     QPointF glyphPosition(const GlyphRun& run, qsizetype g) const
