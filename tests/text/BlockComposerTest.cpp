@@ -102,8 +102,8 @@ TEST_F(BlockComposer, StacksParagraphsFromTheTopOfTheBlock)
     ASSERT_EQ(block->lines.size(), 2);
     const text::ComposedLine& a = lineOf(*block, 0);
     const text::ComposedLine& b = lineOf(*block, 1);
-    EXPECT_EQ(block->lines[1].paragraphIndex, 1);
-    EXPECT_EQ(block->lines[1].paragraphStart, 8);
+    EXPECT_EQ(block->lines[1].storedIndex, 1);
+    EXPECT_EQ(block->lines[1].storedStart, 8);
     ASSERT_GT(a.ascent, 0);
     EXPECT_DOUBLE_EQ(a.baseline, a.ascent) << "no space before and no first-baseline rule at the top";
     EXPECT_DOUBLE_EQ(b.baseline, a.baseline + 3 + 5 + kLeading);

@@ -32,15 +32,15 @@ constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
 constexpr double kProbeStep = 7;
 
-/// One line of a frame layout as the queries see it.
-QString describeLine(const text::BlockLine& line)
+/// One line of a frame layout's block as the queries see it.
+QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
 {
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
         return QStringLiteral("bad line");
     const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
     return QStringLiteral("p%1@%2 [%3,%4) base %5 x %6 w %7")
-        .arg(line.paragraphIndex)
-        .arg(line.paragraphStart)
+        .arg(block.paragraphIndex(line))
+        .arg(block.paragraphStart(line))
         .arg(composed.start)
         .arg(composed.end)
         .arg(composed.baseline)
@@ -67,7 +67,7 @@ QStringList describeFrame(const text::FrameLayout& frame)
                    .arg(block.textEnd)
                    .arg(block.transform.dy());
         for (const text::BlockLine& line : block.lines)
-            out << describeLine(line);
+            out << describeLine(block, line);
     }
     for (const text::TableSlice& slice : frame.tables) {
         out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")

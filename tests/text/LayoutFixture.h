@@ -225,11 +225,12 @@ public:
     QHash<core::Id, QRectF> rects; ///< page-relative rectangle of each frame
 
 private:
+    // The blocks built here are not shifted: their lines hold their positions as they are.
     static int storyStart(const text::BlockLine& line)
     {
-        return line.paragraphStart + line.paragraph->lines.at(line.line).start;
+        return line.storedStart + line.paragraph->lines.at(line.line).start;
     }
-    static int lineEnd(const text::BlockLine& line) { return line.paragraphStart + line.paragraph->lines.at(line.line).end; }
+    static int lineEnd(const text::BlockLine& line) { return line.storedStart + line.paragraph->lines.at(line.line).end; }
 
     /// A frame layout of `frame` on its own page, one column filling the frame, registered
     /// on its spread; frame-local coordinates start at the frame's top-left corner.

@@ -4,6 +4,7 @@
 #include "model/document/Document_p.h"
 #include "model/document/Draft.h"
 #include "text/layout/DocumentLayout.h"
+#include "text/results/FrameLayout.h"
 #include "text/results/LayoutData.h"
 #include "ModelFixtures.h"
 
@@ -72,6 +73,32 @@ TEST(LayoutKeysTest, EqualityAndHashCoverEveryMember)
     stories.insert({ 5, 1 }, 3);
     EXPECT_EQ(stories.size(), 3);
     EXPECT_EQ(stories.value({ 5, 0 }), 2);
+}
+
+TEST(TextBlockTest, ComparesByThePositionsItsLinesStandFor)
+{
+    // A block moved along its story by shifts equals the block built at the new place.
+    const auto paragraph = std::make_shared<const ComposedParagraph>();
+    TextBlock built;
+    built.lines = { BlockLine { paragraph, 0, 4, 120 }, BlockLine { paragraph, 1, 4, 120 } };
+    TextBlock moved = built;
+    for (BlockLine& line : moved.lines) {
+        line.storedIndex -= 1;
+        line.storedStart -= 7;
+    }
+    moved.paragraphShift = 1;
+    moved.positionShift = 7;
+    EXPECT_EQ(moved.paragraphStart(moved.lines.at(1)), 120);
+    EXPECT_EQ(moved.paragraphIndex(moved.lines.at(1)), 4);
+    EXPECT_EQ(moved, built);
+    moved.positionShift = 8;
+    EXPECT_NE(moved, built);
+    moved.positionShift = 7;
+    moved.paragraphShift = 0;
+    EXPECT_NE(moved, built);
+    moved.paragraphShift = 1;
+    moved.textEnd = 1;
+    EXPECT_NE(moved, built) << "the members besides the lines count too";
 }
 
 TEST(LayoutSnapshotTest, NullSnapshotAnswersEmpty)

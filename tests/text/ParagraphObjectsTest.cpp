@@ -39,7 +39,7 @@ QList<FrameLine> frameLines(const FrameLayout& frame)
             continue;
         for (const BlockLine& ref : block.lines) {
             const ComposedLine& line = ref.paragraph->lines.at(ref.line);
-            lines.append({ &line, ref.paragraphIndex, block.column, block.transform.map(QPointF(0, line.baseline)).y() });
+            lines.append({ &line, block.paragraphIndex(ref), block.column, block.transform.map(QPointF(0, line.baseline)).y() });
         }
     }
     return lines;

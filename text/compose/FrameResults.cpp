@@ -79,13 +79,14 @@ int lineEnd(const ColumnLine& entry)
     return entry.start + lineOf(entry).end;
 }
 
-/// Story position of block line `line`'s start, or its end when `end` is set.
-int blockLinePosition(const BlockLine& line, bool end)
+/// Story position of the start of `line`, one of `block`'s lines, or its end when `end` is set.
+int blockLinePosition(const TextBlock& block, const BlockLine& line, bool end)
 {
+    const int paragraphStart = block.paragraphStart(line);
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
-        return line.paragraphStart;
+        return paragraphStart;
     const ComposedLine& composed = line.paragraph->lines.at(line.line);
-    return line.paragraphStart + (end ? composed.end : composed.start);
+    return paragraphStart + (end ? composed.end : composed.start);
 }
 
 /// The story position where frame `firstFrame` starts: the end of the last line placed in an
@@ -390,8 +391,8 @@ struct FrameBuilder
             text.footnoteNumber = placement->number;
             text.transform = QTransform::fromTranslate(rect.left(), y + placement->spaceBefore - linesTop);
             text.lines = block->lines.mid(first, end - first);
-            text.textStart = blockLinePosition(text.lines.constFirst(), false);
-            text.textEnd = blockLinePosition(text.lines.constLast(), true);
+            text.textStart = blockLinePosition(text, text.lines.constFirst(), false);
+            text.textEnd = blockLinePosition(text, text.lines.constLast(), true);
             for (const AnchoredPlacement& anchored : block->anchored) {
                 AnchoredPlacement moved = anchored;
                 moved.transform = moved.transform * text.transform;

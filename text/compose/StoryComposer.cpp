@@ -692,7 +692,7 @@ int balanceLastFrame(Composer& composer)
 
 /// The published layout `old` of a frame that holds only records of the previous layout's tail,
 /// with this story's text positions and paragraph indices moved as the tail moved: what building
-/// the frame again gives, at the cost of a copy.
+/// the frame again gives, at the cost of a copy that shares the blocks' lines.
 std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Composer& composer)
 {
     const StoryLayout& layout = *composer.layout;
@@ -705,10 +705,8 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
             continue;
         block.textStart += composer.lengthDelta;
         block.textEnd += composer.lengthDelta;
-        for (BlockLine& line : block.lines) {
-            line.paragraphStart += composer.lengthDelta;
-            line.paragraphIndex += composer.paragraphDelta;
-        }
+        block.positionShift += composer.lengthDelta;
+        block.paragraphShift += composer.paragraphDelta;
     }
     for (AnchoredPlacement& placed : frame->anchored) {
         if (placed.story == story)

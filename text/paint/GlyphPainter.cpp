@@ -154,7 +154,7 @@ void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const T
         const ComposedLine& line = detail::lineOf(ref);
         if (options.lineFilter
             && !options.lineFilter(
-                block.story, ref.paragraphStart + line.start, ref.paragraphStart + line.end))
+                block.story, block.paragraphStart(ref) + line.start, block.paragraphStart(ref) + line.end))
             continue;
         paintLine(painter, options, *ref.paragraph, line, block.story);
     }

@@ -29,9 +29,9 @@ using detail::kPathCaretDescent;
 using detail::lineOf;
 using detail::validLine;
 
-int storyStart(const BlockLine& blockLine)
+int storyStart(const TextBlock& block, const BlockLine& blockLine)
 {
-    return blockLine.paragraphStart + (validLine(blockLine) ? lineOf(blockLine).start : 0);
+    return block.paragraphStart(blockLine) + (validLine(blockLine) ? lineOf(blockLine).start : 0);
 }
 
 bool endsForced(const BlockLine& blockLine)
@@ -122,10 +122,10 @@ int lineIndexAt(const TextBlock& block, int position, bool upstream)
         return -1;
     // Last line starting at or before the position; lines are in text order.
     const auto after = std::upper_bound(lines.cbegin(), lines.cend(), position,
-        [](int p, const BlockLine& line) { return p < storyStart(line); });
+        [&block](int p, const BlockLine& line) { return p < storyStart(block, line); });
     const int r = std::max(0, static_cast<int>(after - lines.cbegin()) - 1);
-    if (upstream && r > 0 && position == storyStart(lines.at(r)) && !endsForced(lines.at(r - 1))
-        && lines.at(r - 1).paragraphIndex == lines.at(r).paragraphIndex)
+    if (upstream && r > 0 && position == storyStart(block, lines.at(r)) && !endsForced(lines.at(r - 1))
+        && lines.at(r - 1).storedIndex == lines.at(r).storedIndex)
         return validLine(lines.at(r - 1)) ? r - 1 : -1;
     return validLine(lines.at(r)) ? r : -1;
 }
@@ -142,9 +142,9 @@ int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upst
             return static_cast<int>(i);
         // At a block boundary an upstream caret stays at the end of a soft-wrapped paragraph.
         const TextBlock& next = *references.at(i + 1).block;
-        const int nextParagraph = next.lines.isEmpty() ? 0 : next.lines.constFirst().paragraphIndex;
+        const int nextParagraph = next.lines.isEmpty() ? 0 : next.paragraphIndex(next.lines.constFirst());
         if (upstream && !block.lines.isEmpty() && !endsForced(block.lines.constLast())
-            && block.lines.constLast().paragraphIndex == nextParagraph)
+            && block.paragraphIndex(block.lines.constLast()) == nextParagraph)
             return static_cast<int>(i);
     }
     return -1;
@@ -302,7 +302,7 @@ CaretGeometry locate(
         return out;
     const BlockLine& blockLine = block.lines.at(line);
     const ComposedLine& composed = lineOf(blockLine);
-    const CaretX caret = caretX(composed, p - blockLine.paragraphStart);
+    const CaretX caret = caretX(composed, p - block.paragraphStart(blockLine));
     const double b = composed.baseline;
     out.lineIndex = line;
     place(toSpread, caret.x, b - caret.ascent, b, b + caret.descent);

@@ -174,7 +174,7 @@ void hitTest(const TextBlock& block, QPointF point, HitResult& result)
     const BlockLine& blockLine = block.lines.at(index);
     const ComposedLine& line = lineOf(blockLine);
     const LineHit hit = positionAtX(line, point.x());
-    result.index = blockLine.paragraphStart + hit.offset;
+    result.index = block.paragraphStart(blockLine) + hit.offset;
     result.trailing = hit.trailing;
     if (hit.hit)
         result.onLine = line.baseline - line.ascent <= point.y() && point.y() <= line.baseline + line.descent;

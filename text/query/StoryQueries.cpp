@@ -34,7 +34,7 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
         overlay.kind = (line.flags & LineFlag::overfull) ? FrameOverlayKind::overfull : FrameOverlayKind::spacing;
         overlay.frame = frame;
         overlay.story = block.story;
-        overlay.start = blockLine.paragraphStart + line.start;
+        overlay.start = block.paragraphStart(blockLine) + line.start;
         overlay.length = line.end - line.start;
         overlay.polygon = toSpread.map(QPolygonF(QRectF(line.x, top, std::max(1.0, line.width), height)));
         out.append(overlay);
@@ -71,7 +71,7 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
         overlay.kind = FrameOverlayKind::substitutedFont;
         overlay.frame = frame;
         overlay.story = block.story;
-        overlay.start = blockLine.paragraphStart + first;
+        overlay.start = block.paragraphStart(blockLine) + first;
         overlay.length = end - first;
         overlay.polygon = toSpread.map(QPolygonF(QRectF(left, top, right - left, height)));
         out.append(overlay);

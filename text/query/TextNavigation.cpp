@@ -284,17 +284,18 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
         return stay;
     const BlockLine& blockLine = block.lines.at(lineIndex);
     const ComposedLine& line = lineOf(blockLine);
+    const int paragraphStart = block.paragraphStart(blockLine);
     if (move == CaretMove::lineStart)
-        return land(blockLine.paragraphStart + line.start);
+        return land(paragraphStart + line.start);
     if (move == CaretMove::lineEnd) {
         const bool forced = line.flags & LineFlag::forcedBreak;
         out.upstream = !(forced || (line.flags & LineFlag::paragraphEnd));
-        return land(blockLine.paragraphStart + line.end - (forced ? 1 : 0));
+        return land(paragraphStart + line.end - (forced ? 1 : 0));
     }
 
     const bool up = move == CaretMove::lineUp;
     if (std::isnan(desiredX) || desiredX < 0)
-        desiredX = caretX(line, y - blockLine.paragraphStart).x - columnLeft(reference);
+        desiredX = caretX(line, y - paragraphStart).x - columnLeft(reference);
     out.desiredX = desiredX;
     const QList<LineListEntry> lines = lineList(references);
     const qsizetype at = lines.indexOf(LineListEntry { blockIndex, lineIndex });
@@ -307,7 +308,7 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
         const ComposedLine& composed = lineOf(targetLine);
         const LineHit hit = positionAtX(composed, columnLeft(targetRef) + desiredX);
         out.upstream = hit.offset == composed.end && !(composed.flags & LineFlag::paragraphEnd);
-        return land(targetLine.paragraphStart + hit.offset);
+        return land(targetRef.block->paragraphStart(targetLine) + hit.offset);
     }
 
     if (story->kind != qv::model::StoryKind::cell)
@@ -326,11 +327,12 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
         const qv::core::Id cellStory = table->cells.value(coverRow * columns + coverColumn).story;
         const QList<StoryBlockRef> cellBlocks = storyBlocks(snapshot, cellStory, pageHint);
         if (!cellBlocks.isEmpty() && !cellBlocks.constFirst().block->lines.isEmpty()) {
-            const QList<BlockLine>& cellLines = cellBlocks.constFirst().block->lines;
+            const TextBlock& cellBlock = *cellBlocks.constFirst().block;
+            const QList<BlockLine>& cellLines = cellBlock.lines;
             const BlockLine& cellLine = up ? cellLines.constLast() : cellLines.constFirst();
             if (validLine(cellLine)) {
                 const LineHit hit = positionAtX(lineOf(cellLine), desiredX);
-                out.position = { cellStory, cellLine.paragraphStart + hit.offset };
+                out.position = { cellStory, cellBlock.paragraphStart(cellLine) + hit.offset };
                 out.moved = true;
                 return out;
             }
@@ -357,7 +359,8 @@ std::pair<int, int> lineRange(const LayoutSnapshot& snapshot, const TextPosition
     if (lineIndex < 0)
         return out;
     const BlockLine& blockLine = block.lines.at(lineIndex);
-    return { blockLine.paragraphStart + lineOf(blockLine).start, blockLine.paragraphStart + lineOf(blockLine).end };
+    const int paragraphStart = block.paragraphStart(blockLine);
+    return { paragraphStart + lineOf(blockLine).start, paragraphStart + lineOf(blockLine).end };
 }
 
 std::pair<int, int> wordRange(const LayoutSnapshot& snapshot, const TextPosition& position)
@@ -409,11 +412,12 @@ QList<TextRegion> rangeRegions(
             if (!validLine(blockLine))
                 continue;
             const ComposedLine& line = lineOf(blockLine);
-            const int lineStart = blockLine.paragraphStart + line.start;
-            const int lineEnd = blockLine.paragraphStart + line.end;
+            const int paragraphStart = block.paragraphStart(blockLine);
+            const int lineStart = paragraphStart + line.start;
+            const int lineEnd = paragraphStart + line.end;
             if (lineStart >= end || lineEnd <= start)
                 continue;
-            for (const QRectF& rect : rangeRects(line, start - blockLine.paragraphStart, end - blockLine.paragraphStart))
+            for (const QRectF& rect : rangeRects(line, start - paragraphStart, end - paragraphStart))
                 out.append(regionOf(*reference.frame, toSpread.map(QPolygonF(rect))));
         }
     }

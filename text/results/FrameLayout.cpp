@@ -1,5 +1,6 @@
 #include "text/results/FrameLayout.h"
 
+#include <tuple>
 #include <utility>
 
 namespace qv::text {
@@ -7,7 +8,24 @@ namespace qv::text {
 // Defined here, once every type is complete: slices hold slices and blocks hold placements.
 bool operator==(const PathGlyph&, const PathGlyph&) = default;
 bool operator==(const BlockLine&, const BlockLine&) = default;
-bool operator==(const TextBlock&, const TextBlock&) = default;
+
+bool operator==(const TextBlock& a, const TextBlock& b)
+{
+    const auto rest = [](const TextBlock& x) {
+        return std::tie(x.kind, x.story, x.column, x.transform, x.clip, x.table, x.row, x.cellColumn, x.cellStory,
+            x.repeated, x.overset, x.footnoteNumber, x.pathGlyphs, x.pathFormats, x.textStart, x.textEnd);
+    };
+    if (a.lines.size() != b.lines.size() || rest(a) != rest(b))
+        return false;
+    for (qsizetype i = 0; i < a.lines.size(); ++i) {
+        const BlockLine& x = a.lines.at(i);
+        const BlockLine& y = b.lines.at(i);
+        if (x.paragraph != y.paragraph || x.line != y.line || a.paragraphStart(x) != b.paragraphStart(y)
+            || a.paragraphIndex(x) != b.paragraphIndex(y))
+            return false;
+    }
+    return true;
+}
 bool operator==(const AnchoredPlacement&, const AnchoredPlacement&) = default;
 bool operator==(const FillBox&, const FillBox&) = default;
 bool operator==(const TableRule&, const TableRule&) = default;

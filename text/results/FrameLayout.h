@@ -43,8 +43,12 @@ struct BlockLine
 {
     std::shared_ptr<const ComposedParagraph> paragraph; ///< the paragraph holding the line
     int line = 0; ///< index in the paragraph's `lines`
-    int paragraphIndex = 0; ///< paragraph index in the story
-    int paragraphStart = 0; ///< story position of the paragraph
+    /// Paragraph index in the story less the holding block's `paragraphShift`: read it through
+    /// TextBlock::paragraphIndex.
+    int storedIndex = 0;
+    /// Story position of the paragraph less the holding block's `positionShift`: read it through
+    /// TextBlock::paragraphStart.
+    int storedStart = 0;
 
     /// Member by member.
     friend bool operator==(const BlockLine&, const BlockLine&);
@@ -68,6 +72,10 @@ struct TextBlock
     QTransform transform; ///< block to frame-local coordinates
     QRectF clip; ///< clip in block coordinates; null clips nothing
     QList<BlockLine> lines; ///< the lines, top to bottom
+    /// Added to the story positions the lines hold: a block moved along its story keeps its
+    /// lines shared with the block it was moved from.
+    int positionShift = 0;
+    int paragraphShift = 0; ///< added to the paragraph indices the lines hold
     qv::core::Id table = qv::core::kNoId; ///< cell text: the table
     int row = -1; ///< cell text: the row, -1 none
     int cellColumn = -1; ///< cell text: the table column, -1 none
@@ -80,7 +88,12 @@ struct TextBlock
     int textStart = 0; ///< story position of the first character
     int textEnd = 0; ///< story position after the last character
 
-    /// Member by member.
+    /// Story position of the paragraph of `line`, one of this block's lines.
+    int paragraphStart(const BlockLine& line) const { return line.storedStart + positionShift; }
+    /// Paragraph index in the story of `line`, one of this block's lines.
+    int paragraphIndex(const BlockLine& line) const { return line.storedIndex + paragraphShift; }
+
+    /// Member by member, but lines by the paragraph positions and indices they stand for.
     friend bool operator==(const TextBlock&, const TextBlock&);
 };
 
