@@ -34,9 +34,11 @@ using CharAttrPtr = std::shared_ptr<const CharAttr>;
 /// A shared paragraph attribute; empty means no style and no overrides.
 using ParaAttrPtr = std::shared_ptr<const ParaAttr>;
 
-/// A shared copy of `attr`, or an empty pointer when it has no style and no field set.
+/// A shared copy of `attr`, or an empty pointer when it has no style and no field set; a style
+/// without overrides gets the one record kept for that style.
 CharAttrPtr makeCharAttr(const CharAttr& attr);
-/// A shared record of `style` and `props`, or an empty pointer when both are empty.
+/// A shared record of `style` and `props`, or an empty pointer when both are empty; a style
+/// without overrides gets the one record kept for that style.
 ParaAttrPtr makeParaAttr(qv::core::Id style, const ParaProps& props);
 
 /// True for the same pointer (both empty included) or two records with equal

@@ -272,7 +272,7 @@ TEST(StoryCompare, OnlyTheEndAttributeDifferingReportsTheLastParagraph)
     EXPECT_EQ(otherLength, 4);
 
     Story restored = copy;
-    restored.setEndCharAttr(charStyle(200)); // an equal, distinct record
+    restored.setEndCharAttr(std::make_shared<const CharAttr>(CharAttr { 200, {} })); // an equal, distinct record
     EXPECT_TRUE(restored.sameText(copy));
     EXPECT_FALSE(restored.sharesTextWith(copy));
 }

@@ -453,6 +453,30 @@ TEST_F(StyleResolutionTest, FormatCacheKeepsItsRecordsAliveAndIsDroppedPastTheBo
     EXPECT_EQ(data.charFormat(nullptr, records.back()).size, double(limit));
 }
 
+TEST_F(StyleResolutionTest, RecordsOfAStyleAloneAreSharedSoTheirFormatIsResolvedOnce)
+{
+    constexpr Id kStyle = 700;
+    ParaProps spaced;
+    spaced.spaceBefore = 6;
+    CharProps large;
+    large.size = 30;
+    EXPECT_EQ(makeParaAttr(kStyle, {}), makeParaAttr(kStyle, {}));
+    EXPECT_NE(makeParaAttr(kStyle, {}), makeParaAttr(kStyle + 1, {}));
+    EXPECT_NE(makeParaAttr(kStyle, spaced), makeParaAttr(kStyle, spaced)) << "overrides get their own record";
+    EXPECT_EQ(makeParaAttr(qv::core::kNoId, {}), nullptr);
+    EXPECT_EQ(makeCharAttr(CharAttr{kStyle, {}}), makeCharAttr(CharAttr{kStyle, {}}));
+    EXPECT_NE(makeCharAttr(CharAttr{kStyle, large}), makeCharAttr(CharAttr{kStyle, large}));
+    EXPECT_EQ(makeCharAttr(CharAttr{}), nullptr);
+
+    // Paragraphs past the cache's bound, every one given the style anew as a table's cells
+    // are: one entry answers them all, where one record each dropped the cache over and over.
+    const auto limit = DocumentData::StyleCache::kFormatLimit;
+    for (qsizetype i = 0; i <= limit; ++i)
+        data.paraFormat(makeParaAttr(kStyle, {}));
+    std::lock_guard lock(data.styleCache->mutex);
+    EXPECT_EQ(data.styleCache->styles->paraFormats.size(), 1);
+}
+
 TEST_F(StyleResolutionTest, FormatsAtStoryPositions)
 {
     CharAttr bold;
