@@ -80,14 +80,10 @@ struct ParaBuilder
             item.firstGlyph = int(p.glyphs.size());
             if (item.kind == text::ItemKind::text) {
                 item.width = widthOf ? widthOf(c) : letter;
-                item.glyphCount = 1;
                 p.glyphs.append({c.unicode(), 0, 0});
             } else if (item.kind == text::ItemKind::space || item.kind == text::ItemKind::noBreakSpace) {
                 item.width = space;
-                item.glyphCount = 1;
                 p.glyphs.append({3, 0, 0});
-            } else {
-                item.ch = c;
             }
             p.items.append(item);
         }
@@ -121,22 +117,27 @@ inline void addLabel(text::ShapedParagraph& p, const QString& label, double lett
     v.label = true;
     p.variants.append(v);
     const int variant = int(p.variants.size()) - 1;
+    // The label's glyphs go first, as its items do.
     QList<text::ShapedItem> items;
+    text::ShapedGlyphs glyphs;
     for (QChar c : label) {
         text::ShapedItem item;
         item.variant = variant;
-        item.firstGlyph = int(p.glyphs.size());
-        item.glyphCount = 1;
+        item.firstGlyph = int(glyphs.size());
         item.width = letter;
-        p.glyphs.append({c.unicode(), 0, 0});
+        glyphs.append({c.unicode(), 0, 0});
         items.append(item);
     }
     text::ShapedItem tab;
     tab.variant = variant;
     tab.kind = text::ItemKind::tab;
-    tab.ch = u'\t';
-    tab.firstGlyph = int(p.glyphs.size());
+    tab.firstGlyph = int(glyphs.size());
     items.append(tab);
+    for (text::ShapedItem& item : p.items)
+        item.firstGlyph += int(glyphs.size());
+    for (qsizetype g = 0; g < p.glyphs.size(); ++g)
+        glyphs.append(p.glyphs.at(g));
+    p.glyphs = glyphs;
     p.labelItemCount = int(items.size());
     p.items = items + p.items;
 }

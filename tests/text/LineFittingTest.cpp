@@ -150,7 +150,6 @@ TEST(LineFitting, GlyphsAtTheirItemsShareTheItemsXAndTheOthersKeepTheirPoints)
 {
     // The last cluster has a second glyph off its item's origin and the baseline.
     ShapedParagraph p = ParaBuilder().build(u"ab cd"_s);
-    p.items.last().glyphCount = 2;
     p.glyphs.append({99, 3, -1});
     const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 200);
     ASSERT_EQ(result.lines.size(), 1);

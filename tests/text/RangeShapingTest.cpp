@@ -26,9 +26,9 @@ TEST(RangeShaping, LigaturesJoinTwoCharactersIntoOneItem)
         f.ligatures = c.ligatures;
         const ShapedParagraph p = shape(QStringLiteral("fi"), f);
         QList<int> lengths;
-        for (const ShapedItem& item : p.items) {
-            lengths.append(item.length);
-            EXPECT_EQ(item.glyphCount, 1);
+        for (qsizetype i = 0; i < p.items.size(); ++i) {
+            lengths.append(p.items.at(i).length);
+            EXPECT_EQ(p.glyphCount(i), 1);
         }
         EXPECT_EQ(lengths, c.lengths);
         EXPECT_EQ(p.glyphs.size(), c.lengths.size());
@@ -44,7 +44,7 @@ TEST(RangeShaping, CharactersAreShapedAsTheyAreDrawn)
     ASSERT_EQ(sharp.items.size(), 3);
     EXPECT_EQ(sharp.items.at(1).start, 1);
     EXPECT_EQ(sharp.items.at(1).length, 1);
-    EXPECT_EQ(sharp.items.at(1).glyphCount, 2);
+    EXPECT_EQ(sharp.glyphCount(1), 2);
     EXPECT_EQ(sharp.items.at(2).start, 2);
     const ShapedParagraph ss = shape(QStringLiteral("ASSB"), charFormat(kDejaVu));
     EXPECT_EQ(sharp.glyphs.at(1).glyph, ss.glyphs.at(1).glyph);
@@ -121,14 +121,13 @@ TEST(RangeShaping, RightToLeftWordsKeepTheirWidthAndVisualOrder)
         const ShapedParagraph p = shape(c.text, charFormat(kDejaVu));
         QList<int> starts;
         QList<quint32> glyphs;
-        int nextGlyph = 0;
-        for (const ShapedItem& item : p.items) {
+        for (qsizetype i = 0; i < p.items.size(); ++i) {
+            const ShapedItem& item = p.items.at(i);
             starts.append(item.start);
             EXPECT_EQ(item.length, 1);
             EXPECT_GT(item.width, 0);
-            EXPECT_EQ(item.firstGlyph, nextGlyph); // glyph slices follow the items
-            nextGlyph += item.glyphCount;
-            for (int g = item.firstGlyph; g < item.firstGlyph + item.glyphCount; ++g)
+            EXPECT_EQ(p.glyphCount(i), 1);
+            for (int g = item.firstGlyph; g < item.firstGlyph + p.glyphCount(i); ++g)
                 glyphs.append(p.glyphs.at(g).glyph);
         }
         EXPECT_EQ(starts, c.starts);
@@ -211,7 +210,7 @@ TEST(RangeShaping, GlyphsMissingFromTheFaceComeFromAnotherAndSaySo)
             items.append({p.items.at(i).start, p.items.at(i).length});
             substituted.append(variantOf(p, i).substituted);
             EXPECT_EQ(variantOf(p, i).family == kLibertine, !variantOf(p, i).substituted);
-            EXPECT_EQ(p.items.at(i).glyphCount, 1);
+            EXPECT_EQ(p.glyphCount(i), 1);
         }
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(substituted, c.substituted);

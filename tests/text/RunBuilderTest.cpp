@@ -227,7 +227,7 @@ TEST(RunBuilder, FixedSpacesAreFractionsOfTheEm)
         const ShapedParagraph p = shape(QString(QChar(c.ch)), f);
         ASSERT_EQ(p.items.size(), 1);
         EXPECT_EQ(p.items.at(0).kind, ItemKind::fixedSpace);
-        EXPECT_EQ(p.items.at(0).glyphCount, 0);
+        EXPECT_EQ(p.glyphCount(0), 0);
         EXPECT_EQ(p.items.at(0).length, 1);
         EXPECT_NEAR(p.items.at(0).width, c.width, 1e-9);
     }
@@ -273,15 +273,15 @@ TEST(RunBuilder, AnchorsBreakShowTextOrHoldObjects)
         SCOPED_TRACE(i);
         EXPECT_EQ(p.items.at(i).start, 3);
         EXPECT_EQ(p.items.at(i).length, i == 5 ? 1 : 0);
-        EXPECT_EQ(p.items.at(i).ch, QChar(u'\uFFFC'));
         EXPECT_GT(p.items.at(i).width, 0);
     }
     EXPECT_EQ(p.items.at(1).length, 1);
     EXPECT_EQ(p.items.at(1).width, 0);
     ASSERT_EQ(p.objects.size(), 2);
-    EXPECT_EQ(p.items.at(7).objectIndex, 0);
+    EXPECT_EQ(p.objectOf(7), &p.objects.at(0));
     EXPECT_EQ(p.items.at(7).width, 20);
-    EXPECT_EQ(p.items.at(8).objectIndex, 1);
+    EXPECT_EQ(p.objectOf(8), &p.objects.at(1));
+    EXPECT_EQ(p.objectOf(6), nullptr);
     EXPECT_EQ(p.items.at(8).width, 0);
     EXPECT_EQ(p.objects.at(1).width, -5);
 
@@ -307,7 +307,6 @@ TEST(RunBuilder, MarkerTextIsGeneratedWithSpecialCharactersAsSpaces)
     EXPECT_EQ(p.items.at(2).length, 1);
     // A marker without text still stands for its character.
     EXPECT_EQ(p.items.at(3).kind, ItemKind::generated);
-    EXPECT_EQ(p.items.at(3).ch, QChar(u'\uE016'));
     EXPECT_EQ(p.items.at(3).start, 2);
     EXPECT_EQ(p.items.at(3).length, 1);
     EXPECT_EQ(p.items.at(3).width, 0);

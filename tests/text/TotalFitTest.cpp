@@ -299,7 +299,6 @@ TEST(TotalFit, PassingOverLooseLinesChoosesTheSameBreaks)
         for (auto it = ligatures.crbegin(); it != ligatures.crend(); ++it) {
             ShapedItem& cluster = p.items[it->first];
             cluster.length = it->second;
-            cluster.glyphCount = it->second;
             cluster.width = 2;
             p.items.remove(it->first + 1, it->second - 1);
         }

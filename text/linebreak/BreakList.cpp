@@ -488,7 +488,7 @@ void LineBreaker::collectBreaks(bool emergency)
             b.nextItem = i + 1;
             b.endItem = moveBackOverSpaces(i); // spaces before a line break stay off the line too
             b.kind = BreakKind::forced;
-            b.breakChar = item.ch;
+            b.breakChar = para.text.at(item.start); // the break character the item stands for
             breaks.append(b);
             break;
         }

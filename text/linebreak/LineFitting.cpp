@@ -252,7 +252,7 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
     out.items.reserve(placedCount); // exactly: lines are kept as long as the layout
     if (p > a) {
         const ShapedItem& last = para.items[p - 1];
-        reserveGlyphs = last.firstGlyph + last.glyphCount - para.items[a].firstGlyph + 1;
+        reserveGlyphs = last.firstGlyph + para.glyphCount(p - 1) - para.items[a].firstGlyph + 1;
     }
 }
 
@@ -427,7 +427,7 @@ void LineBreaker::placeItem(int index, double advance, double scale)
     const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
                            false);
     GlyphRun& r = fitting->runs[run];
-    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + item.glyphCount);
+    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
     for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
         const ShapedGlyph glyph = para.glyphs[gi];
         r.glyphs.append(glyph.glyph);
@@ -543,9 +543,10 @@ LineMetrics LineBreaker::lineMetrics(int fromBreak, int toBreak) const
     for (int i = a; i < c; ++i) {
         const ShapedItem& item = para.items[i];
         addVariant(item.variant);
-        if (item.kind == ItemKind::object && item.objectIndex >= 0 && item.objectIndex < para.objects.size()) {
+        const AnchorMetrics* objectMetrics = item.kind == ItemKind::object ? para.objectOf(i) : nullptr;
+        if (objectMetrics) {
             const Variant& v = para.variants[item.variant];
-            const AnchorMetrics& object = para.objects[item.objectIndex];
+            const AnchorMetrics& object = *objectMetrics;
             const qv::core::CharFormat& f = para.formats[v.format];
             LineMetrics om = metricsOfVariant(item.variant);
             const double above = v.baselineOffset + object.ascent;

@@ -77,6 +77,10 @@ void Builder::findVisualOrder(double segmentWidth)
 void Builder::orderItemsVisually(qsizetype firstItem)
 {
     const QList<ShapedItem> items = m_result.items.mid(firstItem);
+    QList<int> glyphCounts;
+    glyphCounts.reserve(items.size());
+    for (qsizetype i = firstItem; i < m_result.items.size(); ++i)
+        glyphCounts.append(m_result.glyphCount(i));
     const int firstGlyph = items.first().firstGlyph;
     QList<ShapedGlyph> glyphs;
     glyphs.reserve(m_result.glyphs.size() - firstGlyph);
@@ -85,10 +89,11 @@ void Builder::orderItemsVisually(qsizetype firstItem)
     int nextGlyph = firstGlyph;
     for (std::size_t q = 0; q < m_visualOrder.size(); ++q) {
         ShapedItem item = items.at(m_visualOrder[q]);
-        for (int g = 0; g < item.glyphCount; ++g)
+        const int count = glyphCounts.at(m_visualOrder[q]);
+        for (int g = 0; g < count; ++g)
             m_result.glyphs.set(nextGlyph + g, glyphs.at(item.firstGlyph - firstGlyph + g));
         item.firstGlyph = nextGlyph;
-        nextGlyph += item.glyphCount;
+        nextGlyph += count;
         m_result.items[firstItem + qsizetype(q)] = item;
     }
 }
@@ -150,10 +155,9 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 m_itemX.push_back(glyph.x);
             }
             previousCluster = glyph.cluster;
-            if (m_result.items.last().glyphCount >= ShapedItem::kMaxItemGlyphs)
+            if (m_result.glyphs.size() - m_result.items.last().firstGlyph >= ShapedItem::kMaxItemGlyphs)
                 continue;
             m_result.glyphs.append({glyph.glyph, (glyph.x - m_itemX.back()) * sx, glyph.y * sy});
-            ++m_result.items.last().glyphCount;
         }
         if (m_itemX.empty()) {
             appendEmptyItem(variantFor(format, m, requested)).start = sourceStart;

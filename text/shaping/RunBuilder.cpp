@@ -342,14 +342,13 @@ void Builder::shapeSpecial(ItemKind kind, QChar ch, int position, int format, co
     item.start = std::max(0, position);
     item.length = position >= 0 ? 1 : 0;
     item.kind = kind;
-    item.ch = ch;
     if (kind == ItemKind::object) {
         AnchorMetrics metrics;
         if (m_request.objectMetrics && position >= 0)
             metrics = m_request.objectMetrics(position);
-        item.objectIndex = int(m_result.objects.size());
         item.width = std::max(0.0, metrics.width);
         m_result.objects.append(metrics);
+        m_result.objectItems.append(int(m_result.items.size()) - 1);
     } else if (kind == ItemKind::fixedSpace) {
         const Variant& v = m_result.variants.at(variant);
         const FaceMetrics metrics = FontRegistry::instance().metrics({v.family, v.style});
@@ -374,7 +373,6 @@ void Builder::shapeGenerated(QString text, QChar ch, int position, int format, c
     for (qsizetype i = first; i <= last; ++i) {
         ShapedItem& item = m_result.items[i];
         item.kind = ItemKind::generated;
-        item.ch = ch;
         item.start = std::max(0, position);
         item.length = i == last && position >= 0 ? 1 : 0;
     }

@@ -170,25 +170,25 @@ private:
 };
 
 /// One glyph cluster or special character of a shaped paragraph (one per character, so kept to
-/// 32 bytes: an item lies within one shaped segment, which bounds its length and glyphs).
+/// 24 bytes: an item lies within one shaped segment, which bounds its length; its glyph count,
+/// its object and the character it stands for are the paragraph's to give).
 struct ShapedItem
 {
     int start = 0;      ///< first UTF-16 unit it stands for (0 for label items)
     quint16 length = 0; ///< units it stands for (0 for label items and all but the last item of generated text)
-    quint16 glyphCount = 0; ///< number of glyphs, at most kMaxItemGlyphs
-    int firstGlyph = 0; ///< index of its first glyph in `ShapedParagraph::glyphs`
+    ItemKind kind = ItemKind::text;
+    /// Index of its first glyph in `ShapedParagraph::glyphs`: items hold the glyphs in their own
+    /// order, each up to the next item's first glyph.
+    int firstGlyph = 0;
     int variant = 0;    ///< index in `ShapedParagraph::variants`
     double width = 0;   ///< advance in points, tracking and manual kerning included
-    int objectIndex = -1; ///< index in `ShapedParagraph::objects` for kind object, else -1
-    QChar ch;           ///< the special character (kinds 3 to 11)
-    ItemKind kind = ItemKind::text;
 
     /// Glyphs one item can hold; a cluster shaped into more keeps its first ones.
     static constexpr int kMaxItemGlyphs = 0xFFFF;
 
     friend bool operator==(const ShapedItem&, const ShapedItem&) = default;
 };
-static_assert(sizeof(ShapedItem) <= 32, "a shaped paragraph keeps one item per character");
+static_assert(sizeof(ShapedItem) <= 24, "a shaped paragraph keeps one item per character");
 
 /// One distinct way of drawing glyphs: face, size, scales and what was done to the characters.
 struct Variant
@@ -225,6 +225,7 @@ struct ShapedParagraph
     QList<ShapedItem> items;               ///< label items first, then the text's items in text order
     ShapedGlyphs glyphs;                   ///< all glyphs; each item owns a contiguous slice
     QList<AnchorMetrics> objects;          ///< one per object item
+    QList<int> objectItems;                ///< index in `items` of each object item, in order
     CharFormatIndex charFormats;           ///< format index of every UTF-16 unit of `text`
     int labelItemCount = 0;                ///< leading items that belong to the label
     int dropCapItemCount = 0;              ///< items right after the label that form the drop cap
@@ -232,6 +233,21 @@ struct ShapedParagraph
     double dropCapWidth = 0;               ///< sum of the drop-cap items' widths
     int emptyVariant = 0;                  ///< variant giving an item-less line its metrics
     bool substitutedFonts = false;         ///< some format's face had to be substituted
+
+    /// Number of glyphs of item `item`, which must exist.
+    int glyphCount(qsizetype item) const
+    {
+        const int end = item + 1 < items.size() ? items.at(item + 1).firstGlyph : int(glyphs.size());
+        return end - items.at(item).firstGlyph;
+    }
+    /// Metrics of the object item `item` stands for; null when it is not an object item.
+    const AnchorMetrics* objectOf(qsizetype item) const
+    {
+        const auto found = std::lower_bound(objectItems.cbegin(), objectItems.cend(), item);
+        if (found == objectItems.cend() || *found != item)
+            return nullptr;
+        return &objects.at(found - objectItems.cbegin());
+    }
 };
 
 /// Glyphs and width of a piece of text measured again in an existing variant.
