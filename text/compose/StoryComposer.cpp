@@ -183,6 +183,16 @@ void takeFrameLayouts(ComposedStory& result, const std::vector<std::shared_ptr<c
         result.frames[f] = out.at(static_cast<size_t>(f));
 }
 
+/// Frames `first` to `last` of a story; empty when `last` is below `first`.
+struct FrameSpan
+{
+    int first = 0; ///< first frame
+    int last = -1; ///< last frame
+
+    /// Whether frame `f` lies in the span.
+    bool contains(int f) const { return f >= first && f <= last; }
+};
+
 /// A block reference with the index of its frame in the thread, to order by.
 struct ThreadRef
 {
@@ -211,12 +221,40 @@ QList<int> threadIndices(const QList<BlockRef>& refs, const QList<FrameArea>& fr
     return indices;
 }
 
+/// Whether the previous layout's block references hold for the new frames: the frames are the
+/// same, and each new layout but the moved ones (which keep their blocks) shows the stories
+/// the published one showed, block by block.
+bool sameBlockRefs(const Composer& composer, const ComposedStory& result, const FrameSpan& moved)
+{
+    const StoryLayout& layout = *composer.layout;
+    const auto* published = composer.job.previousFrames;
+    if (!published || !layout.frames.isSharedWith(composer.job.previous->frames))
+        return false;
+    for (qsizetype f = 0; f < result.frames.size(); ++f) {
+        const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
+        if (!frame || moved.contains(int(f)))
+            continue;
+        const std::shared_ptr<const FrameLayout> before = published->value(frame->key);
+        if (!before || before->blocks.size() != frame->blocks.size())
+            return false;
+        for (qsizetype j = 0; j < frame->blocks.size(); ++j) {
+            if (before->blocks.at(j).story != frame->blocks.at(j).story)
+                return false;
+        }
+    }
+    return true;
+}
+
 /// Keeps the previous block references of the frames not rebuilt, adds those of the rebuilt
-/// ones and orders each story's list by frame and block.
-void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse)
+/// ones and orders each story's list by frame and block. Frames in `moved` kept their blocks.
+void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse, const FrameSpan& moved = {})
 {
     StoryLayout& layout = *composer.layout;
     const StoryLayout* old = composer.job.previous;
+    if (reuse && sameBlockRefs(composer, result, moved)) {
+        layout.blockRefs = old->blockRefs;
+        return;
+    }
     const int n = int(layout.frames.size());
     QHash<Id, QList<ThreadRef>> refs;
     if (reuse) {
@@ -751,7 +789,8 @@ void buildAlteredFrames(Composer& composer, ComposedStory& result,
 
 /// Builds frames `first` to `last` into the result. Past the frame where the previous tail was
 /// taken up, frames hold nothing but that tail: their published layouts are moved instead.
-void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int first, int last)
+/// Returns the frames moved.
+FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int first, int last)
 {
     const StoryLayout& layout = *composer.layout;
     const StoryLayout* old = composer.job.previous;
@@ -763,6 +802,7 @@ void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int 
         builtTo = std::max(first, frameOfColumnIn(layout, layout.paragraphs.at(tail).startCursor.column, n));
     std::vector<std::shared_ptr<const FrameLayout>> out;
     buildAlteredFrames(composer, result, out, first, builtTo);
+    FrameSpan moved { builtTo + 1, builtTo };
     for (int f = builtTo + 1; f <= last; ++f) {
         const std::shared_ptr<const FrameLayout> published
             = composer.job.previousFrames->value(layout.frames.at(f).key());
@@ -770,15 +810,18 @@ void buildFrameRange(Composer& composer, ComposedStory& result, bool reuse, int 
         if (!published || published->lineCount == 0) {
             buildFrameLayouts(out, composer.context, layout, f, last);
             takeFrameLayouts(result, out, f, last);
-            return;
+            return moved;
         }
         result.frames[f] = movedFrame(*published, composer);
+        moved.last = f;
     }
+    return moved;
 }
 
 /// Builds the frames that can have changed; a frame built alike to the one published before
 /// keeps that layout and is not reported changed, so readers holding it see no change.
-void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseStart& at, int firstFrame)
+/// Returns the frames moved along the story.
+FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseStart& at, int firstFrame)
 {
     const StoryLayout& layout = *composer.layout;
     const StoryLayout* old = composer.job.previous;
@@ -798,8 +841,11 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
         const int convergenceColumn = layout.paragraphs.at(composer.tailStart).startCursor.column;
         last = std::min(last, frameOfColumnIn(layout, convergenceColumn, n));
     }
+    FrameSpan moved;
     if (first <= last)
-        buildFrameRange(composer, result, at.reuse, first, last);
+        moved = buildFrameRange(composer, result, at.reuse, first, last);
+    // A moved frame shows its lines at other story positions or paragraph indices.
+    const bool movedDiffer = composer.lengthDelta != 0 || composer.paragraphDelta != 0;
     const auto* published = composer.job.previousFrames;
     for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);
@@ -808,6 +854,8 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
             result.changed[f] = false;
             continue;
         }
+        if (movedDiffer && moved.contains(f))
+            continue;
         const std::shared_ptr<const FrameLayout> before
             = published ? published->value(layout.frames.at(f).key()) : nullptr;
         if (before && (before == built || *before == *built)) {
@@ -815,6 +863,7 @@ void buildChangedFrames(Composer& composer, ComposedStory& result, const ReuseSt
             result.changed[f] = false;
         }
     }
+    return moved;
 }
 
 } // namespace
@@ -871,8 +920,8 @@ ComposedStory Composer::layOutStory()
 
     // Summary and frame results.
     summarizeStory();
-    buildChangedFrames(*this, result, at, firstFrame);
-    updateBlockRefs(*this, result, at.reuse);
+    const FrameSpan moved = buildChangedFrames(*this, result, at, firstFrame);
+    updateBlockRefs(*this, result, at.reuse, moved);
     return result;
 }
 
