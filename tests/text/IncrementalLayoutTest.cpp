@@ -567,6 +567,39 @@ TEST(IncrementalLayoutOfALongStory, RandomEditsAnywhereAnswerLikeAFreshLayout)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, ParagraphsMovedIntoAWrapAreComposedAgain)
+{
+    // Lines pushed down past an object the text wraps around get narrower: the paragraphs below
+    // an edit are not simply moved there.
+    EditedStory book(1, 24);
+    book.addFrame(QRectF(20, 20, 360, 560), 0);
+    model::TextWrap wrap;
+    wrap.mode = model::WrapMode::boundingBox;
+    book.fixture.addWrapObject(QRectF(220, 240, 160, 120), wrap);
+    book.before = book.fixture.data();
+    book.layout.reset();
+    book.layout.update(book.before, nullptr, {});
+    const QString lines = QStringLiteral("enough words to fill a whole line of this frame and then some more ");
+    book.edit(10, lines);
+    book.edit(10, lines + lines);
+    book.edit(10, QString(QChar::ParagraphSeparator));
+}
+
+TEST(IncrementalLayoutOfALongStory, ParagraphsMovedOnABaselineGridAreComposedAgain)
+{
+    // Lines on a grid of another step than their leading snap anew when the paragraph above,
+    // which is off the grid, pushes them down by a line.
+    EditedStory book(1, 24);
+    book.fixture.builder.build([](model::Draft& draft) { draft.data.settings.grid.baselineIncrement = 17; });
+    model::ParaProps gridded;
+    gridded.alignToBaselineGrid = true;
+    for (int p = 1; p < 24; ++p)
+        book.fixture.setParagraph(book.story, p, gridded);
+    book.addFrame(QRectF(20, 20, 360, 560), 0);
+    book.edit(10, QString(QChar(0x2028)));
+    book.edit(10, QStringLiteral("enough words to fill a whole line of this frame and then some more "));
+}
+
 TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
 {
     // Past the frame break every paragraph starts where it did, one index later or earlier.

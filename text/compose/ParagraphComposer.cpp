@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace qv::text::detail {
 
@@ -576,6 +578,52 @@ bool hasAnchorOfKind(const ShapedEntry& shaped, qv::model::AnchorKind kind)
         [kind](const qv::model::TextAnchor& anchor) { return anchor.kind == kind; });
 }
 
+/// Whether composing from `a` and from `b` sets the first line the same way but for its
+/// height: both lie below a line of one column, with the same space, break and footnote room.
+bool sameButHeight(const Cursor& a, const Cursor& b)
+{
+    return a.column == b.column && !a.atColumnTop && !b.atColumnTop && !a.afterBlock && !b.afterBlock
+        && a.breakColumn == 0 && b.breakColumn == 0 && a.spaceAfter == b.spaceAfter && a.reserved == b.reserved;
+}
+
+/// `record`, composed of plain text wholly inside one column, moved down to start from `start`
+/// when that is what composing it there gives: the column is plain, unwrapped and off the
+/// baseline grid, so the breaks depend on nothing vertical, and every line still fits.
+std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord& record, const Cursor& start)
+{
+    const std::shared_ptr<const ComposedParagraph>& composed = record.composed;
+    const int column = start.column;
+    const QList<ColumnArea>& columns = composer.layout->columns;
+    if (!composed || composed->lines.isEmpty() || !sameButHeight(record.startCursor, start)
+        || !columnExists(column, int(columns.size())) || column >= composer.uniformFrom.size()
+        || !composer.uniformFrom.testBit(column) || record.firstOversetLine >= 0 || record.endCursor.column != column
+        || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !record.tables.isEmpty()
+        || !record.footnotes.isEmpty() || !record.anchored.isEmpty() || !record.inlineFrames.isEmpty())
+        return std::nullopt;
+    const ColumnArea& area = columns.at(column);
+    const FrameArea& frame = composer.layout->frames.at(area.frame);
+    if (record.shaped->format.alignToBaselineGrid && frame.baselineGridStep > 0)
+        return std::nullopt;
+    const double dy = start.baseline - record.startCursor.baseline;
+    const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
+    for (const ComposedLine& line : composed->lines) {
+        if (line.column != column || line.baseline + dy + line.descent > bottom)
+            return std::nullopt;
+    }
+    auto moved = std::make_shared<ComposedParagraph>(*composed);
+    for (ComposedLine& line : moved->lines)
+        line.baseline += dy;
+    moved->boundByLines();
+    ParaRecord out = record;
+    const ComposedLine& last = moved->lines.constLast();
+    out.startCursor = start;
+    out.endCursor.baseline = last.baseline;
+    out.endCursor.bottom = last.baseline + last.descent;
+    out.composed = std::move(moved);
+    out.generation = composer.context.sequence;
+    return out;
+}
+
 } // namespace
 
 ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
@@ -605,10 +653,13 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
             labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames);
         if (attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame && minColumn == 0
-            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
-            && shifted->composed && shifted->startCursor == start) {
+            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped) {
             // Shaped alike from the same place: the previous record holds, moved to its new index.
-            return *shifted;
+            if (shifted->composed && shifted->startCursor == start)
+                return *shifted;
+            // Shaped alike from higher or lower in the same column: its lines move with it.
+            if (std::optional<ParaRecord> moved = movedRecord(*this, *shifted, start))
+                return *std::move(moved);
         }
 
         const qv::core::ParaFormat& format = shaped->format;
