@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <utility>
@@ -60,12 +61,13 @@ QStringList describeFrame(const text::FrameLayout& frame)
                .arg(frame.overset)
                .arg(frame.oversetCharacters);
     for (const text::TextBlock& block : frame.blocks) {
-        out << QStringLiteral("block kind %1 story %2 %3..%4 dy %5")
+        out << QStringLiteral("block kind %1 story %2 %3..%4 dy %5 note %6")
                    .arg(block.kind)
                    .arg(block.story)
                    .arg(block.textStart)
                    .arg(block.textEnd)
-                   .arg(block.transform.dy());
+                   .arg(block.transform.dy())
+                   .arg(block.footnoteNumber);
         for (const text::BlockLine& line : block.lines)
             out << describeLine(block, line);
     }
@@ -386,6 +388,27 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     }
 }
 
+/// Updates `layout` with the change from `before` to the fixture's snapshot, which becomes
+/// `before`, and expects each frame of `keys` to show what a fresh layout shows; returns the
+/// edited and fresh layouts.
+std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& fixture, text::DocumentLayout& layout,
+    std::shared_ptr<const model::DocumentData>& before, const QList<FrameKey>& keys)
+{
+    const std::shared_ptr<const model::DocumentData> after = fixture.data();
+    const model::ChangeSet change = model::computeChanges(*before, *after);
+    before = after;
+    const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
+    text::DocumentLayout scratch;
+    const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+    for (const FrameKey& key : keys) {
+        EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
+        if (edited.frame(key) && fresh.frame(key)) {
+            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+        }
+    }
+    return { edited, fresh };
+}
+
 /// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
 struct EditedStory
 {
@@ -417,21 +440,9 @@ struct EditedStory
             else
                 s.insert(position, model::makeStoryText(text, s.insertionCharAttr(position)));
         });
-        const std::shared_ptr<const model::DocumentData> after = fixture.data();
-        const model::ChangeSet change = model::computeChanges(*before, *after);
-        before = after;
-        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
-        text::DocumentLayout scratch;
-        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+        const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys);
         EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
         EXPECT_EQ(text::usedFonts(edited), text::usedFonts(fresh));
-        for (const FrameKey& key : keys) {
-            EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
-            if (edited.frame(key) && fresh.frame(key)) {
-                EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
-                    << "frame " << key.frame;
-            }
-        }
         return { edited, fresh };
     }
 
@@ -442,26 +453,49 @@ struct EditedStory
     std::shared_ptr<const model::DocumentData> before;
 };
 
+/// A table of two columns under a repeated header, anchored in a story threaded through a frame
+/// on each of four pages, laid out incrementally.
+struct EditedTable
+{
+    explicit EditedTable(int rows)
+        : fixture(4)
+    {
+        host = fixture.addStory(QStringLiteral("x"));
+        keys = frameOnEachPage(fixture, host, 4);
+        QStringList texts;
+        for (int i = 0; i < rows * 2; ++i)
+            texts << QStringLiteral("c%1").arg(i);
+        grid = fixture.builder.addTable(host, 0, rows, 2, texts);
+        fixture.builder.build([&](model::Draft& draft) { draft.table(grid)->headerRows = 1; });
+        before = fixture.data();
+        first = layout.update(before, nullptr, {});
+    }
+
+    /// The story of the first cell of `row`.
+    core::Id cellOf(int row) const { return fixture.data()->table(grid)->cells.at(row * 2).story; }
+
+    /// Updates the layout after what changed since the last update and expects each frame to show
+    /// what a fresh layout shows; returns the edited and fresh layouts.
+    std::pair<LayoutSnapshot, LayoutSnapshot> update() { return updateLikeFresh(fixture, layout, before, keys); }
+
+    test::ComposeFixture fixture;
+    core::Id host = core::kNoId;
+    core::Id grid = core::kNoId;
+    QList<FrameKey> keys;
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+    text::UpdateResult first;
+};
+
 TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
 {
-    // 40 rows under a repeated header through four frames of about ten rows each.
-    test::ComposeFixture fixture(4);
-    const core::Id host = fixture.addStory(QStringLiteral("x"));
-    const QList<FrameKey> keys = frameOnEachPage(fixture, host, 4);
-    QStringList texts;
-    for (int i = 0; i < 80; ++i)
-        texts << QStringLiteral("c%1").arg(i);
-    const core::Id grid = fixture.builder.addTable(host, 0, 40, 2, texts);
-    fixture.builder.build([&](model::Draft& draft) { draft.table(grid)->headerRows = 1; });
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before = fixture.data();
-    const text::UpdateResult first = layout.update(before, nullptr, {});
-    ASSERT_TRUE(first.complete);
+    // 40 rows through four frames of about ten rows each.
+    EditedTable table(40);
+    ASSERT_TRUE(table.first.complete);
     // The last row of the first frame, so that growing pushes it into the next one.
-    const text::FrameLayout* firstFrame = first.layout.frame(keys.at(0));
+    const text::FrameLayout* firstFrame = table.first.layout.frame(table.keys.at(0));
     ASSERT_TRUE(firstFrame && firstFrame->tables.size() == 1);
     const int edgeRow = firstFrame->tables.constFirst().rows.constLast();
-    const auto cellOf = [&](int row) { return fixture.data()->table(grid)->cells.at(row * 2).story; };
     const QString tall = QStringLiteral(" words enough to wrap the cell over several lines");
 
     struct Edit
@@ -482,31 +516,61 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        const core::Id cell = cellOf(edit.row);
-        fixture.builder.build([&](model::Draft& draft) {
+        const core::Id cell = table.cellOf(edit.row);
+        table.fixture.builder.build([&](model::Draft& draft) {
             model::Story& s = *draft.story(cell);
             if (edit.text.isEmpty())
                 s.remove(s.length() - int(tall.size()), int(tall.size()));
             else
                 s.insert(s.length(), model::makeStoryText(edit.text, s.insertionCharAttr(s.length())));
         });
-        const std::shared_ptr<const model::DocumentData> after = fixture.data();
-        const model::ChangeSet change = model::computeChanges(*before, *after);
-        before = after;
-        const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
-        text::DocumentLayout scratch;
-        const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
-        for (const FrameKey& key : keys) {
-            ASSERT_TRUE(edited.frame(key) && fresh.frame(key));
-            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
-        }
-        EXPECT_EQ(text::textStatistics(edited, host), text::textStatistics(fresh, host));
-        const int length = after->story(cell)->length();
+        const auto [edited, fresh] = table.update();
+        EXPECT_EQ(text::textStatistics(edited, table.host), text::textStatistics(fresh, table.host));
+        const int length = table.before->story(cell)->length();
         for (int i = 0; i <= length; ++i) {
             ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),
                 describeCaret(text::locate(fresh, { cell, i }, false)))
                 << "position " << i;
         }
+    }
+}
+
+TEST(IncrementalLayoutOfATable, FootnotesInCellsAreNumberedLikeAFreshLayout)
+{
+    // 12 rows over two frames, with room for the notes below them.
+    EditedTable table(12);
+    const auto addNote = [&](int row) {
+        const core::Id cell = table.cellOf(row);
+        const core::Id note = table.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, cell);
+        table.fixture.anchor(cell, 0, model::AnchorKind::footnote, note);
+        return note;
+    };
+    const auto type = [&](core::Id story, const QString& text) {
+        table.fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            s.insert(s.length(), model::makeStoryText(text, s.insertionCharAttr(s.length())));
+        });
+    };
+    const core::Id laterNote = addNote(9);
+    addNote(4);
+    table.update();
+
+    // Each step keeps or changes which footnotes the cells hold; the numbers must follow.
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a keystroke in a cell without notes", [&] { type(table.cellOf(7), QStringLiteral("y")); } },
+        { "a note added in an earlier cell", [&] { addNote(2); } },
+        { "a keystroke in a cell holding a note", [&] { type(table.cellOf(4), QStringLiteral("z")); } },
+        { "a note's own text edited", [&] { type(laterNote, QStringLiteral(" More.")); } },
+        { "the earlier note removed",
+            [&] {
+                table.fixture.builder.build([&](model::Draft& draft) { draft.story(table.cellOf(2))->remove(0, 1); });
+            } },
+        { "a keystroke after the removal", [&] { type(table.cellOf(10), QStringLiteral("w")); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        table.update();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -36,6 +37,7 @@ struct ParaFormat;
 namespace qv::model {
 class DocumentData;
 class Story;
+struct Table;
 struct StoryChange;
 struct StoryParagraph;
 } // namespace qv::model
@@ -157,6 +159,10 @@ struct StoryJob
     bool reuseAllowed = false; ///< the previous layout may be reused
     int minimumFrames = 0; ///< 1-based index of the last frame on a visible spread; 0 none
     QList<StoryLink> changedLinks; ///< nested things that changed
+    /// Every story the change touched, when `previous` was composed from the snapshot the
+    /// change started from and the change moved no page object; null when not known so.
+    const QSet<qv::core::Id>* changedStories = nullptr;
+    const QList<qv::core::Id>* changedTables = nullptr; ///< the change's tables, set with `changedStories`
     /// The frame layouts the previous run published, so that a frame rebuilt alike keeps its
     /// layout and is not reported changed; null when none.
     const QHash<FrameKey, std::shared_ptr<const FrameLayout>>* previousFrames = nullptr;
@@ -457,6 +463,17 @@ struct RecordSources
     int tailShift = 0; ///< record index here minus the index in `tail`
 };
 
+/// The footnote stories anchored in a story at any depth, in text order, with what the search
+/// read besides: while none of those stories and tables changes and no changed story gains
+/// anchors, searching again finds the same.
+struct FootnoteSearch
+{
+    bool searched = false; ///< the search ran; an empty record found nothing only when set
+    QList<qv::core::Id> notes; ///< the footnote stories found
+    QSet<qv::core::Id> anchoredStories; ///< stories searched that hold anchors
+    QHash<qv::core::Id, std::shared_ptr<const qv::model::Table>> tables; ///< the tables whose cells were searched
+};
+
 /// The composed state of one story instance, kept from one layout run to the next.
 struct StoryLayout
 {
@@ -474,6 +491,7 @@ struct StoryLayout
     QStringList labels; ///< list label of every paragraph
     bool hasLists = false; ///< labels were built and some paragraph has one
     QHash<qv::core::Id, int> footnoteNumbers; ///< footnote story -> its number
+    FootnoteSearch footnoteSearch; ///< the story's footnote stories and what finding them read
     bool fits = true; ///< all text was placed
     bool aborted = false; ///< composition stopped on the time budget
     int oversetLength = 0; ///< characters that did not fit

@@ -113,8 +113,10 @@ void applyAutoWidth(FrameArea& area, double autoWidth)
     area.bounds = QRectF(left, bounds.top(), width, bounds.height());
 }
 
-void collectFootnotes(
-    const qv::model::DocumentData& document, Id storyId, QList<Id>& out, int depth, QSet<Id>& visited)
+/// Appends the footnotes of `storyId` and what it nests to `out`; `visited` gathers the stories
+/// with anchors searched, `tables` (when given) the tables whose cells were.
+void collectFootnotes(const qv::model::DocumentData& document, Id storyId, QList<Id>& out, int depth,
+    QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
 {
     if (depth > kMaxFootnoteSearchDepth)
         return;
@@ -133,16 +135,18 @@ void collectFootnotes(
             break;
         case qv::model::AnchorKind::table:
             if (const qv::model::Table* table = document.table(anchor.id)) {
+                if (tables)
+                    tables->insert(anchor.id, document.tables.value(anchor.id));
                 for (const qv::model::TableCell& cell : table->cells) {
                     if (cell.coveredByRow < 0 && cell.coveredByColumn < 0 && cell.story != qv::core::kNoId)
-                        collectFootnotes(document, cell.story, out, depth + 1, visited);
+                        collectFootnotes(document, cell.story, out, depth + 1, visited, tables);
                 }
             }
             break;
         case qv::model::AnchorKind::inlineObject:
             if (const qv::model::PageObject* object = document.object(anchor.id)) {
                 if (object->kind == qv::model::ObjectKind::textFrame && object->story != qv::core::kNoId)
-                    collectFootnotes(document, object->story, out, depth + 1, visited);
+                    collectFootnotes(document, object->story, out, depth + 1, visited, tables);
             }
             break;
         }
@@ -154,7 +158,15 @@ void collectFootnotes(
 void nestedFootnoteStories(const qv::model::DocumentData& document, Id story, QList<Id>& out, int depth)
 {
     QSet<Id> visited;
-    collectFootnotes(document, story, out, depth, visited);
+    collectFootnotes(document, story, out, depth, visited, nullptr);
+}
+
+FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story)
+{
+    FootnoteSearch search;
+    search.searched = true;
+    collectFootnotes(document, story, search.notes, 0, search.anchoredStories, &search.tables);
+    return search;
 }
 
 void buildColumns(Composer& composer, FrameArea& frame)

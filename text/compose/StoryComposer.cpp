@@ -7,6 +7,7 @@
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/TableComposer.h"
 #include "text/layout/DocumentLayout_p.h"
 
 #include <QLocale>
@@ -303,14 +304,47 @@ void buildAllFrames(Composer& composer, ComposedStory& result)
     updateBlockRefs(composer, result, false);
 }
 
+/// Whether searching the story for footnotes would find what the previous layout's search found:
+/// the story has the text searched then, no story the change touched held or holds anchors, and
+/// the tables searched kept their cells. A keystroke in one cell of a long table then does not
+/// search every cell again.
+bool footnotesAsBefore(const Composer& composer, const StoryLayout* old)
+{
+    const StoryJob& job = composer.job;
+    // A cell edit stamps the story holding the table anew, with the very text it had.
+    if (!old || old->aborted || !old->footnoteSearch.searched || !job.changedStories || !job.changedTables
+        || !old->story || !old->story->sharesTextWith(*composer.story))
+        return false;
+    const FootnoteSearch& before = old->footnoteSearch;
+    for (const Id id : *job.changedStories) {
+        if (id == composer.story->id)
+            continue; // its text was compared above
+        if (before.anchoredStories.contains(id))
+            return false;
+        const qv::model::Story* now = composer.document.story(id);
+        if (now && now->hasAnchors())
+            return false;
+    }
+    for (const Id id : *job.changedTables) {
+        const auto searched = before.tables.constFind(id);
+        if (searched == before.tables.cend())
+            continue;
+        const qv::model::Table* now = composer.document.table(id);
+        if (!now || !sameTable(searched->get(), *now))
+            return false;
+    }
+    return true;
+}
+
 /// Numbers the footnotes in text order; placement-dependent ones start from the last run's.
 void numberFootnotes(Composer& composer, const StoryLayout* old)
 {
     const qv::model::FootnoteOptions& notes = composer.document.settings.footnotes;
-    QList<Id> footnotes;
-    nestedFootnoteStories(composer.document, composer.story->id, footnotes, 0);
+    FootnoteSearch& search = composer.layout->footnoteSearch;
+    search = footnotesAsBefore(composer, old) ? old->footnoteSearch
+                                              : searchFootnotes(composer.document, composer.story->id);
     int number = notes.startAt;
-    for (const Id id : std::as_const(footnotes)) {
+    for (const Id id : std::as_const(search.notes)) {
         int value = number;
         if (notes.restart != qv::model::FootnoteRestart::never && old && old->footnoteNumbers.contains(id))
             value = old->footnoteNumbers.value(id);

@@ -210,18 +210,6 @@ void setSliceEdges(TableSlice& slice, const TableLayout& layout, double x, doubl
     slice.rect = QRectF(QPointF(x, top), QPointF(slice.columnEdges.constLast(), slice.rowEdges.constLast()));
 }
 
-/// Whether `table` is `earlier` but for the revision a cell edit gives it.
-bool sameTable(const Table* earlier, const Table& table)
-{
-    if (!earlier)
-        return false;
-    if (earlier == &table)
-        return true;
-    Table probe(table);
-    probe.revision = earlier->revision;
-    return probe == *earlier;
-}
-
 /// What a slice is built from besides the table's cells and row heights.
 struct SliceInputs
 {
@@ -277,6 +265,17 @@ int oversetCellsOf(const TableSlice& slice)
 }
 
 } // namespace
+
+bool sameTable(const Table* earlier, const Table& table)
+{
+    if (!earlier)
+        return false;
+    if (earlier == &table)
+        return true;
+    Table probe(table);
+    probe.revision = earlier->revision;
+    return probe == *earlier;
+}
 
 void CellTotals::add(const BlockLayout& block)
 {

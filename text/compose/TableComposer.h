@@ -19,6 +19,9 @@ namespace qv::text::detail {
 
 class Composer;
 
+/// Whether `table` is `earlier` but for the revision a cell edit gives it; false without `earlier`.
+bool sameTable(const qv::model::Table* earlier, const qv::model::Table& table);
+
 /// The table anchored as the last character of `line`, whose anchors are `anchors`
 /// (paragraph offsets); none when another kind stands there.
 std::optional<qv::model::TextAnchor> tableAnchorEndingAt(const QList<qv::model::TextAnchor>& anchors,

@@ -361,7 +361,9 @@ private:
     void collectChangedRoots()
     {
         const DocumentData& document = *m_document;
+        m_changeKnown = m_change->objects.isEmpty();
         for (const qv::model::StoryChange& story : m_change->stories) {
+            m_changedStories.insert(story.id);
             if (story.removed || !document.story(story.id))
                 continue;
             if (detail::rootStoryOf(document, story.id, m_links) == story.id)
@@ -519,6 +521,11 @@ private:
         job.reuseAllowed = reuseFlag;
         job.minimumFrames = lastVisibleFrame(record, m_options.visibleSpreads);
         job.changedLinks = m_links.value(record.key.story);
+        // Only a layout made from the snapshot the change started from differs from it by the change.
+        if (m_changeKnown && !m_pendingBefore.contains(record.key)) {
+            job.changedStories = &m_changedStories;
+            job.changedTables = &m_change->tables;
+        }
         job.previousFrames = m_previous ? &m_previous->frames : nullptr;
         job.frameStamp = m_owner.frameStamp;
         const ComposedStory composed
@@ -596,7 +603,10 @@ private:
     ChangeFlags m_flags;
     QHash<Id, QList<StoryLink>> m_links; ///< root story -> nested things that changed
     QHash<Id, const qv::model::StoryChange*> m_changedRoots; ///< root story -> its text change
+    const QHash<StoryKey, bool> m_pendingBefore = m_owner.pending; ///< keys left to compose by the last run
     QHash<StoryKey, bool> m_dirty = m_owner.pending; ///< keys to compose, with their reuse flag
+    bool m_changeKnown = false; ///< the change was analysed and moved no page object
+    QSet<Id> m_changedStories; ///< every story the change touched, once analysed
     QHash<StoryKey, bool> m_nextPending; ///< keys left for a later run
     qsizetype m_mustRun = 1; ///< work-list records that run whatever the budget
     qint64 m_last = 0; ///< last sequence number handed out
