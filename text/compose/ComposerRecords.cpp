@@ -4,6 +4,7 @@
 #include "model/story/Story.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace qv::text::detail {
@@ -79,6 +80,16 @@ namespace {
 /// cut into ever more short pieces.
 constexpr qsizetype kShortestShared = ParaRecordList::kChunkRecords / 2;
 
+/// Whether `chunk` is held by nobody else, so that it may be written. A list sharing it may
+/// have let it go on another thread: the fence orders that list's last reads before our writes.
+template<typename Chunk> bool heldAlone(const std::shared_ptr<Chunk>& chunk)
+{
+    if (chunk.use_count() != 1)
+        return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
 } // namespace
 
 qsizetype ParaRecordList::pieceOf(qsizetype i) const
@@ -111,7 +122,7 @@ ParaRecord& ParaRecordList::mutableAt(qsizetype i)
 {
     Q_ASSERT(i >= 0 && i < m_size);
     Piece& piece = m_pieces[size_t(pieceOf(i))];
-    if (piece.chunk.use_count() > 1) {
+    if (!heldAlone(piece.chunk)) {
         auto copy = std::make_shared<Chunk>();
         copy->records.assign(piece.chunk->records.cbegin() + piece.from, piece.chunk->records.cbegin() + piece.to);
         copy->starts.assign(piece.chunk->starts.cbegin() + piece.from, piece.chunk->starts.cbegin() + piece.to);
@@ -126,7 +137,7 @@ ParaRecordList::Piece& ParaRecordList::openPiece()
 {
     if (!m_pieces.empty()) {
         Piece& last = m_pieces.back();
-        if (last.chunk.use_count() == 1 && last.to - last.from < kChunkRecords) {
+        if (last.to - last.from < kChunkRecords && heldAlone(last.chunk)) {
             // Records past the run were cut off and are no longer read.
             last.chunk->records.resize(size_t(last.to));
             last.chunk->starts.resize(size_t(last.to));
