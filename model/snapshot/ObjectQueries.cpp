@@ -35,8 +35,7 @@ const Record* findByName(const QList<Record>& list, const QString& name)
 template<typename Record>
 const Record* findShared(const RecordMap<Record>& records, Id id)
 {
-    const auto it = records.constFind(id);
-    return it == records.cend() ? nullptr : it->get();
+    return records.find(id);
 }
 
 /// Which descendants a downward walk lists after an object.

@@ -159,6 +159,13 @@ public:
         const Entry* found = findEntry(id);
         return found ? found->value : Ptr();
     }
+    /// The record under the id, borrowed from the map; null when absent. Takes no reference and
+    /// keeps no walk state, so lookups in a long loop stay cheap.
+    const T* find(qv::core::Id id) const
+    {
+        const Entry* found = findEntry(id);
+        return found ? found->value.get() : nullptr;
+    }
     /// Whether the map holds the id.
     bool contains(qv::core::Id id) const { return findEntry(id) != nullptr; }
     /// Number of entries.

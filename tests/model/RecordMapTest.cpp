@@ -70,6 +70,7 @@ void expectSameContent(const M& map, const QHash<Id, Ptr>& oracle, const std::ve
     for (const Id id : probes) {
         EXPECT_EQ(map.contains(id), oracle.contains(id)) << "id " << id;
         EXPECT_EQ(map.value(id), oracle.value(id)) << "id " << id;
+        EXPECT_EQ(map.find(id), oracle.value(id).get()) << "id " << id;
         const auto it = map.constFind(id);
         ASSERT_EQ(it != map.constEnd(), oracle.contains(id)) << "id " << id;
         if (it != map.cend()) {
