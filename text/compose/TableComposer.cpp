@@ -506,22 +506,28 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
                 continue;
             // Footnotes of tables and frames inside the cell are placed with the cell's row,
             // since nothing places them once they are inside a block. A story unchanged since
-            // it had no anchors has none.
+            // it had no anchors has none, nor has one just composed without anchors.
             const BlockLayout* kept = unchangedBlock(r, c, cell->story);
-            if (!kept) {
+            const auto addFootnotes = [&](const BlockLayout* composed) {
+                if (kept || (composed && !composed->storyHasAnchors))
+                    return;
                 notes.clear();
                 nestedFootnoteStories(document, cell->story, notes, 0);
                 for (const Id note : std::as_const(notes))
                     result.footnotes.append(TableLayout::Footnote { r, note });
-            }
+            };
 
             const qv::core::Sides& insets = cell->insets;
             const bool ownRow = grid.rowSpan(*cell, r) == 1 && atLeast(r);
             if (sideways(rotationOf(*cell))) {
-                if (!ownRow)
+                if (!ownRow) {
+                    addFootnotes(nullptr);
                     continue;
-                if (const std::shared_ptr<const BlockLayout> block
-                    = composeCell(kept, r, c, *cell, kUnwrappedWidth, false))
+                }
+                const std::shared_ptr<const BlockLayout> block
+                    = composeCell(kept, r, c, *cell, kUnwrappedWidth, false);
+                addFootnotes(block.get());
+                if (block)
                     result.rowHeights[r] = std::max(
                         result.rowHeights.at(r), block->contentWidth + insets.top + insets.bottom + kRotatedRowSlack);
                 continue;
@@ -531,6 +537,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
                 width += table->columnWidths.at(k);
             std::shared_ptr<const BlockLayout> block
                 = composeCell(kept, r, c, *cell, std::max(1.0, width - insets.left - insets.right), true);
+            addFootnotes(block.get());
             if (block && ownRow)
                 result.rowHeights[r] = std::max(result.rowHeights.at(r), block->height + insets.top + insets.bottom);
             store(r, c, std::move(block));
