@@ -303,6 +303,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
     block->story = blockStory;
     block->revision = source->revision;
     block->storyHasAnchors = source->hasAnchors();
+    block->storyLength = source->length();
     block->width = width;
     QHash<Id, quint64>* const outerNested = std::exchange(blockNestedStories, &block->nestedRevisions);
     QStringList labels;

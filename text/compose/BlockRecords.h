@@ -27,6 +27,7 @@ struct BlockLayout
     qv::core::Id story = qv::core::kNoId; ///< the story composed
     quint64 revision = 0; ///< the story's revision it was composed from
     bool storyHasAnchors = false; ///< the story holds anchors, so the block depends on more than its text
+    int storyLength = 0; ///< the story's length at that revision
     double width = 1; ///< the width used (at least 1)
     double height = 0; ///< bottom of the last line or table
     double contentWidth = 0; ///< the largest right edge of any line or table

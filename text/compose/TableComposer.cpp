@@ -432,8 +432,8 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
                 text.cellColumn = anchorColumn;
                 text.repeated = placed.repeated;
                 text.overset = placed.overset;
-                const qv::model::Story* story = document.story(cell->story);
-                text.textEnd = story ? story->length() : 0;
+                // The block was composed from the cell's story as it is now: no lookup per cell.
+                text.textEnd = block->storyLength;
                 placed.blockIndex = int(slice.blocks.size());
                 slice.blocks.append(text);
                 carryCellContent(slice, *block, text.transform, rotation);
