@@ -465,14 +465,18 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
 
     const auto atLeast = [&](int row) { return table->rows.at(row).mode == qv::model::RowHeightMode::atLeast; };
     // A cell whose story is as it was keeps its earlier block without building its key; a story
-    // with anchors depends on more than its own revision and goes through the cache.
+    // with anchors depends on more than its own revision and goes through the cache. A story
+    // the change did not touch is as it was without being looked up.
     const bool sameGrid = earlier && earlier->cells.size() == result.cells.size();
+    const QSet<Id>* changed = job.changedStories;
     const auto unchangedBlock = [&](int row, int column, Id cellStory) -> const BlockLayout* {
         if (!sameGrid)
             return nullptr;
         const BlockLayout* block = earlier->cells.at(grid.index(row, column)).get();
         if (!block || block->storyHasAnchors || block->story != cellStory)
             return nullptr;
+        if (changed && !changed->contains(cellStory))
+            return block;
         const qv::model::Story* source = document.story(cellStory);
         return source && source->revision == block->revision ? block : nullptr;
     };
