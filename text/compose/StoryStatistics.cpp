@@ -245,10 +245,20 @@ void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv
             oversetPosition = layout.paragraphs.start(part.begin + part.oversetRecord) + part.oversetOffset;
         mergeFacePairs(layout.fontFaces, part.fontFaces);
         mergeFontUses(layout.fontsUsed, part.fontsUsed);
-        for (const PlacedCell& cell : part.cellPlacements)
-            fileCell(layout.cellPlacements, cell);
-        for (auto it = part.tableRowHeights.cbegin(); it != part.tableRowHeights.cend(); ++it)
-            layout.tableRowHeights.insert(it.key(), it.value());
+        // The first run with tables is taken whole, shared: filing its cells again one by one
+        // would give the same hash (a long table's cells all sit in one run).
+        if (layout.cellPlacements.isEmpty()) {
+            layout.cellPlacements = part.cellPlacements;
+        } else {
+            for (const PlacedCell& cell : part.cellPlacements)
+                fileCell(layout.cellPlacements, cell);
+        }
+        if (layout.tableRowHeights.isEmpty()) {
+            layout.tableRowHeights = part.tableRowHeights;
+        } else {
+            for (auto it = part.tableRowHeights.cbegin(); it != part.tableRowHeights.cend(); ++it)
+                layout.tableRowHeights.insert(it.key(), it.value());
+        }
     }
     counts.oversetCharacters = 0;
     if (layout.aborted || layout.fits) {
