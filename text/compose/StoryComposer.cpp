@@ -257,8 +257,20 @@ void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse
         return;
     }
     const int n = int(layout.frames.size());
+    if (!reuse) {
+        // Frames in thread order, blocks in frame order: each story's references come in order,
+        // with nothing to merge or sort.
+        for (int f = 0; f < n; ++f) {
+            const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
+            if (!frame)
+                continue;
+            for (qsizetype j = 0; j < frame->blocks.size(); ++j)
+                layout.blockRefs[frame->blocks.at(j).story].append(BlockRef { frame->key, int(j) });
+        }
+        return;
+    }
     QHash<Id, QList<ThreadRef>> refs;
-    if (reuse) {
+    {
         // Frames taken over as they were are in the order the references were made in.
         const bool sameFrames = layout.frames.isSharedWith(old->frames);
         QHash<FrameKey, int> order;
