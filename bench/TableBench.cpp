@@ -110,6 +110,25 @@ void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
 }
 BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/// The model's side of the same keystroke: the edit committed and the change between the two
+/// snapshots worked out, which the layout update above starts from.
+void BM_TableCellEditCommit(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    TableDocument document(rows);
+    qv::model::Document& model = document.fixture.builder.document();
+    const qv::core::Id cell = document.editedCell();
+    for (auto _ : state) {
+        const std::shared_ptr<const qv::model::DocumentData> before = model.data();
+        document.fixture.builder.build([&](qv::model::Draft& draft) {
+            draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        });
+        benchmark::DoNotOptimize(qv::model::computeChanges(*before, *model.data()));
+    }
+    state.SetLabel("one character typed in a cell of the middle row");
+}
+BENCHMARK(BM_TableCellEditCommit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /// The table placed across the frames by the composer alone (with its columns built), its cells
 /// from a warm block cache: the row walk, the slices and the cursor, without the rest of the story.
 void BM_PlaceTable(benchmark::State& state)

@@ -287,9 +287,13 @@ private:
             break;
         }
         case Asked::table:
-            for (const TableCell& cell : m_draft.table(id)->cells) {
-                if (cell.story != kNoId)
-                    asked.append({ Asked::story, cell.story });
+            // A cell story the draft shares with the current snapshot is the same record, so only
+            // the table's cell stories among the differing ones can change the answer: asking
+            // those keeps a keystroke in one cell of a long table from visiting every cell.
+            for (const Id story : differingStories()) {
+                const Story* record = m_draft.story(story);
+                if (record && record->kind == StoryKind::cell && record->owner == id)
+                    asked.append({ Asked::story, story });
             }
             break;
         case Asked::object: {
@@ -360,9 +364,22 @@ private:
         return false;
     }
 
+    /// Stories whose record in the draft is not the current snapshot's, found once when first
+    /// asked. Settling only puts current records back, so the list stays a superset.
+    const QList<Id>& differingStories() const
+    {
+        if (!m_differingStories) {
+            m_differingStories.emplace();
+            m_draft.stories.forEachDifference(m_current.stories,
+                [this](Id story, const auto&, const auto&) { m_differingStories->append(story); });
+        }
+        return *m_differingStories;
+    }
+
     const DocumentData& m_draft;
     const DocumentData& m_current;
     QHash<Question, bool> m_known;
+    mutable std::optional<QList<Id>> m_differingStories;
 };
 
 } // namespace

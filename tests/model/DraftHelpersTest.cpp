@@ -415,3 +415,33 @@ TEST(DraftNamesTest, NextNumberedName)
     EXPECT_EQ(uniqueName(QStringLiteral("Layer 1"), exists), QStringLiteral("Layer 3"));
     EXPECT_EQ(uniqueName(QStringLiteral("Free"), exists), QStringLiteral("Free"));
 }
+
+TEST_F(DraftHelpersTest, ACellEditReachesItsTableAndHostAndAnEqualOneNothing)
+{
+    const auto [frame, host] = addTextFrame();
+    fresh();
+    const Id table = doc.insertNewTable(host, 0, 40, 5, 300);
+    ASSERT_NE(table, 0);
+    const QList<TableCell> cells = doc.data()->table(table)->cells;
+    const Id edited = cells.at(cells.size() - 3).story;
+    const Id untouched = cells.at(1).story;
+
+    const auto before = doc.data();
+    ASSERT_TRUE(doc.insertText(edited, 0, QStringLiteral("x"), true, std::nullopt));
+    const auto after = doc.data();
+    EXPECT_NE(after->stories.value(edited), before->stories.value(edited));
+    EXPECT_NE(after->tables.value(table), before->tables.value(table)) << "the table holds the edited cell";
+    EXPECT_NE(after->stories.value(host), before->stories.value(host)) << "the host story holds the table";
+    EXPECT_EQ(after->stories.value(untouched), before->stories.value(untouched));
+
+    // A draft that takes two cells for writing and leaves them as they were changes nothing.
+    const int steps = doc.undoIndex();
+    m_draft = std::make_unique<Draft>(*doc.privateData());
+    Draft& equal = draft();
+    for (const Id cell : { edited, untouched })
+        ASSERT_NE(equal.story(cell), nullptr);
+    fresh();
+    EXPECT_EQ(doc.undoIndex(), steps);
+    EXPECT_EQ(doc.data()->tables.value(table), after->tables.value(table));
+    EXPECT_EQ(doc.data()->stories.value(host), after->stories.value(host));
+}
