@@ -2,6 +2,7 @@
 // reader, 16-bit through the system's own reader), whole and reduced to 1000 pixels. The peak
 // resident memory of each run is reported as a counter (the kernel's high-water mark, reset first).
 
+#include "EncodedImage.h"
 #include "PeakMemory.h"
 
 #include "io/image/ImageBackend.h"
@@ -39,13 +40,7 @@ QImage photograph()
 
 const QByteArray& jpegFile()
 {
-    static const QByteArray data = [] {
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        photograph().save(&buffer, "JPEG", 85);
-        return out;
-    }();
+    static const QByteArray data = qv::test::encodedImage(photograph(), "JPEG", 85);
     return data;
 }
 

@@ -2,6 +2,7 @@
 // painted into a 150 ppi image, and a 200-page book of one threaded story painted page by page.
 // Layout and image decoding happen before the timing: what is measured is painting.
 
+#include "EncodedImage.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
@@ -18,7 +19,6 @@
 #include "render/page/PagePainter.h"
 #include "text/layout/DocumentLayout.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -70,11 +70,7 @@ QByteArray picturePng()
     p.setBrush(QColor(30, 110, 40));
     p.drawEllipse(QPointF(400, 1000), 900, 420);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return qv::test::encodedImage(image, "PNG");
 }
 
 std::unique_ptr<Document> newDocument(int pages)

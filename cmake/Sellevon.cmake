@@ -84,6 +84,8 @@ function(qv_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_executable(bench_${name} ${ARG_SOURCES})
     target_link_libraries(bench_${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main qv_build_options)
+    # Benchmarks build their inputs with the tests' small header-only helpers.
+    target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 endfunction()
 
 # qv_add_fuzz(NAME SOURCES... LINKS libs...): a libFuzzer target. Under the normal

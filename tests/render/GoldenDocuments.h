@@ -4,11 +4,11 @@
 // and pictures on facing pages with a master, transparency and shadows). The painting tests pin
 // their pixels; the PDF tests export them and compare outside renderings with these pixels.
 
+#include "EncodedImage.h"
 #include "RenderTestSupport.h"
 
 #include "model/ParaProps.h"
 
-#include <QBuffer>
 #include <QLinearGradient>
 
 namespace qv::test {
@@ -41,11 +41,7 @@ inline QByteArray picturePng()
     p.setBrush(QColor(30, 110, 40));
     p.drawEllipse(QPointF(100, 260), 220, 110);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::encodedImage(image, "PNG");
 }
 
 /// The golden documents, each built anew on every call.
