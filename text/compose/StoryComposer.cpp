@@ -246,6 +246,43 @@ bool sameBlockRefs(const Composer& composer, const ComposedStory& result, const 
     return true;
 }
 
+/// Calls `visit(frame, story, ref)` for every block of the frames built into `result`, in thread
+/// and block order.
+template<typename Visit>
+void forEachBuiltBlock(const ComposedStory& result, Visit visit)
+{
+    for (int f = 0; f < int(result.frames.size()); ++f) {
+        const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
+        if (!frame)
+            continue;
+        for (qsizetype j = 0; j < frame->blocks.size(); ++j)
+            visit(f, frame->blocks.at(j).story, BlockRef { frame->key, int(j) });
+    }
+}
+
+/// The previous layout's block references that lie in frames not rebuilt, by story, each with
+/// its frame's index.
+QHash<Id, QList<ThreadRef>> keptBlockRefs(const StoryLayout& layout, const StoryLayout& old, const ComposedStory& result)
+{
+    QHash<Id, QList<ThreadRef>> refs;
+    // Frames taken over as they were are in the order the references were made in.
+    const bool sameFrames = layout.frames.isSharedWith(old.frames);
+    QHash<FrameKey, int> order;
+    if (!sameFrames) {
+        for (int f = 0; f < int(layout.frames.size()); ++f)
+            order.insert(layout.frames.at(f).key(), f);
+    }
+    for (auto it = old.blockRefs.cbegin(); it != old.blockRefs.cend(); ++it) {
+        const QList<int> indices = threadIndices(it.value(), layout.frames, sameFrames, order);
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            const int f = indices.at(i);
+            if (f >= 0 && !result.frames.at(f))
+                refs[it.key()].append({ f, it.value().at(i) });
+        }
+    }
+    return refs;
+}
+
 /// Keeps the previous block references of the frames not rebuilt, adds those of the rebuilt
 /// ones and orders each story's list by frame and block. Frames in `moved` kept their blocks.
 void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse, const FrameSpan& moved = {})
@@ -256,44 +293,13 @@ void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse
         layout.blockRefs = old->blockRefs;
         return;
     }
-    const int n = int(layout.frames.size());
     if (!reuse) {
-        // Frames in thread order, blocks in frame order: each story's references come in order,
-        // with nothing to merge or sort.
-        for (int f = 0; f < n; ++f) {
-            const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
-            if (!frame)
-                continue;
-            for (qsizetype j = 0; j < frame->blocks.size(); ++j)
-                layout.blockRefs[frame->blocks.at(j).story].append(BlockRef { frame->key, int(j) });
-        }
+        // Each story's references come in order, with nothing to merge or sort.
+        forEachBuiltBlock(result, [&](int, Id story, BlockRef ref) { layout.blockRefs[story].append(ref); });
         return;
     }
-    QHash<Id, QList<ThreadRef>> refs;
-    {
-        // Frames taken over as they were are in the order the references were made in.
-        const bool sameFrames = layout.frames.isSharedWith(old->frames);
-        QHash<FrameKey, int> order;
-        if (!sameFrames) {
-            for (int f = 0; f < n; ++f)
-                order.insert(layout.frames.at(f).key(), f);
-        }
-        for (auto it = old->blockRefs.cbegin(); it != old->blockRefs.cend(); ++it) {
-            const QList<int> indices = threadIndices(it.value(), layout.frames, sameFrames, order);
-            for (qsizetype i = 0; i < indices.size(); ++i) {
-                const int f = indices.at(i);
-                if (f >= 0 && !result.frames.at(f))
-                    refs[it.key()].append({ f, it.value().at(i) });
-            }
-        }
-    }
-    for (int f = 0; f < n; ++f) {
-        const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
-        if (!frame)
-            continue;
-        for (qsizetype j = 0; j < frame->blocks.size(); ++j)
-            refs[frame->blocks.at(j).story].append({ f, BlockRef { frame->key, int(j) } });
-    }
+    QHash<Id, QList<ThreadRef>> refs = keptBlockRefs(layout, *old, result);
+    forEachBuiltBlock(result, [&](int f, Id story, BlockRef ref) { refs[story].append({ f, ref }); });
     for (auto it = refs.begin(); it != refs.end(); ++it) {
         QList<ThreadRef>& list = it.value();
         std::stable_sort(list.begin(), list.end(), [](const ThreadRef& a, const ThreadRef& b) {
