@@ -129,6 +129,18 @@ void BM_TableCellEditCommit(benchmark::State& state)
 }
 BENCHMARK(BM_TableCellEditCommit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/// One more frame threaded into the story that holds the table, committed: the edit's nesting
+/// check must not walk the table's cells, whose depth the new frame does not change.
+void BM_TableStoryFrameThreaded(benchmark::State& state)
+{
+    TableDocument document(int(state.range(0)));
+    const int lastPage = int(document.fixture.data()->pages.size()) - 1;
+    for (auto _ : state)
+        document.fixture.addFrame(document.story, QRectF(20, 20, 360, 560), lastPage);
+    state.SetLabel("a frame added and threaded on the last page");
+}
+BENCHMARK(BM_TableStoryFrameThreaded)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /// The table placed across the frames by the composer alone (with its columns built), its cells
 /// from a warm block cache: the row walk, the slices and the cursor, without the rest of the story.
 void BM_PlaceTable(benchmark::State& state)

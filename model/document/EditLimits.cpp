@@ -102,12 +102,25 @@ QList<NestedRecord> relinkedRecords(
     return relinked;
 }
 
+bool existsIn(const DocumentData& data, const NestedRecord& record)
+{
+    return record.story ? data.story(record.id) != nullptr : data.object(record.id) != nullptr;
+}
+
 bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
 {
     NestingLevels levels(newer);
+    NestingLevels levelsBefore(older);
     for (const NestedRecord& record : relinkedRecords(older, newer, change)) {
         const int level = levels.levelOf(record);
-        if (level > kMaxNestingDepth || !levels.subtreeFits(record, level))
+        if (level > kMaxNestingDepth)
+            return true;
+        // A record that stands no deeper than before keeps what hangs from it as deep as before,
+        // except below links that are new, whose records are relinked and checked themselves.
+        // Without this, threading a frame into a story walked every cell of its tables.
+        if (existsIn(older, record) && level <= levelsBefore.levelOf(record))
+            continue;
+        if (!levels.subtreeFits(record, level))
             return true;
     }
     return false;
