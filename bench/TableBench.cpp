@@ -6,6 +6,7 @@
 #include "ComposeFixture.h"
 #include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
+#include "PeakMemory.h"
 
 #include "core/ParaFormat.h"
 #include "model/Table.h"
@@ -76,6 +77,13 @@ void BM_TableLayoutCold(benchmark::State& state)
     qsizetype frames = 0;
     bool complete = false;
     layout.update(data, nullptr, {}); // shaping warm, as at 1 000 rows after the first iteration
+    {
+        // What the laid-out table holds: the lists of every cell and slice grow with the rows.
+        layout.reset();
+        const double base = qv::bench::resetPeakMemory();
+        layout.update(data, nullptr, {});
+        state.counters["peak MiB"] = qv::bench::peakAddedMiB(base);
+    }
     for (auto _ : state) {
         layout.reset();
         const qv::text::UpdateResult result = layout.update(data, nullptr, {});

@@ -501,3 +501,41 @@ TEST_F(ComposedFrameResults, NoLinePlacedEstimatesSixtyCharactersPerLine)
 }
 
 } // namespace
+
+// A slice moved into a frame's lists numbers its cells' texts after the blocks already there,
+// at its own place or moved by an offset.
+TEST(TableSliceMove, CellTextsFollowTheBlocksAlreadyThereAndGeometryMovesByTheOffset)
+{
+    text::TableSlice slice;
+    slice.rect = QRectF(10, 20, 100, 40);
+    slice.rowEdges = { 20, 60 };
+    slice.columnEdges = { 10, 110 };
+    text::PlacedCell cell;
+    cell.rect = slice.rect;
+    cell.contentRect = slice.rect.adjusted(2, 2, -2, -2);
+    cell.blockIndex = 0;
+    text::PlacedCell empty = cell;
+    empty.blockIndex = -1;
+    slice.cells = { cell, empty };
+    slice.rules = { text::TableRule { QLineF(10, 20, 110, 20), 1, {}, core::kNoId, 100, {} } };
+    slice.blocks = { text::TextBlock {} };
+
+    for (const QPointF offset : { QPointF(0, 0), QPointF(3, 4) }) {
+        SCOPED_TRACE(offset.x());
+        QList<text::TableSlice> slices;
+        QList<text::TextBlock> blocks { text::TextBlock {} };
+        QList<text::AnchoredPlacement> objects;
+        text::moveSliceInto(slice, offset.x(), offset.y(), slices, blocks, objects);
+        ASSERT_EQ(slices.size(), 1);
+        const text::TableSlice& moved = slices.constFirst();
+        EXPECT_EQ(blocks.size(), 2);
+        EXPECT_EQ(moved.cells.at(0).blockIndex, 1);
+        EXPECT_EQ(moved.cells.at(1).blockIndex, -1);
+        EXPECT_EQ(moved.rect, slice.rect.translated(offset));
+        EXPECT_EQ(moved.cells.at(0).contentRect, cell.contentRect.translated(offset));
+        EXPECT_EQ(moved.rules.at(0).line, slice.rules.at(0).line.translated(offset));
+        EXPECT_EQ(moved.rowEdges, (QList<double> { 20 + offset.y(), 60 + offset.y() }));
+        EXPECT_EQ(moved.columnEdges, (QList<double> { 10 + offset.x(), 110 + offset.x() }));
+    }
+    EXPECT_EQ(slice.cells.at(0).blockIndex, 0) << "the slice moved from stays as it was";
+}

@@ -339,6 +339,8 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
     setSliceEdges(slice, layout, x, top);
     const qsizetype sliceRows = slice.rows.size();
     slice.cells.reserve(sliceRows * grid.columns);
+    // Four sides a cell and four for the table's border: a long slice grows no list piecemeal.
+    slice.rules.reserve(4 * sliceRows * grid.columns + 4);
 
     if (table.alternating != qv::model::AlternatingFills::none) {
         const int firstCount = std::max(1, table.alternatingFirstCount);

@@ -37,6 +37,16 @@ bool operator==(const FrameLayout&, const FrameLayout&) = default;
 
 void TableSlice::translate(double dx, double dy, int blockOffset)
 {
+    if (dx == 0 && dy == 0) {
+        // Most slices stay where they are: their shared lists are then not copied to add nothing.
+        if (blockOffset != 0) {
+            for (PlacedCell& cell : cells) {
+                if (cell.blockIndex >= 0)
+                    cell.blockIndex += blockOffset;
+            }
+        }
+        return;
+    }
     rect.translate(dx, dy);
     for (double& edge : rowEdges)
         edge += dy;
