@@ -195,8 +195,11 @@ TEST_F(BlockComposer, CachedBlockStillRecordsTheTextFramesInsideIt)
 TEST_F(BlockComposer, FullCacheIsEmptiedBeforeTheNextStore)
 {
     const core::Id story = fixture.addBodyStory(QStringLiteral("Cell text"), kLeading);
-    for (qsizetype i = 0; i <= BlockCache::kMaxEntries; ++i)
-        cache.entries.insert(QString::number(i), nullptr);
+    text::detail::BlockKey key;
+    for (qsizetype i = 0; i <= BlockCache::kMaxEntries; ++i) {
+        key.story = core::Id(i + 1);
+        cache.entries.insert(key, nullptr);
+    }
     ASSERT_TRUE(compose(story));
     EXPECT_EQ(cache.entries.size(), 1);
 }

@@ -86,47 +86,71 @@ struct BlockParagraph
     QList<BlockTable> tables;
 };
 
-/// What a composed block depends on, as revisions and short stamps, but for the page facts
-/// and settings its marker characters show (the block stamp).
-QString blockKeyOf(const Composer& composer, const qv::model::Story& source, double width, const FrameArea* frame,
-    int footnoteNumber, int depth, bool allowTables)
+/// `width` rounded to kBlockWidthDigits significant digits.
+double roundedBlockWidth(double width)
 {
+    if (!(width > 0) || !std::isfinite(width))
+        return width;
+    const double scale = std::pow(10.0, kBlockWidthDigits - 1 - int(std::floor(std::log10(width))));
+    return std::round(width * scale) / scale;
+}
+
+/// What the anchors of `source` show that its text alone does not: footnote numbers, nested
+/// tables and their notes, inline frames; empty for a story without anchors.
+QString anchorFactsOf(const Composer& composer, const qv::model::Story& source)
+{
+    if (!source.hasAnchors())
+        return {};
     const qv::model::DocumentData& document = composer.document;
     const StoryLayout& layout = *composer.layout;
-    // Joined rather than filled into a pattern, so that no part can be taken for a place holder.
-    QString key = QStringList { QString::number(source.id), QString::number(source.revision),
-        QString::number(width, 'g', kBlockWidthDigits),
-        QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage), QString::number(footnoteNumber),
-        QString::number(document.styleRevision), QString::number(document.swatchRevision),
-        frame ? frame->wrapKey : QString(), QString::number(depth), QString::number(allowTables ? 1 : 0) }
-                      .join(QLatin1Char('|'));
-    if (!source.hasAnchors())
-        return key;
+    QString facts;
     std::optional<QList<Id>> nestedNotes;
     for (const TextAnchor& anchor : source.anchors(0, -1)) {
         switch (anchor.kind) {
         case AnchorKind::footnote:
-            key += QStringLiteral("|n%1").arg(layout.footnoteNumbers.value(anchor.id, 0));
+            facts += QStringLiteral("|n%1").arg(layout.footnoteNumbers.value(anchor.id, 0));
             break;
         case AnchorKind::table: {
             const qv::model::Table* table = document.table(anchor.id);
-            key += QStringLiteral("|t%1").arg(table ? table->revision : 0);
+            facts += QStringLiteral("|t%1").arg(table ? table->revision : 0);
             if (!nestedNotes) {
                 nestedNotes.emplace();
                 nestedFootnoteStories(document, source.id, *nestedNotes, 0);
             }
             for (const Id note : std::as_const(*nestedNotes))
-                key += QStringLiteral(",%1").arg(layout.footnoteNumbers.value(note, 0));
+                facts += QStringLiteral(",%1").arg(layout.footnoteNumbers.value(note, 0));
             break;
         }
         case AnchorKind::inlineObject:
             if (const qv::model::PageObject* object = document.object(anchor.id)) {
                 const qv::model::Story* frameStory = document.story(object->story);
-                key += QStringLiteral("|o%1.%2").arg(object->revision).arg(frameStory ? frameStory->revision : 0);
+                facts += QStringLiteral("|o%1.%2").arg(object->revision).arg(frameStory ? frameStory->revision : 0);
             }
             break;
         }
     }
+    return facts;
+}
+
+/// What a composed block of `source` depends on; `stamp` is the block stamp of the page facts
+/// and settings its marker characters show.
+BlockKey blockKeyOf(const Composer& composer, const qv::model::Story& source, double width, const FrameArea* frame,
+    int footnoteNumber, int depth, bool allowTables, const QString& stamp)
+{
+    BlockKey key;
+    key.story = source.id;
+    key.revision = source.revision;
+    key.width = roundedBlockWidth(width);
+    key.pageIndex = frame ? frame->pageIndex : kBlockWithoutFramePage;
+    key.footnoteNumber = footnoteNumber;
+    key.depth = depth;
+    key.allowTables = allowTables;
+    key.styleRevision = composer.document.styleRevision;
+    key.swatchRevision = composer.document.swatchRevision;
+    if (frame)
+        key.wrapKey = frame->wrapKey;
+    key.anchorFacts = anchorFactsOf(composer, source);
+    key.stamp = stamp;
     return key;
 }
 
@@ -273,6 +297,18 @@ void countBlockParagraph(BlockLayout& block, const BlockParagraph& settled, int 
 
 } // namespace
 
+size_t qHash(const BlockPageFacts& facts, size_t seed)
+{
+    return qHashMulti(seed, facts.pageIndex, facts.nextPageIndex, facts.previousPageIndex, facts.footnoteNumber,
+        facts.rightPage, facts.fallback);
+}
+
+size_t qHash(const BlockKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.story, key.revision, key.width, key.pageIndex, key.footnoteNumber, key.depth,
+        key.allowTables, key.styleRevision, key.swatchRevision, key.wrapKey, key.anchorFacts, key.stamp);
+}
+
 std::shared_ptr<const BlockLayout> Composer::composeBlock(
     Id blockStory, double width, int frameIndex, int footnoteNumber, int depth, bool allowTables)
 {
@@ -284,8 +320,8 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
         = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
 
     // The document settings and the page facts of marker characters change the text as well.
-    const QString key = blockKeyOf(*this, *source, width, frame, footnoteNumber, depth, allowTables)
-        + QLatin1Char('|') + blockStamp(frameIndex, footnoteNumber);
+    const BlockKey key = blockKeyOf(
+        *this, *source, width, frame, footnoteNumber, depth, allowTables, blockStamp(frameIndex, footnoteNumber));
     BlockCache* cache = context.blockCache;
     if (cache) {
         const auto found = cache->entries.constFind(key);
@@ -348,19 +384,21 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
 QString Composer::blockStamp(int frameIndex, int footnoteNumber)
 {
     const qv::model::MarkerContext marker = markerContext(frameIndex, footnoteNumber);
-    const bool rightPage
-        = frameIndex < 0 || frameIndex >= layout->frames.size() || layout->frames.at(frameIndex).rightPage;
-    const QString facts = QStringList { QString::number(marker.pageIndex), QString::number(marker.nextPageIndex),
-        QString::number(marker.previousPageIndex), QString::number(marker.footnoteNumber),
-        QString::number(rightPage ? 1 : 0), marker.fallback }
-                              .join(QLatin1Char(','));
+    const BlockPageFacts facts { marker.pageIndex, marker.nextPageIndex, marker.previousPageIndex,
+        marker.footnoteNumber,
+        frameIndex < 0 || frameIndex >= layout->frames.size() || layout->frames.at(frameIndex).rightPage,
+        marker.fallback };
     const auto found = blockStamps.constFind(facts);
     if (found != blockStamps.cend())
         return *found;
 
     // Marker texts follow sections, page labels and the document name; settings change breaks
     // and footnote numbers. Hashed, as they may be long.
-    QStringList parts { settingsSignature(), facts };
+    const QString factsText = QStringList { QString::number(facts.pageIndex), QString::number(facts.nextPageIndex),
+        QString::number(facts.previousPageIndex), QString::number(facts.footnoteNumber),
+        QString::number(facts.rightPage ? 1 : 0), facts.fallback }
+                                  .join(QLatin1Char(','));
+    QStringList parts { settingsSignature(), factsText };
     for (char16_t c = kFirstFrameMarker; c <= kLastFrameMarker; ++c)
         parts.append(document.markerText(QChar(c), marker));
     const QByteArray hash

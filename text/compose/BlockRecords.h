@@ -48,6 +48,29 @@ struct BlockLayout
     QHash<qv::core::Id, quint64> nestedRevisions; ///< stories of text frames anchored inside, at any depth
 };
 
+/// Everything a composed block depends on, compared field by field: a table's cells are looked
+/// up by it tens of thousands of times, so it holds numbers and shared texts, never a joined text.
+struct BlockKey
+{
+    qv::core::Id story = qv::core::kNoId; ///< the story composed
+    quint64 revision = 0; ///< its revision
+    double width = 0; ///< the width, rounded so that widths differing only in rounding share blocks
+    int pageIndex = 0; ///< page of the frame it is shown in, or the page of no frame
+    int footnoteNumber = 0; ///< number of the footnote being set
+    int depth = 0; ///< nesting depth of the block
+    bool allowTables = false; ///< tables in the story are placed rather than left as characters
+    quint64 styleRevision = 0; ///< the document's style revision
+    quint64 swatchRevision = 0; ///< the document's swatch revision
+    QString wrapKey; ///< change key of the frame's geometry and wraps
+    QString anchorFacts; ///< numbers and revisions of what the story's anchors show; empty without anchors
+    QString stamp; ///< stamp of the settings and page facts its marker characters show
+
+    friend bool operator==(const BlockKey&, const BlockKey&) = default;
+};
+
+/// Hash of every field of `key`.
+size_t qHash(const BlockKey& key, size_t seed = 0);
+
 /// Composed blocks shared by all layout runs of one document layout, keyed by everything a
 /// block depends on. Used on the layout thread only.
 struct BlockCache
@@ -57,7 +80,7 @@ struct BlockCache
     /// own cells and a long table is not composed anew on every placement.
     static constexpr qsizetype kMaxEntries = 2 * qv::model::kMaxTableCells;
 
-    QHash<QString, std::shared_ptr<const BlockLayout>> entries; ///< key text -> block
+    QHash<BlockKey, std::shared_ptr<const BlockLayout>> entries; ///< key -> block
 };
 
 /// What the text of a table's cells counts and the faces it uses, summed over the cells.

@@ -223,6 +223,22 @@ struct FrameArea
     FrameKey key() const { return FrameKey { frameId, pageId }; }
 };
 
+/// The page facts a block's marker characters may show, as the key of its block stamp.
+struct BlockPageFacts
+{
+    int pageIndex = -1; ///< page the text lies on; -1 when none
+    int nextPageIndex = -1; ///< page of the next-page marker
+    int previousPageIndex = -1; ///< page of the previous-page marker
+    int footnoteNumber = 0; ///< number of the footnote being set
+    bool rightPage = true; ///< the frame is on a right-hand page
+    QString fallback; ///< shown for a page number without a page
+
+    friend bool operator==(const BlockPageFacts&, const BlockPageFacts&) = default;
+};
+
+/// Hash of every field of `facts`.
+size_t qHash(const BlockPageFacts& facts, size_t seed = 0);
+
 /// One column of a frame, frame-local.
 struct ColumnArea
 {
@@ -635,7 +651,7 @@ private:
     /// also for the block being composed when there is one.
     void noteNestedStory(qv::core::Id nested, quint64 revision);
 
-    QHash<QString, QString> blockStamps; ///< page facts -> their block stamp
+    QHash<BlockPageFacts, QString> blockStamps; ///< page facts -> their block stamp
     /// The cells of `table` composed for frame `frameIndex`: the last break pass's when nothing
     /// they depend on moved since. Null when the table is missing.
     std::shared_ptr<const ComposedTable> composedTable(qv::core::Id table, int frameIndex);

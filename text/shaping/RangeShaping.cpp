@@ -33,8 +33,13 @@ void Builder::mapShapedText(QStringView span, bool uppercase)
         if (!pair && source[0] == kNonBreakingHyphen) {
             m_shaped.append(u'-');
             m_sourceOf.push_back(k);
+        } else if (!uppercase) {
+            // Appended as it stands: a copy per character would cost an allocation each.
+            for (int u = 0; u < source.size(); ++u)
+                m_sourceOf.push_back(k + u);
+            m_shaped.append(source);
         } else {
-            const QString piece = uppercase ? source.toString().toUpper() : source.toString();
+            const QString piece = source.toString().toUpper();
             const bool unitByUnit = pair && piece.size() == 2;
             for (int u = 0; u < piece.size(); ++u)
                 m_sourceOf.push_back(unitByUnit ? k + u : k);
