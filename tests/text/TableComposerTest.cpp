@@ -4,6 +4,7 @@
 #include "model/Table.h"
 #include "model/document/Draft.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/CellStories.h"
 #include "text/compose/TableComposer.h"
 
 #include <gtest/gtest.h>
@@ -901,3 +902,24 @@ TEST_F(TableComposerTest, MissingOrEmptyTableGivesNothingAndLeavesTheCursor)
 }
 
 } // namespace
+
+// The stories of a table's cells are the document's own, whether a small table looks each up or
+// a large one finds them all in one walk; an id the document lacks has none.
+TEST(CellStories, LargeAndSmallTablesFindTheDocumentsOwnStories)
+{
+    for (const int rows : { 3, 200 }) {
+        SCOPED_TRACE(rows);
+        test::ComposeFixture fixture;
+        const core::Id host = fixture.addStory(QStringLiteral("Above\u2029"));
+        const core::Id tableId = fixture.builder.addTable(host, 6, rows, 4);
+        const model::DocumentData& data = *fixture.data();
+        const model::Table& table = *data.table(tableId);
+        for (const model::Table* lookedUp : { &table, static_cast<const model::Table*>(nullptr) }) {
+            const text::detail::CellStories stories(data, lookedUp);
+            for (const model::TableCell& cell : table.cells)
+                ASSERT_EQ(stories.story(cell.story), data.story(cell.story));
+            EXPECT_EQ(stories.story(host), data.story(host));
+            EXPECT_EQ(stories.story(core::kMaxExactId), nullptr);
+        }
+    }
+}

@@ -313,15 +313,20 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
     Id blockStory, double width, int frameIndex, int footnoteNumber, int depth, bool allowTables)
 {
     const qv::model::Story* source = document.story(blockStory);
-    if (!source)
-        return nullptr;
+    return source ? composeBlock(*source, width, frameIndex, footnoteNumber, depth, allowTables) : nullptr;
+}
+
+std::shared_ptr<const BlockLayout> Composer::composeBlock(
+    const qv::model::Story& source, double width, int frameIndex, int footnoteNumber, int depth, bool allowTables)
+{
+    const Id blockStory = source.id;
     width = std::max(1.0, width);
     const FrameArea* frame
         = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
 
     // The document settings and the page facts of marker characters change the text as well.
     const BlockKey key = blockKeyOf(
-        *this, *source, width, frame, footnoteNumber, depth, allowTables, blockStamp(frameIndex, footnoteNumber));
+        *this, source, width, frame, footnoteNumber, depth, allowTables, blockStamp(frameIndex, footnoteNumber));
     BlockCache* cache = context.blockCache;
     if (cache) {
         const auto found = cache->entries.constFind(key);
@@ -337,23 +342,23 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
 
     auto block = std::make_shared<BlockLayout>();
     block->story = blockStory;
-    block->revision = source->revision;
-    block->storyHasAnchors = source->hasAnchors();
-    block->storyLength = source->length();
+    block->revision = source.revision;
+    block->storyHasAnchors = source.hasAnchors();
+    block->storyLength = source.length();
     block->width = width;
     QHash<Id, quint64>* const outerNested = std::exchange(blockNestedStories, &block->nestedRevisions);
     QStringList labels;
     bool anyLabel = false;
-    listLabels(document, *source, nullptr, &labels, &anyLabel);
+    listLabels(document, source, nullptr, &labels, &anyLabel);
     BreakOptions options;
     options.rightHandPage = !frame || frame->rightPage;
     options.hyphenator = context.hyphenator;
 
     BlockFlow flow;
-    const int paragraphCount = source->paragraphCount();
+    const int paragraphCount = source.paragraphCount();
     for (int p = 0; p < paragraphCount; ++p) {
-        const qv::model::StoryParagraph paragraph = source->paragraph(p);
-        BlockParagraph settled = settleBlockParagraph(*this, *source, paragraph,
+        const qv::model::StoryParagraph paragraph = source.paragraph(p);
+        BlockParagraph settled = settleBlockParagraph(*this, source, paragraph,
             anyLabel ? labels.value(p) : QString(), flow, options, width, frameIndex, footnoteNumber, depth,
             allowTables);
         addBlockTables(*block, settled.tables);

@@ -606,6 +606,9 @@ public:
     /// `allowTables` and `depth` is below the nesting limit. Cached; null when the story is missing.
     std::shared_ptr<const BlockLayout> composeBlock(qv::core::Id blockStory, double width, int frameIndex,
         int footnoteNumber, int depth, bool allowTables);
+    /// composeBlock of the story `source`, already looked up.
+    std::shared_ptr<const BlockLayout> composeBlock(const qv::model::Story& source, double width, int frameIndex,
+        int footnoteNumber, int depth, bool allowTables);
     /// Composes the cells of `table` and settles its row heights; empty when the table is
     /// missing or has no rows or columns. Cells whose story is unchanged since `earlier` was
     /// placed keep its blocks; `earlier` must have been placed in the same cell context.

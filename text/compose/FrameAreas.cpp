@@ -3,6 +3,7 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "text/compose/CellStories.h"
 #include "text/compose/TextWrap.h"
 
 #include <QSet>
@@ -113,16 +114,16 @@ void applyAutoWidth(FrameArea& area, double autoWidth)
     area.bounds = QRectF(left, bounds.top(), width, bounds.height());
 }
 
-/// Appends the footnotes of `storyId` and what it nests to `out`; `visited` gathers the stories
-/// with anchors searched, `tables` (when given) the tables whose cells were.
-void collectFootnotes(const qv::model::DocumentData& document, Id storyId, QList<Id>& out, int depth,
-    QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
+/// Appends the footnotes of `story` (none when null) and what it nests to `out`; `visited`
+/// gathers the stories with anchors searched, `tables` (when given) the tables whose cells were.
+void collectFootnotes(const qv::model::DocumentData& document, const qv::model::Story* story, QList<Id>& out,
+    int depth, QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
 {
     if (depth > kMaxFootnoteSearchDepth)
         return;
-    const qv::model::Story* story = document.story(storyId);
     if (!story || !story->hasAnchors())
         return;
+    const Id storyId = story->id;
     // A story shown in several frames is searched once: its footnotes get one number each, and
     // stories repeated at every level cannot multiply the work.
     if (visited.contains(storyId))
@@ -137,16 +138,18 @@ void collectFootnotes(const qv::model::DocumentData& document, Id storyId, QList
             if (const qv::model::Table* table = document.table(anchor.id)) {
                 if (tables)
                     tables->insert(anchor.id, document.tables.value(anchor.id));
+                const CellStories cellStories(document, table);
                 for (const qv::model::TableCell& cell : table->cells) {
                     if (cell.coveredByRow < 0 && cell.coveredByColumn < 0 && cell.story != qv::core::kNoId)
-                        collectFootnotes(document, cell.story, out, depth + 1, visited, tables);
+                        collectFootnotes(
+                            document, cellStories.story(cell.story), out, depth + 1, visited, tables);
                 }
             }
             break;
         case qv::model::AnchorKind::inlineObject:
             if (const qv::model::PageObject* object = document.object(anchor.id)) {
                 if (object->kind == qv::model::ObjectKind::textFrame && object->story != qv::core::kNoId)
-                    collectFootnotes(document, object->story, out, depth + 1, visited, tables);
+                    collectFootnotes(document, document.story(object->story), out, depth + 1, visited, tables);
             }
             break;
         }
@@ -158,14 +161,14 @@ void collectFootnotes(const qv::model::DocumentData& document, Id storyId, QList
 void nestedFootnoteStories(const qv::model::DocumentData& document, Id story, QList<Id>& out, int depth)
 {
     QSet<Id> visited;
-    collectFootnotes(document, story, out, depth, visited, nullptr);
+    collectFootnotes(document, document.story(story), out, depth, visited, nullptr);
 }
 
 FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story)
 {
     FootnoteSearch search;
     search.searched = true;
-    collectFootnotes(document, story, search.notes, 0, search.anchoredStories, &search.tables);
+    collectFootnotes(document, document.story(story), search.notes, 0, search.anchoredStories, &search.tables);
     return search;
 }
 
