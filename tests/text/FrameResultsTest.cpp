@@ -503,7 +503,7 @@ TEST_F(ComposedFrameResults, NoLinePlacedEstimatesSixtyCharactersPerLine)
 } // namespace
 
 // A slice moved into a frame's lists numbers its cells' texts after the blocks already there,
-// at its own place or moved by an offset.
+// at its own place or moved by an offset, into empty lists or after what they hold.
 TEST(TableSliceMove, CellTextsFollowTheBlocksAlreadyThereAndGeometryMovesByTheOffset)
 {
     text::TableSlice slice;
@@ -518,24 +518,34 @@ TEST(TableSliceMove, CellTextsFollowTheBlocksAlreadyThereAndGeometryMovesByTheOf
     empty.blockIndex = -1;
     slice.cells = { cell, empty };
     slice.rules = { text::TableRule { QLineF(10, 20, 110, 20), 1, {}, core::kNoId, 100, {} } };
-    slice.blocks = { text::TextBlock {} };
+    text::TextBlock cellText;
+    cellText.transform = QTransform::fromTranslate(1, 2);
+    slice.blocks = { cellText };
 
-    for (const QPointF offset : { QPointF(0, 0), QPointF(3, 4) }) {
-        SCOPED_TRACE(offset.x());
+    struct Case
+    {
+        int blocksThere;
+        QPointF offset;
+    };
+    for (const Case& c : { Case { 0, QPointF(0, 0) }, Case { 1, QPointF(0, 0) }, Case { 0, QPointF(3, 4) },
+             Case { 1, QPointF(3, 4) } }) {
+        SCOPED_TRACE(testing::Message() << c.blocksThere << " blocks there, moved by " << c.offset.x());
         QList<text::TableSlice> slices;
-        QList<text::TextBlock> blocks { text::TextBlock {} };
+        QList<text::TextBlock> blocks(c.blocksThere);
         QList<text::AnchoredPlacement> objects;
-        text::moveSliceInto(slice, offset.x(), offset.y(), slices, blocks, objects);
+        text::moveSliceInto(slice, c.offset.x(), c.offset.y(), slices, blocks, objects);
         ASSERT_EQ(slices.size(), 1);
         const text::TableSlice& moved = slices.constFirst();
-        EXPECT_EQ(blocks.size(), 2);
-        EXPECT_EQ(moved.cells.at(0).blockIndex, 1);
+        ASSERT_EQ(blocks.size(), c.blocksThere + 1);
+        EXPECT_EQ(blocks.constLast().transform, QTransform::fromTranslate(1 + c.offset.x(), 2 + c.offset.y()));
+        EXPECT_EQ(moved.cells.at(0).blockIndex, c.blocksThere);
         EXPECT_EQ(moved.cells.at(1).blockIndex, -1);
-        EXPECT_EQ(moved.rect, slice.rect.translated(offset));
-        EXPECT_EQ(moved.cells.at(0).contentRect, cell.contentRect.translated(offset));
-        EXPECT_EQ(moved.rules.at(0).line, slice.rules.at(0).line.translated(offset));
-        EXPECT_EQ(moved.rowEdges, (QList<double> { 20 + offset.y(), 60 + offset.y() }));
-        EXPECT_EQ(moved.columnEdges, (QList<double> { 10 + offset.x(), 110 + offset.x() }));
+        EXPECT_EQ(moved.rect, slice.rect.translated(c.offset));
+        EXPECT_EQ(moved.cells.at(0).contentRect, cell.contentRect.translated(c.offset));
+        EXPECT_EQ(moved.rules.at(0).line, slice.rules.at(0).line.translated(c.offset));
+        EXPECT_EQ(moved.rowEdges, (QList<double> { 20 + c.offset.y(), 60 + c.offset.y() }));
+        EXPECT_EQ(moved.columnEdges, (QList<double> { 10 + c.offset.x(), 110 + c.offset.x() }));
     }
     EXPECT_EQ(slice.cells.at(0).blockIndex, 0) << "the slice moved from stays as it was";
+    EXPECT_EQ(slice.blocks.constFirst().transform, QTransform::fromTranslate(1, 2));
 }

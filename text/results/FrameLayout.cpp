@@ -79,11 +79,23 @@ void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& sl
         inner.translate(dx, dy, blockOffset);
         slices.append(std::move(inner));
     }
-    const QTransform move = QTransform::fromTranslate(dx, dy);
-    for (TextBlock text : texts) {
-        text.transform = text.transform * move;
-        blocks.append(std::move(text));
+    // A slice that stays where it is and opens the frame's lists (a table running on into the
+    // next frame) hands them its own, shared rather than copied block by block.
+    const bool stays = dx == 0 && dy == 0;
+    if (stays && blocks.isEmpty()) {
+        blocks = texts;
+    } else {
+        const QTransform move = QTransform::fromTranslate(dx, dy);
+        for (TextBlock text : texts) {
+            text.transform = text.transform * move;
+            blocks.append(std::move(text));
+        }
     }
+    if (stays && objects.isEmpty()) {
+        objects = placed;
+        return;
+    }
+    const QTransform move = QTransform::fromTranslate(dx, dy);
     for (AnchoredPlacement placement : placed) {
         placement.transform = placement.transform * move;
         placement.bounds.translate(dx, dy);
