@@ -339,8 +339,10 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
     }
     setSliceEdges(slice, layout, x, top);
     const qsizetype sliceRows = slice.rows.size();
+    // A text a cell, four sides a cell and four for the table's border: no list of a long slice
+    // grows piecemeal.
     slice.cells.reserve(sliceRows * grid.columns);
-    // Four sides a cell and four for the table's border: a long slice grows no list piecemeal.
+    slice.blocks.reserve(sliceRows * grid.columns);
     slice.rules.reserve(4 * sliceRows * grid.columns + 4);
 
     if (table.alternating != qv::model::AlternatingFills::none) {
@@ -472,6 +474,11 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     // the change did not touch is as it was without being looked up.
     const bool sameGrid = earlier && earlier->cells.size() == result.cells.size();
     const CellStories stories(document, sameGrid ? nullptr : table);
+    if (!sameGrid && context.blockCache) {
+        // Every cell is composed and stored: the cache grows once rather than doubling its way up.
+        QHash<BlockKey, std::shared_ptr<const BlockLayout>>& entries = context.blockCache->entries;
+        entries.reserve(std::min(entries.size() + result.cells.size(), BlockCache::kMaxEntries + 1));
+    }
     const QSet<Id>* changed = job.changedStories;
     const auto unchangedBlock = [&](int row, int column, Id cellStory) -> const BlockLayout* {
         if (!sameGrid)
