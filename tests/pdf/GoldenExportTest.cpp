@@ -112,6 +112,7 @@ TEST(GoldenExportTest, PdftoppmRendersTheExportAsWePaintThePages)
         { "shapes", &qv::test::GoldenDocuments::shapes },
         { "text", &qv::test::GoldenDocuments::textAndPictures },
         { "effects", &qv::test::GoldenDocuments::effects },
+        { "table", &qv::test::GoldenDocuments::table },
     };
     QDir().mkpath(qv::test::outputFolder());
     for (const Golden& golden : goldens) {

@@ -1,13 +1,15 @@
 #pragma once
 
 // The golden documents: small real documents built through the model's operations (shapes, text
-// and pictures on facing pages with a master, transparency and shadows). The painting tests pin
-// their pixels; the PDF tests export them and compare outside renderings with these pixels.
+// and pictures on facing pages with a master, transparency and shadows, a table over two pages).
+// The painting tests pin their pixels; the PDF tests export them and compare outside renderings
+// with these pixels.
 
 #include "EncodedImage.h"
 #include "RenderTestSupport.h"
 
 #include "model/ParaProps.h"
+#include "model/fragments/Fragments.h"
 
 #include <QLinearGradient>
 
@@ -239,6 +241,40 @@ struct GoldenDocuments
         hard.shadow = crisp;
         test::addStyled(
             *doc, model::makePolygonObject(ObjectKind::shape, QRectF(190, 220, 70, 70), 5, 45), hard);
+        return doc;
+    }
+
+    /// A table with a repeated header row and alternating fills, running on from one page's
+    /// frame into the next.
+    static std::unique_ptr<model::Document> table()
+    {
+        constexpr int kRows = 21;
+        auto doc = std::make_unique<model::Document>(pageOptions(2, false));
+        const Id rust = test::addColorSwatch(*doc, QStringLiteral("Rust"), cmykValue(0.1, 0.8, 0.9, 0.2));
+        QList<Id> frames;
+        for (int page = 0; page < 2; ++page)
+            frames.append(doc->addObject(model::makeRectObject(ObjectKind::textFrame, QRectF(36, 36, 216, 288)),
+                doc->data()->pages.at(page).id, true));
+        doc->threadFrames(frames.at(0), frames.at(1));
+        const Id story = doc->data()->object(frames.at(0))->story;
+        doc->insertText(story, 0, QStringLiteral("Harvest of the year, by region.\u2029\u2029Figures are in tonnes."),
+            false, std::nullopt);
+
+        model::TableFragment fragment = model::makeTable(kRows, 3, 216);
+        fragment.table.headerRows = 1;
+        fragment.table.alternating = model::AlternatingFills::rows;
+        fragment.table.alternatingFirstSwatch = rust;
+        const QStringList header { QStringLiteral("Region"), QStringLiteral("Tonnes"), QStringLiteral("Share") };
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QString text = row == 0 ? header.at(column)
+                    : column == 0             ? QStringLiteral("District %1").arg(row)
+                    : column == 1             ? QString::number(row * 137 % 1000 + 40)
+                                              : QStringLiteral("%1 %").arg(row % 7 + 1);
+                fragment.cells[row * 3 + column] = model::plainTextFragment(text);
+            }
+        }
+        doc->insertTable(story, 32, fragment);
         return doc;
     }
 };

@@ -78,6 +78,9 @@ TEST(GoldenPagesTest, DocumentsPaintTheirPinnedPages)
                 QStringLiteral("0727bb7f10db1bdc"), QStringLiteral("0b611a9d1f30dd5d") } },
         { "effects", &GoldenDocuments::effects,
             { QStringLiteral("b3eabf4e3c0e2501"), QStringLiteral("26cc419e6f4dd536") } },
+        { "table", &GoldenDocuments::table,
+            { QStringLiteral("39c471c4f736d3ce"), QStringLiteral("b6d27a9fb746cd21"),
+                QStringLiteral("579fe4befc2518d4"), QStringLiteral("a96bff7e8bb87b38") } },
     };
     for (const Golden& golden : goldens) {
         SCOPED_TRACE(golden.name);
