@@ -70,10 +70,6 @@ Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)
     story = layout->story.get();
 }
 
-} // namespace qv::text::detail
-
-namespace qv::text::detail {
-
 namespace {
 
 /// Runs shorter than this are copied rather than shared, so that edits do not leave the list

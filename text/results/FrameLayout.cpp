@@ -37,27 +37,23 @@ bool operator==(const FrameLayout&, const FrameLayout&) = default;
 
 void TableSlice::translate(double dx, double dy, int blockOffset)
 {
-    if (dx == 0 && dy == 0) {
-        // Most slices stay where they are: their shared lists are then not copied to add nothing.
-        if (blockOffset != 0) {
-            for (PlacedCell& cell : cells) {
-                if (cell.blockIndex >= 0)
-                    cell.blockIndex += blockOffset;
-            }
+    // Most slices stay where they are: their shared lists are then not copied to add nothing.
+    const bool moves = dx != 0 || dy != 0;
+    if (moves || blockOffset != 0) {
+        for (PlacedCell& cell : cells) {
+            cell.rect.translate(dx, dy);
+            cell.contentRect.translate(dx, dy);
+            if (cell.blockIndex >= 0)
+                cell.blockIndex += blockOffset;
         }
-        return;
     }
+    if (!moves)
+        return;
     rect.translate(dx, dy);
     for (double& edge : rowEdges)
         edge += dy;
     for (double& edge : columnEdges)
         edge += dx;
-    for (PlacedCell& cell : cells) {
-        cell.rect.translate(dx, dy);
-        cell.contentRect.translate(dx, dy);
-        if (cell.blockIndex >= 0)
-            cell.blockIndex += blockOffset;
-    }
     for (FillBox& fill : fills)
         fill.rect.translate(dx, dy);
     for (TableRule& rule : rules)
@@ -80,12 +76,12 @@ void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& sl
         slices.append(std::move(inner));
     }
     // A slice that stays where it is and opens the frame's lists (a table running on into the
-    // next frame) hands them its own, shared rather than copied block by block.
+    // next frame) hands them its own, shared rather than copied one by one.
     const bool stays = dx == 0 && dy == 0;
+    const QTransform move = QTransform::fromTranslate(dx, dy);
     if (stays && blocks.isEmpty()) {
         blocks = texts;
     } else {
-        const QTransform move = QTransform::fromTranslate(dx, dy);
         for (TextBlock text : texts) {
             text.transform = text.transform * move;
             blocks.append(std::move(text));
@@ -93,13 +89,12 @@ void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& sl
     }
     if (stays && objects.isEmpty()) {
         objects = placed;
-        return;
-    }
-    const QTransform move = QTransform::fromTranslate(dx, dy);
-    for (AnchoredPlacement placement : placed) {
-        placement.transform = placement.transform * move;
-        placement.bounds.translate(dx, dy);
-        objects.append(std::move(placement));
+    } else {
+        for (AnchoredPlacement placement : placed) {
+            placement.transform = placement.transform * move;
+            placement.bounds.translate(dx, dy);
+            objects.append(std::move(placement));
+        }
     }
 }
 
