@@ -914,8 +914,10 @@ TEST(CellStories, LargeAndSmallTablesFindTheDocumentsOwnStories)
         const core::Id tableId = fixture.builder.addTable(host, 6, rows, 4);
         const model::DocumentData& data = *fixture.data();
         const model::Table& table = *data.table(tableId);
-        for (const model::Table* lookedUp : { &table, static_cast<const model::Table*>(nullptr) }) {
-            const text::detail::CellStories stories(data, lookedUp);
+        for (const bool prepared : { true, false }) {
+            text::detail::CellStories stories(data);
+            if (prepared)
+                stories.prepareFor(table);
             for (const model::TableCell& cell : table.cells)
                 ASSERT_EQ(stories.story(cell.story), data.story(cell.story));
             EXPECT_EQ(stories.story(host), data.story(host));

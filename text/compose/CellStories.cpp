@@ -15,15 +15,18 @@ constexpr qsizetype kMaxStoriesPerCell = 4;
 
 } // namespace
 
-CellStories::CellStories(const qv::model::DocumentData& document, const qv::model::Table* table)
+CellStories::CellStories(const qv::model::DocumentData& document)
     : m_document(document)
+{ }
+
+void CellStories::prepareFor(const qv::model::Table& table)
 {
-    const qsizetype cells = table ? table->cells.size() : 0;
-    const qsizetype stories = document.stories.size();
-    if (cells < kMinCellsForWalk || stories > kMaxStoriesPerCell * cells)
+    const qsizetype cells = table.cells.size();
+    const qsizetype stories = m_document.stories.size();
+    if (!m_walked.isEmpty() || cells < kMinCellsForWalk || stories > kMaxStoriesPerCell * cells)
         return;
     m_walked.reserve(stories);
-    for (auto it = document.stories.cbegin(); it != document.stories.cend(); ++it)
+    for (auto it = m_document.stories.cbegin(); it != m_document.stories.cend(); ++it)
         m_walked.insert(it.key(), it.value().get());
 }
 

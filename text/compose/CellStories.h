@@ -1,6 +1,6 @@
 #pragma once
 
-// The stories of a table's cells, found together when the table is large.
+// The stories of tables' cells, found together when a table is large.
 
 #include "core/Id.h"
 
@@ -14,22 +14,24 @@ struct Table;
 
 namespace qv::text::detail {
 
-/// Looks up the stories of one table's cells. A lookup in the document's story map descends
+/// Looks up the stories of tables' cells. A lookup in the document's story map descends
 /// through its levels, each a cache miss once the map holds tens of thousands of stories; a
-/// table that holds a good part of them has them found in one walk over the map instead.
+/// table that holds a good part of them has them all found in one walk over the map instead,
+/// made once and kept for every later lookup.
 class CellStories
 {
 public:
-    /// Ready for lookups in `document`, which must outlive it; `table`, when given, is one whose
-    /// cells will all be looked up.
-    CellStories(const qv::model::DocumentData& document, const qv::model::Table* table);
+    /// Ready for lookups in `document`, which must outlive it.
+    explicit CellStories(const qv::model::DocumentData& document);
 
+    /// Readies the lookup of every cell of `table`: when the table is large, the walk is made.
+    void prepareFor(const qv::model::Table& table);
     /// The story `id`; null when the document has none.
     const qv::model::Story* story(qv::core::Id id) const;
 
 private:
     const qv::model::DocumentData& m_document;
-    QHash<qv::core::Id, const qv::model::Story*> m_walked; ///< every story, when walked; else empty
+    QHash<qv::core::Id, const qv::model::Story*> m_walked; ///< every story, once walked; else empty
 };
 
 } // namespace qv::text::detail

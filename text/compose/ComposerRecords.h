@@ -7,6 +7,7 @@
 #include "core/TextEnums.h"
 #include "model/PropertyValues.h"
 #include "model/snapshot/PageLayoutTypes.h"
+#include "text/compose/CellStories.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/ComposedParagraph.h"
 #include "text/results/FrameLayout.h"
@@ -561,6 +562,9 @@ public:
     bool interruptible = false; ///< the running paragraph loop may stop on the budget
     bool reusing = false; ///< the running paragraph loop may reuse previous records
     RecordSources sources; ///< which of the layout's records were copied from which layout
+    /// Cell stories of the snapshot, found in one walk for the footnote search and the cells of
+    /// a large table alike.
+    CellStories cellStories { document };
 
     /// Rebuilds the frame list, the column list and `uniformFrom` from the job's placements;
     /// `autoWidth` above 0 is the content width of frames that auto-size in width.

@@ -3,7 +3,6 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "text/compose/CellStories.h"
 #include "text/compose/TextWrap.h"
 
 #include <QSet>
@@ -116,8 +115,8 @@ void applyAutoWidth(FrameArea& area, double autoWidth)
 
 /// Appends the footnotes of `story` (none when null) and what it nests to `out`; `visited`
 /// gathers the stories with anchors searched, `tables` (when given) the tables whose cells were.
-void collectFootnotes(const qv::model::DocumentData& document, const qv::model::Story* story, QList<Id>& out,
-    int depth, QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
+void collectFootnotes(const qv::model::DocumentData& document, CellStories& stories, const qv::model::Story* story,
+    QList<Id>& out, int depth, QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
 {
     if (depth > kMaxFootnoteSearchDepth)
         return;
@@ -138,18 +137,19 @@ void collectFootnotes(const qv::model::DocumentData& document, const qv::model::
             if (const qv::model::Table* table = document.table(anchor.id)) {
                 if (tables)
                     tables->insert(anchor.id, document.tables.value(anchor.id));
-                const CellStories cellStories(document, table);
+                stories.prepareFor(*table);
                 for (const qv::model::TableCell& cell : table->cells) {
                     if (cell.coveredByRow < 0 && cell.coveredByColumn < 0 && cell.story != qv::core::kNoId)
                         collectFootnotes(
-                            document, cellStories.story(cell.story), out, depth + 1, visited, tables);
+                            document, stories, stories.story(cell.story), out, depth + 1, visited, tables);
                 }
             }
             break;
         case qv::model::AnchorKind::inlineObject:
             if (const qv::model::PageObject* object = document.object(anchor.id)) {
                 if (object->kind == qv::model::ObjectKind::textFrame && object->story != qv::core::kNoId)
-                    collectFootnotes(document, document.story(object->story), out, depth + 1, visited, tables);
+                    collectFootnotes(
+                        document, stories, stories.story(object->story), out, depth + 1, visited, tables);
             }
             break;
         }
@@ -161,14 +161,16 @@ void collectFootnotes(const qv::model::DocumentData& document, const qv::model::
 void nestedFootnoteStories(const qv::model::DocumentData& document, Id story, QList<Id>& out, int depth)
 {
     QSet<Id> visited;
-    collectFootnotes(document, document.story(story), out, depth, visited, nullptr);
+    CellStories stories(document);
+    collectFootnotes(document, stories, document.story(story), out, depth, visited, nullptr);
 }
 
-FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story)
+FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story, CellStories& stories)
 {
     FootnoteSearch search;
     search.searched = true;
-    collectFootnotes(document, document.story(story), search.notes, 0, search.anchoredStories, &search.tables);
+    collectFootnotes(
+        document, stories, document.story(story), search.notes, 0, search.anchoredStories, &search.tables);
     return search;
 }
 

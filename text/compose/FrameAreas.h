@@ -39,7 +39,9 @@ void buildColumns(Composer& composer, FrameArea& frame);
 void nestedFootnoteStories(
     const qv::model::DocumentData& document, qv::core::Id story, QList<qv::core::Id>& out, int depth);
 
-/// What nestedFootnoteStories finds from depth 0, with the stories and tables it read.
-FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, qv::core::Id story);
+/// What nestedFootnoteStories finds from depth 0, with the stories and tables it read; cell
+/// stories are found through `stories`.
+FootnoteSearch searchFootnotes(
+    const qv::model::DocumentData& document, qv::core::Id story, CellStories& stories);
 
 } // namespace qv::text::detail

@@ -359,8 +359,10 @@ void numberFootnotes(Composer& composer, const StoryLayout* old)
 {
     const qv::model::FootnoteOptions& notes = composer.document.settings.footnotes;
     FootnoteSearch& search = composer.layout->footnoteSearch;
-    search = footnotesAsBefore(composer, old) ? old->footnoteSearch
-                                              : searchFootnotes(composer.document, composer.story->id);
+    if (footnotesAsBefore(composer, old))
+        search = old->footnoteSearch;
+    else
+        search = searchFootnotes(composer.document, composer.story->id, composer.cellStories);
     int number = notes.startAt;
     for (const Id id : std::as_const(search.notes)) {
         int value = number;

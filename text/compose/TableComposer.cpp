@@ -6,7 +6,6 @@
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "text/compose/CellStories.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/StoryStatistics.h"
@@ -473,7 +472,8 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     // with anchors depends on more than its own revision and goes through the cache. A story
     // the change did not touch is as it was without being looked up.
     const bool sameGrid = earlier && earlier->cells.size() == result.cells.size();
-    const CellStories stories(document, sameGrid ? nullptr : table);
+    if (!sameGrid)
+        cellStories.prepareFor(*table);
     if (!sameGrid && context.blockCache) {
         // Every cell is composed and stored: the cache grows once rather than doubling its way up.
         QHash<BlockKey, std::shared_ptr<const BlockLayout>>& entries = context.blockCache->entries;
@@ -488,14 +488,14 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             return nullptr;
         if (changed && !changed->contains(cellStory))
             return block;
-        const qv::model::Story* source = stories.story(cellStory);
+        const qv::model::Story* source = cellStories.story(cellStory);
         return source && source->revision == block->revision ? block : nullptr;
     };
     const auto composeCell = [&](const BlockLayout* kept, int row, int column, const TableCell& cell,
                                  double width, bool allowTables) {
         if (kept && kept->width == std::max(1.0, width))
             return earlier->cells.at(grid.index(row, column));
-        const qv::model::Story* source = stories.story(cell.story);
+        const qv::model::Story* source = cellStories.story(cell.story);
         return source ? composeBlock(*source, width, frameIndex, 0, depth, allowTables) : nullptr;
     };
     const auto store = [&](int row, int column, std::shared_ptr<const BlockLayout> block) {
