@@ -904,24 +904,39 @@ TEST_F(TableComposerTest, MissingOrEmptyTableGivesNothingAndLeavesTheCursor)
 } // namespace
 
 // The stories of a table's cells are the document's own, whether a small table looks each up or
-// a large one finds them all in one walk; an id the document lacks has none.
+// a large one finds them all in one walk, indexed by id whether the ids lie close together or
+// far apart; an id the document lacks, inside or outside the ids it has, has none.
 TEST(CellStories, LargeAndSmallTablesFindTheDocumentsOwnStories)
 {
     for (const int rows : { 3, 200 }) {
-        SCOPED_TRACE(rows);
-        test::ComposeFixture fixture;
-        const core::Id host = fixture.addStory(QStringLiteral("Above\u2029"));
-        const core::Id tableId = fixture.builder.addTable(host, 6, rows, 4);
-        const model::DocumentData& data = *fixture.data();
-        const model::Table& table = *data.table(tableId);
-        for (const bool prepared : { true, false }) {
-            text::detail::CellStories stories(data);
-            if (prepared)
-                stories.prepareFor(table);
-            for (const model::TableCell& cell : table.cells)
-                ASSERT_EQ(stories.story(cell.story), data.story(cell.story));
-            EXPECT_EQ(stories.story(host), data.story(host));
-            EXPECT_EQ(stories.story(core::kMaxExactId), nullptr);
+        for (const bool farApart : { false, true }) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, ids far apart " << farApart);
+            test::ComposeFixture fixture;
+            const core::Id host = fixture.addStory(QStringLiteral("Above\u2029"));
+            const core::Id tableId = fixture.builder.addTable(host, 6, rows, 4);
+            if (farApart) {
+                // Ids spent on nothing put the next story far beyond the cells' ids.
+                fixture.builder.build([](model::Draft& draft) {
+                    for (int i = 0; i < 10000; ++i)
+                        draft.newId();
+                });
+            }
+            const core::Id last = fixture.addStory(QStringLiteral("Below\u2029"));
+            const model::DocumentData& data = *fixture.data();
+            const model::Table& table = *data.table(tableId);
+            for (const bool prepared : { true, false }) {
+                text::detail::CellStories stories(data);
+                if (prepared)
+                    stories.prepareFor(table);
+                for (const model::TableCell& cell : table.cells)
+                    ASSERT_EQ(stories.story(cell.story), data.story(cell.story));
+                EXPECT_EQ(stories.story(host), data.story(host));
+                EXPECT_EQ(stories.story(last), data.story(last));
+                EXPECT_EQ(stories.story(tableId), nullptr);
+                EXPECT_EQ(stories.story(last - 1), data.story(last - 1));
+                EXPECT_EQ(stories.story(core::kNoId), nullptr);
+                EXPECT_EQ(stories.story(core::kMaxExactId), nullptr);
+            }
         }
     }
 }

@@ -3,6 +3,9 @@
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace qv::text::detail {
 
 namespace {
@@ -12,6 +15,9 @@ constexpr qsizetype kMinCellsForWalk = 512;
 /// The walk visits every story of the document: it pays while the table's cells are at least
 /// this share of them (one in four).
 constexpr qsizetype kMaxStoriesPerCell = 4;
+/// The walk's index is a list by id while the ids span at most this many per story: other
+/// records' ids fall between the stories' (a cell's story between its neighbours' is typical).
+constexpr qsizetype kMaxIdSpanPerStory = 4;
 
 } // namespace
 
@@ -23,16 +29,39 @@ void CellStories::prepareFor(const qv::model::Table& table)
 {
     const qsizetype cells = table.cells.size();
     const qsizetype stories = m_document.stories.size();
-    if (!m_walked.isEmpty() || cells < kMinCellsForWalk || stories > kMaxStoriesPerCell * cells)
+    if (m_walkedAll || cells < kMinCellsForWalk || stories > kMaxStoriesPerCell * cells)
         return;
-    m_walked.reserve(stories);
-    for (auto it = m_document.stories.cbegin(); it != m_document.stories.cend(); ++it)
-        m_walked.insert(it.key(), it.value().get());
+    m_walkedAll = true;
+    QList<std::pair<qv::core::Id, const qv::model::Story*>> found;
+    found.reserve(stories);
+    qv::core::Id first = qv::core::kMaxExactId;
+    qv::core::Id last = 0;
+    for (auto it = m_document.stories.cbegin(); it != m_document.stories.cend(); ++it) {
+        found.append({ it.key(), it.value().get() });
+        first = std::min(first, it.key());
+        last = std::max(last, it.key());
+    }
+    if (found.isEmpty())
+        return;
+    if (last - first < quint64(kMaxIdSpanPerStory * found.size())) {
+        m_firstId = first;
+        m_byId.resize(qsizetype(last - first) + 1, nullptr);
+        for (const auto& [id, story] : found)
+            m_byId[qsizetype(id - first)] = story;
+        return;
+    }
+    m_walked.reserve(found.size());
+    for (const auto& [id, story] : found)
+        m_walked.insert(id, story);
 }
 
 const qv::model::Story* CellStories::story(qv::core::Id id) const
 {
-    return m_walked.isEmpty() ? m_document.story(id) : m_walked.value(id, nullptr);
+    if (!m_walkedAll)
+        return m_document.story(id);
+    if (!m_byId.isEmpty())
+        return id >= m_firstId && id - m_firstId < quint64(m_byId.size()) ? m_byId.at(qsizetype(id - m_firstId)) : nullptr;
+    return m_walked.value(id, nullptr);
 }
 
 } // namespace qv::text::detail

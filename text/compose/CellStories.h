@@ -5,6 +5,7 @@
 #include "core/Id.h"
 
 #include <QHash>
+#include <QList>
 
 namespace qv::model {
 class DocumentData;
@@ -17,7 +18,8 @@ namespace qv::text::detail {
 /// Looks up the stories of tables' cells. A lookup in the document's story map descends
 /// through its levels, each a cache miss once the map holds tens of thousands of stories; a
 /// table that holds a good part of them has them all found in one walk over the map instead,
-/// made once and kept for every later lookup.
+/// made once and kept for every later lookup. The walk's index is a list by id when the ids lie
+/// close together, as those of a table's cells do: looked up in cell order, it is read in order.
 class CellStories
 {
 public:
@@ -31,7 +33,10 @@ public:
 
 private:
     const qv::model::DocumentData& m_document;
-    QHash<qv::core::Id, const qv::model::Story*> m_walked; ///< every story, once walked; else empty
+    bool m_walkedAll = false; ///< the walk was made
+    qv::core::Id m_firstId = 0; ///< id of `m_byId`'s first entry
+    QList<const qv::model::Story*> m_byId; ///< walked with close ids: the story of each id from m_firstId on
+    QHash<qv::core::Id, const qv::model::Story*> m_walked; ///< walked with ids far apart: every story
 };
 
 } // namespace qv::text::detail
