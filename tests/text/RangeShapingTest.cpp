@@ -166,7 +166,7 @@ TEST(RangeShaping, EmptyingTheWordCacheChangesNoResult)
     ShapeCache& cache = ShapeCache::forThread();
     const int unusedFont = 1 << 20;
     for (int i = 0; cache.words.size() <= ShapeCache::kMaxCachedWords; ++i)
-        cache.words.emplace(ShapeCache::WordKey{unusedFont, QString::number(i)}, ShapedWord());
+        cache.words.insert(unusedFont, QString::number(i), ShapedWord());
     const ShapedParagraph after = shape(r);
     EXPECT_LT(cache.words.size(), 100u);
     expectSameShaping(after, before);

@@ -13,19 +13,10 @@ namespace qv::text {
 
 namespace {
 
-/// Buckets both maps start with; they grow as needed.
+/// Buckets the kerning map starts with; it grows as needed.
 constexpr std::size_t kInitialBuckets = 8;
 /// Wide enough that one line never wraps, in font pixels.
 constexpr qreal kUnwrappedLineWidth = 10000000;
-/// The golden-ratio constant of the boost-style hash combination.
-constexpr std::size_t kHashMix = 0x9e3779b9;
-
-ShapeCache::WordMap emptyWordMap()
-{
-    ShapeCache::WordMap map(kInitialBuckets);
-    map.max_load_factor(1.0F);
-    return map;
-}
 
 ShapeCache::PairMap emptyPairMap()
 {
@@ -147,13 +138,7 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
     }
 }
 
-std::size_t ShapeCache::WordHash::operator()(const WordKeyView& key) const noexcept
-{
-    const auto id = static_cast<std::size_t>(static_cast<qint64>(key.fontId));
-    return id ^ (qHash(key.word, 0) + kHashMix + (id << 6) + (id >> 2));
-}
-
-ShapeCache::ShapeCache() : words(emptyWordMap()), pairs(emptyPairMap()) {}
+ShapeCache::ShapeCache() : pairs(emptyPairMap()) {}
 
 ShapeCache& ShapeCache::forThread()
 {
@@ -178,15 +163,14 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         shapeWithTextLayout(word.toString(), font, requested, scratch.glyphs, faces, scratch.width);
         return scratch;
     }
-    if (const auto it = words.find(WordKeyView{fontId, word}); it != words.end()) {
+    if (const ShapedWord* found = words.find(fontId, word)) {
         ++wordHits;
-        return it->second;
+        return *found;
     }
     ++wordMisses;
     ShapedWord shaped;
-    const QString text = word.toString();
-    shapeWithTextLayout(text, font, requested, shaped.glyphs, faces, shaped.width);
-    return words.emplace(WordKey{fontId, text}, std::move(shaped)).first->second;
+    shapeWithTextLayout(word.toString(), font, requested, shaped.glyphs, faces, shaped.width);
+    return words.insert(fontId, word, std::move(shaped));
 }
 
 double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)
@@ -209,7 +193,7 @@ void ShapeCache::trim()
 {
     if (words.size() <= kMaxCachedWords)
         return;
-    words = emptyWordMap();
+    words.clear();
     pairs = emptyPairMap();
 }
 

@@ -2,6 +2,7 @@
 
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontTypes.h"
+#include "text/shaping/WordTable.h"
 
 #include <QChar>
 #include <QFont>
@@ -57,37 +58,6 @@ struct ShapeCache
         ShapingFlags flags;
     };
 
-    /// Key of `words`; a view of it looks words up without copying them.
-    struct WordKey
-    {
-        int fontId = 0;
-        QString word;
-    };
-    struct WordKeyView
-    {
-        int fontId = 0;
-        QStringView word;
-    };
-    /// Mixes the font id into the word's hash boost-style.
-    struct WordHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(const WordKeyView& key) const noexcept;
-        std::size_t operator()(const WordKey& key) const noexcept { return (*this)(view(key)); }
-    };
-    struct WordEqual
-    {
-        using is_transparent = void;
-        bool operator()(const WordKeyView& a, const WordKeyView& b) const noexcept
-        {
-            return a.fontId == b.fontId && a.word == b.word;
-        }
-        bool operator()(const WordKey& a, const WordKey& b) const noexcept { return (*this)(view(a), view(b)); }
-        bool operator()(const WordKeyView& a, const WordKey& b) const noexcept { return (*this)(a, view(b)); }
-        bool operator()(const WordKey& a, const WordKeyView& b) const noexcept { return (*this)(view(a), b); }
-    };
-    /// Node-based, so a reference to a cached word survives later insertions.
-    using WordMap = std::unordered_map<WordKey, ShapedWord, WordHash, WordEqual>;
     using PairMap = std::unordered_map<quint64, double>;
 
     ShapeCache();
@@ -109,14 +79,11 @@ struct ShapeCache
 
     std::vector<FontEntry> fonts;  ///< position = font id
     std::vector<FaceKey> faces;    ///< faces glyphs came from; position = face index
-    WordMap words;                 ///< shaped words of at most kMaxCachedWordLength units
+    WordTable words;               ///< shaped words of at most kMaxCachedWordLength units
     PairMap pairs;                 ///< key: font id << 32 | left << 16 | right
     ShapedWord scratch;            ///< result slot of long words
     quint64 wordHits = 0;          ///< lookups answered from `words`
     quint64 wordMisses = 0;        ///< lookups that shaped a word (long words included)
-
-private:
-    static WordKeyView view(const WordKey& key) { return {key.fontId, key.word}; }
 };
 
 } // namespace qv::text
