@@ -211,8 +211,7 @@ BlockParagraph settleBlockParagraph(Composer& composer, const qv::model::Story& 
         const BlockSlots slots { width, format, settled.tableLines, settled.tableBottoms, flow.firstParagraph,
             flow.previousBottom, flow.previousBaseline, flow.pendingSpaceAfter, flow.afterTable, hasTables };
         const LineProvider provider = [&slots](const LineRequest& request) { return blockSlot(slots, request); };
-        settled.composed = std::make_shared<const ComposedParagraph>(
-            breakParagraph(settled.entry->shaped, format, provider, options));
+        settled.composed = composer.keepComposed(breakParagraph(settled.entry->shaped, format, provider, options));
         const QList<ComposedLine>& lines = settled.composed->lines;
         if (hasTables && attempt < kMaxBlockAttempts - 1) {
             QList<int> newLines;
@@ -374,6 +373,7 @@ std::shared_ptr<const BlockLayout> Composer::composeBlock(
         countBlockParagraph(*block, settled, paragraph.length);
     }
     block->height = flow.previousBottom;
+    recentFontUses.share(block->fontsUsed);
     blockNestedStories = outerNested;
     for (auto it = block->nestedRevisions.cbegin(); it != block->nestedRevisions.cend(); ++it)
         noteNestedStory(it.key(), it.value());

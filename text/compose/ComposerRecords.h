@@ -87,6 +87,36 @@ struct ComposedTable;
 /// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
 inline constexpr int kNoFrame = std::numeric_limits<int>::max();
 
+/// The last few distinct lists of one kind a composer made, for a new equal list to share one
+/// rather than keep its own copy: paragraphs in a row, a table's cells above all, mostly repeat
+/// a few formats and faces.
+template<typename T>
+class RecentLists
+{
+public:
+    /// Gives `list` the kept list equal to it, else keeps `list`, squeezed, for later ones.
+    void share(QList<T>& list)
+    {
+        if (list.isEmpty())
+            return;
+        for (const QList<T>& known : std::as_const(m_kept)) {
+            if (known == list) {
+                list = known;
+                return;
+            }
+        }
+        list.squeeze();
+        if (m_kept.size() == kKept)
+            m_kept.removeFirst();
+        m_kept.append(list);
+    }
+
+private:
+    /// Lists kept: a paragraph mostly repeats the one before, or the one of its kind before.
+    static constexpr qsizetype kKept = 4;
+    QList<QList<T>> m_kept;
+};
+
 /// The items of one spread in drawing order, made once and shared by the placements of all
 /// its frames, with the positions of those that may wrap text.
 struct SpreadItems
@@ -589,6 +619,8 @@ public:
         int footnoteNumber, const std::shared_ptr<const ShapedEntry>& candidate1,
         const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
         const QHash<int, int>& markerFrames) const;
+    /// `composed`, kept: its lists shared with an earlier paragraph's where they are equal.
+    std::shared_ptr<ComposedParagraph> keepComposed(ComposedParagraph&& composed);
     /// Keeps the layout's first `firstParagraph` records and composes the rest from `cursor`,
     /// copying the previous layout's unchanged tail when `reuseTail` allows; `cursor` ends
     /// after the last paragraph composed. The story must have at least one column.
@@ -659,6 +691,12 @@ private:
     void noteNestedStory(qv::core::Id nested, quint64 revision);
 
     QHash<BlockPageFacts, QString> blockStamps; ///< page facts -> their block stamp
+    /// Format lists of the paragraphs shaped last.
+    mutable RecentLists<qv::core::CharFormat> recentFormats;
+    /// Face lists of the paragraphs composed last.
+    RecentLists<FaceKey> recentFaces;
+    /// Font substitution lists of the blocks composed last.
+    RecentLists<FontUse> recentFontUses;
     /// The cells of `table` composed for frame `frameIndex`: the last break pass's when nothing
     /// they depend on moved since. Null when the table is missing.
     std::shared_ptr<const ComposedTable> composedTable(qv::core::Id table, int frameIndex);

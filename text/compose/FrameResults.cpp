@@ -338,8 +338,11 @@ struct FrameBuilder
             const QRectF& rect = frame.tables.at(at).rect;
             grow(frame.contentBounds, rect);
             out.contentBottom = std::max(out.contentBottom, rect.bottom());
-            for (qsizetype b = firstBlock; b < frame.blocks.size(); ++b)
-                frame.blocks[b].column = column;
+            // Only where it differs: the slice's texts may be the frame's list, shared, not copied.
+            for (qsizetype b = firstBlock; b < frame.blocks.size(); ++b) {
+                if (frame.blocks.at(b).column != column)
+                    frame.blocks[b].column = column;
+            }
         }
     }
 

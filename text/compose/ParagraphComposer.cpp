@@ -556,7 +556,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.keepWithNextLines = format.keepWithNextLines;
     record.generation = composer.context.sequence;
 
-    auto result = std::make_shared<ComposedParagraph>(std::move(passes.composed));
+    const std::shared_ptr<ComposedParagraph> result = composer.keepComposed(std::move(passes.composed));
     const int lastBreakColumn = result->lines.isEmpty() ? slots.start.column : result->lines.constLast().column;
     toFrameBaselines(*result, slots.columns, slots.start.column, record);
     // Only the placements the passes settled on get their slices built.
@@ -625,6 +625,12 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
 }
 
 } // namespace
+
+std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& composed)
+{
+    recentFaces.share(composed.faces);
+    return std::make_shared<ComposedParagraph>(std::move(composed));
+}
 
 ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
 {

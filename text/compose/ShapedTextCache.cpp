@@ -272,7 +272,7 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     // Entries live as long as the layout that holds them: give back what the lists grew by.
     entry->shaped.items.squeeze();
     entry->shaped.glyphs.squeeze();
-    entry->shaped.formats.squeeze();
+    recentFormats.share(entry->shaped.formats);
     entry->shaped.variants.squeeze();
     entry->wordCount = countWords(entry->text);
 

@@ -21,6 +21,10 @@ constexpr double kUnmeasuredCharactersPerLine = 60;
 template<typename T>
 void mergeMissingEntries(QList<T>& into, const QList<T>& from)
 {
+    if (into.isEmpty()) {
+        into = from; // shared, not copied
+        return;
+    }
     for (const T& entry : from) {
         if (!into.contains(entry))
             into.append(entry);
