@@ -2,6 +2,8 @@
 
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "text/compose/Prefetch.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +20,10 @@ constexpr qsizetype kMaxStoriesPerCell = 4;
 /// The walk's index is a list by id while the ids span at most this many per story: other
 /// records' ids fall between the stories' (a cell's story between its neighbours' is typical).
 constexpr qsizetype kMaxIdSpanPerStory = 4;
+
+/// Cells ahead of the one being read whose stories are asked for: the story record four cells
+/// ahead, its lists three ahead, its first text chunk two ahead, the chunk's lists one ahead.
+constexpr qsizetype kPrefetchStages = 4;
 
 } // namespace
 
@@ -62,6 +68,43 @@ const qv::model::Story* CellStories::story(qv::core::Id id) const
     if (!m_byId.isEmpty())
         return id >= m_firstId && id - m_firstId < quint64(m_byId.size()) ? m_byId.at(qsizetype(id - m_firstId)) : nullptr;
     return m_walked.value(id, nullptr);
+}
+
+void CellStories::prefetchAfter(const qv::model::Table& table, qsizetype cell) const
+{
+    if (!m_walkedAll)
+        return; // a small table's stories stay in the cache
+    for (qsizetype stage = 1; stage <= kPrefetchStages; ++stage) {
+        const qsizetype ahead = cell + stage;
+        if (ahead >= table.cells.size())
+            return;
+        const qv::model::Story* s = story(table.cells.at(ahead).story);
+        if (!s)
+            continue;
+        const qv::model::Story::TextStore& store = s->store();
+        switch (stage) {
+        case 4:
+            prefetch(s, sizeof *s);
+            break;
+        case 3:
+            prefetch(store.chunks.constData());
+            prefetch(store.chunkStarts.constData());
+            prefetch(store.paragraphStarts.constData());
+            break;
+        case 2:
+            if (!store.chunks.isEmpty())
+                prefetch(store.chunks.constFirst().get(), sizeof(qv::model::TextChunk));
+            break;
+        default:
+            if (!store.chunks.isEmpty()) {
+                const qv::model::TextChunk& chunk = *store.chunks.constFirst();
+                prefetch(chunk.text.constData());
+                prefetch(chunk.runs.constData());
+                prefetch(chunk.paragraphs.constData());
+            }
+            break;
+        }
+    }
 }
 
 } // namespace qv::text::detail

@@ -30,6 +30,11 @@ public:
     void prepareFor(const qv::model::Table& table);
     /// The story `id`; null when the document has none.
     const qv::model::Story* story(qv::core::Id id) const;
+    /// Asks the processor, after the walk, for what the stories of the cells after cell `cell`
+    /// of `table` (an index in its cell list) hold, one level of their records a cell nearer,
+    /// for composing the cells in order: read in turn, each record would wait for memory once
+    /// the table is larger than the cache.
+    void prefetchAfter(const qv::model::Table& table, qsizetype cell) const;
 
 private:
     const qv::model::DocumentData& m_document;

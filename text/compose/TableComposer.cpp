@@ -8,6 +8,7 @@
 #include "model/story/Story.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
+#include "text/compose/Prefetch.h"
 #include "text/compose/StoryStatistics.h"
 #include "text/linebreak/LineBreaker.h"
 
@@ -160,6 +161,29 @@ private:
     const qv::model::DocumentData& m_document;
     QHash<std::pair<Id, double>, qv::core::ColorValue> m_colors;
 };
+
+/// Asks for the composed cells of the slice rows after row `i` of `rows` ahead of placing them:
+/// the blocks two rows ahead, the lines of the blocks one row ahead (reading them needs the
+/// block, asked for a row earlier).
+void prefetchRowsAfter(const TableLayout& layout, const CellGrid& grid, const QList<int>& rows, qsizetype i)
+{
+    for (qsizetype stage = 1; stage <= 2 && i + stage < rows.size(); ++stage) {
+        const qsizetype first = grid.index(rows.at(i + stage), 0);
+        const qsizetype end = std::min(first + grid.columns, layout.cells.size());
+        for (qsizetype k = first; k < end; ++k) {
+            const BlockLayout* block = layout.cells.at(k).get();
+            if (!block)
+                continue;
+            if (stage == 2) {
+                prefetch(block, sizeof *block);
+            } else if (const BlockLine* lines = block->lines.constData()) {
+                // The list's count of owners, which a placed text raises, is kept before it.
+                prefetch(reinterpret_cast<const char*>(lines) - sizeof(QArrayData));
+                prefetch(lines);
+            }
+        }
+    }
+}
 
 /// A border line of `line` from `a` to `b`; nothing when it does not paint.
 void addRule(SwatchColors& colors, QList<TableRule>& rules, const qv::model::BorderLine& line, const QPointF& a,
@@ -372,6 +396,7 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
 
     for (qsizetype i = 0; i < sliceRows; ++i) {
         const int row = slice.rows.at(i);
+        prefetchRowsAfter(layout, grid, slice.rows, i);
         for (int c = 0; c < grid.columns; ++c) {
             const auto [anchorRow, anchorColumn] = grid.anchorOf(row, c);
             const TableCell* cell = grid.cell(anchorRow, anchorColumn);
@@ -517,6 +542,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     QList<Id> notes;
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
+            cellStories.prefetchAfter(*table, grid.index(r, c));
             const TableCell* cell = grid.cell(r, c);
             if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId)
                 continue;
