@@ -65,9 +65,10 @@ const qv::model::Story* CellStories::story(qv::core::Id id) const
 {
     if (!m_walkedAll)
         return m_document.story(id);
-    if (!m_byId.isEmpty())
-        return id >= m_firstId && id - m_firstId < quint64(m_byId.size()) ? m_byId.at(qsizetype(id - m_firstId)) : nullptr;
-    return m_walked.value(id, nullptr);
+    if (m_byId.isEmpty())
+        return m_walked.value(id, nullptr);
+    const bool inList = id >= m_firstId && id - m_firstId < quint64(m_byId.size());
+    return inList ? m_byId.at(qsizetype(id - m_firstId)) : nullptr;
 }
 
 void CellStories::prefetchAfter(const qv::model::Table& table, qsizetype cell) const

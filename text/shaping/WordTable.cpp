@@ -104,8 +104,9 @@ const ShapedWord& WordTable::insert(int fontId, QStringView text, ShapedWord wor
 
 void WordTable::grow()
 {
-    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max(kInitialSlots, 2 * m_slots.size())));
-    m_shift = 64 - std::countr_zero(m_slots.size());
+    const std::size_t slots = std::max(kInitialSlots, 2 * m_slots.size());
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(slots));
+    m_shift = 64 - std::countr_zero(slots);
     const std::size_t mask = m_slots.size() - 1;
     for (const Slot& slot : old) {
         if (!slot.entry)

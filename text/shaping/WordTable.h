@@ -26,7 +26,8 @@ public:
 
     /// The word `text` shaped in font `fontId`; null when it is not in the table.
     const ShapedWord* find(int fontId, QStringView text) const;
-    /// Adds `word` as `text` shaped in font `fontId`, which must not be in the table yet.
+    /// Adds `word` as `text` shaped in font `fontId` and answers the word kept: a text already in
+    /// the table keeps the word it has.
     const ShapedWord& insert(int fontId, QStringView text, ShapedWord word);
     /// Words in the table.
     std::size_t size() const { return m_size; }
