@@ -21,10 +21,6 @@ constexpr qsizetype kMaxStoriesPerCell = 4;
 /// records' ids fall between the stories' (a cell's story between its neighbours' is typical).
 constexpr qsizetype kMaxIdSpanPerStory = 4;
 
-/// Cells ahead of the one being read whose stories are asked for: the story record four cells
-/// ahead, its lists three ahead, its first text chunk two ahead, the chunk's lists one ahead.
-constexpr qsizetype kPrefetchStages = 4;
-
 } // namespace
 
 CellStories::CellStories(const qv::model::DocumentData& document)
@@ -75,36 +71,28 @@ void CellStories::prefetchAfter(const qv::model::Table& table, qsizetype cell) c
 {
     if (!m_walkedAll)
         return; // a small table's stories stay in the cache
-    for (qsizetype stage = 1; stage <= kPrefetchStages; ++stage) {
-        const qsizetype ahead = cell + stage;
-        if (ahead >= table.cells.size())
-            return;
-        const qv::model::Story* s = story(table.cells.at(ahead).story);
-        if (!s)
-            continue;
-        const qv::model::Story::TextStore& store = s->store();
-        switch (stage) {
-        case 4:
-            prefetch(s, sizeof *s);
-            break;
-        case 3:
-            prefetch(store.chunks.constData());
-            prefetch(store.chunkStarts.constData());
-            prefetch(store.paragraphStarts.constData());
-            break;
-        case 2:
-            if (!store.chunks.isEmpty())
-                prefetch(store.chunks.constFirst().get(), sizeof(qv::model::TextChunk));
-            break;
-        default:
-            if (!store.chunks.isEmpty()) {
-                const qv::model::TextChunk& chunk = *store.chunks.constFirst();
-                prefetch(chunk.text.constData());
-                prefetch(chunk.runs.constData());
-                prefetch(chunk.paragraphs.constData());
-            }
-            break;
-        }
+    const auto ahead = [&](qsizetype cells) -> const qv::model::Story* {
+        const qsizetype at = cell + cells;
+        return at < table.cells.size() ? story(table.cells.at(at).story) : nullptr;
+    };
+    const auto firstChunk = [](const qv::model::Story* s) -> const qv::model::TextChunk* {
+        return s && !s->store().chunks.isEmpty() ? s->store().chunks.constFirst().get() : nullptr;
+    };
+    // Each level of a story's records is asked for a cell after the level holding it: the story
+    // four cells ahead, its lists three ahead, its first chunk two ahead, the chunk's lists one ahead.
+    if (const qv::model::Story* s = ahead(4))
+        prefetch(s, sizeof *s);
+    if (const qv::model::Story* s = ahead(3)) {
+        prefetch(s->store().chunks.constData());
+        prefetch(s->store().chunkStarts.constData());
+        prefetch(s->store().paragraphStarts.constData());
+    }
+    if (const qv::model::TextChunk* chunk = firstChunk(ahead(2)))
+        prefetch(chunk, sizeof *chunk);
+    if (const qv::model::TextChunk* chunk = firstChunk(ahead(1))) {
+        prefetch(chunk->text.constData());
+        prefetch(chunk->runs.constData());
+        prefetch(chunk->paragraphs.constData());
     }
 }
 
