@@ -15,6 +15,7 @@
 #include "text/compose/BlockRecords.h"
 #include "text/layout/DocumentLayout.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -84,8 +85,16 @@ void BM_TableLayoutCold(benchmark::State& state)
         layout.update(data, nullptr, {});
         state.counters["peak MiB"] = qv::bench::peakAddedMiB(base);
     }
+    // Only the layout from nothing is timed; freeing the previous run's layout is not part of
+    // it, as after opening a document, and is reported on its own.
+    double freeing = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QElapsedTimer clock;
+        clock.start();
         layout.reset();
+        freeing += double(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
         const qv::text::UpdateResult result = layout.update(data, nullptr, {});
         complete = result.complete;
         frames = result.changedFrames.size();
@@ -94,6 +103,7 @@ void BM_TableLayoutCold(benchmark::State& state)
         state.SkipWithError("the layout was not complete");
     state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["frames"] = double(frames);
+    state.counters["free ms"] = benchmark::Counter(freeing, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableLayoutCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
