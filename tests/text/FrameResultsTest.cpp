@@ -363,6 +363,37 @@ TEST_F(FrameResults, OversetOnlyOnTheLastFrameAndTextRangesRunOn)
     EXPECT_FALSE(build()[2]->overset);
 }
 
+TEST_F(FrameResults, AFootnoteGoingOnInALaterFrameShowsThereWhenThatFrameIsBuiltAlone)
+{
+    // Paragraph 0 ends in frame 0; its note goes on at the foot of frame 1, whose room the
+    // cursor after the paragraph keeps. Paragraph 1 starts in frame 1.
+    addFrame(100, 100);
+    addFrame(100, 100);
+    ParaRecord& first = addParagraph(1, 0, kLineAscent);
+    text::detail::FootnotePlacement piece;
+    piece.story = 11;
+    piece.number = 1;
+    piece.height = 30;
+    first.footnotes.append(piece);
+    piece.column = 1;
+    piece.height = 24;
+    first.footnotes.append(piece);
+    first.endCursor.reserved = { 30, 24 };
+    addParagraph(2, 1, kLineAscent);
+
+    const Frames all = build();
+    ASSERT_EQ(all[1]->footnoteAreas.size(), 1);
+    const Frames alone = build(1, { all[0], nullptr });
+    ASSERT_EQ(alone[1]->footnoteAreas.size(), 1);
+    EXPECT_EQ(alone[1]->footnoteAreas[0].rect, all[1]->footnoteAreas[0].rect);
+
+    // Another note number on the piece in frame 1 makes that frame differ from before.
+    const StoryLayout before = story;
+    story.paragraphs.mutableAt(0).footnotes[1].number = 2;
+    EXPECT_EQ(text::detail::framesAsBefore(story, before, 1, 1), QList<bool>({ false }));
+    EXPECT_EQ(text::detail::framesAsBefore(before, before, 1, 1), QList<bool>({ true }));
+}
+
 TEST_F(FrameResults, AutoSizeHeightFollowsTheAnchor)
 {
     struct Case

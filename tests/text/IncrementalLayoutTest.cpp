@@ -698,6 +698,55 @@ TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, AFootnoteGoingOnInTheNextFrameShowsThere)
+{
+    // The note of a one-line paragraph is too long for the first frame's foot and goes on under
+    // the second frame's lines. After edits in either frame that leave those lines in place,
+    // an edit of the note and resizes of the second frame, that frame shows the rest of the
+    // note as a fresh layout does.
+    EditedStory book(2, 12);
+    book.addFrame(QRectF(20, 20, 200, 160), 0);
+    book.addFrame(QRectF(20, 20, 200, 560), 1);
+    const core::Id note = book.fixture.builder.addStory(
+        QStringLiteral("A note that runs over several lines, too many for the foot of the first frame. ").repeated(6),
+        model::StoryKind::footnote, book.story);
+    book.fixture.anchor(book.story, 10, model::AnchorKind::footnote, note);
+    // The note's paragraph ends in the first frame: a line of its own.
+    book.fixture.builder.build([&](model::Draft& draft) {
+        model::Story& s = *draft.story(book.story);
+        s.insert(11, model::makeStoryText(QString(QChar::ParagraphSeparator), s.insertionCharAttr(11)));
+    });
+    book.before = book.fixture.data();
+    book.layout.reset();
+    const LayoutSnapshot first = book.layout.update(book.before, nullptr, {}).layout;
+    const text::FrameLayout* second = first.frame(book.keys.at(1));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->footnoteAreas.size(), 1) << "the note must go on in the second frame";
+
+    book.edit(book.fixture.data()->story(book.story)->length() - 10, QStringLiteral("x"));
+    book.edit(2, QStringLiteral("x"));
+    book.edit(2, QString(QChar::ParagraphSeparator));
+    book.fixture.builder.build([&](model::Draft& draft) {
+        model::Story& s = *draft.story(note);
+        s.insert(2, model::makeStoryText(QStringLiteral("new "), s.insertionCharAttr(2)));
+    });
+    updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+    // A letter of the note's rest replaced: the story keeps its length, the note its lines.
+    book.fixture.builder.build([&](model::Draft& draft) {
+        model::Story& s = *draft.story(note);
+        const int at = s.length() - 5;
+        s.remove(at, 1);
+        s.insert(at, model::makeStoryText(QStringLiteral("W"), s.insertionCharAttr(at)));
+    });
+    updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+    for (const double height : { 60.0, 30.0, 560.0 }) {
+        SCOPED_TRACE(height);
+        book.fixture.editObject(
+            book.keys.at(1).frame, [&](model::PageObject& object) { object.rect.setHeight(height); });
+        updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+    }
+}
+
 TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
 {
     for (int step = 0; step < 40; ++step) {

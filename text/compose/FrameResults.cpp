@@ -4,6 +4,7 @@
 
 #include "model/snapshot/DocumentData.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/layout/DocumentLayout_p.h"
 
@@ -558,6 +559,17 @@ qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
     return lo;
 }
 
+/// The first record that places anything in `firstColumn` or later. A footnote too long for the
+/// foot of its reference line's column goes on at the foot of later ones, past the column its
+/// paragraph ended in; the cursors after that paragraph keep the room it takes there.
+qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
+{
+    qsizetype from = firstRecordFrom(story, firstColumn);
+    while (from > 0 && reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn))
+        --from;
+    return from;
+}
+
 } // namespace
 
 QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame)
@@ -575,9 +587,9 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
     const int endColumn
         = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
     const QList<ColumnContent> now
-        = collectColumns(story, firstRecordFrom(story, firstColumn), firstColumn, endColumn);
+        = collectColumns(story, firstRecordReaching(story, firstColumn), firstColumn, endColumn);
     const QList<ColumnContent> before
-        = collectColumns(old, firstRecordFrom(old, firstColumn), firstColumn, endColumn);
+        = collectColumns(old, firstRecordReaching(old, firstColumn), firstColumn, endColumn);
     for (int f = firstFrame; f <= lastFrame; ++f) {
         const FrameArea& area = story.frames.at(f);
         if (!sameArea(area, old.frames.at(f)))
@@ -622,11 +634,12 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
     const int endColumn
         = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
 
-    // Records before `from` ended in an earlier column and hold nothing for these frames.
+    // Records before `from` ended in an earlier column: the frame's text starts after them.
     const qsizetype from = firstRecordFrom(story, firstColumn);
     int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? startPosition(story, from, firstColumn) : 0;
-    const QList<ColumnContent> columns
-        = story.pathText ? QList<ColumnContent> {} : collectColumns(story, from, firstColumn, endColumn);
+    const QList<ColumnContent> columns = story.pathText
+        ? QList<ColumnContent> {}
+        : collectColumns(story, firstRecordReaching(story, firstColumn), firstColumn, endColumn);
 
     for (qsizetype f = firstFrame; f <= lastFrame; ++f) {
         const FrameArea& area = story.frames.at(f);

@@ -61,6 +61,15 @@ double reservedIn(const Cursor& cursor, int column)
     return index >= 0 && index < cursor.reserved.size() ? cursor.reserved.at(index) : 0.0;
 }
 
+bool reservesFrom(const Cursor& cursor, int column)
+{
+    for (qsizetype j = std::max<qsizetype>(0, qsizetype(column) - cursor.column); j < cursor.reserved.size(); ++j) {
+        if (cursor.reserved.at(j) > 0)
+            return true;
+    }
+    return false;
+}
+
 double reservedAt(const ColumnSlots& slots, int column)
 {
     double reserved = reservedIn(slots.start, column);

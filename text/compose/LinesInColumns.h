@@ -58,6 +58,10 @@ struct ColumnSlots
 /// `reserved` entries from its own column.
 double reservedIn(const Cursor& cursor, int column);
 
+/// Whether `cursor` reserves footnote room at the foot of `column` or a later column: a note
+/// before it goes on there.
+bool reservesFrom(const Cursor& cursor, int column);
+
 /// The larger of what the start cursor and every table stop reserve at the foot of `column`.
 double reservedAt(const ColumnSlots& slots, int column);
 

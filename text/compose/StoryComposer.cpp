@@ -5,6 +5,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/LinesInColumns.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TableComposer.h"
@@ -51,6 +52,15 @@ int frameOfColumnIn(const StoryLayout& owner, int column, int past)
     if (column >= owner.columns.size())
         return past;
     return owner.columns.at(column).frame;
+}
+
+/// The last frame that what comes before record `tail` reaches: the frame the record starts in,
+/// or a later one where footnotes of earlier paragraphs go on, whose room its start cursor keeps.
+int lastFrameBeforeTail(const StoryLayout& layout, int tail, int past)
+{
+    const Cursor& start = layout.paragraphs.at(tail).startCursor;
+    const int lastReserved = start.column + int(start.reserved.size()) - 1;
+    return std::max(frameOfColumnIn(layout, start.column, past), frameOfColumnIn(layout, lastReserved, past));
 }
 
 /// Whether frame `index` of the new layout differs in geometry from frame `index` of the old one.
@@ -542,6 +552,9 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
                 break;
             }
         }
+        // A paragraph before it whose footnote goes on in the frame set that part for its old shape.
+        while (firstInFrame > 0 && reservesFrom(old.paragraphs.at(firstInFrame - 1).endCursor, c))
+            --firstInFrame;
         at.kept = std::min(at.kept, firstInFrame);
     }
     at.kept = std::min(at.kept, oldCount);
@@ -853,7 +866,7 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     int builtTo = last;
     if (reuse && composer.job.previousFrames && !old->aborted && !layout.aborted && tail >= 0
         && tail < layout.paragraphs.size() && composer.firstChangedFrame == kNoFrame)
-        builtTo = std::max(first, frameOfColumnIn(layout, layout.paragraphs.at(tail).startCursor.column, n));
+        builtTo = std::max(first, lastFrameBeforeTail(layout, tail, n));
     std::vector<std::shared_ptr<const FrameLayout>> out;
     buildAlteredFrames(composer, result, out, first, builtTo);
     FrameSpan moved { builtTo + 1, builtTo };
@@ -892,8 +905,7 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
     const int recordCount = int(layout.paragraphs.size());
     if (at.reuse && !old->aborted && composer.tailStart >= 0 && composer.tailStart < recordCount
         && composer.lengthDelta == 0 && composer.paragraphDelta == 0) {
-        const int convergenceColumn = layout.paragraphs.at(composer.tailStart).startCursor.column;
-        last = std::min(last, frameOfColumnIn(layout, convergenceColumn, n));
+        last = std::min(last, lastFrameBeforeTail(layout, composer.tailStart, n));
     }
     FrameSpan moved;
     if (first <= last)
