@@ -195,7 +195,8 @@ protected:
     QString randomEdit()
     {
         const model::Table* grid = fixture.data()->table(table);
-        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        const int rows = grid ? int(grid->rows.size()) : 0;
+        switch (std::uniform_int_distribution<int>(0, 12)(random)) {
         case 0:
         case 1:
             typeInto(story, QStringLiteral("XYZ").left(std::uniform_int_distribution<int>(1, 3)(random)));
@@ -226,6 +227,8 @@ protected:
                 return QStringLiteral("table cell edit");
             const core::Id cell
                 = grid->cells.at(std::uniform_int_distribution<int>(0, int(grid->cells.size()) - 1)(random)).story;
+            if (!fixture.data()->story(cell))
+                return QStringLiteral("table cell edit"); // covered by a merged cell
             switch (std::uniform_int_distribution<int>(0, 2)(random)) {
             case 0:
                 typeInto(cell, QStringLiteral("x"));
@@ -248,6 +251,25 @@ protected:
                 object.rect.setHeight(height);
             });
             return QStringLiteral("frame resize");
+        }
+        case 10:
+            // Rows, column widths and merged cells change the grid the cells' blocks sit in.
+            if (rows > 2 && std::uniform_int_distribution<int>(0, 1)(random))
+                fixture.document->deleteRows(table, std::uniform_int_distribution<int>(0, rows - 1)(random), 1);
+            else
+                fixture.document->insertRows(table, std::uniform_int_distribution<int>(0, rows)(random), 1);
+            return QStringLiteral("rows");
+        case 11:
+            fixture.document->setColumnWidth(table, std::uniform_int_distribution<int>(0, 1)(random), 1,
+                std::uniform_int_distribution<int>(4, 16)(random) * 10.0);
+            return QStringLiteral("column width");
+        case 12: {
+            const int row = std::uniform_int_distribution<int>(1, std::max(1, rows - 2))(random);
+            if (std::uniform_int_distribution<int>(0, 1)(random))
+                fixture.document->mergeCells(table, row, 0, row + 1, std::uniform_int_distribution<int>(0, 1)(random));
+            else
+                fixture.document->unmergeCells(table, row, 0);
+            return QStringLiteral("merge");
         }
         default: {
             // Unthread the last frame, or thread it back.
@@ -272,8 +294,10 @@ protected:
     {
         QList<core::Id> ids { story, note };
         if (const model::Table* grid = fixture.data()->table(table)) {
-            for (const model::TableCell& cell : grid->cells)
-                ids.append(cell.story);
+            for (const model::TableCell& cell : grid->cells) {
+                if (cell.story != core::kNoId)
+                    ids.append(cell.story);
+            }
         }
         return ids;
     }
