@@ -779,12 +779,12 @@ TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
         before = after;
-        // Every other edit as the layout service runs it: cut by the budget after the first
-        // spread, then resumed slice by slice.
+        // Every other edit as the layout service runs it: cut by the budget after the spread
+        // on screen, any of them, then resumed slice by slice.
         text::UpdateOptions options;
         if (step % 2) {
             options.budgetMs = 0;
-            options.visibleSpreads = { 0 };
+            options.visibleSpreads = { std::uniform_int_distribution<int>(0, after->spreadCount() - 1)(random) };
         }
         text::UpdateResult result = layout.update(after, &change, options);
         for (int slice = 0; slice < 1000 && !result.complete; ++slice)
