@@ -196,7 +196,7 @@ protected:
     {
         const model::Table* grid = fixture.data()->table(table);
         const int rows = grid ? int(grid->rows.size()) : 0;
-        switch (std::uniform_int_distribution<int>(0, 12)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 17)(random)) {
         case 0:
         case 1:
             typeInto(story, QStringLiteral("XYZ").left(std::uniform_int_distribution<int>(1, 3)(random)));
@@ -271,6 +271,43 @@ protected:
                 fixture.document->unmergeCells(table, row, 0);
             return QStringLiteral("merge");
         }
+        case 13: {
+            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
+            model::TextFrameOptions options = test::columnOptions(std::uniform_int_distribution<int>(1, 3)(random));
+            options.balanceColumns = std::uniform_int_distribution<int>(0, 1)(random);
+            fixture.editObject(frames.at(f), [&](model::PageObject& object) { object.props.textFrame = options; });
+            return QStringLiteral("columns");
+        }
+        case 14: {
+            const int position = freePosition(story);
+            const QString text = QStringLiteral("Another note with words. ")
+                                     .repeated(std::uniform_int_distribution<int>(1, 12)(random));
+            fixture.anchor(story, position, model::AnchorKind::footnote,
+                fixture.builder.addStory(text, model::StoryKind::footnote, story));
+            return QStringLiteral("new footnote");
+        }
+        case 15: {
+            const double between = std::uniform_int_distribution<int>(0, 2)(random) * 4.0;
+            fixture.builder.build([&](model::Draft& draft) {
+                model::FootnoteOptions& notes = draft.data.settings.footnotes;
+                notes.allowSplit = !notes.allowSplit;
+                notes.spaceBetween = between;
+            });
+            return QStringLiteral("footnote options");
+        }
+        case 16: {
+            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
+            const auto justify = model::VerticalJustification(std::uniform_int_distribution<int>(0, 3)(random));
+            fixture.editObject(frames.at(f), [&](model::PageObject& object) {
+                model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
+                options.verticalJustify = justify;
+                object.props.textFrame = options;
+            });
+            return QStringLiteral("vertical justification");
+        }
+        case 17:
+            typeInto(note, QStringLiteral("a longer addition to the note that wraps over a line or two "));
+            return QStringLiteral("footnote grows");
         default: {
             // Unthread the last frame, or thread it back.
             const core::Id last = frames.constLast();
@@ -773,7 +810,10 @@ TEST(IncrementalLayoutOfALongStory, AFootnoteGoingOnInTheNextFrameShowsThere)
 
 TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
 {
-    for (int step = 0; step < 40; ++step) {
+    // A sequence that once gave the frame after a paragraph two columns, the paragraph's note
+    // forced under its line in two short columns: the paragraph's last lines belonged there.
+    random.seed(435);
+    for (int step = 0; step < 48; ++step) {
         const QString edit = randomEdit();
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(edit).toStdString());
         const std::shared_ptr<const model::DocumentData> after = fixture.data();

@@ -555,7 +555,8 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         // A paragraph before it whose footnote goes on in the frame set that part for its old shape.
         while (firstInFrame > 0 && reservesFrom(old.paragraphs.at(firstInFrame - 1).endCursor, c))
             --firstInFrame;
-        at.kept = std::min(at.kept, firstInFrame);
+        // The paragraph before it is composed again too: its last lines may move into the frame.
+        at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
     }
     at.kept = std::min(at.kept, oldCount);
     layout.paragraphs.append(old.paragraphs, 0, at.kept, 0);
