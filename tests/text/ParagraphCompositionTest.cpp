@@ -2,6 +2,7 @@
 
 #include "model/ParaProps.h"
 #include "model/story/Story.h"
+#include "text/compose/BlockRecords.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
 
@@ -405,6 +406,41 @@ TEST_F(ParagraphComposition, LinesAvoidWrappedObjects)
     }
     EXPECT_DOUBLE_EQ(composed[1].baseline, 2 * kParagraphLeading);
     EXPECT_GE(composed[2].baseline - composed[2].ascent, 70);
+}
+
+TEST_F(ParagraphComposition, LinesAfterATableStayBelowItWhenAWrapCutsTheLinesAboveInTwo)
+{
+    // The wrap splits the first lines into a left and a right piece each, so the paragraph has
+    // more lines than line slots above the table: the lines after the table still go below it.
+    const QString words = QStringLiteral("words to fill both sides of the object ").repeated(6);
+    makeStory(words + words, QRectF(0, 0, 300, 500), 1);
+    const int anchorAt = int(words.size());
+    fixture.builder.addTable(
+        story, anchorAt, 2, 2, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") });
+    model::TextWrap wrap;
+    wrap.mode = model::WrapMode::boundingBox;
+    fixture.addWrapObject(QRectF(120, 0, 60, 60), wrap);
+
+    const auto layout = compose();
+    ASSERT_EQ(layout->paragraphs.size(), 1);
+    const text::detail::ParaRecord& record = layout->paragraphs[0];
+    ASSERT_EQ(record.tables.size(), 1);
+    ASSERT_FALSE(record.tables[0]->slices.isEmpty());
+    const double tableBottom = record.tables[0]->slices.constFirst().rect.bottom();
+    const QList<text::ComposedLine>& composed = record.composed->lines;
+    int cut = 0;
+    for (qsizetype i = 1; i < composed.size(); ++i)
+        cut += composed[i].slot == composed[i - 1].slot ? 1 : 0;
+    ASSERT_GT(cut, 0) << "the wrap must cut lines above the table in two";
+    int after = 0;
+    for (const text::ComposedLine& line : composed) {
+        if (line.start <= anchorAt)
+            continue;
+        SCOPED_TRACE(line.start);
+        EXPECT_GE(line.baseline - line.ascent, tableBottom - 0.01);
+        ++after;
+    }
+    EXPECT_GT(after, 0);
 }
 
 TEST_F(ParagraphComposition, OversetEndsTheStoryAndClearsFits)

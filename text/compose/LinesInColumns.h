@@ -31,10 +31,10 @@ struct ColumnFloor
     friend bool operator==(const ColumnFloor&, const ColumnFloor&) = default;
 };
 
-/// The cursor after a table anchored at the end of a line, keyed by the line after it.
+/// The cursor after a table anchored at the end of a line, keyed by the line slot after it.
 struct TableStop
 {
-    int nextLine = 0; ///< the line that follows the table
+    int nextLine = 0; ///< the line slot that follows the table
     Cursor cursor; ///< where composition stands below the table
 };
 
@@ -48,7 +48,7 @@ struct ColumnSlots
     const qv::core::ParaFormat& format; ///< the paragraph's format
     const QList<ColumnFloor>& floors; ///< lowest columns by line
     const QList<TableStop>& tableStops; ///< cursors below the paragraph's tables
-    const QList<int>& tableLines; ///< lines holding nothing but a table anchor
+    const QList<int>& tableLines; ///< line slots holding nothing but a table anchor
     const QList<double>& footnoteHeights; ///< per column, room the paragraph's footnotes take
     const QBitArray& uniformFrom; ///< bit j: columns j.. are plain and of one width
     bool hasTables = false; ///< the paragraph anchors a table

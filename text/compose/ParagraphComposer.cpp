@@ -192,13 +192,15 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
         const std::optional<qv::model::TextAnchor> table = tableAnchorEndingAt(shaped.anchors, line);
         if (!table)
             continue;
+        // Stops and table-only lines go by line slot, as the line provider asks for them: a
+        // slot a wrap cuts in two holds two lines.
         if (line.end - line.start <= 1)
-            tableOnlyLines.append(int(i));
+            tableOnlyLines.append(line.slot);
         Cursor cursor;
         cursor.column = line.column;
         if (columnExists(line.column, count)) {
             const double columnTop = columns.at(line.column).rect.top();
-            const bool onlyTable = slots.tableLines.contains(int(i));
+            const bool onlyTable = slots.tableLines.contains(line.slot);
             double y = localBaseline(columns, line);
             // A table-only line carries no text: the table starts where the line stands.
             cursor.atColumnTop = onlyTable && std::abs(y - columnTop) < kSameLineOffset;
@@ -219,7 +221,7 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
             cursor.column = count;
             cursor.atColumnTop = true;
         }
-        stops.append(TableStop { int(i) + 1, cursor });
+        stops.append(TableStop { line.slot + 1, cursor });
     }
     return stops;
 }
@@ -322,7 +324,7 @@ struct BreakPasses
     QList<ColumnFloor> floors; ///< lowest columns by line
     QList<double> footnoteHeights; ///< per column, room the paragraph's footnotes take
     QList<TableStop> tableStops; ///< cursors below the paragraph's tables
-    QList<int> tableLines; ///< lines holding nothing but a table anchor
+    QList<int> tableLines; ///< line slots holding nothing but a table anchor
     /// Tables placed in the last pass that placed them, with the footnotes of their rows.
     QList<std::shared_ptr<const TablePlacement>> tables;
     QList<FootnotePlacement> tableFootnotes;
@@ -489,9 +491,8 @@ Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const Br
     const qv::core::ParaFormat& format = slots.format;
     if (result.lines.isEmpty())
         return slots.start;
-    const int lineCount = int(result.lines.size());
-    const bool endsWithTable = !passes.tableStops.isEmpty() && passes.tableStops.constLast().nextLine == lineCount;
     const ComposedLine& last = result.lines.constLast();
+    const bool endsWithTable = !passes.tableStops.isEmpty() && passes.tableStops.constLast().nextLine == last.slot + 1;
     result.boundByLines();
     Cursor end;
     if (!columnExists(lastBreakColumn, count)) {
@@ -505,7 +506,7 @@ Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const Br
             end.column = count;
             end.atColumnTop = true;
             if (firstOversetLine < 0)
-                firstOversetLine = lineCount;
+                firstOversetLine = int(result.lines.size());
         }
     } else {
         end.column = lastBreakColumn;
