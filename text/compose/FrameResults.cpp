@@ -559,18 +559,18 @@ qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
     return lo;
 }
 
-/// The first record that places anything in `firstColumn` or later. A footnote too long for the
-/// foot of its reference line's column goes on at the foot of later ones, past the column its
-/// paragraph ended in; the cursors after that paragraph keep the room it takes there.
+} // namespace
+
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
 {
+    // A footnote too long for the foot of its reference line's column goes on at the foot of
+    // later ones, past the column its paragraph ended in; the cursors after that paragraph keep
+    // the room it takes there.
     qsizetype from = firstRecordFrom(story, firstColumn);
     while (from > 0 && reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn))
         --from;
     return from;
 }
-
-} // namespace
 
 QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame)
 {

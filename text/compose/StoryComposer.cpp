@@ -6,7 +6,6 @@
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FrameAreas.h"
-#include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TableComposer.h"
 #include "text/layout/DocumentLayout_p.h"
@@ -545,17 +544,9 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         const int c = composer.firstChangedFrame < old.frames.size()
             ? old.frames.at(composer.firstChangedFrame).firstColumn
             : int(old.columns.size());
-        int firstInFrame = oldCount;
-        for (int i = 0; i < oldCount; ++i) {
-            if (old.paragraphs.at(i).endCursor.column >= c) {
-                firstInFrame = i;
-                break;
-            }
-        }
-        // A paragraph before it whose footnote goes on in the frame set that part for its old shape.
-        while (firstInFrame > 0 && reservesFrom(old.paragraphs.at(firstInFrame - 1).endCursor, c))
-            --firstInFrame;
-        // The paragraph before it is composed again too: its last lines may move into the frame.
+        // What reaches the frame was set for its old shape, a footnote going on there included;
+        // the paragraph before it is composed again too: its last lines may move into the frame.
+        const int firstInFrame = int(firstRecordReaching(old, c));
         at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
     }
     at.kept = std::min(at.kept, oldCount);

@@ -57,6 +57,10 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame, int lastFrame);
 
+/// The first record of `story` that places anything in column `firstColumn` or later: the first
+/// ending there, or an earlier one whose footnote goes on there.
+qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);
+
 /// Per frame `firstFrame` to `lastFrame` of `story`: whether the frame and its columns are those
 /// of `old` and receive exactly what they received there, at the same text position, so that
 /// building the frame gives what building it from `old` gave.
