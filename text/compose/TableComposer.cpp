@@ -167,22 +167,24 @@ private:
 /// block, asked for a row earlier).
 void prefetchRowsAfter(const TableLayout& layout, const CellGrid& grid, const QList<int>& rows, qsizetype i)
 {
-    for (qsizetype stage = 1; stage <= 2 && i + stage < rows.size(); ++stage) {
-        const qsizetype first = grid.index(rows.at(i + stage), 0);
+    const auto eachBlockOfRow = [&](qsizetype at, auto&& ask) {
+        if (at >= rows.size())
+            return;
+        const qsizetype first = grid.index(rows.at(at), 0);
         const qsizetype end = std::min(first + grid.columns, layout.cells.size());
         for (qsizetype k = first; k < end; ++k) {
-            const BlockLayout* block = layout.cells.at(k).get();
-            if (!block)
-                continue;
-            if (stage == 2) {
-                prefetch(block, sizeof *block);
-            } else if (const BlockLine* lines = block->lines.constData()) {
-                // The list's count of owners, which a placed text raises, is kept before it.
-                prefetch(reinterpret_cast<const char*>(lines) - sizeof(QArrayData));
-                prefetch(lines);
-            }
+            if (const BlockLayout* block = layout.cells.at(k).get())
+                ask(*block);
         }
-    }
+    };
+    eachBlockOfRow(i + 2, [](const BlockLayout& block) { prefetch(&block, sizeof block); });
+    eachBlockOfRow(i + 1, [](const BlockLayout& block) {
+        if (const BlockLine* lines = block.lines.constData()) {
+            // The list's count of owners, which a placed text raises, is kept before it.
+            prefetch(reinterpret_cast<const char*>(lines) - sizeof(QArrayData));
+            prefetch(lines);
+        }
+    });
 }
 
 /// A border line of `line` from `a` to `b`; nothing when it does not paint.
