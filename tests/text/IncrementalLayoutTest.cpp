@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <utility>
@@ -191,139 +192,290 @@ protected:
         return false;
     }
 
-    /// One random edit of the kinds a user makes.
+    /// A number from `low` to `high`, both included.
+    int draw(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    /// Changes the properties of paragraph `paragraph` of the story (a random one when -1)
+    /// through `change`, keeping the rest, as one committed step.
+    void changeParagraph(const std::function<void(model::ParaProps&)>& change, int paragraph = -1)
+    {
+        if (paragraph < 0)
+            paragraph = draw(0, fixture.data()->story(story)->paragraphCount() - 1);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            const model::ParaAttrPtr old = s.paraAttr(paragraph);
+            model::ParaProps props = old ? old->props : model::ParaProps {};
+            change(props);
+            s.setParaAttr(paragraph, model::makeParaAttr(old ? old->style : core::kNoId, props));
+        });
+    }
+
+    // The edits a user makes, one kind each; every one names itself for the trace.
+
+    QString typing()
+    {
+        typeInto(story, QStringLiteral("XYZ").left(draw(1, 3)));
+        return QStringLiteral("typing");
+    }
+    QString deletion()
+    {
+        deleteFrom(story, draw(1, 4), false);
+        return QStringLiteral("deletion");
+    }
+    QString paragraphSplit()
+    {
+        typeInto(story, QString(QChar::ParagraphSeparator));
+        return QStringLiteral("paragraph split");
+    }
+    QString paragraphJoin()
+    {
+        // Long enough to find one: the story has a separator every 50 characters or so.
+        for (int tries = 0; tries < 10 && !deleteFrom(story, 1, true); ++tries) { }
+        return QStringLiteral("paragraph join");
+    }
+    QString breakCharacter()
+    {
+        static constexpr char16_t kBreaks[]
+            = { core::kColumnBreak, core::kFrameBreak, core::kPageBreak, core::kOddPageBreak, core::kEvenPageBreak };
+        typeInto(story, QString(QChar(kBreaks[draw(0, int(std::size(kBreaks)) - 1)])));
+        return QStringLiteral("break character");
+    }
+    QString pageMarker()
+    {
+        static constexpr char16_t kMarkers[] = { core::kMarkerPageNumber, core::kMarkerNextPageNumber,
+            core::kMarkerPreviousPageNumber, core::kMarkerLastPageNumber, core::kMarkerSection };
+        typeInto(draw(0, 3) ? story : note, QString(QChar(kMarkers[draw(0, int(std::size(kMarkers)) - 1)])));
+        return QStringLiteral("page marker");
+    }
+    QString typeSize()
+    {
+        model::CharProps props;
+        props.size = draw(6, 20);
+        const int length = fixture.data()->story(story)->length();
+        const int start = draw(0, std::max(0, length - 1));
+        fixture.styleRange(story, start, std::min(length - start, draw(1, 60)), props);
+        return QStringLiteral("type size");
+    }
+    QString spaceBefore()
+    {
+        const int paragraph = draw(0, fixture.data()->story(story)->paragraphCount() - 1);
+        model::ParaProps props;
+        props.spaceBefore = draw(0, 3) * 6.0;
+        fixture.setParagraph(story, paragraph, props);
+        return QStringLiteral("space before");
+    }
+    QString keepOptions()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            p.keepWithNextLines = draw(0, 3);
+            p.keepLinesTogether = bool(draw(0, 1));
+            p.keepFirstLines = draw(1, 3);
+            p.keepLastLines = draw(1, 3);
+        });
+        return QStringLiteral("keep options");
+    }
+    QString paragraphStart()
+    {
+        changeParagraph([&](model::ParaProps& p) { p.start = core::ParagraphStart(draw(0, 5)); });
+        return QStringLiteral("paragraph start");
+    }
+    QString list()
+    {
+        const int count = fixture.data()->story(story)->paragraphCount();
+        const int first = draw(0, count - 1);
+        const int last = std::min(count - 1, first + draw(0, 4));
+        const auto type = core::ListType(draw(0, 2));
+        for (int paragraph = first; paragraph <= last; ++paragraph)
+            changeParagraph([&](model::ParaProps& p) { p.listType = type; }, paragraph);
+        return QStringLiteral("list");
+    }
+    QString dropCap()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            p.dropCapLines = draw(0, 3);
+            p.dropCapChars = draw(1, 2);
+        });
+        return QStringLiteral("drop cap");
+    }
+    QString ruleAndSpaceAfter()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            model::ParaRule rule;
+            rule.on = true;
+            rule.weight = draw(1, 4);
+            rule.offset = draw(0, 8);
+            (draw(0, 1) ? p.ruleAbove : p.ruleBelow) = rule;
+            p.spaceAfter = draw(0, 2) * 5.0;
+        });
+        return QStringLiteral("rule and space after");
+    }
+    QString alignmentAndIndents()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            p.alignment = core::Alignment(draw(0, 6));
+            p.hyphenate = bool(draw(0, 1));
+            p.leftIndent = draw(0, 3) * 10.0;
+            p.firstLineIndent = draw(-1, 2) * 8.0;
+        });
+        return QStringLiteral("alignment and indents");
+    }
+    QString leading()
+    {
+        changeParagraph([&](model::ParaProps& p) { p.autoLeadingPercent = draw(80, 200); });
+        return QStringLiteral("leading");
+    }
+    QString cellEdit()
+    {
+        // A character that keeps the cell's height, words that make it taller, or a deletion
+        // that may make it shorter; the header row and rows at slice edges come up too.
+        const model::Table* grid = fixture.data()->table(table);
+        if (!grid || grid->cells.isEmpty())
+            return QStringLiteral("table cell edit");
+        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
+        if (!fixture.data()->story(cell))
+            return QStringLiteral("table cell edit"); // covered by a merged cell
+        switch (draw(0, 2)) {
+        case 0:
+            typeInto(cell, QStringLiteral("x"));
+            return QStringLiteral("table cell keystroke");
+        case 1:
+            typeInto(cell, QStringLiteral("cell text that wraps "));
+            return QStringLiteral("table cell grows");
+        default:
+            deleteFrom(cell, draw(1, 12), false);
+            return QStringLiteral("table cell deletion");
+        }
+    }
+    QString rows()
+    {
+        // Rows, column widths and merged cells change the grid the cells' blocks sit in.
+        const int count = int(fixture.data()->table(table)->rows.size());
+        if (count > 2 && draw(0, 1))
+            fixture.document->deleteRows(table, draw(0, count - 1), 1);
+        else
+            fixture.document->insertRows(table, draw(0, count), 1);
+        return QStringLiteral("rows");
+    }
+    QString columnWidth()
+    {
+        fixture.document->setColumnWidth(table, draw(0, 1), 1, draw(4, 16) * 10.0);
+        return QStringLiteral("column width");
+    }
+    QString merge()
+    {
+        const int row = draw(1, std::max(1, int(fixture.data()->table(table)->rows.size()) - 2));
+        if (draw(0, 1))
+            fixture.document->mergeCells(table, row, 0, row + 1, draw(0, 1));
+        else
+            fixture.document->unmergeCells(table, row, 0);
+        return QStringLiteral("merge");
+    }
+    QString footnoteEdit()
+    {
+        typeInto(note, QStringLiteral("more "));
+        return QStringLiteral("footnote edit");
+    }
+    QString footnoteGrows()
+    {
+        typeInto(note, QStringLiteral("a longer addition to the note that wraps over a line or two "));
+        return QStringLiteral("footnote grows");
+    }
+    QString newFootnote()
+    {
+        const int position = freePosition(story);
+        const QString text = QStringLiteral("Another note with words. ").repeated(draw(1, 12));
+        fixture.anchor(story, position, model::AnchorKind::footnote,
+            fixture.builder.addStory(text, model::StoryKind::footnote, story));
+        return QStringLiteral("new footnote");
+    }
+    QString footnoteOptions()
+    {
+        const double between = draw(0, 2) * 4.0;
+        fixture.builder.build([&](model::Draft& draft) {
+            model::FootnoteOptions& notes = draft.data.settings.footnotes;
+            notes.allowSplit = !notes.allowSplit;
+            notes.spaceBetween = between;
+        });
+        return QStringLiteral("footnote options");
+    }
+    QString frameResize()
+    {
+        const double height = draw(3, 22) * 12.0;
+        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
+            object.rect.setHeight(height);
+        });
+        return QStringLiteral("frame resize");
+    }
+    QString columns()
+    {
+        model::TextFrameOptions options = test::columnOptions(draw(1, 3));
+        options.balanceColumns = draw(0, 1);
+        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
+            object.props.textFrame = options;
+        });
+        return QStringLiteral("columns");
+    }
+    QString verticalJustification()
+    {
+        const core::Id frame = frames.at(draw(0, kPages - 1));
+        const auto justify = model::VerticalJustification(draw(0, 3));
+        fixture.editObject(frame, [&](model::PageObject& object) {
+            model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
+            options.verticalJustify = justify;
+            object.props.textFrame = options;
+        });
+        return QStringLiteral("vertical justification");
+    }
+    QString threading()
+    {
+        // Unthread the last frame, or thread it back.
+        const core::Id last = frames.constLast();
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            if (s.frames.contains(last)) {
+                s.frames.removeAll(last);
+                draft.object(last)->story = core::kNoId;
+            } else {
+                s.frames.append(last);
+                draft.object(last)->story = story;
+            }
+        });
+        return QStringLiteral("threading");
+    }
+    QString wrapAdded()
+    {
+        model::TextWrap wrap;
+        wrap.mode = draw(0, 1) ? model::WrapMode::boundingBox : model::WrapMode::jumpObject;
+        const QRectF rect(draw(0, 20) * 10.0, draw(0, 30) * 10.0, 60, 40);
+        wraps.append(fixture.addWrapObject(rect, wrap, draw(0, kPages - 1)));
+        return QStringLiteral("wrap added");
+    }
+    QString wrapMoved()
+    {
+        if (wraps.isEmpty())
+            return wrapAdded();
+        const core::Id wrap = wraps.at(draw(0, int(wraps.size()) - 1));
+        const QPointF by(draw(-6, 6) * 10.0, draw(-6, 6) * 10.0);
+        fixture.editObject(wrap, [&](model::PageObject& object) { object.rect.translate(by); });
+        return QStringLiteral("wrap moved");
+    }
+
+    /// One random edit of the kinds a user makes; typing comes up twice as often.
     QString randomEdit()
     {
-        const model::Table* grid = fixture.data()->table(table);
-        const int rows = grid ? int(grid->rows.size()) : 0;
-        switch (std::uniform_int_distribution<int>(0, 17)(random)) {
-        case 0:
-        case 1:
-            typeInto(story, QStringLiteral("XYZ").left(std::uniform_int_distribution<int>(1, 3)(random)));
-            return QStringLiteral("typing");
-        case 2:
-            deleteFrom(story, std::uniform_int_distribution<int>(1, 4)(random), false);
-            return QStringLiteral("deletion");
-        case 3:
-            typeInto(story, QString(QChar::ParagraphSeparator));
-            return QStringLiteral("paragraph split");
-        case 4: {
-            // Long enough to find one: the story has a separator every 50 characters or so.
-            for (int tries = 0; tries < 10 && !deleteFrom(story, 1, true); ++tries) { }
-            return QStringLiteral("paragraph join");
-        }
-        case 5: {
-            const int paragraph = std::uniform_int_distribution<int>(
-                0, fixture.data()->story(story)->paragraphCount() - 1)(random);
-            model::ParaProps props;
-            props.spaceBefore = std::uniform_int_distribution<int>(0, 3)(random) * 6.0;
-            fixture.setParagraph(story, paragraph, props);
-            return QStringLiteral("style change");
-        }
-        case 6: {
-            // A character that keeps the cell's height, words that make it taller, or a deletion
-            // that may make it shorter; the header row and rows at slice edges come up too.
-            if (!grid || grid->cells.isEmpty())
-                return QStringLiteral("table cell edit");
-            const core::Id cell
-                = grid->cells.at(std::uniform_int_distribution<int>(0, int(grid->cells.size()) - 1)(random)).story;
-            if (!fixture.data()->story(cell))
-                return QStringLiteral("table cell edit"); // covered by a merged cell
-            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
-            case 0:
-                typeInto(cell, QStringLiteral("x"));
-                return QStringLiteral("table cell keystroke");
-            case 1:
-                typeInto(cell, QStringLiteral("cell text that wraps "));
-                return QStringLiteral("table cell grows");
-            default:
-                deleteFrom(cell, std::uniform_int_distribution<int>(1, 12)(random), false);
-                return QStringLiteral("table cell deletion");
-            }
-        }
-        case 7:
-            typeInto(note, QStringLiteral("more "));
-            return QStringLiteral("footnote edit");
-        case 8: {
-            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
-            const double height = std::uniform_int_distribution<int>(3, 22)(random) * 12.0;
-            fixture.editObject(frames.at(f), [&](model::PageObject& object) {
-                object.rect.setHeight(height);
-            });
-            return QStringLiteral("frame resize");
-        }
-        case 10:
-            // Rows, column widths and merged cells change the grid the cells' blocks sit in.
-            if (rows > 2 && std::uniform_int_distribution<int>(0, 1)(random))
-                fixture.document->deleteRows(table, std::uniform_int_distribution<int>(0, rows - 1)(random), 1);
-            else
-                fixture.document->insertRows(table, std::uniform_int_distribution<int>(0, rows)(random), 1);
-            return QStringLiteral("rows");
-        case 11:
-            fixture.document->setColumnWidth(table, std::uniform_int_distribution<int>(0, 1)(random), 1,
-                std::uniform_int_distribution<int>(4, 16)(random) * 10.0);
-            return QStringLiteral("column width");
-        case 12: {
-            const int row = std::uniform_int_distribution<int>(1, std::max(1, rows - 2))(random);
-            if (std::uniform_int_distribution<int>(0, 1)(random))
-                fixture.document->mergeCells(table, row, 0, row + 1, std::uniform_int_distribution<int>(0, 1)(random));
-            else
-                fixture.document->unmergeCells(table, row, 0);
-            return QStringLiteral("merge");
-        }
-        case 13: {
-            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
-            model::TextFrameOptions options = test::columnOptions(std::uniform_int_distribution<int>(1, 3)(random));
-            options.balanceColumns = std::uniform_int_distribution<int>(0, 1)(random);
-            fixture.editObject(frames.at(f), [&](model::PageObject& object) { object.props.textFrame = options; });
-            return QStringLiteral("columns");
-        }
-        case 14: {
-            const int position = freePosition(story);
-            const QString text = QStringLiteral("Another note with words. ")
-                                     .repeated(std::uniform_int_distribution<int>(1, 12)(random));
-            fixture.anchor(story, position, model::AnchorKind::footnote,
-                fixture.builder.addStory(text, model::StoryKind::footnote, story));
-            return QStringLiteral("new footnote");
-        }
-        case 15: {
-            const double between = std::uniform_int_distribution<int>(0, 2)(random) * 4.0;
-            fixture.builder.build([&](model::Draft& draft) {
-                model::FootnoteOptions& notes = draft.data.settings.footnotes;
-                notes.allowSplit = !notes.allowSplit;
-                notes.spaceBetween = between;
-            });
-            return QStringLiteral("footnote options");
-        }
-        case 16: {
-            const int f = std::uniform_int_distribution<int>(0, kPages - 1)(random);
-            const auto justify = model::VerticalJustification(std::uniform_int_distribution<int>(0, 3)(random));
-            fixture.editObject(frames.at(f), [&](model::PageObject& object) {
-                model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
-                options.verticalJustify = justify;
-                object.props.textFrame = options;
-            });
-            return QStringLiteral("vertical justification");
-        }
-        case 17:
-            typeInto(note, QStringLiteral("a longer addition to the note that wraps over a line or two "));
-            return QStringLiteral("footnote grows");
-        default: {
-            // Unthread the last frame, or thread it back.
-            const core::Id last = frames.constLast();
-            fixture.builder.build([&](model::Draft& draft) {
-                model::Story& s = *draft.story(story);
-                if (s.frames.contains(last)) {
-                    s.frames.removeAll(last);
-                    draft.object(last)->story = core::kNoId;
-                } else {
-                    s.frames.append(last);
-                    draft.object(last)->story = story;
-                }
-            });
-            return QStringLiteral("threading");
-        }
-        }
+        using Edit = QString (IncrementalLayout::*)();
+        static constexpr Edit kEdits[] = { &IncrementalLayout::typing, &IncrementalLayout::typing,
+            &IncrementalLayout::deletion, &IncrementalLayout::paragraphSplit, &IncrementalLayout::paragraphJoin,
+            &IncrementalLayout::breakCharacter, &IncrementalLayout::pageMarker, &IncrementalLayout::typeSize,
+            &IncrementalLayout::spaceBefore, &IncrementalLayout::keepOptions, &IncrementalLayout::paragraphStart,
+            &IncrementalLayout::list, &IncrementalLayout::dropCap, &IncrementalLayout::ruleAndSpaceAfter,
+            &IncrementalLayout::alignmentAndIndents, &IncrementalLayout::leading, &IncrementalLayout::cellEdit,
+            &IncrementalLayout::rows, &IncrementalLayout::columnWidth, &IncrementalLayout::merge,
+            &IncrementalLayout::footnoteEdit, &IncrementalLayout::footnoteGrows, &IncrementalLayout::newFootnote,
+            &IncrementalLayout::footnoteOptions, &IncrementalLayout::frameResize, &IncrementalLayout::columns,
+            &IncrementalLayout::verticalJustification, &IncrementalLayout::threading, &IncrementalLayout::wrapAdded,
+            &IncrementalLayout::wrapMoved };
+        return (this->*kEdits[draw(0, int(std::size(kEdits)) - 1)])();
     }
 
     /// Every story the layout shows: the main story, its note and cells.
@@ -386,6 +538,7 @@ protected:
     core::Id note = core::kNoId;
     core::Id table = core::kNoId;
     QList<core::Id> frames;
+    QList<core::Id> wraps; ///< objects with a text wrap, added by the edits
     std::mt19937 random { 20261217 };
 };
 
@@ -451,14 +604,22 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
 
 /// Updates `layout` with the change from `before` to the fixture's snapshot, which becomes
 /// `before`, and expects each frame of `keys` to show what a fresh layout shows; returns the
-/// edited and fresh layouts.
+/// edited and fresh layouts. An update cut by the budget of `options` is resumed slice by slice
+/// and must complete.
 std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& fixture, text::DocumentLayout& layout,
-    std::shared_ptr<const model::DocumentData>& before, const QList<FrameKey>& keys)
+    std::shared_ptr<const model::DocumentData>& before, const QList<FrameKey>& keys,
+    const text::UpdateOptions& options = {})
 {
+    // Far more slices than paragraphs: a run that needs more makes no progress.
+    constexpr int kMaxSlices = 1000;
     const std::shared_ptr<const model::DocumentData> after = fixture.data();
     const model::ChangeSet change = model::computeChanges(*before, *after);
     before = after;
-    const LayoutSnapshot edited = layout.update(after, &change, {}).layout;
+    text::UpdateResult result = layout.update(after, &change, options);
+    for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice)
+        result = layout.resume(0);
+    EXPECT_TRUE(result.complete);
+    const LayoutSnapshot edited = result.layout;
     text::DocumentLayout scratch;
     const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
     for (const FrameKey& key : keys) {
@@ -739,6 +900,66 @@ TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterI
     book.edit(40, QStringLiteral("typed "));
 }
 
+/// An update cut after every paragraph once past the first spread, as the layout service
+/// runs one that the screen waits for, then resumed.
+text::UpdateOptions cutAfterEveryParagraph()
+{
+    text::UpdateOptions options;
+    options.budgetMs = 0;
+    options.visibleSpreads = { 0 };
+    return options;
+}
+
+TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoesOn)
+{
+    // No paragraph had a list: labels are only built once the composer meets one.
+    EditedStory edited(4, 14);
+    for (int page = 0; page < 4; ++page)
+        edited.addFrame(QRectF(20, 20, 200, 200), page);
+    for (int paragraph = 6; paragraph <= 8; ++paragraph) {
+        model::ParaProps props;
+        props.listType = core::ListType::numbers;
+        edited.fixture.setParagraph(edited.story, paragraph, props);
+    }
+    ASSERT_FALSE(text::listLabels(*edited.fixture.data(), edited.story).at(7).isEmpty());
+    updateLikeFresh(edited.fixture, edited.layout, edited.before, edited.keys, cutAfterEveryParagraph());
+}
+
+TEST(IncrementalLayoutUnderABudget, ParagraphsKeptWithTheNextMoveOnOnceWhenTheRunIsCut)
+{
+    // One-line paragraphs, four to a frame and three in the last, then one too long for it.
+    QStringList paragraphs;
+    for (int i = 0; i < 8; ++i)
+        paragraphs << QStringLiteral("p%1").arg(i);
+    paragraphs << QStringLiteral("The last paragraph runs on over lines. ").repeated(6);
+    test::ComposeFixture fixture(3);
+    const core::Id story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+    QList<FrameKey> keys;
+    for (const double height : { 48.0, 48.0, 36.0 }) {
+        const int page = int(keys.size());
+        keys.append({ fixture.addFrame(story, QRectF(20, 20, 200, height), page), fixture.builder.page(page) });
+    }
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    const LayoutSnapshot first = layout.update(before, nullptr, {}).layout;
+    int start = 0, end = 0;
+    text::frameTextRange(first, keys.at(1), start, end);
+    ASSERT_EQ(fixture.data()->story(story)->paragraphAt(end - 1), 7) << "p4 to p7 fill the second frame";
+
+    // p7 keeps its next two lines, p6 its next one: both move on to the last frame, where the
+    // long paragraph's second line no longer fits. A moved paragraph is not moved again.
+    const auto keep = [&](int paragraph, int lines) {
+        model::ParaProps props;
+        props.keepWithNextLines = lines;
+        fixture.setParagraph(story, paragraph, props);
+    };
+    keep(6, 1);
+    keep(7, 2);
+    const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys, cutAfterEveryParagraph());
+    text::frameTextRange(fresh, keys.at(2), start, end);
+    EXPECT_EQ(fixture.data()->story(story)->paragraphAt(start), 6);
+}
+
 TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)
 {
     // The story ends in two balanced columns, whose lowered limits must not outlive the edit
@@ -808,12 +1029,22 @@ TEST(IncrementalLayoutOfALongStory, AFootnoteGoingOnInTheNextFrameShowsThere)
     }
 }
 
-TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
+/// A random edit sequence: its seed and how many edits it runs.
+struct EditSequence
 {
-    // A sequence that once gave the frame after a paragraph two columns, the paragraph's note
-    // forced under its line in two short columns: the paragraph's last lines belonged there.
-    random.seed(435);
-    for (int step = 0; step < 48; ++step) {
+    unsigned seed = 0;
+    int steps = 0;
+};
+
+class IncrementalLayoutAfterRandomEdits
+    : public IncrementalLayout
+    , public ::testing::WithParamInterface<EditSequence>
+{ };
+
+TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
+{
+    random.seed(GetParam().seed);
+    for (int step = 0; step < GetParam().steps; ++step) {
         const QString edit = randomEdit();
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(edit).toStdString());
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
@@ -824,7 +1055,7 @@ TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
         text::UpdateOptions options;
         if (step % 2) {
             options.budgetMs = 0;
-            options.visibleSpreads = { std::uniform_int_distribution<int>(0, after->spreadCount() - 1)(random) };
+            options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
         text::UpdateResult result = layout.update(after, &change, options);
         for (int slice = 0; slice < 1000 && !result.complete; ++slice)
@@ -837,5 +1068,12 @@ TEST_F(IncrementalLayout, EveryQueryAfterRandomEditsAnswersLikeAFreshLayout)
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
+    ::testing::Values(
+        // Gives a frame columns at step 47: the last lines of the paragraph before it move in.
+        EditSequence { 864, 48 },
+        // Keep options at step 5: a paragraph moved on to keep with the next under a budget.
+        EditSequence { 37, 8 }));
 
 } // namespace

@@ -330,6 +330,9 @@ struct ParaRecord
     int firstOversetLine = -1; ///< first line that did not fit; -1 when all fit
     bool keepWithNext = false; ///< keep-with-next lines above 0
     int keepWithNextLines = 0; ///< that count
+    /// The column it was moved on to, to keep it with the next paragraph; 0 when it was not. A
+    /// paragraph is moved on at most once.
+    int keepFloor = 0;
     bool hasViolations = false; ///< a line broke its spacing limits or is overfull
     qint64 generation = 0; ///< sequence number of the run that made it
 };
@@ -541,6 +544,9 @@ struct StoryLayout
     FootnoteSearch footnoteSearch; ///< the story's footnote stories and what finding them read
     bool fits = true; ///< all text was placed
     bool aborted = false; ///< composition stopped on the time budget
+    /// Cut by the budget after a paragraph with a list setting was composed without labels:
+    /// its records may not be taken up, the next run composes from the start with labels.
+    bool labelsMissing = false;
     int oversetLength = 0; ///< characters that did not fit
     TextStatistics statistics; ///< the story's counters
     QList<FaceKey> fontFaces; ///< faces the composed text uses

@@ -660,7 +660,8 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
             labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames);
         if (attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame && minColumn == 0
-            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped) {
+            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
+            && shifted->keepFloor == 0) {
             // Shaped alike from the same place: the previous record holds, moved to its new index.
             if (shifted->composed && shifted->startCursor == start)
                 return *shifted;
@@ -716,13 +717,16 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     const int count = int(layout->columns.size());
     const int paragraphs = story ? story->paragraphCount() : 0;
     int handled = 0;
+    // The last paragraph given a floor: the floors live only in this run, so the run is not cut,
+    // nor a previous run's records taken up, before every paragraph up to it has its new record.
+    int floorsUpTo = -1;
     int g = int(records.size());
     while (g < paragraphs) {
         if (cursor.column >= count) {
             layout->fits = false;
             break;
         }
-        if (interruptible && handled > 0 && context.timeUp
+        if (interruptible && handled > 0 && g > floorsUpTo && context.timeUp
             && frameOfColumn(cursor.column) >= job.minimumFrames && context.timeUp()) {
             layout->aborted = true;
             layout->fits = false;
@@ -730,8 +734,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         }
 
         const int oldIndex = g - paragraphDelta;
-        if (reuseTail && previous && lastDirtyParagraph < g && firstChangedFrame == kNoFrame && oldIndex >= 0
-            && oldIndex < previous->paragraphs.size()
+        if (reuseTail && previous && lastDirtyParagraph < g && firstChangedFrame == kNoFrame && g > floorsUpTo
+            && oldIndex >= 0 && oldIndex < previous->paragraphs.size()
             && previous->paragraphs.at(oldIndex).startCursor == cursor) {
             records.append(previous->paragraphs, oldIndex, previous->paragraphs.size(), lengthDelta);
             tailStart = g;
@@ -750,14 +754,16 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             break;
         }
 
-        ParaRecord record = composeParagraph(g, cursor, keepFloors.value(g, 0));
+        const int floor = keepFloors.value(g, 0);
+        ParaRecord record = composeParagraph(g, cursor, floor);
+        record.keepFloor = floor;
         ++handled;
 
         if (g > 0 && !records.isEmpty()) {
             const ParaRecord& prev = records.constLast();
             const QList<ComposedLine>* prevLines = prev.composed ? &prev.composed->lines : nullptr;
             const QList<ComposedLine>* newLines = record.composed ? &record.composed->lines : nullptr;
-            if (prev.keepWithNext && !keepFloors.contains(g - 1) && record.tables.isEmpty() && newLines
+            if (prev.keepWithNext && prev.keepFloor == 0 && record.tables.isEmpty() && newLines
                 && !newLines->isEmpty() && prevLines && !prevLines->isEmpty()) {
                 const int n = std::min(int(newLines->size()), std::max(1, prev.keepWithNextLines));
                 const int c = prevLines->constLast().column;
@@ -774,6 +780,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                 if (c >= 0 && prevLines->constFirst().column == c && t > c
                     && prevLines->constFirst().column == prev.startCursor.column && !prev.startCursor.atColumnTop) {
                     keepFloors.insert(g - 1, t);
+                    floorsUpTo = std::max(floorsUpTo, g - 1);
                     cursor = prev.startCursor;
                     records.removeLast();
                     sources.prefixCount = std::min(sources.prefixCount, int(records.size()));

@@ -632,6 +632,10 @@ void keepResumeBase(Composer& composer, const ReuseStart& at)
 /// Weighs the previous layout against the story now: what may be kept and where to start.
 ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWidth)
 {
+    if (old && old->labelsMissing) {
+        composer.buildLabels();
+        return {};
+    }
     if (old && resumesCutLayout(composer, *old, autoWidth))
         return resumeCutLayout(composer, *old);
     if (!mayReuse(composer, old, autoWidth)) {
@@ -705,8 +709,12 @@ void composeChanged(Composer& composer, const ReuseStart& at)
 /// Labels only found to be needed while composing: composes again with them in front.
 void composeLateLabels(Composer& composer, int& firstFrame)
 {
-    if (!composer.listsSeen || composer.layout->hasLists || composer.layout->aborted)
+    if (!composer.listsSeen || composer.layout->hasLists)
         return;
+    if (composer.layout->aborted) {
+        composer.layout->labelsMissing = true;
+        return;
+    }
     composer.buildLabels();
     composer.previous = nullptr;
     composer.labelsRebuilt = true;
