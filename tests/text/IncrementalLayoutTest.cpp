@@ -925,39 +925,72 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoe
     updateLikeFresh(edited.fixture, edited.layout, edited.before, edited.keys, cutAfterEveryParagraph());
 }
 
+/// One-line paragraphs p0 to p3 filling a frame of four lines, then one running on through a
+/// frame of three lines and beyond; p3 keeps its next two lines with it and p2 its next one.
+struct KeptParagraphs
+{
+    KeptParagraphs()
+        : fixture(3)
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < 4; ++i)
+            paragraphs << QStringLiteral("p%1").arg(i);
+        paragraphs << QStringLiteral("The last paragraph runs on over lines. ").repeated(8);
+        story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+        for (const double height : { 48.0, 36.0, 48.0 }) {
+            const int page = int(keys.size());
+            keys.append({ fixture.addFrame(story, QRectF(20, 20, 200, height), page), fixture.builder.page(page) });
+        }
+        before = fixture.data();
+        const LayoutSnapshot first = layout.update(before, nullptr, {}).layout;
+        EXPECT_EQ(paragraphStarting(first, 1), 4) << "p0 to p3 fill the first frame";
+    }
+
+    /// Gives both paragraphs their keep options: the long paragraph's first line in the second
+    /// frame moves them on there, and its second line, in the third, must not move p3 again.
+    void keep()
+    {
+        for (const auto& [paragraph, lines] : { std::pair { 2, 1 }, std::pair { 3, 2 } }) {
+            model::ParaProps props;
+            props.keepWithNextLines = lines;
+            fixture.setParagraph(story, paragraph, props);
+        }
+    }
+
+    /// The paragraph the frame `frame` starts with in `shown`.
+    int paragraphStarting(const LayoutSnapshot& shown, int frame) const
+    {
+        int start = 0, end = 0;
+        text::frameTextRange(shown, keys.at(frame), start, end);
+        return fixture.data()->story(story)->paragraphAt(start);
+    }
+
+    test::ComposeFixture fixture;
+    core::Id story = core::kNoId;
+    QList<FrameKey> keys;
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+};
+
 TEST(IncrementalLayoutUnderABudget, ParagraphsKeptWithTheNextMoveOnOnceWhenTheRunIsCut)
 {
-    // One-line paragraphs, four to a frame and three in the last, then one too long for it.
-    QStringList paragraphs;
-    for (int i = 0; i < 8; ++i)
-        paragraphs << QStringLiteral("p%1").arg(i);
-    paragraphs << QStringLiteral("The last paragraph runs on over lines. ").repeated(6);
-    test::ComposeFixture fixture(3);
-    const core::Id story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
-    QList<FrameKey> keys;
-    for (const double height : { 48.0, 48.0, 36.0 }) {
-        const int page = int(keys.size());
-        keys.append({ fixture.addFrame(story, QRectF(20, 20, 200, height), page), fixture.builder.page(page) });
-    }
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before = fixture.data();
-    const LayoutSnapshot first = layout.update(before, nullptr, {}).layout;
-    int start = 0, end = 0;
-    text::frameTextRange(first, keys.at(1), start, end);
-    ASSERT_EQ(fixture.data()->story(story)->paragraphAt(end - 1), 7) << "p4 to p7 fill the second frame";
+    KeptParagraphs kept;
+    kept.keep();
+    const auto [edited, fresh] = updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys,
+        cutAfterEveryParagraph());
+    EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
+}
 
-    // p7 keeps its next two lines, p6 its next one: both move on to the last frame, where the
-    // long paragraph's second line no longer fits. A moved paragraph is not moved again.
-    const auto keep = [&](int paragraph, int lines) {
-        model::ParaProps props;
-        props.keepWithNextLines = lines;
-        fixture.setParagraph(story, paragraph, props);
-    };
-    keep(6, 1);
-    keep(7, 2);
-    const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys, cutAfterEveryParagraph());
-    text::frameTextRange(fresh, keys.at(2), start, end);
-    EXPECT_EQ(fixture.data()->story(story)->paragraphAt(start), 6);
+TEST(IncrementalLayoutOfALongStory, ParagraphsKeptWithTheNextAreComposedAgainTogether)
+{
+    // A change to the third frame composes p3 again, the paragraph before the first one there:
+    // p2, moved on with it, goes again too, or p3 would lose its move and be moved on twice.
+    KeptParagraphs kept;
+    kept.keep();
+    updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys);
+    kept.fixture.editObject(kept.keys.at(2).frame, [](model::PageObject& object) { object.rect.setHeight(60); });
+    const auto [edited, fresh] = updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys);
+    EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
 }
 
 TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)

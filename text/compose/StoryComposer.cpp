@@ -550,6 +550,10 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
     }
     at.kept = std::min(at.kept, oldCount);
+    // Paragraphs kept with the next are moved on by what follows them: composition takes up
+    // again where a run of them begins, as a fresh layout composes it.
+    while (at.kept > 0 && at.kept < oldCount && old.paragraphs.at(at.kept - 1).keepWithNext)
+        --at.kept;
     layout.paragraphs.append(old.paragraphs, 0, at.kept, 0);
     composer.sources.prefix = &old;
     composer.sources.prefixCount = at.kept;
