@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <utility>
 
@@ -33,6 +34,10 @@ constexpr int kPages = 4;
 constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
 constexpr double kProbeStep = 7;
+/// Random edit kinds of the text, paragraphs, table, notes and frames: the list up to nesting.
+constexpr int kTextAndFrameEdits = 30;
+/// Every random edit kind: inline objects, nested tables and notes in cells too.
+constexpr int kAllEdits = 36;
 
 /// One line of a frame layout's block as the queries see it.
 QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
@@ -460,8 +465,72 @@ protected:
         return QStringLiteral("wrap moved");
     }
 
-    /// One random edit of the kinds a user makes; typing comes up twice as often.
-    QString randomEdit()
+    QString inlineObject()
+    {
+        // A shape or a text frame of its own story, anchored in the text.
+        const QRectF rect(0, 0, draw(2, 8) * 10.0, draw(1, 6) * 10.0);
+        core::Id object = core::kNoId;
+        if (draw(0, 1)) {
+            const core::Id inner = fixture.addStory(QStringLiteral("Inline words that wrap in the frame."));
+            object = fixture.addFrame(inner, rect, 0);
+            innerStories.append(inner);
+        } else {
+            object = fixture.builder.addObject(model::makeRectObject(model::ObjectKind::shape, rect), 0);
+        }
+        fixture.editObject(object, [&](model::PageObject& o) { o.anchorStory = story; });
+        fixture.anchor(story, freePosition(story), model::AnchorKind::inlineObject, object);
+        inlineObjects.append(object);
+        return QStringLiteral("inline object");
+    }
+    QString inlineResized()
+    {
+        if (inlineObjects.isEmpty())
+            return inlineObject();
+        const core::Id object = inlineObjects.at(draw(0, int(inlineObjects.size()) - 1));
+        const QSizeF size(draw(2, 8) * 10.0, draw(1, 6) * 10.0);
+        fixture.editObject(object, [&](model::PageObject& o) { o.rect.setSize(size); });
+        return QStringLiteral("inline resized");
+    }
+    QString inlineFrameTyping()
+    {
+        if (innerStories.isEmpty())
+            return inlineObject();
+        typeInto(innerStories.at(draw(0, int(innerStories.size()) - 1)), QStringLiteral("more words "));
+        return QStringLiteral("inline frame typing");
+    }
+    QString nestedTable()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
+        if (!fixture.data()->story(cell))
+            return QStringLiteral("nested table"); // covered by a merged cell
+        fixture.builder.addTable(cell, fixture.data()->story(cell)->length(), draw(1, 3), draw(1, 2));
+        return QStringLiteral("nested table");
+    }
+    QString footnoteNumbering()
+    {
+        const auto restart = model::FootnoteRestart(draw(0, 3));
+        const int startAt = draw(1, 3);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::FootnoteOptions& notes = draft.data.settings.footnotes;
+            notes.restart = restart;
+            notes.startAt = startAt;
+        });
+        return QStringLiteral("footnote numbering");
+    }
+    QString noteInCell()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
+        if (!fixture.data()->story(cell))
+            return QStringLiteral("note in a cell"); // covered by a merged cell
+        fixture.anchor(cell, 0, model::AnchorKind::footnote,
+            fixture.builder.addStory(QStringLiteral("A note in a cell."), model::StoryKind::footnote, cell));
+        return QStringLiteral("note in a cell");
+    }
+
+    /// One random edit of the first `kinds` kinds a user makes; typing comes up twice as often.
+    QString randomEdit(int kinds)
     {
         using Edit = QString (IncrementalLayout::*)();
         static constexpr Edit kEdits[] = { &IncrementalLayout::typing, &IncrementalLayout::typing,
@@ -474,8 +543,13 @@ protected:
             &IncrementalLayout::footnoteEdit, &IncrementalLayout::footnoteGrows, &IncrementalLayout::newFootnote,
             &IncrementalLayout::footnoteOptions, &IncrementalLayout::frameResize, &IncrementalLayout::columns,
             &IncrementalLayout::verticalJustification, &IncrementalLayout::threading, &IncrementalLayout::wrapAdded,
-            &IncrementalLayout::wrapMoved };
-        return (this->*kEdits[draw(0, int(std::size(kEdits)) - 1)])();
+            &IncrementalLayout::wrapMoved,
+            // kTextAndFrameEdits end here.
+            &IncrementalLayout::inlineObject, &IncrementalLayout::inlineResized,
+            &IncrementalLayout::inlineFrameTyping, &IncrementalLayout::nestedTable,
+            &IncrementalLayout::footnoteNumbering, &IncrementalLayout::noteInCell };
+        static_assert(std::size(kEdits) == kAllEdits);
+        return (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
     }
 
     /// Every story the layout shows: the main story, its note and cells.
@@ -539,6 +613,8 @@ protected:
     core::Id table = core::kNoId;
     QList<core::Id> frames;
     QList<core::Id> wraps; ///< objects with a text wrap, added by the edits
+    QList<core::Id> inlineObjects; ///< objects anchored in the text, added by the edits
+    QList<core::Id> innerStories; ///< stories of the inline text frames
     std::mt19937 random { 20261217 };
 };
 
@@ -1067,7 +1143,14 @@ struct EditSequence
 {
     unsigned seed = 0;
     int steps = 0;
+    int kinds = 0; ///< edit kinds drawn from, the first ones of the list
 };
+
+/// Names a sequence in the test's output.
+void PrintTo(const EditSequence& sequence, std::ostream* out)
+{
+    *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds";
+}
 
 class IncrementalLayoutAfterRandomEdits
     : public IncrementalLayout
@@ -1078,7 +1161,7 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 {
     random.seed(GetParam().seed);
     for (int step = 0; step < GetParam().steps; ++step) {
-        const QString edit = randomEdit();
+        const QString edit = randomEdit(GetParam().kinds);
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(edit).toStdString());
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
@@ -1105,8 +1188,13 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
     ::testing::Values(
         // Gives a frame columns at step 47: the last lines of the paragraph before it move in.
-        EditSequence { 864, 48 },
+        EditSequence { 864, 48, kTextAndFrameEdits },
         // Keep options at step 5: a paragraph moved on to keep with the next under a budget.
-        EditSequence { 37, 8 }));
+        EditSequence { 37, 8, kTextAndFrameEdits },
+        // Moves a wrap at step 47: p3 is composed again after p2, both moved on to keep with
+        // the next paragraph.
+        EditSequence { 59, 48, kTextAndFrameEdits + 4 },
+        // Every kind of edit.
+        EditSequence { 1, 40, kAllEdits }));
 
 } // namespace
