@@ -215,6 +215,16 @@ protected:
         });
     }
 
+    /// The story of a random cell of the table; 0 when that cell is covered by a merged one.
+    core::Id randomCellStory()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        if (!grid || grid->cells.isEmpty())
+            return core::kNoId;
+        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
+        return fixture.data()->story(cell) ? cell : core::kNoId;
+    }
+
     // The edits a user makes, one kind each; every one names itself for the trace.
 
     QString typing()
@@ -333,12 +343,9 @@ protected:
     {
         // A character that keeps the cell's height, words that make it taller, or a deletion
         // that may make it shorter; the header row and rows at slice edges come up too.
-        const model::Table* grid = fixture.data()->table(table);
-        if (!grid || grid->cells.isEmpty())
+        const core::Id cell = randomCellStory();
+        if (cell == core::kNoId)
             return QStringLiteral("table cell edit");
-        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
-        if (!fixture.data()->story(cell))
-            return QStringLiteral("table cell edit"); // covered by a merged cell
         switch (draw(0, 2)) {
         case 0:
             typeInto(cell, QStringLiteral("x"));
@@ -500,10 +507,9 @@ protected:
     }
     QString nestedTable()
     {
-        const model::Table* grid = fixture.data()->table(table);
-        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
-        if (!fixture.data()->story(cell))
-            return QStringLiteral("nested table"); // covered by a merged cell
+        const core::Id cell = randomCellStory();
+        if (cell == core::kNoId)
+            return QStringLiteral("nested table");
         fixture.builder.addTable(cell, fixture.data()->story(cell)->length(), draw(1, 3), draw(1, 2));
         return QStringLiteral("nested table");
     }
@@ -520,10 +526,9 @@ protected:
     }
     QString noteInCell()
     {
-        const model::Table* grid = fixture.data()->table(table);
-        const core::Id cell = grid->cells.at(draw(0, int(grid->cells.size()) - 1)).story;
-        if (!fixture.data()->story(cell))
-            return QStringLiteral("note in a cell"); // covered by a merged cell
+        const core::Id cell = randomCellStory();
+        if (cell == core::kNoId)
+            return QStringLiteral("note in a cell");
         fixture.anchor(cell, 0, model::AnchorKind::footnote,
             fixture.builder.addStory(QStringLiteral("A note in a cell."), model::StoryKind::footnote, cell));
         return QStringLiteral("note in a cell");
