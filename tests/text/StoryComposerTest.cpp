@@ -294,4 +294,34 @@ TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
     EXPECT_FALSE(composer.renumberFootnotes());
 }
 
+TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrder)
+{
+    fixture = test::ComposeFixture(1);
+    makeStory(test::numberedParagraphs(2));
+    model::DocumentSettings settings = fixture.data()->settings;
+    settings.footnotes.restart = model::FootnoteRestart::eachPage;
+    ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
+
+    text::detail::Composer composer = fixture.composer(story);
+    composer.prepareFrames(0);
+    // 901 and 902 placed on the page, 903 nowhere (its text overset), with the number an
+    // earlier run gave it before a note was added ahead of it: a fresh layout numbers it 3.
+    const QList<core::Id> notes { 901, 902, 903 };
+    composer.layout->footnoteSearch.notes = notes;
+    composer.layout->footnoteNumbers = { { 901, 1 }, { 902, 1 }, { 903, 2 } };
+    text::detail::ParaRecord record;
+    for (const core::Id id : { 901, 902 }) {
+        text::detail::FootnotePlacement placement;
+        placement.story = id;
+        record.footnotes.append(placement);
+    }
+    composer.layout->paragraphs.append(record, 0);
+
+    EXPECT_TRUE(composer.renumberFootnotes());
+    QList<int> numbers;
+    for (const core::Id id : notes)
+        numbers.append(composer.layout->footnoteNumbers.value(id));
+    EXPECT_EQ(numbers, (QList<int> { 1, 2, 3 }));
+}
+
 } // namespace

@@ -120,7 +120,12 @@ bool Composer::renumberFootnotes()
     const qv::model::FootnoteOptions& notes = document.settings.footnotes;
     if (notes.restart == qv::model::FootnoteRestart::never)
         return false;
-    QHash<Id, int> work = layout->footnoteNumbers;
+    // A note placed in no column keeps its number in text order, as a fresh layout first numbers
+    // it, not the one an earlier run's placement gave it.
+    QHash<Id, int> work;
+    int sequential = notes.startAt;
+    for (const Id id : std::as_const(layout->footnoteSearch.notes))
+        work.insert(id, sequential++);
     int number = notes.startAt - 1;
     qint64 group = std::numeric_limits<qint64>::min();
     QSet<Id> seen;
