@@ -46,6 +46,29 @@ protected:
         }
     }
 
+    /// A composer of a story of two paragraphs through a frame on each of `pages` pages, its
+    /// footnotes numbered again on each page, its frames prepared.
+    text::detail::Composer numberingEachPage(int pages)
+    {
+        fixture = test::ComposeFixture(pages);
+        makeStory(test::numberedParagraphs(2));
+        model::DocumentSettings settings = fixture.data()->settings;
+        settings.footnotes.restart = model::FootnoteRestart::eachPage;
+        EXPECT_TRUE(fixture.document->setDocumentSettings(settings));
+        text::detail::Composer composer = fixture.composer(story);
+        composer.prepareFrames(0);
+        return composer;
+    }
+
+    /// The numbers `composer` gives `notes`, in their order.
+    static QList<int> numbersOf(const text::detail::Composer& composer, const QList<core::Id>& notes)
+    {
+        QList<int> numbers;
+        for (const core::Id id : notes)
+            numbers.append(composer.layout->footnoteNumbers.value(id));
+        return numbers;
+    }
+
     /// Lays out the current snapshot with no change information.
     UpdateResult updateNow()
     {
@@ -259,14 +282,7 @@ TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
 
 TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
 {
-    fixture = test::ComposeFixture(2);
-    makeStory(test::numberedParagraphs(2));
-    model::DocumentSettings settings = fixture.data()->settings;
-    settings.footnotes.restart = model::FootnoteRestart::eachPage;
-    ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
-
-    text::detail::Composer composer = fixture.composer(story);
-    composer.prepareFrames(0);
+    text::detail::Composer composer = numberingEachPage(2);
     ASSERT_EQ(composer.layout->columns.size(), 2);
     // Footnotes 901..905 numbered 1..5 in text order: three placed in the frame on page 1, two on page 2.
     const QList<core::Id> notes { 901, 902, 903, 904, 905 };
@@ -287,25 +303,15 @@ TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
     composer.layout->paragraphs.append(two, 0);
 
     EXPECT_TRUE(composer.renumberFootnotes());
-    QList<int> numbers;
-    for (const core::Id id : notes)
-        numbers.append(composer.layout->footnoteNumbers.value(id));
-    EXPECT_EQ(numbers, (QList<int> { 1, 2, 3, 1, 2 }));
+    EXPECT_EQ(numbersOf(composer, notes), (QList<int> { 1, 2, 3, 1, 2 }));
     EXPECT_FALSE(composer.renumberFootnotes());
 }
 
 TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrder)
 {
-    fixture = test::ComposeFixture(1);
-    makeStory(test::numberedParagraphs(2));
-    model::DocumentSettings settings = fixture.data()->settings;
-    settings.footnotes.restart = model::FootnoteRestart::eachPage;
-    ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
-
-    text::detail::Composer composer = fixture.composer(story);
-    composer.prepareFrames(0);
-    // 901 and 902 placed on the page, 903 nowhere (its text overset), with the number an
-    // earlier run gave it before a note was added ahead of it: a fresh layout numbers it 3.
+    text::detail::Composer composer = numberingEachPage(1);
+    // 901 and 902 placed on the page, 903 nowhere, with the number an earlier run gave it
+    // before a note was added ahead of it: a fresh layout numbers it 3.
     const QList<core::Id> notes { 901, 902, 903 };
     composer.layout->footnoteSearch.notes = notes;
     composer.layout->footnoteNumbers = { { 901, 1 }, { 902, 1 }, { 903, 2 } };
@@ -318,10 +324,7 @@ TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrder)
     composer.layout->paragraphs.append(record, 0);
 
     EXPECT_TRUE(composer.renumberFootnotes());
-    QList<int> numbers;
-    for (const core::Id id : notes)
-        numbers.append(composer.layout->footnoteNumbers.value(id));
-    EXPECT_EQ(numbers, (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(numbersOf(composer, notes), (QList<int> { 1, 2, 3 }));
 }
 
 } // namespace
