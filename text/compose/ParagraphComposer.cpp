@@ -734,9 +734,13 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         }
 
         const int oldIndex = g - paragraphDelta;
+        // The previous run's records are taken up only where that skips no keep-with-next check:
+        // not after a paragraph kept with the next, nor from a record moved on to keep with its next.
         if (reuseTail && previous && lastDirtyParagraph < g && firstChangedFrame == kNoFrame && g > floorsUpTo
             && oldIndex >= 0 && oldIndex < previous->paragraphs.size()
-            && previous->paragraphs.at(oldIndex).startCursor == cursor) {
+            && previous->paragraphs.at(oldIndex).startCursor == cursor
+            && previous->paragraphs.at(oldIndex).keepFloor == 0
+            && (records.isEmpty() || !records.constLast().keepWithNext)) {
             records.append(previous->paragraphs, oldIndex, previous->paragraphs.size(), lengthDelta);
             tailStart = g;
             sources.tail = previous;
