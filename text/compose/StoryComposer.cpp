@@ -98,6 +98,16 @@ qv::model::AnchorKind anchorKindOf(StoryLinkKind kind)
     return qv::model::AnchorKind::inlineObject;
 }
 
+/// The footnotes numbered one after another in text order from the first number.
+QHash<Id, int> numbersInTextOrder(const QList<Id>& notes, int startAt)
+{
+    QHash<Id, int> numbers;
+    int number = startAt;
+    for (const Id id : notes)
+        numbers.insert(id, number++);
+    return numbers;
+}
+
 } // namespace
 
 QString Composer::settingsSignature() const
@@ -122,10 +132,7 @@ bool Composer::renumberFootnotes()
         return false;
     // A note placed in no column keeps its number in text order, as a fresh layout first numbers
     // it, not the one an earlier run's placement gave it.
-    QHash<Id, int> work;
-    int sequential = notes.startAt;
-    for (const Id id : std::as_const(layout->footnoteSearch.notes))
-        work.insert(id, sequential++);
+    QHash<Id, int> work = numbersInTextOrder(layout->footnoteSearch.notes, notes.startAt);
     int number = notes.startAt - 1;
     qint64 group = std::numeric_limits<qint64>::min();
     QSet<Id> seen;
@@ -377,14 +384,12 @@ void numberFootnotes(Composer& composer, const StoryLayout* old)
         search = old->footnoteSearch;
     else
         search = searchFootnotes(composer.document, composer.story->id, composer.cellStories);
-    int number = notes.startAt;
-    for (const Id id : std::as_const(search.notes)) {
-        int value = number;
-        if (notes.restart != qv::model::FootnoteRestart::never && old && old->footnoteNumbers.contains(id))
-            value = old->footnoteNumbers.value(id);
-        composer.layout->footnoteNumbers.insert(id, value);
-        ++number;
+    QHash<Id, int> numbers = numbersInTextOrder(search.notes, notes.startAt);
+    if (notes.restart != qv::model::FootnoteRestart::never && old) {
+        for (auto it = numbers.begin(); it != numbers.end(); ++it)
+            it.value() = old->footnoteNumbers.value(it.key(), it.value());
     }
+    composer.layout->footnoteNumbers.insert(numbers);
 }
 
 /// Whether some frame of the story takes its width from its text.
