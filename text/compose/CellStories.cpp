@@ -20,6 +20,15 @@ constexpr qsizetype kMaxStoriesPerCell = 4;
 /// The walk's index is a list by id while the ids span at most this many per story: other
 /// records' ids fall between the stories' (a cell's story between its neighbours' is typical).
 constexpr qsizetype kMaxIdSpanPerStory = 4;
+/// Cells a quick look moves on while one level of a story's records is fetched: a look takes
+/// some nanoseconds, memory a good hundred.
+constexpr int kQuickLookStride = 8;
+
+/// The first chunk record of `story`; null without one.
+const qv::model::TextChunk* firstChunk(const qv::model::Story* story)
+{
+    return story && !story->store().chunks.isEmpty() ? story->store().chunks.constFirst().get() : nullptr;
+}
 
 } // namespace
 
@@ -67,33 +76,45 @@ const qv::model::Story* CellStories::story(qv::core::Id id) const
     return inList ? m_byId.at(qsizetype(id - m_firstId)) : nullptr;
 }
 
+const qv::model::Story* CellStories::storyAhead(
+    const qv::model::Table& table, qsizetype cell, int steps, int stride) const
+{
+    const qsizetype at = cell + qsizetype(steps) * stride;
+    return at < table.cells.size() ? story(table.cells.at(at).story) : nullptr;
+}
+
 void CellStories::prefetchAfter(const qv::model::Table& table, qsizetype cell) const
 {
     if (!m_walkedAll)
         return; // a small table's stories stay in the cache
-    const auto ahead = [&](qsizetype cells) -> const qv::model::Story* {
-        const qsizetype at = cell + cells;
-        return at < table.cells.size() ? story(table.cells.at(at).story) : nullptr;
-    };
-    const auto firstChunk = [](const qv::model::Story* s) -> const qv::model::TextChunk* {
-        return s && !s->store().chunks.isEmpty() ? s->store().chunks.constFirst().get() : nullptr;
-    };
     // Each level of a story's records is asked for a cell after the level holding it: the story
     // four cells ahead, its lists three ahead, its first chunk two ahead, the chunk's lists one ahead.
-    if (const qv::model::Story* s = ahead(4))
+    if (const qv::model::Story* s = storyAhead(table, cell, 4, 1))
         prefetch(s, sizeof *s);
-    if (const qv::model::Story* s = ahead(3)) {
+    if (const qv::model::Story* s = storyAhead(table, cell, 3, 1)) {
         prefetch(s->store().chunks.constData());
         prefetch(s->store().chunkStarts.constData());
         prefetch(s->store().paragraphStarts.constData());
     }
-    if (const qv::model::TextChunk* chunk = firstChunk(ahead(2)))
+    if (const qv::model::TextChunk* chunk = firstChunk(storyAhead(table, cell, 2, 1)))
         prefetch(chunk, sizeof *chunk);
-    if (const qv::model::TextChunk* chunk = firstChunk(ahead(1))) {
+    if (const qv::model::TextChunk* chunk = firstChunk(storyAhead(table, cell, 1, 1))) {
         prefetch(chunk->text.constData());
         prefetch(chunk->runs.constData());
         prefetch(chunk->paragraphs.constData());
     }
+}
+
+void CellStories::prefetchChunksAfter(const qv::model::Table& table, qsizetype cell) const
+{
+    if (!m_walkedAll)
+        return;
+    if (const qv::model::Story* s = storyAhead(table, cell, 3, kQuickLookStride))
+        prefetch(s, sizeof *s);
+    if (const qv::model::Story* s = storyAhead(table, cell, 2, kQuickLookStride))
+        prefetch(s->store().chunks.constData());
+    if (const qv::model::TextChunk* chunk = firstChunk(storyAhead(table, cell, 1, kQuickLookStride)))
+        prefetch(chunk, sizeof *chunk);
 }
 
 } // namespace qv::text::detail

@@ -35,8 +35,15 @@ public:
     /// for composing the cells in order: read in turn, each record would wait for memory once
     /// the table is larger than the cache.
     void prefetchAfter(const qv::model::Table& table, qsizetype cell) const;
+    /// Asks, as prefetchAfter, for no more than the chunk records of the stories of the cells
+    /// after cell `cell`, several cells nearer at a time: for a quick look at each cell in turn
+    /// (whether its story holds anchors), which leaves memory too little time a cell.
+    void prefetchChunksAfter(const qv::model::Table& table, qsizetype cell) const;
 
 private:
+    /// The story of the cell `steps` times `stride` cells after `cell`; null past the table's end.
+    const qv::model::Story* storyAhead(const qv::model::Table& table, qsizetype cell, int steps, int stride) const;
+
     const qv::model::DocumentData& m_document;
     bool m_walkedAll = false; ///< the walk was made
     qv::core::Id m_firstId = 0; ///< id of `m_byId`'s first entry

@@ -138,7 +138,9 @@ void collectFootnotes(const qv::model::DocumentData& document, CellStories& stor
                 if (tables)
                     tables->insert(anchor.id, document.tables.value(anchor.id));
                 stories.prepareFor(*table);
-                for (const qv::model::TableCell& cell : table->cells) {
+                for (qsizetype i = 0; i < table->cells.size(); ++i) {
+                    stories.prefetchChunksAfter(*table, i);
+                    const qv::model::TableCell& cell = table->cells.at(i);
                     if (cell.coveredByRow < 0 && cell.coveredByColumn < 0 && cell.story != qv::core::kNoId)
                         collectFootnotes(
                             document, stories, stories.story(cell.story), out, depth + 1, visited, tables);

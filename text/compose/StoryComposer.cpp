@@ -315,7 +315,13 @@ void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse
         return;
     }
     if (!reuse) {
-        // Each story's references come in order, with nothing to merge or sort.
+        // Each story's references come in order, with nothing to merge or sort. A long table's
+        // cells are a story each: the hash is made once at their count rather than grown to it.
+        qsizetype blocks = 0;
+        for (const std::shared_ptr<const FrameLayout>& frame : result.frames)
+            blocks += frame ? frame->blocks.size() : 0;
+        if (blocks > 0)
+            layout.blockRefs.reserve(blocks);
         forEachBuiltBlock(result, [&](int, Id story, BlockRef ref) { layout.blockRefs[story].append(ref); });
         return;
     }

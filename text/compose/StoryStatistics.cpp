@@ -101,6 +101,12 @@ void addTablePlacement(SummaryPart& part, const TablePlacement& table)
     mergeFacePairs(part.fontFaces, cells.fontPairs);
     mergeFontUses(part.fontsUsed, cells.fontsUsed);
     part.tableRowHeights.insert(table.table, table.rowHeights);
+    // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at every doubling.
+    qsizetype placed = 0;
+    for (const TableSlice& slice : table.slices)
+        placed += slice.cells.size();
+    if (placed > 0)
+        part.cellPlacements.reserve(part.cellPlacements.size() + placed);
     for (const TableSlice& slice : table.slices) {
         fileCellPlacements(part.cellPlacements, slice.cells);
         for (const TableSlice& nested : slice.nestedSlices) {
