@@ -74,7 +74,7 @@ struct ParaFormat
     RuleFormat ruleAbove;
     RuleFormat ruleBelow;
     ListType listType = ListType::none;
-    QString bulletChar = QString(QChar(0x2022));
+    QString bulletChar = QStringLiteral("\u2022"); // a literal: a default format allocates nothing
     QString bulletFontFamily; ///< empty: the text's font
     NumberStyle numberStyle = NumberStyle::arabic;
     QString numberFormat = QStringLiteral("^#.^t");

@@ -279,13 +279,24 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     }
 
     const int n = itemCount;
-    letterSpace.assign(n, 0);
-    letterStretch.assign(n, 0);
-    letterShrink.assign(n, 0);
-    naturalSum.resize(n + 1);
-    stretchSum.resize(n + 1);
-    shrinkSum.resize(n + 1);
-    tabCount.resize(n + 1);
+    const std::size_t itemTotal = std::size_t(n);
+    widthLists.assign(3 * itemTotal + 3 * (itemTotal + 1), 0.0);
+    double* widthsAt = widthLists.data();
+    const auto takeWidths = [&widthsAt](std::size_t count) {
+        const std::span<double> list(widthsAt, count);
+        widthsAt += count;
+        return list;
+    };
+    letterSpace = takeWidths(itemTotal);
+    letterStretch = takeWidths(itemTotal);
+    letterShrink = takeWidths(itemTotal);
+    naturalSum = takeWidths(itemTotal + 1);
+    stretchSum = takeWidths(itemTotal + 1);
+    shrinkSum = takeWidths(itemTotal + 1);
+    const std::size_t positions = std::size_t(textLength) + 1;
+    positionLists.assign(itemTotal + 1 + positions, n);
+    tabCount = std::span<int>(positionLists.data(), itemTotal + 1);
+    itemAt = std::span<int>(positionLists.data() + itemTotal + 1, positions);
     const int variantCount = int(para.variants.size());
 
     // What the width model takes from each variant, worked out once rather than per item;
@@ -386,7 +397,6 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
                return vw.letterSpace >= 0 && vw.letterStretch >= 0 && vw.letterShrink >= 0;
            });
 
-    itemAt.assign(textLength + 1, n);
     int* itemOut = itemAt.data();
     for (int i = n - 1; i >= para.labelItemCount; --i) {
         const ShapedItem& item = items[i];

@@ -9,11 +9,13 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace qv::text {
@@ -124,6 +126,9 @@ struct LineSegment
     int slot = 0;
 };
 
+/// The segments of one slot: most slots have one, so that they are kept without an allocation.
+using SlotSegments = QVarLengthArray<LineSegment, 4>;
+
 /// Where a line starts: its first item and the width in front of it (a split item's tail).
 struct LineStart
 {
@@ -187,6 +192,9 @@ public:
     LineBreaker(const ShapedParagraph&, qv::core::ParaFormat&&, const LineProvider&, const BreakOptions&) = delete;
     LineBreaker(const ShapedParagraph&, const qv::core::ParaFormat&, LineProvider&&, const BreakOptions&) = delete;
     LineBreaker(const ShapedParagraph&, const qv::core::ParaFormat&, const LineProvider&, BreakOptions&&) = delete;
+    /// The width model's lists look into the breaker's own storage: a copy would look into the original's.
+    LineBreaker(const LineBreaker&) = delete;
+    LineBreaker& operator=(const LineBreaker&) = delete;
 
     /// Breaks the whole paragraph and assembles the result.
     ComposedParagraph run();
@@ -259,7 +267,7 @@ public:
     /// The request for a slot with the given line metrics.
     LineRequest requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const;
     /// The segments of a placement for slot `slot`.
-    QList<LineSegment> segmentsOf(const LinePlacement& placement, int slot);
+    SlotSegments segmentsOf(const LinePlacement& placement, int slot);
 
     /// Line start after a break (-1: the paragraph start).
     LineStart startAfter(int breakIndex) const
@@ -318,11 +326,15 @@ public:
     double glyphDesired = 1, glyphMin = 1, glyphMax = 1;    ///< glyph scaling, 1 = 100 %
 
     // Width model: per item, and prefix sums over items (index i = items 0 .. i-1).
-    std::vector<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
-    std::vector<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
-    std::vector<int> tabCount;                                    ///< prefix count of tab items
+    // The lists share two allocations: a paragraph of a table cell is set in a few microseconds,
+    // an allocation each would be a good part of them.
+    std::vector<double> widthLists;                             ///< storage of the six lists below
+    std::span<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
+    std::span<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
+    std::vector<int> positionLists;                             ///< storage of `tabCount` and `itemAt`
+    std::span<int> tabCount;                                    ///< prefix count of tab items
     bool widthsNonNegative = true; ///< no item has a negative width, stretch or shrink: the sums never fall
-    std::vector<int> itemAt;                 ///< item covering each text position; itemCount for none
+    std::span<int> itemAt;                   ///< item covering each text position; itemCount for none
     std::vector<VariantMetrics> variantMetrics; ///< font measurements per variant
     std::vector<double> tabStopPositions;    ///< positions of the format's tab stops, ascending
     std::vector<int> tabStopOrder;           ///< index in the format's tabs of each; equal ones in list order

@@ -22,7 +22,7 @@ constexpr int kMaxSlotMismatches = 2;
 
 } // namespace
 
-QList<LineSegment> LineBreaker::segmentsOf(const LinePlacement& placement, int slot)
+SlotSegments LineBreaker::segmentsOf(const LinePlacement& placement, int slot)
 {
     double L = placement.left;
     double R = placement.right;
@@ -36,7 +36,7 @@ QList<LineSegment> LineBreaker::segmentsOf(const LinePlacement& placement, int s
         e = std::max(e, L + indentHereOffset);
     const double r = R - format.rightIndent;
 
-    QList<LineSegment> out;
+    SlotSegments out;
     auto take = [&](double a, double b) {
         const LineSegment s{std::max(e, a), std::min(r, b), L, R, slot};
         if (s.right - s.left >= kMinSegmentWidth)
@@ -88,8 +88,9 @@ void LineBreaker::requestSlot()
             hasCachedPlacement = true;
         }
     }
-    const QList<LineSegment> slotSegs = segmentsOf(answer, s);
-    segments.append(slotSegs);
+    const SlotSegments slotSegs = segmentsOf(answer, s);
+    for (const LineSegment& segment : slotSegs)
+        segments.append(segment);
     while (slotSegments.size() <= s)
         slotSegments.append(0);
     slotSegments[s] = int(slotSegs.size());
@@ -167,7 +168,7 @@ ComposedParagraph LineBreaker::run()
              ++requests)
             requestSlot();
 
-        QList<LineSegment> assumed;
+        SlotSegments assumed;
         if (consumed >= uniformSegment) {
             LineSegment s = segments[uniformSegment];
             s.slot = slot;
@@ -188,7 +189,7 @@ ComposedParagraph LineBreaker::run()
             metrics = defaultMetrics;
 
         const LinePlacement placement = provider(requestFor(slot, y, metrics, false));
-        const QList<LineSegment> actual = segmentsOf(placement, slot);
+        const SlotSegments actual = segmentsOf(placement, slot);
 
         bool matches = actual.size() == assumed.size();
         for (int j = 0; matches && j < actual.size(); ++j) {
@@ -201,7 +202,8 @@ ComposedParagraph LineBreaker::run()
         QList<int> slotLines; // breaks of the lines set into this slot
         if (!matches) {
             resetSlotsFrom(consumed, slot);
-            segments.append(actual);
+            for (const LineSegment& segment : actual)
+                segments.append(segment);
             slotSegments.append(int(actual.size()));
             nextSlot = slot + 1;
             lastBaseline = placement.baseline;

@@ -24,9 +24,12 @@ double perMille(double value, double size)
 
 void Builder::mapShapedText(QStringView span, bool uppercase)
 {
-    m_shaped.clear();
+    m_shaped.resize(0); // keeps its buffer for the next span, where clear() would free it
     m_sourceOf.clear();
     const int length = int(span.size());
+    // Grown once: an uppercased character may take more units, which grow them further.
+    m_shaped.reserve(length);
+    m_sourceOf.reserve(std::size_t(length));
     for (int k = 0; k < length;) {
         const bool pair = span[k].isHighSurrogate() && k + 1 < length && span[k + 1].isLowSurrogate();
         const QStringView source = span.sliced(k, pair ? 2 : 1);
@@ -144,6 +147,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         // Until the widths are set, an item's `start` holds its source index in the span.
         const qsizetype firstItem = m_result.items.size();
         m_itemX.clear();
+        m_itemX.reserve(word.glyphs.size());
         bool leftToRight = true; // the items come in the order they are drawn
         int itemSource = 0;
         int previousCluster = 0;
