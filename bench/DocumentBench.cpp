@@ -128,7 +128,10 @@ void BM_RenameInnermostNestedFrame(benchmark::State& state)
                 draft.object(innermost)->content = frame.id;
             innermost = frame.id;
         }
-        d->commit(QStringLiteral("Setup"), draft, nullptr);
+        if (!d->commit(QStringLiteral("Setup"), draft, nullptr)) {
+            state.SkipWithError("the nested frames were refused");
+            return;
+        }
     }
     int round = 0;
     for (auto _ : state) {
@@ -137,6 +140,7 @@ void BM_RenameInnermostNestedFrame(benchmark::State& state)
         d->commit(QStringLiteral("Rename"), draft, nullptr);
     }
 }
-BENCHMARK(BM_RenameInnermostNestedFrame)->Arg(64)->Arg(4'000)->Unit(benchmark::kMillisecond);
+// Documents nest at most kMaxNestingDepth levels: an edit that goes deeper is refused.
+BENCHMARK(BM_RenameInnermostNestedFrame)->Arg(8)->Arg(qv::model::kMaxNestingDepth)->Unit(benchmark::kMillisecond);
 
 } // namespace
