@@ -683,6 +683,19 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     }
 }
 
+/// Updates `layout` to `after` with `change`; an update cut by the budget of `options` is
+/// resumed slice by slice until it completes or makes no progress.
+text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::shared_ptr<const model::DocumentData>& after,
+    const model::ChangeSet& change, const text::UpdateOptions& options)
+{
+    // Far more slices than paragraphs: a run that needs more makes no progress.
+    constexpr int kMaxSlices = 1000;
+    text::UpdateResult result = layout.update(after, &change, options);
+    for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice)
+        result = layout.resume(0);
+    return result;
+}
+
 /// Updates `layout` with the change from `before` to the fixture's snapshot, which becomes
 /// `before`, and expects each frame of `keys` to show what a fresh layout shows; returns the
 /// edited and fresh layouts. An update cut by the budget of `options` is resumed slice by slice
@@ -691,14 +704,10 @@ std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& 
     std::shared_ptr<const model::DocumentData>& before, const QList<FrameKey>& keys,
     const text::UpdateOptions& options = {})
 {
-    // Far more slices than paragraphs: a run that needs more makes no progress.
-    constexpr int kMaxSlices = 1000;
     const std::shared_ptr<const model::DocumentData> after = fixture.data();
     const model::ChangeSet change = model::computeChanges(*before, *after);
     before = after;
-    text::UpdateResult result = layout.update(after, &change, options);
-    for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice)
-        result = layout.resume(0);
+    const text::UpdateResult result = updateToTheEnd(layout, after, change, options);
     EXPECT_TRUE(result.complete);
     const LayoutSnapshot edited = result.layout;
     text::DocumentLayout scratch;
@@ -1178,9 +1187,7 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
             options.budgetMs = 0;
             options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
-        text::UpdateResult result = layout.update(after, &change, options);
-        for (int slice = 0; slice < 1000 && !result.complete; ++slice)
-            result = layout.resume(0);
+        const text::UpdateResult result = updateToTheEnd(layout, after, change, options);
         ASSERT_TRUE(result.complete);
         text::DocumentLayout scratch;
         const text::UpdateResult fresh = scratch.update(after, nullptr, {});
@@ -1197,7 +1204,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Keep options at step 5: a paragraph moved on to keep with the next under a budget.
         EditSequence { 37, 8, kTextAndFrameEdits },
         // Moves a wrap at step 47: p3 is composed again after p2, both moved on to keep with
-        // the next paragraph.
+        // the next paragraph. Found with the edits up to nested tables.
         EditSequence { 59, 48, kTextAndFrameEdits + 4 },
         // Every kind of edit.
         EditSequence { 1, 40, kAllEdits }));
