@@ -166,7 +166,7 @@ TEST(RangeShaping, EmptyingTheWordCacheChangesNoResult)
     ShapeCache& cache = ShapeCache::forThread();
     const int unusedFont = 1 << 20;
     for (int i = 0; cache.words.size() <= ShapeCache::kMaxCachedWords; ++i)
-        cache.words.insert(unusedFont, QString::number(i), ShapedWord());
+        cache.words.insert(unusedFont, QString::number(i), {}, 0);
     const ShapedParagraph after = shape(r);
     EXPECT_LT(cache.words.size(), 100u);
     expectSameShaping(after, before);
@@ -179,11 +179,12 @@ TEST(RangeShaping, CachedWordsOutliveLaterInsertions)
     const QFont font = shapingFont({kDejaVu, "Book"});
     const int id = cache.fontId({kDejaVu, "Book"}, {});
     const ShapedWord& first = cache.shapeWord(id, font, {kDejaVu, "Book"}, u"anchor");
-    const ShapedWord copy = first;
+    const std::vector<CachedGlyph> glyphs(first.glyphs.begin(), first.glyphs.end());
+    const double width = first.width;
     for (int i = 0; i < 500; ++i)
         cache.shapeWord(id, font, {kDejaVu, "Book"}, QString::number(i));
-    EXPECT_EQ(first.glyphs, copy.glyphs);
-    EXPECT_EQ(first.width, copy.width);
+    EXPECT_TRUE(std::ranges::equal(first.glyphs, glyphs));
+    EXPECT_EQ(first.width, width);
     EXPECT_GT(cache.wordHits + cache.wordMisses, 500u);
 }
 

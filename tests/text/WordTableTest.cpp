@@ -5,18 +5,29 @@
 
 #include <QString>
 
+#include <algorithm>
+
+#include <vector>
+
+using qv::text::CachedGlyph;
 using qv::text::ShapedWord;
 using qv::text::WordTable;
 
 namespace {
 
-/// A word whose width tells which word it was made for.
-ShapedWord wordOfWidth(double width)
+/// Text of the word made for `i`: every seventh is long.
+QString textFor(int i)
 {
-    ShapedWord word;
-    word.width = width;
-    word.glyphs.resize(std::size_t(width) % 5);
-    return word;
+    return QString::number(i) + QString(i % 7 == 0 ? 40 : 0, u'x');
+}
+
+/// Glyphs of a word made for `i`: their count and glyph ids tell which word it was.
+std::vector<CachedGlyph> glyphsFor(int i)
+{
+    std::vector<CachedGlyph> glyphs(std::size_t(i) % 5);
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+        glyphs[k] = CachedGlyph { int(k), quint32(i), double(k), 0, i % 3 };
+    return glyphs;
 }
 
 } // namespace
@@ -28,20 +39,26 @@ TEST(WordTable, FindsEachWordByFontAndTextThroughGrowth)
 {
     WordTable table;
     EXPECT_EQ(table.find(0, u"none"), nullptr);
-    const ShapedWord& first = table.insert(0, u"", wordOfWidth(0.5));
+    const ShapedWord& first = table.insert(0, u"", {}, 0.5);
+    // Enough words, some long, to fill several blocks of entries.
     const int count = 5000;
     for (int i = 1; i < count; ++i)
-        table.insert(i % 3, QString::number(i), wordOfWidth(i));
+        table.insert(i % 3, textFor(i), glyphsFor(i), i);
     EXPECT_EQ(table.size(), std::size_t(count));
     EXPECT_EQ(table.find(0, u""), &first);
     EXPECT_EQ(first.width, 0.5);
     for (int i = 1; i < count; ++i) {
-        const ShapedWord* found = table.find(i % 3, QString::number(i));
+        const QString text = textFor(i);
+        const ShapedWord* found = table.find(i % 3, text);
         ASSERT_NE(found, nullptr) << i;
         EXPECT_EQ(found->width, i);
-        EXPECT_EQ(found->glyphs.size(), std::size_t(i) % 5);
-        EXPECT_EQ(table.find(i % 3 + 1, QString::number(i)), nullptr) << i;
+        const std::vector<CachedGlyph> glyphs = glyphsFor(i);
+        EXPECT_TRUE(std::ranges::equal(found->glyphs, glyphs)) << i;
+        EXPECT_EQ(table.find(i % 3 + 1, text), nullptr) << i;
     }
+    // A text already there keeps its word.
+    EXPECT_EQ(&table.insert(1, u"1", glyphsFor(9), 9), table.find(1, u"1"));
+    EXPECT_EQ(table.find(1, u"1")->width, 1);
     // Only font 2 holds "11": neither its start nor a longer text is there.
     EXPECT_EQ(table.find(2, u"1"), nullptr);
     EXPECT_EQ(table.find(2, u"11x"), nullptr);
@@ -51,7 +68,7 @@ TEST(WordTable, FindsEachWordByFontAndTextThroughGrowth)
     table.clear();
     EXPECT_EQ(table.size(), 0u);
     EXPECT_EQ(table.find(1, u"1"), nullptr);
-    table.insert(1, u"1", wordOfWidth(7));
+    table.insert(1, u"1", glyphsFor(7), 7);
     ASSERT_NE(table.find(1, u"1"), nullptr);
     EXPECT_EQ(table.find(1, u"1")->width, 7);
 }

@@ -226,7 +226,7 @@ ShapedPiece shapeWithVariant(const ShapedParagraph& paragraph, int variant, QStr
     const ShapedWord& shaped = cache.shapeWord(cache.fontId(face, flags), shapingFont(face, flags), face, s);
     const auto own = std::find(cache.faces.cbegin(), cache.faces.cend(), face);
     const int ownFace = own == cache.faces.cend() ? -1 : int(own - cache.faces.cbegin());
-    const std::vector<CachedGlyph>& glyphs = shaped.glyphs;
+    const std::span<const CachedGlyph> glyphs = shaped.glyphs;
 
     const double scale = v.size / kFontPixelSize;
     ShapedPiece piece;

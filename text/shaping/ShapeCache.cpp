@@ -160,7 +160,8 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
 {
     if (word.size() > kMaxCachedWordLength) {
         ++wordMisses;
-        shapeWithTextLayout(word.toString(), font, requested, scratch.glyphs, faces, scratch.width);
+        shapeWithTextLayout(word.toString(), font, requested, scratchGlyphs, faces, scratch.width);
+        scratch.glyphs = scratchGlyphs;
         return scratch;
     }
     if (const ShapedWord* found = words.find(fontId, word)) {
@@ -168,9 +169,10 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         return *found;
     }
     ++wordMisses;
-    ShapedWord shaped;
-    shapeWithTextLayout(word.toString(), font, requested, shaped.glyphs, faces, shaped.width);
-    return words.insert(fontId, word, std::move(shaped));
+    std::vector<CachedGlyph> glyphs;
+    double width = 0;
+    shapeWithTextLayout(word.toString(), font, requested, glyphs, faces, width);
+    return words.insert(fontId, word, glyphs, width);
 }
 
 double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -27,10 +28,11 @@ struct CachedGlyph
     friend bool operator==(const CachedGlyph&, const CachedGlyph&) = default;
 };
 
-/// A word (or a space) shaped once: its glyphs and its advance in font pixels.
+/// A word (or a space) shaped once: its glyphs, which the word cache holds, and its advance in
+/// font pixels.
 struct ShapedWord
 {
-    std::vector<CachedGlyph> glyphs;
+    std::span<const CachedGlyph> glyphs;
     double width = 0;
 };
 
@@ -81,7 +83,8 @@ struct ShapeCache
     std::vector<FaceKey> faces;    ///< faces glyphs came from; position = face index
     WordTable words;               ///< shaped words of at most kMaxCachedWordLength units
     PairMap pairs;                 ///< key: font id << 32 | left << 16 | right
-    ShapedWord scratch;            ///< result slot of long words
+    ShapedWord scratch;            ///< result slot of long words, a view of `scratchGlyphs`
+    std::vector<CachedGlyph> scratchGlyphs; ///< glyphs of the last long word
     quint64 wordHits = 0;          ///< lookups answered from `words`
     quint64 wordMisses = 0;        ///< lookups that shaped a word (long words included)
 };

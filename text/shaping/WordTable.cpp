@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace qv::text {
@@ -17,6 +18,8 @@ namespace {
 
 /// Slots of a table's first allocation.
 constexpr std::size_t kInitialSlots = 64;
+/// Bytes of one block of entries: a few hundred words, few enough blocks to free at once.
+constexpr std::size_t kBlockBytes = 64 * 1024;
 /// The golden-ratio constant of the boost-style hash combination.
 constexpr std::size_t kHashMix = 0x9e3779b9;
 /// 2^64 over the golden ratio: a hash times it has its high bits depend on all of the hash's
@@ -25,28 +28,25 @@ constexpr std::uint64_t kFibonacci = 0x9e3779b97f4a7c15ULL;
 
 } // namespace
 
-/// A word and its text, allocated as one block: the text's UTF-16 units follow the entry.
+/// A word with its glyphs and text in one piece of a block: the glyphs follow the entry, the
+/// text's UTF-16 units follow the glyphs.
 struct WordTable::Entry
 {
     ShapedWord word;
     int fontId = 0;
     int length = 0;
 
-    const char16_t* text() const { return reinterpret_cast<const char16_t*>(this + 1); }
-    char16_t* text() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* text() const { return reinterpret_cast<const char16_t*>(glyphs() + word.glyphs.size()); }
+    char16_t* text() { return reinterpret_cast<char16_t*>(glyphs() + word.glyphs.size()); }
+    CachedGlyph* glyphs() { return reinterpret_cast<CachedGlyph*>(this + 1); }
+    const CachedGlyph* glyphs() const { return reinterpret_cast<const CachedGlyph*>(this + 1); }
 
-    static Entry* make(int fontId, QStringView text, ShapedWord word)
+    /// Bytes an entry of `glyphs` glyphs and `length` units takes, kept a multiple of the
+    /// entry's alignment so that the next entry starts aligned.
+    static std::size_t bytesFor(std::size_t glyphs, std::size_t length)
     {
-        void* raw = ::operator new(sizeof(Entry) + std::size_t(text.size()) * sizeof(char16_t));
-        Entry* entry = new (raw) Entry { std::move(word), fontId, int(text.size()) };
-        if (!text.isEmpty())
-            std::memcpy(entry->text(), text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
-        return entry;
-    }
-    static void destroy(Entry* entry)
-    {
-        entry->~Entry();
-        ::operator delete(entry);
+        const std::size_t bytes = sizeof(Entry) + glyphs * sizeof(CachedGlyph) + length * sizeof(char16_t);
+        return (bytes + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
     }
     bool holds(int font, QStringView other) const
     {
@@ -55,10 +55,7 @@ struct WordTable::Entry
     }
 };
 
-WordTable::~WordTable()
-{
-    clear();
-}
+WordTable::~WordTable() = default;
 
 std::size_t WordTable::hashOf(int fontId, QStringView text)
 {
@@ -89,17 +86,42 @@ const ShapedWord* WordTable::find(int fontId, QStringView text) const
     return slot.entry ? &slot.entry->word : nullptr;
 }
 
-const ShapedWord& WordTable::insert(int fontId, QStringView text, ShapedWord word)
+const ShapedWord& WordTable::insert(int fontId, QStringView text, std::span<const CachedGlyph> glyphs, double width)
 {
     if (2 * (m_size + 1) > m_slots.size())
         grow();
     const std::size_t hash = hashOf(fontId, text);
     Slot& slot = m_slots[slotOf(hash, fontId, text)];
     if (!slot.entry) {
-        slot = Slot { hash, Entry::make(fontId, text, std::move(word)) };
+        // Blocks are freed without running destructors, and glyphs follow an entry unpadded.
+        static_assert(std::is_trivially_destructible_v<Entry> && std::is_trivially_copyable_v<CachedGlyph>);
+        static_assert(alignof(CachedGlyph) <= alignof(Entry) && sizeof(Entry) % alignof(CachedGlyph) == 0);
+        void* raw = allocate(Entry::bytesFor(glyphs.size(), std::size_t(text.size())));
+        Entry* entry = new (raw) Entry { ShapedWord {}, fontId, int(text.size()) };
+        if (!glyphs.empty())
+            std::memcpy(static_cast<void*>(entry->glyphs()), glyphs.data(), glyphs.size_bytes());
+        entry->word = ShapedWord { std::span<const CachedGlyph>(entry->glyphs(), glyphs.size()), width };
+        if (!text.isEmpty())
+            std::memcpy(entry->text(), text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+        slot = Slot { hash, entry };
         ++m_size;
     }
     return slot.entry->word;
+}
+
+void* WordTable::allocate(std::size_t bytes)
+{
+    if (bytes > m_room) {
+        // A word larger than a block gets a block of its own; the last block's rest stays unused.
+        const std::size_t size = std::max(kBlockBytes, bytes);
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        m_free = m_blocks.back().get();
+        m_room = size;
+    }
+    void* raw = m_free;
+    m_free += bytes;
+    m_room -= bytes;
+    return raw;
 }
 
 void WordTable::grow()
@@ -120,12 +142,12 @@ void WordTable::grow()
 
 void WordTable::clear()
 {
-    for (Slot& slot : m_slots) {
-        if (slot.entry)
-            Entry::destroy(slot.entry);
-    }
     m_slots.clear();
     m_slots.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_free = nullptr;
+    m_room = 0;
     m_size = 0;
 }
 

@@ -5,17 +5,22 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace qv::text {
 
+struct CachedGlyph;
 struct ShapedWord;
 
 /// Shaped words by font id and text. A lookup reads one slot and, when the slot's hash matches,
-/// one entry that holds the text itself: two cache misses where a node-based map takes four or
-/// five, which is most of what shaping costs once the table is larger than the cache (a long
-/// table's cells are mostly words of their own). Entries never move, so a word found or added
-/// stays where it is until the table is emptied.
+/// one entry that holds the word's glyphs and text itself: two cache misses where a node-based
+/// map takes four or five, which is most of what shaping costs once the table is larger than
+/// the cache (a long table's cells are mostly words of their own). Entries are laid out one
+/// after another in the order they were added, so text shaped again in the order it was first
+/// shaped (a long table laid out anew) reads them in order. Entries never move, so a word found
+/// or added stays where it is until the table is emptied.
 class WordTable
 {
 public:
@@ -26,9 +31,9 @@ public:
 
     /// The word `text` shaped in font `fontId`; null when it is not in the table.
     const ShapedWord* find(int fontId, QStringView text) const;
-    /// Adds `word` as `text` shaped in font `fontId` and answers the word kept: a text already in
-    /// the table keeps the word it has.
-    const ShapedWord& insert(int fontId, QStringView text, ShapedWord word);
+    /// Adds `glyphs` of advance `width` as `text` shaped in font `fontId` and answers the word
+    /// kept: a text already in the table keeps the word it has.
+    const ShapedWord& insert(int fontId, QStringView text, std::span<const CachedGlyph> glyphs, double width);
     /// Words in the table.
     std::size_t size() const { return m_size; }
     /// Removes every word.
@@ -48,8 +53,13 @@ private:
     /// Index of the slot holding (fontId, text), or of the free slot where it would go.
     std::size_t slotOf(std::size_t hash, int fontId, QStringView text) const;
     void grow();
+    /// `bytes` of entry memory from the current block, a new block when it has no room.
+    void* allocate(std::size_t bytes);
 
     std::vector<Slot> m_slots; ///< a power of two long, at most half full
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks; ///< the entries' memory, in blocks
+    std::byte* m_free = nullptr; ///< first unused byte of the last block
+    std::size_t m_room = 0; ///< unused bytes from m_free on
     std::size_t m_size = 0;
     int m_shift = 64; ///< 64 less the bits of a slot index
 };
