@@ -137,6 +137,33 @@ TEST_F(ShapedTextCache, PageNumbersFollowTheFrameTheyShowIn)
     EXPECT_EQ(split, onPage2);
 }
 
+// The composer fills the entry it made last again once nothing else holds it: an entry still
+// held keeps what it was shaped from, and one filled again keeps nothing of its paragraph before.
+TEST_F(ShapedTextCache, EntriesLetGoAreFilledAfreshWhileHeldOnesStay)
+{
+    makeStory(QStringLiteral("Page \uE010 of \uE014\u2029Second"));
+    const text::detail::Composer c = composer();
+    const auto second = shape(c, 1);
+    auto first = shape(c, 0, 0, {}, {}, QStringLiteral("1."));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->text, QStringLiteral("Page \uE010 of \uE014"));
+    EXPECT_TRUE(first->hasMarkers);
+
+    const ShapedEntry* const letGo = first.get();
+    first.reset();
+    const auto refilled = shape(c, 1);
+    EXPECT_EQ(refilled.get(), letGo) << "the entry let go is filled again";
+    const auto fresh = shape(composer(), 1);
+    EXPECT_EQ(refilled->text, fresh->text);
+    EXPECT_EQ(refilled->key, fresh->key);
+    EXPECT_FALSE(refilled->hasMarkers);
+    EXPECT_EQ(refilled->runStarts, fresh->runStarts);
+    EXPECT_EQ(refilled->formatRuns, fresh->formatRuns);
+    EXPECT_EQ(refilled->wordCount, fresh->wordCount);
+    test::expectSameShaping(refilled->shaped, fresh->shaped);
+    EXPECT_EQ(second->text, QStringLiteral("Second")) << "the entry still held is as it was";
+}
+
 TEST_F(ShapedTextCache, FootnoteReferencesCarryTheirNumberAndPosition)
 {
     makeStory(QStringLiteral("See note."));

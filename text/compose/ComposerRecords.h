@@ -699,6 +699,10 @@ private:
     QHash<BlockPageFacts, QString> blockStamps; ///< page facts -> their block stamp
     /// Format lists of the paragraphs shaped last.
     mutable RecentLists<qv::core::CharFormat> recentFormats;
+    /// The entry shaped last, filled again by the next shaping once nothing else holds it: a
+    /// block's entries live only while its paragraph is broken, and a new one each time would
+    /// be carved further on in the heap, out of the cache, for every cell of a long table.
+    mutable std::shared_ptr<ShapedEntry> spareEntry;
     /// Face lists of the paragraphs composed last.
     RecentLists<FaceKey> recentFaces;
     /// Font substitution lists of the blocks composed last.

@@ -114,6 +114,17 @@ bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
     return true;
 }
 
+/// An empty entry: `spare` emptied when nothing else holds it, else a new one, which becomes
+/// the spare.
+std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
+{
+    if (spare && spare.use_count() == 1)
+        *spare = ShapedEntry {};
+    else
+        spare = std::make_shared<ShapedEntry>();
+    return spare;
+}
+
 } // namespace
 
 AnchorMetrics anchorMetrics(
@@ -140,7 +151,7 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
     const QHash<int, int>& markerFrames) const
 {
-    auto entry = std::make_shared<ShapedEntry>();
+    const std::shared_ptr<ShapedEntry> entry = emptyEntry(spareEntry);
     entry->text = shapedStory.text(paragraph.start, paragraph.length);
     entry->paraAttr = paragraph.attr;
     entry->startAttr = shapedStory.paragraphCharAttr(paragraph.index);
