@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-
 #include <vector>
 
 using qv::text::CachedGlyph;
@@ -56,6 +55,13 @@ TEST(WordTable, FindsEachWordByFontAndTextThroughGrowth)
         EXPECT_TRUE(std::ranges::equal(found->glyphs, glyphs)) << i;
         EXPECT_EQ(table.find(i % 3 + 1, text), nullptr) << i;
     }
+    // A word larger than a block of entries gets one of its own, and the words after it go on.
+    const std::vector<CachedGlyph> many(5000, CachedGlyph { 1, 2, 3, 4, 0 });
+    table.insert(0, u"many", many, 5);
+    table.insert(0, u"after", glyphsFor(3), 3);
+    EXPECT_TRUE(std::ranges::equal(table.find(0, u"many")->glyphs, many));
+    EXPECT_TRUE(std::ranges::equal(table.find(0, u"after")->glyphs, glyphsFor(3)));
+    EXPECT_EQ(table.find(1, u"1")->width, 1) << "earlier words stay where they were";
     // A text already there keeps its word.
     EXPECT_EQ(&table.insert(1, u"1", glyphsFor(9), 9), table.find(1, u"1"));
     EXPECT_EQ(table.find(1, u"1")->width, 1);
