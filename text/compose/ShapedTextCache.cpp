@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -118,10 +119,14 @@ bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 /// the spare.
 std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
 {
-    if (spare && spare.use_count() == 1)
+    if (spare && spare.use_count() == 1) {
+        // A published layout may have let go of it on another thread: what that thread read
+        // of it comes before the entry is filled again.
+        std::atomic_thread_fence(std::memory_order_acquire);
         *spare = ShapedEntry {};
-    else
+    } else {
         spare = std::make_shared<ShapedEntry>();
+    }
     return spare;
 }
 
