@@ -71,6 +71,22 @@ TEST(WordTable, FindsEachWordByFontAndTextThroughGrowth)
     EXPECT_EQ(table.find(1, QStringView(u"1\u0000", 2)), nullptr);
     EXPECT_EQ(table.find(0, u"3"), table.find(0, QStringLiteral("3"))); // views and strings alike
 
+    // Looked up in the order they were added, out of it, or as the same text in another font
+    // right after, the words found are the ones asked for.
+    const ShapedWord* a = &table.insert(0, u"a", glyphsFor(1), 1);
+    const ShapedWord* a1 = &table.insert(1, u"a", glyphsFor(2), 2);
+    const ShapedWord* b = &table.insert(0, u"b", glyphsFor(3), 3);
+    const ShapedWord* c = &table.insert(0, u"c", glyphsFor(4), 4);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(table.find(0, u"a"), a);
+        EXPECT_EQ(table.find(0, u"b"), b) << "the word after a is a in font 1, not b";
+        EXPECT_EQ(table.find(0, u"c"), c);
+        EXPECT_EQ(table.find(0, u"a"), a);
+        EXPECT_EQ(table.find(1, u"a"), a1);
+        EXPECT_EQ(table.find(0, u"c"), c);
+        EXPECT_EQ(table.find(1, u"b"), nullptr);
+    }
+
     table.clear();
     EXPECT_EQ(table.size(), 0u);
     EXPECT_EQ(table.find(1, u"1"), nullptr);

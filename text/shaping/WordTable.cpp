@@ -35,6 +35,8 @@ struct WordTable::Entry
     ShapedWord word;
     int fontId = 0;
     int length = 0;
+    Entry* next = nullptr; ///< the word added after this one; null while none
+    std::size_t nextHash = 0; ///< its hash
 
     const char16_t* text() const { return reinterpret_cast<const char16_t*>(glyphs() + word.glyphs.size()); }
     char16_t* text() { return reinterpret_cast<char16_t*>(glyphs() + word.glyphs.size()); }
@@ -78,12 +80,26 @@ std::size_t WordTable::slotOf(std::size_t hash, int fontId, QStringView text) co
     }
 }
 
+void WordTable::follow(const Entry& entry) const
+{
+    m_guess = entry.next;
+    m_guessHash = entry.nextHash;
+}
+
 const ShapedWord* WordTable::find(int fontId, QStringView text) const
 {
     if (m_size == 0)
         return nullptr;
-    const Slot& slot = m_slots[slotOf(hashOf(fontId, text), fontId, text)];
-    return slot.entry ? &slot.entry->word : nullptr;
+    const std::size_t hash = hashOf(fontId, text);
+    // Text shaped again in the order it was added finds each word after the one before: its
+    // slot, which a large table leaves out of the cache, is then not read.
+    const Entry* found = m_guess && m_guessHash == hash && m_guess->holds(fontId, text)
+        ? m_guess
+        : m_slots[slotOf(hash, fontId, text)].entry;
+    if (!found)
+        return nullptr;
+    follow(*found);
+    return &found->word;
 }
 
 const ShapedWord& WordTable::insert(int fontId, QStringView text, std::span<const CachedGlyph> glyphs, double width)
@@ -105,7 +121,13 @@ const ShapedWord& WordTable::insert(int fontId, QStringView text, std::span<cons
             std::memcpy(entry->text(), text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
         slot = Slot { hash, entry };
         ++m_size;
+        if (m_last) {
+            m_last->next = entry;
+            m_last->nextHash = hash;
+        }
+        m_last = entry;
     }
+    follow(*slot.entry);
     return slot.entry->word;
 }
 
@@ -149,6 +171,8 @@ void WordTable::clear()
     m_free = nullptr;
     m_room = 0;
     m_size = 0;
+    m_last = nullptr;
+    m_guess = nullptr;
 }
 
 } // namespace qv::text

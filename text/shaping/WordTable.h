@@ -19,8 +19,9 @@ struct ShapedWord;
 /// map takes four or five, which is most of what shaping costs once the table is larger than
 /// the cache (a long table's cells are mostly words of their own). Entries are laid out one
 /// after another in the order they were added, so text shaped again in the order it was first
-/// shaped (a long table laid out anew) reads them in order. Entries never move, so a word found
-/// or added stays where it is until the table is emptied.
+/// shaped (a long table laid out anew) reads them in order, and then mostly finds each word as
+/// the one added after the word found before, without reading a slot. Entries never move, so a
+/// word found or added stays where it is until the table is emptied.
 class WordTable
 {
 public:
@@ -52,6 +53,8 @@ private:
     std::size_t home(std::size_t hash) const;
     /// Index of the slot holding (fontId, text), or of the free slot where it would go.
     std::size_t slotOf(std::size_t hash, int fontId, QStringView text) const;
+    /// Makes the word added after `entry` the first guess of the next lookup.
+    void follow(const Entry& entry) const;
     void grow();
     /// `bytes` of entry memory from the current block, a new block when it has no room.
     void* allocate(std::size_t bytes);
@@ -61,6 +64,9 @@ private:
     std::byte* m_free = nullptr; ///< first unused byte of the last block
     std::size_t m_room = 0; ///< unused bytes from m_free on
     std::size_t m_size = 0;
+    Entry* m_last = nullptr; ///< the word added last
+    mutable const Entry* m_guess = nullptr; ///< the word added after the one found last; null none
+    mutable std::size_t m_guessHash = 0; ///< its hash, compared before the entry is read
     int m_shift = 64; ///< 64 less the bits of a slot index
 };
 
