@@ -28,9 +28,13 @@ constexpr int kTableColumns = 5;
 constexpr double kRowHeight = 24;
 /// Rows one page's frame holds, header included; pages are made for all rows plus a spare.
 constexpr int kRowsPerPage = 560 / int(kRowHeight);
+/// Digits of the row number in a cell's text: enough for the longest table measured.
+constexpr int kRowDigits = 5;
 
 /// A document whose story holds a `rows` x kTableColumns table with one header row, threaded
-/// through one frame per page, as many pages as the table needs.
+/// through one frame per page, as many pages as the table needs. Every body cell holds a word of
+/// its own of one length at any size (the row number in five digits): a table ten times as
+/// long then holds ten times the text, not more because its row numbers are longer.
 struct TableDocument
 {
     explicit TableDocument(int rows)
@@ -41,7 +45,9 @@ struct TableDocument
         texts.reserve(qsizetype(rows) * kTableColumns);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < kTableColumns; ++c)
-                texts.append(r == 0 ? QStringLiteral("Column %1").arg(c) : QStringLiteral("%1.%2").arg(r).arg(c));
+                texts.append(r == 0
+                        ? QStringLiteral("Column %1").arg(c)
+                        : QStringLiteral("%1.%2").arg(r, kRowDigits, 10, QLatin1Char('0')).arg(c));
         }
         table = fixture.builder.addTable(story, fixture.data()->story(story)->length(), rows, kTableColumns, texts);
         fixture.builder.build([&](qv::model::Draft& draft) {
