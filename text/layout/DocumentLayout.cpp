@@ -28,6 +28,27 @@ namespace {
 /// Steps a climb from a nested story to the story it lives in may take; guards against cycles.
 constexpr int kMaxRootSteps = 16;
 
+/// Orders `frames` as the story threads them, frames outside its thread last, keeping the order
+/// of equals. Each frame's place is looked up once: a long thread is not searched per comparison.
+void sortByThread(QList<FramePlacement>& frames, const QList<Id>& thread)
+{
+    QHash<Id, qsizetype> place;
+    place.reserve(thread.size());
+    for (qsizetype i = thread.size() - 1; i >= 0; --i)
+        place.insert(thread.at(i), i); // a frame listed twice keeps its first place
+    QList<std::pair<qsizetype, qsizetype>> order; // (place in the thread, index in `frames`)
+    order.reserve(frames.size());
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        order.append({ place.value(frames.at(i).frame, thread.size()), i });
+    std::stable_sort(order.begin(), order.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<FramePlacement> sorted;
+    sorted.reserve(frames.size());
+    for (const auto& entry : std::as_const(order))
+        sorted.append(std::move(frames[entry.second]));
+    frames = std::move(sorted);
+}
+
 /// Adds the frames of one spread's items to the plan.
 class StoryPlanBuilder
 {
@@ -126,14 +147,9 @@ StoryPlan buildStoryPlan(const DocumentData& document)
     }
     for (StoryRecord& record : plan.records) {
         const qv::model::Story* story = document.story(record.key.story);
-        if (!story || record.pathText)
+        if (!story || record.pathText || record.frames.size() < 2)
             continue;
-        const auto rank = [story](const FramePlacement& placement) {
-            const qsizetype at = story->frames.indexOf(placement.frame);
-            return at < 0 ? story->frames.size() : at;
-        };
-        std::stable_sort(record.frames.begin(), record.frames.end(),
-            [&rank](const FramePlacement& a, const FramePlacement& b) { return rank(a) < rank(b); });
+        sortByThread(record.frames, story->frames);
     }
     return plan;
 }
