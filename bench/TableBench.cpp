@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -112,6 +114,64 @@ void BM_TableLayoutCold(benchmark::State& state)
     state.counters["free ms"] = benchmark::Counter(freeing, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableLayoutCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// Median of `values`; 0 for none.
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+}
+
+/// How the cold layout grows from 1 000 to 10 000 rows, both tables measured side by side: each
+/// round lays out the short table ten times and the long one once, in alternating order, so
+/// that a machine whose speed drifts from second to second slows both alike. Reports the median
+/// of the rounds' ratios ("10k/1k", at most 10 for a layout linear in the rows) and their times.
+void BM_TableLayoutColdScaling(benchmark::State& state)
+{
+    constexpr int kShortRows = 1000;
+    constexpr int kLongRows = 10000;
+    constexpr int kShortRuns = kLongRows / kShortRows;
+    TableDocument shortTable(kShortRows);
+    TableDocument longTable(kLongRows);
+    const auto shortData = shortTable.fixture.builder.document().data();
+    const auto longData = longTable.fixture.builder.document().data();
+    qv::text::DocumentLayout shortLayout;
+    qv::text::DocumentLayout longLayout;
+    bool complete = true;
+    // One layout from nothing in milliseconds; freeing the previous one is not timed, as in
+    // BM_TableLayoutCold.
+    const auto coldMs = [&complete](qv::text::DocumentLayout& layout, const auto& data) {
+        layout.reset();
+        QElapsedTimer clock;
+        clock.start();
+        complete = layout.update(data, nullptr, {}).complete && complete;
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+    coldMs(shortLayout, shortData); // shaping warm
+    coldMs(longLayout, longData);
+    QList<double> ratios;
+    QList<double> shortTimes;
+    QList<double> longTimes;
+    bool longFirst = false;
+    for (auto _ : state) {
+        double longMs = longFirst ? coldMs(longLayout, longData) : 0;
+        double shortMs = 0;
+        for (int i = 0; i < kShortRuns; ++i)
+            shortMs += coldMs(shortLayout, shortData) / kShortRuns;
+        if (!longFirst)
+            longMs = coldMs(longLayout, longData);
+        longFirst = !longFirst;
+        ratios.append(longMs / shortMs);
+        shortTimes.append(shortMs);
+        longTimes.append(longMs);
+    }
+    if (!complete)
+        state.SkipWithError("the layout was not complete");
+    state.counters["10k/1k"] = median(ratios);
+    state.counters["1k ms"] = median(shortTimes);
+    state.counters["10k ms"] = median(longTimes);
+}
+BENCHMARK(BM_TableLayoutColdScaling)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 /// One character typed into a cell of the middle row, then the driver's update: the other cells
 /// come from the block cache, the table is placed again.
