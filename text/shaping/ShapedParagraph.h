@@ -98,6 +98,8 @@ public:
         m_glyphs[i] = glyph.glyph;
         m_offsets.set(i, QPointF(glyph.x, glyph.y));
     }
+    /// Makes room for `count` glyph ids; offsets are not made room for, as most stay empty.
+    void reserve(qsizetype count) { m_glyphs.reserve(count); }
     /// Gives back the room the lists grew by.
     void squeeze()
     {
