@@ -136,8 +136,9 @@ void Builder::build()
     }
     m_result.charFormats = CharFormatIndex(m_charFormats);
     // Most text shapes to one item and one glyph a character: grown append by append, the lists
-    // would be copied several times over for every paragraph.
-    const qsizetype expected = n + (m_request.hasLabel ? m_request.labelText.size() : 0) + 1;
+    // would be copied several times over for every paragraph, and once more when the shaped text
+    // is kept and gives back what they grew by.
+    const qsizetype expected = n + (m_request.hasLabel ? m_request.labelText.size() : 0);
     m_result.items.reserve(expected);
     m_result.glyphs.reserve(expected);
 
