@@ -123,14 +123,18 @@ double median(QList<double> values)
 }
 
 /// How the cold layout grows from 1 000 to 10 000 rows, both tables measured side by side: each
-/// round lays out the short table ten times and the long one once, in alternating order, so
-/// that a machine whose speed drifts from second to second slows both alike. Reports the median
-/// of the rounds' ratios ("10k/1k", at most 10 for a layout linear in the rows) and their times.
+/// round times the short table eleven times and the long one three times, the two sizes in
+/// alternating order, and divides the median long time by the median short time, so that a
+/// machine whose speed drifts from second to second slows both alike and the first run after
+/// the other table (whose records are no longer in the cache) counts for neither. Reports the
+/// median of the rounds' ratios ("10k/1k", at most 10 for a layout linear in the rows) and of
+/// their times.
 void BM_TableLayoutColdScaling(benchmark::State& state)
 {
     constexpr int kShortRows = 1000;
     constexpr int kLongRows = 10000;
-    constexpr int kShortRuns = kLongRows / kShortRows;
+    constexpr int kShortRuns = 11;
+    constexpr int kLongRuns = 3;
     TableDocument shortTable(kShortRows);
     TableDocument longTable(kLongRows);
     const auto shortData = shortTable.fixture.builder.document().data();
@@ -138,28 +142,30 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
     qv::text::DocumentLayout shortLayout;
     qv::text::DocumentLayout longLayout;
     bool complete = true;
-    // One layout from nothing in milliseconds; freeing the previous one is not timed, as in
-    // BM_TableLayoutCold.
-    const auto coldMs = [&complete](qv::text::DocumentLayout& layout, const auto& data) {
-        layout.reset();
-        QElapsedTimer clock;
-        clock.start();
-        complete = layout.update(data, nullptr, {}).complete && complete;
-        return double(clock.nsecsElapsed()) / 1e6;
+    // The median of `runs` layouts from nothing, in milliseconds; freeing the previous one is
+    // not timed, as in BM_TableLayoutCold.
+    const auto coldMs = [&complete](qv::text::DocumentLayout& layout, const auto& data, int runs) {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            layout.reset();
+            QElapsedTimer clock;
+            clock.start();
+            complete = layout.update(data, nullptr, {}).complete && complete;
+            times.append(double(clock.nsecsElapsed()) / 1e6);
+        }
+        return median(times);
     };
-    coldMs(shortLayout, shortData); // shaping warm
-    coldMs(longLayout, longData);
+    coldMs(shortLayout, shortData, 1); // shaping warm
+    coldMs(longLayout, longData, 1);
     QList<double> ratios;
     QList<double> shortTimes;
     QList<double> longTimes;
     bool longFirst = false;
     for (auto _ : state) {
-        double longMs = longFirst ? coldMs(longLayout, longData) : 0;
-        double shortMs = 0;
-        for (int i = 0; i < kShortRuns; ++i)
-            shortMs += coldMs(shortLayout, shortData) / kShortRuns;
+        double longMs = longFirst ? coldMs(longLayout, longData, kLongRuns) : 0;
+        const double shortMs = coldMs(shortLayout, shortData, kShortRuns);
         if (!longFirst)
-            longMs = coldMs(longLayout, longData);
+            longMs = coldMs(longLayout, longData, kLongRuns);
         longFirst = !longFirst;
         ratios.append(longMs / shortMs);
         shortTimes.append(shortMs);
@@ -171,7 +177,7 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
     state.counters["1k ms"] = median(shortTimes);
     state.counters["10k ms"] = median(longTimes);
 }
-BENCHMARK(BM_TableLayoutColdScaling)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableLayoutColdScaling)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 /// One character typed into a cell of the middle row, then the driver's update: the other cells
 /// come from the block cache, the table is placed again.
