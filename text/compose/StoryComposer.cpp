@@ -833,9 +833,12 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
         block.positionShift += composer.lengthDelta;
         block.paragraphShift += composer.paragraphDelta;
     }
-    for (AnchoredPlacement& placed : frame->anchored) {
-        if (placed.story == story)
-            placed.position += composer.lengthDelta;
+    // Even an empty list goes through its copy-on-write detach when iterated for writing.
+    if (!frame->anchored.isEmpty()) {
+        for (AnchoredPlacement& placed : frame->anchored) {
+            if (placed.story == story)
+                placed.position += composer.lengthDelta;
+        }
     }
     if (frame->lastFrame) {
         frame->overset = !layout.fits && !layout.aborted;
