@@ -77,7 +77,8 @@ struct Book
 
     qv::model::Document& document() { return fixture.builder.document(); }
 
-    /// Inserts `text` at `position` of the story, or removes `length` characters there.
+    /// Types `text` at `position` of the story, formatted as typing there is, or removes
+    /// `length` characters there.
     void edit(int position, const QString& text, int length = 0)
     {
         fixture.builder.build([&](qv::model::Draft& draft) {
@@ -85,7 +86,7 @@ struct Book
             if (length > 0)
                 s.remove(position, length);
             else
-                s.insert(position, qv::model::makeStoryText(text, {}));
+                s.insert(position, qv::model::makeStoryText(text, s.insertionCharAttr(position)));
         });
     }
 

@@ -203,7 +203,8 @@ void BM_RecomposeAfterTyping(benchmark::State& state)
     const auto before = generated.compose(nullptr, 0, nullptr);
     const int position = before->paragraphs.start(kEditedParagraph) + 3;
     generated.fixture.builder.build([&](qv::model::Draft& draft) {
-        draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        qv::model::Story& text = *draft.story(generated.story);
+        text.insert(position, qv::model::makeStoryText(QStringLiteral("e"), text.insertionCharAttr(position)));
     });
     int tailStart = -1;
     for (auto _ : state)
@@ -247,7 +248,8 @@ void BM_DocumentLayoutKeystroke(benchmark::State& state)
     const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, document, [&] {
         const int position = document.data()->story(generated.story)->paragraph(kEditedParagraph).start + 3;
         generated.fixture.builder.build([&](qv::model::Draft& draft) {
-            draft.story(generated.story)->insert(position, qv::model::makeStoryText(QStringLiteral("e"), {}));
+            qv::model::Story& text = *draft.story(generated.story);
+            text.insert(position, qv::model::makeStoryText(QStringLiteral("e"), text.insertionCharAttr(position)));
         });
     });
     state.counters["frames changed"] = double(last.changedFrames.size());
