@@ -162,10 +162,15 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
     QList<double> longTimes;
     bool longFirst = false;
     for (auto _ : state) {
-        double longMs = longFirst ? coldMs(longLayout, longData, kLongRuns) : 0;
-        const double shortMs = coldMs(shortLayout, shortData, kShortRuns);
-        if (!longFirst)
+        double shortMs = 0;
+        double longMs = 0;
+        if (longFirst) {
             longMs = coldMs(longLayout, longData, kLongRuns);
+            shortMs = coldMs(shortLayout, shortData, kShortRuns);
+        } else {
+            shortMs = coldMs(shortLayout, shortData, kShortRuns);
+            longMs = coldMs(longLayout, longData, kLongRuns);
+        }
         longFirst = !longFirst;
         ratios.append(longMs / shortMs);
         shortTimes.append(shortMs);
