@@ -195,7 +195,7 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
 }
 
 /// The process's address space in bytes, from /proc/self/status; 0 when unreadable.
-qint64 addressSpaceBytes()
+[[maybe_unused]] qint64 addressSpaceBytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
