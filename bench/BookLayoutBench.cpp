@@ -15,7 +15,6 @@
 #include "model/document/Draft.h"
 #include "model/ParaProps.h"
 #include "model/story/Story.h"
-#include "model/story/StoryText.h"
 #include "model/story/TextAttributes.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/layout/DocumentLayout.h"
@@ -77,17 +76,14 @@ struct Book
 
     qv::model::Document& document() { return fixture.builder.document(); }
 
-    /// Types `text` at `position` of the story, formatted as typing there is, or removes
-    /// `length` characters there.
+    /// Types `text` at `position` of the story, or removes `length` characters there, as the
+    /// editor's keystrokes do.
     void edit(int position, const QString& text, int length = 0)
     {
-        fixture.builder.build([&](qv::model::Draft& draft) {
-            qv::model::Story& s = *draft.story(story);
-            if (length > 0)
-                s.remove(position, length);
-            else
-                s.insert(position, qv::model::makeStoryText(text, s.insertionCharAttr(position)));
-        });
+        if (length > 0)
+            document().deleteText(story, position, length, true);
+        else
+            document().insertText(story, position, text, true, std::nullopt);
     }
 
     qv::test::ComposeFixture fixture;

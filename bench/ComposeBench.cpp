@@ -202,10 +202,7 @@ void BM_RecomposeAfterTyping(benchmark::State& state)
     GeneratedStory generated;
     const auto before = generated.compose(nullptr, 0, nullptr);
     const int position = before->paragraphs.start(kEditedParagraph) + 3;
-    generated.fixture.builder.build([&](qv::model::Draft& draft) {
-        qv::model::Story& text = *draft.story(generated.story);
-        text.insert(position, qv::model::makeStoryText(QStringLiteral("e"), text.insertionCharAttr(position)));
-    });
+    generated.fixture.builder.document().insertText(generated.story, position, QStringLiteral("e"), true, std::nullopt);
     int tailStart = -1;
     for (auto _ : state)
         benchmark::DoNotOptimize(generated.compose(before.get(), kEditedParagraph, &tailStart));
@@ -247,10 +244,7 @@ void BM_DocumentLayoutKeystroke(benchmark::State& state)
     layout.update(document.data(), nullptr, {});
     const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, document, [&] {
         const int position = document.data()->story(generated.story)->paragraph(kEditedParagraph).start + 3;
-        generated.fixture.builder.build([&](qv::model::Draft& draft) {
-            qv::model::Story& text = *draft.story(generated.story);
-            text.insert(position, qv::model::makeStoryText(QStringLiteral("e"), text.insertionCharAttr(position)));
-        });
+        document.insertText(generated.story, position, QStringLiteral("e"), true, std::nullopt);
     });
     state.counters["frames changed"] = double(last.changedFrames.size());
     state.SetLabel("one character typed in paragraph 500");
