@@ -5,14 +5,21 @@
 
 #include "core/SpecialCharacters.h"
 #include "model/ParaProps.h"
+#include "model/Styles.h"
+#include "model/Swatch.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "model/Table.h"
 #include "text/layout/DocumentLayout.h"
+#include "text/paint/GlyphPainter.h"
 #include "text/query/CaretGeometry.h"
 #include "text/query/StoryQueries.h"
 #include "text/results/LayoutData.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +43,11 @@ constexpr int kTableRows = 12;
 constexpr double kProbeStep = 7;
 /// Random edit kinds of the text, paragraphs, table, notes and frames: the list up to nesting.
 constexpr int kTextAndFrameEdits = 30;
-/// Every random edit kind: inline objects, nested tables and notes in cells too.
-constexpr int kAllEdits = 36;
+/// Random edit kinds up to inline objects, nested tables and notes in cells.
+constexpr int kEditsUpToCellNotes = 36;
+/// Every random edit kind: styles, colours, moved frames, page numbering, undo and redo too.
+constexpr int kAllEdits = 52;
+
 
 /// One line of a frame layout's block as the queries see it.
 QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
@@ -126,6 +136,45 @@ QString describeHit(const text::HitResult& hit)
         .arg(hit.cellStory);
 }
 
+/// A document colour as the painting checks tell colours apart; nothing for no colour.
+bool paintInColour(QPainter& painter, const text::TextPaintStyle& style)
+{
+    const core::ColorValue& value = style.color;
+    QColor colour;
+    switch (value.space) {
+    case core::ColorSpace::none:
+        return false;
+    case core::ColorSpace::cmyk:
+    case core::ColorSpace::registration:
+        colour = QColor::fromCmykF(value.c[0], value.c[1], value.c[2], value.c[3]);
+        break;
+    case core::ColorSpace::gray:
+        colour = QColor::fromRgbF(value.c[0], value.c[0], value.c[0]);
+        break;
+    default:
+        colour = QColor::fromRgbF(value.c[0], value.c[1], value.c[2]);
+        break;
+    }
+    colour.setAlphaF(float(std::clamp(value.tint, 0.0, 1.0)));
+    painter.setPen(QPen(colour));
+    painter.setBrush(QBrush(colour, Qt::SolidPattern));
+    return true;
+}
+
+/// Frame `key` of `snapshot` painted alone over `spread`, a pixel a point.
+QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const QRectF& spread)
+{
+    QImage image(spread.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-spread.topLeft());
+    text::TextPaintOptions options;
+    options.style = paintInColour;
+    text::paintFrame(snapshot, painter, key, options);
+    painter.end();
+    return image;
+}
+
 /// A story of body text threaded through one frame per page (the first one short), with a
 /// footnote and a table in it, edited at random.
 class IncrementalLayout : public ::testing::Test
@@ -150,6 +199,29 @@ protected:
         cells[3] = QStringLiteral("b1 is longer");
         table = fixture.builder.addTable(story, tableAt, kTableRows, 2, cells);
         fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = 1; });
+        bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
+        accentStyle = fixture.builder.addCharacterStyle(QStringLiteral("Accent"));
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Swatch ink;
+            ink.id = draft.newId();
+            ink.name = QStringLiteral("Ink");
+            ink.color.space = core::ColorSpace::cmyk;
+            ink.color.c = { 0.1, 0.9, 0.2, 0 };
+            draft.data.swatches.append(ink);
+            inkSwatch = ink.id;
+        });
+        // A running foot on the master, shown on every page with its own number.
+        model::PageObject foot
+            = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
+        foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
+        const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
+        masterStory = fixture.addStory(QStringLiteral("Page ") + QChar(core::kMarkerPageNumber)
+            + QStringLiteral(" of ") + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection));
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(masterStory)->frames.append(footFrame);
+            draft.object(footFrame)->story = masterStory;
+        });
+        setupStep = fixture.document->undoIndex();
         before = fixture.data();
         layout.update(before, nullptr, {});
     }
@@ -534,6 +606,208 @@ protected:
         return QStringLiteral("note in a cell");
     }
 
+    /// A story the style and colour edits reach: mostly the main story, else its note or a cell.
+    core::Id styledStory()
+    {
+        if (draw(0, 2))
+            return story;
+        const core::Id cell = randomCellStory();
+        return draw(0, 1) || cell == core::kNoId ? note : cell;
+    }
+    QString paragraphStyle()
+    {
+        const core::Id target = styledStory();
+        const int count = fixture.data()->story(target)->paragraphCount();
+        const int first = draw(0, count - 1);
+        const int last = std::min(count - 1, first + draw(0, 3));
+        const core::Id style = draw(0, 3) ? bodyStyle : core::kNoId;
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(target);
+            for (int paragraph = first; paragraph <= last; ++paragraph) {
+                const model::ParaAttrPtr old = s.paraAttr(paragraph);
+                s.setParaAttr(paragraph, model::makeParaAttr(style, old ? old->props : model::ParaProps {}));
+            }
+        });
+        return QStringLiteral("paragraph style");
+    }
+    QString styleDefinition()
+    {
+        // What the style gives every paragraph that has it: the text of cells and notes too.
+        const double size = draw(7, 16);
+        const int leadingPercent = draw(90, 180);
+        const double spaceBefore = draw(0, 2) * 6.0;
+        const auto alignment = core::Alignment(draw(0, 6));
+        fixture.builder.build([&](model::Draft& draft) {
+            for (model::ParagraphStyle& style : draft.data.paragraphStyles) {
+                if (style.id != bodyStyle)
+                    continue;
+                style.chars.size = size;
+                style.para.autoLeadingPercent = leadingPercent;
+                style.para.spaceBefore = spaceBefore;
+                style.para.alignment = alignment;
+            }
+        });
+        return QStringLiteral("style definition");
+    }
+    QString characterStyle()
+    {
+        const core::Id target = styledStory();
+        const int length = fixture.data()->story(target)->length();
+        const int start = draw(0, std::max(0, length - 1));
+        const int count = std::min(length - start, draw(1, 40));
+        const core::Id style = draw(0, 3) ? accentStyle : core::kNoId;
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(target)->mapCharAttrs(start, count, [&](const model::CharAttrPtr& old) {
+                model::CharAttr attr = old ? *old : model::CharAttr {};
+                attr.style = style;
+                return model::makeCharAttr(attr);
+            });
+        });
+        return QStringLiteral("character style");
+    }
+    QString characterStyleDefinition()
+    {
+        const double size = draw(6, 18);
+        const double tracking = draw(-2, 4) * 25.0;
+        const bool coloured = draw(0, 1);
+        fixture.builder.build([&](model::Draft& draft) {
+            for (model::CharacterStyle& style : draft.data.characterStyles) {
+                if (style.id != accentStyle)
+                    continue;
+                style.props.size = size;
+                style.props.tracking = tracking;
+                style.props.fillSwatch = coloured ? std::optional<core::Id>(inkSwatch) : std::nullopt;
+            }
+        });
+        return QStringLiteral("character style definition");
+    }
+    QString textColour()
+    {
+        const core::Id target = styledStory();
+        const int length = fixture.data()->story(target)->length();
+        const int start = draw(0, std::max(0, length - 1));
+        const int count = std::min(length - start, draw(1, 40));
+        const bool underline = draw(0, 1);
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(target)->mapCharAttrs(start, count, [&](const model::CharAttrPtr& old) {
+                model::CharAttr attr = old ? *old : model::CharAttr {};
+                attr.props.fillSwatch = inkSwatch;
+                attr.props.underline = underline;
+                return model::makeCharAttr(attr);
+            });
+        });
+        return QStringLiteral("text colour");
+    }
+    QString ruleColour()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            model::ParaRule rule;
+            rule.on = true;
+            rule.weight = draw(1, 3);
+            rule.swatch = inkSwatch;
+            p.ruleBelow = rule;
+        });
+        return QStringLiteral("rule colour");
+    }
+    QString cellFill()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        if (!grid || grid->cells.isEmpty())
+            return QStringLiteral("cell fill");
+        const int cell = draw(0, int(grid->cells.size()) - 1);
+        fixture.builder.build(
+            [&](model::Draft& draft) { draft.table(table)->cells[cell].fillSwatch = inkSwatch; });
+        return QStringLiteral("cell fill");
+    }
+    QString swatchEdit()
+    {
+        // Only colours change: the layout may keep every line and recolour it.
+        core::ColorValue colour;
+        colour.space = core::ColorSpace::cmyk;
+        colour.c = { draw(0, 10) / 10.0, draw(0, 10) / 10.0, 0, 0 };
+        fixture.builder.build([&](model::Draft& draft) {
+            for (model::Swatch& swatch : draft.data.swatches) {
+                if (swatch.id == inkSwatch)
+                    swatch.color = colour;
+            }
+        });
+        return QStringLiteral("swatch edit");
+    }
+    QString frameMoved()
+    {
+        const QPointF by(draw(-4, 4) * 10.0, draw(-4, 4) * 10.0);
+        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
+            object.rect.translate(by);
+        });
+        return QStringLiteral("frame moved");
+    }
+    QString section()
+    {
+        // Page numbers change, the text does not: page number markers show other figures.
+        const int page = draw(1, kPages - 1);
+        const int startAt = draw(0, 1) ? draw(1, 120) : 0;
+        fixture.builder.build([&](model::Draft& draft) {
+            if (startAt == 0) {
+                draft.data.pages[page].section.reset();
+                return;
+            }
+            model::Section section;
+            section.startAt = startAt;
+            draft.data.pages[page].section = section;
+        });
+        return QStringLiteral("section");
+    }
+    QString masterTyping()
+    {
+        typeInto(masterStory, QStringLiteral("foot "));
+        return QStringLiteral("master typing");
+    }
+    QString pageInserted()
+    {
+        // The pages after it get other numbers; the frames stay on their pages.
+        const int at = draw(0, int(fixture.data()->pages.size()));
+        insertedPages.append(fixture.document->insertPages(at, 1, core::kNoId));
+        return QStringLiteral("page inserted");
+    }
+    QString pageDeleted()
+    {
+        if (insertedPages.isEmpty())
+            return pageInserted();
+        fixture.document->deletePages({ insertedPages.takeAt(draw(0, int(insertedPages.size()) - 1)) });
+        return QStringLiteral("page deleted");
+    }
+    QString pageMoved()
+    {
+        // A page moved with its frame: the thread keeps its order, the frame its page.
+        const QList<model::Page>& pages = fixture.data()->pages;
+        const core::Id page = pages.at(draw(0, int(pages.size()) - 1)).id;
+        fixture.document->movePages({ page }, draw(0, int(pages.size())));
+        return QStringLiteral("page moved");
+    }
+    QString undo()
+    {
+        for (int steps = draw(1, 3); steps > 0 && fixture.document->undoIndex() > setupStep; --steps)
+            fixture.document->undo();
+        return QStringLiteral("undo");
+    }
+    QString redo()
+    {
+        for (int steps = draw(1, 3); steps > 0 && fixture.document->canRedo(); --steps)
+            fixture.document->redo();
+        return QStringLiteral("redo");
+    }
+
+    /// Drops the records an undo or a deleted page took away from the lists the edits pick from.
+    void forgetMissing()
+    {
+        const model::DocumentData& data = *fixture.data();
+        const auto objectGone = [&](core::Id id) { return data.object(id) == nullptr; };
+        wraps.removeIf(objectGone);
+        inlineObjects.removeIf(objectGone);
+        innerStories.removeIf([&](core::Id id) { return data.story(id) == nullptr; });
+        insertedPages.removeIf([&](core::Id id) { return data.pageIndex(id) < 0; });
+    }
+
     /// One random edit of the first `kinds` kinds a user makes; typing comes up twice as often.
     QString randomEdit(int kinds)
     {
@@ -552,15 +826,24 @@ protected:
             // kTextAndFrameEdits end here.
             &IncrementalLayout::inlineObject, &IncrementalLayout::inlineResized,
             &IncrementalLayout::inlineFrameTyping, &IncrementalLayout::nestedTable,
-            &IncrementalLayout::footnoteNumbering, &IncrementalLayout::noteInCell };
+            &IncrementalLayout::footnoteNumbering, &IncrementalLayout::noteInCell,
+            // kEditsUpToCellNotes end here.
+            &IncrementalLayout::paragraphStyle, &IncrementalLayout::styleDefinition,
+            &IncrementalLayout::characterStyle, &IncrementalLayout::characterStyleDefinition,
+            &IncrementalLayout::textColour, &IncrementalLayout::ruleColour, &IncrementalLayout::cellFill,
+            &IncrementalLayout::swatchEdit, &IncrementalLayout::frameMoved, &IncrementalLayout::section,
+            &IncrementalLayout::pageInserted, &IncrementalLayout::pageDeleted, &IncrementalLayout::pageMoved,
+            &IncrementalLayout::masterTyping, &IncrementalLayout::undo, &IncrementalLayout::redo };
         static_assert(std::size(kEdits) == kAllEdits);
-        return (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
+        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
+        forgetMissing();
+        return edit;
     }
 
-    /// Every story the layout shows: the main story, its note and cells.
+    /// Every story the layout shows: the main story, its note, its cells and the running foot.
     QList<core::Id> shownStories() const
     {
-        QList<core::Id> ids { story, note };
+        QList<core::Id> ids { story, note, masterStory };
         if (const model::Table* grid = fixture.data()->table(table)) {
             for (const model::TableCell& cell : grid->cells) {
                 if (cell.story != core::kNoId)
@@ -584,6 +867,20 @@ protected:
                 ASSERT_EQ(a != nullptr, b != nullptr);
                 if (a) {
                     EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
+                    // What is drawn, colours included, which the descriptions leave out.
+                    const QRectF bounds = data.spread(spread).bounds;
+                    const QImage painted = paintedFrame(edited, key, bounds);
+                    const QImage expected = paintedFrame(fresh, key, bounds);
+                    if (painted != expected) {
+                        // Into the test's working folder, for a person to compare.
+                        const QString name = QStringLiteral("incremental-frame-%1-page-%2-%3.png")
+                                                 .arg(key.frame)
+                                                 .arg(key.page);
+                        painted.save(name.arg(QStringLiteral("edited")));
+                        expected.save(name.arg(QStringLiteral("fresh")));
+                        ADD_FAILURE() << "frame " << key.frame << " paints otherwise; see "
+                                      << name.arg(QStringLiteral("*")).toStdString();
+                    }
                 }
             }
             for (double y = 0; y < 600; y += kProbeStep) {
@@ -620,6 +917,12 @@ protected:
     QList<core::Id> wraps; ///< objects with a text wrap, added by the edits
     QList<core::Id> inlineObjects; ///< objects anchored in the text, added by the edits
     QList<core::Id> innerStories; ///< stories of the inline text frames
+    core::Id bodyStyle = core::kNoId; ///< the paragraph style the style edits apply and change
+    core::Id accentStyle = core::kNoId; ///< the character style the style edits apply and change
+    core::Id masterStory = core::kNoId; ///< the running foot's story, on the master
+    core::Id inkSwatch = core::kNoId; ///< the swatch the colour edits apply and change
+    QList<core::Id> insertedPages; ///< empty pages the page edits added
+    int setupStep = 0; ///< undo index of the document as set up: undo goes no further back
     std::mt19937 random { 20261217 };
 };
 
@@ -719,6 +1022,85 @@ std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& 
         }
     }
     return { edited, fresh };
+}
+
+TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
+{
+    // Only the numbering changes, no text: the lines showing page numbers are set again, the
+    // text after a break to an odd page goes where the new numbers send it, and footnotes
+    // numbered by section count again.
+    test::ComposeFixture fixture(3);
+    const QString folio = QStringLiteral("Page ") + QChar(core::kMarkerPageNumber) + QStringLiteral(" of ")
+        + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection);
+    const core::Id story
+        = fixture.addStory(folio + QChar(core::kFrameBreak) + folio + QChar(core::kOddPageBreak) + folio);
+    const QList<FrameKey> keys = frameOnEachPage(fixture, story, 3);
+    fixture.builder.build([](model::Draft& draft) {
+        draft.data.settings.footnotes.restart = model::FootnoteRestart::eachSection;
+    });
+    for (const int at : { int(folio.size()) + 1, 0 }) {
+        fixture.anchor(story, at, model::AnchorKind::footnote,
+            fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
+    }
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    layout.update(before, nullptr, {});
+    struct Step
+    {
+        const char* name;
+        int page;
+        std::optional<model::Section> section;
+    };
+    model::Section roman;
+    roman.style = core::NumberStyle::lowerRoman;
+    roman.startAt = 41; // the third page is even now
+    model::Section prefixed;
+    prefixed.startAt = 7;
+    prefixed.prefix = QStringLiteral("B-");
+    prefixed.includePrefix = true;
+    prefixed.marker = QStringLiteral(" Annex");
+    const Step steps[] = {
+        { "odd roman from the second page", 1, roman },
+        { "prefixed on the first page", 0, prefixed },
+        { "the second page continues", 1, std::nullopt },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        fixture.builder.build(
+            [&](model::Draft& draft) { draft.data.pages[step.page].section = step.section; });
+        const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys);
+        EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
+    }
+}
+
+TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
+{
+    // The master's frame shows on every page; pages moved, inserted and deleted keep showing it.
+    test::ComposeFixture fixture(4);
+    model::PageObject foot = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
+    foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
+    const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
+    const core::Id footStory = fixture.addStory(QStringLiteral("Page ") + QChar(core::kMarkerPageNumber));
+    fixture.builder.build([&](model::Draft& draft) {
+        draft.story(footStory)->frames.append(footFrame);
+        draft.object(footFrame)->story = footStory;
+    });
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    layout.update(before, nullptr, {});
+    const auto pageKeys = [&] {
+        QList<FrameKey> keys;
+        for (const model::Page& page : fixture.data()->pages)
+            keys.append({ footFrame, page.id });
+        return keys;
+    };
+    fixture.document->movePages({ fixture.builder.page(3) }, 0);
+    updateLikeFresh(fixture, layout, before, pageKeys());
+    const QList<core::Id> inserted
+        = fixture.document->insertPages(1, 2, fixture.data()->masters.constFirst().id);
+    updateLikeFresh(fixture, layout, before, pageKeys());
+    fixture.document->deletePages({ fixture.builder.page(0), inserted.constLast() });
+    updateLikeFresh(fixture, layout, before, pageKeys());
 }
 
 /// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
@@ -1206,7 +1588,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Moves a wrap at step 47: p3 is composed again after p2, both moved on to keep with
         // the next paragraph. Found with the edits up to nested tables.
         EditSequence { 59, 48, kTextAndFrameEdits + 4 },
+        // Every kind of edit up to notes in cells.
+        EditSequence { 1, 40, kEditsUpToCellNotes },
         // Every kind of edit.
-        EditSequence { 1, 40, kAllEdits }));
+        EditSequence { 2, 60, kAllEdits }, EditSequence { 3, 60, kAllEdits }));
 
 } // namespace

@@ -258,22 +258,101 @@ ChangeFlags analyseChange(
     return flags;
 }
 
-/// The layout roots of every story whose text shows the document's name.
-QSet<Id> storiesShowingName(const DocumentData& document)
+/// The layout roots of every story for which `follows` is true.
+template<typename Follows> QSet<Id> rootsOfStories(const DocumentData& document, Follows follows)
 {
     QSet<Id> roots;
     for (const Id id : document.storyIds()) {
         const qv::model::Story* story = document.story(id);
-        if (story && story->plainText().contains(QChar(qv::core::kMarkerFileName)))
+        if (story && follows(*story))
             roots.insert(outermostStory(document, id));
     }
     return roots;
 }
 
-/// Removes every frame of `layout` from the frame tables of `data`.
-void dropFrames(LayoutData& data, const StoryLayout& layout)
+/// The layout roots of every story whose text shows the document's name.
+QSet<Id> storiesShowingName(const DocumentData& document)
+{
+    return rootsOfStories(document, [](const qv::model::Story& story) {
+        return story.plainText().contains(QChar(qv::core::kMarkerFileName));
+    });
+}
+
+/// Whether a character's text or place comes from the page numbers: a page marker, or a break
+/// to an odd or even page.
+bool followsPageNumbers(QChar c)
+{
+    switch (c.unicode()) {
+    case qv::core::kMarkerPageNumber:
+    case qv::core::kMarkerNextPageNumber:
+    case qv::core::kMarkerPreviousPageNumber:
+    case qv::core::kMarkerSection:
+    case qv::core::kMarkerLastPageNumber:
+    case qv::core::kOddPageBreak:
+    case qv::core::kEvenPageBreak:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The layout roots of every story whose text or placement the page numbers decide: one that
+/// shows a page marker, breaks to an odd or even page or starts a paragraph on one, or holds
+/// footnotes numbered anew in each section.
+QSet<Id> storiesFollowingPageNumbers(const DocumentData& document)
+{
+    using qv::core::ParagraphStart;
+    const bool notesBySection
+        = document.settings.footnotes.restart == qv::model::FootnoteRestart::eachSection;
+    return rootsOfStories(document, [&document, notesBySection](const qv::model::Story& story) {
+        const QString text = story.plainText();
+        if (std::any_of(text.cbegin(), text.cend(), followsPageNumbers))
+            return true;
+        if (notesBySection && story.hasAnchors()) {
+            const QList<qv::model::TextAnchor> anchors = story.anchors(0, -1);
+            if (std::any_of(anchors.cbegin(), anchors.cend(),
+                    [](const qv::model::TextAnchor& a) { return a.kind == qv::model::AnchorKind::footnote; }))
+                return true;
+        }
+        for (int i = 0; i < story.paragraphCount(); ++i) {
+            const ParagraphStart start = document.paraFormat(story.paraAttr(i)).start;
+            if (start == ParagraphStart::nextOddPage || start == ParagraphStart::nextEvenPage)
+                return true;
+        }
+        return false;
+    });
+}
+
+/// Whether some page has another number, label, section or section marker than before, or
+/// the page count changed.
+bool pageNumberingChanged(const DocumentData& previous, const DocumentData& document)
+{
+    if (previous.pages.size() != document.pages.size())
+        return true;
+    for (int i = 0; i < int(document.pages.size()); ++i) {
+        if (previous.pageNumber(i) != document.pageNumber(i)
+            || previous.pageLabelAt(i) != document.pageLabelAt(i)
+            || previous.sectionStartIndex(i) != document.sectionStartIndex(i)
+            || previous.sectionAt(i).marker != document.sectionAt(i).marker)
+            return true;
+    }
+    return false;
+}
+
+/// Whether `frame` is null or was laid out for the story instance `key`: another story or
+/// instance may have taken a frame over (a frame threaded into another story, a master frame
+/// on a page moved to another spread), and its layout then stays.
+bool madeFor(const FrameLayout* frame, const StoryKey& key)
+{
+    return !frame || (frame->story == key.story && (key.instance < 0 || frame->spread == key.instance));
+}
+
+/// Removes the frames of `layout`, the layout of instance `key`, from the frame tables of `data`.
+void dropFrames(LayoutData& data, const StoryKey& key, const StoryLayout& layout)
 {
     for (const FrameArea& area : layout.frames) {
+        if (!madeFor(data.frames.value(area.key()).get(), key))
+            continue;
         data.frames.remove(area.key());
         data.frameSequence.remove(area.key());
     }
@@ -415,10 +494,15 @@ private:
             for (const Id story : m_change->affectedStories(*m_document))
                 affected.insert(outermostStory(*m_document, story));
         }
-        // A new name changes the text of file-name markers, though no story changed.
-        const QSet<Id> named = m_previous && m_previous->documentName != m_owner.documentName
+        // A new name changes the text of file-name markers, and new page numbers page markers and
+        // odd or even pages, though no story changed: those stories are set again from scratch.
+        QSet<Id> markersMoved = m_previous && m_previous->documentName != m_owner.documentName
             ? storiesShowingName(*m_document)
             : QSet<Id>();
+        const bool pagesMayRenumber = !m_change || m_change->pages || m_change->settings || m_change->masters;
+        if (m_previous && !m_flags.fullLayout && pagesMayRenumber
+            && pageNumberingChanged(*m_previous->document, *m_document))
+            markersMoved.unite(storiesFollowingPageNumbers(*m_document));
         for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
             const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
             const std::shared_ptr<const qv::model::Story> story = m_document->stories.value(record.key.story);
@@ -426,7 +510,7 @@ private:
                 || m_flags.settingsChanged || m_links.contains(record.key.story);
             bool reuse = !m_flags.fullLayout && !m_flags.settingsChanged;
             if ((m_flags.styleChanged && (!m_change || affected.contains(record.key.story)))
-                || named.contains(record.key.story)) {
+                || markersMoved.contains(record.key.story)) {
                 isDirty = true;
                 reuse = false;
             }
@@ -446,7 +530,7 @@ private:
                 ++it;
                 continue;
             }
-            dropFrames(*m_next, **it);
+            dropFrames(*m_next, it.key(), **it);
             it = m_next->stories.erase(it);
         }
         for (auto it = m_dirty.begin(); it != m_dirty.end();)
@@ -576,6 +660,8 @@ private:
             for (const FrameArea& area : old->frames) {
                 const FrameKey key = area.key();
                 if (liveFrames.contains(key))
+                    continue;
+                if (!madeFor(m_next->frames.value(key).get(), record.key))
                     continue;
                 m_next->frames.remove(key);
                 m_next->frameSequence.remove(key);
