@@ -46,7 +46,7 @@ constexpr int kTextAndFrameEdits = 30;
 /// Random edit kinds up to inline objects, nested tables and notes in cells.
 constexpr int kEditsUpToCellNotes = 36;
 /// Every random edit kind: styles, colours, moved frames, page numbering, undo and redo too.
-constexpr int kAllEdits = 52;
+constexpr int kAllEdits = 55;
 
 
 /// One line of a frame layout's block as the queries see it.
@@ -220,6 +220,13 @@ protected:
         fixture.builder.build([&](model::Draft& draft) {
             draft.story(masterStory)->frames.append(footFrame);
             draft.object(footFrame)->story = masterStory;
+        });
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Layer layer;
+            layer.id = draft.newId();
+            layer.name = QStringLiteral("Wraps");
+            draft.data.layers.append(layer);
+            wrapLayer = layer.id;
         });
         setupStep = fixture.document->undoIndex();
         before = fixture.data();
@@ -757,6 +764,40 @@ protected:
         });
         return QStringLiteral("section");
     }
+    QString wrapSettings()
+    {
+        if (wraps.isEmpty())
+            return wrapAdded();
+        model::TextWrap wrap;
+        wrap.mode = model::WrapMode(draw(0, 4));
+        wrap.side = model::WrapSide(draw(0, 3));
+        wrap.offsets = { draw(0, 2) * 4.0, draw(0, 2) * 4.0, draw(0, 2) * 4.0, draw(0, 2) * 4.0 };
+        fixture.editObject(wraps.at(draw(0, int(wraps.size()) - 1)),
+            [&](model::PageObject& object) { object.props.textWrap = wrap; });
+        return QStringLiteral("wrap settings");
+    }
+    QString wrapLayerShown()
+    {
+        // A wrap moved to the layer, then the layer hidden or shown: hidden objects wrap no text.
+        const core::Id moved = wraps.isEmpty() ? core::kNoId : wraps.at(draw(0, int(wraps.size()) - 1));
+        fixture.builder.build([&](model::Draft& draft) {
+            if (moved != core::kNoId)
+                draft.object(moved)->layer = wrapLayer;
+            for (model::Layer& layer : draft.data.layers) {
+                if (layer.id == wrapLayer)
+                    layer.visible = !layer.visible;
+            }
+        });
+        return QStringLiteral("wrap layer shown");
+    }
+    QString baselineGrid()
+    {
+        const double increment = draw(10, 18);
+        fixture.builder.build(
+            [&](model::Draft& draft) { draft.data.settings.grid.baselineIncrement = increment; });
+        changeParagraph([&](model::ParaProps& p) { p.alignToBaselineGrid = bool(draw(0, 1)); });
+        return QStringLiteral("baseline grid");
+    }
     QString masterTyping()
     {
         typeInto(masterStory, QStringLiteral("foot "));
@@ -833,7 +874,9 @@ protected:
             &IncrementalLayout::textColour, &IncrementalLayout::ruleColour, &IncrementalLayout::cellFill,
             &IncrementalLayout::swatchEdit, &IncrementalLayout::frameMoved, &IncrementalLayout::section,
             &IncrementalLayout::pageInserted, &IncrementalLayout::pageDeleted, &IncrementalLayout::pageMoved,
-            &IncrementalLayout::masterTyping, &IncrementalLayout::undo, &IncrementalLayout::redo };
+            &IncrementalLayout::masterTyping, &IncrementalLayout::wrapSettings,
+            &IncrementalLayout::wrapLayerShown, &IncrementalLayout::baselineGrid, &IncrementalLayout::undo,
+            &IncrementalLayout::redo };
         static_assert(std::size(kEdits) == kAllEdits);
         const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
         forgetMissing();
@@ -920,6 +963,7 @@ protected:
     core::Id bodyStyle = core::kNoId; ///< the paragraph style the style edits apply and change
     core::Id accentStyle = core::kNoId; ///< the character style the style edits apply and change
     core::Id masterStory = core::kNoId; ///< the running foot's story, on the master
+    core::Id wrapLayer = core::kNoId; ///< a layer the layer edit moves wraps to, shown or hidden
     core::Id inkSwatch = core::kNoId; ///< the swatch the colour edits apply and change
     QList<core::Id> insertedPages; ///< empty pages the page edits added
     int setupStep = 0; ///< undo index of the document as set up: undo goes no further back
