@@ -656,20 +656,26 @@ protected:
         });
         return QStringLiteral("style definition");
     }
-    QString characterStyle()
+    /// Changes the runs of a random range of a story the style and colour edits reach through
+    /// `change`, keeping the rest, as one committed step.
+    void changeRandomRange(const std::function<void(model::CharAttr&)>& change)
     {
         const core::Id target = styledStory();
         const int length = fixture.data()->story(target)->length();
         const int start = draw(0, std::max(0, length - 1));
         const int count = std::min(length - start, draw(1, 40));
-        const core::Id style = draw(0, 3) ? accentStyle : core::kNoId;
         fixture.builder.build([&](model::Draft& draft) {
             draft.story(target)->mapCharAttrs(start, count, [&](const model::CharAttrPtr& old) {
                 model::CharAttr attr = old ? *old : model::CharAttr {};
-                attr.style = style;
+                change(attr);
                 return model::makeCharAttr(attr);
             });
         });
+    }
+    QString characterStyle()
+    {
+        const core::Id style = draw(0, 3) ? accentStyle : core::kNoId;
+        changeRandomRange([&](model::CharAttr& attr) { attr.style = style; });
         return QStringLiteral("character style");
     }
     QString characterStyleDefinition()
@@ -690,18 +696,10 @@ protected:
     }
     QString textColour()
     {
-        const core::Id target = styledStory();
-        const int length = fixture.data()->story(target)->length();
-        const int start = draw(0, std::max(0, length - 1));
-        const int count = std::min(length - start, draw(1, 40));
         const bool underline = draw(0, 1);
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(target)->mapCharAttrs(start, count, [&](const model::CharAttrPtr& old) {
-                model::CharAttr attr = old ? *old : model::CharAttr {};
-                attr.props.fillSwatch = inkSwatch;
-                attr.props.underline = underline;
-                return model::makeCharAttr(attr);
-            });
+        changeRandomRange([&](model::CharAttr& attr) {
+            attr.props.fillSwatch = inkSwatch;
+            attr.props.underline = underline;
         });
         return QStringLiteral("text colour");
     }
