@@ -180,7 +180,9 @@ QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const Q
 class IncrementalLayout : public ::testing::Test
 {
 protected:
-    IncrementalLayout()
+    /// On single pages, or on facing pages when `facing` is set.
+    explicit IncrementalLayout(bool facing = false)
+        : fixture(kPages, facing)
     {
         QStringList paragraphs;
         for (int i = 0; i < 14; ++i)
@@ -900,6 +902,7 @@ protected:
         const model::DocumentData& data = *fixture.data();
         for (int spread = 0; spread < data.spreadCount(); ++spread) {
             SCOPED_TRACE(spread);
+            const QRectF bounds = data.spread(spread).bounds;
             const QList<FrameKey> keys = fresh.framesOnSpread(spread);
             ASSERT_EQ(edited.framesOnSpread(spread), keys);
             for (const FrameKey& key : keys) {
@@ -909,7 +912,6 @@ protected:
                 if (a) {
                     EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
                     // What is drawn, colours included, which the descriptions leave out.
-                    const QRectF bounds = data.spread(spread).bounds;
                     const QImage painted = paintedFrame(edited, key, bounds);
                     const QImage expected = paintedFrame(fresh, key, bounds);
                     if (painted != expected) {
@@ -924,8 +926,8 @@ protected:
                     }
                 }
             }
-            for (double y = 0; y < 600; y += kProbeStep) {
-                for (double x = 0; x < 400; x += kProbeStep * 3) {
+            for (double y = bounds.top(); y < bounds.bottom(); y += kProbeStep) {
+                for (double x = bounds.left(); x < bounds.right(); x += kProbeStep * 3) {
                     const QPointF point(x, y);
                     ASSERT_EQ(describeHit(text::hitTest(edited, spread, point)),
                         describeHit(text::hitTest(fresh, spread, point)))
@@ -948,7 +950,7 @@ protected:
         }
     }
 
-    test::ComposeFixture fixture { kPages };
+    test::ComposeFixture fixture;
     text::DocumentLayout layout;
     std::shared_ptr<const model::DocumentData> before;
     core::Id story = core::kNoId;
@@ -1582,18 +1584,25 @@ struct EditSequence
     unsigned seed = 0;
     int steps = 0;
     int kinds = 0; ///< edit kinds drawn from, the first ones of the list
+    bool facing = false; ///< the document has facing pages
 };
 
 /// Names a sequence in the test's output.
 void PrintTo(const EditSequence& sequence, std::ostream* out)
 {
-    *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds";
+    *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds"
+         << (sequence.facing ? " on facing pages" : "");
 }
 
 class IncrementalLayoutAfterRandomEdits
     : public IncrementalLayout
     , public ::testing::WithParamInterface<EditSequence>
-{ };
+{
+protected:
+    IncrementalLayoutAfterRandomEdits()
+        : IncrementalLayout(GetParam().facing)
+    { }
+};
 
 TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 {
@@ -1632,7 +1641,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 59, 48, kTextAndFrameEdits + 4 },
         // Every kind of edit up to notes in cells.
         EditSequence { 1, 40, kEditsUpToCellNotes },
-        // Every kind of edit.
-        EditSequence { 2, 60, kAllEdits }, EditSequence { 3, 60, kAllEdits }));
+        // Every kind of edit, on single and on facing pages.
+        EditSequence { 2, 60, kAllEdits }, EditSequence { 3, 60, kAllEdits },
+        EditSequence { 4, 60, kAllEdits, true }));
 
 } // namespace
