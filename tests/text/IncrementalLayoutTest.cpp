@@ -1073,7 +1073,7 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
     // Only the numbering changes, no text: the lines showing page numbers are set again, the
     // text after a break to an odd page goes where the new numbers send it, and footnotes
     // numbered by section count again.
-    test::ComposeFixture fixture(3);
+    test::ComposeFixture fixture(4);
     const QString folio = QStringLiteral("Page ") + QChar(core::kMarkerPageNumber) + QStringLiteral(" of ")
         + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection);
     const core::Id story
@@ -1089,11 +1089,10 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
     text::DocumentLayout layout;
     std::shared_ptr<const model::DocumentData> before = fixture.data();
     layout.update(before, nullptr, {});
-    struct Step
-    {
-        const char* name;
-        int page;
-        std::optional<model::Section> section;
+    const auto startSection = [&](int page, const std::optional<model::Section>& section) {
+        return [&fixture, page, section] {
+            fixture.builder.build([&](model::Draft& draft) { draft.data.pages[page].section = section; });
+        };
     };
     model::Section roman;
     roman.style = core::NumberStyle::lowerRoman;
@@ -1103,15 +1102,17 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
     prefixed.prefix = QStringLiteral("B-");
     prefixed.includePrefix = true;
     prefixed.marker = QStringLiteral(" Annex");
-    const Step steps[] = {
-        { "odd roman from the second page", 1, roman },
-        { "prefixed on the first page", 0, prefixed },
-        { "the second page continues", 1, std::nullopt },
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        // The frames stay on their pages, which come after one more now.
+        { "a page without frames moved first",
+            [&] { fixture.document->movePages({ fixture.builder.page(3) }, 0); } },
+        { "odd roman from the second page", startSection(1, roman) },
+        { "prefixed on the first page", startSection(0, prefixed) },
+        { "the second page continues", startSection(1, std::nullopt) },
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        fixture.builder.build(
-            [&](model::Draft& draft) { draft.data.pages[step.page].section = step.section; });
+    for (const auto& [name, edit] : steps) {
+        SCOPED_TRACE(name);
+        edit();
         const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys);
         EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
     }
@@ -1643,6 +1644,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 1, 40, kEditsUpToCellNotes },
         // Every kind of edit, on single and on facing pages.
         EditSequence { 2, 60, kAllEdits }, EditSequence { 3, 60, kAllEdits },
-        EditSequence { 4, 60, kAllEdits, true }));
+        EditSequence { 4, 60, kAllEdits, true },
+        // Moves a page at step 77 after sections and inserted pages: a note on a page that moved
+        // to another number shows its page marker.
+        EditSequence { 806, 80, kAllEdits }));
 
 } // namespace

@@ -323,17 +323,42 @@ QSet<Id> storiesFollowingPageNumbers(const DocumentData& document)
     });
 }
 
-/// Whether some page has another number, label, section or section marker than before, or
-/// the page count changed.
+/// What a page's markers show and its parity follow: its number and label, the page its section
+/// starts on and the section's marker.
+struct PageFacts
+{
+    int number = 0; ///< page number
+    QString label; ///< page label, prefix and number style applied
+    Id sectionStart = qv::core::kNoId; ///< the page its section starts on
+    QString sectionMarker; ///< text of the section marker
+
+    /// Member by member.
+    friend bool operator==(const PageFacts&, const PageFacts&) = default;
+};
+
+/// The facts of the page at `index` of `document`.
+PageFacts pageFactsAt(const DocumentData& document, int index)
+{
+    const int start = document.sectionStartIndex(index);
+    return { document.pageNumber(index), document.pageLabelAt(index),
+        start >= 0 && start < document.pages.size() ? document.pages.at(start).id : qv::core::kNoId,
+        document.sectionAt(index).marker };
+}
+
+/// Whether some page has other facts than before, or the page count changed. Pages are matched
+/// by id: frames stay on their pages, so a moved page takes its frames to another number.
 bool pageNumberingChanged(const DocumentData& previous, const DocumentData& document)
 {
-    if (previous.pages.size() != document.pages.size())
+    const qsizetype count = document.pages.size();
+    if (previous.pages.size() != count)
         return true;
-    for (int i = 0; i < int(document.pages.size()); ++i) {
-        if (previous.pageNumber(i) != document.pageNumber(i)
-            || previous.pageLabelAt(i) != document.pageLabelAt(i)
-            || previous.sectionStartIndex(i) != document.sectionStartIndex(i)
-            || previous.sectionAt(i).marker != document.sectionAt(i).marker)
+    QHash<Id, PageFacts> before;
+    before.reserve(count);
+    for (int i = 0; i < int(count); ++i)
+        before.insert(previous.pages.at(i).id, pageFactsAt(previous, i));
+    for (int i = 0; i < int(count); ++i) {
+        const auto found = before.constFind(document.pages.at(i).id);
+        if (found == before.cend() || *found != pageFactsAt(document, i))
             return true;
     }
     return false;
