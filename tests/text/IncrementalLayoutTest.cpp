@@ -1078,7 +1078,18 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
         + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection);
     const core::Id story
         = fixture.addStory(folio + QChar(core::kFrameBreak) + folio + QChar(core::kOddPageBreak) + folio);
-    const QList<FrameKey> keys = frameOnEachPage(fixture, story, 3);
+    QList<FrameKey> keys = frameOnEachPage(fixture, story, 3);
+    // The folio on the master too, as the master spread shows it.
+    model::PageObject foot
+        = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
+    foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
+    const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
+    const core::Id footStory = fixture.addStory(folio);
+    fixture.builder.build([&](model::Draft& draft) {
+        draft.story(footStory)->frames.append(footFrame);
+        draft.object(footFrame)->story = footStory;
+    });
+    keys.append({ footFrame, foot.page });
     fixture.builder.build([](model::Draft& draft) {
         draft.data.settings.footnotes.restart = model::FootnoteRestart::eachSection;
     });
@@ -1109,6 +1120,19 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
         { "odd roman from the second page", startSection(1, roman) },
         { "prefixed on the first page", startSection(0, prefixed) },
         { "the second page continues", startSection(1, std::nullopt) },
+        { "a section on every page",
+            [&] {
+                fixture.builder.build([](model::Draft& draft) {
+                    for (qsizetype i = 0; i < draft.data.pages.size(); ++i) {
+                        model::Section own;
+                        own.startAt = 10 * int(i + 1);
+                        draft.data.pages[i].section = own;
+                    }
+                });
+            } },
+        // Every page keeps its number; only the last one is another.
+        { "the first page moved last",
+            [&] { fixture.document->movePages({ fixture.data()->pages.constFirst().id }, 4); } },
     };
     for (const auto& [name, edit] : steps) {
         SCOPED_TRACE(name);
@@ -1647,6 +1671,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 4, 60, kAllEdits, true },
         // Moves a page at step 77 after sections and inserted pages: a note on a page that moved
         // to another number shows its page marker.
-        EditSequence { 806, 80, kAllEdits }));
+        EditSequence { 806, 80, kAllEdits },
+        // Moves a page at step 160 on facing pages: another page stands last, and the master
+        // spread's running foot shows the last page's number.
+        EditSequence { 1000, 200, kAllEdits, true }));
 
 } // namespace

@@ -345,12 +345,15 @@ PageFacts pageFactsAt(const DocumentData& document, int index)
         document.sectionAt(index).marker };
 }
 
-/// Whether some page has other facts than before, or the page count changed. Pages are matched
-/// by id: frames stay on their pages, so a moved page takes its frames to another number.
+/// Whether some page has other facts than before, the page count changed or another label
+/// stands last (what last-page markers show). Pages are matched by id: frames stay on their
+/// pages, so a moved page takes its frames to another number.
 bool pageNumberingChanged(const DocumentData& previous, const DocumentData& document)
 {
     const qsizetype count = document.pages.size();
     if (previous.pages.size() != count)
+        return true;
+    if (count > 0 && previous.pageLabelAt(int(count) - 1) != document.pageLabelAt(int(count) - 1))
         return true;
     QHash<Id, PageFacts> before;
     before.reserve(count);
