@@ -111,6 +111,35 @@ QList<FrameKey> frameOnEachPage(test::ComposeFixture& fixture, core::Id story, i
     return keys;
 }
 
+/// "Page <number> of <last page><section marker>", in marker characters.
+QString folioText()
+{
+    return QStringLiteral("Page ") + QChar(core::kMarkerPageNumber) + QStringLiteral(" of ")
+        + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection);
+}
+
+/// A text frame on the first master's first page, shown on every page the master is applied to.
+struct MasterFrame
+{
+    core::Id frame = core::kNoId; ///< the frame
+    core::Id page = core::kNoId; ///< the master page it stands on
+    core::Id story = core::kNoId; ///< its story
+};
+
+/// A master frame of a new story of `text`, near the foot of the page.
+MasterFrame addMasterFrame(test::ComposeFixture& fixture, const QString& text)
+{
+    model::PageObject object = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
+    object.page = fixture.data()->masters.constFirst().pages.constFirst().id;
+    const core::Id frame = fixture.builder.addObjectAsIs(object);
+    const core::Id story = fixture.addStory(text);
+    fixture.builder.build([&](model::Draft& draft) {
+        draft.story(story)->frames.append(frame);
+        draft.object(frame)->story = story;
+    });
+    return { frame, object.page, story };
+}
+
 QString describeCaret(const text::CaretGeometry& caret)
 {
     return QStringLiteral("%1 %2/%3 b%4 l%5 %6,%7-%8")
@@ -213,16 +242,7 @@ protected:
             inkSwatch = ink.id;
         });
         // A running foot on the master, shown on every page with its own number.
-        model::PageObject foot
-            = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
-        foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
-        const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
-        masterStory = fixture.addStory(QStringLiteral("Page ") + QChar(core::kMarkerPageNumber)
-            + QStringLiteral(" of ") + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection));
-        fixture.builder.build([&](model::Draft& draft) {
-            draft.story(masterStory)->frames.append(footFrame);
-            draft.object(footFrame)->story = masterStory;
-        });
+        masterStory = addMasterFrame(fixture, folioText()).story;
         fixture.builder.build([&](model::Draft& draft) {
             model::Layer layer;
             layer.id = draft.newId();
@@ -1074,22 +1094,13 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
     // text after a break to an odd page goes where the new numbers send it, and footnotes
     // numbered by section count again.
     test::ComposeFixture fixture(4);
-    const QString folio = QStringLiteral("Page ") + QChar(core::kMarkerPageNumber) + QStringLiteral(" of ")
-        + QChar(core::kMarkerLastPageNumber) + QChar(core::kMarkerSection);
+    const QString folio = folioText();
     const core::Id story
         = fixture.addStory(folio + QChar(core::kFrameBreak) + folio + QChar(core::kOddPageBreak) + folio);
     QList<FrameKey> keys = frameOnEachPage(fixture, story, 3);
     // The folio on the master too, as the master spread shows it.
-    model::PageObject foot
-        = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
-    foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
-    const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
-    const core::Id footStory = fixture.addStory(folio);
-    fixture.builder.build([&](model::Draft& draft) {
-        draft.story(footStory)->frames.append(footFrame);
-        draft.object(footFrame)->story = footStory;
-    });
-    keys.append({ footFrame, foot.page });
+    const MasterFrame foot = addMasterFrame(fixture, folio);
+    keys.append({ foot.frame, foot.page });
     fixture.builder.build([](model::Draft& draft) {
         draft.data.settings.footnotes.restart = model::FootnoteRestart::eachSection;
     });
@@ -1146,14 +1157,8 @@ TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
 {
     // The master's frame shows on every page; pages moved, inserted and deleted keep showing it.
     test::ComposeFixture fixture(4);
-    model::PageObject foot = model::makeRectObject(model::ObjectKind::textFrame, QRectF(20, 300, 200, 30));
-    foot.page = fixture.data()->masters.constFirst().pages.constFirst().id;
-    const core::Id footFrame = fixture.builder.addObjectAsIs(foot);
-    const core::Id footStory = fixture.addStory(QStringLiteral("Page ") + QChar(core::kMarkerPageNumber));
-    fixture.builder.build([&](model::Draft& draft) {
-        draft.story(footStory)->frames.append(footFrame);
-        draft.object(footFrame)->story = footStory;
-    });
+    const core::Id footFrame
+        = addMasterFrame(fixture, QStringLiteral("Page ") + QChar(core::kMarkerPageNumber)).frame;
     text::DocumentLayout layout;
     std::shared_ptr<const model::DocumentData> before = fixture.data();
     layout.update(before, nullptr, {});
