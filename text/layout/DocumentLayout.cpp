@@ -308,12 +308,8 @@ QSet<Id> storiesFollowingPageNumbers(const DocumentData& document)
         const QString text = story.plainText();
         if (std::any_of(text.cbegin(), text.cend(), followsPageNumbers))
             return true;
-        if (notesBySection && story.hasAnchors()) {
-            const QList<qv::model::TextAnchor> anchors = story.anchors(0, -1);
-            if (std::any_of(anchors.cbegin(), anchors.cend(),
-                    [](const qv::model::TextAnchor& a) { return a.kind == qv::model::AnchorKind::footnote; }))
-                return true;
-        }
+        if (notesBySection && story.hasAnchors() && !document.storyFootnotes(story.id).isEmpty())
+            return true;
         for (int i = 0; i < story.paragraphCount(); ++i) {
             const ParagraphStart start = document.paraFormat(story.paraAttr(i)).start;
             if (start == ParagraphStart::nextOddPage || start == ParagraphStart::nextEvenPage)
