@@ -41,12 +41,18 @@ constexpr int kPages = 4;
 constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
 constexpr double kProbeStep = 7;
+/// Far more slices than paragraphs: a run that needs more makes no progress.
+constexpr int kMaxSlices = 1000;
 /// Random edit kinds of the text, paragraphs, table, notes and frames: the list up to nesting.
 constexpr int kTextAndFrameEdits = 30;
 /// Random edit kinds up to inline objects, nested tables and notes in cells.
 constexpr int kEditsUpToCellNotes = 36;
-/// Every random edit kind: styles, colours, moved frames, page numbering, undo and redo too.
-constexpr int kAllEdits = 55;
+/// Random edit kinds up to styles, colours, moved frames, page numbering, undo and redo.
+constexpr int kEditsUpToRedo = 55;
+/// Every random edit kind: hyphenation, spacing, tabs, frame and cell options, object styles,
+/// frames threaded in and deleted, other stories' frames, text on a path, master overrides,
+/// stacking and groups too.
+constexpr int kAllEdits = 77;
 
 
 /// One line of a frame layout's block as the queries see it.
@@ -242,7 +248,9 @@ protected:
             inkSwatch = ink.id;
         });
         // A running foot on the master, shown on every page with its own number.
-        masterStory = addMasterFrame(fixture, folioText()).story;
+        const MasterFrame foot = addMasterFrame(fixture, folioText());
+        masterStory = foot.story;
+        masterFrame = foot.frame;
         fixture.builder.build([&](model::Draft& draft) {
             model::Layer layer;
             layer.id = draft.newId();
@@ -252,7 +260,7 @@ protected:
         });
         setupStep = fixture.document->undoIndex();
         before = fixture.data();
-        layout.update(before, nullptr, {});
+        published = layout.update(before, nullptr, {}).layout;
     }
 
     /// A position of `id` not next to an anchor, so that edits keep tables and notes in place.
@@ -857,6 +865,345 @@ protected:
             fixture.document->redo();
         return QStringLiteral("redo");
     }
+    QString hyphenation()
+    {
+        const bool justified = draw(0, 1);
+        const QString language = draw(0, 1) ? QStringLiteral("en-US") : QStringLiteral("de");
+        changeParagraph([&](model::ParaProps& p) {
+            p.alignment = justified ? core::Alignment::justifyLeft : core::Alignment::left;
+            p.hyphenate = bool(draw(0, 2));
+            p.hyphenMinWordLength = draw(3, 7);
+            p.hyphenMinBefore = draw(1, 3);
+            p.hyphenLadderLimit = draw(0, 2);
+            p.hyphenationZone = draw(0, 3) * 12.0;
+            p.hyphenateLastWord = bool(draw(0, 1));
+        });
+        changeRandomRange([&](model::CharAttr& attr) { attr.props.language = language; });
+        return QStringLiteral("hyphenation");
+    }
+    QString spacingAndComposer()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            p.alignment = core::Alignment(draw(0, 8));
+            p.wordSpaceMin = 60.0 + draw(0, 3) * 10;
+            p.wordSpaceDesired = 100.0;
+            p.wordSpaceMax = 120.0 + draw(0, 4) * 20;
+            p.letterSpaceMin = -draw(0, 2) * 2.0;
+            p.letterSpaceMax = draw(0, 2) * 2.0;
+            p.glyphScaleMin = 100.0 - draw(0, 2) * 2;
+            p.glyphScaleMax = 100.0 + draw(0, 2) * 2;
+            p.composer = draw(0, 1) ? core::Composer::paragraph : core::Composer::singleLine;
+        });
+        return QStringLiteral("spacing and composer");
+    }
+    QString tabs()
+    {
+        if (draw(0, 1)) {
+            typeInto(story, QStringLiteral("\t"));
+            return QStringLiteral("tab typed");
+        }
+        core::TabStops stops;
+        for (int i = 0, n = draw(0, 3); i < n; ++i) {
+            core::TabStop stop;
+            stop.position = draw(2, 18) * 10.0;
+            stop.align = core::TabAlignment(draw(0, 3));
+            if (draw(0, 1))
+                stop.leader = QStringLiteral(".");
+            stops.append(stop);
+        }
+        std::sort(stops.begin(), stops.end(),
+            [](const core::TabStop& a, const core::TabStop& b) { return a.position < b.position; });
+        changeParagraph([&](model::ParaProps& p) { p.tabs = stops; });
+        return QStringLiteral("tab stops");
+    }
+    QString characterShape()
+    {
+        const int shape = draw(0, 6);
+        const int amount = draw(-2, 4);
+        changeRandomRange([&](model::CharAttr& attr) {
+            model::CharProps& props = attr.props;
+            switch (shape) {
+            case 0: props.tracking = amount * 50.0; break;
+            case 1: props.baselineShift = amount * 2.0; break;
+            case 2: props.caps = core::CapsMode(std::abs(amount) % 3); break;
+            case 3: props.horizontalScale = 100.0 + amount * 15; break;
+            case 4: props.position = core::PositionMode(std::abs(amount) % 3); break;
+            case 5: props.noBreak = amount > 0; break;
+            default:
+                props.ligatures = amount > 0;
+                props.kerning = core::KerningMode(std::abs(amount) % 2);
+                break;
+            }
+        });
+        return QStringLiteral("character shape");
+    }
+    /// Changes the text frame options of a random frame of the story through `change`.
+    void changeFrameOptions(const std::function<void(model::TextFrameOptions&)>& change)
+    {
+        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
+            model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
+            change(options);
+            object.props.textFrame = options;
+        });
+    }
+    QString frameInsets()
+    {
+        const double inset = draw(0, 3) * 6.0;
+        const auto baseline = model::FirstBaseline(draw(0, 4));
+        const double minimum = draw(0, 2) * 10.0;
+        const bool ignoreWrap = draw(0, 3) == 0;
+        changeFrameOptions([&](model::TextFrameOptions& options) {
+            options.insets = { inset, inset / 2, inset, inset / 2 };
+            options.firstBaseline = baseline;
+            options.firstBaselineMin = minimum;
+            options.ignoreTextWrap = ignoreWrap;
+        });
+        return QStringLiteral("frame insets");
+    }
+    QString autoSize()
+    {
+        const auto mode = model::AutoSize(draw(0, 3));
+        const auto anchor = model::ReferencePoint(draw(0, 8));
+        changeFrameOptions([&](model::TextFrameOptions& options) {
+            options.autoSize = mode;
+            options.autoSizeAnchor = anchor;
+        });
+        return QStringLiteral("auto size");
+    }
+    QString cellOptions()
+    {
+        const model::Table* grid = fixture.data()->table(table);
+        if (!grid || grid->cells.isEmpty())
+            return QStringLiteral("cell options");
+        const int cell = draw(0, int(grid->cells.size()) - 1);
+        const int row = cell / int(grid->columnWidths.size());
+        const double inset = draw(0, 4) * 3.0;
+        const auto align = model::CellVerticalAlign(draw(0, 3));
+        const int rotation = draw(0, 3) == 0 ? draw(1, 3) * 90 : 0;
+        const bool exact = draw(0, 4) == 0;
+        const double height = draw(1, 5) * 8.0;
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Table& t = *draft.table(table);
+            model::TableCell& c = t.cells[cell];
+            c.insets = { inset, inset, inset, inset };
+            c.verticalAlign = align;
+            c.rotation = rotation;
+            t.rows[row].mode = exact ? model::RowHeightMode::exactly : model::RowHeightMode::atLeast;
+            t.rows[row].height = height;
+        });
+        return QStringLiteral("cell options");
+    }
+    QString tableLook()
+    {
+        const auto fills = model::AlternatingFills(draw(0, 2));
+        const int firstCount = draw(1, 2);
+        const double border = draw(0, 3) * 0.5;
+        const int headers = draw(0, 2);
+        const int footers = draw(0, 1);
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Table& t = *draft.table(table);
+            t.alternating = fills;
+            t.alternatingFirstCount = firstCount;
+            t.alternatingSecondSwatch = inkSwatch;
+            t.border.weight = border;
+            const int rows = int(t.rows.size());
+            t.headerRows = std::min(headers, rows - 1);
+            t.footerRows = std::min(footers, rows - 1 - t.headerRows);
+        });
+        return QStringLiteral("table look");
+    }
+    QString objectStyle()
+    {
+        // A style that sets the frame options, given to a frame, redefined, or taken away.
+        model::TextFrameOptions options = test::columnOptions(draw(1, 2));
+        options.insets = { draw(0, 2) * 5.0, 0, 0, 0 };
+        const core::Id frame = frames.at(draw(0, kPages - 1));
+        const bool apply = draw(0, 2) != 0;
+        fixture.builder.build([&](model::Draft& draft) {
+            if (frameStyle == core::kNoId) {
+                model::ObjectStyle style;
+                style.id = draft.newId();
+                style.name = QStringLiteral("Columns");
+                draft.data.objectStyles.append(style);
+                frameStyle = style.id;
+            }
+            for (model::ObjectStyle& style : draft.data.objectStyles) {
+                if (style.id == frameStyle)
+                    style.props.textFrame = options;
+            }
+            model::PageObject& object = *draft.object(frame);
+            object.style = apply ? frameStyle : core::kNoId;
+            if (apply)
+                object.props.textFrame.reset();
+        });
+        return QStringLiteral("object style");
+    }
+    QString listOptions()
+    {
+        changeParagraph([&](model::ParaProps& p) {
+            p.listType = core::ListType(draw(1, 2));
+            p.numberStyle = core::NumberStyle(draw(0, 5));
+            p.numberFormat = draw(0, 1) ? QStringLiteral("^#.^t") : QStringLiteral("(^#)^>");
+            p.listLevel = draw(0, 2);
+            p.listContinue = bool(draw(0, 1));
+            p.listStartAt = draw(0, 2) ? 1 : draw(2, 40);
+        });
+        return QStringLiteral("list options");
+    }
+    QString firstLineStyle()
+    {
+        const int lines = draw(0, 3);
+        changeParagraph([&](model::ParaProps& p) {
+            p.firstLineStyleLines = lines;
+            p.firstLineCharStyle = accentStyle;
+        });
+        return QStringLiteral("first line style");
+    }
+    QString direction()
+    {
+        changeParagraph([&](model::ParaProps& p) { p.rightToLeft = bool(draw(0, 1)); });
+        return QStringLiteral("direction");
+    }
+    QString frameTurned()
+    {
+        const double angle = draw(-2, 2) * 10.0;
+        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
+            const QPointF centre = object.rect.center();
+            object.transform
+                = QTransform().translate(centre.x(), centre.y()).rotate(angle).translate(-centre.x(), -centre.y());
+        });
+        return QStringLiteral("frame turned");
+    }
+    QString paste()
+    {
+        QStringList paragraphs;
+        for (int i = 0, n = draw(1, 4); i < n; ++i)
+            paragraphs << QStringLiteral("Pasted words that run on over a line or two of the frame %1.").arg(i);
+        typeInto(story, paragraphs.join(QChar::ParagraphSeparator));
+        return QStringLiteral("paste");
+    }
+    QString cut()
+    {
+        deleteFrom(story, draw(20, 200), false);
+        return QStringLiteral("cut");
+    }
+    QString frameThreadedIn()
+    {
+        // A new frame anywhere in the thread, on any page: the frames after it take later text.
+        const QRectF rect(QPointF(draw(0, 20) * 10.0, draw(25, 40) * 10.0), QSizeF(draw(8, 20) * 10.0, draw(3, 12) * 10.0));
+        const core::Id frame
+            = fixture.builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, rect), draw(0, kPages - 1));
+        const int at = draw(0, int(fixture.data()->story(story)->frames.size()));
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.story(story)->frames.insert(at, frame);
+            draft.object(frame)->story = story;
+        });
+        addedFrames.append(frame);
+        return QStringLiteral("frame threaded in");
+    }
+    QString frameDeleted()
+    {
+        if (addedFrames.isEmpty())
+            return frameThreadedIn();
+        fixture.document->deleteObjects({ addedFrames.takeAt(draw(0, int(addedFrames.size()) - 1)) });
+        return QStringLiteral("frame deleted");
+    }
+    QString otherStory()
+    {
+        // A frame of another story that the main story's text wraps around; typing in it
+        // changes nothing of the main story.
+        if (!otherStories.isEmpty() && draw(0, 2)) {
+            typeInto(otherStories.at(draw(0, int(otherStories.size()) - 1)), QStringLiteral("aside "));
+            return QStringLiteral("other story typing");
+        }
+        const core::Id other = fixture.addStory(QStringLiteral("An aside in a frame of its own."));
+        const QRectF rect(draw(0, 20) * 10.0, draw(0, 30) * 10.0, 70, 50);
+        const core::Id frame = fixture.addFrame(other, rect, draw(0, kPages - 1));
+        model::TextWrap wrap;
+        wrap.mode = model::WrapMode::boundingBox;
+        fixture.editObject(frame, [&](model::PageObject& object) { object.props.textWrap = wrap; });
+        otherStories.append(other);
+        wraps.append(frame);
+        return QStringLiteral("other story");
+    }
+    QString masterOverride()
+    {
+        // The running foot overridden on a page, the override removed, or the master taken
+        // off a page and given back.
+        const QList<model::Page>& pages = fixture.data()->pages;
+        const core::Id page = pages.at(draw(0, int(pages.size()) - 1)).id;
+        switch (draw(0, 2)) {
+        case 0:
+            if (const core::Id copy = fixture.document->overrideMasterItem(page, masterFrame))
+                overrides.append(copy);
+            return QStringLiteral("master override");
+        case 1:
+            if (!overrides.isEmpty())
+                fixture.document->removeOverrides({ overrides.takeAt(draw(0, int(overrides.size()) - 1)) });
+            return QStringLiteral("override removed");
+        default: {
+            const core::Id master = fixture.data()->masters.constFirst().id;
+            const bool shows = fixture.data()->pages.at(fixture.data()->pageIndex(page)).master == master;
+            fixture.document->applyMaster({ page }, shows ? core::kNoId : master);
+            return QStringLiteral("master applied");
+        }
+        }
+    }
+    QString arrange()
+    {
+        // Only wraps stacked above a frame cut into its text: a wrap or a frame brought forward
+        // or sent back changes which do.
+        QList<core::Id> stacked = wraps;
+        stacked += frames;
+        const core::Id object = stacked.at(draw(0, int(stacked.size()) - 1));
+        fixture.document->arrangeObjects({ object }, model::ArrangeMode(draw(0, 3)));
+        return QStringLiteral("arrange");
+    }
+    QString group()
+    {
+        // Wraps grouped and ungrouped: a group's leaves wrap the text as they did alone.
+        if (!groups.isEmpty() && draw(0, 1)) {
+            fixture.document->ungroupObjects({ groups.takeAt(draw(0, int(groups.size()) - 1)) });
+            return QStringLiteral("ungroup");
+        }
+        if (wraps.size() < 2)
+            return wrapAdded();
+        const core::Id a = wraps.at(draw(0, int(wraps.size()) - 1));
+        const core::Id b = wraps.at(draw(0, int(wraps.size()) - 1));
+        if (const core::Id made = fixture.document->groupObjects({ a, b }))
+            groups.append(made);
+        return QStringLiteral("group");
+    }
+    QString pathText()
+    {
+        // Text along a line: typed into, given other options, or the line moved.
+        if (pathObject == core::kNoId) {
+            pathStory = fixture.builder.addStory(QStringLiteral("Words along a line"), model::StoryKind::pathText);
+            model::PageObject line = model::makeLineObject(QPointF(20, 400), QPointF(220, 380));
+            line.textPath.story = pathStory;
+            pathObject = fixture.builder.addObject(line, draw(0, kPages - 1));
+            return QStringLiteral("path text");
+        }
+        switch (draw(0, 2)) {
+        case 0:
+            typeInto(pathStory, QStringLiteral("more "));
+            return QStringLiteral("path text typing");
+        case 1: {
+            model::TextPathOptions options;
+            options.story = pathStory;
+            options.start = draw(0, 3) / 10.0;
+            options.flip = draw(0, 1);
+            options.spacing = draw(0, 2) * 2.0;
+            fixture.editObject(pathObject, [&](model::PageObject& object) { object.textPath = options; });
+            return QStringLiteral("path text options");
+        }
+        default: {
+            const QPointF by(draw(-3, 3) * 10.0, draw(-3, 3) * 10.0);
+            fixture.editObject(pathObject, [&](model::PageObject& object) { object.transform.translate(by.x(), by.y()); });
+            return QStringLiteral("path moved");
+        }
+        }
+    }
 
     /// Drops the records an undo or a deleted page took away from the lists the edits pick from.
     void forgetMissing()
@@ -866,6 +1213,12 @@ protected:
         wraps.removeIf(objectGone);
         inlineObjects.removeIf(objectGone);
         innerStories.removeIf([&](core::Id id) { return data.story(id) == nullptr; });
+        otherStories.removeIf([&](core::Id id) { return data.story(id) == nullptr; });
+        addedFrames.removeIf(objectGone);
+        overrides.removeIf(objectGone);
+        groups.removeIf(objectGone);
+        if (pathObject != core::kNoId && objectGone(pathObject))
+            pathObject = pathStory = core::kNoId;
         insertedPages.removeIf([&](core::Id id) { return data.pageIndex(id) < 0; });
     }
 
@@ -896,17 +1249,30 @@ protected:
             &IncrementalLayout::pageInserted, &IncrementalLayout::pageDeleted, &IncrementalLayout::pageMoved,
             &IncrementalLayout::masterTyping, &IncrementalLayout::wrapSettings,
             &IncrementalLayout::wrapLayerShown, &IncrementalLayout::baselineGrid, &IncrementalLayout::undo,
-            &IncrementalLayout::redo };
+            &IncrementalLayout::redo,
+            // kEditsUpToRedo end here.
+            &IncrementalLayout::hyphenation, &IncrementalLayout::spacingAndComposer, &IncrementalLayout::tabs,
+            &IncrementalLayout::characterShape, &IncrementalLayout::frameInsets, &IncrementalLayout::autoSize,
+            &IncrementalLayout::cellOptions, &IncrementalLayout::tableLook, &IncrementalLayout::objectStyle,
+            &IncrementalLayout::listOptions, &IncrementalLayout::firstLineStyle, &IncrementalLayout::direction,
+            &IncrementalLayout::frameTurned, &IncrementalLayout::paste, &IncrementalLayout::cut,
+            &IncrementalLayout::frameThreadedIn, &IncrementalLayout::frameDeleted, &IncrementalLayout::otherStory,
+            &IncrementalLayout::pathText, &IncrementalLayout::masterOverride, &IncrementalLayout::arrange,
+            &IncrementalLayout::group };
         static_assert(std::size(kEdits) == kAllEdits);
         const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
         forgetMissing();
         return edit;
     }
 
-    /// Every story the layout shows: the main story, its note, its cells and the running foot.
+    /// Every story the layout shows: the main story, its note, its cells, the running foot, the
+    /// other stories and the text on the path.
     QList<core::Id> shownStories() const
     {
         QList<core::Id> ids { story, note, masterStory };
+        ids += otherStories;
+        if (pathStory != core::kNoId && fixture.data()->story(pathStory))
+            ids.append(pathStory);
         if (const model::Table* grid = fixture.data()->table(table)) {
             for (const model::TableCell& cell : grid->cells) {
                 if (cell.story != core::kNoId)
@@ -970,9 +1336,30 @@ protected:
         }
     }
 
+    /// Expects every frame of `edited` that no update reported changed to show what it showed
+    /// in `published`: the screen repaints only the frames reported.
+    void expectUnreportedFramesKept(const LayoutSnapshot& edited, const QList<FrameKey>& reported)
+    {
+        const model::DocumentData& data = *fixture.data();
+        for (int spread = 0; spread < data.spreadCount(); ++spread) {
+            const QRectF bounds = data.spread(spread).bounds;
+            for (const FrameKey& key : edited.framesOnSpread(spread)) {
+                if (reported.contains(key))
+                    continue;
+                const text::FrameLayout* now = edited.frame(key);
+                const text::FrameLayout* then = published.frame(key);
+                ASSERT_TRUE(then) << "frame " << key.frame << " appeared unreported";
+                EXPECT_EQ(describeFrame(*now), describeFrame(*then)) << "frame " << key.frame << " changed unreported";
+                EXPECT_TRUE(paintedFrame(edited, key, bounds) == paintedFrame(published, key, bounds))
+                    << "frame " << key.frame << " paints otherwise, unreported";
+            }
+        }
+    }
+
     test::ComposeFixture fixture;
     text::DocumentLayout layout;
     std::shared_ptr<const model::DocumentData> before;
+    LayoutSnapshot published; ///< the layout last published
     core::Id story = core::kNoId;
     core::Id note = core::kNoId;
     core::Id table = core::kNoId;
@@ -980,11 +1367,19 @@ protected:
     QList<core::Id> wraps; ///< objects with a text wrap, added by the edits
     QList<core::Id> inlineObjects; ///< objects anchored in the text, added by the edits
     QList<core::Id> innerStories; ///< stories of the inline text frames
+    QList<core::Id> otherStories; ///< stories of frames the main story wraps around
+    QList<core::Id> addedFrames; ///< frames the edits threaded into the main story
+    core::Id masterFrame = core::kNoId; ///< the running foot's frame, on the master
+    QList<core::Id> overrides; ///< page copies of the running foot's frame
+    QList<core::Id> groups; ///< groups of wraps the edits made
+    core::Id pathObject = core::kNoId; ///< the line carrying text, once an edit made it
+    core::Id pathStory = core::kNoId; ///< the text on the line
     core::Id bodyStyle = core::kNoId; ///< the paragraph style the style edits apply and change
     core::Id accentStyle = core::kNoId; ///< the character style the style edits apply and change
     core::Id masterStory = core::kNoId; ///< the running foot's story, on the master
     core::Id wrapLayer = core::kNoId; ///< a layer the layer edit moves wraps to, shown or hidden
     core::Id inkSwatch = core::kNoId; ///< the swatch the colour edits apply and change
+    core::Id frameStyle = core::kNoId; ///< the object style the style edit makes, applies and changes
     QList<core::Id> insertedPages; ///< empty pages the page edits added
     int setupStep = 0; ///< undo index of the document as set up: undo goes no further back
     std::mt19937 random { 20261217 };
@@ -1055,8 +1450,6 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
 text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::shared_ptr<const model::DocumentData>& after,
     const model::ChangeSet& change, const text::UpdateOptions& options)
 {
-    // Far more slices than paragraphs: a run that needs more makes no progress.
-    constexpr int kMaxSlices = 1000;
     text::UpdateResult result = layout.update(after, &change, options);
     for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice)
         result = layout.resume(0);
@@ -1650,8 +2043,15 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
             options.budgetMs = 0;
             options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
-        const text::UpdateResult result = updateToTheEnd(layout, after, change, options);
+        text::UpdateResult result = layout.update(after, &change, options);
+        QList<FrameKey> reported = result.changedFrames;
+        for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice) {
+            result = layout.resume(0);
+            reported += result.changedFrames;
+        }
         ASSERT_TRUE(result.complete);
+        expectUnreportedFramesKept(result.layout, reported);
+        published = result.layout;
         text::DocumentLayout scratch;
         const text::UpdateResult fresh = scratch.update(after, nullptr, {});
         expectSameAnswers(result.layout, fresh.layout);
@@ -1671,14 +2071,18 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 59, 48, kTextAndFrameEdits + 4 },
         // Every kind of edit up to notes in cells.
         EditSequence { 1, 40, kEditsUpToCellNotes },
-        // Every kind of edit, on single and on facing pages.
-        EditSequence { 2, 60, kAllEdits }, EditSequence { 3, 60, kAllEdits },
-        EditSequence { 4, 60, kAllEdits, true },
+        // Every kind of edit up to undo and redo, on single and on facing pages.
+        EditSequence { 2, 60, kEditsUpToRedo }, EditSequence { 3, 60, kEditsUpToRedo },
+        EditSequence { 4, 60, kEditsUpToRedo, true },
         // Moves a page at step 77 after sections and inserted pages: a note on a page that moved
         // to another number shows its page marker.
-        EditSequence { 806, 80, kAllEdits },
+        EditSequence { 806, 80, kEditsUpToRedo },
         // Moves a page at step 160 on facing pages: another page stands last, and the master
         // spread's running foot shows the last page's number.
-        EditSequence { 1000, 200, kAllEdits, true }));
+        EditSequence { 1000, 200, kEditsUpToRedo, true },
+        // Every kind of edit, frame, cell and object style options, stacking and master
+        // overrides included, on single and on facing pages.
+        EditSequence { 5, 80, kAllEdits }, EditSequence { 6, 80, kAllEdits, true }));
+
 
 } // namespace
