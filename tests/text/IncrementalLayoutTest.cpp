@@ -37,6 +37,8 @@ using text::LayoutSnapshot;
 namespace {
 
 constexpr int kPages = 4;
+/// Paragraphs of the randomly edited story; a long one holds several runs of summed records.
+constexpr int kShortStory = 14;
 /// Rows of the table in the randomly edited story.
 constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
@@ -215,15 +217,18 @@ QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const Q
 class IncrementalLayout : public ::testing::Test
 {
 protected:
-    /// On single pages, or on facing pages when `facing` is set.
-    explicit IncrementalLayout(bool facing = false)
+    /// On single pages, or on facing pages when `facing` is set; a long story of
+    /// `paragraphCount` paragraphs runs through larger frames.
+    explicit IncrementalLayout(bool facing = false, int paragraphCount = kShortStory)
         : fixture(kPages, facing)
     {
         QStringList paragraphs;
-        for (int i = 0; i < 14; ++i)
+        for (int i = 0; i < paragraphCount; ++i)
             paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
         story = fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
-        const QList<QSizeF> sizes { { 200, 44 }, { 200, 200 }, { 160, 150 }, { 200, 250 } };
+        const QList<QSizeF> sizes = paragraphCount > kShortStory
+            ? QList<QSizeF> { { 200, 44 }, { 360, 560 }, { 300, 560 }, { 360, 560 } }
+            : QList<QSizeF> { { 200, 44 }, { 200, 200 }, { 160, 150 }, { 200, 250 } };
         for (int page = 0; page < kPages; ++page)
             frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), sizes.at(page)), page));
         note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story);
@@ -1767,6 +1772,36 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, EditsInTheOversetTextCountIt)
+{
+    // Two frames hold the first paragraphs; the rest of the long story is overset.
+    EditedStory book(2, 90);
+    book.addFrame(QRectF(20, 20, 360, 100), 0);
+    book.addFrame(QRectF(20, 20, 360, 100), 1);
+    const auto oversetOf = [&](const LayoutSnapshot& snapshot) {
+        const text::FrameLayout* last = snapshot.frame(book.keys.constLast());
+        return last ? last->oversetCharacters : -1;
+    };
+    const int length = book.fixture.data()->story(book.story)->length();
+    struct Edit
+    {
+        const char* name;
+        int position;
+        QString text; // removes one character when empty
+    };
+    const Edit edits[] = {
+        { "typing far past the frames", length - 100, QStringLiteral("x") },
+        { "a deletion far past the frames", length - 100, {} },
+        { "a paragraph split far past the frames", length - 300, QString(QChar::ParagraphSeparator) },
+        { "typing in the last frame", 700, QStringLiteral("word ") },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const auto [edited, fresh] = book.edit(edit.position, edit.text);
+        EXPECT_EQ(oversetOf(edited), oversetOf(fresh));
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, RandomEditsAnywhereAnswerLikeAFreshLayout)
 {
     // Paragraphs enough for the layout's records to be shared in long runs between layouts,
@@ -2008,13 +2043,14 @@ struct EditSequence
     int steps = 0;
     int kinds = 0; ///< edit kinds drawn from, the first ones of the list
     bool facing = false; ///< the document has facing pages
+    int paragraphs = kShortStory; ///< paragraphs of the edited story
 };
 
 /// Names a sequence in the test's output.
 void PrintTo(const EditSequence& sequence, std::ostream* out)
 {
     *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds"
-         << (sequence.facing ? " on facing pages" : "");
+         << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2023,7 +2059,7 @@ class IncrementalLayoutAfterRandomEdits
 {
 protected:
     IncrementalLayoutAfterRandomEdits()
-        : IncrementalLayout(GetParam().facing)
+        : IncrementalLayout(GetParam().facing, GetParam().paragraphs)
     { }
 };
 
@@ -2082,7 +2118,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 1000, 200, kEditsUpToRedo, true },
         // Every kind of edit, frame, cell and object style options, stacking and master
         // overrides included, on single and on facing pages.
-        EditSequence { 5, 80, kAllEdits }, EditSequence { 6, 80, kAllEdits, true }));
-
+        EditSequence { 5, 80, kAllEdits }, EditSequence { 6, 80, kAllEdits, true },
+        // Types past the frames of a long overset story at step 38: the last frame counts the
+        // overset characters anew.
+        EditSequence { 2012, 40, kAllEdits, false, 100 }));
 
 } // namespace

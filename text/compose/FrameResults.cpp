@@ -572,6 +572,11 @@ qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
     return from;
 }
 
+bool sameOverset(const StoryLayout& story, const StoryLayout& old)
+{
+    return story.fits == old.fits && story.aborted == old.aborted && story.oversetLength == old.oversetLength;
+}
+
 QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame)
 {
     const int count = int(story.frames.size());
@@ -605,7 +610,7 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
         // The last frame speaks for the overset text; a frame without lines shows the position
         // the frames before it reached.
         if (same && f == count - 1)
-            same = story.fits == old.fits && story.oversetLength == old.oversetLength;
+            same = sameOverset(story, old);
         if (same && !hasLines && f > 0) {
             same = startPosition(story, firstRecordFrom(story, area.firstColumn), area.firstColumn)
                 == startPosition(old, firstRecordFrom(old, area.firstColumn), area.firstColumn);

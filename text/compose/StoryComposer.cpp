@@ -930,6 +930,12 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
         && composer.lengthDelta == 0 && composer.paragraphDelta == 0) {
         last = std::min(last, lastFrameBeforeTail(layout, composer.tailStart, n));
     }
+    // The last frame speaks for the overset text, which an edit past the frames changes while
+    // nothing before it is composed again.
+    if (at.reuse && n > 0 && !sameOverset(layout, *old)) {
+        first = std::min(first, n - 1);
+        last = n - 1;
+    }
     FrameSpan moved;
     if (first <= last)
         moved = buildFrameRange(composer, result, at.reuse, first, last);

@@ -61,6 +61,10 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 /// ending there, or an earlier one whose footnote goes on there.
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);
 
+/// Whether the last frame of `story` shows the overset text as it did for `old`: whether the
+/// story fits, and how many characters did not.
+bool sameOverset(const StoryLayout& story, const StoryLayout& old);
+
 /// Per frame `firstFrame` to `lastFrame` of `story`: whether the frame and its columns are those
 /// of `old` and receive exactly what they received there, at the same text position, so that
 /// building the frame gives what building it from `old` gave.
