@@ -15,6 +15,7 @@
 #include "text/paint/GlyphPainter.h"
 #include "text/query/CaretGeometry.h"
 #include "text/query/StoryQueries.h"
+#include "text/query/TextNavigation.h"
 #include "text/results/LayoutData.h"
 
 #include <QColor>
@@ -43,6 +44,8 @@ constexpr int kShortStory = 14;
 constexpr int kTableRows = 12;
 /// Points between the hit-test probes; fine enough to land on every line.
 constexpr double kProbeStep = 7;
+/// Story positions between the caret moves the checks compare.
+constexpr int kMoveStep = 5;
 /// Far more slices than paragraphs: a run that needs more makes no progress.
 constexpr int kMaxSlices = 1000;
 /// Random edit kinds of the text, paragraphs, table, notes and frames: the list up to nesting.
@@ -173,6 +176,49 @@ QString describeHit(const text::HitResult& hit)
         .arg(hit.cellStory);
 }
 
+/// Where a caret move lands, as the checks compare it.
+QString describeMove(const text::CaretMoveResult& move)
+{
+    return QStringLiteral("s%1 @%2 up%3 x%4 m%5")
+        .arg(move.position.story)
+        .arg(move.position.index)
+        .arg(move.upstream)
+        .arg(move.desiredX)
+        .arg(move.moved);
+}
+
+/// Regions as the checks compare them: the frame of each and the corners of its polygon.
+QStringList describeRegions(const QList<text::TextRegion>& regions)
+{
+    QStringList out;
+    for (const text::TextRegion& region : regions) {
+        QString corners;
+        for (const QPointF& point : region.polygon)
+            corners += QStringLiteral(" %1,%2").arg(point.x()).arg(point.y());
+        out << QStringLiteral("f%1 p%2 s%3%4").arg(region.frame.frame).arg(region.frame.page).arg(region.spread).arg(corners);
+    }
+    return out;
+}
+
+/// The problems a frame shows, as the checks compare them.
+QStringList describeOverlays(const QList<text::FrameOverlay>& overlays)
+{
+    QStringList out;
+    for (const text::FrameOverlay& overlay : overlays) {
+        const QRectF box = overlay.polygon.boundingRect();
+        out << QStringLiteral("k%1 s%2 %3+%4 %5,%6 %7x%8")
+                   .arg(overlay.kind)
+                   .arg(overlay.story)
+                   .arg(overlay.start)
+                   .arg(overlay.length)
+                   .arg(box.x())
+                   .arg(box.y())
+                   .arg(box.width())
+                   .arg(box.height());
+    }
+    return out;
+}
+
 /// A document colour as the painting checks tell colours apart; nothing for no colour.
 bool paintInColour(QPainter& painter, const text::TextPaintStyle& style)
 {
@@ -218,8 +264,8 @@ class IncrementalLayout : public ::testing::Test
 {
 protected:
     /// On single pages, or on facing pages when `facing` is set; a long story of
-    /// `paragraphCount` paragraphs runs through larger frames.
-    explicit IncrementalLayout(bool facing = false, int paragraphCount = kShortStory)
+    /// `paragraphCount` paragraphs runs through larger frames. The table has `tableRows` rows.
+    explicit IncrementalLayout(bool facing = false, int paragraphCount = kShortStory, int tableRows = kTableRows)
         : fixture(kPages, facing)
     {
         QStringList paragraphs;
@@ -236,10 +282,10 @@ protected:
         // A table with a header row, long enough to break across frames.
         const int tableAt = fixture.data()->story(story)->paragraph(6).start;
         QStringList cells;
-        for (int row = 0; row < kTableRows; ++row)
+        for (int row = 0; row < tableRows; ++row)
             cells << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
         cells[3] = QStringLiteral("b1 is longer");
-        table = fixture.builder.addTable(story, tableAt, kTableRows, 2, cells);
+        table = fixture.builder.addTable(story, tableAt, tableRows, 2, cells);
         fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = 1; });
         bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
         accentStyle = fixture.builder.addCharacterStyle(QStringLiteral("Accent"));
@@ -1302,6 +1348,9 @@ protected:
                 ASSERT_EQ(a != nullptr, b != nullptr);
                 if (a) {
                     EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
+                    EXPECT_EQ(describeOverlays(text::frameOverlays(edited, key)),
+                        describeOverlays(text::frameOverlays(fresh, key)))
+                        << "frame " << key.frame;
                     // What is drawn, colours included, which the descriptions leave out.
                     const QImage painted = paintedFrame(edited, key, bounds);
                     const QImage expected = paintedFrame(fresh, key, bounds);
@@ -1323,13 +1372,42 @@ protected:
                     ASSERT_EQ(describeHit(text::hitTest(edited, spread, point)),
                         describeHit(text::hitTest(fresh, spread, point)))
                         << "hit at " << x << "," << y;
+                    const text::CellHit cellA = text::cellAt(edited, spread, point);
+                    const text::CellHit cellB = text::cellAt(fresh, spread, point);
+                    ASSERT_TRUE(cellA.cell == cellB.cell && cellA.story == cellB.story)
+                        << "cell at " << x << "," << y;
                 }
             }
         }
+        EXPECT_EQ(text::oversetStories(edited), text::oversetStories(fresh));
+        EXPECT_EQ(text::usedFonts(edited), text::usedFonts(fresh));
+        EXPECT_TRUE(text::autoSizeChanges(edited) == text::autoSizeChanges(fresh));
+        EXPECT_EQ(text::rowHeights(edited, table), text::rowHeights(fresh, table));
         for (const core::Id id : shownStories()) {
             const model::Story* shown = data.story(id);
             ASSERT_TRUE(shown);
             EXPECT_EQ(text::textStatistics(edited, id), text::textStatistics(fresh, id));
+            EXPECT_EQ(text::oversetCount(edited, id), text::oversetCount(fresh, id));
+            EXPECT_EQ(describeRegions(text::rangeRegions(edited, id, 0, shown->length())),
+                describeRegions(text::rangeRegions(fresh, id, 0, shown->length())))
+                << "story " << id;
+            // Line and paragraph moves at every few positions: they walk the lines of frames
+            // before and after the position.
+            static constexpr text::CaretMove kMoves[] = { text::CaretMove::lineUp, text::CaretMove::lineDown,
+                text::CaretMove::lineStart, text::CaretMove::lineEnd, text::CaretMove::paragraphDown,
+                text::CaretMove::wordRight };
+            for (int i = 0; i <= shown->length(); i += kMoveStep) {
+                const text::TextPosition position { id, i };
+                ASSERT_EQ(text::lineRange(edited, position, false), text::lineRange(fresh, position, false))
+                    << "story " << id << " position " << i;
+                ASSERT_EQ(text::isOverset(edited, position), text::isOverset(fresh, position))
+                    << "story " << id << " position " << i;
+                for (const text::CaretMove move : kMoves) {
+                    ASSERT_EQ(describeMove(text::moveCaret(edited, position, move, -1, false)),
+                        describeMove(text::moveCaret(fresh, position, move, -1, false)))
+                        << "story " << id << " position " << i << " move " << int(move);
+                }
+            }
             for (int i = 0; i <= shown->length(); ++i) {
                 for (const bool upstream : { false, true }) {
                     const text::TextPosition position { id, i };
@@ -2044,13 +2122,14 @@ struct EditSequence
     int kinds = 0; ///< edit kinds drawn from, the first ones of the list
     bool facing = false; ///< the document has facing pages
     int paragraphs = kShortStory; ///< paragraphs of the edited story
+    int tableRows = kTableRows; ///< rows of its table
 };
 
 /// Names a sequence in the test's output.
 void PrintTo(const EditSequence& sequence, std::ostream* out)
 {
     *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds"
-         << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs";
+         << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs with " << sequence.tableRows << " table rows";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2059,7 +2138,7 @@ class IncrementalLayoutAfterRandomEdits
 {
 protected:
     IncrementalLayoutAfterRandomEdits()
-        : IncrementalLayout(GetParam().facing, GetParam().paragraphs)
+        : IncrementalLayout(GetParam().facing, GetParam().paragraphs, GetParam().tableRows)
     { }
 };
 
@@ -2121,6 +2200,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 5, 80, kAllEdits }, EditSequence { 6, 80, kAllEdits, true },
         // Types past the frames of a long overset story at step 38: the last frame counts the
         // overset characters anew.
-        EditSequence { 2012, 40, kAllEdits, false, 100 }));
+        EditSequence { 2012, 40, kAllEdits, false, 100 },
+        // A long story with a long table broken over its frames.
+        EditSequence { 6000, 40, kAllEdits, false, 100, 60 }));
 
 } // namespace
