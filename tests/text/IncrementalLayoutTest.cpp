@@ -1977,6 +1977,71 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoe
     updateLikeFresh(edited.fixture, edited.layout, edited.before, edited.keys, cutAfterEveryParagraph());
 }
 
+/// A story on the first page, on screen, and an aside on the last page, partly coloured, which
+/// a run cut by the budget puts off.
+struct PutOffStory
+{
+    PutOffStory()
+        : fixture(3)
+    {
+        shown = fixture.addBodyStory(QStringLiteral("Words on the page on screen."), 12);
+        keys.append({ fixture.addFrame(shown, QRectF(20, 20, 200, 100), 0), fixture.builder.page(0) });
+        aside = fixture.addBodyStory(QStringLiteral("An aside that runs on over a few lines of its frame."), 12);
+        keys.append({ fixture.addFrame(aside, QRectF(20, 20, 200, 300), 2), fixture.builder.page(2) });
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Swatch ink;
+            ink.id = draft.newId();
+            ink.name = QStringLiteral("Ink");
+            ink.color.space = core::ColorSpace::cmyk;
+            draft.data.swatches.append(ink);
+            swatch = ink.id;
+        });
+        model::CharProps coloured;
+        coloured.fillSwatch = swatch;
+        fixture.styleRange(aside, 0, 10, coloured);
+        before = fixture.data();
+        layout.update(before, nullptr, {});
+    }
+
+    /// Updates after the edits since `before` with only the first spread composed at once, the
+    /// rest resumed, and expects the aside's frame, on its spread, to be what a fresh layout makes.
+    void expectAsideLikeFresh()
+    {
+        text::UpdateOptions options;
+        options.budgetMs = 0;
+        options.visibleSpreads = { 0 };
+        const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys, options);
+        const text::FrameLayout* a = edited.frame(keys.at(1));
+        const text::FrameLayout* b = fresh.frame(keys.at(1));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->spread, b->spread);
+        EXPECT_EQ(a->pageIndex, b->pageIndex);
+    }
+
+    test::ComposeFixture fixture;
+    core::Id shown = core::kNoId;
+    core::Id aside = core::kNoId;
+    core::Id swatch = core::kNoId;
+    QList<FrameKey> keys;
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+};
+
+TEST(IncrementalLayoutUnderABudget, AStoryPutOffByNewPagesAndColoursIsComposedNotRecoloured)
+{
+    // New colours alone may be laid over the old lines; with a page put before the aside, its
+    // frame moved to another spread too.
+    PutOffStory put;
+    put.fixture.document->insertPages(0, 1, core::kNoId);
+    put.fixture.builder.build([&](model::Draft& draft) {
+        for (model::Swatch& ink : draft.data.swatches) {
+            if (ink.id == put.swatch)
+                ink.color.c = { 0, 1, 0, 0 };
+        }
+    });
+    put.expectAsideLikeFresh();
+}
+
 /// One-line paragraphs p0 to p3 filling a frame of four lines, then one running on through a
 /// frame of three lines and beyond; p3 keeps its next two lines with it and p2 its next one.
 struct KeptParagraphs
@@ -2123,13 +2188,15 @@ struct EditSequence
     bool facing = false; ///< the document has facing pages
     int paragraphs = kShortStory; ///< paragraphs of the edited story
     int tableRows = kTableRows; ///< rows of its table
+    int editsPerUpdate = 1; ///< edits made between two updates of the layout
 };
 
 /// Names a sequence in the test's output.
 void PrintTo(const EditSequence& sequence, std::ostream* out)
 {
     *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds"
-         << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs with " << sequence.tableRows << " table rows";
+         << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs with " << sequence.tableRows << " table rows, " << sequence.editsPerUpdate
+         << " edits an update";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2146,7 +2213,9 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 {
     random.seed(GetParam().seed);
     for (int step = 0; step < GetParam().steps; ++step) {
-        const QString edit = randomEdit(GetParam().kinds);
+        QString edit = randomEdit(GetParam().kinds);
+        for (int more = 1; more < GetParam().editsPerUpdate; ++more)
+            edit += QStringLiteral(", ") + randomEdit(GetParam().kinds);
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(edit).toStdString());
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
@@ -2202,6 +2271,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // overset characters anew.
         EditSequence { 2012, 40, kAllEdits, false, 100 },
         // A long story with a long table broken over its frames.
-        EditSequence { 6000, 40, kAllEdits, false, 100, 60 }));
+        EditSequence { 6000, 40, kAllEdits, false, 100, 60 },
+        // Four edits an update. At step 17 a note is edited with a paragraph of its story, whose
+        // layout the budget puts off: composed later, it takes in the note too.
+        EditSequence { 9026, 18, kAllEdits, false, 100, kTableRows, 4 }));
 
 } // namespace

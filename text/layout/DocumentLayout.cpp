@@ -538,8 +538,16 @@ private:
                 isDirty = true;
                 reuse = false;
             }
-            if (m_flags.swatchChanged || isDirty)
-                m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
+            if (!m_flags.swatchChanged && !isDirty)
+                continue;
+            // New colours may be laid over the old geometry only when nothing else changed since
+            // the layout the key has: in this change, nor in one it still waits for.
+            const bool waitsForMore = m_dirty.contains(record.key) && !m_recolourable.contains(record.key);
+            if (isDirty || waitsForMore)
+                m_recolourable.remove(record.key);
+            else
+                m_recolourable.insert(record.key);
+            m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
         }
     }
 
@@ -598,6 +606,7 @@ private:
             if (cut || (i >= m_mustRun && timeUp())) {
                 cut = true;
                 m_nextPending.insert(record.key, reuseFlag);
+                m_deferred.insert(record.key.story);
                 continue;
             }
             context.sequence = m_last + 1;
@@ -612,7 +621,7 @@ private:
         const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
         if (!old || !reuseFlag || old->swatchRevision == m_document->swatchRevision
             || old->story != m_document->stories.value(record.key.story)
-            || old->styleRevision != m_document->styleRevision || m_flags.structureChanged)
+            || old->styleRevision != m_document->styleRevision || !m_recolourable.contains(record.key))
             return false;
         const std::shared_ptr<const StoryLayout> recoloured = detail::recolourStoryLayout(context, *old);
         if (!recoloured)
@@ -703,6 +712,19 @@ private:
     UpdateResult publish()
     {
         m_owner.pending = m_nextPending;
+        m_owner.recolourable.clear();
+        for (auto it = m_nextPending.cbegin(); it != m_nextPending.cend(); ++it) {
+            if (m_recolourable.contains(it.key()))
+                m_owner.recolourable.insert(it.key());
+        }
+        // A story put off has not taken in the nested changes reported so far: it gets them when
+        // it is composed. One cut short took them in and goes on from where it stopped.
+        m_owner.pendingLinks.clear();
+        for (const Id story : std::as_const(m_deferred)) {
+            const auto links = m_links.constFind(story);
+            if (links != m_links.cend())
+                m_owner.pendingLinks.insert(story, *links);
+        }
         m_next->pendingStories = m_nextPending.keys();
         m_next->sequence = m_last;
         m_next->storyInstances.clear();
@@ -727,13 +749,16 @@ private:
     const QElapsedTimer m_timer; ///< started when the run was asked for
     std::shared_ptr<LayoutData> m_next; ///< the layout being made
     ChangeFlags m_flags;
-    QHash<Id, QList<StoryLink>> m_links; ///< root story -> nested things that changed
+    /// Root story -> nested things that changed, those a waiting story still has to take in first.
+    QHash<Id, QList<StoryLink>> m_links = m_owner.pendingLinks;
     QHash<Id, const qv::model::StoryChange*> m_changedRoots; ///< root story -> its text change
     const QHash<StoryKey, bool> m_pendingBefore = m_owner.pending; ///< keys left to compose by the last run
     QHash<StoryKey, bool> m_dirty = m_owner.pending; ///< keys to compose, with their reuse flag
+    QSet<StoryKey> m_recolourable = m_owner.recolourable; ///< dirty keys whose colours alone changed
     bool m_changeKnown = false; ///< the change was analysed and moved no page object
     QSet<Id> m_changedStories; ///< every story the change touched, once analysed
     QHash<StoryKey, bool> m_nextPending; ///< keys left for a later run
+    QSet<Id> m_deferred; ///< stories with keys the budget left for a later run before composing them
     qsizetype m_mustRun = 1; ///< work-list records that run whatever the budget
     qint64 m_last = 0; ///< last sequence number handed out
     UpdateResult m_result;
@@ -783,6 +808,8 @@ void DocumentLayout::reset()
     d->current.reset();
     d->blockCache.reset();
     d->pending.clear();
+    d->recolourable.clear();
+    d->pendingLinks.clear();
     d->planValid = false;
 }
 

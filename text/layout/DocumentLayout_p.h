@@ -89,6 +89,8 @@ struct DocumentLayout::Private
     bool planValid = false; ///< `plan` may be kept
     QString documentName; ///< the name the last update gave
     QHash<StoryKey, bool> pending; ///< keys waiting for composition, with their reuse flag
+    QSet<StoryKey> recolourable; ///< waiting keys whose layouts need new colours only
+    QHash<qv::core::Id, QList<detail::StoryLink>> pendingLinks; ///< nested changes waiting stories have not taken in
     quint64 frameStamp = 0; ///< moves whenever what frames are made of may have changed
     StoryStep storyStep; ///< composes one story key
 
