@@ -795,12 +795,17 @@ protected:
         });
         return QStringLiteral("rule colour");
     }
-    QString cellFill()
+    /// The index of a random cell of the table; -1 when it has none.
+    int randomCellIndex()
     {
         const model::Table* grid = fixture.data()->table(table);
-        if (!grid || grid->cells.isEmpty())
+        return grid && !grid->cells.isEmpty() ? draw(0, int(grid->cells.size()) - 1) : -1;
+    }
+    QString cellFill()
+    {
+        const int cell = randomCellIndex();
+        if (cell < 0)
             return QStringLiteral("cell fill");
-        const int cell = draw(0, int(grid->cells.size()) - 1);
         fixture.builder.build(
             [&](model::Draft& draft) { draft.table(table)->cells[cell].fillSwatch = inkSwatch; });
         return QStringLiteral("cell fill");
@@ -1023,11 +1028,10 @@ protected:
     }
     QString cellOptions()
     {
-        const model::Table* grid = fixture.data()->table(table);
-        if (!grid || grid->cells.isEmpty())
+        const int cell = randomCellIndex();
+        if (cell < 0)
             return QStringLiteral("cell options");
-        const int cell = draw(0, int(grid->cells.size()) - 1);
-        const int row = cell / int(grid->columnWidths.size());
+        const int row = cell / int(fixture.data()->table(table)->columnWidths.size());
         const double inset = draw(0, 4) * 3.0;
         const auto align = model::CellVerticalAlign(draw(0, 3));
         const int rotation = draw(0, 3) == 0 ? draw(1, 3) * 90 : 0;
