@@ -90,8 +90,12 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
         return true;
     }
 
+    // The last paragraph's attribute and the end attribute live outside the chunks: when they
+    // differ too, the span runs to the end so that it covers the last paragraph.
+    const bool endsAlike = sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
+        && sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr);
     qsizetype trailing = 0;
-    while (trailing < count - leading && trailing < otherCount - leading
+    while (endsAlike && trailing < count - leading && trailing < otherCount - leading
         && mine.at(count - 1 - trailing) == theirs.at(otherCount - 1 - trailing))
         ++trailing;
 

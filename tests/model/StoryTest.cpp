@@ -277,6 +277,21 @@ TEST(StoryCompare, OnlyTheEndAttributeDifferingReportsTheLastParagraph)
     EXPECT_FALSE(restored.sharesTextWith(copy));
 }
 
+TEST(StoryCompare, AnEditElsewhereStillCoversTheLastParagraphsAttribute)
+{
+    // Text typed in the first chunk and the last paragraph given a style: the span must reach
+    // the last paragraph, whose attribute lives outside the chunks.
+    Story source = storyOf(letters(5000) + kBreak + QStringLiteral("tail"));
+    Story copy = source;
+    copy.insert(10, makeStoryText(QStringLiteral("abc"), {}));
+    copy.setParaAttr(copy.paragraphCount() - 1, paraStyle(300));
+    int start = -1, length = -1, otherLength = -1;
+    ASSERT_TRUE(copy.firstDifference(source, &start, &length, &otherLength));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(start + length, copy.length());
+    EXPECT_EQ(start + otherLength, source.length());
+}
+
 // ---- Editing ------------------------------------------------------------------------
 
 TEST(StoryEditing, InsertIntoEmptyStoryKeepsTheEndAttribute)

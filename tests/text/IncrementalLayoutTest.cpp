@@ -2278,6 +2278,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 6000, 40, kAllEdits, false, 100, 60 },
         // Four edits an update. At step 17 a note is edited with a paragraph of its story, whose
         // layout the budget puts off: composed later, it takes in the note too.
-        EditSequence { 9026, 18, kAllEdits, false, 100, kTableRows, 4 }));
+        EditSequence { 9026, 18, kAllEdits, false, 100, kTableRows, 4 },
+        // Two edits an update. At step 5 typing and list options on the last paragraph, whose
+        // attribute the story keeps apart from its text: the changed span must reach it.
+        EditSequence { 13010, 6, kAllEdits, false, 60, 25, 2 }));
 
 } // namespace
