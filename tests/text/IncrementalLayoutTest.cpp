@@ -587,15 +587,20 @@ protected:
         });
         return QStringLiteral("columns");
     }
+    /// Changes the text frame options of `frame` through `change`, keeping the rest.
+    void changeFrameOptions(core::Id frame, const std::function<void(model::TextFrameOptions&)>& change)
+    {
+        fixture.editObject(frame, [&](model::PageObject& object) {
+            model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
+            change(options);
+            object.props.textFrame = options;
+        });
+    }
     QString verticalJustification()
     {
         const core::Id frame = frames.at(draw(0, kPages - 1));
         const auto justify = model::VerticalJustification(draw(0, 3));
-        fixture.editObject(frame, [&](model::PageObject& object) {
-            model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
-            options.verticalJustify = justify;
-            object.props.textFrame = options;
-        });
+        changeFrameOptions(frame, [&](model::TextFrameOptions& options) { options.verticalJustify = justify; });
         return QStringLiteral("vertical justification");
     }
     QString threading()
@@ -993,22 +998,13 @@ protected:
         });
         return QStringLiteral("character shape");
     }
-    /// Changes the text frame options of a random frame of the story through `change`.
-    void changeFrameOptions(const std::function<void(model::TextFrameOptions&)>& change)
-    {
-        fixture.editObject(frames.at(draw(0, kPages - 1)), [&](model::PageObject& object) {
-            model::TextFrameOptions options = object.props.textFrame.value_or(model::TextFrameOptions {});
-            change(options);
-            object.props.textFrame = options;
-        });
-    }
     QString frameInsets()
     {
         const double inset = draw(0, 3) * 6.0;
         const auto baseline = model::FirstBaseline(draw(0, 4));
         const double minimum = draw(0, 2) * 10.0;
         const bool ignoreWrap = draw(0, 3) == 0;
-        changeFrameOptions([&](model::TextFrameOptions& options) {
+        changeFrameOptions(frames.at(draw(0, kPages - 1)), [&](model::TextFrameOptions& options) {
             options.insets = { inset, inset / 2, inset, inset / 2 };
             options.firstBaseline = baseline;
             options.firstBaselineMin = minimum;
@@ -1020,7 +1016,7 @@ protected:
     {
         const auto mode = model::AutoSize(draw(0, 3));
         const auto anchor = model::ReferencePoint(draw(0, 8));
-        changeFrameOptions([&](model::TextFrameOptions& options) {
+        changeFrameOptions(frames.at(draw(0, kPages - 1)), [&](model::TextFrameOptions& options) {
             options.autoSize = mode;
             options.autoSizeAnchor = anchor;
         });
@@ -1657,6 +1653,14 @@ TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
     updateLikeFresh(fixture, layout, before, pageKeys());
 }
 
+/// One named edit of a story's text for `EditedStory::edit`.
+struct StoryEdit
+{
+    const char* name;
+    int position;
+    QString text; ///< inserted at `position`; empty removes one character there
+};
+
 /// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
 struct EditedStory
 {
@@ -1829,20 +1833,14 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     EditedStory book(3, 90);
     for (int page = 0; page < 3; ++page)
         book.addFrame(QRectF(20, 20, 360, 560), page);
-    struct Edit
-    {
-        const char* name;
-        int position;
-        QString text; // removes one character when empty
-    };
-    const Edit edits[] = {
+    const StoryEdit edits[] = {
         { "typing that keeps the lines", 12, QStringLiteral("x") },
         { "a deletion", 12, {} },
         { "a forced line break", 20, QString(QChar(0x2028)) },
         { "a paragraph split", 100, QString(QChar::ParagraphSeparator) },
         { "typing in the second frame", 2600, QStringLiteral("word ") },
     };
-    for (const Edit& edit : edits) {
+    for (const StoryEdit& edit : edits) {
         SCOPED_TRACE(edit.name);
         const auto [edited, fresh] = book.edit(edit.position, edit.text);
         const int length = book.fixture.data()->story(book.story)->length();
@@ -1865,19 +1863,13 @@ TEST(IncrementalLayoutOfALongStory, EditsInTheOversetTextCountIt)
         return last ? last->oversetCharacters : -1;
     };
     const int length = book.fixture.data()->story(book.story)->length();
-    struct Edit
-    {
-        const char* name;
-        int position;
-        QString text; // removes one character when empty
-    };
-    const Edit edits[] = {
+    const StoryEdit edits[] = {
         { "typing far past the frames", length - 100, QStringLiteral("x") },
         { "a deletion far past the frames", length - 100, {} },
         { "a paragraph split far past the frames", length - 300, QString(QChar::ParagraphSeparator) },
         { "typing in the last frame", 700, QStringLiteral("word ") },
     };
-    for (const Edit& edit : edits) {
+    for (const StoryEdit& edit : edits) {
         SCOPED_TRACE(edit.name);
         const auto [edited, fresh] = book.edit(edit.position, edit.text);
         EXPECT_EQ(oversetOf(edited), oversetOf(fresh));
