@@ -62,7 +62,7 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);
 
 /// Whether the last frame of `story` shows the overset text as it did for `old`: whether the
-/// story fits, and how many characters did not.
+/// story fits, was cut by the budget, and how many characters did not fit.
 bool sameOverset(const StoryLayout& story, const StoryLayout& old);
 
 /// Per frame `firstFrame` to `lastFrame` of `story`: whether the frame and its columns are those
