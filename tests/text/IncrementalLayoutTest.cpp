@@ -10,6 +10,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
+#include "model/story/TextChunk.h"
 #include "model/Table.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/paint/GlyphPainter.h"
@@ -1531,13 +1532,20 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
 /// Updates `layout` to `after` with `change`; an update cut by the budget of `options` is
 /// resumed slice by slice until it completes or makes no progress.
 text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::shared_ptr<const model::DocumentData>& after,
-    const model::ChangeSet& change, const text::UpdateOptions& options)
+    const model::ChangeSet* change, const text::UpdateOptions& options)
 {
-    text::UpdateResult result = layout.update(after, &change, options);
+    text::UpdateResult result = layout.update(after, change, options);
     for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice)
         result = layout.resume(0);
     return result;
 }
+
+/// How an update learns what changed.
+enum class Described
+{
+    byChange, ///< the edit's change is given
+    bySnapshots, ///< no change is given: the driver compares the snapshots
+};
 
 /// Updates `layout` with the change from `before` to the fixture's snapshot, which becomes
 /// `before`, and expects each frame of `keys` to show what a fresh layout shows; returns the
@@ -1545,12 +1553,13 @@ text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::share
 /// and must complete.
 std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& fixture, text::DocumentLayout& layout,
     std::shared_ptr<const model::DocumentData>& before, const QList<FrameKey>& keys,
-    const text::UpdateOptions& options = {})
+    const text::UpdateOptions& options = {}, Described described = Described::byChange)
 {
     const std::shared_ptr<const model::DocumentData> after = fixture.data();
     const model::ChangeSet change = model::computeChanges(*before, *after);
     before = after;
-    const text::UpdateResult result = updateToTheEnd(layout, after, change, options);
+    const text::UpdateResult result
+        = updateToTheEnd(layout, after, described == Described::byChange ? &change : nullptr, options);
     EXPECT_TRUE(result.complete);
     const LayoutSnapshot edited = result.layout;
     text::DocumentLayout scratch;
@@ -1728,7 +1737,28 @@ struct EditedTable
 
     /// Updates the layout after what changed since the last update and expects each frame to show
     /// what a fresh layout shows; returns the edited and fresh layouts.
-    std::pair<LayoutSnapshot, LayoutSnapshot> update() { return updateLikeFresh(fixture, layout, before, keys); }
+    std::pair<LayoutSnapshot, LayoutSnapshot> update(Described described = Described::byChange)
+    {
+        return updateLikeFresh(fixture, layout, before, keys, {}, described);
+    }
+
+    /// Types `text` at the end of `story`.
+    void type(core::Id story, const QString& text)
+    {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            s.insert(s.length(), model::makeStoryText(text, s.insertionCharAttr(s.length())));
+        });
+    }
+
+    /// Adds a footnote to the first cell of `row`, anchored at its start; returns the note's story.
+    core::Id addNote(int row)
+    {
+        const core::Id cell = cellOf(row);
+        const core::Id note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, cell);
+        fixture.anchor(cell, 0, model::AnchorKind::footnote, note);
+        return note;
+    }
 
     test::ComposeFixture fixture;
     core::Id host = core::kNoId;
@@ -1791,38 +1821,55 @@ TEST(IncrementalLayoutOfATable, FootnotesInCellsAreNumberedLikeAFreshLayout)
 {
     // 12 rows over two frames, with room for the notes below them.
     EditedTable table(12);
-    const auto addNote = [&](int row) {
-        const core::Id cell = table.cellOf(row);
-        const core::Id note = table.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, cell);
-        table.fixture.anchor(cell, 0, model::AnchorKind::footnote, note);
-        return note;
-    };
-    const auto type = [&](core::Id story, const QString& text) {
-        table.fixture.builder.build([&](model::Draft& draft) {
-            model::Story& s = *draft.story(story);
-            s.insert(s.length(), model::makeStoryText(text, s.insertionCharAttr(s.length())));
-        });
-    };
-    const core::Id laterNote = addNote(9);
-    addNote(4);
+    const core::Id laterNote = table.addNote(9);
+    table.addNote(4);
     table.update();
 
     // Each step keeps or changes which footnotes the cells hold; the numbers must follow.
     const std::pair<const char*, std::function<void()>> steps[] = {
-        { "a keystroke in a cell without notes", [&] { type(table.cellOf(7), QStringLiteral("y")); } },
-        { "a note added in an earlier cell", [&] { addNote(2); } },
-        { "a keystroke in a cell holding a note", [&] { type(table.cellOf(4), QStringLiteral("z")); } },
-        { "a note's own text edited", [&] { type(laterNote, QStringLiteral(" More.")); } },
+        { "a keystroke in a cell without notes", [&] { table.type(table.cellOf(7), QStringLiteral("y")); } },
+        { "a note added in an earlier cell", [&] { table.addNote(2); } },
+        { "a keystroke in a cell holding a note", [&] { table.type(table.cellOf(4), QStringLiteral("z")); } },
+        { "a note's own text edited", [&] { table.type(laterNote, QStringLiteral(" More.")); } },
         { "the earlier note removed",
             [&] {
                 table.fixture.builder.build([&](model::Draft& draft) { draft.story(table.cellOf(2))->remove(0, 1); });
             } },
-        { "a keystroke after the removal", [&] { type(table.cellOf(10), QStringLiteral("w")); } },
+        { "a keystroke after the removal", [&] { table.type(table.cellOf(10), QStringLiteral("w")); } },
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
         step();
         table.update();
+    }
+}
+
+TEST(IncrementalLayoutOfATable, EditsInsideTheStoryAreFoundWithoutAChange)
+{
+    // Updated without the edit's change, the driver compares the snapshots itself. The edits
+    // lie in the table's cells, their notes and the table, each made with a paragraph split far
+    // after it, in another text chunk of the story: the table's paragraph keeps its text.
+    EditedTable table(12);
+    const core::Id note = table.addNote(4);
+    table.type(table.host, QStringLiteral("\u2029After the table.").repeated(model::kMaxChunkLength / 8));
+    table.update();
+    const QString tall = QStringLiteral(" words enough to wrap the cell over several lines");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "a keystroke in a cell", [&] { table.type(table.cellOf(7), QStringLiteral("y")); } },
+        { "a cell grown taller", [&] { table.type(table.cellOf(2), tall); } },
+        { "the note's text", [&] { table.type(note, QStringLiteral(" More.")); } },
+        { "a cell's insets",
+            [&] {
+                table.fixture.builder.build([&](model::Draft& draft) {
+                    draft.table(table.grid)->cells[6 * 2].insets.left = 8;
+                });
+            } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        table.type(table.host, QStringLiteral("\u2029"));
+        step();
+        table.update(Described::bySnapshots);
     }
 }
 
@@ -2185,6 +2232,9 @@ struct EditSequence
     int paragraphs = kShortStory; ///< paragraphs of the edited story
     int tableRows = kTableRows; ///< rows of its table
     int editsPerUpdate = 1; ///< edits made between two updates of the layout
+    /// Every this many updates are given no change, so that the driver compares the snapshots;
+    /// 0 gives every update its change.
+    int changelessEvery = 0;
 };
 
 /// Names a sequence in the test's output.
@@ -2193,6 +2243,8 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
     *out << "seed " << sequence.seed << ", " << sequence.steps << " edits of " << sequence.kinds << " kinds"
          << (sequence.facing ? " on facing pages" : "") << " in " << sequence.paragraphs << " paragraphs with " << sequence.tableRows << " table rows, " << sequence.editsPerUpdate
          << " edits an update";
+    if (sequence.changelessEvery > 0)
+        *out << ", every " << sequence.changelessEvery << " without its change";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2223,7 +2275,9 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
             options.budgetMs = 0;
             options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
-        text::UpdateResult result = layout.update(after, &change, options);
+        const int changeless = GetParam().changelessEvery;
+        const bool described = changeless == 0 || step % changeless != changeless - 1;
+        text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
         QList<FrameKey> reported = result.changedFrames;
         for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice) {
             result = layout.resume(0);
@@ -2273,6 +2327,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 9026, 18, kAllEdits, false, 100, kTableRows, 4 },
         // Two edits an update. At step 5 typing and list options on the last paragraph, whose
         // attribute the story keeps apart from its text: the changed span must reach it.
-        EditSequence { 13010, 6, kAllEdits, false, 60, 25, 2 }));
+        EditSequence { 13010, 6, kAllEdits, false, 60, 25, 2 },
+        // Every update without its change. At step 3 a cell's options change with a paragraph
+        // joined far after the table: the snapshots compared must name the table.
+        EditSequence { 500, 4, kAllEdits, false, 60, 25, 2, 1 },
+        // Every kind of edit, every other update without its change.
+        EditSequence { 7, 60, kAllEdits, true, kShortStory, kTableRows, 1, 2 }));
 
 } // namespace

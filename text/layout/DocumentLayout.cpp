@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace qv::text {
 
@@ -476,19 +477,21 @@ private:
         m_next->framesByMaster = m_owner.plan.framesByMaster;
     }
 
-    /// Files the change's stories, tables and anchored objects under the root stories they live in.
-    void collectChangedRoots()
+    /// Files the stories, tables and anchored objects of `change` under the root stories they
+    /// live in.
+    void collectChangedRoots(const ChangeSet& change)
     {
         const DocumentData& document = *m_document;
-        m_changeKnown = m_change->objects.isEmpty();
-        for (const qv::model::StoryChange& story : m_change->stories) {
+        m_walked = &change;
+        m_changeKnown = change.objects.isEmpty();
+        for (const qv::model::StoryChange& story : change.stories) {
             m_changedStories.insert(story.id);
             if (story.removed || !document.story(story.id))
                 continue;
             if (detail::rootStoryOf(document, story.id, m_links) == story.id)
                 m_changedRoots.insert(story.id, &story);
         }
-        for (const Id id : m_change->tables) {
+        for (const Id id : change.tables) {
             const qv::model::Table* table = document.table(id);
             if (!table)
                 continue;
@@ -497,7 +500,7 @@ private:
             else
                 detail::rootStoryOf(document, table->story, m_links);
         }
-        for (const qv::model::ObjectChange& changed : m_change->objects) {
+        for (const qv::model::ObjectChange& changed : change.objects) {
             const qv::model::PageObject* object = document.object(changed.id);
             if (!object || object->anchorStory == qv::core::kNoId)
                 continue;
@@ -511,8 +514,15 @@ private:
     /// Adds every plan record the change makes dirty to the dirty set, with its reuse flag.
     void markDirtyStories()
     {
-        if (m_change && !m_flags.fullLayout)
-            collectChangedRoots();
+        if (m_change && !m_flags.fullLayout) {
+            collectChangedRoots(*m_change);
+        } else if (!m_flags.fullLayout && m_previous->document != m_document) {
+            // Every story is composed again, but only a change names the cells, notes, tables
+            // and anchored objects edited inside a story whose own text stayed: the snapshots
+            // are compared for it.
+            m_comparedChange = qv::model::computeChanges(*m_previous->document, *m_document);
+            collectChangedRoots(*m_comparedChange);
+        }
         QSet<Id> affected;
         if (m_flags.styleChanged && m_change) {
             for (const Id story : m_change->affectedStories(*m_document))
@@ -657,7 +667,7 @@ private:
         // Only a layout made from the snapshot the change started from differs from it by the change.
         if (m_changeKnown && !m_pendingBefore.contains(record.key)) {
             job.changedStories = &m_changedStories;
-            job.changedTables = &m_change->tables;
+            job.changedTables = &m_walked->tables;
         }
         job.previousFrames = m_previous ? &m_previous->frames : nullptr;
         job.frameStamp = m_owner.frameStamp;
@@ -743,6 +753,8 @@ private:
     DocumentLayout::Private& m_owner;
     const std::shared_ptr<const DocumentData>& m_document;
     const ChangeSet* m_change;
+    std::optional<ChangeSet> m_comparedChange; ///< what the snapshots differ by, when no change was given
+    const ChangeSet* m_walked = nullptr; ///< the change filed under root stories: given or compared
     const UpdateOptions& m_options;
     const bool m_continuing;
     const std::shared_ptr<const LayoutData> m_previous; ///< the layout last published
