@@ -482,7 +482,6 @@ private:
     void collectChangedRoots(const ChangeSet& change)
     {
         const DocumentData& document = *m_document;
-        m_walked = &change;
         m_changeKnown = change.objects.isEmpty();
         for (const qv::model::StoryChange& story : change.stories) {
             m_changedStories.insert(story.id);
@@ -667,7 +666,7 @@ private:
         // Only a layout made from the snapshot the change started from differs from it by the change.
         if (m_changeKnown && !m_pendingBefore.contains(record.key)) {
             job.changedStories = &m_changedStories;
-            job.changedTables = &m_walked->tables;
+            job.changedTables = m_change ? &m_change->tables : &m_comparedChange->tables;
         }
         job.previousFrames = m_previous ? &m_previous->frames : nullptr;
         job.frameStamp = m_owner.frameStamp;
@@ -754,7 +753,6 @@ private:
     const std::shared_ptr<const DocumentData>& m_document;
     const ChangeSet* m_change;
     std::optional<ChangeSet> m_comparedChange; ///< what the snapshots differ by, when no change was given
-    const ChangeSet* m_walked = nullptr; ///< the change filed under root stories: given or compared
     const UpdateOptions& m_options;
     const bool m_continuing;
     const std::shared_ptr<const LayoutData> m_previous; ///< the layout last published
