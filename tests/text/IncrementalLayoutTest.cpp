@@ -801,6 +801,8 @@ protected:
         });
         return QStringLiteral("rule colour");
     }
+    /// Takes a random id out of `ids`, which must not be empty.
+    core::Id takeRandom(QList<core::Id>& ids) { return ids.takeAt(draw(0, int(ids.size()) - 1)); }
     /// The index of a random cell of the table; -1 when it has none.
     int randomCellIndex()
     {
@@ -904,7 +906,7 @@ protected:
     {
         if (insertedPages.isEmpty())
             return pageInserted();
-        fixture.document->deletePages({ insertedPages.takeAt(draw(0, int(insertedPages.size()) - 1)) });
+        fixture.document->deletePages({ takeRandom(insertedPages) });
         return QStringLiteral("page deleted");
     }
     QString pageMoved()
@@ -1157,7 +1159,7 @@ protected:
     {
         if (addedFrames.isEmpty())
             return frameThreadedIn();
-        fixture.document->deleteObjects({ addedFrames.takeAt(draw(0, int(addedFrames.size()) - 1)) });
+        fixture.document->deleteObjects({ takeRandom(addedFrames) });
         return QStringLiteral("frame deleted");
     }
     QString otherStory()
@@ -1191,7 +1193,7 @@ protected:
             return QStringLiteral("master override");
         case 1:
             if (!overrides.isEmpty())
-                fixture.document->removeOverrides({ overrides.takeAt(draw(0, int(overrides.size()) - 1)) });
+                fixture.document->removeOverrides({ takeRandom(overrides) });
             return QStringLiteral("override removed");
         default: {
             const core::Id master = fixture.data()->masters.constFirst().id;
@@ -1215,7 +1217,7 @@ protected:
     {
         // Wraps grouped and ungrouped: a group's leaves wrap the text as they did alone.
         if (!groups.isEmpty() && draw(0, 1)) {
-            fixture.document->ungroupObjects({ groups.takeAt(draw(0, int(groups.size()) - 1)) });
+            fixture.document->ungroupObjects({ takeRandom(groups) });
             return QStringLiteral("ungroup");
         }
         if (wraps.size() < 2)
@@ -1662,6 +1664,35 @@ TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
     updateLikeFresh(fixture, layout, before, pageKeys());
 }
 
+/// A document laid out incrementally, with the frames a test compares with a fresh layout.
+struct LaidOutDocument
+{
+    explicit LaidOutDocument(int pages)
+        : fixture(pages)
+    { }
+
+    /// Lays the fixture's snapshot, which becomes `before`, out anew.
+    text::UpdateResult layOutAnew()
+    {
+        before = fixture.data();
+        layout.reset();
+        return layout.update(before, nullptr, {});
+    }
+
+    /// Updates the layout after what changed since `before` (see updateLikeFresh) and expects each
+    /// frame of `keys` to show what a fresh layout shows; returns the edited and fresh layouts.
+    std::pair<LayoutSnapshot, LayoutSnapshot> update(
+        const text::UpdateOptions& options = {}, Described described = Described::byChange)
+    {
+        return updateLikeFresh(fixture, layout, before, keys, options, described);
+    }
+
+    test::ComposeFixture fixture;
+    QList<FrameKey> keys;
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before;
+};
+
 /// One named edit of a story's text for `EditedStory::edit`.
 struct StoryEdit
 {
@@ -1671,10 +1702,10 @@ struct StoryEdit
 };
 
 /// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
-struct EditedStory
+struct EditedStory : LaidOutDocument
 {
     EditedStory(int pages, int paragraphCount)
-        : fixture(pages)
+        : LaidOutDocument(pages)
     {
         QStringList paragraphs;
         for (int i = 0; i < paragraphCount; ++i)
@@ -1685,9 +1716,7 @@ struct EditedStory
     void addFrame(const QRectF& rect, int page, const std::optional<model::TextFrameOptions>& options = {})
     {
         keys.append({ fixture.addFrame(story, rect, page, options), fixture.builder.page(page) });
-        before = fixture.data();
-        layout.reset();
-        layout.update(before, nullptr, {});
+        layOutAnew();
     }
 
     /// Inserts `text` at `position` (removes one character when empty), updates the layout and
@@ -1701,25 +1730,21 @@ struct EditedStory
             else
                 s.insert(position, model::makeStoryText(text, s.insertionCharAttr(position)));
         });
-        const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys);
+        const auto [edited, fresh] = update();
         EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
         EXPECT_EQ(text::usedFonts(edited), text::usedFonts(fresh));
         return { edited, fresh };
     }
 
-    test::ComposeFixture fixture;
     core::Id story = core::kNoId;
-    QList<FrameKey> keys;
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before;
 };
 
 /// A table of two columns under a repeated header, anchored in a story threaded through a frame
 /// on each of four pages, laid out incrementally.
-struct EditedTable
+struct EditedTable : LaidOutDocument
 {
     explicit EditedTable(int rows)
-        : fixture(4)
+        : LaidOutDocument(4)
     {
         host = fixture.addStory(QStringLiteral("x"));
         keys = frameOnEachPage(fixture, host, 4);
@@ -1728,19 +1753,11 @@ struct EditedTable
             texts << QStringLiteral("c%1").arg(i);
         grid = fixture.builder.addTable(host, 0, rows, 2, texts);
         fixture.builder.build([&](model::Draft& draft) { draft.table(grid)->headerRows = 1; });
-        before = fixture.data();
-        first = layout.update(before, nullptr, {});
+        first = layOutAnew();
     }
 
     /// The story of the first cell of `row`.
     core::Id cellOf(int row) const { return fixture.data()->table(grid)->cells.at(row * 2).story; }
-
-    /// Updates the layout after what changed since the last update and expects each frame to show
-    /// what a fresh layout shows; returns the edited and fresh layouts.
-    std::pair<LayoutSnapshot, LayoutSnapshot> update(Described described = Described::byChange)
-    {
-        return updateLikeFresh(fixture, layout, before, keys, {}, described);
-    }
 
     /// Types `text` at the end of `story`.
     void type(core::Id story, const QString& text)
@@ -1760,12 +1777,8 @@ struct EditedTable
         return note;
     }
 
-    test::ComposeFixture fixture;
     core::Id host = core::kNoId;
     core::Id grid = core::kNoId;
-    QList<FrameKey> keys;
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before;
     text::UpdateResult first;
 };
 
@@ -1869,7 +1882,7 @@ TEST(IncrementalLayoutOfATable, EditsInsideTheStoryAreFoundWithoutAChange)
         SCOPED_TRACE(name);
         table.type(table.host, QStringLiteral("\u2029"));
         step();
-        table.update(Described::bySnapshots);
+        table.update({}, Described::bySnapshots);
     }
 }
 
@@ -2017,15 +2030,15 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoe
         edited.fixture.setParagraph(edited.story, paragraph, props);
     }
     ASSERT_FALSE(text::listLabels(*edited.fixture.data(), edited.story).at(7).isEmpty());
-    updateLikeFresh(edited.fixture, edited.layout, edited.before, edited.keys, cutAfterEveryParagraph());
+    edited.update(cutAfterEveryParagraph());
 }
 
 /// A story on the first page, on screen, and an aside on the last page, partly coloured, which
 /// a run cut by the budget puts off.
-struct PutOffStory
+struct PutOffStory : LaidOutDocument
 {
     PutOffStory()
-        : fixture(3)
+        : LaidOutDocument(3)
     {
         shown = fixture.addBodyStory(QStringLiteral("Words on the page on screen."), 12);
         keys.append({ fixture.addFrame(shown, QRectF(20, 20, 200, 100), 0), fixture.builder.page(0) });
@@ -2042,8 +2055,7 @@ struct PutOffStory
         model::CharProps coloured;
         coloured.fillSwatch = swatch;
         fixture.styleRange(aside, 0, 10, coloured);
-        before = fixture.data();
-        layout.update(before, nullptr, {});
+        layOutAnew();
     }
 
     /// Updates after the edits since `before` with only the first spread composed at once, the
@@ -2053,7 +2065,7 @@ struct PutOffStory
         text::UpdateOptions options;
         options.budgetMs = 0;
         options.visibleSpreads = { 0 };
-        const auto [edited, fresh] = updateLikeFresh(fixture, layout, before, keys, options);
+        const auto [edited, fresh] = update(options);
         const text::FrameLayout* a = edited.frame(keys.at(1));
         const text::FrameLayout* b = fresh.frame(keys.at(1));
         ASSERT_TRUE(a && b);
@@ -2061,13 +2073,9 @@ struct PutOffStory
         EXPECT_EQ(a->pageIndex, b->pageIndex);
     }
 
-    test::ComposeFixture fixture;
     core::Id shown = core::kNoId;
     core::Id aside = core::kNoId;
     core::Id swatch = core::kNoId;
-    QList<FrameKey> keys;
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before;
 };
 
 TEST(IncrementalLayoutUnderABudget, AStoryPutOffByNewPagesAndColoursIsComposedNotRecoloured)
@@ -2087,10 +2095,10 @@ TEST(IncrementalLayoutUnderABudget, AStoryPutOffByNewPagesAndColoursIsComposedNo
 
 /// One-line paragraphs p0 to p3 filling a frame of four lines, then one running on through a
 /// frame of three lines and beyond; p3 keeps its next two lines with it and p2 its next one.
-struct KeptParagraphs
+struct KeptParagraphs : LaidOutDocument
 {
     KeptParagraphs()
-        : fixture(3)
+        : LaidOutDocument(3)
     {
         QStringList paragraphs;
         for (int i = 0; i < 4; ++i)
@@ -2101,9 +2109,7 @@ struct KeptParagraphs
             const int page = int(keys.size());
             keys.append({ fixture.addFrame(story, QRectF(20, 20, 200, height), page), fixture.builder.page(page) });
         }
-        before = fixture.data();
-        const LayoutSnapshot first = layout.update(before, nullptr, {}).layout;
-        EXPECT_EQ(paragraphStarting(first, 1), 4) << "p0 to p3 fill the first frame";
+        EXPECT_EQ(paragraphStarting(layOutAnew().layout, 1), 4) << "p0 to p3 fill the first frame";
     }
 
     /// Gives both paragraphs their keep options: the long paragraph's first line in the second
@@ -2125,19 +2131,14 @@ struct KeptParagraphs
         return fixture.data()->story(story)->paragraphAt(start);
     }
 
-    test::ComposeFixture fixture;
     core::Id story = core::kNoId;
-    QList<FrameKey> keys;
-    text::DocumentLayout layout;
-    std::shared_ptr<const model::DocumentData> before;
 };
 
 TEST(IncrementalLayoutUnderABudget, ParagraphsKeptWithTheNextMoveOnOnceWhenTheRunIsCut)
 {
     KeptParagraphs kept;
     kept.keep();
-    const auto [edited, fresh] = updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys,
-        cutAfterEveryParagraph());
+    const auto [edited, fresh] = kept.update(cutAfterEveryParagraph());
     EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
 }
 
@@ -2147,9 +2148,9 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsKeptWithTheNextAreComposedAgainTog
     // p2, moved on with it, goes again too, or p3 would lose its move and be moved on twice.
     KeptParagraphs kept;
     kept.keep();
-    updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys);
+    kept.update();
     kept.fixture.editObject(kept.keys.at(2).frame, [](model::PageObject& object) { object.rect.setHeight(60); });
-    const auto [edited, fresh] = updateLikeFresh(kept.fixture, kept.layout, kept.before, kept.keys);
+    const auto [edited, fresh] = kept.update();
     EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
 }
 
@@ -2205,7 +2206,7 @@ TEST(IncrementalLayoutOfALongStory, AFootnoteGoingOnInTheNextFrameShowsThere)
         model::Story& s = *draft.story(note);
         s.insert(2, model::makeStoryText(QStringLiteral("new "), s.insertionCharAttr(2)));
     });
-    updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+    book.update();
     // A letter of the note's rest replaced: the story keeps its length, the note its lines.
     book.fixture.builder.build([&](model::Draft& draft) {
         model::Story& s = *draft.story(note);
@@ -2213,12 +2214,12 @@ TEST(IncrementalLayoutOfALongStory, AFootnoteGoingOnInTheNextFrameShowsThere)
         s.remove(at, 1);
         s.insert(at, model::makeStoryText(QStringLiteral("W"), s.insertionCharAttr(at)));
     });
-    updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+    book.update();
     for (const double height : { 60.0, 30.0, 560.0 }) {
         SCOPED_TRACE(height);
         book.fixture.editObject(
             book.keys.at(1).frame, [&](model::PageObject& object) { object.rect.setHeight(height); });
-        updateLikeFresh(book.fixture, book.layout, book.before, book.keys);
+        book.update();
     }
 }
 
