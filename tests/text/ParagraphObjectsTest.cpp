@@ -183,6 +183,49 @@ TEST_F(ParagraphObjectsTest, NoteWithoutRoomUnderALaterLineMovesTheLineToTheNext
     EXPECT_EQ(laidOut.footnoteAreas.constFirst().stories, QList<Id> { note });
 }
 
+TEST_F(ParagraphObjectsTest, NoteWithoutRoomUnderTheSecondPieceOfALineMovesBothPiecesOn)
+{
+    // A wrap down the middle of the first column cuts each of its line slots in two pieces, so
+    // the paragraph has more lines than slots: the note's line must move on by its slot.
+    const Id story = addStoryFrame(QStringLiteral("word ").repeated(150), QRectF(20, 20, 300, 200), 2);
+    qv::model::TextWrap wrap;
+    wrap.mode = qv::model::WrapMode::boundingBox;
+    fixture.addWrapObject(QRectF(80, 0, 20, 400), wrap);
+    const ComposedLine* last = nullptr;
+    const ComposedLine* beforeLast = nullptr;
+    for (const FrameLine& line : frameLines(layOut())) {
+        if (line.column == 0) {
+            beforeLast = last;
+            last = line.line;
+        }
+    }
+    ASSERT_TRUE(last && beforeLast);
+    ASSERT_EQ(last->slot, beforeLast->slot) << "the wrap must cut the column's last slot in two";
+    ASSERT_GT(last->slot, 0);
+    const Id note = addFootnote(story, last->start + 1, QStringLiteral("A note"));
+
+    const FrameLayout& laidOut = layOut();
+    ASSERT_EQ(laidOut.footnoteAreas.size(), 1);
+    const FootnoteArea& area = laidOut.footnoteAreas.constFirst();
+    EXPECT_EQ(area.stories, QList<Id> { note });
+    EXPECT_EQ(area.column, 1);
+    EXPECT_LE(area.rect.bottom(), laidOut.columns.at(area.column).rect.bottom() + kTolerance)
+        << "the note runs past the foot of its column";
+    // Both pieces of the reference line's slot went on to the next column.
+    const detail::StoryLayout* composed = storyLayout(story);
+    ASSERT_NE(composed, nullptr);
+    const QList<ComposedLine>& lines = composed->paragraphs.constFirst().composed->lines;
+    const int position = fixture.data()->story(story)->anchors(0, fixture.data()->story(story)->length()).constFirst().pos;
+    const auto holding = std::find_if(lines.cbegin(), lines.cend(),
+        [&](const ComposedLine& line) { return line.start <= position && position < line.end; });
+    ASSERT_NE(holding, lines.cend());
+    for (const ComposedLine& line : lines) {
+        if (line.slot == holding->slot) {
+            EXPECT_EQ(line.column, 1) << "piece " << line.start << " of the slot";
+        }
+    }
+}
+
 TEST_F(ParagraphObjectsTest, NoteTallerThanItsColumnSplitsOnlyWhenAllowed)
 {
     struct Case

@@ -21,10 +21,10 @@ inline constexpr double kVirtualColumnStride = 1000000;
 /// after it the line leaves the column.
 inline constexpr int kMaxColumnTries = 4000;
 
-/// From line `line` on, lines start in column `column` or later.
+/// From line slot `line` on, lines start in column `column` or later.
 struct ColumnFloor
 {
-    int line = 0; ///< first line the floor holds for
+    int line = 0; ///< first line slot the floor holds for, as the line provider numbers them
     int column = 0; ///< lowest column those lines may use
 
     /// Member by member.

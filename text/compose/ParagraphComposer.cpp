@@ -136,7 +136,7 @@ ColumnFloor keepTogetherFloor(
             return none;
         const int k = n - std::min(n, kl);
         if (k > 0 && k >= kf)
-            return ColumnFloor { k, l };
+            return ColumnFloor { lines.at(k).slot, l };
     }
     // Too few lines would stay or go: the whole paragraph moves on, unless it already moved.
     const bool moved = f != start.column || (start.atColumnTop && !start.afterBlock);
@@ -252,8 +252,12 @@ FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const S
         if (!columnExists(c, count))
             break;
         const double lineBottom = localBaseline(columns, line) + line.descent;
-        const bool firstInColumn
-            = a > 0 ? lines.at(a - 1).column != c : (c != slots.start.column || slots.start.atColumnTop);
+        // A line moves on with its whole slot: whether that slot is the column's first decides.
+        qsizetype first = a;
+        while (first > 0 && lines.at(first - 1).slot == line.slot)
+            --first;
+        const bool firstInColumn = first > 0 ? lines.at(first - 1).column != c
+                                             : (c != slots.start.column || slots.start.atColumnTop);
         for (const qv::model::TextAnchor& anchor : shaped.anchors) {
             if (anchor.kind != qv::model::AnchorKind::footnote || anchor.pos < line.start || anchor.pos >= line.end)
                 continue;
@@ -284,7 +288,7 @@ FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const S
                 if (k == 0) {
                     if (i > c)
                         continue;
-                    if (!firstInColumn && floors && addColumnFloor(*floors, int(a), c + 1)) {
+                    if (!firstInColumn && floors && addColumnFloor(*floors, line.slot, c + 1)) {
                         run.floorAdded = true;
                         return run;
                     }
@@ -361,7 +365,9 @@ bool breakCharacterMoved(const Composer& composer, const QList<ComposedLine>& li
             || !columnExists(line.column, count))
             continue;
         const int target = composer.columnAfterBreak(line.breakChar, line.column);
-        if (lines.at(i + 1).column < target && addColumnFloor(floors, int(i) + 1, target))
+        // The next line in the same slot cannot leave it; only a line in a later slot can move.
+        const ComposedLine& next = lines.at(i + 1);
+        if (next.slot != line.slot && next.column < target && addColumnFloor(floors, next.slot, target))
             return true;
     }
     return false;
