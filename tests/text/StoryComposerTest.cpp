@@ -248,6 +248,49 @@ TEST_F(StoryComposer, AutoWidthFrameTakesTheWidestLine)
     EXPECT_DOUBLE_EQ(composed->frames.constFirst().bounds.width(), std::ceil((widest + 0.01) * 100) / 100);
 }
 
+TEST_F(StoryComposer, AutoWidthIsMeasuredAlikeWhateverAnEarlierLayoutNumberedTheFootnotes)
+{
+    // Roman numbers differ in width: the third note in text order, "iii", is the first on the
+    // second page, "i". The width is measured before the numbers settle, so an update must not
+    // measure it with the numbers the layout before it settled on.
+    fixture = test::ComposeFixture(2);
+    model::TextFrameOptions options = test::columnOptions(1);
+    options.autoSize = model::AutoSize::width;
+    options.firstBaseline = model::FirstBaseline::fixed;
+    options.firstBaselineMin = kStoryLeading;
+    const QString first = QStringLiteral("Notes");
+    makeStory(first + QChar(core::kFrameBreak) + QStringLiteral("The widest line of the story"),
+        QRectF(0, 0, 40, 150), options);
+    model::DocumentSettings settings = fixture.data()->settings;
+    settings.footnotes.restart = model::FootnoteRestart::eachPage;
+    settings.footnotes.style = core::NumberStyle::lowerRoman;
+    ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
+    for (const int position : { 1, 3, fixture.data()->story(story)->length() }) {
+        const core::Id note = fixture.document->insertFootnote(story, position);
+        ASSERT_NE(note, core::kNoId);
+        ASSERT_TRUE(fixture.document->insertText(note, 0, QStringLiteral("A note."), false, std::nullopt));
+    }
+    updateNow();
+
+    const UpdateResult edited = editAndUpdate([&] {
+        ASSERT_TRUE(fixture.document->insertText(story, 0, QStringLiteral("x"), false, std::nullopt));
+    });
+    DocumentLayout scratch;
+    const UpdateResult fresh = scratch.update(fixture.data(), nullptr, {});
+    const StoryLayout* a = storyOf(edited);
+    const StoryLayout* b = storyOf(fresh);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->frames.size(), 2);
+    ASSERT_EQ(b->frames.size(), 2);
+    EXPECT_GT(b->frames.at(1).bounds.width(), 40);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a->frames.at(i).bounds.left(), b->frames.at(i).bounds.left());
+        EXPECT_EQ(a->frames.at(i).bounds.width(), b->frames.at(i).bounds.width());
+    }
+    EXPECT_EQ(a->footnoteNumbers, b->footnoteNumbers);
+}
+
 TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
 {
     struct Case

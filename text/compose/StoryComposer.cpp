@@ -381,8 +381,10 @@ bool footnotesAsBefore(const Composer& composer, const StoryLayout* old)
     return true;
 }
 
-/// Numbers the footnotes in text order; placement-dependent ones start from the last run's.
-void numberFootnotes(Composer& composer, const StoryLayout* old)
+/// Numbers the footnotes in text order; placement-dependent ones start from the last run's,
+/// except in a story whose frames take their width from the text: that width is measured
+/// before the numbers settle, so it must not depend on what an earlier layout numbered.
+void numberFootnotes(Composer& composer, const StoryLayout* old, bool autoWidth)
 {
     const qv::model::FootnoteOptions& notes = composer.document.settings.footnotes;
     FootnoteSearch& search = composer.layout->footnoteSearch;
@@ -391,7 +393,7 @@ void numberFootnotes(Composer& composer, const StoryLayout* old)
     else
         search = searchFootnotes(composer.document, composer.story->id, composer.cellStories);
     QHash<Id, int> numbers = numbersInTextOrder(search.notes, notes.startAt);
-    if (notes.restart != qv::model::FootnoteRestart::never && old) {
+    if (notes.restart != qv::model::FootnoteRestart::never && old && !autoWidth) {
         for (auto it = numbers.begin(); it != numbers.end(); ++it)
             it.value() = old->footnoteNumbers.value(it.key(), it.value());
     }
@@ -999,8 +1001,8 @@ ComposedStory Composer::layOutStory()
 
     // What the previous layout still gets right, then composition from there.
     const StoryLayout* old = job.previous;
-    numberFootnotes(*this, old);
     const bool autoWidth = hasAutoWidth(*layout);
+    numberFootnotes(*this, old, autoWidth);
     const ReuseStart at = analyseReuse(*this, old, autoWidth);
     int firstFrame = at.firstFrame;
     if (autoWidth) {
