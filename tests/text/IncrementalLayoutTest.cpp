@@ -261,12 +261,21 @@ QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const Q
 
 /// A story of body text threaded through one frame per page (the first one short), with a
 /// footnote and a table in it, edited at random.
+/// What the document of the incremental layout tests holds besides its story and table.
+struct DocumentShape
+{
+    int extraNotes = 0; ///< footnotes more, referred to across the story's paragraphs
+    int headerRows = 1; ///< header rows of the table
+    int secondTableAt = -1; ///< paragraph holding a second table, in its text; -1 none
+};
+
 class IncrementalLayout : public ::testing::Test
 {
 protected:
     /// On single pages, or on facing pages when `facing` is set; a long story of
     /// `paragraphCount` paragraphs runs through larger frames. The table has `tableRows` rows.
-    explicit IncrementalLayout(bool facing = false, int paragraphCount = kShortStory, int tableRows = kTableRows)
+    explicit IncrementalLayout(bool facing = false, int paragraphCount = kShortStory, int tableRows = kTableRows,
+        const DocumentShape& shape = {})
         : fixture(kPages, facing)
     {
         QStringList paragraphs;
@@ -280,6 +289,12 @@ protected:
             frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), sizes.at(page)), page));
         note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story);
         fixture.anchor(story, 30, model::AnchorKind::footnote, note);
+        for (int n = 0; n < shape.extraNotes; ++n) {
+            const int at = fixture.data()->story(story)->paragraph((n * 3 + 2) % paragraphCount).start + 3;
+            fixture.anchor(story, at, model::AnchorKind::footnote,
+                fixture.builder.addStory(
+                    QStringLiteral("Extra note %1 with words.").arg(n), model::StoryKind::footnote, story));
+        }
         // A table with a header row, long enough to break across frames.
         const int tableAt = fixture.data()->story(story)->paragraph(6).start;
         QStringList cells;
@@ -287,7 +302,9 @@ protected:
             cells << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
         cells[3] = QStringLiteral("b1 is longer");
         table = fixture.builder.addTable(story, tableAt, tableRows, 2, cells);
-        fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = 1; });
+        fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = shape.headerRows; });
+        if (shape.secondTableAt >= 0)
+            addSecondTable(shape.secondTableAt);
         bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
         accentStyle = fixture.builder.addCharacterStyle(QStringLiteral("Accent"));
         fixture.builder.build([&](model::Draft& draft) {
@@ -313,6 +330,23 @@ protected:
         setupStep = fixture.document->undoIndex();
         before = fixture.data();
         published = layout.update(before, nullptr, {}).layout;
+    }
+
+    /// A table of three columns with a header and a footer row, two characters into paragraph
+    /// `paragraph` of the story.
+    void addSecondTable(int paragraph)
+    {
+        constexpr int kRows = 8;
+        QStringList cells;
+        for (int row = 0; row < kRows; ++row)
+            cells << QStringLiteral("c%1").arg(row) << QStringLiteral("d%1 longer text").arg(row)
+                  << QStringLiteral("e%1").arg(row);
+        const int at = fixture.data()->story(story)->paragraph(paragraph).start + 2;
+        const core::Id second = fixture.builder.addTable(story, at, kRows, 3, cells);
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.table(second)->headerRows = 1;
+            draft.table(second)->footerRows = 1;
+        });
     }
 
     /// A position of `id` not next to an anchor, so that edits keep tables and notes in place.
@@ -2236,6 +2270,7 @@ struct EditSequence
     /// Every this many updates are given no change, so that the driver compares the snapshots;
     /// 0 gives every update its change.
     int changelessEvery = 0;
+    DocumentShape shape = {}; ///< what the document holds besides the story and its table
 };
 
 /// Names a sequence in the test's output.
@@ -2246,6 +2281,13 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
          << " edits an update";
     if (sequence.changelessEvery > 0)
         *out << ", every " << sequence.changelessEvery << " without its change";
+    const DocumentShape& shape = sequence.shape;
+    if (shape.extraNotes > 0)
+        *out << ", " << shape.extraNotes << " notes more";
+    if (shape.headerRows != DocumentShape {}.headerRows)
+        *out << ", " << shape.headerRows << " header rows";
+    if (shape.secondTableAt >= 0)
+        *out << ", a second table in paragraph " << shape.secondTableAt;
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2254,7 +2296,7 @@ class IncrementalLayoutAfterRandomEdits
 {
 protected:
     IncrementalLayoutAfterRandomEdits()
-        : IncrementalLayout(GetParam().facing, GetParam().paragraphs, GetParam().tableRows)
+        : IncrementalLayout(GetParam().facing, GetParam().paragraphs, GetParam().tableRows, GetParam().shape)
     { }
 };
 
@@ -2333,6 +2375,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // joined far after the table: the snapshots compared must name the table.
         EditSequence { 500, 4, kAllEdits, false, 60, 25, 2, 1 },
         // Every kind of edit, every other update without its change.
-        EditSequence { 7, 60, kAllEdits, true, kShortStory, kTableRows, 1, 2 }));
+        EditSequence { 7, 60, kAllEdits, true, kShortStory, kTableRows, 1, 2 },
+        // Twenty notes more and a second table. At step 68 the notes' numbers go round: wider
+        // numbers keep a paragraph on the last page, where they restart narrower and push it
+        // out. The update must not stop where the earlier numbers entered the round.
+        EditSequence { 819, 69, kAllEdits, true, kShortStory, kTableRows, 2, 3, { 20, 0, 3 } }));
 
 } // namespace

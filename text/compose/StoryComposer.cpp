@@ -744,11 +744,46 @@ void composeLateLabels(Composer& composer, int& firstFrame)
     firstFrame = 0;
 }
 
+/// Whether numbers `a` come before `b`: by the number of each footnote, in the order of their ids.
+bool numberedBefore(const QHash<Id, int>& a, const QHash<Id, int>& b)
+{
+    QList<Id> ids = a.keys();
+    for (auto it = b.cbegin(); it != b.cend(); ++it) {
+        if (!a.contains(it.key()))
+            ids.append(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const Id id : std::as_const(ids)) {
+        const int x = a.value(id, 0);
+        const int y = b.value(id, 0);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
 /// Footnotes numbered per page, spread or section: composes again while their numbers move.
+/// Numbers can go round in a cycle (wider numbers push a note to a page where it restarts
+/// narrower, which brings it back): the lowest numbers of the cycle are composed then, so that
+/// where an earlier layout's numbers entered the cycle does not decide what is shown.
 void renumberAndRecompose(Composer& composer, int& firstFrame)
 {
+    QList<QHash<Id, int>> composed { composer.layout->footnoteNumbers };
     for (int pass = 0; pass < kMaxRenumberPasses && !composer.layout->aborted && composer.renumberFootnotes();
         ++pass) {
+        const qsizetype repeated = composed.indexOf(composer.layout->footnoteNumbers);
+        if (repeated >= 0) {
+            const auto first = std::min_element(composed.cbegin() + repeated, composed.cend(), numberedBefore);
+            const bool current = first == composed.cend() - 1;
+            composer.layout->footnoteNumbers = *first;
+            if (current)
+                return;
+            composer.previous = nullptr;
+            composeFromStart(composer);
+            firstFrame = 0;
+            return;
+        }
+        composed.append(composer.layout->footnoteNumbers);
         composer.previous = nullptr;
         composeFromStart(composer);
         firstFrame = 0;
