@@ -265,7 +265,9 @@ QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const Q
 struct DocumentShape
 {
     int extraNotes = 0; ///< footnotes more, referred to across the story's paragraphs
+    int tableAt = 6; ///< paragraph whose start anchors the table
     int headerRows = 1; ///< header rows of the table
+    int footerRows = 0; ///< footer rows of the table
     int secondTableAt = -1; ///< paragraph holding a second table, in its text; -1 none
 };
 
@@ -296,13 +298,16 @@ protected:
                     QStringLiteral("Extra note %1 with words.").arg(n), model::StoryKind::footnote, story));
         }
         // A table with a header row, long enough to break across frames.
-        const int tableAt = fixture.data()->story(story)->paragraph(6).start;
+        const int tableAt = fixture.data()->story(story)->paragraph(shape.tableAt).start;
         QStringList cells;
         for (int row = 0; row < tableRows; ++row)
             cells << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
         cells[3] = QStringLiteral("b1 is longer");
         table = fixture.builder.addTable(story, tableAt, tableRows, 2, cells);
-        fixture.builder.build([&](model::Draft& draft) { draft.table(table)->headerRows = shape.headerRows; });
+        fixture.builder.build([&](model::Draft& draft) {
+            draft.table(table)->headerRows = shape.headerRows;
+            draft.table(table)->footerRows = shape.footerRows;
+        });
         if (shape.secondTableAt >= 0)
             addSecondTable(shape.secondTableAt);
         bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
@@ -2284,8 +2289,11 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
     const DocumentShape& shape = sequence.shape;
     if (shape.extraNotes > 0)
         *out << ", " << shape.extraNotes << " notes more";
-    if (shape.headerRows != DocumentShape {}.headerRows)
-        *out << ", " << shape.headerRows << " header rows";
+    const DocumentShape plain;
+    if (shape.tableAt != plain.tableAt)
+        *out << ", the table in paragraph " << shape.tableAt;
+    if (shape.headerRows != plain.headerRows || shape.footerRows != plain.footerRows)
+        *out << ", " << shape.headerRows << " header and " << shape.footerRows << " footer rows";
     if (shape.secondTableAt >= 0)
         *out << ", a second table in paragraph " << shape.secondTableAt;
 }
@@ -2379,6 +2387,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Twenty notes more and a second table. At step 68 the notes' numbers go round: wider
         // numbers keep a paragraph on the last page, where they restart narrower and push it
         // out. The update must not stop where the earlier numbers entered the round.
-        EditSequence { 819, 69, kAllEdits, true, kShortStory, kTableRows, 2, 3, { 20, 0, 3 } }));
+        EditSequence { 819, 69, kAllEdits, true, kShortStory, kTableRows, 2, 3, { 20, 6, 0, 0, 3 } },
+        // A long story starting with its table. At step 7 a frame is threaded in after the one
+        // showing a note whose next-page marker then shows another page; the paragraph referring
+        // to it, long before, does not move.
+        EditSequence { 625, 8, kAllEdits, true, 80, 30, 2, 0, { 10, 0, 2, 1, 40 } }));
 
 } // namespace

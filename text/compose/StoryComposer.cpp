@@ -62,6 +62,14 @@ int lastFrameBeforeTail(const StoryLayout& layout, int tail, int past)
     return std::max(frameOfColumnIn(layout, start.column, past), frameOfColumnIn(layout, lastReserved, past));
 }
 
+/// Page of the frame after (`step` 1) or before (`step` -1) frame `index` of `layout`; none
+/// past either end.
+Id neighbourPage(const StoryLayout& layout, int index, int step)
+{
+    const int neighbour = index + step;
+    return neighbour >= 0 && neighbour < layout.frames.size() ? layout.frames.at(neighbour).pageId : qv::core::kNoId;
+}
+
 /// Whether frame `index` of the new layout differs in geometry from frame `index` of the old one.
 bool frameGeometryChanged(const StoryLayout& fresh, const StoryLayout& old, int index)
 {
@@ -70,6 +78,12 @@ bool frameGeometryChanged(const StoryLayout& fresh, const StoryLayout& old, int 
     if (a.frameId != b.frameId || a.pageId != b.pageId || a.wrapKey != b.wrapKey || a.columnCount != b.columnCount
         || a.bounds != b.bounds)
         return true;
+    // Next- and previous-page markers, in the text and in its notes, show the pages of the
+    // frames around: a frame threaded in or out next to this one changes what they show.
+    for (const int step : { -1, 1 }) {
+        if (neighbourPage(fresh, index, step) != neighbourPage(old, index, step))
+            return true;
+    }
     for (int j = 0; j < a.columnCount; ++j) {
         const int ca = a.firstColumn + j;
         const int cb = b.firstColumn + j;
