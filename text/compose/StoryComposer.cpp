@@ -785,22 +785,20 @@ void renumberAndRecompose(Composer& composer, int& firstFrame)
     QList<QHash<Id, int>> composed { composer.layout->footnoteNumbers };
     for (int pass = 0; pass < kMaxRenumberPasses && !composer.layout->aborted && composer.renumberFootnotes();
         ++pass) {
-        const qsizetype repeated = composed.indexOf(composer.layout->footnoteNumbers);
-        if (repeated >= 0) {
-            const auto first = std::min_element(composed.cbegin() + repeated, composed.cend(), numberedBefore);
-            const bool current = first == composed.cend() - 1;
-            composer.layout->footnoteNumbers = *first;
-            if (current)
-                return;
-            composer.previous = nullptr;
-            composeFromStart(composer);
-            firstFrame = 0;
-            return;
+        QHash<Id, int>& numbers = composer.layout->footnoteNumbers;
+        const qsizetype repeated = composed.indexOf(numbers);
+        const bool cycle = repeated >= 0;
+        if (cycle) {
+            numbers = *std::min_element(composed.cbegin() + repeated, composed.cend(), numberedBefore);
+            if (numbers == composed.constLast())
+                return; // the last composition had them
         }
-        composed.append(composer.layout->footnoteNumbers);
+        composed.append(numbers);
         composer.previous = nullptr;
         composeFromStart(composer);
         firstFrame = 0;
+        if (cycle)
+            return;
     }
 }
 
