@@ -782,9 +782,12 @@ bool numberedBefore(const QHash<Id, int>& a, const QHash<Id, int>& b)
 /// where an earlier layout's numbers entered the cycle does not decide what is shown.
 void renumberAndRecompose(Composer& composer, int& firstFrame)
 {
-    QList<QHash<Id, int>> composed { composer.layout->footnoteNumbers };
+    const QHash<Id, int> first = composer.layout->footnoteNumbers;
+    QList<QHash<Id, int>> composed; // the numbers of each composition, from the first
     for (int pass = 0; pass < kMaxRenumberPasses && !composer.layout->aborted && composer.renumberFootnotes();
         ++pass) {
+        if (composed.isEmpty())
+            composed.append(first);
         QHash<Id, int>& numbers = composer.layout->footnoteNumbers;
         const qsizetype repeated = composed.indexOf(numbers);
         const bool cycle = repeated >= 0;
