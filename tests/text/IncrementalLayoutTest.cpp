@@ -259,8 +259,6 @@ QImage paintedFrame(const LayoutSnapshot& snapshot, const FrameKey& key, const Q
     return image;
 }
 
-/// A story of body text threaded through one frame per page (the first one short), with a
-/// footnote and a table in it, edited at random.
 /// What the document of the incremental layout tests holds besides its story and table.
 struct DocumentShape
 {
@@ -271,6 +269,8 @@ struct DocumentShape
     int secondTableAt = -1; ///< paragraph holding a second table, in its text; -1 none
 };
 
+/// A story of body text threaded through one frame per page (the first one short), with a
+/// footnote and a table in it, edited at random.
 class IncrementalLayout : public ::testing::Test
 {
 protected:
@@ -297,7 +297,7 @@ protected:
                 fixture.builder.addStory(
                     QStringLiteral("Extra note %1 with words.").arg(n), model::StoryKind::footnote, story));
         }
-        // A table with a header row, long enough to break across frames.
+        // A table long enough to break across frames, repeating its header rows.
         const int tableAt = fixture.data()->story(story)->paragraph(shape.tableAt).start;
         QStringList cells;
         for (int row = 0; row < tableRows; ++row)
