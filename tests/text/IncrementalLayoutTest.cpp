@@ -2057,10 +2057,12 @@ text::UpdateOptions cutAfterEveryParagraph()
     return options;
 }
 
-TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoesOn)
+TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowOnScreenFromTheFirstRun)
 {
-    // No paragraph had a list: labels are only built once the composer meets one.
-    EditedStory edited(4, 14);
+    // No paragraph had a list: labels are only built once the composer meets one. The frame on
+    // screen shows them from the first run on, and keeps its text while the runs after it go
+    // on through the rest of the story.
+    EditedStory edited(4, 40);
     for (int page = 0; page < 4; ++page)
         edited.addFrame(QRectF(20, 20, 200, 200), page);
     for (int paragraph = 6; paragraph <= 8; ++paragraph) {
@@ -2069,7 +2071,27 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowWhenItGoe
         edited.fixture.setParagraph(edited.story, paragraph, props);
     }
     ASSERT_FALSE(text::listLabels(*edited.fixture.data(), edited.story).at(7).isEmpty());
-    edited.update(cutAfterEveryParagraph());
+    const std::shared_ptr<const model::DocumentData> after = edited.fixture.data();
+    const model::ChangeSet change = model::computeChanges(*edited.before, *after);
+    text::DocumentLayout scratch;
+    const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
+    const FrameKey onScreen = edited.keys.at(0);
+    text::UpdateResult result = edited.layout.update(after, &change, cutAfterEveryParagraph());
+    EXPECT_FALSE(result.complete);
+    for (int run = 0; run <= kMaxSlices; ++run) {
+        SCOPED_TRACE(run);
+        const text::FrameLayout* frame = result.layout.frame(onScreen);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(describeFrame(*frame), describeFrame(*fresh.frame(onScreen)));
+        if (result.complete)
+            break;
+        result = edited.layout.resume(0);
+    }
+    ASSERT_TRUE(result.complete);
+    for (const FrameKey& key : std::as_const(edited.keys)) {
+        ASSERT_TRUE(result.layout.frame(key) && fresh.frame(key));
+        EXPECT_EQ(describeFrame(*result.layout.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+    }
 }
 
 /// A story on the first page, on screen, and an aside on the last page, partly coloured, which

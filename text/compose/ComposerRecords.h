@@ -544,9 +544,6 @@ struct StoryLayout
     FootnoteSearch footnoteSearch; ///< the story's footnote stories and what finding them read
     bool fits = true; ///< all text was placed
     bool aborted = false; ///< composition stopped on the time budget
-    /// Cut by the budget after a paragraph with a list setting was composed without labels:
-    /// its records may not be taken up, the next run composes from the start with labels.
-    bool labelsMissing = false;
     int oversetLength = 0; ///< characters that did not fit
     TextStatistics statistics; ///< the story's counters
     QList<FaceKey> fontFaces; ///< faces the composed text uses

@@ -668,10 +668,6 @@ void keepResumeBase(Composer& composer, const ReuseStart& at)
 /// Weighs the previous layout against the story now: what may be kept and where to start.
 ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWidth)
 {
-    if (old && old->labelsMissing) {
-        composer.buildLabels();
-        return {};
-    }
     if (old && resumesCutLayout(composer, *old, autoWidth))
         return resumeCutLayout(composer, *old);
     if (!mayReuse(composer, old, autoWidth)) {
@@ -742,20 +738,37 @@ void composeChanged(Composer& composer, const ReuseStart& at)
     composer.reusing = false;
 }
 
-/// Labels only found to be needed while composing: composes again with them in front.
+/// Labels only found to be needed while composing: composes again with them in front. A run
+/// the budget cut composes again only from the paragraph before the first label on, cut as
+/// its main pass was: starting over would take the text off the frames it has shown, the
+/// visible spread among them, until the runs after it reached them again.
 void composeLateLabels(Composer& composer, int& firstFrame)
 {
-    if (!composer.listsSeen || composer.layout->hasLists)
+    StoryLayout& layout = *composer.layout;
+    if (!composer.listsSeen || layout.hasLists)
         return;
-    if (composer.layout->aborted) {
-        composer.layout->labelsMissing = true;
+    composer.buildLabels();
+    if (!layout.aborted) {
+        composer.previous = nullptr;
+        composer.labelsRebuilt = true;
+        composeFromStart(composer);
+        firstFrame = 0;
         return;
     }
-    composer.buildLabels();
+    const qsizetype firstLabel = std::find_if(layout.labels.cbegin(), layout.labels.cend(),
+                                     [](const QString& label) { return !label.isEmpty(); })
+        - layout.labels.cbegin();
+    const int from = int(std::clamp<qsizetype>(firstLabel - 1, 0, layout.paragraphs.size()));
+    if (from >= layout.paragraphs.size())
+        return; // nothing composed shows a label
     composer.previous = nullptr;
     composer.labelsRebuilt = true;
-    composeFromStart(composer);
-    firstFrame = 0;
+    layout.resumeBase = nullptr; // its records no longer go on from the base's
+    Cursor cursor = layout.paragraphs.at(from).startCursor;
+    firstFrame = std::min(firstFrame, frameOfColumnIn(layout, cursor.column, int(layout.frames.size())));
+    composer.interruptible = true;
+    composer.composeParagraphs(from, cursor, false);
+    composer.interruptible = false;
 }
 
 /// Whether numbers `a` come before `b`: by the number of each footnote, in the order of their ids.
