@@ -1581,6 +1581,24 @@ text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::share
     return result;
 }
 
+/// Expects every frame on `spreads` to show in `now` what it showed in `shown`, the layout
+/// published before, or what it shows in `fresh`: once a run published the spreads on screen,
+/// the runs after it never take their text away.
+void expectSpreadsKept(
+    const LayoutSnapshot& shown, const LayoutSnapshot& now, const LayoutSnapshot& fresh, const QList<int>& spreads)
+{
+    for (const int spread : spreads) {
+        for (const FrameKey& key : fresh.framesOnSpread(spread)) {
+            const text::FrameLayout* frame = now.frame(key);
+            ASSERT_TRUE(frame) << "frame " << key.frame << " on spread " << spread;
+            const QStringList showing = describeFrame(*frame);
+            const text::FrameLayout* before = shown.frame(key);
+            EXPECT_TRUE((before && showing == describeFrame(*before)) || showing == describeFrame(*fresh.frame(key)))
+                << "frame " << key.frame << " on spread " << spread << " shows " << showing.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
 /// How an update learns what changed.
 enum class Described
 {
@@ -2350,17 +2368,19 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
         }
         const int changeless = GetParam().changelessEvery;
         const bool described = changeless == 0 || step % changeless != changeless - 1;
+        text::DocumentLayout scratch;
+        const text::UpdateResult fresh = scratch.update(after, nullptr, {});
         text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
         QList<FrameKey> reported = result.changedFrames;
         for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice) {
+            const LayoutSnapshot shown = result.layout;
             result = layout.resume(0);
             reported += result.changedFrames;
+            expectSpreadsKept(shown, result.layout, fresh.layout, options.visibleSpreads);
         }
         ASSERT_TRUE(result.complete);
         expectUnreportedFramesKept(result.layout, reported);
         published = result.layout;
-        text::DocumentLayout scratch;
-        const text::UpdateResult fresh = scratch.update(after, nullptr, {});
         expectSameAnswers(result.layout, fresh.layout);
         if (HasFatalFailure() || HasNonfatalFailure())
             return;
