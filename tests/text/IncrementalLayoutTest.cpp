@@ -1584,8 +1584,8 @@ text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::share
 /// Expects every frame on `spreads` to show in `now` what it showed in `shown`, the layout
 /// published before, or what it shows in `fresh`: once a run published the spreads on screen,
 /// the runs after it never take their text away.
-void expectSpreadsKept(
-    const LayoutSnapshot& shown, const LayoutSnapshot& now, const LayoutSnapshot& fresh, const QList<int>& spreads)
+void expectSpreadsKept(const LayoutSnapshot& shown, const LayoutSnapshot& now, const LayoutSnapshot& fresh,
+    const QList<int>& spreads)
 {
     for (const int spread : spreads) {
         for (const FrameKey& key : fresh.framesOnSpread(spread)) {
@@ -1593,8 +1593,10 @@ void expectSpreadsKept(
             ASSERT_TRUE(frame) << "frame " << key.frame << " on spread " << spread;
             const QStringList showing = describeFrame(*frame);
             const text::FrameLayout* before = shown.frame(key);
-            EXPECT_TRUE((before && showing == describeFrame(*before)) || showing == describeFrame(*fresh.frame(key)))
-                << "frame " << key.frame << " on spread " << spread << " shows " << showing.join(QLatin1Char('|')).toStdString();
+            const bool kept = before && showing == describeFrame(*before);
+            EXPECT_TRUE(kept || showing == describeFrame(*fresh.frame(key)))
+                << "frame " << key.frame << " on spread " << spread << " shows "
+                << showing.join(QLatin1Char('|')).toStdString();
         }
     }
 }
@@ -2108,7 +2110,8 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowOnScreenF
     ASSERT_TRUE(result.complete);
     for (const FrameKey& key : std::as_const(edited.keys)) {
         ASSERT_TRUE(result.layout.frame(key) && fresh.frame(key));
-        EXPECT_EQ(describeFrame(*result.layout.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+        EXPECT_EQ(describeFrame(*result.layout.frame(key)), describeFrame(*fresh.frame(key)))
+            << "frame " << key.frame;
     }
 }
 
