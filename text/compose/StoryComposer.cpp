@@ -764,11 +764,11 @@ void composeLateLabels(Composer& composer, int& firstFrame)
     composer.previous = nullptr;
     composer.labelsRebuilt = true;
     layout.resumeBase = nullptr; // its records no longer go on from the base's
-    Cursor cursor = layout.paragraphs.at(from).startCursor;
-    firstFrame = std::min(firstFrame, frameOfColumnIn(layout, cursor.column, int(layout.frames.size())));
-    composer.interruptible = true;
-    composer.composeParagraphs(from, cursor, false);
-    composer.interruptible = false;
+    ReuseStart again;
+    again.kept = from;
+    again.start = layout.paragraphs.at(from).startCursor;
+    firstFrame = std::min(firstFrame, frameOfColumnIn(layout, again.start.column, int(layout.frames.size())));
+    composeChanged(composer, again);
 }
 
 /// Whether numbers `a` come before `b`: by the number of each footnote, in the order of their ids.
