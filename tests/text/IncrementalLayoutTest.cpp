@@ -1581,6 +1581,17 @@ text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::share
     return result;
 }
 
+/// Expects each frame of `keys` to show in `edited` what it shows in `fresh`.
+void expectFramesLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, const QList<FrameKey>& keys)
+{
+    for (const FrameKey& key : keys) {
+        EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
+        if (edited.frame(key) && fresh.frame(key)) {
+            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+        }
+    }
+}
+
 /// Expects every frame on `spreads` to show in `now` what it showed in `shown`, the layout
 /// published before, or what it shows in `fresh`: once a run published the spreads on screen,
 /// the runs after it never take their text away.
@@ -1625,12 +1636,7 @@ std::pair<LayoutSnapshot, LayoutSnapshot> updateLikeFresh(test::ComposeFixture& 
     const LayoutSnapshot edited = result.layout;
     text::DocumentLayout scratch;
     const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
-    for (const FrameKey& key : keys) {
-        EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
-        if (edited.frame(key) && fresh.frame(key)) {
-            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
-        }
-    }
+    expectFramesLikeFresh(edited, fresh, keys);
     return { edited, fresh };
 }
 
@@ -2095,24 +2101,16 @@ TEST(IncrementalLayoutUnderABudget, ListLabelsGivenWhileTheRunIsCutShowOnScreenF
     const model::ChangeSet change = model::computeChanges(*edited.before, *after);
     text::DocumentLayout scratch;
     const LayoutSnapshot fresh = scratch.update(after, nullptr, {}).layout;
-    const FrameKey onScreen = edited.keys.at(0);
+    const QList<FrameKey> onScreen { edited.keys.at(0) };
     text::UpdateResult result = edited.layout.update(after, &change, cutAfterEveryParagraph());
     EXPECT_FALSE(result.complete);
-    for (int run = 0; run <= kMaxSlices; ++run) {
+    for (int run = 0; run < kMaxSlices && !result.complete; ++run) {
         SCOPED_TRACE(run);
-        const text::FrameLayout* frame = result.layout.frame(onScreen);
-        ASSERT_TRUE(frame);
-        EXPECT_EQ(describeFrame(*frame), describeFrame(*fresh.frame(onScreen)));
-        if (result.complete)
-            break;
+        expectFramesLikeFresh(result.layout, fresh, onScreen);
         result = edited.layout.resume(0);
     }
     ASSERT_TRUE(result.complete);
-    for (const FrameKey& key : std::as_const(edited.keys)) {
-        ASSERT_TRUE(result.layout.frame(key) && fresh.frame(key));
-        EXPECT_EQ(describeFrame(*result.layout.frame(key)), describeFrame(*fresh.frame(key)))
-            << "frame " << key.frame;
-    }
+    expectFramesLikeFresh(result.layout, fresh, edited.keys);
 }
 
 /// A story on the first page, on screen, and an aside on the last page, partly coloured, which
