@@ -1582,12 +1582,14 @@ text::UpdateResult updateToTheEnd(text::DocumentLayout& layout, const std::share
 }
 
 /// Expects each frame of `keys` to show in `edited` what it shows in `fresh`.
-void expectFramesLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, const QList<FrameKey>& keys)
+void expectFramesLikeFresh(
+    const LayoutSnapshot& edited, const LayoutSnapshot& fresh, const QList<FrameKey>& keys)
 {
     for (const FrameKey& key : keys) {
         EXPECT_TRUE(edited.frame(key) && fresh.frame(key));
         if (edited.frame(key) && fresh.frame(key)) {
-            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key))) << "frame " << key.frame;
+            EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
+                << "frame " << key.frame;
         }
     }
 }
