@@ -185,7 +185,9 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
 BENCHMARK(BM_TableLayoutColdScaling)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 /// One character typed into a cell of the middle row, then the driver's update: the other cells
-/// come from the block cache, the table is placed again.
+/// come from the block cache, the table is placed again. Every second keystroke deletes the
+/// character typed before, so the cell keeps its word: typed on and on, it would grow into a
+/// word that fills the cell, and later iterations would time more than a keystroke.
 void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -194,14 +196,19 @@ void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
     qv::text::DocumentLayout layout;
     layout.update(model.data(), nullptr, {});
     const qv::core::Id cell = document.editedCell();
+    bool typed = false;
     const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
         document.fixture.builder.build([&](qv::model::Draft& draft) {
-            draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
+            if (typed)
+                draft.story(cell)->remove(0, 1);
+            else
+                draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
         });
+        typed = !typed;
     });
     state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["frames changed"] = double(last.changedFrames.size());
-    state.SetLabel("one character typed in a cell of the middle row");
+    state.SetLabel("one character typed in a cell of the middle row, then deleted");
 }
 BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
