@@ -155,3 +155,23 @@ TEST(ComposerRecords, RecordListsShareChunksYetNeverWriteWhatAnotherListReads)
     EXPECT_TRUE(edited.isEmpty());
     EXPECT_TRUE(recordsOf(edited).isEmpty());
 }
+
+TEST(ComposerRecords, RecordsStayWhereTheyAreWhileTheListGrows)
+{
+    using text::detail::ParaRecord;
+    using text::detail::ParaRecordList;
+    ParaRecordList list;
+    ParaRecord record;
+    list.append(record, 0);
+    const ParaRecord* first = &list.at(0);
+    // A record written into a shared chunk is copied out; the list then grows past it.
+    const ParaRecordList sharing = list;
+    list.mutableAt(0).length = 7;
+    const ParaRecord* written = &list.at(0);
+    for (int i = 1; i < 3 * int(ParaRecordList::kChunkRecords); ++i)
+        list.append(record, i);
+    EXPECT_EQ(&sharing.at(0), first);
+    EXPECT_EQ(&list.at(0), written);
+    EXPECT_EQ(list.at(0).length, 7);
+    EXPECT_EQ(list.start(list.size() - 1), list.size() - 1);
+}

@@ -133,17 +133,22 @@ ParaRecordList::Piece& ParaRecordList::openPiece()
 {
     if (!m_pieces.empty()) {
         Piece& last = m_pieces.back();
-        if (last.to - last.from < kChunkRecords && heldAlone(last.chunk)) {
+        // A full chunk is never grown: records already handed out stay where they are.
+        const bool room = size_t(last.to) < last.chunk->records.capacity();
+        if (room && last.to - last.from < kChunkRecords && heldAlone(last.chunk)) {
             // Records past the run were cut off and are no longer read.
             last.chunk->records.resize(size_t(last.to));
             last.chunk->starts.resize(size_t(last.to));
             return last;
         }
     }
+    // Chunks grow with the list up to kChunkRecords: a story of one paragraph (a label in a
+    // frame of its own, of which a page may hold thousands) holds a few records, not a full chunk.
+    const qsizetype capacity = std::clamp(m_size, kFirstChunkRecords, kChunkRecords);
     Piece piece;
     piece.chunk = std::make_shared<Chunk>();
-    piece.chunk->records.reserve(size_t(kChunkRecords));
-    piece.chunk->starts.reserve(size_t(kChunkRecords));
+    piece.chunk->records.reserve(size_t(capacity));
+    piece.chunk->starts.reserve(size_t(capacity));
     piece.first = m_size;
     m_pieces.push_back(std::move(piece));
     return m_pieces.back();

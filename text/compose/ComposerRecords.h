@@ -347,6 +347,8 @@ class ParaRecordList
 public:
     /// Records a chunk is filled to; an edit copies at most about this many.
     static constexpr qsizetype kChunkRecords = 128;
+    /// Records the first chunk of a list holds; later ones hold as many as the list before them.
+    static constexpr qsizetype kFirstChunkRecords = 4;
 
     class const_iterator;
 
