@@ -25,6 +25,9 @@ void mergeMissingEntries(QList<T>& into, const QList<T>& from)
         into = from; // shared, not copied
         return;
     }
+    // The cells of a long table mostly share one face list: nothing of it is read again.
+    if (into.isSharedWith(from))
+        return;
     for (const T& entry : from) {
         if (!into.contains(entry))
             into.append(entry);

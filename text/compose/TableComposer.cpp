@@ -187,6 +187,23 @@ void prefetchRowsAfter(const TableLayout& layout, const CellGrid& grid, const QL
     });
 }
 
+/// Cells ahead of the one looked at whose earlier blocks are asked for: reading a kept cell
+/// takes some nanoseconds, fetching its block from memory a good hundred.
+constexpr qsizetype kKeptCellsAhead = 8;
+
+/// Asks for the earlier block of cell `index` of `earlier` (an index in its cell list), with the
+/// count of its owners kept before it: after an edit, the cells of a table larger than the cache
+/// are taken over from memory one after the other.
+void prefetchKeptCell(const TablePlacement& earlier, qsizetype index)
+{
+    if (index >= earlier.cells.size())
+        return;
+    if (const BlockLayout* block = earlier.cells.at(index).get()) {
+        prefetch(reinterpret_cast<const char*>(block) - kCacheLine / 2, sizeof *block + kCacheLine / 2);
+        prefetch(&block->nestedLines); // past the lines asked for above
+    }
+}
+
 /// A border line of `line` from `a` to `b`; nothing when it does not paint.
 void addRule(SwatchColors& colors, QList<TableRule>& rules, const qv::model::BorderLine& line, const QPointF& a,
     const QPointF& b)
@@ -540,11 +557,17 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     };
 
     // Cells set across: their own heights raise the rows they sit in alone; quarter-turned
-    // cells ask for the height their unwrapped text needs.
+    // cells ask for the height their unwrapped text needs. The passes after this one are made
+    // only for the merged and quarter-turned cells it met: a long table has none, and each pass
+    // would read all its cells again.
     QList<Id> notes;
+    bool anyRowSpan = false;
+    bool anySideways = false;
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
             cellStories.prefetchAfter(*table, grid.index(r, c));
+            if (sameGrid)
+                prefetchKeptCell(*earlier, grid.index(r, c) + kKeptCellsAhead);
             const TableCell* cell = grid.cell(r, c);
             if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId)
                 continue;
@@ -562,8 +585,10 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             };
 
             const qv::core::Sides& insets = cell->insets;
+            anyRowSpan = anyRowSpan || grid.rowSpan(*cell, r) > 1;
             const bool ownRow = grid.rowSpan(*cell, r) == 1 && atLeast(r);
             if (sideways(rotationOf(*cell))) {
+                anySideways = true;
                 if (!ownRow) {
                     addFootnotes(nullptr);
                     continue;
@@ -589,7 +614,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     }
 
     // Merged cells: what their rows lack goes to the lowest row that may grow.
-    for (int r = 0; r < grid.rows; ++r) {
+    for (int r = 0; anyRowSpan && r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
             const TableCell* cell = grid.cell(r, c);
             const BlockLayout* block = result.cells.at(grid.index(r, c)).get();
@@ -608,7 +633,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     }
 
     // Quarter-turned cells are set across the height their rows ended up with.
-    for (int r = 0; r < grid.rows; ++r) {
+    for (int r = 0; anySideways && r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
             const TableCell* cell = grid.cell(r, c);
             if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId || !sideways(rotationOf(*cell)))
