@@ -1555,18 +1555,31 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
     for (const FrameKey& key : keys)
         ASSERT_TRUE(first.layout.frame(key) && !first.layout.frame(key)->tables.isEmpty());
 
-    const core::Id cell = tables.data()->table(grid)->cells.at(2).story; // row 1, in the first frame
-    tables.builder.build([&](model::Draft& draft) {
-        draft.story(cell)->insert(0, model::makeStoryText(QStringLiteral("typed"), {}));
-    });
-    const model::ChangeSet change = model::computeChanges(*old, *tables.data());
-    const text::UpdateResult typed = driver.update(tables.data(), &change, {});
-    ASSERT_TRUE(typed.complete);
-    EXPECT_EQ(typed.changedFrames, QList<FrameKey> { keys.at(0) });
-    for (int f = 1; f < 3; ++f) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(typed.layout.frame(keys.at(f)), first.layout.frame(keys.at(f)));
-        EXPECT_EQ(typed.layout.frameSequence(keys.at(f)), first.layout.frameSequence(keys.at(f)));
+    // A cell in the first frame, which also shows the paragraph holding the table, and one in
+    // the last, whose keystroke composes that paragraph again to the same lines.
+    const text::TableSlice& lastSlice = first.layout.frame(keys.at(2))->tables.constFirst();
+    std::shared_ptr<const model::DocumentData> edited = old;
+    text::UpdateResult shown = first;
+    for (const auto& [row, frame] : { std::pair { 1, 0 }, std::pair { int(lastSlice.rows.constFirst()), 2 } }) {
+        SCOPED_TRACE(row);
+        const core::Id cell = tables.data()->table(grid)->cells.at(row * 2).story;
+        tables.builder.build([&](model::Draft& draft) {
+            draft.story(cell)->insert(0, model::makeStoryText(QStringLiteral("typed"), {}));
+        });
+        const model::ChangeSet change = model::computeChanges(*edited, *tables.data());
+        edited = tables.data();
+        const text::UpdateResult typed = driver.update(tables.data(), &change, {});
+        ASSERT_TRUE(typed.complete);
+        ASSERT_FALSE(typed.layout.frame(keys.at(frame))->tables.isEmpty());
+        EXPECT_EQ(typed.changedFrames, QList<FrameKey> { keys.at(frame) });
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            if (f == frame)
+                continue;
+            EXPECT_EQ(typed.layout.frame(keys.at(f)), shown.layout.frame(keys.at(f)));
+            EXPECT_EQ(typed.layout.frameSequence(keys.at(f)), shown.layout.frameSequence(keys.at(f)));
+        }
+        shown = typed;
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -548,11 +549,26 @@ void addInlineObjects(Composer& composer, ParaRecord& record, const ComposedPara
     }
 }
 
+/// The lines of `earlier` (records the paragraph had in the previous layout, any null) when
+/// shaped from `shaped` they are `composed` line for line, else `composed`. Frames compare their
+/// lines by the paragraph holding them: a paragraph composed again to the same lines (the one
+/// holding a table whose cell was typed in) then leaves the frames showing it unchanged.
+std::shared_ptr<const ComposedParagraph> sameAsEarlier(std::shared_ptr<const ComposedParagraph> composed,
+    const ShapedEntry& shaped, std::initializer_list<const ParaRecord*> earlier)
+{
+    for (const ParaRecord* record : earlier) {
+        if (record && record->composed && record->shaped.get() == &shaped && *record->composed == *composed)
+            return record->composed;
+    }
+    return composed;
+}
+
 /// The record of a paragraph whose passes and shaping settled: its lines frame-local, the cursor
-/// after it, its tables, footnotes and inline objects.
+/// after it, its tables, footnotes and inline objects. `earlier` are the records it had in the
+/// previous layout (any null), whose lines it keeps when it is composed to the same.
 ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
     const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
-    int frameIndex)
+    int frameIndex, std::initializer_list<const ParaRecord*> earlier)
 {
     const qv::core::ParaFormat& format = shaped->format;
     ParaRecord record;
@@ -575,7 +591,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
         end.reserved = reservedFrom(slots, end.column);
     record.endCursor = end;
     addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
-    record.composed = std::move(result);
+    record.composed = sameAsEarlier(std::move(result), *shaped, earlier);
     return record;
 }
 
@@ -695,7 +711,7 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             continue;
         if (style.moved(format, lines))
             continue;
-        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex);
+        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex, { shifted, sameIndex });
     }
 
     // Shaping never settled: show the paragraph as text that did not fit rather than an

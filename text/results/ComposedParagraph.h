@@ -21,6 +21,9 @@ struct AnchorMetrics
     double width = 0; ///< advance of the object
     double ascent = 0; ///< height above the baseline
     double descent = 0; ///< depth below the baseline
+
+    /// Member by member.
+    friend bool operator==(const AnchorMetrics&, const AnchorMetrics&) = default;
 };
 
 /// A paragraph rule box: line coordinates in a composed paragraph, frame-local in a frame layout.
@@ -80,6 +83,9 @@ struct GlyphRun
     /// Points of the glyphs after the item-aligned ones: x in line coordinates, y from the
     /// baseline (down). Read every glyph's point through `ComposedLine::glyphPosition`.
     GlyphPoints positions;
+
+    /// Member by member.
+    friend bool operator==(const GlyphRun&, const GlyphRun&) = default;
 };
 
 /// One shaped item as placed on its line (one per character, so kept to 24 bytes: its run is
@@ -91,6 +97,9 @@ struct PlacedItem
     quint8 kind = 0; ///< the shaped item kind
     double x = 0; ///< left edge
     double width = 0; ///< advance
+
+    /// Member by member.
+    friend bool operator==(const PlacedItem&, const PlacedItem&) = default;
 };
 static_assert(sizeof(PlacedItem) <= 24, "a composed line keeps one placed item per character");
 
@@ -104,6 +113,9 @@ struct TextDecoration
     double offset = 0; ///< added to the baseline, positive down
     double thickness = 0; ///< stroke thickness
     qv::core::ColorValue color; ///< no colour space: the format's fill colour
+
+    /// Member by member.
+    friend bool operator==(const TextDecoration&, const TextDecoration&) = default;
 };
 
 /// One line (one horizontal piece of a line slot) of a composed paragraph.
@@ -131,6 +143,9 @@ struct ComposedLine
     QList<GlyphRun> runs; ///< glyph runs
     QList<PlacedItem> items; ///< placed items in visual order
     QList<TextDecoration> decorations; ///< underline and strikethrough pieces
+
+    /// Member by member.
+    friend bool operator==(const ComposedLine&, const ComposedLine&) = default;
 
     /// Index in `runs` of the run item `item` was placed in; -1 when none.
     int runOf(qsizetype item) const
@@ -184,6 +199,9 @@ struct ComposedParagraph
     double demerits = 0; ///< sum of the lines' demerits
     bool substitutedFonts = false; ///< a requested face was substituted
     QList<FaceKey> faces; ///< distinct faces used, in variant order
+
+    /// Member by member: composed alike, line by line and glyph by glyph.
+    friend bool operator==(const ComposedParagraph&, const ComposedParagraph&) = default;
 
     /// Sets the baselines, top and bottom from the first and last lines, of which there must be one.
     void boundByLines()
