@@ -549,15 +549,16 @@ void addInlineObjects(Composer& composer, ParaRecord& record, const ComposedPara
     }
 }
 
-/// The lines of `earlier` (records the paragraph had in the previous layout, any null) when
-/// shaped from `shaped` they are `composed` line for line, else `composed`. Frames compare their
-/// lines by the paragraph holding them: a paragraph composed again to the same lines (the one
-/// holding a table whose cell was typed in) then leaves the frames showing it unchanged.
-std::shared_ptr<const ComposedParagraph> sameAsEarlier(std::shared_ptr<const ComposedParagraph> composed,
-    const ShapedEntry& shaped, std::initializer_list<const ParaRecord*> earlier)
+/// The lines of `earlier` (records the paragraph had in the previous layout, any null) when they
+/// are `composed` line for line, else `composed`. Frames compare their lines by the paragraph
+/// holding them: a paragraph composed again to the same lines (the one holding a table whose
+/// cell was typed in, or one whose new options changed nothing) then leaves the frames showing
+/// it unchanged.
+std::shared_ptr<const ComposedParagraph> sameAsEarlier(
+    std::shared_ptr<const ComposedParagraph> composed, std::initializer_list<const ParaRecord*> earlier)
 {
     for (const ParaRecord* record : earlier) {
-        if (record && record->composed && record->shaped.get() == &shaped && *record->composed == *composed)
+        if (record && record->composed && *record->composed == *composed)
             return record->composed;
     }
     return composed;
@@ -591,7 +592,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
         end.reserved = reservedFrom(slots, end.column);
     record.endCursor = end;
     addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
-    record.composed = sameAsEarlier(std::move(result), *shaped, earlier);
+    record.composed = sameAsEarlier(std::move(result), earlier);
     return record;
 }
 
@@ -711,7 +712,8 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             continue;
         if (style.moved(format, lines))
             continue;
-        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex, { shifted, sameIndex });
+        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
+            { shifted, sameIndex != shifted ? sameIndex : nullptr });
     }
 
     // Shaping never settled: show the paragraph as text that did not fit rather than an
