@@ -1557,10 +1557,10 @@ TEST_F(IncrementalLayout, ACellKeystrokeChangesOnlyTheFrameShowingTheCell)
 
     // A cell in the first frame, which also shows the paragraph holding the table, and one in
     // the last, whose keystroke composes that paragraph again to the same lines.
-    const text::TableSlice& lastSlice = first.layout.frame(keys.at(2))->tables.constFirst();
+    const int lastFrameRow = first.layout.frame(keys.at(2))->tables.constFirst().rows.constFirst();
     std::shared_ptr<const model::DocumentData> edited = old;
     text::UpdateResult shown = first;
-    for (const auto& [row, frame] : { std::pair { 1, 0 }, std::pair { int(lastSlice.rows.constFirst()), 2 } }) {
+    for (const auto& [row, frame] : { std::pair { 1, 0 }, std::pair { lastFrameRow, 2 } }) {
         SCOPED_TRACE(row);
         const core::Id cell = tables.data()->table(grid)->cells.at(row * 2).story;
         tables.builder.build([&](model::Draft& draft) {
