@@ -695,6 +695,15 @@ void composeFromStart(Composer& composer)
     composer.composeParagraphs(0, cursor, false);
 }
 
+/// Composes the whole story again without the previous layout's records; every frame from the
+/// first on is built again.
+void composeAllAgain(Composer& composer, int& firstFrame)
+{
+    composer.previous = nullptr;
+    composeFromStart(composer);
+    firstFrame = 0;
+}
+
 /// Frames that take their width from their text: composes unbounded, measures the widest line
 /// or table, and composes again at that width.
 void composeAutoWidth(Composer& composer)
@@ -749,10 +758,8 @@ void composeLateLabels(Composer& composer, int& firstFrame)
         return;
     composer.buildLabels();
     if (!layout.aborted) {
-        composer.previous = nullptr;
         composer.labelsRebuilt = true;
-        composeFromStart(composer);
-        firstFrame = 0;
+        composeAllAgain(composer, firstFrame);
         return;
     }
     const qsizetype firstLabel = std::find_if(layout.labels.cbegin(), layout.labels.cend(),
@@ -810,9 +817,7 @@ void renumberAndRecompose(Composer& composer, int& firstFrame)
                 return; // the last composition had them
         }
         composed.append(numbers);
-        composer.previous = nullptr;
-        composeFromStart(composer);
-        firstFrame = 0;
+        composeAllAgain(composer, firstFrame);
         if (cycle)
             return;
     }
