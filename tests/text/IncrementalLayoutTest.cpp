@@ -12,6 +12,7 @@
 #include "model/story/StoryText.h"
 #include "model/story/TextChunk.h"
 #include "model/Table.h"
+#include "text/compose/ComposerRecords.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/paint/GlyphPainter.h"
 #include "text/query/CaretGeometry.h"
@@ -1430,6 +1431,11 @@ protected:
             ASSERT_TRUE(shown);
             EXPECT_EQ(text::textStatistics(edited, id), text::textStatistics(fresh, id));
             EXPECT_EQ(text::oversetCount(edited, id), text::oversetCount(fresh, id));
+            const text::detail::StoryLayout* editedLayout = text::storyLayout(edited, id, 0);
+            const text::detail::StoryLayout* freshLayout = text::storyLayout(fresh, id, 0);
+            ASSERT_EQ(editedLayout != nullptr, freshLayout != nullptr);
+            EXPECT_TRUE(!editedLayout || editedLayout->cellPlacements == freshLayout->cellPlacements)
+                << "cells placed in story " << id;
             EXPECT_EQ(describeRegions(text::rangeRegions(edited, id, 0, shown->length())),
                 describeRegions(text::rangeRegions(fresh, id, 0, shown->length())))
                 << "story " << id;
@@ -1901,6 +1907,10 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
         });
         const auto [edited, fresh] = table.update();
         EXPECT_EQ(text::textStatistics(edited, table.host), text::textStatistics(fresh, table.host));
+        const text::detail::StoryLayout* editedHost = text::storyLayout(edited, table.host, 0);
+        const text::detail::StoryLayout* freshHost = text::storyLayout(fresh, table.host, 0);
+        ASSERT_TRUE(editedHost && freshHost);
+        EXPECT_TRUE(editedHost->cellPlacements == freshHost->cellPlacements) << "cells placed as anew";
         const int length = table.before->story(cell)->length();
         for (int i = 0; i <= length; ++i) {
             ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),

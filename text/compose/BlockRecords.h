@@ -130,6 +130,9 @@ struct TablePlacement
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out
     CellTotals totals; ///< what the cells count and use
     bool overset = false; ///< the table ran out of columns
+    /// Cell story -> its placed cell over the slices and their nested slices (`cellPlacementsOf`),
+    /// filed once the slices are built; empty before.
+    QHash<qv::core::Id, PlacedCell> cellPlacements;
     /// The slices are built. A planned placement's slices hold only their column, rows, edges,
     /// rectangle and continuation flags, and its overset count leaves their cells out.
     bool built = false;

@@ -4,6 +4,7 @@
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/TableComposer.h"
 #include "text/compose/WordCount.h"
 #include "text/fonts/FontRegistry.h"
 #include "text/shaping/ShapedParagraph.h"
@@ -74,24 +75,6 @@ constexpr int kSummaryRun = 32;
 /// edits do not leave the summary in ever smaller runs.
 constexpr int kShortRun = kSummaryRun / 2;
 
-/// Files `cell` under its story. A cell drawn in several slices (a repeated header, a merged
-/// cell cut by a column break) keeps its first copy that is not a repeat, which is the one that
-/// holds its text.
-void fileCell(QHash<qv::core::Id, PlacedCell>& into, const PlacedCell& cell)
-{
-    if (cell.story == qv::core::kNoId)
-        return;
-    const auto found = into.constFind(cell.story);
-    if (found == into.cend() || (found->repeated && !cell.repeated))
-        into.insert(cell.story, cell);
-}
-
-void fileCellPlacements(QHash<qv::core::Id, PlacedCell>& into, const QList<PlacedCell>& cells)
-{
-    for (const PlacedCell& cell : cells)
-        fileCell(into, cell);
-}
-
 void addTablePlacement(SummaryPart& part, const TablePlacement& table)
 {
     const CellTotals& cells = table.totals;
@@ -104,24 +87,27 @@ void addTablePlacement(SummaryPart& part, const TablePlacement& table)
     mergeFacePairs(part.fontFaces, cells.fontPairs);
     mergeFontUses(part.fontsUsed, cells.fontsUsed);
     part.tableRowHeights.insert(table.table, table.rowHeights);
-    // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at every doubling.
-    qsizetype placed = 0;
-    for (const TableSlice& slice : table.slices)
-        placed += slice.cells.size();
-    if (placed > 0)
-        part.cellPlacements.reserve(part.cellPlacements.size() + placed);
     for (const TableSlice& slice : table.slices) {
-        fileCellPlacements(part.cellPlacements, slice.cells);
         for (const TableSlice& nested : slice.nestedSlices) {
-            if (nested.rowEdges.size() < 2)
+            if (!holdsRows(nested))
                 continue;
             QList<double> heights;
             heights.reserve(nested.rowEdges.size() - 1);
             for (qsizetype i = 1; i < nested.rowEdges.size(); ++i)
                 heights.append(nested.rowEdges.at(i) - nested.rowEdges.at(i - 1));
             part.tableRowHeights.insert(nested.table, heights);
-            fileCellPlacements(part.cellPlacements, nested.cells);
         }
+    }
+    // A placement filed its cells when its slices were built; the first of a run is taken whole,
+    // shared. A table's own copies are settled in its hash, so filing its entries into the run's
+    // gives what filing every copy would.
+    const QHash<qv::core::Id, PlacedCell> placed
+        = table.cellPlacements.isEmpty() ? cellPlacementsOf(table.slices) : table.cellPlacements;
+    if (part.cellPlacements.isEmpty()) {
+        part.cellPlacements = placed;
+    } else {
+        for (const PlacedCell& cell : placed)
+            fileCell(part.cellPlacements, cell);
     }
 }
 

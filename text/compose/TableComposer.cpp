@@ -307,7 +307,64 @@ int oversetCellsOf(const TableSlice& slice)
         [](const PlacedCell& cell) { return cell.overset && !cell.repeated; }));
 }
 
+/// Whether `cellPlacementsOf` gives `slices` what it gives `earlier`: the same cells in the
+/// same slices, nested ones included.
+bool sameCells(const QList<TableSlice>& slices, const QList<TableSlice>& earlier)
+{
+    if (slices.size() != earlier.size())
+        return false;
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        const TableSlice& slice = slices.at(i);
+        const TableSlice& was = earlier.at(i);
+        // A slice taken over shares its lists, which compare at once.
+        if (slice.cells != was.cells || slice.nestedSlices.size() != was.nestedSlices.size())
+            return false;
+        for (qsizetype n = 0; n < slice.nestedSlices.size(); ++n) {
+            const TableSlice& nested = slice.nestedSlices.at(n);
+            const TableSlice& nestedWas = was.nestedSlices.at(n);
+            if (holdsRows(nested) != holdsRows(nestedWas) || nested.cells != nestedWas.cells)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool holdsRows(const TableSlice& slice)
+{
+    return slice.rowEdges.size() >= 2;
+}
+
+void fileCell(QHash<Id, PlacedCell>& into, const PlacedCell& cell)
+{
+    if (cell.story == qv::core::kNoId)
+        return;
+    const auto found = into.constFind(cell.story);
+    if (found == into.cend() || (found->repeated && !cell.repeated))
+        into.insert(cell.story, cell);
+}
+
+QHash<Id, PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices)
+{
+    QHash<Id, PlacedCell> placements;
+    // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at every doubling.
+    qsizetype placed = 0;
+    for (const TableSlice& slice : slices)
+        placed += slice.cells.size();
+    placements.reserve(placed);
+    for (const TableSlice& slice : slices) {
+        for (const PlacedCell& cell : slice.cells)
+            fileCell(placements, cell);
+        for (const TableSlice& nested : slice.nestedSlices) {
+            if (!holdsRows(nested))
+                continue;
+            for (const PlacedCell& cell : nested.cells)
+                fileCell(placements, cell);
+        }
+    }
+    return placements;
+}
 
 bool sameTable(const Table* earlier, const Table& table)
 {
@@ -709,6 +766,11 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
         slice = buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated, slice.continuedFromPrevious,
             slice.continues, &placement->oversetCells);
     }
+    // A keystroke that moves no cell leaves the cells of every slice as they were: the long
+    // table's hash is then taken over, not filed again.
+    placement->cellPlacements = earlier && sameCells(placement->slices, earlier->slices)
+        ? earlier->cellPlacements
+        : cellPlacementsOf(placement->slices);
     placedTables.insert(placement->table, placement);
     return placement;
 }

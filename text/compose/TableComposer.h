@@ -7,6 +7,7 @@
 
 #include "model/story/TextChunk.h"
 
+#include <QHash>
 #include <QList>
 
 #include <optional>
@@ -37,5 +38,17 @@ double tableX(const qv::core::ParaFormat& paragraph, double left, double right, 
 TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int column, double x, double top,
     const QList<int>& rows, const QList<bool>& repeated, bool continuedFromPrevious, bool continues,
     int* oversetCells);
+
+/// Whether `slice` holds a row: it has at least two row edges.
+bool holdsRows(const TableSlice& slice);
+
+/// Files `cell` under its story in `into`. A cell drawn in several slices (a repeated header, a
+/// merged cell cut by a column break) keeps its first copy that is not a repeat, which is the one
+/// that holds its text.
+void fileCell(QHash<qv::core::Id, PlacedCell>& into, const PlacedCell& cell);
+
+/// The cells of `slices` and of their nested slices that hold rows, in slice order,
+/// each filed under its story (`fileCell`).
+QHash<qv::core::Id, PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices);
 
 } // namespace qv::text::detail
