@@ -212,6 +212,30 @@ void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
 }
 BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/// One character typed into the heading paragraph of the story that holds the table, then
+/// deleted again, as above: the table's paragraph is taken over unchanged, and the story's
+/// counts, summed over runs of paragraphs, take its cells over with it.
+void BM_TableStoryRelayoutAfterHeadingEdit(benchmark::State& state)
+{
+    TableDocument document(int(state.range(0)));
+    qv::model::Document& model = document.fixture.builder.document();
+    qv::text::DocumentLayout layout;
+    layout.update(model.data(), nullptr, {});
+    bool typed = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
+        document.fixture.builder.build([&](qv::model::Draft& draft) {
+            if (typed)
+                draft.story(document.story)->remove(0, 1);
+            else
+                draft.story(document.story)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        });
+        typed = !typed;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+    state.SetLabel("one character typed in the heading above the table, then deleted");
+}
+BENCHMARK(BM_TableStoryRelayoutAfterHeadingEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /// The model's side of the same keystroke: the edit committed and the change between the two
 /// snapshots worked out, which the layout update above starts from.
 void BM_TableCellEditCommit(benchmark::State& state)
