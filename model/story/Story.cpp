@@ -109,6 +109,46 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     return true;
 }
 
+namespace {
+
+/// Whether two extracts hold the same characters, runs, paragraph attributes and anchors.
+bool sameContent(const StoryText& mine, const StoryText& theirs)
+{
+    if (mine.text != theirs.text || mine.runs.size() != theirs.runs.size()
+        || mine.paraAttrs.size() != theirs.paraAttrs.size() || mine.anchors != theirs.anchors)
+        return false;
+    for (qsizetype i = 0; i < mine.runs.size(); ++i) {
+        if (mine.runs.at(i).length != theirs.runs.at(i).length
+            || !sameCharAttr(mine.runs.at(i).attr, theirs.runs.at(i).attr))
+            return false;
+    }
+    for (qsizetype i = 0; i < mine.paraAttrs.size(); ++i) {
+        if (!sameParaAttr(mine.paraAttrs.at(i), theirs.paraAttrs.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Story::sameParagraph(int paragraph, const Story& other, int otherParagraph) const
+{
+    const bool last = paragraph == separatorCount();
+    if (last != (otherParagraph == other.separatorCount()))
+        return false;
+    // The last paragraph's attribute and the end attribute live outside the chunks.
+    if (last
+        && (!sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
+            || !sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr)))
+        return false;
+    const StoryParagraph mine = this->paragraph(paragraph);
+    const StoryParagraph theirs = other.paragraph(otherParagraph);
+    if (mine.length != theirs.length)
+        return false;
+    const int withSeparator = mine.length + (last ? 0 : 1);
+    return sameContent(extract(mine.start, withSeparator), other.extract(theirs.start, withSeparator));
+}
+
 bool Story::sameText(const Story& other) const
 {
     int start = 0;
@@ -123,21 +163,7 @@ bool Story::sameText(const Story& other) const
         || !sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr))
         return false;
 
-    const StoryText mine = extract(start, spanLength);
-    const StoryText theirs = other.extract(start, spanLength);
-    if (mine.text != theirs.text || mine.runs.size() != theirs.runs.size()
-        || mine.paraAttrs.size() != theirs.paraAttrs.size() || mine.anchors != theirs.anchors)
-        return false;
-    for (qsizetype i = 0; i < mine.runs.size(); ++i) {
-        if (mine.runs.at(i).length != theirs.runs.at(i).length
-            || !sameCharAttr(mine.runs.at(i).attr, theirs.runs.at(i).attr))
-            return false;
-    }
-    for (qsizetype i = 0; i < mine.paraAttrs.size(); ++i) {
-        if (!sameParaAttr(mine.paraAttrs.at(i), theirs.paraAttrs.at(i)))
-            return false;
-    }
-    return true;
+    return sameContent(extract(start, spanLength), other.extract(start, spanLength));
 }
 
 } // namespace qv::model

@@ -92,6 +92,9 @@ public:
     bool firstDifference(const Story& other, int* start, int* length, int* otherLength) const;
     /// Whether both stories hold the same content, however it is cut into chunks.
     bool sameText(const Story& other) const;
+    /// Whether paragraph `paragraph` holds what paragraph `otherParagraph` of `other` holds:
+    /// characters, runs, its attribute and anchors, and for the last paragraph the end attribute.
+    bool sameParagraph(int paragraph, const Story& other, int otherParagraph) const;
 
     // Edits, on working copies only.
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,57 @@ TEST(StoryCompare, SameTextIgnoresHowTheTextIsCut)
     Story otherRun = single;
     otherRun.mapCharAttrs(1000, 1, [](const CharAttrPtr&) { return charStyle(202); });
     EXPECT_FALSE(whole.sameText(otherRun));
+}
+
+TEST(StoryCompare, SameParagraphComparesOneParagraphWhereverItStands)
+{
+    // "one¶tw<table>o¶three": the middle paragraph holds a table anchor.
+    const QString text = QStringLiteral("one") + kBreak + QStringLiteral("tw") + kObject + QStringLiteral("o") + kBreak
+        + QStringLiteral("three");
+    Story base;
+    base.insert(0, textWithAnchors(text, { { 6, AnchorKind::table, 700 } }));
+    base.setParaAttr(1, paraStyle(300));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(Story&)> edit;
+        int paragraph; // of the edited copy, compared with the base's middle paragraph
+        bool same;
+    };
+    const Case cases[] = {
+        { "moved by typing before it", [](Story& s) { s.insert(1, makeStoryText(QStringLiteral("xx"), {})); }, 1, true },
+        { "moved on by a split before it", [](Story& s) { s.insert(1, makeStoryText(QString(kBreak), {})); }, 2, true },
+        { "a character typed in it", [](Story& s) { s.insert(5, makeStoryText(QStringLiteral("x"), {})); }, 1, false },
+        { "another run attribute", [](Story& s) { s.mapCharAttrs(4, 1, [](const CharAttrPtr&) { return charStyle(200); }); },
+            1, false },
+        { "another paragraph attribute", [](Story& s) { s.setParaAttr(1, paraStyle(301)); }, 1, false },
+        { "its anchor for another table",
+            [](Story& s) {
+                s.remove(6, 1);
+                s.insert(6, textWithAnchors(QString(kObject), { { 0, AnchorKind::table, 701 } }));
+            },
+            1, false },
+        { "the same text as the last paragraph",
+            [](Story& s) {
+                s.remove(8, 6);
+                s.setParaAttr(1, paraStyle(300));
+            },
+            1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Story copy = base;
+        c.edit(copy);
+        EXPECT_EQ(copy.sameParagraph(c.paragraph, base, 1), c.same);
+        EXPECT_EQ(base.sameParagraph(1, copy, c.paragraph), c.same);
+    }
+
+    // The last paragraph also compares the end attribute, which lives outside the chunks.
+    Story endAttr = base;
+    EXPECT_TRUE(endAttr.sameParagraph(2, base, 2));
+    endAttr.setEndCharAttr(charStyle(200));
+    EXPECT_FALSE(endAttr.sameParagraph(2, base, 2));
 }
 
 TEST(StoryCompare, OnlyTheEndAttributeDifferingReportsTheLastParagraph)

@@ -1947,6 +1947,34 @@ TEST(IncrementalLayoutOfATable, FootnotesInCellsAreNumberedLikeAFreshLayout)
     }
 }
 
+TEST(IncrementalLayoutOfATable, TypingInTheHeadingAboveItKeepsItsPlacement)
+{
+    // The heading and the table's paragraph share the story's one chunk of text.
+    LaidOutDocument document(4);
+    test::ComposeFixture& fixture = document.fixture;
+    const core::Id host = fixture.addStory(QStringLiteral("Heading") + QChar(QChar::ParagraphSeparator));
+    document.keys = frameOnEachPage(fixture, host, 4);
+    QStringList texts;
+    for (int i = 0; i < 80; ++i)
+        texts << QStringLiteral("c%1").arg(i);
+    fixture.builder.addTable(host, fixture.data()->story(host)->length(), 40, 2, texts);
+    const text::UpdateResult first = document.layOutAnew();
+    const auto placement = [host](const LayoutSnapshot& snapshot) -> const void* {
+        const text::detail::StoryLayout* layout = text::storyLayout(snapshot, host, 0);
+        return layout && layout->paragraphs.size() == 2 && layout->paragraphs.at(1).tables.size() == 1
+            ? layout->paragraphs.at(1).tables.constFirst().get()
+            : nullptr;
+    };
+    ASSERT_TRUE(placement(first.layout));
+
+    fixture.builder.build([&](model::Draft& draft) {
+        model::Story& s = *draft.story(host);
+        s.insert(2, model::makeStoryText(QStringLiteral("x"), s.insertionCharAttr(2)));
+    });
+    const auto [edited, fresh] = document.update();
+    EXPECT_EQ(placement(edited), placement(first.layout)) << "the table was placed again";
+}
+
 TEST(IncrementalLayoutOfATable, EditsInsideTheStoryAreFoundWithoutAChange)
 {
     // Updated without the edit's change, the driver compares the snapshots itself. The edits

@@ -448,11 +448,30 @@ void findChangedFrame(Composer& composer, const StoryLayout& old)
         composer.firstChangedFrame = std::min(oldFrames, n);
 }
 
+/// The first and last paragraphs of `story` that differ from `old`, which differ only in
+/// [start, start + inserted) here and [start, start + removed) there. The model reports whole
+/// chunks: paragraphs of the span that hold what they held are left out, so that a paragraph
+/// sharing a chunk with the one typed in (a long table's, say) is not composed again.
+std::pair<int, int> changedParagraphs(
+    const qv::model::Story& story, const qv::model::Story& old, int start, int inserted, int removed)
+{
+    int first = story.paragraphAt(std::clamp(start, 0, story.length()));
+    int last = story.paragraphAt(std::clamp(start + inserted, 0, story.length()));
+    const int oldLast = old.paragraphAt(std::clamp(start + removed, 0, old.length()));
+    // Before the span both stories are alike: the leading paragraphs pair up by index, the
+    // trailing ones by their distance from the end.
+    const int shift = last - oldLast;
+    while (first < last && first < oldLast && story.sameParagraph(first, old, first))
+        ++first;
+    while (last > first && last - shift > first && story.sameParagraph(last, old, last - shift))
+        --last;
+    return { first, last };
+}
+
 /// Widens by the text change the model reported, else by a comparison of the two stories.
 void widenByText(const Composer& composer, const qv::model::Story& oldStory, DirtyParagraphs& dirty)
 {
     const qv::model::Story& story = *composer.story;
-    const int length = story.length();
     int changeStart = 0;
     int removed = 0;
     int inserted = 0;
@@ -469,8 +488,9 @@ void widenByText(const Composer& composer, const qv::model::Story& oldStory, Dir
     if (!hasRange)
         return;
     if (inserted - removed == composer.lengthDelta) {
-        dirty.widen(story.paragraphAt(std::clamp(changeStart, 0, length)));
-        dirty.widen(story.paragraphAt(std::clamp(changeStart + inserted, 0, length)));
+        const auto [first, last] = changedParagraphs(story, oldStory, changeStart, inserted, removed);
+        dirty.widen(first);
+        dirty.widen(last);
     } else {
         dirty.all = true;
     }
