@@ -1939,6 +1939,14 @@ TEST(IncrementalLayoutOfATable, FootnotesInCellsAreNumberedLikeAFreshLayout)
                 table.fixture.builder.build([&](model::Draft& draft) { draft.story(table.cellOf(2))->remove(0, 1); });
             } },
         { "a keystroke after the removal", [&] { table.type(table.cellOf(10), QStringLiteral("w")); } },
+        { "a keystroke in the text holding the table", [&] { table.type(table.host, QStringLiteral("v")); } },
+        { "a note in that text before the table",
+            [&] {
+                const core::Id note = table.fixture.builder.addStory(
+                    QStringLiteral("First."), model::StoryKind::footnote, table.host);
+                table.fixture.anchor(table.host, 0, model::AnchorKind::footnote, note);
+            } },
+        { "a keystroke in that text again", [&] { table.type(table.host, QStringLiteral("u")); } },
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);

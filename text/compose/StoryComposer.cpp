@@ -363,21 +363,33 @@ void buildAllFrames(Composer& composer, ComposedStory& result)
     updateBlockRefs(composer, result, false);
 }
 
+/// Whether `story` anchors what `old` anchored, in the same order: the search for footnotes
+/// reads of a story's text no more than that.
+bool sameAnchorsInOrder(const qv::model::Story& story, const qv::model::Story& old)
+{
+    if (story.sharesTextWith(old))
+        return true;
+    const QList<qv::model::TextAnchor> now = story.anchors(0, -1);
+    const QList<qv::model::TextAnchor> before = old.anchors(0, -1);
+    return std::equal(now.cbegin(), now.cend(), before.cbegin(), before.cend(),
+        [](const qv::model::TextAnchor& a, const qv::model::TextAnchor& b) { return a.kind == b.kind && a.id == b.id; });
+}
+
 /// Whether searching the story for footnotes would find what the previous layout's search found:
-/// the story has the text searched then, no story the change touched held or holds anchors, and
-/// the tables searched kept their cells. A keystroke in one cell of a long table then does not
-/// search every cell again.
+/// the story anchors what it anchored then, no other story the change touched held or holds
+/// anchors, and the tables searched kept their cells. A keystroke in one cell of a long table,
+/// or in the text around it, then does not search every cell again.
 bool footnotesAsBefore(const Composer& composer, const StoryLayout* old)
 {
     const StoryJob& job = composer.job;
     // A cell edit stamps the story holding the table anew, with the very text it had.
     if (!old || old->aborted || !old->footnoteSearch.searched || !job.changedStories || !job.changedTables
-        || !old->story || !old->story->sharesTextWith(*composer.story))
+        || !old->story || !sameAnchorsInOrder(*composer.story, *old->story))
         return false;
     const FootnoteSearch& before = old->footnoteSearch;
     for (const Id id : *job.changedStories) {
         if (id == composer.story->id)
-            continue; // its text was compared above
+            continue; // its anchors were compared above
         if (before.anchoredStories.contains(id))
             return false;
         const qv::model::Story* now = composer.document.story(id);
