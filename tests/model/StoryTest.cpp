@@ -263,12 +263,18 @@ TEST(StoryCompare, SameTextIgnoresHowTheTextIsCut)
 TEST(StoryCompare, SameParagraphComparesOneParagraphWhereverItStands)
 {
     // "one¶tw<table>o¶three": the middle paragraph holds a table anchor.
-    const QString text = QStringLiteral("one") + kBreak + QStringLiteral("tw") + kObject + QStringLiteral("o") + kBreak
-        + QStringLiteral("three");
+    const QString text = QStringLiteral("one") + kBreak + QStringLiteral("tw") + kObject + QStringLiteral("o")
+        + kBreak + QStringLiteral("three");
     Story base;
     base.insert(0, textWithAnchors(text, { { 6, AnchorKind::table, 700 } }));
     base.setParaAttr(1, paraStyle(300));
 
+    const auto typed = [](int at, const QString& characters) {
+        return [at, characters](Story& s) { s.insert(at, makeStoryText(characters, {})); };
+    };
+    const auto restyled = [](Story& s) {
+        s.mapCharAttrs(4, 1, [](const CharAttrPtr&) { return charStyle(200); });
+    };
     struct Case
     {
         const char* name;
@@ -277,11 +283,10 @@ TEST(StoryCompare, SameParagraphComparesOneParagraphWhereverItStands)
         bool same;
     };
     const Case cases[] = {
-        { "moved by typing before it", [](Story& s) { s.insert(1, makeStoryText(QStringLiteral("xx"), {})); }, 1, true },
-        { "moved on by a split before it", [](Story& s) { s.insert(1, makeStoryText(QString(kBreak), {})); }, 2, true },
-        { "a character typed in it", [](Story& s) { s.insert(5, makeStoryText(QStringLiteral("x"), {})); }, 1, false },
-        { "another run attribute", [](Story& s) { s.mapCharAttrs(4, 1, [](const CharAttrPtr&) { return charStyle(200); }); },
-            1, false },
+        { "moved by typing before it", typed(1, QStringLiteral("xx")), 1, true },
+        { "moved on by a split before it", typed(1, QString(kBreak)), 2, true },
+        { "a character typed in it", typed(5, QStringLiteral("x")), 1, false },
+        { "another run attribute", restyled, 1, false },
         { "another paragraph attribute", [](Story& s) { s.setParaAttr(1, paraStyle(301)); }, 1, false },
         { "its anchor for another table",
             [](Story& s) {

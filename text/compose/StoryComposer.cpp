@@ -371,8 +371,10 @@ bool sameAnchorsInOrder(const qv::model::Story& story, const qv::model::Story& o
         return true;
     const QList<qv::model::TextAnchor> now = story.anchors(0, -1);
     const QList<qv::model::TextAnchor> before = old.anchors(0, -1);
-    return std::equal(now.cbegin(), now.cend(), before.cbegin(), before.cend(),
-        [](const qv::model::TextAnchor& a, const qv::model::TextAnchor& b) { return a.kind == b.kind && a.id == b.id; });
+    const auto sameItem = [](const qv::model::TextAnchor& a, const qv::model::TextAnchor& b) {
+        return a.kind == b.kind && a.id == b.id;
+    };
+    return std::equal(now.cbegin(), now.cend(), before.cbegin(), before.cend(), sameItem);
 }
 
 /// Whether searching the story for footnotes would find what the previous layout's search found:

@@ -348,7 +348,8 @@ void fileCell(QHash<Id, PlacedCell>& into, const PlacedCell& cell)
 QHash<Id, PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices)
 {
     QHash<Id, PlacedCell> placements;
-    // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at every doubling.
+    // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at
+    // every doubling.
     qsizetype placed = 0;
     for (const TableSlice& slice : slices)
         placed += slice.cells.size();
