@@ -4,6 +4,7 @@
 
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/TableComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,7 @@ TEST(StoryStatisticsTest, TablesGiveCountsRowHeightsAndCells)
     TableSlice second;
     second.cells = { cell(801, 0, true, 0), cell(802, 1, false, -1), cell(803, 2, false, 1) };
     table->slices = { first, second };
+    table->cellPlacements = cellPlacementsOf(table->slices); // as the placement's slices are built
 
     ParaRecord record = paragraphRecord(*summary.record, 0);
     record.tables = { table, nullptr };

@@ -101,12 +101,10 @@ void addTablePlacement(SummaryPart& part, const TablePlacement& table)
     // A placement filed its cells when its slices were built; the first of a run is taken whole,
     // shared. A table's own copies are settled in its hash, so filing its entries into the run's
     // gives what filing every copy would.
-    const QHash<qv::core::Id, PlacedCell> placed
-        = table.cellPlacements.isEmpty() ? cellPlacementsOf(table.slices) : table.cellPlacements;
     if (part.cellPlacements.isEmpty()) {
-        part.cellPlacements = placed;
+        part.cellPlacements = table.cellPlacements;
     } else {
-        for (const PlacedCell& cell : placed)
+        for (const PlacedCell& cell : table.cellPlacements)
             fileCell(part.cellPlacements, cell);
     }
 }
