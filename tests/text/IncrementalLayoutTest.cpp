@@ -153,6 +153,16 @@ MasterFrame addMasterFrame(test::ComposeFixture& fixture, const QString& text)
     return { frame, object.page, story };
 }
 
+/// Expects the layout of `story` in `edited` to have placed its tables' cells as in `fresh`.
+void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, core::Id story)
+{
+    const text::detail::StoryLayout* editedLayout = text::storyLayout(edited, story, 0);
+    const text::detail::StoryLayout* freshLayout = text::storyLayout(fresh, story, 0);
+    ASSERT_EQ(editedLayout != nullptr, freshLayout != nullptr) << "story " << story;
+    EXPECT_TRUE(!editedLayout || editedLayout->cellPlacements == freshLayout->cellPlacements)
+        << "cells placed in story " << story;
+}
+
 QString describeCaret(const text::CaretGeometry& caret)
 {
     return QStringLiteral("%1 %2/%3 b%4 l%5 %6,%7-%8")
@@ -1431,11 +1441,7 @@ protected:
             ASSERT_TRUE(shown);
             EXPECT_EQ(text::textStatistics(edited, id), text::textStatistics(fresh, id));
             EXPECT_EQ(text::oversetCount(edited, id), text::oversetCount(fresh, id));
-            const text::detail::StoryLayout* editedLayout = text::storyLayout(edited, id, 0);
-            const text::detail::StoryLayout* freshLayout = text::storyLayout(fresh, id, 0);
-            ASSERT_EQ(editedLayout != nullptr, freshLayout != nullptr);
-            EXPECT_TRUE(!editedLayout || editedLayout->cellPlacements == freshLayout->cellPlacements)
-                << "cells placed in story " << id;
+            expectCellsPlacedLikeFresh(edited, fresh, id);
             EXPECT_EQ(describeRegions(text::rangeRegions(edited, id, 0, shown->length())),
                 describeRegions(text::rangeRegions(fresh, id, 0, shown->length())))
                 << "story " << id;
@@ -1907,10 +1913,8 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
         });
         const auto [edited, fresh] = table.update();
         EXPECT_EQ(text::textStatistics(edited, table.host), text::textStatistics(fresh, table.host));
-        const text::detail::StoryLayout* editedHost = text::storyLayout(edited, table.host, 0);
-        const text::detail::StoryLayout* freshHost = text::storyLayout(fresh, table.host, 0);
-        ASSERT_TRUE(editedHost && freshHost);
-        EXPECT_TRUE(editedHost->cellPlacements == freshHost->cellPlacements) << "cells placed as anew";
+        ASSERT_TRUE(text::storyLayout(edited, table.host, 0));
+        expectCellsPlacedLikeFresh(edited, fresh, table.host);
         const int length = table.before->story(cell)->length();
         for (int i = 0; i <= length; ++i) {
             ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),
