@@ -184,54 +184,47 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
 }
 BENCHMARK(BM_TableLayoutColdScaling)->Iterations(16)->Unit(benchmark::kMillisecond);
 
-/// One character typed into a cell of the middle row, then the driver's update: the other cells
-/// come from the block cache, the table is placed again. Every second keystroke deletes the
-/// character typed before, so the cell keeps its word: typed on and on, it would grow into a
-/// word that fills the cell, and later iterations would time more than a keystroke.
+/// Types one character at the start of `story` of `document`, then the driver's update, and
+/// on the next iteration deletes it again, so that the story keeps its text: typed on and on, a
+/// cell would grow into a word that fills it, and later iterations would time more than a
+/// keystroke. Reports the frames the last update changed.
+void typeAndTakeBack(benchmark::State& state, TableDocument& document, qv::core::Id story)
+{
+    qv::model::Document& model = document.fixture.builder.document();
+    qv::text::DocumentLayout layout;
+    layout.update(model.data(), nullptr, {});
+    bool typed = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
+        document.fixture.builder.build([&](qv::model::Draft& draft) {
+            if (typed)
+                draft.story(story)->remove(0, 1);
+            else
+                draft.story(story)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
+        });
+        typed = !typed;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+}
+
+/// One character typed into a cell of the middle row and taken back: the other cells come from
+/// the block cache, the table is placed again.
 void BM_TableRelayoutAfterCellEdit(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     TableDocument document(rows);
-    qv::model::Document& model = document.fixture.builder.document();
-    qv::text::DocumentLayout layout;
-    layout.update(model.data(), nullptr, {});
-    const qv::core::Id cell = document.editedCell();
-    bool typed = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
-        document.fixture.builder.build([&](qv::model::Draft& draft) {
-            if (typed)
-                draft.story(cell)->remove(0, 1);
-            else
-                draft.story(cell)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
-        });
-        typed = !typed;
-    });
+    typeAndTakeBack(state, document, document.editedCell());
     state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["frames changed"] = double(last.changedFrames.size());
     state.SetLabel("one character typed in a cell of the middle row, then deleted");
 }
 BENCHMARK(BM_TableRelayoutAfterCellEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-/// One character typed into the heading paragraph of the story that holds the table, then
-/// deleted again, as above: the table's paragraph is taken over unchanged, and the story's
-/// counts, summed over runs of paragraphs, take its cells over with it.
+/// One character typed into the heading paragraph of the story that holds the table and taken
+/// back: the table's paragraph is taken over unchanged, and the story's counts, summed over
+/// runs of paragraphs, take its cells over with it.
 void BM_TableStoryRelayoutAfterHeadingEdit(benchmark::State& state)
 {
     TableDocument document(int(state.range(0)));
-    qv::model::Document& model = document.fixture.builder.document();
-    qv::text::DocumentLayout layout;
-    layout.update(model.data(), nullptr, {});
-    bool typed = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
-        document.fixture.builder.build([&](qv::model::Draft& draft) {
-            if (typed)
-                draft.story(document.story)->remove(0, 1);
-            else
-                draft.story(document.story)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
-        });
-        typed = !typed;
-    });
-    state.counters["frames changed"] = double(last.changedFrames.size());
+    typeAndTakeBack(state, document, document.story);
     state.SetLabel("one character typed in the heading above the table, then deleted");
 }
 BENCHMARK(BM_TableStoryRelayoutAfterHeadingEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
