@@ -1901,6 +1901,19 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
         { "the row at a slice edge grown", edgeRow, tall },
         { "the row at a slice edge shorter", edgeRow, {} },
     };
+    const auto expectLikeFresh = [&](core::Id cell) {
+        const auto [edited, fresh] = table.update();
+        EXPECT_EQ(text::textStatistics(edited, table.host), text::textStatistics(fresh, table.host));
+        EXPECT_EQ(text::usedFonts(edited), text::usedFonts(fresh));
+        ASSERT_TRUE(text::storyLayout(edited, table.host, 0));
+        expectCellsPlacedLikeFresh(edited, fresh, table.host);
+        const int length = table.before->story(cell)->length();
+        for (int i = 0; i <= length; ++i) {
+            ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),
+                describeCaret(text::locate(fresh, { cell, i }, false)))
+                << "position " << i;
+        }
+    };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         const core::Id cell = table.cellOf(edit.row);
@@ -1911,16 +1924,19 @@ TEST(IncrementalLayoutOfATable, CellEditsAnswerLikeAFreshLayout)
             else
                 s.insert(s.length(), model::makeStoryText(edit.text, s.insertionCharAttr(s.length())));
         });
-        const auto [edited, fresh] = table.update();
-        EXPECT_EQ(text::textStatistics(edited, table.host), text::textStatistics(fresh, table.host));
-        ASSERT_TRUE(text::storyLayout(edited, table.host, 0));
-        expectCellsPlacedLikeFresh(edited, fresh, table.host);
-        const int length = table.before->story(cell)->length();
-        for (int i = 0; i <= length; ++i) {
-            ASSERT_EQ(describeCaret(text::locate(edited, { cell, i }, false)),
-                describeCaret(text::locate(fresh, { cell, i }, false)))
-                << "position " << i;
-        }
+        expectLikeFresh(cell);
+    }
+    {
+        SCOPED_TRACE("a cell set in a face no other cell uses");
+        const core::Id cell = table.cellOf(20);
+        table.fixture.builder.build([&](model::Draft& draft) {
+            draft.story(cell)->mapCharAttrs(0, 1, [](const model::CharAttrPtr&) {
+                model::CharProps props;
+                props.fontStyle = QStringLiteral("Bold");
+                return model::makeCharAttr(model::CharAttr { core::kNoId, props });
+            });
+        });
+        expectLikeFresh(cell);
     }
 }
 

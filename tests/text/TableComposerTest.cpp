@@ -282,8 +282,8 @@ TEST_F(TableComposerTest, MergedCellCutBySlicesIsDrawnInBothWithItsTextInTheFirs
     });
     Composer c = composer();
     TableLayout layout = handLayout();
-    layout.cells[2 * 2] = block(5);
-    layout.cells[0] = block(5);
+    layout.cells.set(2 * 2, block(5));
+    layout.cells.set(0, block(5));
 
     int overset = 0;
     const TableSlice first
@@ -366,7 +366,7 @@ TEST_F(TableComposerTest, CellTextIsTurnedAlignedClippedAndFlaggedWhenItDoesNotF
         });
         Composer composing = composer();
         TableLayout layout = handLayout();
-        layout.cells[0] = block(c.height, c.contentWidth);
+        layout.cells.set(0, block(c.height, c.contentWidth));
         int overset = 0;
         const TableSlice slice
             = text::detail::buildTableSlice(composing, layout, 0, 10, 20, { 0 }, { c.repeated }, false, false, &overset);
@@ -426,7 +426,7 @@ TEST_F(TableComposerTest, CellCarriesItsNestedTablesFramesAndObjectsWithRenumber
         editTable([&](model::Table& t) { t.cells[0].rotation = rotation; });
         Composer composing = composer();
         TableLayout layout = handLayout();
-        layout.cells[0] = cell;
+        layout.cells.set(0, cell);
         const TableSlice slice
             = text::detail::buildTableSlice(composing, layout, 0, 100, 200, { 0 }, {}, false, false, nullptr);
         // The cell's content box starts at (104, 204).
@@ -644,28 +644,28 @@ TEST_F(TableComposerTest, RowsGrowToTheirCellsExceptExactlyRowsAndTurnedCellsTak
     Composer c = composer();
     const TableLayout layout = c.composeTable(table, 0, 1);
     ASSERT_EQ(layout.cells.size(), 4);
-    for (const auto& cell : layout.cells)
-        ASSERT_TRUE(cell);
+    for (qsizetype i = 0; i < layout.cells.size(); ++i)
+        ASSERT_TRUE(layout.cells.at(i));
 
     // An upright cell raises its row to its text and insets.
-    EXPECT_DOUBLE_EQ(layout.rowHeights[0], layout.cells[0]->height + 8);
-    EXPECT_DOUBLE_EQ(layout.cells[0]->width, 40 - 8);
+    EXPECT_DOUBLE_EQ(layout.rowHeights[0], layout.cells.at(0)->height + 8);
+    EXPECT_DOUBLE_EQ(layout.cells.at(0)->width, 40 - 8);
     // An exactly row keeps its height, however much text the cell holds.
-    EXPECT_GT(layout.cells[1]->height, 5);
+    EXPECT_GT(layout.cells.at(1)->height, 5);
     EXPECT_DOUBLE_EQ(layout.rowHeights[1], 5);
     // A turned cell asks for its unwrapped length and is then set across the row it got.
     EXPECT_GT(layout.rowHeights[2], 5);
-    EXPECT_NEAR(layout.rowHeights[2], layout.cells[2]->contentWidth + 8.01, 1e-9);
-    EXPECT_DOUBLE_EQ(layout.cells[2]->width, layout.rowHeights[2] - 8);
-    EXPECT_EQ(layout.cells[2]->lines.size(), 1);
+    EXPECT_NEAR(layout.rowHeights[2], layout.cells.at(2)->contentWidth + 8.01, 1e-9);
+    EXPECT_DOUBLE_EQ(layout.cells.at(2)->width, layout.rowHeights[2] - 8);
+    EXPECT_EQ(layout.cells.at(2)->lines.size(), 1);
     // A 5-point row less insets of 4 and 4 leaves -3: set at the least width, 12.
     EXPECT_DOUBLE_EQ(layout.rowHeights[3], 5);
-    EXPECT_DOUBLE_EQ(layout.cells[3]->width, 12);
+    EXPECT_DOUBLE_EQ(layout.cells.at(3)->width, 12);
 
     // Counters sum every composed cell once.
     int lines = 0;
-    for (const auto& cell : layout.cells)
-        lines += int(cell->lines.size());
+    for (qsizetype i = 0; i < layout.cells.size(); ++i)
+        lines += int(layout.cells.at(i)->lines.size());
     EXPECT_EQ(layout.totals.lines, lines);
     EXPECT_EQ(layout.totals.paragraphs, 4);
     EXPECT_EQ(layout.totals.words, 2 + 8 + 1 + 1);
@@ -718,15 +718,16 @@ TEST_F(TableComposerTest, MergedCellGrowsTheLowestRowThatMayGrow)
         });
         Composer composing = composer();
         const TableLayout layout = composing.composeTable(table, 0, 1);
-        ASSERT_TRUE(layout.cells[0]);
-        const double need = layout.cells[0]->height + 8;
+        ASSERT_TRUE(layout.cells.at(0));
+        const double need = layout.cells.at(0)->height + 8;
         ASSERT_GT(need, 30);
         double total = 0;
         for (int r = 0; r < 3; ++r) {
             SCOPED_TRACE(r);
             total += layout.rowHeights[r];
             // The other column's cells raise only the rows that may grow.
-            const double own = c.modes[r] == Mode::atLeast ? std::max(10.0, layout.cells[r * 2 + 1]->height + 8) : 10;
+            const double own
+                = c.modes[r] == Mode::atLeast ? std::max(10.0, layout.cells.at(r * 2 + 1)->height + 8) : 10;
             if (r != c.grows) {
                 EXPECT_DOUBLE_EQ(layout.rowHeights[r], own);
             }
@@ -828,7 +829,7 @@ TEST_F(TableComposerTest, CellsOfALargeTableStayCachedFromOnePlacementToTheNext)
     ASSERT_EQ(first.cells.size(), kRows * kColumns);
     int recomposed = 0;
     for (qsizetype i = 0; i < first.cells.size(); ++i)
-        recomposed += first.cells[i] != second.cells[i] ? 1 : 0;
+        recomposed += first.cells.at(i) != second.cells.at(i) ? 1 : 0;
     EXPECT_EQ(recomposed, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Id.h"
 #include "model/TableLimits.h"
+#include "text/compose/CellBlocks.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/FrameLayout.h"
@@ -95,6 +96,9 @@ struct CellTotals
 
     /// Adds what one composed cell counts and uses.
     void add(const BlockLayout& block);
+    /// Counts `added` in place of `removed`, two blocks that use the same faces and
+    /// substitutions (the lists are left as they are).
+    void exchange(const BlockLayout& removed, const BlockLayout& added);
 };
 
 /// One table's cells composed at their widths, with the final row heights; temporary.
@@ -108,11 +112,14 @@ struct TableLayout
     };
 
     const qv::model::Table* table = nullptr; ///< null when missing or without rows or columns
-    QList<std::shared_ptr<const BlockLayout>> cells; ///< rows x columns, row-major; null for covered or story-less cells
+    CellBlocks cells; ///< rows x columns, row-major; null for covered or story-less cells
     QList<double> rowHeights; ///< final height of every row
     QList<Footnote> footnotes; ///< by row, in cell order and text order
     CellTotals totals; ///< what the cells count and use
     int oversetBlocks = 0; ///< overset counts of nested tables
+    /// Every cell sits upright in one row and its story anchors nothing: an edit of a cell's
+    /// story changes no block but its own and no row height but its row's.
+    bool separateCells = false;
 };
 
 /// One table anchored in a paragraph, placed across the story's columns.
@@ -124,7 +131,9 @@ struct TablePlacement
     std::shared_ptr<const qv::model::Table> tableRecord;
     /// What the cells' blocks depend on besides their own stories: page facts, wraps, revisions.
     QString cellContext;
-    QList<std::shared_ptr<const BlockLayout>> cells; ///< the composed cells, as in the TableLayout
+    CellBlocks cells; ///< the composed cells, as in the TableLayout
+    int oversetBlocks = 0; ///< the TableLayout's overset counts of nested tables
+    bool separateCells = false; ///< as in the TableLayout
     QList<TableSlice> slices; ///< one per column the table occupies, in column order
     QList<double> rowHeights; ///< the final height of every row
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out

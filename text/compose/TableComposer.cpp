@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace qv::text::detail {
@@ -274,10 +275,7 @@ QList<bool> unchangedRows(const TableLayout& table, const TablePlacement& earlie
         return kept;
     for (qsizetype r = 0; r < rows; ++r)
         kept[r] = earlier.rowHeights.at(r) == table.rowHeights.at(r);
-    for (qsizetype i = 0; i < table.cells.size(); ++i) {
-        if (table.cells.at(i) != earlier.cells.at(i))
-            kept[i / columns] = false;
-    }
+    table.cells.forEachDiffering(earlier.cells, [&](qsizetype i) { kept[i / columns] = false; });
     return kept;
 }
 
@@ -327,6 +325,99 @@ bool sameCells(const QList<TableSlice>& slices, const QList<TableSlice>& earlier
         }
     }
     return true;
+}
+
+/// Lines of a composed cell, those of its nested tables included.
+int linesOf(const BlockLayout& block)
+{
+    return int(block.lines.size()) + block.nestedLines;
+}
+
+/// The width cell `cell`, anchored in `column`, is set at when upright: its columns less its insets.
+double cellTextWidth(const Table& table, const CellGrid& grid, const TableCell& cell, int column)
+{
+    double width = 0;
+    for (int k = column; k < column + grid.colSpan(cell, column); ++k)
+        width += table.columnWidths.at(k);
+    return std::max(1.0, width - cell.insets.left - cell.insets.right);
+}
+
+/// The height an upright cell's `block` asks of the one row it sits in.
+double rowNeed(const TableCell& cell, const BlockLayout& block)
+{
+    return block.height + cell.insets.top + cell.insets.bottom;
+}
+
+/// Row `row`'s height from its own setting and the upright cells that sit in it alone, as
+/// composeTable settles it before merged and quarter-turned cells have their say.
+double uprightRowHeight(const Table& table, const CellGrid& grid, const CellBlocks& cells, int row)
+{
+    double height = std::max(0.0, table.rows.at(row).height);
+    if (table.rows.at(row).mode != qv::model::RowHeightMode::atLeast)
+        return height;
+    for (int c = 0; c < grid.columns; ++c) {
+        const TableCell* cell = grid.cell(row, c);
+        if (!cell || cell->coveredByRow >= 0 || cell->story == qv::core::kNoId
+            || grid.rowSpan(*cell, row) != 1)
+            continue;
+        if (const BlockLayout* block = cells.at(grid.index(row, c)).get())
+            height = std::max(height, rowNeed(*cell, *block));
+    }
+    return height;
+}
+
+/// What composeTable gives when `earlier` had separate cells and the job names the stories it
+/// changed: the cells of those stories composed again, everything else taken over from
+/// `earlier` as a whole and its row heights and totals mended for them, at a cost that does
+/// not grow with the table. Nothing when that cannot answer as composing every cell would:
+/// a cell composed again anchors something now or uses other faces, or a changed story's cell
+/// was left out of the placement because the table ran out of columns.
+std::optional<TableLayout> recomposeChangedCells(Composer& composer, const Table& table, const CellGrid& grid,
+    const TablePlacement& earlier, int frameIndex, int depth)
+{
+    const QSet<Id>* changed = composer.job.changedStories;
+    if (!changed || !earlier.separateCells || !earlier.built
+        || earlier.cells.size() != grid.index(grid.rows, 0))
+        return std::nullopt;
+    TableLayout result;
+    result.table = &table;
+    result.cells = earlier.cells;
+    result.rowHeights = earlier.rowHeights;
+    result.totals = earlier.totals;
+    result.oversetBlocks = earlier.oversetBlocks;
+    result.separateCells = true;
+    QList<int> rows;
+    for (const Id story : *changed) {
+        const qv::model::Story* source = composer.cellStories.story(story);
+        const auto placed = earlier.cellPlacements.constFind(story);
+        if (placed == earlier.cellPlacements.cend()) {
+            // Not placed: a cell of the table in rows left over, or no cell of it at all.
+            if (source && source->kind == qv::model::StoryKind::cell && source->owner == table.id)
+                return std::nullopt;
+            continue;
+        }
+        const TableCell* cell = grid.cell(placed->row, placed->column);
+        if (placed->table != table.id || !cell || cell->story != story)
+            return std::nullopt;
+        const qsizetype index = grid.index(placed->row, placed->column);
+        const std::shared_ptr<const BlockLayout>& old = earlier.cells.at(index);
+        if (!old || !source)
+            return std::nullopt;
+        if (source->revision == old->revision)
+            continue;
+        std::shared_ptr<const BlockLayout> block = composer.composeBlock(
+            *source, cellTextWidth(table, grid, *cell, placed->column), frameIndex, 0, depth, true);
+        if (!block || block->storyHasAnchors || block->fontFaces != old->fontFaces
+            || block->fontsUsed != old->fontsUsed)
+            return std::nullopt;
+        result.totals.exchange(*old, *block);
+        result.oversetBlocks += block->nestedOverset - old->nestedOverset;
+        result.cells.set(index, std::move(block));
+        rows.append(placed->row);
+    }
+    for (const int row : std::as_const(rows))
+        result.rowHeights[row] = uprightRowHeight(table, grid, result.cells, row);
+    return result;
 }
 
 } // namespace
@@ -380,12 +471,20 @@ bool sameTable(const Table* earlier, const Table& table)
 
 void CellTotals::add(const BlockLayout& block)
 {
-    lines += int(block.lines.size()) + block.nestedLines;
+    lines += linesOf(block);
     characters += block.characters;
     words += block.words;
     paragraphs += block.paragraphs;
     mergeFacePairs(fontPairs, block.fontFaces);
     mergeFontUses(fontsUsed, block.fontsUsed);
+}
+
+void CellTotals::exchange(const BlockLayout& removed, const BlockLayout& added)
+{
+    lines += linesOf(added) - linesOf(removed);
+    characters += added.characters - removed.characters;
+    words += added.words - removed.words;
+    paragraphs += added.paragraphs - removed.paragraphs;
 }
 
 std::optional<qv::model::TextAnchor> tableAnchorEndingAt(const QList<qv::model::TextAnchor>& anchors,
@@ -563,6 +662,11 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     if (!table || table->rows.isEmpty() || table->columnWidths.isEmpty())
         return result;
     const CellGrid grid { *table };
+    if (earlier) {
+        if (std::optional<TableLayout> edited
+            = recomposeChangedCells(*this, *table, grid, *earlier, frameIndex, depth))
+            return std::move(*edited);
+    }
     result.table = table;
     result.cells.resize(grid.index(grid.rows, 0));
     result.rowHeights.reserve(grid.rows);
@@ -605,7 +709,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             return;
         result.totals.add(*block);
         result.oversetBlocks += block->nestedOverset;
-        result.cells[grid.index(row, column)] = std::move(block);
+        result.cells.set(grid.index(row, column), std::move(block));
     };
     const auto spanHeight = [&](int row, int span) {
         double height = 0;
@@ -621,6 +725,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
     QList<Id> notes;
     bool anyRowSpan = false;
     bool anySideways = false;
+    bool anyAnchors = false;
     for (int r = 0; r < grid.rows; ++r) {
         for (int c = 0; c < grid.columns; ++c) {
             cellStories.prefetchAfter(*table, grid.index(r, c));
@@ -659,14 +764,12 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
                         result.rowHeights.at(r), block->contentWidth + insets.top + insets.bottom + kRotatedRowSlack);
                 continue;
             }
-            double width = 0;
-            for (int k = c; k < c + grid.colSpan(*cell, c); ++k)
-                width += table->columnWidths.at(k);
             std::shared_ptr<const BlockLayout> block
-                = composeCell(kept, r, c, *cell, std::max(1.0, width - insets.left - insets.right), true);
+                = composeCell(kept, r, c, *cell, cellTextWidth(*table, grid, *cell, c), true);
             addFootnotes(block.get());
+            anyAnchors = anyAnchors || (block && block->storyHasAnchors);
             if (block && ownRow)
-                result.rowHeights[r] = std::max(result.rowHeights.at(r), block->height + insets.top + insets.bottom);
+                result.rowHeights[r] = std::max(result.rowHeights.at(r), rowNeed(*cell, *block));
             store(r, c, std::move(block));
         }
     }
@@ -702,6 +805,7 @@ TableLayout Composer::composeTable(Id tableId, int frameIndex, int depth, const 
             store(r, c, composeCell(kept, r, c, *cell, std::max(kMinRotatedWidth, width), false));
         }
     }
+    result.separateCells = !anyRowSpan && !anySideways && !anyAnchors;
     return result;
 }
 
@@ -815,6 +919,8 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
         placement->cells = table.cells;
         placement->rowHeights = table.rowHeights;
         placement->oversetCells = table.oversetBlocks;
+        placement->oversetBlocks = table.oversetBlocks;
+        placement->separateCells = table.separateCells;
         placement->totals = table.totals;
 
         // Per slice, the rows that are not repeats: their footnotes belong to this slice.
