@@ -271,6 +271,10 @@ bool sameBlockRefs(const Composer& composer, const ComposedStory& result, const 
         if (!frame || moved.contains(int(f)))
             continue;
         const std::shared_ptr<const FrameLayout> before = published->value(frame->key);
+        // A frame taken over as it was published holds its blocks: a long table's frames
+        // would otherwise be read block by block on every keystroke.
+        if (before == frame)
+            continue;
         if (!before || before->blocks.size() != frame->blocks.size())
             return false;
         for (qsizetype j = 0; j < frame->blocks.size(); ++j) {

@@ -245,10 +245,14 @@ void carryCellContent(TableSlice& slice, const BlockLayout& block, const QTransf
 /// The column and row edges and the rectangle of `slice`, whose rows are set, at (x, top).
 void setSliceEdges(TableSlice& slice, const TableLayout& layout, double x, double top)
 {
-    slice.columnEdges = { x };
+    slice.columnEdges.clear();
+    slice.columnEdges.reserve(layout.table->columnWidths.size() + 1);
+    slice.columnEdges.append(x);
     for (const double width : layout.table->columnWidths)
         slice.columnEdges.append(slice.columnEdges.constLast() + width);
-    slice.rowEdges = { top };
+    slice.rowEdges.clear();
+    slice.rowEdges.reserve(slice.rows.size() + 1);
+    slice.rowEdges.append(top);
     for (const int row : std::as_const(slice.rows))
         slice.rowEdges.append(slice.rowEdges.constLast() + layout.rowHeights.value(row, 0.0));
     slice.rect = QRectF(QPointF(x, top), QPointF(slice.columnEdges.constLast(), slice.rowEdges.constLast()));
@@ -853,6 +857,8 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
 
     auto placement = std::make_shared<TablePlacement>(*planned);
     placement->built = true;
+    placement->sliceOversetCells.clear();
+    placement->sliceOversetCells.reserve(placement->slices.size());
     for (TableSlice& slice : placement->slices) {
         const double x = slice.columnEdges.value(0);
         const double top = slice.rowEdges.value(0);
@@ -860,16 +866,22 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
             ? keptSlice(*earlier, rowsKept,
                   SliceInputs { slice.column, slice.rows, x, top, slice.continuedFromPrevious, slice.continues })
             : nullptr;
+        int overset = 0;
         if (kept) {
-            placement->oversetCells += oversetCellsOf(*kept);
+            const qsizetype index = kept - earlier->slices.constData();
+            overset = earlier->sliceOversetCells.size() == earlier->slices.size()
+                ? earlier->sliceOversetCells.at(index)
+                : oversetCellsOf(*kept);
             slice = *kept;
-            continue;
+        } else {
+            QList<bool> repeated;
+            for (const int row : std::as_const(slice.rows))
+                repeated.append(grid.repeats(row, slice.continuedFromPrevious, slice.continues));
+            slice = buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated,
+                slice.continuedFromPrevious, slice.continues, &overset);
         }
-        QList<bool> repeated;
-        for (const int row : std::as_const(slice.rows))
-            repeated.append(grid.repeats(row, slice.continuedFromPrevious, slice.continues));
-        slice = buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated, slice.continuedFromPrevious,
-            slice.continues, &placement->oversetCells);
+        placement->oversetCells += overset;
+        placement->sliceOversetCells.append(overset);
     }
     // A keystroke that moves no cell leaves the cells of every slice as they were: the long
     // table's hash is then taken over, not filed again.
@@ -953,6 +965,8 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
 
             QList<int> rows;
             QList<int> own;
+            rows.reserve(grid.header + (end - next) + grid.footer);
+            own.reserve(rows.capacity());
             const auto take = [&](int row) {
                 rows.append(row);
                 if (!grid.repeats(row, !first, remains))
