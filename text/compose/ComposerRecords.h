@@ -690,6 +690,9 @@ private:
     /// The latest placement of `table` to take unchanged cells and slices from: this step's own,
     /// else the previous layout's; null when there is none.
     const TablePlacement* earlierPlacement(qv::core::Id table);
+    /// earlierPlacement of the table whose record is `record`, when it placed the same table
+    /// (revisions aside) in the cell context `cellContext`; null otherwise.
+    const TablePlacement* comparablePlacement(const qv::model::Table& record, const QString& cellContext);
 
     /// Records that a text frame's story `nested` at `revision` is shown inside this story,
     /// also for the block being composed when there is one.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -301,6 +302,55 @@ const TableSlice* keptSlice(const TablePlacement& earlier, const QList<bool>& ro
     }
     return &slice;
 }
+
+/// Rows `first` to `last` of a table, both included; none when `first` is past `last`.
+struct RowRange
+{
+    int first = 0;
+    int last = std::numeric_limits<int>::max();
+
+    /// Whether a row in `from` up to `to` (not included) lies in the range.
+    bool meets(int from, int to) const { return first <= last && from < to && from <= last && to > first; }
+};
+
+/// The rows whose heights differ between `before` and `now`: all when their counts differ.
+RowRange changedRows(const QList<double>& before, const QList<double>& now)
+{
+    if (before.size() != now.size())
+        return {};
+    if (before.isSharedWith(now))
+        return { 1, 0 };
+    int first = 0;
+    while (first < now.size() && before.at(first) == now.at(first))
+        ++first;
+    int last = int(now.size()) - 1;
+    while (last > first && before.at(last) == now.at(last))
+        --last;
+    return { first, last };
+}
+
+/// The slice of `earlier` planned as `planned` (column and continuation flags set) would be,
+/// with body rows `next` to `end` (not included) from `x`, `top`: the same rows, none of them
+/// of another height since (`moved`). Null when there is none.
+const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved,
+    const TableSlice& planned, int next, int end, double x, double top)
+{
+    const auto found = std::lower_bound(earlier.slices.cbegin(), earlier.slices.cend(), planned.column,
+        [](const TableSlice& slice, int column) { return slice.column < column; });
+    if (found == earlier.slices.cend())
+        return nullptr;
+    const TableSlice& slice = *found;
+    if (slice.column != planned.column || slice.continuedFromPrevious != planned.continuedFromPrevious
+        || slice.continues != planned.continues || slice.columnEdges.value(0) != x
+        || slice.rowEdges.value(0) != top
+        || slice.rows.size() != qsizetype(grid.header) + (end - next) + grid.footer
+        || (end > next && slice.rows.at(grid.header) != next))
+        return nullptr;
+    if (moved.meets(0, grid.header) || moved.meets(next, end) || moved.meets(grid.firstFooter, grid.rows))
+        return nullptr;
+    return &slice;
+}
+
 
 /// Cells of `slice` whose text does not fit, repeats left out: what building it counted.
 int oversetCellsOf(const TableSlice& slice)
@@ -828,9 +878,7 @@ std::shared_ptr<const ComposedTable> Composer::composedTable(Id tableId, int fra
     const std::shared_ptr<const ComposedTable> last = composedTables.value(tableId);
     if (last && last->record == source && last->cellContext == cells && last->footnoteNumbers == layout->footnoteNumbers)
         return last;
-    const TablePlacement* earlier = earlierPlacement(tableId);
-    if (earlier && (!sameTable(earlier->tableRecord.get(), *source) || earlier->cellContext != cells))
-        earlier = nullptr;
+    const TablePlacement* earlier = comparablePlacement(*source, cells);
     auto composed = std::make_shared<ComposedTable>();
     composed->record = source;
     composed->cellContext = cells;
@@ -846,9 +894,7 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
         return planned;
     const Table& model = *planned->tableRecord;
     const CellGrid grid { model };
-    const TablePlacement* earlier = earlierPlacement(planned->table);
-    if (earlier && (!sameTable(earlier->tableRecord.get(), model) || earlier->cellContext != planned->cellContext))
-        earlier = nullptr;
+    const TablePlacement* earlier = comparablePlacement(model, planned->cellContext);
     TableLayout table;
     table.table = &model;
     table.cells = planned->cells;
@@ -920,6 +966,13 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
     for (int r = 0; r < grid.rows; ++r)
         notesFrom[r + 1] += notesFrom[r];
 
+    // Slices the earlier placement planned alike lend their rows and edges: a keystroke in a
+    // long table would otherwise list every row and add up every edge again.
+    const TablePlacement* earlier = table.footnotes.isEmpty()
+        ? comparablePlacement(model, composed->cellContext)
+        : nullptr;
+    const RowRange moved = earlier ? changedRows(earlier->rowHeights, table.rowHeights) : RowRange {};
+
     const int startColumn = std::max({ 0, cursor.column, cursor.breakColumn });
     const bool startAtTop = cursor.atColumnTop || startColumn > cursor.column;
     QList<double> extra(count + 1, 0.0);
@@ -963,32 +1016,36 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             }
             const bool remains = end < grid.firstFooter;
 
-            QList<int> rows;
-            QList<int> own;
-            rows.reserve(grid.header + (end - next) + grid.footer);
-            own.reserve(rows.capacity());
-            const auto take = [&](int row) {
-                rows.append(row);
-                if (!grid.repeats(row, !first, remains))
-                    own.append(row);
-            };
-            for (int r = 0; r < grid.header; ++r)
-                take(r);
-            for (int r = next; r < end; ++r)
-                take(r);
-            for (int r = grid.firstFooter; r < grid.rows; ++r)
-                take(r);
-
             const bool rightPage = slot.frame < 0 || slot.frame >= layout->frames.size()
                 || layout->frames.at(slot.frame).rightPage;
             const double x = tableX(anchorParagraph, slot.rect.left(), slot.rect.right(), width, rightPage);
             TableSlice planned;
             planned.column = column;
             planned.table = model.id;
-            planned.rows = rows;
             planned.continuedFromPrevious = !first;
             planned.continues = remains;
-            setSliceEdges(planned, table, x, top);
+            QList<int> own;
+            if (const TableSlice* alike
+                = earlier ? plannedAlike(*earlier, grid, moved, planned, next, end, x, top) : nullptr) {
+                planned.rows = alike->rows;
+                planned.columnEdges = alike->columnEdges;
+                planned.rowEdges = alike->rowEdges;
+                planned.rect = alike->rect;
+            } else {
+                planned.rows.reserve(grid.header + (end - next) + grid.footer);
+                const auto take = [&](int row) {
+                    planned.rows.append(row);
+                    if (!grid.repeats(row, !first, remains))
+                        own.append(row);
+                };
+                for (int r = 0; r < grid.header; ++r)
+                    take(r);
+                for (int r = next; r < end; ++r)
+                    take(r);
+                for (int r = grid.firstFooter; r < grid.rows; ++r)
+                    take(r);
+                setSliceEdges(planned, table, x, top);
+            }
             placement->slices.append(std::move(planned));
             ownRows.append(own);
             next = end;
@@ -1051,6 +1108,14 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
         extra = perColumn;
     }
     return nullptr; // not reached: the last pass always returns
+}
+
+const TablePlacement* Composer::comparablePlacement(const Table& record, const QString& cellContext)
+{
+    const TablePlacement* earlier = earlierPlacement(record.id);
+    return earlier && sameTable(earlier->tableRecord.get(), record) && earlier->cellContext == cellContext
+        ? earlier
+        : nullptr;
 }
 
 const TablePlacement* Composer::earlierPlacement(Id table)
