@@ -284,15 +284,22 @@ QList<bool> unchangedRows(const TableLayout& table, const TablePlacement& earlie
     return kept;
 }
 
+/// The slice of `slices` (in column order) that stands in column `column`; null when none does.
+const TableSlice* sliceInColumn(const QList<TableSlice>& slices, int column)
+{
+    const auto found = std::lower_bound(slices.cbegin(), slices.cend(), column,
+        [](const TableSlice& slice, int c) { return slice.column < c; });
+    return found != slices.cend() && found->column == column ? &*found : nullptr;
+}
+
 /// The slice of `earlier` that building one from `inputs` would give again; null when there is none.
 const TableSlice* keptSlice(const TablePlacement& earlier, const QList<bool>& rowsKept, const SliceInputs& inputs)
 {
-    const auto found = std::lower_bound(earlier.slices.cbegin(), earlier.slices.cend(), inputs.column,
-        [](const TableSlice& slice, int column) { return slice.column < column; });
-    if (found == earlier.slices.cend())
+    const TableSlice* found = sliceInColumn(earlier.slices, inputs.column);
+    if (!found)
         return nullptr;
     const TableSlice& slice = *found;
-    if (slice.column != inputs.column || slice.rows != inputs.rows || slice.columnEdges.value(0) != inputs.x
+    if (slice.rows != inputs.rows || slice.columnEdges.value(0) != inputs.x
         || slice.rowEdges.value(0) != inputs.top || slice.continuedFromPrevious != inputs.continuedFromPrevious
         || slice.continues != inputs.continues)
         return nullptr;
@@ -335,12 +342,11 @@ RowRange changedRows(const QList<double>& before, const QList<double>& now)
 const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved,
     const TableSlice& planned, int next, int end, double x, double top)
 {
-    const auto found = std::lower_bound(earlier.slices.cbegin(), earlier.slices.cend(), planned.column,
-        [](const TableSlice& slice, int column) { return slice.column < column; });
-    if (found == earlier.slices.cend())
+    const TableSlice* found = sliceInColumn(earlier.slices, planned.column);
+    if (!found)
         return nullptr;
     const TableSlice& slice = *found;
-    if (slice.column != planned.column || slice.continuedFromPrevious != planned.continuedFromPrevious
+    if (slice.continuedFromPrevious != planned.continuedFromPrevious
         || slice.continues != planned.continues || slice.columnEdges.value(0) != x
         || slice.rowEdges.value(0) != top
         || slice.rows.size() != qsizetype(grid.header) + (end - next) + grid.footer
