@@ -137,8 +137,8 @@ struct TablePlacement
     QList<TableSlice> slices; ///< one per column the table occupies, in column order
     QList<double> rowHeights; ///< the final height of every row
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out
-    /// Per built slice, its cells whose text does not fit, repeats left out: a slice taken
-    /// over is not counted again cell by cell.
+    /// Per slice once built (one count for each), its cells whose text does not fit, repeats
+    /// left out: a slice taken over is not counted again cell by cell.
     QList<int> sliceOversetCells;
     CellTotals totals; ///< what the cells count and use
     bool overset = false; ///< the table ran out of columns

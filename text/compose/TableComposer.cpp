@@ -316,6 +316,8 @@ struct RowRange
     int first = 0;
     int last = std::numeric_limits<int>::max();
 
+    /// No row.
+    static constexpr RowRange none() { return { 1, 0 }; }
     /// Whether a row in `from` up to `to` (not included) lies in the range.
     bool meets(int from, int to) const { return first <= last && from < to && from <= last && to > first; }
 };
@@ -326,7 +328,7 @@ RowRange changedRows(const QList<double>& before, const QList<double>& now)
     if (before.size() != now.size())
         return {};
     if (before.isSharedWith(now))
-        return { 1, 0 };
+        return RowRange::none();
     int first = 0;
     while (first < now.size() && before.at(first) == now.at(first))
         ++first;
@@ -355,14 +357,6 @@ const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& gr
     if (moved.meets(0, grid.header) || moved.meets(next, end) || moved.meets(grid.firstFooter, grid.rows))
         return nullptr;
     return &slice;
-}
-
-
-/// Cells of `slice` whose text does not fit, repeats left out: what building it counted.
-int oversetCellsOf(const TableSlice& slice)
-{
-    return int(std::count_if(slice.cells.cbegin(), slice.cells.cend(),
-        [](const PlacedCell& cell) { return cell.overset && !cell.repeated; }));
 }
 
 /// Whether `cellPlacementsOf` gives `slices` what it gives `earlier`: the same cells in the
@@ -920,10 +914,7 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
             : nullptr;
         int overset = 0;
         if (kept) {
-            const qsizetype index = kept - earlier->slices.constData();
-            overset = earlier->sliceOversetCells.size() == earlier->slices.size()
-                ? earlier->sliceOversetCells.at(index)
-                : oversetCellsOf(*kept);
+            overset = earlier->sliceOversetCells.at(kept - earlier->slices.constData());
             slice = *kept;
         } else {
             QList<bool> repeated;
