@@ -1732,6 +1732,44 @@ TEST(IncrementalLayoutOfPageNumbers, NewSectionsRenumberThePageMarkers)
     }
 }
 
+/// Pages of the spine alignment test: a single first page, a spread and a single last page.
+constexpr int kSpinePages = 4;
+
+TEST(IncrementalLayoutOfPageNumbers, PagesTurnedToTheOtherSideAlignTheirTextAgain)
+{
+    // Facing pages, a line aligned towards the spine in a frame on each: new numbers make odd
+    // pages even and the reverse, and the lines go to the other edge, though no text changed.
+    test::ComposeFixture fixture(kSpinePages, true);
+    const QString paragraph = QStringLiteral("To the spine");
+    const core::Id story = fixture.addStory(QStringList(kSpinePages, paragraph).join(QChar(0x2029)));
+    model::ParaProps spine;
+    spine.alignment = core::Alignment::towardsSpine;
+    QList<FrameKey> keys;
+    for (int page = 0; page < kSpinePages; ++page) {
+        fixture.setParagraph(story, page, spine);
+        keys.append({ fixture.addFrame(story, QRectF(0, 0, 200, 16), page), fixture.builder.page(page) });
+    }
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    const LayoutSnapshot first = layout.update(before, nullptr, {}).layout;
+    const auto startSection = [&](int page, int startAt) {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Section section;
+            section.startAt = startAt;
+            draft.data.pages[page].section = section;
+        });
+    };
+    bool turned = false;
+    for (const auto& [page, startAt] : { std::pair { 2, 6 }, std::pair { 1, 3 }, std::pair { 3, 9 } }) {
+        SCOPED_TRACE(page);
+        startSection(page, startAt);
+        const LayoutSnapshot edited = updateLikeFresh(fixture, layout, before, keys).first;
+        for (const FrameKey& key : keys)
+            turned = turned || describeFrame(*edited.frame(key)) != describeFrame(*first.frame(key));
+    }
+    EXPECT_TRUE(turned) << "no line went to the other edge";
+}
+
 TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
 {
     // The master's frame shows on every page; pages moved, inserted and deleted keep showing it.

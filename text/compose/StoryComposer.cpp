@@ -75,8 +75,9 @@ bool frameGeometryChanged(const StoryLayout& fresh, const StoryLayout& old, int 
 {
     const FrameArea& a = fresh.frames.at(index);
     const FrameArea& b = old.frames.at(index);
+    // A page turned to the other side by new numbers sets its text towards the other edge.
     if (a.frameId != b.frameId || a.pageId != b.pageId || a.wrapKey != b.wrapKey || a.columnCount != b.columnCount
-        || a.bounds != b.bounds)
+        || a.bounds != b.bounds || a.rightPage != b.rightPage)
         return true;
     // Next- and previous-page markers, in the text and in its notes, show the pages of the
     // frames around: a frame threaded in or out next to this one changes what they show.
