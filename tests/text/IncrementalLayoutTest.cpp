@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -153,14 +154,39 @@ MasterFrame addMasterFrame(test::ComposeFixture& fixture, const QString& text)
     return { frame, object.page, story };
 }
 
+/// How far apart two positions of an edited and a fresh layout may lie, in points. Lines are
+/// broken in a strip of columns a million points apart, where a position moved by another way
+/// than a fresh layout takes may come out a rounding step of 1e-10 off.
+constexpr double kSamePosition = 1e-6;
+
+/// Whether `a` and `b` lie within kSamePosition of each other, edge by edge.
+bool nearlySameRect(const QRectF& a, const QRectF& b)
+{
+    const auto near = [](double x, double y) { return std::abs(x - y) < kSamePosition; };
+    return near(a.left(), b.left()) && near(a.top(), b.top()) && near(a.right(), b.right())
+        && near(a.bottom(), b.bottom());
+}
+
 /// Expects the layout of `story` in `edited` to have placed its tables' cells as in `fresh`.
 void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, core::Id story)
 {
     const text::detail::StoryLayout* editedLayout = text::storyLayout(edited, story, 0);
     const text::detail::StoryLayout* freshLayout = text::storyLayout(fresh, story, 0);
     ASSERT_EQ(editedLayout != nullptr, freshLayout != nullptr) << "story " << story;
-    EXPECT_TRUE(!editedLayout || editedLayout->cellPlacements == freshLayout->cellPlacements)
-        << "cells placed in story " << story;
+    if (!editedLayout)
+        return;
+    const QHash<core::Id, text::PlacedCell>& placed = editedLayout->cellPlacements;
+    EXPECT_EQ(placed.size(), freshLayout->cellPlacements.size()) << "cells placed in story " << story;
+    for (const text::PlacedCell& want : freshLayout->cellPlacements) {
+        const auto found = placed.constFind(want.story);
+        ASSERT_NE(found, placed.cend()) << "cell story " << want.story << " not placed in story " << story;
+        const text::PlacedCell& got = *found;
+        EXPECT_TRUE(got.table == want.table && got.row == want.row && got.column == want.column
+            && got.repeated == want.repeated && got.overset == want.overset
+            && got.blockIndex == want.blockIndex && nearlySameRect(got.rect, want.rect)
+            && nearlySameRect(got.contentRect, want.contentRect))
+            << "cell story " << want.story << " placed otherwise in story " << story;
+    }
 }
 
 QString describeCaret(const text::CaretGeometry& caret)
