@@ -278,24 +278,33 @@ QList<bool> unchangedRows(const TableLayout& table, const TablePlacement& earlie
     QList<bool> kept(rows, false);
     if (earlier.rowHeights.size() != rows || earlier.cells.size() != table.cells.size() || columns < 1)
         return kept;
-    for (qsizetype r = 0; r < rows; ++r)
-        kept[r] = earlier.rowHeights.at(r) == table.rowHeights.at(r);
+    if (earlier.rowHeights.isSharedWith(table.rowHeights)) {
+        kept.fill(true);
+    } else {
+        for (qsizetype r = 0; r < rows; ++r)
+            kept[r] = earlier.rowHeights.at(r) == table.rowHeights.at(r);
+    }
     table.cells.forEachDiffering(earlier.cells, [&](qsizetype i) { kept[i / columns] = false; });
     return kept;
 }
 
 /// The slice of `slices` (in column order) that stands in column `column`; null when none does.
-const TableSlice* sliceInColumn(const QList<TableSlice>& slices, int column)
+/// The one at `hint` is tried first: a table placed again mostly keeps its slices' places.
+const TableSlice* sliceInColumn(const QList<TableSlice>& slices, int column, qsizetype hint)
 {
+    if (hint >= 0 && hint < slices.size() && slices.at(hint).column == column)
+        return &slices.at(hint);
     const auto found = std::lower_bound(slices.cbegin(), slices.cend(), column,
         [](const TableSlice& slice, int c) { return slice.column < c; });
     return found != slices.cend() && found->column == column ? &*found : nullptr;
 }
 
-/// The slice of `earlier` that building one from `inputs` would give again; null when there is none.
-const TableSlice* keptSlice(const TablePlacement& earlier, const QList<bool>& rowsKept, const SliceInputs& inputs)
+/// The slice of `earlier` that building one from `inputs` would give again, tried first at
+/// `index`; null when there is none.
+const TableSlice* keptSlice(
+    const TablePlacement& earlier, const QList<bool>& rowsKept, const SliceInputs& inputs, qsizetype index)
 {
-    const TableSlice* found = sliceInColumn(earlier.slices, inputs.column);
+    const TableSlice* found = sliceInColumn(earlier.slices, inputs.column, index);
     if (!found)
         return nullptr;
     const TableSlice& slice = *found;
@@ -340,11 +349,11 @@ RowRange changedRows(const QList<double>& before, const QList<double>& now)
 
 /// The slice of `earlier` planned as `planned` (column and continuation flags set) would be,
 /// with body rows `next` to `end` (not included) from `x`, `top`: the same rows, none of them
-/// of another height since (`moved`). Null when there is none.
+/// of another height since (`moved`). Null when there is none. Tried first at `index`.
 const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved,
-    const TableSlice& planned, int next, int end, double x, double top)
+    const TableSlice& planned, qsizetype index, int next, int end, double x, double top)
 {
-    const TableSlice* found = sliceInColumn(earlier.slices, planned.column);
+    const TableSlice* found = sliceInColumn(earlier.slices, planned.column, index);
     if (!found)
         return nullptr;
     const TableSlice& slice = *found;
@@ -469,8 +478,12 @@ std::optional<TableLayout> recomposeChangedCells(Composer& composer, const Table
         result.cells.set(index, std::move(block));
         rows.append(placed->row);
     }
-    for (const int row : std::as_const(rows))
-        result.rowHeights[row] = uprightRowHeight(table, grid, result.cells, row);
+    // A height that stays leaves the list shared with the earlier one, which then compares at once.
+    for (const int row : std::as_const(rows)) {
+        const double height = uprightRowHeight(table, grid, result.cells, row);
+        if (height != result.rowHeights.at(row))
+            result.rowHeights[row] = height;
+    }
     return result;
 }
 
@@ -903,29 +916,33 @@ std::shared_ptr<const TablePlacement> Composer::finishTable(const std::shared_pt
 
     auto placement = std::make_shared<TablePlacement>(*planned);
     placement->built = true;
+    // Made anew, not the planned list detached and overwritten: each slice is copied once.
+    QList<TableSlice> slices;
+    slices.reserve(planned->slices.size());
     placement->sliceOversetCells.clear();
-    placement->sliceOversetCells.reserve(placement->slices.size());
-    for (TableSlice& slice : placement->slices) {
+    placement->sliceOversetCells.reserve(planned->slices.size());
+    for (const TableSlice& slice : planned->slices) {
         const double x = slice.columnEdges.value(0);
         const double top = slice.rowEdges.value(0);
-        const TableSlice* kept = earlier
-            ? keptSlice(*earlier, rowsKept,
-                  SliceInputs { slice.column, slice.rows, x, top, slice.continuedFromPrevious, slice.continues })
-            : nullptr;
+        const SliceInputs inputs {
+            slice.column, slice.rows, x, top, slice.continuedFromPrevious, slice.continues
+        };
+        const TableSlice* kept = earlier ? keptSlice(*earlier, rowsKept, inputs, slices.size()) : nullptr;
         int overset = 0;
         if (kept) {
             overset = earlier->sliceOversetCells.at(kept - earlier->slices.constData());
-            slice = *kept;
+            slices.append(*kept);
         } else {
             QList<bool> repeated;
-            for (const int row : std::as_const(slice.rows))
+            for (const int row : slice.rows)
                 repeated.append(grid.repeats(row, slice.continuedFromPrevious, slice.continues));
-            slice = buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated,
-                slice.continuedFromPrevious, slice.continues, &overset);
+            slices.append(buildTableSlice(*this, table, slice.column, x, top, slice.rows, repeated,
+                slice.continuedFromPrevious, slice.continues, &overset));
         }
         placement->oversetCells += overset;
         placement->sliceOversetCells.append(overset);
     }
+    placement->slices = std::move(slices);
     // A keystroke that moves no cell leaves the cells of every slice as they were: the long
     // table's hash is then taken over, not filed again.
     placement->cellPlacements = earlier && sameCells(placement->slices, earlier->slices)
@@ -956,18 +973,22 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
         footerHeight += table.rowHeights.at(r);
     const double width = model.totalWidth();
 
-    // notesFrom[r]: the first of row r's footnotes in the layout's list, which runs row by row.
-    QList<int> notesFrom(grid.rows + 1, 0);
-    for (const TableLayout::Footnote& note : table.footnotes)
-        ++notesFrom[note.row + 1];
-    for (int r = 0; r < grid.rows; ++r)
-        notesFrom[r + 1] += notesFrom[r];
+    // notesFrom[r]: the first of row r's footnotes in the layout's list, which runs row by row;
+    // a table without notes lists no rows for them.
+    const bool notesInCells = !table.footnotes.isEmpty();
+    QList<int> notesFrom;
+    if (notesInCells) {
+        notesFrom.resize(grid.rows + 1, 0);
+        for (const TableLayout::Footnote& note : table.footnotes)
+            ++notesFrom[note.row + 1];
+        for (int r = 0; r < grid.rows; ++r)
+            notesFrom[r + 1] += notesFrom[r];
+    }
 
     // Slices the earlier placement planned alike lend their rows and edges: a keystroke in a
     // long table would otherwise list every row and add up every edge again.
-    const TablePlacement* earlier = table.footnotes.isEmpty()
-        ? comparablePlacement(model, composed->cellContext)
-        : nullptr;
+    const TablePlacement* earlier
+        = notesInCells ? nullptr : comparablePlacement(model, composed->cellContext);
     const RowRange moved = earlier ? changedRows(earlier->rowHeights, table.rowHeights) : RowRange {};
 
     const int startColumn = std::max({ 0, cursor.column, cursor.breakColumn });
@@ -984,6 +1005,8 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
         placement->oversetBlocks = table.oversetBlocks;
         placement->separateCells = table.separateCells;
         placement->totals = table.totals;
+        if (earlier)
+            placement->slices.reserve(earlier->slices.size());
 
         // Per slice, the rows that are not repeats: their footnotes belong to this slice.
         QList<QList<int>> ownRows;
@@ -1022,8 +1045,10 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             planned.continuedFromPrevious = !first;
             planned.continues = remains;
             QList<int> own;
-            if (const TableSlice* alike
-                = earlier ? plannedAlike(*earlier, grid, moved, planned, next, end, x, top) : nullptr) {
+            const TableSlice* alike = earlier
+                ? plannedAlike(*earlier, grid, moved, planned, placement->slices.size(), next, end, x, top)
+                : nullptr;
+            if (alike) {
                 planned.rows = alike->rows;
                 planned.columnEdges = alike->columnEdges;
                 planned.rowEdges = alike->rowEdges;
@@ -1032,7 +1057,7 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
                 planned.rows.reserve(grid.header + (end - next) + grid.footer);
                 const auto take = [&](int row) {
                     planned.rows.append(row);
-                    if (!grid.repeats(row, !first, remains))
+                    if (notesInCells && !grid.repeats(row, !first, remains))
                         own.append(row);
                 };
                 for (int r = 0; r < grid.header; ++r)
@@ -1044,7 +1069,8 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
                 setSliceEdges(planned, table, x, top);
             }
             placement->slices.append(std::move(planned));
-            ownRows.append(own);
+            if (notesInCells)
+                ownRows.append(own);
             next = end;
             if (!remains) {
                 placed = true;
@@ -1063,7 +1089,7 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
 
         QList<FootnotePlacement> notes;
         QList<double> perColumn(count + 1, 0.0);
-        for (qsizetype s = 0; s < placement->slices.size(); ++s) {
+        for (qsizetype s = 0; s < ownRows.size(); ++s) {
             const int sliceColumn = placement->slices.at(s).column;
             const ColumnArea& slot = columns.at(sliceColumn);
             for (const int row : std::as_const(ownRows.at(s))) {
