@@ -135,6 +135,9 @@ struct TablePlacement
     int oversetBlocks = 0; ///< the TableLayout's overset counts of nested tables
     bool separateCells = false; ///< as in the TableLayout
     QList<TableSlice> slices; ///< one per column the table occupies, in column order
+    /// Per slice, the room its column left for the table when it was planned: with the same room
+    /// and rows of the same heights, a slice planned again ends where it ended.
+    QList<double> sliceRoom;
     QList<double> rowHeights; ///< the final height of every row
     int oversetCells = 0; ///< cells whose text does not fit, repeats left out
     /// Per slice once built (one count for each), its cells whose text does not fit, repeats

@@ -368,6 +368,31 @@ const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& gr
     return &slice;
 }
 
+/// Where the body rows of a slice planned from row `next` at `top` in `room` end: where those
+/// of the slice of `earlier` in `column` (tried first at `index`) ended, when that one was
+/// planned from the same row, top and room, and none of the rows the fit read has another
+/// height since (`moved`). -1 when `earlier` does not tell.
+int bodyEndAsBefore(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved, int column,
+    qsizetype index, int next, double top, double room)
+{
+    const TableSlice* slice = sliceInColumn(earlier.slices, column, index);
+    if (!slice)
+        return -1;
+    const qsizetype at = slice - earlier.slices.constData();
+    const qsizetype body = slice->rows.size() - grid.header - grid.footer;
+    // A slice without body rows started past the last of them.
+    const int from = body > 0 ? slice->rows.at(grid.header) : grid.firstFooter;
+    if (at >= earlier.sliceRoom.size() || earlier.sliceRoom.at(at) != room || slice->rowEdges.value(0) != top
+        || body < 0 || from != next)
+        return -1;
+    const int end = next + int(body);
+    // The fit read the header and footer rows and the body rows up to the first that did not fit.
+    if (moved.meets(0, grid.header) || moved.meets(grid.firstFooter, grid.rows)
+        || moved.meets(next, std::min(end + 1, grid.firstFooter)))
+        return -1;
+    return end;
+}
+
 /// Whether `cellPlacementsOf` gives `slices` what it gives `earlier`: the same cells in the
 /// same slices, nested ones included.
 bool sameCells(const QList<TableSlice>& slices, const QList<TableSlice>& earlier)
@@ -1005,8 +1030,10 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
         placement->oversetBlocks = table.oversetBlocks;
         placement->separateCells = table.separateCells;
         placement->totals = table.totals;
-        if (earlier)
+        if (earlier) {
             placement->slices.reserve(earlier->slices.size());
+            placement->sliceRoom.reserve(earlier->slices.size());
+        }
 
         // Per slice, the rows that are not repeats: their footnotes belong to this slice.
         QList<QList<int>> ownRows;
@@ -1023,10 +1050,20 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
                 ? kGrowableLimit
                 : slot.limit - reservedIn(cursor, column) - extra.at(column);
 
-            double bottom = top + headerHeight + footerHeight;
-            int end = next;
-            while (end < grid.firstFooter && bottom + table.rowHeights.at(end) <= available + kRowFitSlack)
-                bottom += table.rowHeights.at(end++);
+            // A long table planned again would otherwise add up every row's height. Only at a
+            // column top, where even a row that does not fit is set, does a slice planned alike
+            // end where the earlier one ended: elsewhere such a row moves the table on.
+            const qsizetype index = placement->slices.size();
+            int end = earlier && atTop
+                ? bodyEndAsBefore(*earlier, grid, moved, column, index, next, top, available)
+                : -1;
+            if (end < 0) {
+                end = next;
+                double bottom = top + headerHeight + footerHeight;
+                while (end < grid.firstFooter
+                    && bottom + table.rowHeights.at(end) <= available + kRowFitSlack)
+                    bottom += table.rowHeights.at(end++);
+            }
             if (end == next && next < grid.firstFooter) {
                 if (!atTop) {
                     atTop = true;
@@ -1046,7 +1083,7 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             planned.continues = remains;
             QList<int> own;
             const TableSlice* alike = earlier
-                ? plannedAlike(*earlier, grid, moved, planned, placement->slices.size(), next, end, x, top)
+                ? plannedAlike(*earlier, grid, moved, planned, index, next, end, x, top)
                 : nullptr;
             if (alike) {
                 planned.rows = alike->rows;
@@ -1069,6 +1106,7 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
                 setSliceEdges(planned, table, x, top);
             }
             placement->slices.append(std::move(planned));
+            placement->sliceRoom.append(available);
             if (notesInCells)
                 ownRows.append(own);
             next = end;
