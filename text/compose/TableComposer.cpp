@@ -347,42 +347,32 @@ RowRange changedRows(const QList<double>& before, const QList<double>& now)
     return { first, last };
 }
 
-/// The slice of `earlier` planned as `planned` (column and continuation flags set) would be,
-/// with body rows `next` to `end` (not included) from `x`, `top`: the same rows, none of them
-/// of another height since (`moved`). Null when there is none. Tried first at `index`.
-const TableSlice* plannedAlike(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved,
-    const TableSlice& planned, qsizetype index, int next, int end, double x, double top)
+/// Whether `slice`, an earlier slice in the column of `planned` (whose continuation flags are
+/// set), is what `planned` would be with body rows `next` to `end` (not included) from `x`,
+/// `top`: the same rows, none of them of another height since (`moved`).
+bool plannedAlike(const TableSlice& slice, const CellGrid& grid, const RowRange& moved,
+    const TableSlice& planned, int next, int end, double x, double top)
 {
-    const TableSlice* found = sliceInColumn(earlier.slices, planned.column, index);
-    if (!found)
-        return nullptr;
-    const TableSlice& slice = *found;
-    if (slice.continuedFromPrevious != planned.continuedFromPrevious
-        || slice.continues != planned.continues || slice.columnEdges.value(0) != x
-        || slice.rowEdges.value(0) != top
-        || slice.rows.size() != qsizetype(grid.header) + (end - next) + grid.footer
-        || (end > next && slice.rows.at(grid.header) != next))
-        return nullptr;
-    if (moved.meets(0, grid.header) || moved.meets(next, end) || moved.meets(grid.firstFooter, grid.rows))
-        return nullptr;
-    return &slice;
+    return slice.continuedFromPrevious == planned.continuedFromPrevious
+        && slice.continues == planned.continues && slice.columnEdges.value(0) == x
+        && slice.rowEdges.value(0) == top
+        && slice.rows.size() == qsizetype(grid.header) + (end - next) + grid.footer
+        && (end == next || slice.rows.at(grid.header) == next) && !moved.meets(0, grid.header)
+        && !moved.meets(next, end) && !moved.meets(grid.firstFooter, grid.rows);
 }
 
 /// Where the body rows of a slice planned from row `next` at `top` in `room` end: where those
-/// of the slice of `earlier` in `column` (tried first at `index`) ended, when that one was
-/// planned from the same row, top and room, and none of the rows the fit read has another
-/// height since (`moved`). -1 when `earlier` does not tell.
-int bodyEndAsBefore(const TablePlacement& earlier, const CellGrid& grid, const RowRange& moved, int column,
-    qsizetype index, int next, double top, double room)
+/// of `slice`, the slice of `earlier` in the same column, ended, when that one was planned from
+/// the same row, top and room, and none of the rows the fit read has another height since
+/// (`moved`). -1 when it does not tell.
+int bodyEndAsBefore(const TablePlacement& earlier, const TableSlice& slice, const CellGrid& grid,
+    const RowRange& moved, int next, double top, double room)
 {
-    const TableSlice* slice = sliceInColumn(earlier.slices, column, index);
-    if (!slice)
-        return -1;
-    const qsizetype at = slice - earlier.slices.constData();
-    const qsizetype body = slice->rows.size() - grid.header - grid.footer;
+    const qsizetype at = &slice - earlier.slices.constData();
+    const qsizetype body = slice.rows.size() - grid.header - grid.footer;
     // A slice without body rows started past the last of them.
-    const int from = body > 0 ? slice->rows.at(grid.header) : grid.firstFooter;
-    if (at >= earlier.sliceRoom.size() || earlier.sliceRoom.at(at) != room || slice->rowEdges.value(0) != top
+    const int from = body > 0 ? slice.rows.at(grid.header) : grid.firstFooter;
+    if (at >= earlier.sliceRoom.size() || earlier.sliceRoom.at(at) != room || slice.rowEdges.value(0) != top
         || body < 0 || from != next)
         return -1;
     const int end = next + int(body);
@@ -1035,7 +1025,8 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             placement->sliceRoom.reserve(earlier->slices.size());
         }
 
-        // Per slice, the rows that are not repeats: their footnotes belong to this slice.
+        // Per slice, the rows that are not repeats: their footnotes belong to this slice. Kept
+        // only for a table whose cells hold notes.
         QList<QList<int>> ownRows;
         bool atTop = startAtTop;
         bool first = true;
@@ -1053,9 +1044,10 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             // A long table planned again would otherwise add up every row's height. Only at a
             // column top, where even a row that does not fit is set, does a slice planned alike
             // end where the earlier one ended: elsewhere such a row moves the table on.
-            const qsizetype index = placement->slices.size();
-            int end = earlier && atTop
-                ? bodyEndAsBefore(*earlier, grid, moved, column, index, next, top, available)
+            const TableSlice* before
+                = earlier ? sliceInColumn(earlier->slices, column, placement->slices.size()) : nullptr;
+            int end = before && atTop
+                ? bodyEndAsBefore(*earlier, *before, grid, moved, next, top, available)
                 : -1;
             if (end < 0) {
                 end = next;
@@ -1082,14 +1074,11 @@ std::shared_ptr<const TablePlacement> Composer::planTable(Id tableId, const qv::
             planned.continuedFromPrevious = !first;
             planned.continues = remains;
             QList<int> own;
-            const TableSlice* alike = earlier
-                ? plannedAlike(*earlier, grid, moved, planned, index, next, end, x, top)
-                : nullptr;
-            if (alike) {
-                planned.rows = alike->rows;
-                planned.columnEdges = alike->columnEdges;
-                planned.rowEdges = alike->rowEdges;
-                planned.rect = alike->rect;
+            if (before && plannedAlike(*before, grid, moved, planned, next, end, x, top)) {
+                planned.rows = before->rows;
+                planned.columnEdges = before->columnEdges;
+                planned.rowEdges = before->rowEdges;
+                planned.rect = before->rect;
             } else {
                 planned.rows.reserve(grid.header + (end - next) + grid.footer);
                 const auto take = [&](int row) {
