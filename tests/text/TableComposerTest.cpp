@@ -886,6 +886,64 @@ TEST(TableInAStory, BreaksAcrossFramesWithItsHeaderTextsAndCellFootnotes)
     EXPECT_EQ(composer.layout->tableRowHeights.value(table).size(), 20);
 }
 
+// Twelve notes that may not split crowd narrow columns, and a table anchored after them runs
+// on into the next frame: the break passes of its paragraph do not settle, each moving lines
+// on for the notes or for the table. The lines the last pass keeps must have the table under
+// its anchor line and the text after the table below its last slice.
+TEST(TableInAStory, StandsUnderItsAnchorLineWhenTheBreakPassesDoNotSettle)
+{
+    test::ComposeFixture fixture(4);
+    const QString pageBreak(QChar(core::kEvenPageBreak));
+    const core::Id story
+        = fixture.addStory(QStringLiteral("P\u2029Pawwod") + pageBreak + QStringLiteral("h\u2029"));
+    model::ParaProps dropCap;
+    dropCap.dropCapLines = 3;
+    fixture.setParagraph(story, 0, dropCap);
+    model::CharProps large;
+    large.size = 15;
+    fixture.styleRange(story, 4, 4, large);
+    QStringList texts;
+    for (int row = 0; row < 12; ++row)
+        texts << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
+    const core::Id table = fixture.builder.addTable(story, 8, 12, 2, texts);
+    fixture.builder.build([&](model::Draft& draft) {
+        draft.table(table)->headerRows = 1;
+        draft.data.settings.footnotes.allowSplit = false;
+    });
+    // Six notes after "Pa", six after the first "P".
+    for (const int at : { 4, 1 }) {
+        for (int n = 0; n < 6; ++n) {
+            fixture.anchor(story, at, model::AnchorKind::footnote,
+                fixture.builder.addStory(QStringLiteral("Extra note %1 with words.").arg(10 + n),
+                    model::StoryKind::footnote, story));
+        }
+    }
+    fixture.addFrame(story, QRectF(20, 20, 200, 216), 1, test::columnOptions(3));
+    fixture.addFrame(story, QRectF(20, 20, 200, 252), 3);
+
+    Composer composer = fixture.composer(story);
+    const text::detail::ComposedStory composed = composer.layOutStory();
+    for (qsizetype f = 0; f < composed.frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        const text::FrameLayout& frame = *composed.frames[f];
+        for (const TableSlice& slice : frame.tables) {
+            for (const text::TextBlock& block : frame.blocks) {
+                if (block.kind != text::TextBlockKind::frameText)
+                    continue;
+                for (const text::BlockLine& line : block.lines) {
+                    const text::ComposedLine& l = line.paragraph->lines.at(line.line);
+                    const QRectF box = block.transform.mapRect(
+                        QRectF(l.left, l.baseline - l.ascent, l.right - l.left, l.ascent + l.descent));
+                    const QRectF shared = box.intersected(slice.rect);
+                    EXPECT_FALSE(shared.width() > 0.5 && shared.height() > 0.5)
+                        << "line [" << l.start << ", " << l.end << ") under the slice of rows "
+                        << slice.rows.constFirst() << " to " << slice.rows.constLast();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TableComposerTest, MissingOrEmptyTableGivesNothingAndLeavesTheCursor)
 {
     makeTable(2, 2);

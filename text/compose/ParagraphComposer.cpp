@@ -25,8 +25,13 @@ namespace qv::text::detail {
 
 namespace {
 
-/// Break passes per shaping; the last pass is taken as it stands.
+/// Break passes per shaping; the last pass is taken as it stands but for its tables.
 constexpr int kMaxBreakPasses = 12;
+/// Breaks after the last pass that only set its tables under their anchor lines. A table
+/// anchor ends its line, so each break settles at least one more table; one per table plus
+/// the last suffices for any paragraph but one of many tables, whose last ones then stand
+/// under their lines though the lines after them may not have made room.
+constexpr int kTableSettlingBreaks = 4;
 /// Shapings per paragraph. The re-shaping causes below allow at most 9; this is a safety stop.
 constexpr int kMaxShapingAttempts = 12;
 /// Re-shapings allowed for each cause: the frame of the first line, marker positions across
@@ -387,8 +392,25 @@ bool footnotesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& 
     return true;
 }
 
+/// Places the paragraph's tables under the anchor lines of the last pass and breaks again
+/// below them until they stay, at most kTableSettlingBreaks times; nothing else moves lines.
+void settleTables(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
+    const ShapedEntry& shaped, const LineProvider& provider, const BreakOptions& options)
+{
+    for (int round = 0; round < kTableSettlingBreaks; ++round) {
+        if (!tablesMoved(composer, passes, slots, shaped))
+            return;
+        passes.composed = breakParagraph(shaped.shaped, shaped.format, provider, options);
+        dropLineAfterClosingBreak(passes.composed);
+        if (passes.composed.lines.isEmpty())
+            return;
+    }
+    tablesMoved(composer, passes, slots, shaped);
+}
+
 /// Breaks the paragraph pass after pass until its tables, break characters, kept lines and
-/// footnotes stay where the pass before left them; the last pass allowed is taken as it stands.
+/// footnotes stay where the pass before left them; the last pass allowed is taken as it stands,
+/// its tables placed again under its lines.
 void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped,
     const BreakOptions& options, bool hasTables, bool hasFootnotes)
 {
@@ -403,7 +425,11 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
             return;
         if (pass == kMaxBreakPasses - 1) {
             // Passes did not settle: keep the lines as they are, with their footnotes forced
-            // where the lines stand.
+            // where the lines stand. Their tables were placed under an earlier pass's lines,
+            // which may hold the anchors elsewhere: placed again under these lines, and the
+            // lines after each table broken again below it.
+            if (hasTables)
+                settleTables(composer, passes, slots, shaped, provider, options);
             if (hasFootnotes) {
                 passes.footnotes = placeFootnotes(composer, slots, shaped, lines, nullptr);
                 passes.footnoteHeights = passes.footnotes.heights;
