@@ -1,11 +1,17 @@
 #include "ComposeFixture.h"
+#include "TestPaths.h"
 
 #include "core/ParaFormat.h"
 #include "model/Table.h"
 #include "model/document/Draft.h"
+#include "model/format/DocumentEnvelope.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/CellStories.h"
 #include "text/compose/TableComposer.h"
+#include "text/layout/DocumentLayout.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,29 @@ const PlacedCell* cellAt(const TableSlice& slice, int row, int column)
             return &cell;
     }
     return nullptr;
+}
+
+/// Fails for every frame-text line of `frame` whose baseline runs through one of its table
+/// slices: text printed over a table.
+void expectNoLineOverTables(const text::FrameLayout& frame)
+{
+    for (const TableSlice& slice : frame.tables) {
+        for (const text::TextBlock& block : frame.blocks) {
+            if (block.kind != text::TextBlockKind::frameText)
+                continue;
+            for (const text::BlockLine& line : block.lines) {
+                const text::ComposedLine& l = line.paragraph->lines.at(line.line);
+                // The band just above the baseline: a line's box may reach over its neighbours,
+                // as under fixed leading with a tall inline object.
+                const QRectF band
+                    = block.transform.mapRect(QRectF(l.left, l.baseline - 2, l.right - l.left, 2));
+                const QRectF shared = band.intersected(slice.rect);
+                EXPECT_FALSE(shared.width() > 0.5 && shared.height() > 0.5)
+                    << "line [" << l.start << ", " << l.end << ") over the slice of rows "
+                    << slice.rows.constFirst() << " to " << slice.rows.constLast();
+            }
+        }
+    }
 }
 
 /// A new footnote story of `text` belonging to `owner`, anchored at the start of `in`.
@@ -925,21 +954,29 @@ TEST(TableInAStory, StandsUnderItsAnchorLineWhenTheBreakPassesDoNotSettle)
     const text::detail::ComposedStory composed = composer.layOutStory();
     for (qsizetype f = 0; f < composed.frames.size(); ++f) {
         SCOPED_TRACE(f);
-        const text::FrameLayout& frame = *composed.frames[f];
-        for (const TableSlice& slice : frame.tables) {
-            for (const text::TextBlock& block : frame.blocks) {
-                if (block.kind != text::TextBlockKind::frameText)
-                    continue;
-                for (const text::BlockLine& line : block.lines) {
-                    const text::ComposedLine& l = line.paragraph->lines.at(line.line);
-                    const QRectF box = block.transform.mapRect(
-                        QRectF(l.left, l.baseline - l.ascent, l.right - l.left, l.ascent + l.descent));
-                    const QRectF shared = box.intersected(slice.rect);
-                    EXPECT_FALSE(shared.width() > 0.5 && shared.height() > 0.5)
-                        << "line [" << l.start << ", " << l.end << ") under the slice of rows "
-                        << slice.rows.constFirst() << " to " << slice.rows.constLast();
-                }
-            }
+        expectNoLineOverTables(*composed.frames[f]);
+    }
+}
+
+// A table that moves its own anchor line: placed under the line, it sets the next line slot
+// low in the next frame, where a wrap leaves it narrow; the breaker then fills that slot with
+// the end of the anchor's line, and the table placed under it there frees the slot again.
+// Breaking again for either placement runs the text after the table over it: the last pass
+// stays as it was. Reduced from a random edit sequence.
+TEST(TableInAStory, ThatKeepsMovingItsAnchorLineLeavesTheLastPassAsItWas)
+{
+    QFile file(test::sourcePath(QStringLiteral("tests/text/fixtures/table-moving-its-anchor-line.qvlay")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto data = std::make_shared<model::DocumentData>();
+    model::LoadReport report;
+    ASSERT_TRUE(model::readDocument(file.readAll(), *data, &report, QString()));
+    text::DocumentLayout layout;
+    const text::UpdateResult result = layout.update(data, nullptr, {});
+    ASSERT_TRUE(result.complete);
+    for (int spread = 0; spread < data->spreadCount(); ++spread) {
+        for (const text::FrameKey& key : result.layout.framesOnSpread(spread)) {
+            SCOPED_TRACE(key.frame);
+            expectNoLineOverTables(*result.layout.frame(key));
         }
     }
 }

@@ -28,9 +28,8 @@ namespace {
 /// Break passes per shaping; the last pass is taken as it stands but for its tables.
 constexpr int kMaxBreakPasses = 12;
 /// Breaks after the last pass that only set its tables under their anchor lines. A table
-/// anchor ends its line, so each break settles at least one more table; one per table plus
-/// the last suffices for any paragraph but one of many tables, whose last ones then stand
-/// under their lines though the lines after them may not have made room.
+/// anchor ends its line, so each break usually settles one more table: one per table plus the
+/// last suffices for any paragraph but one of many tables.
 constexpr int kTableSettlingBreaks = 4;
 /// Shapings per paragraph. The re-shaping causes below allow at most 9; this is a safety stop.
 constexpr int kMaxShapingAttempts = 12;
@@ -394,23 +393,27 @@ bool footnotesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& 
 
 /// Places the paragraph's tables under the anchor lines of the last pass and breaks again
 /// below them until they stay, at most kTableSettlingBreaks times; nothing else moves lines.
+/// Tables that do not stay leave the last pass as it was: a table can keep moving its own
+/// anchor line, when the slot its stop sets is one the breaker then fills before the anchor,
+/// and lines broken for one of its places would run over it in the other.
 void settleTables(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
     const ShapedEntry& shaped, const LineProvider& provider, const BreakOptions& options)
 {
+    BreakPasses last = passes;
     for (int round = 0; round < kTableSettlingBreaks; ++round) {
         if (!tablesMoved(composer, passes, slots, shaped))
             return;
         passes.composed = breakParagraph(shaped.shaped, shaped.format, provider, options);
         dropLineAfterClosingBreak(passes.composed);
         if (passes.composed.lines.isEmpty())
-            return;
+            break;
     }
-    tablesMoved(composer, passes, slots, shaped);
+    passes = std::move(last);
 }
 
 /// Breaks the paragraph pass after pass until its tables, break characters, kept lines and
 /// footnotes stay where the pass before left them; the last pass allowed is taken as it stands,
-/// its tables placed again under its lines.
+/// its tables placed again under its lines where they settle there.
 void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped,
     const BreakOptions& options, bool hasTables, bool hasFootnotes)
 {
@@ -427,7 +430,7 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
             // Passes did not settle: keep the lines as they are, with their footnotes forced
             // where the lines stand. Their tables were placed under an earlier pass's lines,
             // which may hold the anchors elsewhere: placed again under these lines, and the
-            // lines after each table broken again below it.
+            // lines after each table broken again below it, where that settles.
             if (hasTables)
                 settleTables(composer, passes, slots, shaped, provider, options);
             if (hasFootnotes) {
