@@ -175,7 +175,7 @@ void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapsh
     ASSERT_EQ(editedLayout != nullptr, freshLayout != nullptr) << "story " << story;
     if (!editedLayout)
         return;
-    const QHash<core::Id, text::PlacedCell>& placed = editedLayout->cellPlacements;
+    const text::StoryHash<text::PlacedCell>& placed = editedLayout->cellPlacements;
     EXPECT_EQ(placed.size(), freshLayout->cellPlacements.size()) << "cells placed in story " << story;
     for (const text::PlacedCell& want : freshLayout->cellPlacements) {
         const auto found = placed.constFind(want.story);

@@ -294,11 +294,6 @@ void countBlockParagraph(BlockLayout& block, const BlockParagraph& settled, int 
     block.paragraphs += 1;
 }
 
-/// Stories whose ids differ only in these low bits have their blocks in neighbouring buckets
-/// of the block cache: runs of 16, a few cache lines of the table's slots.
-constexpr int kNeighbourBits = 4;
-constexpr qv::core::Id kNeighbourMask = (qv::core::Id(1) << kNeighbourBits) - 1;
-
 } // namespace
 
 size_t qHash(const BlockPageFacts& facts, size_t seed)
@@ -309,15 +304,12 @@ size_t qHash(const BlockPageFacts& facts, size_t seed)
 
 size_t qHash(const BlockKey& key, size_t seed)
 {
-    // A table's cells are composed in order and their stories' ids run in order. The id's low
-    // bits place a key inside a run of neighbouring buckets and the rest of the key picks the
-    // run, so filling and reading the cache for a long table goes through its memory in order
-    // rather than at random, while the blocks of one story at other widths or revisions land
-    // in other runs.
-    const size_t run = qHashMulti(seed, key.story >> kNeighbourBits, key.revision, key.width, key.pageIndex,
+    // The story's low bits place the key in its run of buckets and the rest of the key picks
+    // the run, so that the blocks of one story at other widths or revisions land in other runs.
+    const size_t run = qHashMulti(seed, key.story >> kNeighbourStoryBits, key.revision, key.width, key.pageIndex,
         key.footnoteNumber, key.depth, key.allowTables, key.styleRevision, key.swatchRevision, key.wrapKey,
         key.anchorFacts, key.stamp);
-    return (run << kNeighbourBits) | size_t(key.story & kNeighbourMask);
+    return neighbourHash(key.story, run);
 }
 
 std::shared_ptr<const BlockLayout> Composer::composeBlock(

@@ -147,7 +147,7 @@ struct TablePlacement
     bool overset = false; ///< the table ran out of columns
     /// Cell story -> its placed cell over the slices and their nested slices (`cellPlacementsOf`),
     /// filed once the slices are built; empty before.
-    QHash<qv::core::Id, PlacedCell> cellPlacements;
+    StoryHash<PlacedCell> cellPlacements;
     /// The slices are built. A planned placement's slices hold only their column, rows, edges,
     /// rectangle and continuation flags, and its overset count leaves their cells out.
     bool built = false;

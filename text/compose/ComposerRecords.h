@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTransform>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <functional>
@@ -483,6 +484,10 @@ struct BlockRef
     friend bool operator==(const BlockRef&, const BlockRef&) = default;
 };
 
+/// The blocks one story shows in, in thread order. Most stories show in one block, a long
+/// table's cells above all: that one is held in place, not in a list allocated for it.
+using BlockRefs = QVarLengthArray<BlockRef, 1>;
+
 /// A table cell placed in a story's frames.
 using PlacedCell = qv::text::PlacedCell;
 
@@ -499,7 +504,7 @@ struct SummaryPart
     int oversetOffset = 0; ///< start of that line in its paragraph; 0 when no line was placed
     QList<FaceKey> fontFaces; ///< faces its text uses
     QList<FontUse> fontsUsed; ///< its font substitutions
-    QHash<qv::core::Id, PlacedCell> cellPlacements; ///< cell story -> its placed cell
+    StoryHash<PlacedCell> cellPlacements; ///< cell story -> its placed cell
     QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
 };
 
@@ -550,8 +555,8 @@ struct StoryLayout
     TextStatistics statistics; ///< the story's counters
     QList<FaceKey> fontFaces; ///< faces the composed text uses
     QList<FontUse> fontsUsed; ///< font substitutions
-    QHash<qv::core::Id, QList<BlockRef>> blockRefs; ///< per shown story, its text blocks
-    QHash<qv::core::Id, PlacedCell> cellPlacements; ///< cell story -> its placed cell
+    StoryHash<BlockRefs> blockRefs; ///< per shown story, its text blocks
+    StoryHash<PlacedCell> cellPlacements; ///< cell story -> its placed cell
     QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
     QHash<qv::core::Id, quint64> nestedRevisions; ///< revision of each nested inline-frame story
     std::shared_ptr<const TextBlock> pathBlock; ///< composed text of a path story; null otherwise

@@ -239,7 +239,7 @@ struct ThreadRef
 
 /// The frame index of each of `refs`, which are in thread order, among `frames`; -1 when a
 /// frame is not there. Walks both lists together when `frames` is the list they were made for.
-QList<int> threadIndices(const QList<BlockRef>& refs, const QList<FrameArea>& frames, bool sameFrames,
+QList<int> threadIndices(const BlockRefs& refs, const QList<FrameArea>& frames, bool sameFrames,
     const QHash<FrameKey, int>& order)
 {
     QList<int> indices;
@@ -351,7 +351,7 @@ void updateBlockRefs(Composer& composer, const ComposedStory& result, bool reuse
         std::stable_sort(list.begin(), list.end(), [](const ThreadRef& a, const ThreadRef& b) {
             return a.frame != b.frame ? a.frame < b.frame : a.ref.block < b.ref.block;
         });
-        QList<BlockRef>& out = layout.blockRefs[it.key()];
+        BlockRefs& out = layout.blockRefs[it.key()];
         out.reserve(list.size());
         for (const ThreadRef& entry : std::as_const(list))
             out.append(entry.ref);

@@ -509,7 +509,7 @@ bool holdsRows(const TableSlice& slice)
     return slice.rowEdges.size() >= 2;
 }
 
-void fileCell(QHash<Id, PlacedCell>& into, const PlacedCell& cell)
+void fileCell(StoryHash<PlacedCell>& into, const PlacedCell& cell)
 {
     if (cell.story == qv::core::kNoId)
         return;
@@ -518,9 +518,9 @@ void fileCell(QHash<Id, PlacedCell>& into, const PlacedCell& cell)
         into.insert(cell.story, cell);
 }
 
-QHash<Id, PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices)
+StoryHash<PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices)
 {
-    QHash<Id, PlacedCell> placements;
+    StoryHash<PlacedCell> placements;
     // Made once at the table's size: grown cell by cell, a long table's hash is copied anew at
     // every doubling.
     qsizetype placed = 0;

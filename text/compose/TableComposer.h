@@ -45,10 +45,10 @@ bool holdsRows(const TableSlice& slice);
 /// Files `cell` under its story in `into`. A cell drawn in several slices (a repeated header, a
 /// merged cell cut by a column break) keeps its first copy that is not a repeat, which is the one
 /// that holds its text.
-void fileCell(QHash<qv::core::Id, PlacedCell>& into, const PlacedCell& cell);
+void fileCell(StoryHash<PlacedCell>& into, const PlacedCell& cell);
 
 /// The cells of `slices` and of their nested slices that hold rows, in slice order,
 /// each filed under its story (`fileCell`).
-QHash<qv::core::Id, PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices);
+StoryHash<PlacedCell> cellPlacementsOf(const QList<TableSlice>& slices);
 
 } // namespace qv::text::detail
