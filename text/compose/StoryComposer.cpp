@@ -6,6 +6,7 @@
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TableComposer.h"
 #include "text/layout/DocumentLayout_p.h"
@@ -291,12 +292,19 @@ bool sameBlockRefs(const Composer& composer, const ComposedStory& result, const 
 template<typename Visit>
 void forEachBuiltBlock(const ComposedStory& result, Visit visit)
 {
+    // Blocks asked for ahead of reading their story: a long table's frames hold more blocks
+    // than the cache, each read once here.
+    constexpr qsizetype kBlocksAhead = 8;
     for (int f = 0; f < int(result.frames.size()); ++f) {
         const std::shared_ptr<const FrameLayout>& frame = result.frames.at(f);
         if (!frame)
             continue;
-        for (qsizetype j = 0; j < frame->blocks.size(); ++j)
-            visit(f, frame->blocks.at(j).story, BlockRef { frame->key, int(j) });
+        const QList<TextBlock>& blocks = frame->blocks;
+        for (qsizetype j = 0; j < blocks.size(); ++j) {
+            if (j + kBlocksAhead < blocks.size())
+                prefetch(&blocks.at(j + kBlocksAhead).story);
+            visit(f, blocks.at(j).story, BlockRef { frame->key, int(j) });
+        }
     }
 }
 
