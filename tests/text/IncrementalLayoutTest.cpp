@@ -2579,6 +2579,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A long story starting with its table. At step 7 a frame is threaded in after the one
         // showing a note whose next-page marker then shows another page; the paragraph referring
         // to it, long before, does not move.
-        EditSequence { 625, 8, kAllEdits, true, 80, 30, 2, 0, { 10, 0, 2, 1, 40 } }));
+        EditSequence { 625, 8, kAllEdits, true, 80, 30, 2, 0, { 10, 0, 2, 1, 40 } },
+        // Fifteen notes more and a second table. At step 37 a list is set in an update the
+        // budget cuts: the paragraphs before the first label are composed again from where the
+        // run of paragraphs kept with the next that reaches them begins, not from inside it.
+        EditSequence { 94032, 38, kEditsUpToCellNotes, false, 10, 30, 3, 0, { 15, 6, 1, 1, 6 } }));
 
 } // namespace

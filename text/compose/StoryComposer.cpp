@@ -603,6 +603,16 @@ void widenByLabels(Composer& composer, const StoryLayout& old, DirtyParagraphs& 
     }
 }
 
+/// Where composition from record `index` of `records` takes up again: paragraphs kept with the
+/// next are moved on by what follows them, so at the first of a run of them that reaches up to
+/// `index`, as a fresh layout composes it.
+int startOfKeptRun(const ParaRecordList& records, int index)
+{
+    while (index > 0 && index < records.size() && records.at(index - 1).keepWithNext)
+        --index;
+    return index;
+}
+
 /// Copies the previous records before the first dirty one (and before the first changed frame)
 /// and says where composition takes up again.
 ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyParagraphs& dirty)
@@ -628,11 +638,7 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         const int firstInFrame = int(firstRecordReaching(old, c));
         at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
     }
-    at.kept = std::min(at.kept, oldCount);
-    // Paragraphs kept with the next are moved on by what follows them: composition takes up
-    // again where a run of them begins, as a fresh layout composes it.
-    while (at.kept > 0 && at.kept < oldCount && old.paragraphs.at(at.kept - 1).keepWithNext)
-        --at.kept;
+    at.kept = startOfKeptRun(old.paragraphs, std::min(at.kept, oldCount));
     layout.paragraphs.append(old.paragraphs, 0, at.kept, 0);
     composer.sources.prefix = &old;
     composer.sources.prefixCount = at.kept;
@@ -812,9 +818,10 @@ void composeLateLabels(Composer& composer, int& firstFrame)
     const qsizetype firstLabel = std::find_if(layout.labels.cbegin(), layout.labels.cend(),
                                      [](const QString& label) { return !label.isEmpty(); })
         - layout.labels.cbegin();
-    const int from = int(std::clamp<qsizetype>(firstLabel - 1, 0, layout.paragraphs.size()));
+    int from = int(std::clamp<qsizetype>(firstLabel - 1, 0, layout.paragraphs.size()));
     if (from >= layout.paragraphs.size())
         return; // nothing composed shows a label
+    from = startOfKeptRun(layout.paragraphs, from);
     composer.previous = nullptr;
     composer.labelsRebuilt = true;
     layout.resumeBase = nullptr; // its records no longer go on from the base's
