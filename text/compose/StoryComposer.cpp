@@ -801,9 +801,10 @@ void composeChanged(Composer& composer, const ReuseStart& at)
 }
 
 /// Labels only found to be needed while composing: composes again with them in front. A run
-/// the budget cut composes again only from the paragraph before the first label on, cut as
-/// its main pass was: starting over would take the text off the frames it has shown, the
-/// visible spread among them, until the runs after it reached them again.
+/// the budget cut composes again only from the paragraph before the first label on (or from
+/// the start of the paragraphs kept with the next that reach it), cut as its main pass was:
+/// starting over would take the text off the frames it has shown, the visible spread among
+/// them, until the runs after it reached them again.
 void composeLateLabels(Composer& composer, int& firstFrame)
 {
     StoryLayout& layout = *composer.layout;
