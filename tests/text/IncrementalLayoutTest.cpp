@@ -2379,6 +2379,35 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsKeptWithTheNextAreComposedAgainTog
     EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
 }
 
+TEST(IncrementalLayoutOfALongStory, ParagraphsKeptWithTheNextComeBackWithTheOneTheyKeepWith)
+{
+    // p1 and p2 keep with the next, and p3, set too low for the frame, sends both on past it:
+    // the frame ends after p0. The edit that lets p3 fit lies past the last paragraph placed,
+    // and p1 and p2 come back into the frame with it.
+    LaidOutDocument document(1);
+    const core::Id story = document.fixture.addBodyStory(QStringLiteral("p0\u2029p1\u2029p2\u2029p3"), 12);
+    document.keys.append(
+        { document.fixture.addFrame(story, QRectF(20, 20, 200, 48), 0), document.fixture.builder.page(0) });
+    model::ParaProps kept;
+    kept.keepWithNextLines = 1;
+    document.fixture.setParagraph(story, 1, kept);
+    document.fixture.setParagraph(story, 2, kept);
+    model::ParaProps low;
+    low.spaceBefore = 100;
+    document.fixture.setParagraph(story, 3, low);
+    const auto frameEnd = [&](const LayoutSnapshot& shown) {
+        int start = 0, end = 0;
+        text::frameTextRange(shown, document.keys.at(0), start, end);
+        return end;
+    };
+    ASSERT_LT(frameEnd(document.layOutAnew().layout), 3) << "p1 to p3 go past the frame";
+
+    low.spaceBefore = 0;
+    document.fixture.setParagraph(story, 3, low);
+    const auto [edited, fresh] = document.update();
+    EXPECT_EQ(frameEnd(fresh), document.fixture.data()->story(story)->length());
+}
+
 TEST(IncrementalLayoutOfABalancedFrame, EditsBeforeAndInIt)
 {
     // The story ends in two balanced columns, whose lowered limits must not outlive the edit

@@ -603,12 +603,12 @@ void widenByLabels(Composer& composer, const StoryLayout& old, DirtyParagraphs& 
     }
 }
 
-/// Where composition from record `index` of `records` takes up again: paragraphs kept with the
-/// next are moved on by what follows them, so at the first of a run of them that reaches up to
-/// `index`, as a fresh layout composes it.
+/// Where composition from record `index` of `records` (or from their end) takes up again:
+/// paragraphs kept with the next are moved on by what follows them, so at the first of a run of
+/// them that reaches up to `index`, as a fresh layout composes it.
 int startOfKeptRun(const ParaRecordList& records, int index)
 {
-    while (index > 0 && index < records.size() && records.at(index - 1).keepWithNext)
+    while (index > 0 && index <= records.size() && records.at(index - 1).keepWithNext)
         --index;
     return index;
 }
@@ -638,7 +638,12 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
         const int firstInFrame = int(firstRecordReaching(old, c));
         at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
     }
-    at.kept = startOfKeptRun(old.paragraphs, std::min(at.kept, oldCount));
+    // An edit past the last record may let a paragraph that was not placed fit now, and the
+    // last ones, moved on past the frames to keep with it, come back: their run is composed
+    // again too. With nothing dirty they stay where they are.
+    at.kept = std::min(at.kept, oldCount);
+    if (at.kept < oldCount || composer.lastDirtyParagraph >= 0)
+        at.kept = startOfKeptRun(old.paragraphs, at.kept);
     layout.paragraphs.append(old.paragraphs, 0, at.kept, 0);
     composer.sources.prefix = &old;
     composer.sources.prefixCount = at.kept;
