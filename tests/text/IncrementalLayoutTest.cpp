@@ -2612,6 +2612,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Fifteen notes more and a second table. At step 37 a list is set in an update the
         // budget cuts: the paragraphs before the first label are composed again from where the
         // run of paragraphs kept with the next that reaches them begins, not from inside it.
-        EditSequence { 94032, 38, kEditsUpToCellNotes, false, 10, 30, 3, 0, { 15, 6, 1, 1, 6 } }));
+        EditSequence { 94032, 38, kEditsUpToCellNotes, false, 10, 30, 3, 0, { 15, 6, 1, 1, 6 } },
+        // Moves a wrap in the last frame at step 223 on facing pages: a paragraph set in narrow
+        // columns two frames before it, whose breaks weighed slots there, breaks otherwise.
+        EditSequence { 140057, 224, kEditsUpToRedo, true }));
 
 } // namespace

@@ -335,6 +335,9 @@ struct ParaRecord
     /// paragraph is moved on at most once.
     int keepFloor = 0;
     bool hasViolations = false; ///< a line broke its spacing limits or is overfull
+    /// The furthest column its line breaking asked a line slot of: the breaks weigh slots past
+    /// the lines they keep, so a change to any frame up to this column can move its lines.
+    int reachedColumn = 0;
     qint64 generation = 0; ///< sequence number of the run that made it
 };
 

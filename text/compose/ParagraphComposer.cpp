@@ -339,6 +339,7 @@ struct BreakPasses
     QList<FootnotePlacement> tableFootnotes;
     FootnoteRun footnotes; ///< of the last pass
     ComposedParagraph composed; ///< the last pass's lines
+    int reachedColumn = 0; ///< the furthest column a pass asked a line slot of
 };
 
 /// Places the paragraph's tables below their lines; true when they stand elsewhere than the
@@ -408,7 +409,9 @@ void settleTables(Composer& composer, BreakPasses& passes, const ColumnSlots& sl
         if (passes.composed.lines.isEmpty())
             break;
     }
+    const int reached = passes.reachedColumn;
     passes = std::move(last);
+    passes.reachedColumn = reached;
 }
 
 /// Breaks the paragraph pass after pass until its tables, break characters, kept lines and
@@ -417,7 +420,11 @@ void settleTables(Composer& composer, BreakPasses& passes, const ColumnSlots& sl
 void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ShapedEntry& shaped,
     const BreakOptions& options, bool hasTables, bool hasFootnotes)
 {
-    const LineProvider provider = [&slots](const LineRequest& request) { return columnSlot(slots, request); };
+    const LineProvider provider = [&slots, &passes](const LineRequest& request) {
+        LinePlacement placement = columnSlot(slots, request);
+        passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
+        return placement;
+    };
     const int count = int(slots.columns.size());
     for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
         passes.composed = breakParagraph(shaped.shaped, shaped.format, provider, options);
@@ -607,6 +614,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.startCursor = slots.start;
     record.keepWithNext = format.keepWithNextLines > 0;
     record.keepWithNextLines = format.keepWithNextLines;
+    record.reachedColumn = passes.reachedColumn;
     record.generation = composer.context.sequence;
 
     const std::shared_ptr<ComposedParagraph> result = composer.keepComposed(std::move(passes.composed));

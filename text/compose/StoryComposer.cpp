@@ -603,6 +603,18 @@ void widenByLabels(Composer& composer, const StoryLayout& old, DirtyParagraphs& 
     }
 }
 
+/// The first of the records before `end` whose line breaking asked a slot of `column` or a later
+/// one, or `end`: its breaks weighed those slots, so a change there can move its lines too.
+int firstRecordAsking(const ParaRecordList& records, int column, int end)
+{
+    int index = 0;
+    for (auto it = records.begin(); index < end && it != records.end(); ++it, ++index) {
+        if (it->reachedColumn >= column)
+            return index;
+    }
+    return end;
+}
+
 /// Where composition from record `index` of `records` (or from their end) takes up again:
 /// paragraphs kept with the next are moved on by what follows them, so at the first of a run of
 /// them that reaches up to `index`, as a fresh layout composes it.
@@ -635,8 +647,10 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
             : int(old.columns.size());
         // What reaches the frame was set for its old shape, a footnote going on there included;
         // the paragraph before it is composed again too: its last lines may move into the frame.
+        // So is a paragraph before it whose breaks weighed slots there.
         const int firstInFrame = int(firstRecordReaching(old, c));
-        at.kept = std::min(at.kept, std::max(0, firstInFrame - 1));
+        const int firstAsking = firstRecordAsking(old.paragraphs, c, firstInFrame);
+        at.kept = std::min({ at.kept, std::max(0, firstInFrame - 1), firstAsking });
     }
     // An edit past the last record may let a paragraph that was not placed fit now, and the
     // last ones, moved on past the frames to keep with it, come back: their run is composed
