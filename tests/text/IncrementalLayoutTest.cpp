@@ -2367,6 +2367,31 @@ TEST(IncrementalLayoutUnderABudget, ParagraphsKeptWithTheNextMoveOnOnceWhenTheRu
     EXPECT_EQ(kept.paragraphStarting(fresh, 1), 2);
 }
 
+TEST(IncrementalLayoutUnderABudget, NoRunIsCutBeforeTheParagraphAKeptOneKeepsWith)
+{
+    // Laid out from nothing, cut after every paragraph with no spread on screen: a run cut
+    // after p2 would leave it at the foot of the first frame, which it leaves once p3 is set.
+    // No run shows more in that frame than the finished layout does.
+    KeptParagraphs kept;
+    kept.keep();
+    const auto firstFrameEnd = [&kept](const LayoutSnapshot& shown) {
+        int start = 0, end = 0;
+        text::frameTextRange(shown, kept.keys.at(0), start, end);
+        return end;
+    };
+    const int finished = firstFrameEnd(kept.layOutAnew().layout);
+    kept.layout.reset();
+    text::UpdateOptions options;
+    options.budgetMs = 0;
+    text::UpdateResult result = kept.layout.update(kept.fixture.data(), nullptr, options);
+    for (int run = 0; run < kMaxSlices && !result.complete; ++run) {
+        EXPECT_LE(firstFrameEnd(result.layout), finished) << "run " << run;
+        result = kept.layout.resume(0);
+    }
+    ASSERT_TRUE(result.complete);
+    EXPECT_EQ(firstFrameEnd(result.layout), finished);
+}
+
 TEST(IncrementalLayoutOfALongStory, ParagraphsKeptWithTheNextAreComposedAgainTogether)
 {
     // A change to the third frame composes p3 again, the paragraph before the first one there:
@@ -2615,6 +2640,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 94032, 38, kEditsUpToCellNotes, false, 10, 30, 3, 0, { 15, 6, 1, 1, 6 } },
         // Moves a wrap in the last frame at step 223 on facing pages: a paragraph set in narrow
         // columns two frames before it, whose breaks weighed slots there, breaks otherwise.
-        EditSequence { 140057, 224, kEditsUpToRedo, true }));
+        EditSequence { 140057, 224, kEditsUpToRedo, true },
+        // Breaks a line at step 97 in the frame where a table of an earlier paragraph stands,
+        // past the frame its lines end in: its break passes ran out before lines and table agreed.
+        EditSequence { 165113, 98, kAllEdits, true, 5, 60, 1, 0, { 15, 2, 1, 0, 1 } }));
 
 } // namespace

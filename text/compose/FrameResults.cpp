@@ -559,15 +559,26 @@ qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
     return lo;
 }
 
+/// Whether a table of `record` has a slice in `firstColumn` or later.
+bool tablesReach(const ParaRecord& record, int firstColumn)
+{
+    return std::any_of(record.tables.cbegin(), record.tables.cend(), [firstColumn](const auto& placement) {
+        return placement && !placement->slices.isEmpty() && placement->slices.constLast().column >= firstColumn;
+    });
+}
+
 } // namespace
 
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
 {
     // A footnote too long for the foot of its reference line's column goes on at the foot of
     // later ones, past the column its paragraph ended in; the cursors after that paragraph keep
-    // the room it takes there.
+    // the room it takes there. A paragraph whose break passes ran out before its lines and its
+    // tables agreed can leave a table past the column its lines end in.
     qsizetype from = firstRecordFrom(story, firstColumn);
-    while (from > 0 && reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn))
+    while (from > 0
+        && (reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn)
+            || tablesReach(story.paragraphs.at(from - 1), firstColumn)))
         --from;
     return from;
 }

@@ -787,7 +787,11 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             layout->fits = false;
             break;
         }
-        if (interruptible && handled > 0 && g > floorsUpTo && context.timeUp
+        // A paragraph kept with the next stays where it is set only once the next one was set:
+        // a run cut before that would publish it where the next check may still move it from.
+        const bool keepPending
+            = !records.isEmpty() && records.constLast().keepWithNext && records.constLast().keepFloor == 0;
+        if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && context.timeUp
             && frameOfColumn(cursor.column) >= job.minimumFrames && context.timeUp()) {
             layout->aborted = true;
             layout->fits = false;
