@@ -350,24 +350,83 @@ TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
     EXPECT_FALSE(composer.renumberFootnotes());
 }
 
-TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrder)
+TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrderUnlessTheyEndTheStory)
 {
-    text::detail::Composer composer = numberingEachPage(1);
-    // 901 and 902 placed on the page, 903 nowhere, with the number an earlier run gave it
-    // before a note was added ahead of it: a fresh layout numbers it 3.
-    const QList<core::Id> notes { 901, 902, 903 };
-    composer.layout->footnoteSearch.notes = notes;
-    composer.layout->footnoteNumbers = { { 901, 1 }, { 902, 1 }, { 903, 2 } };
-    text::detail::ParaRecord record;
-    for (const core::Id id : { 901, 902 }) {
-        text::detail::FootnotePlacement placement;
-        placement.story = id;
-        record.footnotes.append(placement);
-    }
-    composer.layout->paragraphs.append(record, 0);
+    struct Case
+    {
+        const char* name;
+        QList<int> columns; // of notes 901..904 in text order; -1 placed nowhere
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        // An earlier run numbered 903 before a note was added ahead of it: a fresh layout
+        // numbers it 3 in text order.
+        { "placed nowhere between placed notes", { 0, 0, -1, 1 }, { 1, 2, 3, 1 } },
+        { "in the overset after a note in the last frame", { 0, 1, 1, -1 }, { 1, 1, 2, 3 } },
+        { "in the overset after a last frame without notes", { 0, 0, -1, -1 }, { 1, 2, 1, 2 } },
+        { "none placed", { -1, -1, -1, -1 }, { 1, 2, 3, 4 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text::detail::Composer composer = numberingEachPage(2);
+        ASSERT_EQ(composer.layout->columns.size(), 2);
+        const QList<core::Id> notes { 901, 902, 903, 904 };
+        composer.layout->footnoteSearch.notes = notes;
+        text::detail::ParaRecord record;
+        for (int i = 0; i < notes.size(); ++i) {
+            composer.layout->footnoteNumbers.insert(notes.at(i), 9);
+            if (c.columns.at(i) < 0)
+                continue;
+            text::detail::FootnotePlacement placement;
+            placement.story = notes.at(i);
+            placement.column = c.columns.at(i);
+            record.footnotes.append(placement);
+        }
+        composer.layout->paragraphs.append(record, 0);
 
-    EXPECT_TRUE(composer.renumberFootnotes());
-    EXPECT_EQ(numbersOf(composer, notes), (QList<int> { 1, 2, 3 }));
+        EXPECT_TRUE(composer.renumberFootnotes());
+        EXPECT_EQ(numbersOf(composer, notes), c.expected);
+    }
+}
+
+TEST_F(StoryComposer, ANoteInTheOversetIsNumberedAsInTheLastFrameAndTakenInWhereItFits)
+{
+    // Nine notes on the first page make the tenth "10" in text order; on the second page, where
+    // the numbers restart, it is "1". That page's frame is just wide enough for its line with
+    // "1" after it, and just tall enough for one line and the note.
+    const auto layOut = [&](double width) {
+        fixture = test::ComposeFixture(2);
+        layout.reset();
+        story = fixture.addBodyStory(
+            QStringLiteral("Notes") + QChar(core::kFrameBreak) + QStringLiteral("Words on the second page"), kStoryLeading);
+        model::TextFrameOptions options = test::columnOptions(1);
+        options.firstBaseline = model::FirstBaseline::fixed;
+        options.firstBaselineMin = kStoryLeading;
+        fixture.addFrame(story, QRectF(0, 0, 300, 400), 0, options);
+        fixture.addFrame(story, QRectF(0, 0, width, 44), 1, options);
+        model::DocumentSettings settings = fixture.data()->settings;
+        settings.footnotes.restart = model::FootnoteRestart::eachPage;
+        EXPECT_TRUE(fixture.document->setDocumentSettings(settings));
+        for (int n = 0; n < 10; ++n) {
+            const core::Id note
+                = fixture.document->insertFootnote(story, n < 9 ? 1 : fixture.data()->story(story)->length());
+            EXPECT_TRUE(fixture.document->insertText(note, 0, QStringLiteral("A note."), false, std::nullopt));
+        }
+        return updateNow();
+    };
+    const UpdateResult wide = layOut(300);
+    const StoryLayout* measured = storyOf(wide);
+    ASSERT_TRUE(measured && measured->fits);
+    const text::ComposedLine& last = measured->paragraphs.constLast().composed->lines.constLast();
+    ASSERT_EQ(last.column, 1);
+
+    const UpdateResult narrow = layOut(std::ceil(last.naturalWidth) + 1);
+    const StoryLayout* composed = storyOf(narrow);
+    ASSERT_TRUE(composed);
+    EXPECT_TRUE(composed->fits);
+    const QList<core::Id> notes = composed->footnoteSearch.notes;
+    ASSERT_EQ(notes.size(), 10);
+    EXPECT_EQ(composed->footnoteNumbers.value(notes.constLast()), 1);
 }
 
 } // namespace

@@ -146,9 +146,24 @@ bool Composer::renumberFootnotes()
     const qv::model::FootnoteOptions& notes = document.settings.footnotes;
     if (notes.restart == qv::model::FootnoteRestart::never)
         return false;
+    const auto groupOf = [&](const FrameArea& frame) -> qint64 {
+        switch (notes.restart) {
+        case qv::model::FootnoteRestart::eachPage:
+            return static_cast<qint64>(frame.pageId);
+        case qv::model::FootnoteRestart::eachSpread:
+            // Master spreads have no index: their master's id, kept apart from indices.
+            return frame.spread >= 0 ? frame.spread : ~static_cast<qint64>(frame.masterId);
+        case qv::model::FootnoteRestart::eachSection:
+            return frame.pageIndex >= 0 ? document.sectionStartIndex(frame.pageIndex) : -1;
+        case qv::model::FootnoteRestart::never:
+            break;
+        }
+        return -1;
+    };
     // A note placed in no column keeps its number in text order, as a fresh layout first numbers
     // it, not the one an earlier run's placement gave it.
-    QHash<Id, int> work = numbersInTextOrder(layout->footnoteSearch.notes, notes.startAt);
+    const QList<Id>& order = layout->footnoteSearch.notes;
+    QHash<Id, int> work = numbersInTextOrder(order, notes.startAt);
     int number = notes.startAt - 1;
     qint64 group = std::numeric_limits<qint64>::min();
     QSet<Id> seen;
@@ -158,24 +173,23 @@ bool Composer::renumberFootnotes()
             if (note.firstLine != 0 || seen.contains(note.story) || note.column < 0 || note.column >= columns)
                 continue;
             seen.insert(note.story);
-            const FrameArea& frame = layout->frames.at(layout->columns.at(note.column).frame);
-            qint64 key = -1;
-            switch (notes.restart) {
-            case qv::model::FootnoteRestart::eachPage:
-                key = static_cast<qint64>(frame.pageId);
-                break;
-            case qv::model::FootnoteRestart::eachSpread:
-                // Master spreads have no index: their master's id, kept apart from indices.
-                key = frame.spread >= 0 ? frame.spread : ~static_cast<qint64>(frame.masterId);
-                break;
-            case qv::model::FootnoteRestart::eachSection:
-                key = frame.pageIndex >= 0 ? document.sectionStartIndex(frame.pageIndex) : -1;
-                break;
-            case qv::model::FootnoteRestart::never:
-                break;
-            }
+            const qint64 key = groupOf(layout->frames.at(layout->columns.at(note.column).frame));
             number = key == group ? number + 1 : notes.startAt;
             work.insert(note.story, number);
+            group = key;
+        }
+    }
+    // Notes in the overset after the last placed one are numbered as in the last frame, where
+    // they go once it has room. Their number in text order can be far wider than that, wide
+    // enough to keep the reference line from taking them in when they would fit.
+    if (columns > 0) {
+        qsizetype trailing = order.size();
+        while (trailing > 0 && !seen.contains(order.at(trailing - 1)))
+            --trailing;
+        const qint64 key = groupOf(layout->frames.at(layout->columns.constLast().frame));
+        for (qsizetype i = trailing; i < order.size(); ++i) {
+            number = key == group ? number + 1 : notes.startAt;
+            work.insert(order.at(i), number);
             group = key;
         }
     }
