@@ -160,12 +160,17 @@ bool Composer::renumberFootnotes()
         }
         return -1;
     };
-    // A note placed in no column keeps its number in text order, as a fresh layout first numbers
-    // it, not the one an earlier run's placement gave it.
+    // A note placed in no column before a placed one keeps its number in text order, as a fresh
+    // layout first numbers it, not the one an earlier run's placement gave it.
     const QList<Id>& order = layout->footnoteSearch.notes;
     QHash<Id, int> work = numbersInTextOrder(order, notes.startAt);
     int number = notes.startAt - 1;
     qint64 group = std::numeric_limits<qint64>::min();
+    const auto numberIn = [&](Id note, qint64 key) {
+        number = key == group ? number + 1 : notes.startAt;
+        work.insert(note, number);
+        group = key;
+    };
     QSet<Id> seen;
     const int columns = int(layout->columns.size());
     for (const ParaRecord& record : std::as_const(layout->paragraphs)) {
@@ -173,10 +178,7 @@ bool Composer::renumberFootnotes()
             if (note.firstLine != 0 || seen.contains(note.story) || note.column < 0 || note.column >= columns)
                 continue;
             seen.insert(note.story);
-            const qint64 key = groupOf(layout->frames.at(layout->columns.at(note.column).frame));
-            number = key == group ? number + 1 : notes.startAt;
-            work.insert(note.story, number);
-            group = key;
+            numberIn(note.story, groupOf(layout->frames.at(layout->columns.at(note.column).frame)));
         }
     }
     // Notes in the overset after the last placed one are numbered as in the last frame, where
@@ -187,11 +189,8 @@ bool Composer::renumberFootnotes()
         while (trailing > 0 && !seen.contains(order.at(trailing - 1)))
             --trailing;
         const qint64 key = groupOf(layout->frames.at(layout->columns.constLast().frame));
-        for (qsizetype i = trailing; i < order.size(); ++i) {
-            number = key == group ? number + 1 : notes.startAt;
-            work.insert(order.at(i), number);
-            group = key;
-        }
+        for (qsizetype i = trailing; i < order.size(); ++i)
+            numberIn(order.at(i), key);
     }
     if (work == layout->footnoteNumbers)
         return false;
