@@ -530,10 +530,14 @@ TEST_F(ParagraphObjectsTest, FootnoteInACellIsSetAtTheFootOfTheTablesColumn)
     const FootnoteArea& area = laidOut.footnoteAreas.constFirst();
     EXPECT_EQ(area.stories, QList<Id> { note });
     ASSERT_EQ(blocksOf(laidOut, TextBlockKind::footnoteText).size(), 1);
-    // The text after the table makes room for the note.
+    // The text after the table makes room for the note, once: it runs down to the note's area.
     EXPECT_LT(laidOut.lineCount, withoutNote);
-    for (const FrameLine& line : frameLines(laidOut))
+    const QList<FrameLine> lines = frameLines(laidOut);
+    for (const FrameLine& line : lines)
         EXPECT_LE(line.baseline + line.line->descent, area.rect.top() + kTolerance);
+    ASSERT_FALSE(lines.isEmpty());
+    const FrameLine& last = lines.constLast();
+    EXPECT_LT(area.rect.top() - (last.baseline + last.line->descent), area.rect.height());
 }
 
 TEST_F(ParagraphObjectsTest, LinesAfterATableReserveTheParagraphsFootnotesOnce)

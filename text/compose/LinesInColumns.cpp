@@ -70,12 +70,17 @@ bool reservesFrom(const Cursor& cursor, int column)
     return false;
 }
 
-double reservedAt(const ColumnSlots& slots, int column)
+double reservedAt(const Cursor& start, const QList<TableStop>& stops, int column)
 {
-    double reserved = reservedIn(slots.start, column);
-    for (const TableStop& stop : slots.tableStops)
+    double reserved = reservedIn(start, column);
+    for (const TableStop& stop : stops)
         reserved = std::max(reserved, reservedIn(stop.cursor, column));
     return reserved;
+}
+
+double reservedAt(const ColumnSlots& slots, int column)
+{
+    return reservedAt(slots.start, slots.tableStops, column);
 }
 
 void trimReserved(QList<double>& reserved)

@@ -62,6 +62,9 @@ double reservedIn(const Cursor& cursor, int column);
 /// before it goes on there.
 bool reservesFrom(const Cursor& cursor, int column);
 
+/// The larger of what `start` and each of `stops` reserve at the foot of `column`.
+double reservedAt(const Cursor& start, const QList<TableStop>& stops, int column);
+
 /// The larger of what the start cursor and every table stop reserve at the foot of `column`.
 double reservedAt(const ColumnSlots& slots, int column);
 

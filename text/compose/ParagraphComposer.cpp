@@ -161,12 +161,12 @@ double localBaseline(const QList<ColumnArea>& columns, const ComposedLine& line)
 }
 
 /// The footnote room reserved at the foot of each column from `column` on: what the start
-/// cursor and the table stops hold plus the paragraph's own footnotes; no trailing zeros.
-QList<double> reservedFrom(const ColumnSlots& slots, int column)
+/// cursor and `stops` hold plus the paragraph's own footnotes; no trailing zeros.
+QList<double> reservedFrom(const ColumnSlots& slots, const QList<TableStop>& stops, int column)
 {
     QList<double> reserved;
     for (int j = column; j < slots.columns.size(); ++j)
-        reserved.append(reservedAt(slots, j) + slots.footnoteHeights.value(j));
+        reserved.append(reservedAt(slots.start, stops, j) + slots.footnoteHeights.value(j));
     trimReserved(reserved);
     return reserved;
 }
@@ -213,7 +213,9 @@ QList<TableStop> placeTables(Composer& composer, const ColumnSlots& slots, const
             if (!onlyTable)
                 y += line.descent;
             cursor.baseline = cursor.bottom = y;
-            cursor.reserved = reservedFrom(slots, line.column);
+            // Only the tables above it count: the last pass's stop of this table holds its
+            // own notes, which it places again, and would add them once more every pass.
+            cursor.reserved = reservedFrom(slots, stops, line.column);
             if (std::shared_ptr<const TablePlacement> placement = composer.planTable(
                     table->id, slots.format, cursor, columns.at(line.column).frame, &footnotes))
                 placed.append(std::move(placement));
@@ -626,7 +628,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.footnotes = passes.tableFootnotes + passes.footnotes.placements;
     Cursor end = endCursorOf(composer, *result, passes, slots, lastBreakColumn, record.firstOversetLine);
     if (columnExists(end.column, int(slots.columns.size())))
-        end.reserved = reservedFrom(slots, end.column);
+        end.reserved = reservedFrom(slots, slots.tableStops, end.column);
     record.endCursor = end;
     addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
     record.composed = sameAsEarlier(std::move(result), earlier);
