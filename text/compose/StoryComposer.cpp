@@ -393,10 +393,14 @@ void buildAllFrames(Composer& composer, ComposedStory& result)
 /// reads of a story's text no more than that.
 bool sameAnchorsInOrder(const qv::model::Story& story, const qv::model::Story& old)
 {
-    if (story.sharesTextWith(old))
+    // Chunks both versions hold anchor the same items: only the span between them is read.
+    int start = 0;
+    int length = 0;
+    int oldLength = 0;
+    if (story.sharesTextWith(old) || !story.firstDifference(old, &start, &length, &oldLength))
         return true;
-    const QList<qv::model::TextAnchor> now = story.anchors(0, -1);
-    const QList<qv::model::TextAnchor> before = old.anchors(0, -1);
+    const QList<qv::model::TextAnchor> now = story.anchors(start, start + length);
+    const QList<qv::model::TextAnchor> before = old.anchors(start, start + oldLength);
     const auto sameItem = [](const qv::model::TextAnchor& a, const qv::model::TextAnchor& b) {
         return a.kind == b.kind && a.id == b.id;
     };

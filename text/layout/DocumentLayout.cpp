@@ -683,7 +683,11 @@ private:
             const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
             if (!frame)
                 continue;
-            m_next->frames.insert(key, frame);
+            // A frame kept as published is there already; inserting it again costs a lookup
+            // and a reference count round trip for each frame of a long story.
+            const auto present = m_next->frames.constFind(key);
+            if (present == m_next->frames.cend() || *present != frame)
+                m_next->frames.insert(key, frame);
             if (composed.changed.value(j) || !m_next->frameSequence.contains(key)) {
                 if (!stamped) {
                     ++m_last;
