@@ -2643,6 +2643,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 140057, 224, kEditsUpToRedo, true },
         // Breaks a line at step 97 in the frame where a table of an earlier paragraph stands,
         // past the frame its lines end in: its break passes ran out before lines and table agreed.
-        EditSequence { 165113, 98, kAllEdits, true, 5, 60, 1, 0, { 15, 2, 1, 0, 1 } }));
+        EditSequence { 165113, 98, kAllEdits, true, 5, 60, 1, 0, { 15, 2, 1, 0, 1 } },
+        // Both tables in the second paragraph. At step 59 it is edited after the first, which
+        // has a line that did not fit before lines that did: nothing is set after that one.
+        EditSequence { 300275, 60, kTextAndFrameEdits, true, 10, 25, 3, 2, { 20, 1, 1, 0, 1 } }));
 
 } // namespace

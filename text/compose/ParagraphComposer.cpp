@@ -784,6 +784,10 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     // nor a previous run's records taken up, before every paragraph up to it has its new record.
     int floorsUpTo = -1;
     int g = int(records.size());
+    // A run from the start sets nothing after a paragraph with a line that did not fit, even
+    // when lines after that one found room: a run starting later does not either.
+    if (!records.isEmpty() && records.constLast().firstOversetLine >= 0)
+        g = paragraphs;
     while (g < paragraphs) {
         if (cursor.column >= count) {
             layout->fits = false;
