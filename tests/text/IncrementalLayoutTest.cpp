@@ -2646,6 +2646,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 165113, 98, kAllEdits, true, 5, 60, 1, 0, { 15, 2, 1, 0, 1 } },
         // Both tables in the second paragraph. At step 59 it is edited after the first, which
         // has a line that did not fit before lines that did: nothing is set after that one.
-        EditSequence { 300275, 60, kTextAndFrameEdits, true, 10, 25, 3, 2, { 20, 1, 1, 0, 1 } }));
+        EditSequence { 300275, 60, kTextAndFrameEdits, true, 10, 25, 3, 2, { 20, 1, 1, 0, 1 } },
+        // At step 55 a frame is built again whose columns hold a table of the first paragraph,
+        // left there past the column its lines end in, with later paragraphs between them.
+        EditSequence { 302340, 56, kEditsUpToCellNotes, true, kShortStory, kTableRows, 4, 0, { 20, 2, 1, 0, 1 } }));
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "text/compose/ComposerRecords.h"
 
+#include "text/compose/BlockRecords.h"
+
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 
@@ -154,7 +156,27 @@ ParaRecordList::Piece& ParaRecordList::openPiece()
     return m_pieces.back();
 }
 
+namespace {
+
+/// Whether a table of `record` has a slice past the column of its end cursor.
+bool tablePastEnd(const ParaRecord& record)
+{
+    return std::any_of(record.tables.cbegin(), record.tables.cend(), [&record](const auto& placement) {
+        return placement && !placement->slices.isEmpty()
+            && placement->slices.constLast().column > record.endCursor.column;
+    });
+}
+
+} // namespace
+
 void ParaRecordList::append(ParaRecord record, int start)
+{
+    if (tablePastEnd(record))
+        m_tablesPastEnd.push_back(m_size);
+    push(std::move(record), start);
+}
+
+void ParaRecordList::push(ParaRecord record, int start)
 {
     Piece& piece = openPiece();
     piece.chunk->records.push_back(std::move(record));
@@ -169,6 +191,11 @@ void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizety
     to = std::min(to, other.m_size);
     if (from >= to)
         return;
+    const qsizetype base = m_size - from;
+    for (const qsizetype i : other.m_tablesPastEnd) {
+        if (i >= from && i < to)
+            m_tablesPastEnd.push_back(base + i);
+    }
     for (qsizetype p = other.pieceOf(from); p < qsizetype(other.m_pieces.size()); ++p) {
         const Piece& source = other.m_pieces[size_t(p)];
         if (source.first >= to)
@@ -177,7 +204,7 @@ void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizety
         const qsizetype b = source.from + std::min(to - source.first, source.to - source.from);
         if (b - a < kShortestShared) {
             for (qsizetype r = a; r < b; ++r)
-                append(source.chunk->records[size_t(r)], source.chunk->starts[size_t(r)] + source.shift + shift);
+                push(source.chunk->records[size_t(r)], source.chunk->starts[size_t(r)] + source.shift + shift);
             continue;
         }
         Piece piece;
@@ -196,6 +223,7 @@ void ParaRecordList::truncate(qsizetype count)
     count = std::max<qsizetype>(count, 0);
     if (count >= m_size)
         return;
+    m_tablesPastEnd.erase(std::lower_bound(m_tablesPastEnd.begin(), m_tablesPastEnd.end(), count), m_tablesPastEnd.end());
     if (count == 0) {
         clear();
         return;
@@ -209,6 +237,7 @@ void ParaRecordList::truncate(qsizetype count)
 
 void ParaRecordList::clear()
 {
+    m_tablesPastEnd.clear();
     m_pieces.clear();
     m_size = 0;
 }

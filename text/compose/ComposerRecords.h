@@ -386,6 +386,10 @@ public:
     void removeLast() { truncate(m_size - 1); }
     /// Drops every record.
     void clear();
+    /// Ascending indices of the records, as appended, with a table past the column their end
+    /// cursor stands in: break passes that did not settle can leave one there, in the columns
+    /// of later paragraphs.
+    const std::vector<qsizetype>& tablesPastEnd() const { return m_tablesPastEnd; }
 
     /// First record, in order.
     const_iterator begin() const;
@@ -413,9 +417,12 @@ private:
     qsizetype pieceOf(qsizetype i) const;
     /// The last piece, made one this list alone holds, ending its chunk, with room for a record.
     Piece& openPiece();
+    /// Appends `record` as append() does, but leaves `m_tablesPastEnd` to the caller.
+    void push(ParaRecord record, int start);
 
     std::vector<Piece> m_pieces; ///< in list order, none empty
     qsizetype m_size = 0; ///< records in all pieces
+    std::vector<qsizetype> m_tablesPastEnd; ///< see tablesPastEnd()
 
     friend class const_iterator;
 };

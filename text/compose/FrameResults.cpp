@@ -576,11 +576,19 @@ qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
     // the room it takes there. A paragraph whose break passes ran out before its lines and its
     // tables agreed can leave a table past the column its lines end in.
     qsizetype from = firstRecordFrom(story, firstColumn);
-    while (from > 0
-        && (reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn)
-            || tablesReach(story.paragraphs.at(from - 1), firstColumn)))
-        --from;
-    return from;
+    for (;;) {
+        while (from > 0
+            && (reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn)
+                || tablesReach(story.paragraphs.at(from - 1), firstColumn)))
+            --from;
+        // Such a table can also stand past records that reach no further than their lines.
+        const std::vector<qsizetype>& past = story.paragraphs.tablesPastEnd();
+        const auto reaching = std::find_if(past.cbegin(), std::lower_bound(past.cbegin(), past.cend(), from),
+            [&](qsizetype i) { return tablesReach(story.paragraphs.at(i), firstColumn); });
+        if (reaching == past.cend() || *reaching >= from)
+            return from;
+        from = *reaching;
+    }
 }
 
 bool sameOverset(const StoryLayout& story, const StoryLayout& old)
