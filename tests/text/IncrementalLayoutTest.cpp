@@ -2649,6 +2649,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 300275, 60, kTextAndFrameEdits, true, 10, 25, 3, 2, { 20, 1, 1, 0, 1 } },
         // At step 55 a frame is built again whose columns hold a table of the first paragraph,
         // left there past the column its lines end in, with later paragraphs between them.
-        EditSequence { 302340, 56, kEditsUpToCellNotes, true, kShortStory, kTableRows, 4, 0, { 20, 2, 1, 0, 1 } }));
+        EditSequence { 302340, 56, kEditsUpToCellNotes, true, kShortStory, kTableRows, 4, 0, { 20, 2, 1, 0, 1 } },
+        // At step 103 the last frame, which shows only a note's last lines, is built alone after
+        // a paragraph whose break passes did not settle left a line in a later column than the
+        // lines after it: the frame stands where the text ended in story order.
+        EditSequence { 302663, 104, kTextAndFrameEdits, false, kShortStory, 25, 3, 0, { 0, 1, 1, 0, 1 } }));
 
 } // namespace

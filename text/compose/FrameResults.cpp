@@ -699,6 +699,14 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
                     story.columns.at(index), c);
             }
         }
+        // A frame without lines stands where the text before it ended in story order, as when it
+        // is built alone: lines of a paragraph whose break passes did not settle can stand in a
+        // later column than lines after them.
+        if (frame->lineCount == 0 && f > firstFrame && !story.pathText && !story.paragraphs.isEmpty()) {
+            position = startPosition(story, firstRecordFrom(story, area.firstColumn), area.firstColumn);
+            frame->textStart = position;
+            frame->textEnd = position;
+        }
         // Only the last frame speaks for the text that did not fit.
         if (frame->lastFrame) {
             frame->overset = !story.fits && !story.aborted;
