@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -33,6 +34,7 @@
 #include <ostream>
 #include <random>
 #include <utility>
+#include <vector>
 
 using namespace qv;
 using text::FrameKey;
@@ -2654,5 +2656,45 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // a paragraph whose break passes did not settle left a line in a later column than the
         // lines after it: the frame stands where the text ended in story order.
         EditSequence { 302663, 104, kTextAndFrameEdits, false, kShortStory, 25, 3, 0, { 0, 1, 1, 0, 1 } }));
+
+
+/// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
+/// names a range, "SELLEVON_EDIT_SEEDS" as "FIRST:COUNT" (say "300000:400", sharded with
+/// GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). A failing seed's printed parameters go into the
+/// list above with a comment on the fault.
+std::vector<EditSequence> searchedSequences()
+{
+    const QStringList range = qEnvironmentVariable("SELLEVON_EDIT_SEEDS").split(QLatin1Char(':'));
+    std::vector<EditSequence> sequences;
+    if (range.size() != 2)
+        return sequences;
+    const unsigned first = range.at(0).toUInt();
+    const int count = std::clamp(range.at(1).toInt(), 0, 100000);
+    for (int i = 0; i < count; ++i) {
+        const unsigned seed = first + unsigned(i);
+        std::mt19937 draw(seed);
+        const auto pick = [&draw](std::initializer_list<int> values) {
+            return *(values.begin() + draw() % values.size());
+        };
+        EditSequence sequence;
+        sequence.seed = seed;
+        sequence.steps = 120;
+        sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits, kAllEdits });
+        sequence.facing = draw() % 2;
+        sequence.paragraphs = pick({ 5, 10, kShortStory, kShortStory, 60, 100 });
+        sequence.tableRows = pick({ kTableRows, 25, 30, 60 });
+        sequence.editsPerUpdate = pick({ 1, 1, 2, 3, 4 });
+        sequence.changelessEvery = pick({ 0, 0, 0, 2, 3 });
+        sequence.shape.extraNotes = pick({ 0, 0, 10, 15, 20 });
+        sequence.shape.tableAt = pick({ 0, 1, 2, 4 });
+        sequence.shape.headerRows = pick({ 0, 1, 1, 2 });
+        sequence.shape.footerRows = pick({ 0, 0, 1 });
+        sequence.shape.secondTableAt = pick({ -1, -1, 1, 3 });
+        sequences.push_back(sequence);
+    }
+    return sequences;
+}
+
+INSTANTIATE_TEST_SUITE_P(Searched, IncrementalLayoutAfterRandomEdits, ::testing::ValuesIn(searchedSequences()));
 
 } // namespace
