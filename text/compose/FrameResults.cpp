@@ -559,6 +559,13 @@ qsizetype firstRecordFrom(const StoryLayout& story, int firstColumn)
     return lo;
 }
 
+/// The story position where the text of column `column` starts: the end of the last line
+/// placed in an earlier column.
+int positionBefore(const StoryLayout& story, int column)
+{
+    return startPosition(story, firstRecordFrom(story, column), column);
+}
+
 /// Whether a table of `record` has a slice in `firstColumn` or later.
 bool tablesReach(const ParaRecord& record, int firstColumn)
 {
@@ -575,20 +582,18 @@ qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
     // later ones, past the column its paragraph ended in; the cursors after that paragraph keep
     // the room it takes there. A paragraph whose break passes ran out before its lines and its
     // tables agreed can leave a table past the column its lines end in.
+    // Records before the first that ends in the column end before it, so such a table is one
+    // the records list keeps as standing past its end: the first of those reaching the column.
     qsizetype from = firstRecordFrom(story, firstColumn);
-    for (;;) {
-        while (from > 0
-            && (reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn)
-                || tablesReach(story.paragraphs.at(from - 1), firstColumn)))
-            --from;
-        // Such a table can also stand past records that reach no further than their lines.
-        const std::vector<qsizetype>& past = story.paragraphs.tablesPastEnd();
-        const auto reaching = std::find_if(past.cbegin(), std::lower_bound(past.cbegin(), past.cend(), from),
-            [&](qsizetype i) { return tablesReach(story.paragraphs.at(i), firstColumn); });
-        if (reaching == past.cend() || *reaching >= from)
-            return from;
+    const std::vector<qsizetype>& past = story.paragraphs.tablesPastEnd();
+    const auto before = std::lower_bound(past.cbegin(), past.cend(), from);
+    const auto reaching = std::find_if(
+        past.cbegin(), before, [&](qsizetype i) { return tablesReach(story.paragraphs.at(i), firstColumn); });
+    if (reaching != before)
         from = *reaching;
-    }
+    while (from > 0 && reservesFrom(story.paragraphs.at(from - 1).endCursor, firstColumn))
+        --from;
+    return from;
 }
 
 bool sameOverset(const StoryLayout& story, const StoryLayout& old)
@@ -631,8 +636,7 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
         if (same && f == count - 1)
             same = sameOverset(story, old);
         if (same && !hasLines && f > 0) {
-            same = startPosition(story, firstRecordFrom(story, area.firstColumn), area.firstColumn)
-                == startPosition(old, firstRecordFrom(old, area.firstColumn), area.firstColumn);
+            same = positionBefore(story, area.firstColumn) == positionBefore(old, area.firstColumn);
         }
         alike[f - firstFrame] = same;
     }
@@ -658,9 +662,7 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
     const int endColumn
         = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
 
-    // Records before `from` ended in an earlier column: the frame's text starts after them.
-    const qsizetype from = firstRecordFrom(story, firstColumn);
-    int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? startPosition(story, from, firstColumn) : 0;
+    int position = firstFrame > 0 && !story.paragraphs.isEmpty() ? positionBefore(story, firstColumn) : 0;
     const QList<ColumnContent> columns = story.pathText
         ? QList<ColumnContent> {}
         : collectColumns(story, firstRecordReaching(story, firstColumn), firstColumn, endColumn);
@@ -703,7 +705,7 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
         // is built alone: lines of a paragraph whose break passes did not settle can stand in a
         // later column than lines after them.
         if (frame->lineCount == 0 && f > firstFrame && !story.pathText && !story.paragraphs.isEmpty()) {
-            position = startPosition(story, firstRecordFrom(story, area.firstColumn), area.firstColumn);
+            position = positionBefore(story, area.firstColumn);
             frame->textStart = position;
             frame->textEnd = position;
         }
