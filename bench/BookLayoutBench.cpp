@@ -48,10 +48,11 @@ double heapBytes()
 }
 
 /// A book of `pages` single pages: one story of licence prose in DejaVu Serif 10 on 12,
-/// justified and hyphenated, threaded through a 360 x 560 frame on each page.
+/// justified and hyphenated, threaded through a 360 x 560 frame on each page; with `notes`, a
+/// footnote at the end of the paragraph nearest each page's end, numbered again on each page.
 struct Book
 {
-    explicit Book(int pages)
+    explicit Book(int pages, bool notes = false)
         : fixture(pages)
     {
         const QStringList prose = qv::test::allLicenceProse(20, 400);
@@ -72,6 +73,33 @@ struct Book
         });
         for (int page = 0; page < pages; ++page)
             fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
+        if (notes)
+            addNotes(paragraphs);
+    }
+
+    /// A note after every kCharactersPerPage characters of `paragraphs`, at the end of the
+    /// paragraph that reaches there; the last first, so that the positions before stay.
+    void addNotes(const QStringList& paragraphs)
+    {
+        QList<int> ends;
+        int length = 0;
+        for (const QString& paragraph : paragraphs) {
+            length += int(paragraph.size());
+            if (length >= (ends.size() + 1) * kCharactersPerPage)
+                ends.append(length);
+            ++length;
+        }
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            draft.data.settings.footnotes.restart = qv::model::FootnoteRestart::eachPage;
+            for (qsizetype i = ends.size() - 1; i >= 0; --i) {
+                const Id note = DocumentBuilder::addStoryInDraft(
+                    draft, QStringLiteral("A note."), qv::model::StoryKind::footnote, story);
+                qv::model::StoryText anchor
+                    = qv::model::makeStoryText(QString(QChar(qv::model::kObjectReplacement)), {});
+                anchor.anchors.append(qv::model::TextAnchor { 0, qv::model::AnchorKind::footnote, note });
+                draft.story(story)->insert(ends.at(i), anchor);
+            }
+        });
     }
 
     qv::model::Document& document() { return fixture.builder.document(); }
@@ -142,41 +170,53 @@ void BM_BookLayoutCold(benchmark::State& state)
 }
 BENCHMARK(BM_BookLayoutCold)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// One character typed on a line with room and taken back again, each followed by the update
-/// to the complete snapshot.
+/// `typed` typed in the middle of `book`, `before` characters before a line with room, and
+/// taken back again, each followed by the update to the complete snapshot.
+void typeAndTakeBack(benchmark::State& state, Book& book, const QString& typed, int before)
+{
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
+    if (!first.layout.data()->stories.value({ book.story, -1 })->fits)
+        state.SkipWithError("the book does not fit its pages");
+    const int position = roomyPosition(first.layout, book.story) - before;
+    bool done = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
+        done ? book.edit(position, {}, int(typed.size())) : book.edit(position, typed);
+        done = !done;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+}
+
+/// One character typed on a line with room and taken back again.
 void BM_BookKeystroke(benchmark::State& state)
 {
     Book book(int(state.range(0)));
-    qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
-    const int position = roomyPosition(first.layout, book.story);
-    bool typed = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
-        typed ? book.edit(position, {}, 1) : book.edit(position, QStringLiteral("e"));
-        typed = !typed;
-    });
-    state.counters["frames changed"] = double(last.changedFrames.size());
+    typeAndTakeBack(state, book, QStringLiteral("e"), 0);
     state.SetLabel("a character typed on a line with room, then deleted");
 }
 BENCHMARK(BM_BookKeystroke)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 /// A forced line break typed in the middle of the book and taken back again: every later line
-/// moves. Times the update to the complete snapshot.
+/// moves.
 void BM_BookKeystrokeNewLine(benchmark::State& state)
 {
     Book book(int(state.range(0)));
-    qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
-    const int position = roomyPosition(first.layout, book.story) - 1;
-    bool typed = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
-        typed ? book.edit(position, {}, 1) : book.edit(position, QString(QChar(kForcedLineBreak)));
-        typed = !typed;
-    });
-    state.counters["frames changed"] = double(last.changedFrames.size());
+    typeAndTakeBack(state, book, QString(QChar(kForcedLineBreak)), 1);
     state.SetLabel("a line added and taken back in the middle");
 }
 BENCHMARK(BM_BookKeystrokeNewLine)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The two keystrokes in a book with a footnote on every page, numbered again on each page:
+/// the notes whose reference lines move take their numbers where they land.
+void BM_NotedBookKeystroke(benchmark::State& state)
+{
+    Book book(int(state.range(0)), true);
+    const bool newLine = state.range(1) != 0;
+    typeAndTakeBack(state, book, newLine ? QString(QChar(kForcedLineBreak)) : QStringLiteral("e"), newLine ? 1 : 0);
+    state.SetLabel(newLine ? "a line added and taken back, notes numbered per page"
+                           : "a character typed and deleted, notes numbered per page");
+}
+BENCHMARK(BM_NotedBookKeystroke)->Args({ 1000, 0 })->Args({ 1000, 1 })->Unit(benchmark::kMillisecond);
 
 /// The same keystroke as the layout service runs it: an update with the edited spread on screen
 /// and its slice, then resumes until complete. Reports the time to the first published

@@ -2655,7 +2655,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // At step 103 the last frame, which shows only a note's last lines, is built alone after
         // a paragraph whose break passes did not settle left a line in a later column than the
         // lines after it: the frame stands where the text ended in story order.
-        EditSequence { 302663, 104, kTextAndFrameEdits, false, kShortStory, 25, 3, 0, { 0, 1, 1, 0, 1 } }));
+        EditSequence { 302663, 104, kTextAndFrameEdits, false, kShortStory, 25, 3, 0, { 0, 1, 1, 0, 1 } },
+        // Twenty notes more, numbered again on each page, spread or section. At step 17 the
+        // edited layout set a note as the third on its page, starting from the numbers it had;
+        // a fresh one, starting from the numbers in text order, set it otherwise. Both settled.
+        EditSequence { 304648, 18, kEditsUpToRedo, true, 5, 60, 3, 3, { 20, 2, 0, 0, -1 } }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

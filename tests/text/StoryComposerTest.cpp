@@ -46,29 +46,6 @@ protected:
         }
     }
 
-    /// A composer of a story of two paragraphs through a frame on each of `pages` pages, its
-    /// footnotes numbered again on each page, its frames prepared.
-    text::detail::Composer numberingEachPage(int pages)
-    {
-        fixture = test::ComposeFixture(pages);
-        makeStory(test::numberedParagraphs(2));
-        model::DocumentSettings settings = fixture.data()->settings;
-        settings.footnotes.restart = model::FootnoteRestart::eachPage;
-        EXPECT_TRUE(fixture.document->setDocumentSettings(settings));
-        text::detail::Composer composer = fixture.composer(story);
-        composer.prepareFrames(0);
-        return composer;
-    }
-
-    /// The numbers `composer` gives `notes`, in their order.
-    static QList<int> numbersOf(const text::detail::Composer& composer, const QList<core::Id>& notes)
-    {
-        QList<int> numbers;
-        for (const core::Id id : notes)
-            numbers.append(composer.layout->footnoteNumbers.value(id));
-        return numbers;
-    }
-
     /// Lays out the current snapshot with no change information.
     UpdateResult updateNow()
     {
@@ -323,69 +300,51 @@ TEST_F(StoryComposer, BalancedColumnsShareTheLastFramesText)
     }
 }
 
-TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedByPlacement)
-{
-    text::detail::Composer composer = numberingEachPage(2);
-    ASSERT_EQ(composer.layout->columns.size(), 2);
-    // Footnotes 901..905 numbered 1..5 in text order: three placed in the frame on page 1, two on page 2.
-    const QList<core::Id> notes { 901, 902, 903, 904, 905 };
-    text::detail::ParaRecord one;
-    text::detail::ParaRecord two;
-    for (int i = 0; i < notes.size(); ++i) {
-        composer.layout->footnoteNumbers.insert(notes.at(i), i + 1);
-        text::detail::FootnotePlacement placement;
-        placement.story = notes.at(i);
-        placement.column = i < 3 ? 0 : 1;
-        (i < 3 ? one : two).footnotes.append(placement);
-    }
-    // The continuation of a split footnote counts for nothing.
-    text::detail::FootnotePlacement continued = two.footnotes.constFirst();
-    continued.firstLine = 2;
-    two.footnotes.append(continued);
-    composer.layout->paragraphs.append(one, 0);
-    composer.layout->paragraphs.append(two, 0);
-
-    EXPECT_TRUE(composer.renumberFootnotes());
-    EXPECT_EQ(numbersOf(composer, notes), (QList<int> { 1, 2, 3, 1, 2 }));
-    EXPECT_FALSE(composer.renumberFootnotes());
-}
-
-TEST_F(StoryComposer, FootnotesPlacedNowhereAreNumberedInTextOrderUnlessTheyEndTheStory)
+TEST_F(StoryComposer, FootnotesRestartingEachPageAreNumberedWhereTheirLinesLand)
 {
     struct Case
     {
         const char* name;
-        QList<int> columns; // of notes 901..904 in text order; -1 placed nowhere
-        QList<int> expected;
+        QList<int> notes; // per part of the story: the first page's, the second page's, the overset
+        QList<int> expected; // in text order
     };
     const Case cases[] = {
-        // An earlier run numbered 903 before a note was added ahead of it: a fresh layout
-        // numbers it 3 in text order.
-        { "placed nowhere between placed notes", { 0, 0, -1, 1 }, { 1, 2, 3, 1 } },
-        { "in the overset after a note in the last frame", { 0, 1, 1, -1 }, { 1, 1, 2, 3 } },
-        { "in the overset after a last frame without notes", { 0, 0, -1, -1 }, { 1, 2, 1, 2 } },
-        { "none placed", { -1, -1, -1, -1 }, { 1, 2, 3, 4 } },
+        { "three on the first page and two on the second", { 3, 2, 0 }, { 1, 2, 3, 1, 2 } },
+        { "in the overset after a note in the last frame", { 1, 1, 2 }, { 1, 1, 2, 3 } },
+        { "in the overset after a last frame without notes", { 2, 0, 2 }, { 1, 2, 1, 2 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        text::detail::Composer composer = numberingEachPage(2);
-        ASSERT_EQ(composer.layout->columns.size(), 2);
-        const QList<core::Id> notes { 901, 902, 903, 904 };
-        composer.layout->footnoteSearch.notes = notes;
-        text::detail::ParaRecord record;
-        for (int i = 0; i < notes.size(); ++i) {
-            composer.layout->footnoteNumbers.insert(notes.at(i), 9);
-            if (c.columns.at(i) < 0)
-                continue;
-            text::detail::FootnotePlacement placement;
-            placement.story = notes.at(i);
-            placement.column = c.columns.at(i);
-            record.footnotes.append(placement);
+        fixture = test::ComposeFixture(2);
+        layout.reset();
+        keys.clear();
+        const QString frameBreak(QChar(core::kFrameBreak));
+        const QStringList parts { QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third") };
+        makeStory(parts.join(frameBreak), QRectF(0, 0, 300, 400));
+        model::DocumentSettings settings = fixture.data()->settings;
+        settings.footnotes.restart = model::FootnoteRestart::eachPage;
+        ASSERT_TRUE(fixture.document->setDocumentSettings(settings));
+        // Notes at the end of each part, the last part first so that earlier ends stay put.
+        for (int part = 2; part >= 0; --part) {
+            const int end = int(parts.mid(0, part + 1).join(frameBreak).size());
+            for (int n = 0; n < c.notes.at(part); ++n) {
+                const core::Id note = fixture.document->insertFootnote(story, end);
+                ASSERT_NE(note, core::kNoId);
+                ASSERT_TRUE(fixture.document->insertText(note, 0, QStringLiteral("A note."), false, std::nullopt));
+            }
         }
-        composer.layout->paragraphs.append(record, 0);
-
-        EXPECT_TRUE(composer.renumberFootnotes());
-        EXPECT_EQ(numbersOf(composer, notes), c.expected);
+        const UpdateResult result = updateNow();
+        const StoryLayout* composed = storyOf(result);
+        ASSERT_TRUE(composed);
+        QList<int> numbers;
+        for (const core::Id note : composed->footnoteSearch.notes)
+            numbers.append(composed->footnoteNumbers.value(note));
+        EXPECT_EQ(numbers, c.expected);
+        // The notes set at the feet of the frames show the numbers of their references.
+        for (const text::detail::ParaRecord& record : composed->paragraphs) {
+            for (const text::detail::FootnotePlacement& piece : record.footnotes)
+                EXPECT_EQ(piece.number, composed->footnoteNumbers.value(piece.story));
+        }
     }
 }
 

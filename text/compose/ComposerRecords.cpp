@@ -27,7 +27,7 @@ bool operator==(const Cursor& a, const Cursor& b)
 {
     if (a.column != b.column || a.atColumnTop != b.atColumnTop || a.afterBlock != b.afterBlock
         || a.breakColumn != b.breakColumn || a.reserved.size() != b.reserved.size()
-        || !samePosition(a.spaceAfter, b.spaceAfter))
+        || !samePosition(a.spaceAfter, b.spaceAfter) || !(a.noteCount == b.noteCount))
         return false;
     for (qsizetype i = 0; i < a.reserved.size(); ++i) {
         if (!samePosition(a.reserved.at(i), b.reserved.at(i)))

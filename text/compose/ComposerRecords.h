@@ -84,6 +84,7 @@ struct TablePlacement;
 struct BlockCache;
 struct TableLayout;
 struct ComposedTable;
+class FootnoteGroups;
 
 /// Sentinel of "no frame" in the composer's frame indices (no changed frame, nothing to balance).
 inline constexpr int kNoFrame = std::numeric_limits<int>::max();
@@ -281,6 +282,20 @@ struct ColumnArea
     bool growable = false; ///< the frame grows in height, so text may pass `limit`
 };
 
+/// Group key of no footnote group: nothing numbered yet, or its group lies behind.
+inline constexpr qint64 kNoFootnoteGroup = std::numeric_limits<qint64>::min();
+
+/// Where numbering stands for footnotes that restart each page, spread or section: the group
+/// of the last footnote numbered and its number, kept while later columns lie in that group.
+struct FootnoteCount
+{
+    qint64 group = kNoFootnoteGroup; ///< group key of the last footnote numbered
+    int number = 0; ///< its number
+
+    /// Member by member.
+    friend bool operator==(const FootnoteCount&, const FootnoteCount&) = default;
+};
+
 /// Where composition stands between paragraphs.
 struct Cursor
 {
@@ -292,6 +307,7 @@ struct Cursor
     double spaceAfter = 0; ///< space after of the previous paragraph, still to add
     int breakColumn = 0; ///< column a break character demands; 0 none
     QList<double> reserved; ///< footnote height reserved at the foot of column `column + i`
+    FootnoteCount noteCount; ///< numbering of restarting footnotes after the paragraphs before
 
     /// Equal when composition from either would give the same result.
     friend bool operator==(const Cursor& a, const Cursor& b);
@@ -539,6 +555,8 @@ struct FootnoteSearch
     QList<qv::core::Id> notes; ///< the footnote stories found
     QSet<qv::core::Id> anchoredStories; ///< stories searched that hold anchors
     QHash<qv::core::Id, std::shared_ptr<const qv::model::Table>> tables; ///< the tables whose cells were searched
+    /// Per table or inline frame anchored in the story itself, the footnotes found inside it.
+    QHash<qv::core::Id, QList<qv::core::Id>> nested;
 };
 
 /// The composed state of one story instance, kept from one layout run to the next.
@@ -575,6 +593,8 @@ struct StoryLayout
     std::shared_ptr<const StoryLayout> resumeBase;
     int resumeDirtyParagraph = -1; ///< cut by the budget: last paragraph dirty against `resumeBase`
     QList<SummaryPart> summaryParts; ///< the summary of the records, run by run
+    /// The footnote group of each column, made when first needed; shared with the frames.
+    std::shared_ptr<const FootnoteGroups> footnoteGroups;
 };
 
 /// What the composer gives back for one story key.
@@ -688,9 +708,8 @@ public:
         const ShapedEntry& shaped, qv::core::Id anchorStory, int paragraphStart, int frameIndex, int depth);
     /// The document settings composition depends on, as one comparable text.
     QString settingsSignature() const;
-    /// Renumbers footnotes that restart per page, spread or section by where they were placed;
-    /// true when a number changed.
-    bool renumberFootnotes();
+    /// The footnote groups of the story's columns, made on first use after prepareFrames.
+    const FootnoteGroups& footnoteGroups();
 
 private:
     /// Walks the frames from the one holding `column` onward for one on another page whose

@@ -114,9 +114,11 @@ void applyAutoWidth(FrameArea& area, double autoWidth)
 }
 
 /// Appends the footnotes of `story` (none when null) and what it nests to `out`; `visited`
-/// gathers the stories with anchors searched, `tables` (when given) the tables whose cells were.
+/// gathers the stories with anchors searched, `tables` (when given) the tables whose cells were,
+/// `nested` (when given) the footnotes found inside each table and inline frame of `story`.
 void collectFootnotes(const qv::model::DocumentData& document, CellStories& stories, const qv::model::Story* story,
-    QList<Id>& out, int depth, QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables)
+    QList<Id>& out, int depth, QSet<Id>& visited, QHash<Id, std::shared_ptr<const qv::model::Table>>* tables,
+    QHash<Id, QList<Id>>* nested = nullptr)
 {
     if (depth > kMaxFootnoteSearchDepth)
         return;
@@ -129,6 +131,7 @@ void collectFootnotes(const qv::model::DocumentData& document, CellStories& stor
         return;
     visited.insert(storyId);
     for (const qv::model::TextAnchor& anchor : story->anchors(0, -1)) {
+        const qsizetype found = out.size();
         switch (anchor.kind) {
         case qv::model::AnchorKind::footnote:
             out.append(anchor.id);
@@ -155,6 +158,8 @@ void collectFootnotes(const qv::model::DocumentData& document, CellStories& stor
             }
             break;
         }
+        if (nested && anchor.kind != qv::model::AnchorKind::footnote && out.size() > found)
+            nested->insert(anchor.id, out.mid(found));
     }
 }
 
@@ -171,8 +176,8 @@ FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story
 {
     FootnoteSearch search;
     search.searched = true;
-    collectFootnotes(
-        document, stories, document.story(story), search.notes, 0, search.anchoredStories, &search.tables);
+    collectFootnotes(document, stories, document.story(story), search.notes, 0, search.anchoredStories,
+        &search.tables, &search.nested);
     return search;
 }
 
@@ -241,9 +246,11 @@ void Composer::prepareFrames(double autoWidth)
         layout->frames = old->frames;
         layout->columns = layout->preparedColumns = old->preparedColumns;
         layout->frameStamp = job.frameStamp;
+        layout->footnoteGroups = old->footnoteGroups;
         findUniformColumns();
         return;
     }
+    layout->footnoteGroups = nullptr;
     layout->frames.clear();
     layout->columns.clear();
     for (const FramePlacement& placement : job.frames) {

@@ -9,6 +9,7 @@
 #include "model/story/StoryText.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/ComposerRecords.h"
+#include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
@@ -31,8 +32,9 @@ constexpr int kMaxBreakPasses = 12;
 /// anchor ends its line, so each break usually settles one more table: one per table plus the
 /// last suffices for any paragraph but one of many tables.
 constexpr int kTableSettlingBreaks = 4;
-/// Shapings per paragraph. The re-shaping causes below allow at most 9; this is a safety stop.
-constexpr int kMaxShapingAttempts = 12;
+/// Shapings per paragraph. The re-shaping causes below and the footnote numbers'
+/// (kFootnoteNumberReshapes) allow at most 12; this is a safety stop.
+constexpr int kMaxShapingAttempts = 16;
 /// Re-shapings allowed for each cause: the frame of the first line, marker positions across
 /// columns, and the end of the first-line style.
 constexpr int kMarkerFrameReshapes = 1;
@@ -646,7 +648,8 @@ bool hasAnchorOfKind(const ShapedEntry& shaped, qv::model::AnchorKind kind)
 bool sameButHeight(const Cursor& a, const Cursor& b)
 {
     return a.column == b.column && !a.atColumnTop && !b.atColumnTop && !a.afterBlock && !b.afterBlock
-        && a.breakColumn == 0 && b.breakColumn == 0 && a.spaceAfter == b.spaceAfter && a.reserved == b.reserved;
+        && a.breakColumn == 0 && b.breakColumn == 0 && a.spaceAfter == b.spaceAfter && a.reserved == b.reserved
+        && a.noteCount == b.noteCount;
 }
 
 /// `record`, composed of plain text wholly inside one column, moved down to start from `start`
@@ -717,6 +720,8 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
     BreakOptions options;
     options.rightHandPage = sideFrame < 0 || layout->frames.at(sideFrame).rightPage;
     options.hyphenator = context.hyphenator;
+    ParagraphFootnotes notes(*this, paragraph);
+    notes.numberInColumn(start.noteCount, std::max({ start.column, start.breakColumn, minColumn }));
 
     for (int attempt = 0; attempt < kMaxShapingAttempts; ++attempt) {
         const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
@@ -751,8 +756,12 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
             continue;
         if (style.moved(format, lines))
             continue;
-        return settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
+        if (notes.moved(start.noteCount, *shaped, lines, passes.tableFootnotes))
+            continue;
+        ParaRecord record = settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
             { shifted, sameIndex != shifted ? sameIndex : nullptr });
+        record.endCursor.noteCount = notes.countAfter(start.noteCount, record.endCursor.column);
+        return record;
     }
 
     // Shaping never settled: show the paragraph as text that did not fit rather than an
@@ -761,6 +770,7 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
     unsettled.length = paragraph.length;
     unsettled.startCursor = start;
     unsettled.endCursor.column = count;
+    unsettled.endCursor.noteCount = notes.countAfter(start.noteCount, count);
     unsettled.firstOversetLine = 0;
     unsettled.generation = context.sequence;
     return unsettled;

@@ -5,6 +5,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
@@ -31,8 +32,6 @@ constexpr double kSameLimit = 1e-6;
 constexpr double kUnboundedWidth = 100000;
 /// Added to the widest line so rounding never makes it break again.
 constexpr double kAutoWidthSlack = 0.01;
-/// Renumbering that keeps moving the numbers gives up after this many recompositions.
-constexpr int kMaxRenumberPasses = 3;
 /// Balancing stops when the searched column height is known this closely, in points.
 constexpr double kBalanceTolerance = 0.5;
 /// Bisection rounds of column balancing; the tolerance is met long before on any real page.
@@ -139,63 +138,6 @@ QString Composer::settingsSignature() const
         settings.hyphenationExceptions.join(QLatin1Char(',')), settingText(grid.baselineStart),
         settingText(grid.baselineIncrement * 10 + static_cast<int>(grid.baselineRelativeTo)) };
     return parts.join(QLatin1Char('|'));
-}
-
-bool Composer::renumberFootnotes()
-{
-    const qv::model::FootnoteOptions& notes = document.settings.footnotes;
-    if (notes.restart == qv::model::FootnoteRestart::never)
-        return false;
-    const auto groupOf = [&](const FrameArea& frame) -> qint64 {
-        switch (notes.restart) {
-        case qv::model::FootnoteRestart::eachPage:
-            return static_cast<qint64>(frame.pageId);
-        case qv::model::FootnoteRestart::eachSpread:
-            // Master spreads have no index: their master's id, kept apart from indices.
-            return frame.spread >= 0 ? frame.spread : ~static_cast<qint64>(frame.masterId);
-        case qv::model::FootnoteRestart::eachSection:
-            return frame.pageIndex >= 0 ? document.sectionStartIndex(frame.pageIndex) : -1;
-        case qv::model::FootnoteRestart::never:
-            break;
-        }
-        return -1;
-    };
-    // A note placed in no column before a placed one keeps its number in text order, as a fresh
-    // layout first numbers it, not the one an earlier run's placement gave it.
-    const QList<Id>& order = layout->footnoteSearch.notes;
-    QHash<Id, int> work = numbersInTextOrder(order, notes.startAt);
-    int number = notes.startAt - 1;
-    qint64 group = std::numeric_limits<qint64>::min();
-    const auto numberIn = [&](Id note, qint64 key) {
-        number = key == group ? number + 1 : notes.startAt;
-        work.insert(note, number);
-        group = key;
-    };
-    QSet<Id> seen;
-    const int columns = int(layout->columns.size());
-    for (const ParaRecord& record : std::as_const(layout->paragraphs)) {
-        for (const FootnotePlacement& note : record.footnotes) {
-            if (note.firstLine != 0 || seen.contains(note.story) || note.column < 0 || note.column >= columns)
-                continue;
-            seen.insert(note.story);
-            numberIn(note.story, groupOf(layout->frames.at(layout->columns.at(note.column).frame)));
-        }
-    }
-    // Notes in the overset after the last placed one are numbered as in the last frame, where
-    // they go once it has room. Their number in text order can be far wider than that, wide
-    // enough to keep the reference line from taking them in when they would fit.
-    if (columns > 0) {
-        qsizetype trailing = order.size();
-        while (trailing > 0 && !seen.contains(order.at(trailing - 1)))
-            --trailing;
-        const qint64 key = groupOf(layout->frames.at(layout->columns.constLast().frame));
-        for (qsizetype i = trailing; i < order.size(); ++i)
-            numberIn(order.at(i), key);
-    }
-    if (work == layout->footnoteNumbers)
-        return false;
-    layout->footnoteNumbers = work;
-    return true;
 }
 
 namespace {
@@ -439,10 +381,10 @@ bool footnotesAsBefore(const Composer& composer, const StoryLayout* old)
     return true;
 }
 
-/// Numbers the footnotes in text order; placement-dependent ones start from the last run's,
-/// except in a story whose frames take their width from the text: that width is measured
-/// before the numbers settle, so it must not depend on what an earlier layout numbered.
-void numberFootnotes(Composer& composer, const StoryLayout* old, bool autoWidth)
+/// Numbers the footnotes in text order. Those that restart each page, spread or section are
+/// numbered again as their paragraphs are composed: the records kept from the last run keep
+/// the numbers it gave them.
+void numberFootnotes(Composer& composer, const StoryLayout* old)
 {
     const qv::model::FootnoteOptions& notes = composer.document.settings.footnotes;
     FootnoteSearch& search = composer.layout->footnoteSearch;
@@ -451,11 +393,32 @@ void numberFootnotes(Composer& composer, const StoryLayout* old, bool autoWidth)
     else
         search = searchFootnotes(composer.document, composer.story->id, composer.cellStories);
     QHash<Id, int> numbers = numbersInTextOrder(search.notes, notes.startAt);
-    if (notes.restart != qv::model::FootnoteRestart::never && old && !autoWidth) {
+    if (notes.restart != qv::model::FootnoteRestart::never && old) {
         for (auto it = numbers.begin(); it != numbers.end(); ++it)
             it.value() = old->footnoteNumbers.value(it.key(), it.value());
     }
     composer.layout->footnoteNumbers.insert(numbers);
+}
+
+/// Restarting footnotes of the paragraphs composition did not reach, after text that did not
+/// fit: numbered on from the last record as in the last frame, where they go once it has room.
+void numberFootnotesPastRecords(Composer& composer)
+{
+    StoryLayout& layout = *composer.layout;
+    const int first = int(layout.paragraphs.size());
+    if (composer.document.settings.footnotes.restart == qv::model::FootnoteRestart::never
+        || layout.footnoteSearch.notes.isEmpty() || layout.aborted || first >= composer.story->paragraphCount())
+        return;
+    const FootnoteGroups& groups = composer.footnoteGroups();
+    const qint64 last = groups.groupOf(int(layout.columns.size()));
+    FootnoteCount count = first > 0 ? layout.paragraphs.constLast().endCursor.noteCount : FootnoteCount {};
+    const QList<qv::model::TextAnchor> anchors
+        = composer.story->anchors(composer.story->paragraph(first).start, composer.story->length());
+    for (const Id note : paragraphFootnotes(layout.footnoteSearch, anchors)) {
+        const int number = groups.next(count, last);
+        if (layout.footnoteNumbers.value(note, -1) != number)
+            layout.footnoteNumbers.insert(note, number);
+    }
 }
 
 /// Whether some frame of the story takes its width from its text.
@@ -869,51 +832,6 @@ void composeLateLabels(Composer& composer, int& firstFrame)
     composeChanged(composer, again);
 }
 
-/// Whether numbers `a` come before `b`: by the number of each footnote, in the order of their ids.
-bool numberedBefore(const QHash<Id, int>& a, const QHash<Id, int>& b)
-{
-    QList<Id> ids = a.keys();
-    for (auto it = b.cbegin(); it != b.cend(); ++it) {
-        if (!a.contains(it.key()))
-            ids.append(it.key());
-    }
-    std::sort(ids.begin(), ids.end());
-    for (const Id id : std::as_const(ids)) {
-        const int x = a.value(id, 0);
-        const int y = b.value(id, 0);
-        if (x != y)
-            return x < y;
-    }
-    return false;
-}
-
-/// Footnotes numbered per page, spread or section: composes again while their numbers move.
-/// Numbers can go round in a cycle (wider numbers push a note to a page where it restarts
-/// narrower, which brings it back): the lowest numbers of the cycle are composed then, so that
-/// where an earlier layout's numbers entered the cycle does not decide what is shown.
-void renumberAndRecompose(Composer& composer, int& firstFrame)
-{
-    const QHash<Id, int> first = composer.layout->footnoteNumbers;
-    QList<QHash<Id, int>> composed; // the numbers of each composition, from the first
-    for (int pass = 0; pass < kMaxRenumberPasses && !composer.layout->aborted && composer.renumberFootnotes();
-        ++pass) {
-        if (composed.isEmpty())
-            composed.append(first);
-        QHash<Id, int>& numbers = composer.layout->footnoteNumbers;
-        const qsizetype repeated = composed.indexOf(numbers);
-        const bool cycle = repeated >= 0;
-        if (cycle) {
-            numbers = *std::min_element(composed.cbegin() + repeated, composed.cend(), numberedBefore);
-            if (numbers == composed.constLast())
-                return; // the last composition had them
-        }
-        composed.append(numbers);
-        composeAllAgain(composer, firstFrame);
-        if (cycle)
-            return;
-    }
-}
-
 /// Story column of the last line of the last record; -1 when there is none.
 int lastLineColumn(const StoryLayout& layout)
 {
@@ -1161,7 +1079,7 @@ ComposedStory Composer::layOutStory()
     // What the previous layout still gets right, then composition from there.
     const StoryLayout* old = job.previous;
     const bool autoWidth = hasAutoWidth(*layout);
-    numberFootnotes(*this, old, autoWidth);
+    numberFootnotes(*this, old);
     const ReuseStart at = analyseReuse(*this, old, autoWidth);
     int firstFrame = at.firstFrame;
     if (autoWidth) {
@@ -1171,8 +1089,8 @@ ComposedStory Composer::layOutStory()
         keepResumeBase(*this, at);
     }
     composeLateLabels(*this, firstFrame);
-    renumberAndRecompose(*this, firstFrame);
     firstFrame = std::min(firstFrame, balanceLastFrame(*this));
+    numberFootnotesPastRecords(*this);
 
     // Summary and frame results.
     summarizeStory();
