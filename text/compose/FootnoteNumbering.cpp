@@ -3,6 +3,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "model/story/TextChunk.h"
+#include "text/compose/ShapedTextCache.h"
 
 #include <algorithm>
 #include <limits>

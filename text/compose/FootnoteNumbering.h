@@ -7,7 +7,6 @@
 #include "core/Id.h"
 #include "model/DocumentSettings.h"
 #include "text/compose/ComposerRecords.h"
-#include "text/compose/ShapedTextCache.h"
 
 #include <QHash>
 #include <QList>
