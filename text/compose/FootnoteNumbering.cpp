@@ -79,6 +79,19 @@ const FootnoteGroups& Composer::footnoteGroups()
     return *layout->footnoteGroups;
 }
 
+bool footnotesRestart(const Composer& composer)
+{
+    return composer.document.settings.footnotes.restart != qv::model::FootnoteRestart::never
+        && !composer.layout->footnoteSearch.notes.isEmpty();
+}
+
+void setFootnoteNumber(QHash<qv::core::Id, int>& numbers, qv::core::Id note, int number)
+{
+    const auto found = std::as_const(numbers).constFind(note);
+    if (found == numbers.cend() || *found != number)
+        numbers.insert(note, number);
+}
+
 QList<qv::core::Id> paragraphFootnotes(const FootnoteSearch& search, const QList<qv::model::TextAnchor>& anchors)
 {
     QList<qv::core::Id> notes;
@@ -94,11 +107,11 @@ QList<qv::core::Id> paragraphFootnotes(const FootnoteSearch& search, const QList
 ParagraphFootnotes::ParagraphFootnotes(Composer& composer, const qv::model::StoryParagraph& paragraph)
     : m_composer(composer)
 {
-    const FootnoteSearch& search = composer.layout->footnoteSearch;
-    if (composer.document.settings.footnotes.restart == qv::model::FootnoteRestart::never || search.notes.isEmpty())
+    if (!footnotesRestart(composer))
         return;
     m_restarting = true;
-    m_notes = paragraphFootnotes(search, composer.story->anchors(paragraph.start, paragraph.start + paragraph.length));
+    m_notes = paragraphFootnotes(
+        composer.layout->footnoteSearch, composer.story->anchors(paragraph.start, paragraph.start + paragraph.length));
 }
 
 void ParagraphFootnotes::numberInColumn(const FootnoteCount& count, int column)
@@ -109,7 +122,7 @@ void ParagraphFootnotes::numberInColumn(const FootnoteCount& count, int column)
     const qint64 group = groups.groupOf(column);
     FootnoteCount next = count;
     for (const qv::core::Id note : std::as_const(m_notes))
-        setNumber(note, groups.next(next, group));
+        setFootnoteNumber(m_composer.layout->footnoteNumbers, note, groups.next(next, group));
 }
 
 bool ParagraphFootnotes::moved(const FootnoteCount& count, const ShapedEntry& shaped,
@@ -119,20 +132,23 @@ bool ParagraphFootnotes::moved(const FootnoteCount& count, const ShapedEntry& sh
         return false;
     landIn(shaped, lines, tableNotes);
     const FootnoteGroups& groups = m_composer.footnoteGroups();
-    const QHash<qv::core::Id, int>& numbers = m_composer.layout->footnoteNumbers;
+    QHash<qv::core::Id, int>& numbers = m_composer.layout->footnoteNumbers;
     FootnoteCount next = count;
     QList<int> landed;
     landed.reserve(m_groups.size());
     for (const qint64 group : std::as_const(m_groups))
         landed.append(groups.next(next, group));
-    bool same = landed.size() == m_notes.size();
+    // Both lists come from the paragraph's anchors; were they ever to differ, the numbers stay.
+    if (landed.size() != m_notes.size() || m_reshapes <= 0)
+        return false;
+    bool same = true;
     for (qsizetype i = 0; i < m_notes.size() && same; ++i)
-        same = numbers.value(m_notes.at(i), 0) == landed.at(i);
-    if (same || m_reshapes <= 0 || landed.size() != m_notes.size())
+        same = std::as_const(numbers).value(m_notes.at(i), 0) == landed.at(i);
+    if (same)
         return false;
     --m_reshapes;
     for (qsizetype i = 0; i < m_notes.size(); ++i)
-        setNumber(m_notes.at(i), landed.at(i));
+        setFootnoteNumber(numbers, m_notes.at(i), landed.at(i));
     return true;
 }
 
@@ -148,14 +164,6 @@ FootnoteCount ParagraphFootnotes::countAfter(const FootnoteCount& count, int col
         after.number = m_composer.layout->footnoteNumbers.value(m_notes.constLast(), 0);
     }
     return groups.countAt(after, column);
-}
-
-void ParagraphFootnotes::setNumber(qv::core::Id note, int number)
-{
-    QHash<qv::core::Id, int>& numbers = m_composer.layout->footnoteNumbers;
-    const auto found = std::as_const(numbers).constFind(note);
-    if (found == numbers.cend() || *found != number)
-        numbers.insert(note, number);
 }
 
 void ParagraphFootnotes::landIn(

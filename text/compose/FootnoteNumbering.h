@@ -46,6 +46,13 @@ private:
     QHash<qint64, int> m_lastColumn; ///< per group, its last column
 };
 
+/// Whether the story `composer` composes has footnotes numbered again each page, spread or section.
+bool footnotesRestart(const Composer& composer);
+
+/// Gives `note` `number` in `numbers`, writing only a number that moved: the numbers are shared
+/// with the tables composed under them, and a write would copy them all.
+void setFootnoteNumber(QHash<qv::core::Id, int>& numbers, qv::core::Id note, int number);
+
 /// The footnotes of a paragraph whose anchors are `anchors`, in text order: its own and those
 /// inside its tables and inline frames, as `search` found them.
 QList<qv::core::Id> paragraphFootnotes(const FootnoteSearch& search, const QList<qv::model::TextAnchor>& anchors);
@@ -76,9 +83,6 @@ public:
     FootnoteCount countAfter(const FootnoteCount& count, int column);
 
 private:
-    /// Gives `note` `number`, writing only a number that moved: the numbers are shared with the
-    /// tables composed under them, and a write would copy them all.
-    void setNumber(qv::core::Id note, int number);
     /// The group of each note: of its first piece when a table row set it, else of the line
     /// holding its anchor in the paragraph (its table's or inline frame's for notes inside).
     void landIn(const ShapedEntry& shaped, const QList<ComposedLine>& lines, const QList<FootnotePlacement>& tableNotes);

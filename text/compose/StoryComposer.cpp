@@ -406,19 +406,15 @@ void numberFootnotesPastRecords(Composer& composer)
 {
     StoryLayout& layout = *composer.layout;
     const int first = int(layout.paragraphs.size());
-    if (composer.document.settings.footnotes.restart == qv::model::FootnoteRestart::never
-        || layout.footnoteSearch.notes.isEmpty() || layout.aborted || first >= composer.story->paragraphCount())
+    if (!footnotesRestart(composer) || layout.aborted || first >= composer.story->paragraphCount())
         return;
     const FootnoteGroups& groups = composer.footnoteGroups();
     const qint64 last = groups.groupOf(int(layout.columns.size()));
     FootnoteCount count = first > 0 ? layout.paragraphs.constLast().endCursor.noteCount : FootnoteCount {};
     const QList<qv::model::TextAnchor> anchors
         = composer.story->anchors(composer.story->paragraph(first).start, composer.story->length());
-    for (const Id note : paragraphFootnotes(layout.footnoteSearch, anchors)) {
-        const int number = groups.next(count, last);
-        if (layout.footnoteNumbers.value(note, -1) != number)
-            layout.footnoteNumbers.insert(note, number);
-    }
+    for (const Id note : paragraphFootnotes(layout.footnoteSearch, anchors))
+        setFootnoteNumber(layout.footnoteNumbers, note, groups.next(count, last));
 }
 
 /// Whether some frame of the story takes its width from its text.
