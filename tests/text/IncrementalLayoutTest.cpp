@@ -2659,7 +2659,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Twenty notes more, numbered again on each page, spread or section. At step 17 the
         // edited layout set a note as the third on its page, starting from the numbers it had;
         // a fresh one, starting from the numbers in text order, set it otherwise. Both settled.
-        EditSequence { 304648, 18, kEditsUpToRedo, true, 5, 60, 3, 3, { 20, 2, 0, 0, -1 } }));
+        EditSequence { 304648, 18, kEditsUpToRedo, true, 5, 60, 3, 3, { 20, 2, 0, 0, -1 } },
+        // Two tables anchored in the text lines of one paragraph, at step 71: a break pass took
+        // the stop below the second table, set under the last pass's lines, for a line after
+        // one that had moved three columns on, and the passes never settled.
+        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

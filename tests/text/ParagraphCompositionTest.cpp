@@ -209,6 +209,38 @@ TEST(ColumnSlot, AvoidsTextWrap)
     EXPECT_FALSE(split.reusable);
 }
 
+TEST(ColumnSlot, TakesATableStopOnlyBelowThePreviousLine)
+{
+    // A stop keyed by the slot after a table's anchor line; a break pass can fill that slot
+    // with other lines than the pass that set the stop, and the stop may then lie above them.
+    const struct
+    {
+        const char* name;
+        double previousBaseline; // virtual
+        int stopColumn;
+        double stopBottom;
+        int column;
+        double expected; // frame-local
+    } cases[] = {
+        { "below the table in a later column", 30, 1, 80, 1, 80 + 8 },
+        { "below the table in the same column", 30, 0, 80, 0, 80 + 8 },
+        { "a stop in an earlier column", kVirtualColumnStride + 30, 0, 80, 1, kTop + 30 + 12 },
+        { "a stop above the previous line", 90, 0, 50, 0, kTop + 90 + 12 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Slots slots;
+        Cursor below;
+        below.column = c.stopColumn;
+        below.atColumnTop = false;
+        below.baseline = below.bottom = c.stopBottom;
+        slots.tableStops = { TableStop { 2, below } };
+        const LinePlacement placement = slots.place(lineRequest(2, c.previousBaseline));
+        EXPECT_EQ(placement.column, c.column);
+        EXPECT_DOUBLE_EQ(slots.localBaseline(placement), c.expected);
+    }
+}
+
 TEST(ColumnSlot, GivesUpOnAColumnAfterItsTries)
 {
     // A column that grows with its text, with no room wide enough for far further than the

@@ -23,6 +23,30 @@ constexpr double kOversetWidth = 200;
 /// top (the breaker's arithmetic) still counts to that column.
 constexpr double kColumnSplitSlack = 1000;
 
+/// The column a virtual baseline lies in.
+int columnOfBaseline(double virtualBaseline)
+{
+    return int(std::floor((virtualBaseline + kColumnSplitSlack) / kVirtualColumnStride));
+}
+
+/// Whether `stop`, the cursor below a table, lies above the line before the one `request` asks
+/// for. A table stands below its anchor line, so such a stop was set under another pass's lines
+/// (the slot it is keyed by held other text then), and taking it would send this line back up
+/// the columns, before the line above it.
+bool stopsBeforePreviousLine(const ColumnSlots& slots, const Cursor& stop, const LineRequest& request)
+{
+    if (request.index == 0)
+        return false;
+    const int previous = columnOfBaseline(request.previousBaseline);
+    if (stop.column != previous)
+        return stop.column < previous;
+    if (previous < 0 || previous >= int(slots.columns.size()))
+        return false;
+    const double previousBaseline = request.previousBaseline - previous * kVirtualColumnStride
+        + slots.columns.at(previous).rect.top();
+    return stop.bottom + kSameEdge < previousBaseline;
+}
+
 /// The first baseline's distance below the column top by the frame's rule.
 double firstBaselineOffset(const FrameArea& frame, const LineRequest& request)
 {
@@ -123,6 +147,8 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
         if (candidate.nextLine == request.index)
             stop = &candidate;
     }
+    if (stop && stopsBeforePreviousLine(slots, stop->cursor, request))
+        stop = nullptr;
     if (stop) {
         const Cursor& t = stop->cursor;
         column = t.column;
@@ -131,8 +157,7 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
         belowBlock = belowBaseline = t.bottom + t.spaceAfter;
         pos = t.bottom;
     } else if (request.index > 0) {
-        const int h = int(
-            std::floor((request.previousBaseline + kColumnSplitSlack) / kVirtualColumnStride));
+        const int h = columnOfBaseline(request.previousBaseline);
         offset = request.previousBaseline - h * kVirtualColumnStride;
         column = h;
         const double columnTop = h >= 0 && h < count ? slots.columns.at(h).rect.top() : 0.0;
