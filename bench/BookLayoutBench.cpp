@@ -179,12 +179,9 @@ void typeAndTakeBack(benchmark::State& state, Book& book, const QString& typed, 
     if (!first.layout.data()->stories.value({ book.story, -1 })->fits)
         state.SkipWithError("the book does not fit its pages");
     const int position = roomyPosition(first.layout, book.story) - before;
-    bool done = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
-        done ? book.edit(position, {}, int(typed.size())) : book.edit(position, typed);
-        done = !done;
-    });
-    state.counters["frames changed"] = double(last.changedFrames.size());
+    qv::bench::measureTypedAndTakenBack(
+        state, layout, book.document(), [&] { book.edit(position, typed); },
+        [&] { book.edit(position, {}, int(typed.size())); });
 }
 
 /// One character typed on a line with room and taken back again.

@@ -49,4 +49,19 @@ qv::text::UpdateResult measureEdit(benchmark::State& state, qv::text::DocumentLa
     return result;
 }
 
+/// Times `layout`'s update after `type()` and after `takeBack()` in turn, so that the text
+/// keeps its length: typed on and on, later iterations would time more than a keystroke.
+/// Reports the frames the last update changed.
+template<typename Type, typename TakeBack>
+void measureTypedAndTakenBack(benchmark::State& state, qv::text::DocumentLayout& layout,
+    qv::model::Document& document, Type&& type, TakeBack&& takeBack)
+{
+    bool typed = false;
+    const qv::text::UpdateResult last = measureEdit(state, layout, document, [&] {
+        typed ? takeBack() : type();
+        typed = !typed;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+}
+
 } // namespace qv::bench

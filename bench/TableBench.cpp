@@ -185,25 +185,22 @@ void BM_TableLayoutColdScaling(benchmark::State& state)
 BENCHMARK(BM_TableLayoutColdScaling)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 /// Types one character at the start of `story` of `document`, then the driver's update, and
-/// on the next iteration deletes it again, so that the story keeps its text: typed on and on, a
-/// cell would grow into a word that fills it, and later iterations would time more than a
-/// keystroke. Reports the frames the last update changed.
+/// on the next iteration deletes it again: typed on and on, a cell would grow into a word that
+/// fills it.
 void typeAndTakeBack(benchmark::State& state, TableDocument& document, qv::core::Id story)
 {
     qv::model::Document& model = document.fixture.builder.document();
     qv::text::DocumentLayout layout;
     layout.update(model.data(), nullptr, {});
-    bool typed = false;
-    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, model, [&] {
-        document.fixture.builder.build([&](qv::model::Draft& draft) {
-            if (typed)
-                draft.story(story)->remove(0, 1);
-            else
+    DocumentBuilder& builder = document.fixture.builder;
+    qv::bench::measureTypedAndTakenBack(
+        state, layout, model,
+        [&] {
+            builder.build([&](qv::model::Draft& draft) {
                 draft.story(story)->insert(0, qv::model::makeStoryText(QStringLiteral("e"), {}));
-        });
-        typed = !typed;
-    });
-    state.counters["frames changed"] = double(last.changedFrames.size());
+            });
+        },
+        [&] { builder.build([&](qv::model::Draft& draft) { draft.story(story)->remove(0, 1); }); });
 }
 
 /// One character typed into a cell of the middle row and taken back: the other cells come from
