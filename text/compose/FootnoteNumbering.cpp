@@ -32,6 +32,21 @@ qint64 groupKey(const qv::model::DocumentData& document, qv::model::FootnoteRest
     return 0;
 }
 
+/// Calls `visit(anchor, note)` for each footnote of `anchors` in text order: a footnote anchor
+/// with its own story, a table or inline frame with each note `search` found inside it.
+template<typename Visit>
+void forEachFootnote(const FootnoteSearch& search, const QList<qv::model::TextAnchor>& anchors, Visit&& visit)
+{
+    for (const qv::model::TextAnchor& anchor : anchors) {
+        if (anchor.kind == qv::model::AnchorKind::footnote) {
+            visit(anchor, anchor.id);
+        } else if (const auto inside = search.nested.constFind(anchor.id); inside != search.nested.cend()) {
+            for (const qv::core::Id note : *inside)
+                visit(anchor, note);
+        }
+    }
+}
+
 } // namespace
 
 FootnoteGroups::FootnoteGroups(const qv::model::DocumentData& document, const StoryLayout& layout)
@@ -95,12 +110,7 @@ void setFootnoteNumber(QHash<qv::core::Id, int>& numbers, qv::core::Id note, int
 QList<qv::core::Id> paragraphFootnotes(const FootnoteSearch& search, const QList<qv::model::TextAnchor>& anchors)
 {
     QList<qv::core::Id> notes;
-    for (const qv::model::TextAnchor& anchor : anchors) {
-        if (anchor.kind == qv::model::AnchorKind::footnote)
-            notes.append(anchor.id);
-        else if (const auto inside = search.nested.constFind(anchor.id); inside != search.nested.cend())
-            notes.append(*inside);
-    }
+    forEachFootnote(search, anchors, [&](const qv::model::TextAnchor&, qv::core::Id note) { notes.append(note); });
     return notes;
 }
 
@@ -173,29 +183,21 @@ void ParagraphFootnotes::landIn(
     const FootnoteSearch& search = m_composer.layout->footnoteSearch;
     m_groups.clear();
     qsizetype line = 0;
-    for (const qv::model::TextAnchor& anchor : shaped.anchors) {
+    forEachFootnote(search, shaped.anchors, [&](const qv::model::TextAnchor& anchor, qv::core::Id note) {
         while (line < lines.size() && lines.at(line).end <= anchor.pos)
             ++line;
         const bool onLine = line < lines.size() && lines.at(line).start <= anchor.pos;
-        const int column = onLine ? lines.at(line).column : kOverset;
-        if (anchor.kind == qv::model::AnchorKind::footnote) {
-            m_groups.append(groups.groupOf(column));
-            continue;
-        }
-        const auto inside = search.nested.constFind(anchor.id);
-        if (inside == search.nested.cend())
-            continue;
-        for (const qv::core::Id note : *inside) {
-            int at = column;
+        int column = onLine ? lines.at(line).column : kOverset;
+        if (anchor.kind != qv::model::AnchorKind::footnote) {
             for (const FootnotePlacement& piece : tableNotes) {
                 if (piece.story == note && piece.firstLine == 0) {
-                    at = piece.column;
+                    column = piece.column;
                     break;
                 }
             }
-            m_groups.append(groups.groupOf(at));
         }
-    }
+        m_groups.append(groups.groupOf(column));
+    });
 }
 
 } // namespace qv::text::detail
