@@ -226,6 +226,24 @@ void BM_TableStoryRelayoutAfterHeadingEdit(benchmark::State& state)
 }
 BENCHMARK(BM_TableStoryRelayoutAfterHeadingEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/// The story's first frame made a row shorter and taken back: every row moves to another
+/// frame, the table is placed again with its cells from the block cache.
+void BM_TableStoryFrameResized(benchmark::State& state)
+{
+    TableDocument document(int(state.range(0)));
+    qv::model::Document& model = document.fixture.builder.document();
+    qv::text::DocumentLayout layout;
+    layout.update(model.data(), nullptr, {});
+    const qv::core::Id frame = model.data()->story(document.story)->frames.at(0);
+    const auto grow = [&](double by) {
+        document.fixture.editObject(
+            frame, [by](qv::model::PageObject& object) { object.rect.setHeight(object.rect.height() + by); });
+    };
+    qv::bench::measureTypedAndTakenBack(state, layout, model, [&] { grow(-kRowHeight); }, [&] { grow(kRowHeight); });
+    state.SetLabel("the first frame made a row shorter, then taken back");
+}
+BENCHMARK(BM_TableStoryFrameResized)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 /// The model's side of the same keystroke: the edit committed and the change between the two
 /// snapshots worked out, which the layout update above starts from.
 void BM_TableCellEditCommit(benchmark::State& state)

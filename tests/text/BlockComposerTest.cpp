@@ -26,7 +26,7 @@ protected:
     BlockComposer()
     {
         mainStory = fixture.addBodyStory(QStringLiteral("Main"), kLeading);
-        fixture.addFrame(mainStory, QRectF(0, 0, 300, 300), 0);
+        mainFrame = fixture.addFrame(mainStory, QRectF(0, 0, 300, 300), 0);
         fixture.context.blockCache = &cache;
     }
 
@@ -80,6 +80,7 @@ protected:
     test::ComposeFixture fixture { 1 };
     BlockCache cache;
     core::Id mainStory = core::kNoId;
+    core::Id mainFrame = core::kNoId;
 };
 
 } // namespace
@@ -166,6 +167,39 @@ TEST_F(BlockComposer, CacheGivesBackTheSameBlockForTheSameKey)
     const qsizetype entries = cache.entries.size();
     EXPECT_EQ(first.composeBlock(core::Id(999999), 100, 0, 0, 0, true), nullptr);
     EXPECT_EQ(cache.entries.size(), entries) << "a missing story stores nothing";
+}
+
+TEST_F(BlockComposer, FrameGeometryAndWrapsKeepTheBlock)
+{
+    // A block is set in a box of its own width: editing the frame it is shown in, or wrapping
+    // the frame's text around an object, must not compose its cells and notes again.
+    const core::Id story = fixture.addBodyStory(QStringLiteral("Cell text"), kLeading);
+    const auto block = compose(story);
+    ASSERT_TRUE(block);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const QList<Case> cases {
+        { "frame resized",
+            [&] { fixture.editObject(mainFrame, [](model::PageObject& object) { object.rect.setHeight(200); }); } },
+        { "frame moved",
+            [&] { fixture.editObject(mainFrame, [](model::PageObject& object) { object.rect.translate(30, 40); }); } },
+        { "wrap over the frame",
+            [&] {
+                model::TextWrap wrap;
+                wrap.mode = model::WrapMode::boundingBox;
+                fixture.addWrapObject(QRectF(50, 50, 60, 60), wrap);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wrapKeyBefore = composer().layout->frames.at(0).wrapKey;
+        c.edit();
+        ASSERT_NE(composer().layout->frames.at(0).wrapKey, wrapKeyBefore) << "the frame's change key moved";
+        EXPECT_EQ(compose(story).get(), block.get());
+    }
 }
 
 TEST_F(BlockComposer, CachedBlockStillRecordsTheTextFramesInsideIt)

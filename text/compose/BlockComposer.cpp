@@ -133,7 +133,9 @@ QString anchorFactsOf(const Composer& composer, const qv::model::Story& source)
 }
 
 /// What a composed block of `source` depends on; `stamp` is the block stamp of the page facts
-/// and settings its marker characters show.
+/// and settings its marker characters show. A block is set in a box of its own width: the
+/// frame's geometry and the wraps over it show nowhere in it, so a frame resized, moved or
+/// wrapped around keeps the blocks of its table cells and footnotes.
 BlockKey blockKeyOf(const Composer& composer, const qv::model::Story& source, double width, const FrameArea* frame,
     int footnoteNumber, int depth, bool allowTables, const QString& stamp)
 {
@@ -147,8 +149,6 @@ BlockKey blockKeyOf(const Composer& composer, const qv::model::Story& source, do
     key.allowTables = allowTables;
     key.styleRevision = composer.document.styleRevision;
     key.swatchRevision = composer.document.swatchRevision;
-    if (frame)
-        key.wrapKey = frame->wrapKey;
     key.anchorFacts = anchorFactsOf(composer, source);
     key.stamp = stamp;
     return key;
@@ -307,8 +307,8 @@ size_t qHash(const BlockKey& key, size_t seed)
     // The story's low bits place the key in its run of buckets and the rest of the key picks
     // the run, so that the blocks of one story at other widths or revisions land in other runs.
     const size_t run = qHashMulti(seed, key.story >> kNeighbourStoryBits, key.revision, key.width, key.pageIndex,
-        key.footnoteNumber, key.depth, key.allowTables, key.styleRevision, key.swatchRevision, key.wrapKey,
-        key.anchorFacts, key.stamp);
+        key.footnoteNumber, key.depth, key.allowTables, key.styleRevision, key.swatchRevision, key.anchorFacts,
+        key.stamp);
     return neighbourHash(key.story, run);
 }
 
@@ -423,7 +423,7 @@ QString Composer::cellContext(int frameIndex)
         = frameIndex >= 0 && frameIndex < layout->frames.size() ? &layout->frames.at(frameIndex) : nullptr;
     return QStringList { QString::number(frame ? frame->pageIndex : kBlockWithoutFramePage),
         QString::number(document.styleRevision), QString::number(document.swatchRevision),
-        frame ? frame->wrapKey : QString(), blockStamp(frameIndex, 0) }
+        blockStamp(frameIndex, 0) }
         .join(QLatin1Char('|'));
 }
 

@@ -62,7 +62,6 @@ struct BlockKey
     bool allowTables = false; ///< tables in the story are placed rather than left as characters
     quint64 styleRevision = 0; ///< the document's style revision
     quint64 swatchRevision = 0; ///< the document's swatch revision
-    QString wrapKey; ///< change key of the frame's geometry and wraps
     QString anchorFacts; ///< numbers and revisions of what the story's anchors show; empty without anchors
     QString stamp; ///< stamp of the settings and page facts its marker characters show
 
@@ -129,7 +128,7 @@ struct TablePlacement
     /// The table record placed. Editing a cell copies it with a new revision but with the very
     /// lists it had, so comparing it with the next record costs little.
     std::shared_ptr<const qv::model::Table> tableRecord;
-    /// What the cells' blocks depend on besides their own stories: page facts, wraps, revisions.
+    /// What the cells' blocks depend on besides their own stories: page facts and revisions.
     QString cellContext;
     CellBlocks cells; ///< the composed cells, as in the TableLayout
     int oversetBlocks = 0; ///< the TableLayout's overset counts of nested tables
