@@ -1,0 +1,32 @@
+#pragma once
+
+// Where the program keeps its per-user data and its configuration.
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace qv::services::AppPaths {
+
+/// The environment variable that moves the data folder and the settings into one folder.
+inline constexpr char kSettingsDirVariable[] = "SELLEVON_SETTINGS_DIR";
+
+/// Creates `path` with its missing parents and returns it unchanged, made or not.
+QString ensureDir(const QString& path);
+/// The per-user data folder (created when missing).
+QString dataDir();
+/// A new settings store: "settings.ini" in the data folder while the variable is set, else the
+/// platform's native settings for the program's organisation and application.
+std::unique_ptr<QSettings> settings();
+/// The user's preflight profiles folder (created when missing).
+QString preflightDir();
+/// The autosave copies and lock files folder (created when missing).
+QString recoveryDir();
+/// The user dictionaries folder (created when missing).
+QString spellingDir();
+/// The user PDF presets folder; not created here (its writers make it).
+QString pdfPresetsDir();
+
+} // namespace qv::services::AppPaths
