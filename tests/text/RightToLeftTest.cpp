@@ -1,10 +1,12 @@
-// Right-to-left words, from shaping to the lines they are set on: the paragraph runs left to
-// right and so do the words of a phrase, while the letters of each word are drawn in the order
-// the font's shaper draws the word as a whole.
+// Right-to-left words, from shaping to the lines they are set on and the caret on those lines:
+// the paragraph runs left to right and so do the words of a phrase, while the letters of each
+// word are drawn in the order the font's shaper draws the word as a whole.
 
 #include "LineBreakFixture.h"
 #include "ShapingTestSupport.h"
 
+#include "text/query/CaretGeometry.h"
+#include "text/query/TextNavigation.h"
 #include "text/shaping/BidiLevels.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +261,65 @@ TEST(RightToLeft, JustifiedLettersKeepTheirSpacingOnTheSideTheirWordRunsTo)
         const double glyphX = line.glyphPosition(run, i).x();
         EXPECT_NEAR(glyphX + p.items.at(item.start).width, item.x + item.width, 1e-9) << item.start;
     }
+}
+
+TEST(RightToLeft, TheCaretAndClicksLandOnTheLettersAsDrawn)
+{
+    // Latin, Hebrew, and Arabic with the two-letter lam-alef ligature.
+    const QString text = u"ab שלום سلام"_s;
+    const ShapeRequest request = test::request(text, test::charFormat(test::kDejaVu));
+    const ShapedParagraph p = test::shape(request, test::plainFormat());
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 500);
+    ASSERT_EQ(result.lines.size(), 1);
+    const ComposedLine& line = result.lines.first();
+    const auto itemAt = [&line](int start) {
+        return *std::find_if(line.items.cbegin(), line.items.cend(),
+                             [start](const PlacedItem& item) { return item.start == start; });
+    };
+
+    // Each Hebrew letter's caret is at its right edge, the word's end at its left.
+    for (int k = 3; k < 7; ++k) {
+        const PlacedItem letter = itemAt(k);
+        EXPECT_TRUE(letter.rightToLeft);
+        EXPECT_DOUBLE_EQ(caretX(line, k).x, letter.x + letter.width) << k;
+        // The right half of a letter gives its own offset, the left half the one after it.
+        const LineHit right = positionAtX(line, letter.x + 0.8 * letter.width);
+        EXPECT_EQ(right.offset, k);
+        EXPECT_FALSE(right.trailing);
+        const LineHit left = positionAtX(line, letter.x + 0.2 * letter.width);
+        EXPECT_EQ(left.offset, k + 1);
+        EXPECT_TRUE(left.trailing);
+    }
+    EXPECT_DOUBLE_EQ(caretX(line, 7).x, itemAt(7).x); // the space after the word
+
+    // The ligature's two letters share it from its right edge.
+    const PlacedItem ligature = itemAt(9);
+    ASSERT_EQ(ligature.length, 2);
+    EXPECT_DOUBLE_EQ(caretX(line, 10).x, ligature.x + ligature.width / 2);
+    EXPECT_EQ(positionAtX(line, ligature.x + 0.6 * ligature.width).offset, 10);
+    const QList<QRectF> secondHalf = rangeRects(line, 10, 11);
+    ASSERT_EQ(secondHalf.size(), 1);
+    EXPECT_DOUBLE_EQ(secondHalf.first().left(), ligature.x);
+    EXPECT_DOUBLE_EQ(secondHalf.first().right(), ligature.x + ligature.width / 2);
+
+    // The paragraph's end stands at the left of its last, right-to-left word; beyond the
+    // line's ends a click lands on the caret drawn at that end.
+    const PlacedItem lastLetter = itemAt(11);
+    EXPECT_DOUBLE_EQ(caretX(line, 12).x, lastLetter.x);
+    const PlacedItem rightmost = line.items.last();
+    EXPECT_EQ(positionAtX(line, rightmost.x + rightmost.width + 5).offset, 8);
+
+    // A click on any offset's caret puts the caret there (where a word's end meets the next
+    // word's start, two offsets share one place); a selection of a right-to-left range is one
+    // rectangle over its letters.
+    for (int k = 0; k <= text.size(); ++k) {
+        const double x = caretX(line, k).x;
+        EXPECT_DOUBLE_EQ(caretX(line, positionAtX(line, x).offset).x, x) << k;
+    }
+    const QList<QRectF> hebrew = rangeRects(line, 3, 6);
+    ASSERT_EQ(hebrew.size(), 1);
+    EXPECT_DOUBLE_EQ(hebrew.first().left(), itemAt(5).x);
+    EXPECT_DOUBLE_EQ(hebrew.first().right(), itemAt(3).x + itemAt(3).width);
 }
 
 } // namespace
