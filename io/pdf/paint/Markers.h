@@ -11,6 +11,12 @@
 
 namespace qv::io::pdf {
 
+/// Alpha values (0 to 255) from this one up count as opaque: painted, and images placed, without
+/// transparency, so that a colour or image a hair short of full alpha makes no transparency group.
+inline constexpr int kOpaqueAlpha = 254;
+/// The same rule for an opacity from 0 to 1: opaque from half-way below kOpaqueAlpha up.
+inline constexpr double kOpaqueOpacity = (kOpaqueAlpha - 0.5) / 255.0;
+
 /// What a marker colour names.
 enum MarkerType : int {
     colorMarker = 1, ///< an entry of the colour table
@@ -38,7 +44,7 @@ quint8 blendFromComposition(QPainter::CompositionMode mode);
 /// The code unchanged for 1 to 15, otherwise 0.
 quint8 validBlend(int blend);
 
-/// True when an image has an alpha channel with any value below 254 (254 and 255 count as opaque).
+/// True when an image has an alpha channel with any value below kOpaqueAlpha.
 bool hasTransparency(const QImage& image);
 
 } // namespace qv::io::pdf
