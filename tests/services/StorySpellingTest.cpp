@@ -38,6 +38,25 @@ protected:
         return out;
     }
 
+    /// Asks about both stories and lets their checks come back.
+    void checkBothStories()
+    {
+        cachedWords(typo);
+        cachedWords(clean);
+        settleSpellChecks();
+    }
+
+    /// The story's answer is out of date, and after its new check holds `words`.
+    void expectCheckedAgain(Id story, const QStringList& words)
+    {
+        bool upToDate = true;
+        cachedWords(story, &upToDate);
+        EXPECT_FALSE(upToDate);
+        settleSpellChecks();
+        EXPECT_EQ(cachedWords(story, &upToDate), words);
+        EXPECT_TRUE(upToDate);
+    }
+
     std::unique_ptr<qv::model::Document> document;
     std::unique_ptr<StorySpelling> stories;
     Id typo = 0;
@@ -69,9 +88,7 @@ TEST_F(StorySpellingTest, AnswersFromTheCacheAfterOneBackgroundCheck)
 
 TEST_F(StorySpellingTest, AnEditLeavesTheOldAnswerUntilTheNewOneArrives)
 {
-    cachedWords(typo);
-    cachedWords(clean);
-    settleSpellChecks();
+    checkBothStories();
     ASSERT_TRUE(document->insertText(typo, 0, QStringLiteral("Wrods "), false, std::nullopt));
 
     bool upToDate = true;
@@ -86,39 +103,23 @@ TEST_F(StorySpellingTest, AnEditLeavesTheOldAnswerUntilTheNewOneArrives)
 
 TEST_F(StorySpellingTest, AStyleChangeOutdatesEveryStory)
 {
-    cachedWords(typo);
-    cachedWords(clean);
-    settleSpellChecks();
+    checkBothStories();
     // The language of the basic paragraph style, which every paragraph here uses.
     qv::model::ParagraphStyle basic = document->data()->paragraphStyles.constFirst();
     basic.chars.language = QStringLiteral("en-GB");
     ASSERT_TRUE(document->setParagraphStyleOptions(basic));
 
-    bool upToDate = true;
-    cachedWords(clean, &upToDate);
-    EXPECT_FALSE(upToDate);
-    cachedWords(typo, &upToDate);
-    EXPECT_FALSE(upToDate);
-    settleSpellChecks();
-    EXPECT_EQ(cachedWords(typo, &upToDate), QStringList { "Teh" });
-    EXPECT_TRUE(upToDate);
+    expectCheckedAgain(clean, {});
+    expectCheckedAgain(typo, QStringList { "Teh" });
 }
 
 TEST_F(StorySpellingTest, AnAddedWordAnnouncesEveryStoryAskedAbout)
 {
-    cachedWords(typo);
-    cachedWords(clean);
-    settleSpellChecks();
+    checkBothStories();
     QSignalSpy checked(stories.get(), &StorySpelling::storyChecked);
     EXPECT_TRUE(spell->addWord(QStringLiteral("Teh"), QStringLiteral("en-US")));
     EXPECT_EQ(checked.count(), 2);
-
-    bool upToDate = true;
-    cachedWords(typo, &upToDate);
-    EXPECT_FALSE(upToDate);
-    settleSpellChecks();
-    EXPECT_EQ(cachedWords(typo, &upToDate), QStringList { "colour" });
-    EXPECT_TRUE(upToDate);
+    expectCheckedAgain(typo, QStringList { "colour" });
 }
 
 TEST_F(StorySpellingTest, RemovedStoriesAndResetsDropTheirAnswers)
