@@ -1,0 +1,124 @@
+// The swatch file writer: groups opened and closed around runs of entries, every block counted.
+
+#include "io/swatches/AseFile.h"
+
+#include "io/swatches/AseFormat_p.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <bit>
+
+namespace qv::io {
+
+namespace {
+
+void appendAseU16(QByteArray& out, quint16 value)
+{
+    const quint16 big = qToBigEndian(value);
+    out.append(reinterpret_cast<const char*>(&big), 2);
+}
+
+void appendAseU32(QByteArray& out, quint32 value)
+{
+    const quint32 big = qToBigEndian(value);
+    out.append(reinterpret_cast<const char*>(&big), 4);
+}
+
+/// A name as its count (the closing NUL included), its code units and the NUL.
+void appendAseName(QByteArray& out, const QString& name)
+{
+    const QStringView units = QStringView(name).left(kMaxAseNameUnits);
+    appendAseU16(out, quint16(units.size() + 1));
+    for (QChar unit : units)
+        appendAseU16(out, unit.unicode());
+    appendAseU16(out, 0);
+}
+
+void appendAseBlock(QByteArray& out, quint16 type, const QByteArray& body)
+{
+    appendAseU16(out, type);
+    appendAseU32(out, quint32(body.size()));
+    out.append(body);
+}
+
+const ase::ColorModel* aseModelFor(qv::core::ColorSpace space)
+{
+    for (const ase::ColorModel& model : ase::kColorModels) {
+        if (model.space == space)
+            return &model;
+    }
+    return nullptr; // no colour space, or the registration colour: not written
+}
+
+QByteArray aseEntryBody(const AseColor& entry, const ase::ColorModel& model)
+{
+    QByteArray body;
+    appendAseName(body, entry.name);
+    body.append(model.code, 4);
+    for (int i = 0; i < model.components; ++i) {
+        double value = entry.color.c[size_t(i)];
+        if (model.space == qv::core::ColorSpace::lab && i == 0)
+            value /= ase::kLabLightnessScale;
+        appendAseU32(body, std::bit_cast<quint32>(float(value)));
+    }
+    const int type = entry.type == kAseGlobal || entry.type == kAseSpot ? entry.type : kAseNormal;
+    appendAseU16(body, quint16(type));
+    return body;
+}
+
+} // namespace
+
+QByteArray writeAse(const QList<AseColor>& colors)
+{
+    QByteArray blocks;
+    quint32 count = 0;
+    QString openGroup; // empty: no group open
+    const auto closeGroup = [&] {
+        if (openGroup.isEmpty())
+            return;
+        appendAseBlock(blocks, ase::kGroupEnd, {});
+        ++count;
+        openGroup.clear();
+    };
+    for (const AseColor& entry : colors) {
+        const ase::ColorModel* model = aseModelFor(entry.color.space);
+        if (!model)
+            continue;
+        if (entry.group != openGroup) {
+            closeGroup();
+            if (!entry.group.isEmpty()) {
+                QByteArray name;
+                appendAseName(name, entry.group);
+                appendAseBlock(blocks, ase::kGroupStart, name);
+                ++count;
+                openGroup = entry.group;
+            }
+        }
+        appendAseBlock(blocks, ase::kColorEntry, aseEntryBody(entry, *model));
+        ++count;
+    }
+    closeGroup();
+
+    QByteArray file(ase::kSignature, 4);
+    appendAseU16(file, ase::kMajorVersion);
+    appendAseU16(file, 0);
+    appendAseU32(file, count);
+    file.append(blocks);
+    return file;
+}
+
+bool writeAseFile(const QString& path, const QList<AseColor>& colors, QString* error)
+{
+    const QByteArray bytes = writeAse(colors);
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (written)
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    file.cancelWriting();
+    return false;
+}
+
+} // namespace qv::io
