@@ -14,6 +14,9 @@ namespace qv::io::ase {
 inline constexpr char kSignature[] = "ASEF";
 /// Signature, major and minor version, block count.
 inline constexpr int kHeaderSize = 12;
+/// Where the major version and the block count stand in the header.
+inline constexpr int kVersionOffset = 4;
+inline constexpr int kBlockCountOffset = 8; ///< see kVersionOffset
 /// The only major version there is.
 inline constexpr quint16 kMajorVersion = 1;
 /// Block type and body length.

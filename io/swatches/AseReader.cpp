@@ -201,12 +201,12 @@ AseReadResult readAse(const QByteArray& bytes)
         result.error = QStringLiteral("Not an Adobe Swatch Exchange file");
         return result;
     }
-    const quint16 major = qFromBigEndian<quint16>(data + 4);
+    const quint16 major = qFromBigEndian<quint16>(data + ase::kVersionOffset);
     if (major != ase::kMajorVersion) {
         result.error = QStringLiteral("Unsupported swatch file version %1").arg(major);
         return result;
     }
-    const quint32 blockCount = qFromBigEndian<quint32>(data + 8);
+    const quint32 blockCount = qFromBigEndian<quint32>(data + ase::kBlockCountOffset);
     AseCursor blocks(data + ase::kHeaderSize, bytes.size() - ase::kHeaderSize);
     if (blockCount == 0 || readAseBlocks(blocks, blockCount, result)) {
         result.ok = true;

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cstring>
 
 namespace qv::io {
 
@@ -35,11 +36,16 @@ void appendAseName(QByteArray& out, const QString& name)
     appendAseU16(out, 0);
 }
 
-void appendAseBlock(QByteArray& out, quint16 type, const QByteArray& body)
+/// Appends a block whose body `writeBody` appends, then fills in the body's length.
+template<typename WriteBody>
+void appendAseBlock(QByteArray& out, quint16 type, const WriteBody& writeBody)
 {
     appendAseU16(out, type);
-    appendAseU32(out, quint32(body.size()));
-    out.append(body);
+    const qsizetype lengthAt = out.size();
+    appendAseU32(out, 0);
+    writeBody();
+    const quint32 length = qToBigEndian(quint32(out.size() - lengthAt - 4));
+    std::memcpy(out.data() + lengthAt, &length, 4);
 }
 
 const ase::ColorModel* aseModelFor(qv::core::ColorSpace space)
@@ -51,33 +57,35 @@ const ase::ColorModel* aseModelFor(qv::core::ColorSpace space)
     return nullptr; // no colour space, or the registration colour: not written
 }
 
-QByteArray aseEntryBody(const AseColor& entry, const ase::ColorModel& model)
+void appendAseEntryBody(QByteArray& out, const AseColor& entry, const ase::ColorModel& model)
 {
-    QByteArray body;
-    appendAseName(body, entry.name);
-    body.append(model.code, 4);
+    appendAseName(out, entry.name);
+    out.append(model.code, 4);
     for (int i = 0; i < model.components; ++i) {
         double value = entry.color.c[size_t(i)];
         if (model.space == qv::core::ColorSpace::lab && i == 0)
             value /= ase::kLabLightnessScale;
-        appendAseU32(body, std::bit_cast<quint32>(float(value)));
+        appendAseU32(out, std::bit_cast<quint32>(float(value)));
     }
     const int type = entry.type == kAseGlobal || entry.type == kAseSpot ? entry.type : kAseNormal;
-    appendAseU16(body, quint16(type));
-    return body;
+    appendAseU16(out, quint16(type));
 }
 
 } // namespace
 
 QByteArray writeAse(const QList<AseColor>& colors)
 {
-    QByteArray blocks;
+    // The header first, its block count filled in at the end.
+    QByteArray file(ase::kSignature, 4);
+    appendAseU16(file, ase::kMajorVersion);
+    appendAseU16(file, 0);
+    appendAseU32(file, 0);
     quint32 count = 0;
     QString openGroup; // empty: no group open
     const auto closeGroup = [&] {
         if (openGroup.isEmpty())
             return;
-        appendAseBlock(blocks, ase::kGroupEnd, {});
+        appendAseBlock(file, ase::kGroupEnd, [] {});
         ++count;
         openGroup.clear();
     };
@@ -88,23 +96,17 @@ QByteArray writeAse(const QList<AseColor>& colors)
         if (entry.group != openGroup) {
             closeGroup();
             if (!entry.group.isEmpty()) {
-                QByteArray name;
-                appendAseName(name, entry.group);
-                appendAseBlock(blocks, ase::kGroupStart, name);
+                appendAseBlock(file, ase::kGroupStart, [&] { appendAseName(file, entry.group); });
                 ++count;
                 openGroup = entry.group;
             }
         }
-        appendAseBlock(blocks, ase::kColorEntry, aseEntryBody(entry, *model));
+        appendAseBlock(file, ase::kColorEntry, [&] { appendAseEntryBody(file, entry, *model); });
         ++count;
     }
     closeGroup();
-
-    QByteArray file(ase::kSignature, 4);
-    appendAseU16(file, ase::kMajorVersion);
-    appendAseU16(file, 0);
-    appendAseU32(file, count);
-    file.append(blocks);
+    const quint32 bigCount = qToBigEndian(count);
+    std::memcpy(file.data() + ase::kBlockCountOffset, &bigCount, 4);
     return file;
 }
 
