@@ -473,7 +473,8 @@ bool FindChange::change()
     if (!m_query.findText.isEmpty()) {
         // The text may have changed since the match was found: it must match there still.
         PatternSearch search(m_pattern, m_limits.timeLimitMs);
-        const std::optional<QRegularExpressionMatch> again = search.at(searchableText(story->plainText()), match.start);
+        const QString text = searchableText(story->plainText()); // the match reads its captures from it
+        const std::optional<QRegularExpressionMatch> again = search.at(text, match.start);
         if (stopSearch(search) || !again || again->capturedLength(0) != match.length)
             return false;
         match.captures = usableCaptures(*again);

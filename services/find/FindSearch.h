@@ -25,7 +25,7 @@ public:
     PatternSearch(const FindPattern& pattern, int timeLimitMs);
 
     /// The first match that starts at or after `from`; none at the end or when stopped. `text`
-    /// must be valid UTF-16 (see `searchableText`).
+    /// must be valid UTF-16 (see `searchableText`) and outlive the match, which reads from it.
     std::optional<QRegularExpressionMatch> next(QStringView text, qsizetype from);
     /// The match that starts exactly at `at`; none when there is none or when stopped.
     std::optional<QRegularExpressionMatch> at(QStringView text, qsizetype at);
