@@ -122,7 +122,8 @@ public:
     FindChange(const FindChange&) = delete;
     FindChange& operator=(const FindChange&) = delete;
 
-    /// The work and time limits of every search; the defaults serve users and agents alike.
+    /// The work and time limits of every search; the defaults serve users and agents alike. The
+    /// step limits take effect with the next `setQuery`, the time limit with the next operation.
     void setLimits(const FindLimits& limits);
 
     /// Starts a new search with the query; false with `lastError` saying why.
