@@ -3,6 +3,7 @@
 #include "cli/Output.h"
 #include "cli/Version.h"
 #include "cli/VocabularyOnlySession.h"
+#include "cli/commands/RunScript.h"
 #include "cli/mcp/McpCommand.h"
 #include "cli/mcp/McpServer.h"
 #include "cli/vocabulary/HelpSpec.h"
@@ -108,6 +109,8 @@ int runSessionCommand(const QString& command, const QStringList& args)
 {
     VocabularyOnlySession session;
     headless::McpServer server(session);
+    if (command == u"run")
+        return headless::cmdRun(args, server);
     if (command == u"mcp")
         return headless::cmdMcp(args, server);
     return answerNotBuilt(command);

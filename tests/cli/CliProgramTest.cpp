@@ -141,3 +141,72 @@ TEST(CliProgram, DocumentCommandsAreNotBuiltYet)
         EXPECT_EQ(run.err, QString::fromUtf8(command) + " is not implemented.\n");
     }
 }
+
+TEST(CliProgram, RunCommandLineAndScriptFile)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString usage = "run takes one script file: sellevon-cli run SCRIPT.json [--set NAME=VALUE]...\n";
+    const QString setUsage = "--set takes NAME=VALUE, e.g. --set title=\"Spring Sale\".\n";
+    const QString script = write("s.json", R"([{"tool": "document_info"}])");
+    const struct
+    {
+        QStringList args;
+        QString err;
+    } usageCases[] = {
+        { { "run" }, usage },
+        { { "run", script, "--set" }, usage },
+        { { "run", script, script }, usage },
+        { { "run", "--script.json" }, usage },
+        { { "run", script, "--set", "1x=2" }, setUsage },
+        { { "run", "--set", "=2", script }, setUsage },
+        { { "run", dir.filePath("missing.json") }, "Cannot read " + dir.filePath("missing.json") + "\n" },
+        { { "run", dir.path() }, "Cannot read " + dir.path() + ": it is not a file.\n" },
+    };
+    for (const auto& c : usageCases) {
+        const ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(run.err, c.err) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    for (const QByteArray& notSteps :
+        { QByteArray("[]"), QByteArray(R"({"arguments": {}})"), QByteArray("[{") }) {
+        const QString path = write("bad.json", notSteps);
+        const ProgramRun run = runProgram({ "run", path });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(
+            path + ": expected a JSON list of tool calls [{\"tool\": ..., \"arguments\": {...}}]"));
+        EXPECT_EQ(run.err.endsWith(")\n"), notSteps == "[{");
+    }
+
+    // A single step object runs as a one-step script; the tool has no body in this build.
+    const QString single
+        = write("one.json", R"({"tool": "new_document", "arguments": {"title": "${title}"}})");
+    const ProgramRun one = runProgram({ "run", "--set", "title=Spring Sale", single });
+    EXPECT_EQ(one.exitCode, 4);
+    EXPECT_EQ(one.out,
+        R"({"error":"new_document is not implemented.","ok":false,"step":1,"tool":"new_document"})"
+        "\n");
+    EXPECT_EQ(one.err, "Step 1 (new_document) failed: new_document is not implemented.\n");
+    const ProgramRun unset = runProgram({ "run", single });
+    EXPECT_EQ(unset.exitCode, 4);
+    EXPECT_TRUE(unset.err.contains("The variable ${title} is not set"));
+    const ProgramRun nullArguments
+        = runProgram({ "run", write("null.json", R"([{"tool": "undo", "arguments": null}])") });
+    EXPECT_EQ(nullArguments.exitCode, 2);
+    EXPECT_EQ(nullArguments.err, "Step 1 (undo) failed: \"arguments\" must be an object.\n");
+
+    // A script is at most 64 MiB.
+    QFile big(dir.filePath("big.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize((qint64(64) << 20) + 1));
+    big.close();
+    const ProgramRun tooBig = runProgram({ "run", big.fileName() });
+    EXPECT_EQ(tooBig.exitCode, 2);
+    EXPECT_EQ(tooBig.err, "Cannot read " + big.fileName() + ": a script is at most 64 MiB.\n");
+}
