@@ -70,7 +70,7 @@ QString valueAsText(const QJsonValue& value)
 struct Substitution
 {
     const ScriptVariables& variables;
-    qsizetype room = kMaxSubstitutedCharacters;
+    qsizetype room;
     QString error;
 
     bool text(QJsonValue& value);
@@ -105,9 +105,10 @@ bool Substitution::text(QJsonValue& value)
         const QString inserted = valueAsText(*found);
         room -= inserted.size();
         if (room < 0) {
-            error = QStringLiteral(
-                "Filling in the variables would add more than %1 MiB of text to the arguments.")
-                        .arg(kMaxSubstitutedCharacters >> 20);
+            error
+                = QStringLiteral("Filling in the variables would add more than %1 million characters to the "
+                                 "arguments of this run.")
+                      .arg(kMaxSubstitutedCharacters / 1'000'000);
             return false;
         }
         result += QStringView(original).mid(copiedTo, match.capturedStart() - copiedTo);
@@ -143,16 +144,6 @@ bool Substitution::any(QJsonValue& value)
         value = object;
     }
     return true;
-}
-
-// The steps of a script document: a list, or one step object.
-QJsonArray stepsOf(const QJsonDocument& document)
-{
-    if (document.isArray())
-        return document.array();
-    if (document.isObject() && document.object().contains(QLatin1String("tool")))
-        return QJsonArray { document.object() };
-    return {};
 }
 
 // The script's bytes, or a message for standard error.
@@ -215,13 +206,30 @@ std::optional<SetArgument> parseSetArgument(const QString& text)
     return SetArgument { name, valueText };
 }
 
-QString substituteVariables(QJsonValue& value, const ScriptVariables& variables)
+QString substituteVariables(QJsonValue& value, const ScriptVariables& variables, SubstitutionBudget& budget)
 {
-    Substitution substitution { variables, kMaxSubstitutedCharacters, QString() };
+    Substitution substitution { variables, budget.characters, QString() };
     QJsonValue result = value;
     if (!substitution.any(result))
         return substitution.error;
+    budget.characters = substitution.room;
     value = result;
+    return {};
+}
+
+QJsonArray scriptSteps(const QByteArray& bytes, QString* parseError)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (parseError)
+            *parseError = error.errorString();
+        return {};
+    }
+    if (document.isArray())
+        return document.array();
+    if (document.isObject() && document.object().contains(QLatin1String("tool")))
+        return QJsonArray { document.object() };
     return {};
 }
 
@@ -264,6 +272,7 @@ ScriptOutcome runScript(McpServer& server, const QJsonArray& steps, ScriptVariab
     const std::function<void(const QJsonObject&)>& writeStepLine)
 {
     const QStringList acceptedStepKeys = acceptedKeys(QStringLiteral("script.call"));
+    SubstitutionBudget budget;
     ScriptOutcome outcome;
     for (qsizetype i = 0; i < steps.size(); ++i) {
         const int number = int(i) + 1;
@@ -284,7 +293,7 @@ ScriptOutcome runScript(McpServer& server, const QJsonArray& steps, ScriptVariab
         QJsonValue arguments = step.value(QLatin1String("arguments"));
         if (!arguments.isUndefined() && !arguments.isObject())
             return fail(QStringLiteral("\"arguments\" must be an object."), kRunWrongUsage);
-        if (const QString unset = substituteVariables(arguments, variables); !unset.isEmpty())
+        if (const QString unset = substituteVariables(arguments, variables, budget); !unset.isEmpty())
             return fail(unset, kRunFailed);
 
         const QJsonObject toolResult = server.callTool(tool, arguments.toObject());
@@ -339,13 +348,10 @@ int cmdRun(const QStringList& arguments, McpServer& server)
         cli::printError(readError);
         return kRunWrongUsage;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
-    const QJsonArray steps = parseError.error == QJsonParseError::NoError ? stepsOf(document) : QJsonArray();
+    QString parseError;
+    const QJsonArray steps = scriptSteps(*bytes, &parseError);
     if (steps.isEmpty()) {
-        const QString detail = parseError.error == QJsonParseError::NoError
-            ? QString()
-            : QStringLiteral(" (%1)").arg(parseError.errorString());
+        const QString detail = parseError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(parseError);
         cli::printError(
             QStringLiteral("%1: expected a JSON list of tool calls [{\"tool\": ..., \"arguments\": {...}}]%2")
                 .arg(QDir::toNativeSeparators(path), detail));

@@ -19,8 +19,9 @@ class McpServer;
 
 /// Largest script file read.
 inline constexpr qint64 kMaxScriptFileBytes = qint64(64) << 20;
-/// Most characters that filling in the variables of one step may add to its texts.
-inline constexpr qsizetype kMaxSubstitutedCharacters = qsizetype(64) << 20;
+/// Most characters that filling in variables may add to the texts of one run's arguments: a script
+/// cannot double a text from step to step until the memory is gone.
+inline constexpr qsizetype kMaxSubstitutedCharacters = 100'000'000;
 
 /// Script variables by name.
 using ScriptVariables = QMap<QString, QJsonValue>;
@@ -32,6 +33,13 @@ struct SetArgument
     QString name;
     /// A finite number, true, false, or else the text as given.
     QJsonValue value;
+};
+
+/// What filling in variables may still add to the texts of a run.
+struct SubstitutionBudget
+{
+    /// Characters left.
+    qsizetype characters = kMaxSubstitutedCharacters;
 };
 
 /// How a run ended.
@@ -51,9 +59,13 @@ ScriptOutcome runScript(McpServer& server, const QJsonArray& steps, ScriptVariab
     const std::function<void(const QJsonObject&)>& writeStepLine);
 
 /// Replaces the variable references in the texts of `value` (in place, in one pass: a value put
-/// in is not searched again). Empty on success, else the message of the first failure (a variable
-/// not set, or texts grown past their bound).
-QString substituteVariables(QJsonValue& value, const ScriptVariables& variables);
+/// in is not searched again), taking what it adds from `budget`. Empty on success, else the
+/// message of the first failure (a variable not set, or the budget spent), and `value` unchanged.
+QString substituteVariables(QJsonValue& value, const ScriptVariables& variables, SubstitutionBudget& budget);
+
+/// The steps a script holds: a list of steps, or one step object. Empty when the bytes are no JSON
+/// (with the parser's reason in `parseError`) or hold no steps.
+QJsonArray scriptSteps(const QByteArray& bytes, QString* parseError);
 
 /// The value at a dotted path ("created.0.id") inside `value`; none when the path leads nowhere.
 std::optional<QJsonValue> lookupResultPath(const QJsonValue& value, const QString& path);

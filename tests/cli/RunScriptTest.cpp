@@ -82,7 +82,8 @@ TEST(Substitution, WholeReferencesKeepTheirTypeOthersBecomeText)
         "list": ["${half}", 1, null, {"deep": "${n}${n}"}], "${n}": "key names stay",
         "again": "${label}", "inside": "x${label}", "plain": "$n {n} ${ n}", "null": "${nothing}"})")
                            .object();
-    EXPECT_EQ(substituteVariables(value, vars), QString());
+    SubstitutionBudget budget;
+    EXPECT_EQ(substituteVariables(value, vars, budget), QString());
     const QJsonObject object = value.toObject();
     EXPECT_EQ(object.value("count"), 3);
     EXPECT_EQ(object.value("label"), "Page 3 of 2.5");
@@ -102,18 +103,21 @@ TEST(Substitution, UnsetVariableAndRunawayGrowthFailWithoutChange)
 {
     const QJsonValue before = QJsonObject { { "a", "${x}" }, { "b", "Page ${n} ${missing}" } };
     QJsonValue value = before;
-    EXPECT_EQ(substituteVariables(value, { { "x", 1 }, { "n", 2 } }),
+    SubstitutionBudget budget;
+    EXPECT_EQ(substituteVariables(value, { { "x", 1 }, { "n", 2 } }, budget),
         "The variable ${missing} is not set (--set missing=value, or \"save\" in an earlier step).");
     EXPECT_EQ(value, before);
 
-    // A large text repeated in one argument stops at the bound instead of filling the memory.
-    const ScriptVariables big { { "big", QString(8 << 20, u'x') } };
-    QJsonValue repeated = QString("${big}").repeated(9);
-    EXPECT_TRUE(
-        substituteVariables(repeated, big).startsWith("Filling in the variables would add more than 64 MiB"));
-    QJsonValue fine = QString("${big}").repeated(2);
-    EXPECT_EQ(substituteVariables(fine, big), QString());
-    EXPECT_EQ(fine.toString().size(), 16 << 20);
+    // A large text repeated stops at the bound of the run instead of filling the memory.
+    const ScriptVariables big { { "big", QString(30'000'000, u'x') } };
+    QJsonValue twice = QString("${big}").repeated(2);
+    EXPECT_EQ(substituteVariables(twice, big, budget), QString());
+    EXPECT_EQ(twice.toString().size(), 60'000'000);
+    QJsonValue more = QString("a${big}${big}");
+    const QJsonValue unchanged = more;
+    EXPECT_EQ(substituteVariables(more, big, budget),
+        "Filling in the variables would add more than 100 million characters to the arguments of this run.");
+    EXPECT_EQ(more, unchanged);
 }
 
 TEST(ResultPath, WalksObjectsAndArrays)
