@@ -26,6 +26,31 @@ namespace {
 /// Round trips measured per kind of request.
 constexpr int kRoundTrips = 10'000;
 
+/// Starts sellevon-cli with one argument, its standard input and output on the given descriptors
+/// (-1: /dev/null) and its standard error on /dev/null; the process id, or -1.
+pid_t spawnCli(const char* argument, int inputFd, int outputFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const auto attach = [&actions](int fd, int target, int mode) {
+        if (fd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fd, target);
+        else
+            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", mode, 0);
+    };
+    attach(inputFd, STDIN_FILENO, O_RDONLY);
+    attach(outputFd, STDOUT_FILENO, O_WRONLY);
+    attach(-1, STDERR_FILENO, O_WRONLY);
+    std::string program = QV_CLI_PROGRAM;
+    std::string word = argument;
+    char* argv[] = { program.data(), word.data(), nullptr };
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 /// A running `sellevon-cli mcp` with a pipe into its standard input and one out of its output.
 class McpProcess
 {
@@ -33,21 +58,9 @@ public:
     McpProcess()
     {
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
             return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        for (int fd : { in[0], in[1], out[0], out[1] })
-            posix_spawn_file_actions_addclose(&actions, fd);
-        char program[] = QV_CLI_PROGRAM;
-        char command[] = "mcp";
-        char* argv[] = { program, command, nullptr };
-        if (posix_spawn(&m_pid, program, &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = spawnCli("mcp", in[0], out[1]);
         ::close(in[0]);
         ::close(out[1]);
         m_in = in[1];
@@ -167,18 +180,10 @@ void BM_CliStartUp(benchmark::State& state)
 {
     for (auto _ : state) {
         if (state.range(0) == 0) {
-            pid_t pid = -1;
-            char program[] = QV_CLI_PROGRAM;
-            char version[] = "--version";
-            char* argv[] = { program, version, nullptr };
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn(&pid, program, &actions, nullptr, argv, environ);
-            posix_spawn_file_actions_destroy(&actions);
             int status = 0;
-            ::waitpid(pid, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            const pid_t pid = spawnCli("--version", -1, -1);
+            if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
+                || WEXITSTATUS(status) != 0)
                 state.SkipWithError("sellevon-cli --version failed");
         } else {
             McpProcess server;

@@ -201,12 +201,36 @@ TEST(StdioTransport, FailedWriteEndsServing)
     EXPECT_EQ(released, call(1, "pages", R"({"op":"list"})").size() + ping(2).size() + ping(3).size());
 }
 
-TEST(ServeMcp, EndOfInputDuringALongCallAnswersEverythingFirst)
+namespace {
+
+// A server over a fake session, served through two pipes as a client would connect them.
+class ServeMcpTest : public ::testing::Test
 {
+protected:
+    // Serves until the input ends and returns the response lines the client read.
+    QList<QByteArray> serveCollecting(int expectedCode = 0)
+    {
+        QByteArray responses;
+        std::thread collector([&] { responses = readAll(output.read); });
+        EXPECT_EQ(serveMcp(server, input.read, channel), expectedCode);
+        output.closeWrite();
+        collector.join();
+        const QByteArray text = responses.trimmed();
+        EXPECT_EQ(responses.size(), text.isEmpty() ? 0 : text.size() + 1)
+            << "one line feed after the last line";
+        return text.isEmpty() ? QList<QByteArray>() : text.split('\n');
+    }
+
     FakeToolSession session;
-    McpServer server(session);
+    McpServer server { session };
     Pipe input, output;
-    qv::cli::ProtocolChannel channel(output.write);
+    qv::cli::ProtocolChannel channel { output.write };
+};
+
+} // namespace
+
+TEST_F(ServeMcpTest, EndOfInputDuringALongCallAnswersEverythingFirst)
+{
     // The client sends a long call, two more requests and a notification, and closes its end.
     std::thread client([&] {
         writeText(input.write,
@@ -226,39 +250,21 @@ TEST(ServeMcp, EndOfInputDuringALongCallAnswersEverythingFirst)
         }
         return ToolSession::Result::success({ { "pages", QJsonArray() } });
     };
-    QByteArray responses;
-    std::thread collector([&] { responses = readAll(output.read); });
-    EXPECT_EQ(serveMcp(server, input.read, channel), 0);
-    output.closeWrite();
-    collector.join();
-    const QList<QByteArray> lines = responses.split('\n');
-    ASSERT_EQ(lines.size(), 4); // three responses and the empty piece after the last line feed
-    EXPECT_EQ(idsOf(lines.mid(0, 3)), (QList<int> { 1, 2, 3 }));
-    EXPECT_EQ(lines[3], QByteArray());
+    EXPECT_EQ(idsOf(serveCollecting()), (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(session.calls, (QStringList { "pages", "undo" }));
     EXPECT_GT(waits, 0);
 }
 
-TEST(ServeMcp, ClosedInputAtOnceWritesNothing)
+TEST_F(ServeMcpTest, ClosedInputAtOnceWritesNothing)
 {
-    FakeToolSession session;
-    McpServer server(session);
-    Pipe input, output;
-    qv::cli::ProtocolChannel channel(output.write);
     input.closeWrite();
-    EXPECT_EQ(serveMcp(server, input.read, channel), 0);
-    output.closeWrite();
-    EXPECT_EQ(readAll(output.read), QByteArray());
+    EXPECT_TRUE(serveCollecting().isEmpty());
 }
 
-TEST(ServeMcp, GoneReaderEndsServingWithAFailure)
+TEST_F(ServeMcpTest, GoneReaderEndsServingWithAFailure)
 {
-    FakeToolSession session;
-    McpServer server(session);
-    Pipe input, output;
     // Without SIGPIPE ignored a write into a pipe without reader would end the test program.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    qv::cli::ProtocolChannel channel(output.write);
     output.closeRead();
     ASSERT_TRUE(writeText(input.write, ping(1) + "\n" + ping(2) + "\n"));
     // The input stays open: serving has to end by itself and stop its reader.
@@ -267,12 +273,8 @@ TEST(ServeMcp, GoneReaderEndsServingWithAFailure)
     std::signal(SIGPIPE, previous);
 }
 
-TEST(ServeMcp, OverlongLineThroughThePipeGetsAParseErrorAndTheNextLineItsAnswer)
+TEST_F(ServeMcpTest, OverlongLineThroughThePipeGetsAParseErrorAndTheNextLineItsAnswer)
 {
-    FakeToolSession session;
-    McpServer server(session);
-    Pipe input, output;
-    qv::cli::ProtocolChannel channel(output.write);
     std::thread client([&] {
         const QByteArray piece(1 << 20, ' ');
         writeText(input.write, "{\"id\":1,\"method\":\"ping\",\"pad\":\"");
@@ -281,13 +283,8 @@ TEST(ServeMcp, OverlongLineThroughThePipeGetsAParseErrorAndTheNextLineItsAnswer)
         writeText(input.write, "\"}\n" + ping(2) + "\n");
         input.closeWrite();
     });
-    QByteArray responses;
-    std::thread collector([&] { responses = readAll(output.read); });
-    EXPECT_EQ(serveMcp(server, input.read, channel), 0);
+    const QList<QByteArray> lines = serveCollecting();
     client.join();
-    output.closeWrite();
-    collector.join();
-    const QList<QByteArray> lines = responses.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     const QJsonObject refused = parsedObject(lines[0]);
     EXPECT_EQ(refused.value("id"), QJsonValue(QJsonValue::Null));
