@@ -3,6 +3,10 @@
 #include "cli/Output.h"
 
 #include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +95,26 @@ TEST(CliOutput, TakenStandardOutputCarriesOnlyProtocolLines)
     ::close(savedOut);
     EXPECT_EQ(protocol, "{\"id\":1}\n");
     EXPECT_EQ(diagnostics, "stray\nalso stray\n");
+}
+
+TEST(CliOutput, OnlyOutputWritesTheStandardStreams)
+{
+    // Whatever else writes there would end up between the protocol's lines or the result lines.
+    static const QRegularExpression writer(QStringLiteral(
+        R"(std::c(out|err)\b|\b(f?printf|f?puts|fwrite|qDebug|qInfo)\s*\(|STD(OUT|ERR)_FILENO|[(,]\s*std(out|err)\b)"));
+    QDirIterator it(
+        QStringLiteral(QV_SOURCE_DIR "/cli"), { "*.cpp", "*.h" }, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).baseName() == u"Output")
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch match = writer.match(text);
+        EXPECT_FALSE(match.hasMatch()) << qPrintable(path) << ": " << qPrintable(match.captured());
+        ++files;
+    }
+    EXPECT_GT(files, 10);
 }
