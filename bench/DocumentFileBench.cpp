@@ -86,7 +86,7 @@ void BM_SaveLargeDocument(benchmark::State& state)
     const DocumentData data = makeLargeDocument();
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray written = writeDocument(data, QString());
+        const QByteArray written = writeDocument(data, QString()).bytes;
         bytes = written.size();
         benchmark::DoNotOptimize(written.constData());
     }
@@ -97,7 +97,7 @@ BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargeDocument(benchmark::State& state)
 {
-    const QByteArray bytes = writeDocument(makeLargeDocument(), QString());
+    const QByteArray bytes = writeDocument(makeLargeDocument(), QString()).bytes;
     for (auto _ : state) {
         DocumentData data;
         LoadReport report;

@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!qv::model::readDocument(bytes, document, &report, QString()))
         return 0;
     qv::model::DocumentData again;
-    (void)qv::model::readDocument(qv::model::writeDocument(document, QString()), again, nullptr, QString());
+    const qv::model::DocumentBytes written = qv::model::writeDocument(document, QString());
+    if (written.ok)
+        (void)qv::model::readDocument(written.bytes, again, nullptr, QString());
     return 0;
 }

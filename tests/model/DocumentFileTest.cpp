@@ -46,7 +46,7 @@ TEST(DocumentFileTest, FixtureLoadsCleanlyAndRoundTripsByteForByte)
     ASSERT_EQ(data.embedded.size(), 1);
     EXPECT_TRUE(data.embedded.value(160).data.startsWith("\x89PNG"));
 
-    const QByteArray written = writeDocument(data, QString());
+    const QByteArray written = writeDocument(data, QString()).bytes;
     EXPECT_TRUE(written.startsWith("{\n    \"format\": \"qvlay\",\n    \"version\": 1,\n    \"app\": "));
     EXPECT_TRUE(written.endsWith("\n}\n"));
     EXPECT_FALSE(written.contains('\r'));
@@ -54,7 +54,7 @@ TEST(DocumentFileTest, FixtureLoadsCleanlyAndRoundTripsByteForByte)
 
     DocumentData again;
     ASSERT_TRUE(readDocument(written, again, nullptr, QString()));
-    EXPECT_EQ(writeDocument(again, QString()), written);
+    EXPECT_EQ(writeDocument(again, QString()).bytes, written);
 }
 
 TEST(DocumentFileTest, EmptyBodyIsTheHeadAndAClosingBrace)
@@ -256,7 +256,7 @@ TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)
     frame->image.link.absolutePath = saved.path() + QStringLiteral("/img/a.png");
     data.objects.insert(frame->id, frame);
 
-    const QByteArray bytes = writeDocument(data, saved.path());
+    const QByteArray bytes = writeDocument(data, saved.path()).bytes;
     EXPECT_TRUE(bytes.contains("\"relativePath\": \"img/a.png\""));
     EXPECT_EQ(data.object(141)->image.link.relativePath, QString());
 

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST(DocumentSaveTest, StreamedBytesAreThoseOfTheWholeTreeWriter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray expected = wholeTreeDocument(c.data);
-        EXPECT_EQ(writeDocument(c.data, QString()), expected);
+        EXPECT_EQ(writeDocument(c.data, QString()).bytes, expected);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("doc.qvlay"));
@@ -160,6 +161,31 @@ private:
     qint64 m_room;
 };
 
+/// A device whose memory runs out after `room` bytes: every later write throws, as a growing
+/// buffer does.
+class ExhaustedDevice : public QIODevice
+{
+public:
+    explicit ExhaustedDevice(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override
+    {
+        if (length > m_room)
+            throw std::bad_alloc();
+        m_room -= length;
+        return length;
+    }
+
+private:
+    qint64 m_room;
+};
+
 TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
 {
     const DocumentData data = savedFixture();
@@ -167,6 +193,9 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     QString error;
     EXPECT_FALSE(writeDocument(full, data, QString(), &error));
     EXPECT_EQ(error, QStringLiteral("The file could not be written: No space left on device"));
+    ExhaustedDevice exhausted(1000);
+    EXPECT_FALSE(writeDocument(exhausted, data, QString(), &error));
+    EXPECT_EQ(error, QStringLiteral("There is not enough memory to save the document."));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.qvlay"));
@@ -207,7 +236,7 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     return 0;
 }
 
-TEST(DocumentSaveTest, RunningOutOfMemoryFailsTheSaveAndKeepsTheOldFile)
+TEST(DocumentSaveTest, RunningOutOfMemoryFailsEveryWriteAndKeepsTheOldFile)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
@@ -235,9 +264,15 @@ TEST(DocumentSaveTest, RunningOutOfMemoryFailsTheSaveAndKeepsTheOldFile)
     if (child == 0) {
         const rlimit limit { rlim_t(addressSpaceBytes() + kRoom), rlim_t(addressSpaceBytes() + kRoom) };
         setrlimit(RLIMIT_AS, &limit);
+        // The in-memory writers fail as the save does, where they took the process down before.
+        const QString message = QStringLiteral("There is not enough memory to save the document.");
         const bool saved = doc.saveFile(path);
-        const bool said = doc.lastError() == QStringLiteral("There is not enough memory to save the document.");
-        _exit(!saved && said ? 0 : 1);
+        const bool said = doc.lastError() == message;
+        const DocumentBytes json = doc.toJson(dir.path());
+        const DocumentBytes written = writeDocument(*doc.data(), QString());
+        const bool inMemory = !json.ok && json.bytes.isEmpty() && json.error == message && !written.ok
+            && written.bytes.isEmpty() && written.error == message;
+        _exit(!saved && said && inMemory ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -20,14 +20,14 @@ namespace {
 /// Whether the document comes back from its own file without a warning and writes the same bytes.
 ::testing::AssertionResult reopensUnchanged(const Document& doc)
 {
-    const QByteArray saved = doc.toJson(QString());
+    const QByteArray saved = doc.toJson(QString()).bytes;
     Document reopened;
     LoadReport report;
     if (!reopened.load(saved, &report, QString()))
         return ::testing::AssertionFailure() << report.message.toStdString();
     if (!report.warnings.isEmpty())
         return ::testing::AssertionFailure() << report.warnings.join(QStringLiteral("; ")).toStdString();
-    if (reopened.toJson(QString()) != saved)
+    if (reopened.toJson(QString()).bytes != saved)
         return ::testing::AssertionFailure() << "the reopened document writes other bytes";
     return ::testing::AssertionSuccess();
 }

@@ -128,7 +128,7 @@ TEST(IdLimit, TheLastIdIsHandedOutAndSurvivesAReload)
 
     Document reloaded;
     LoadReport report;
-    ASSERT_TRUE(reloaded.load(fixture.doc->toJson({}), &report, {})) << report.message.toStdString();
+    ASSERT_TRUE(reloaded.load(fixture.doc->toJson({}).bytes, &report, {})) << report.message.toStdString();
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
     ASSERT_NE(reloaded.data()->layer(last), nullptr);
     EXPECT_EQ(reloaded.data()->layer(last)->name, QStringLiteral("Last"));
@@ -149,7 +149,7 @@ TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
 
     Document doc;
     LoadReport report;
-    ASSERT_TRUE(doc.load(writeDocument(file, {}), &report, {})) << report.message.toStdString();
+    ASSERT_TRUE(doc.load(writeDocument(file, {}).bytes, &report, {})) << report.message.toStdString();
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
     EXPECT_EQ(objectIds(doc), QList<Id> { kMaxExactId });
 
@@ -159,7 +159,7 @@ TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
     ASSERT_EQ(objectIds(doc).size(), 4);
 
     Document reloaded;
-    ASSERT_TRUE(reloaded.load(doc.toJson({}), nullptr, {}));
+    ASSERT_TRUE(reloaded.load(doc.toJson({}).bytes, nullptr, {}));
     EXPECT_EQ(objectIds(reloaded), objectIds(doc));
 }
 
@@ -235,7 +235,7 @@ TEST(IdLimit, ASaveRefusesIdsAFileCannotHold)
 {
     DocumentData data { NewDocumentOptions {} };
     data.nextId = kMaxExactId + 7;
-    const QJsonObject body = QJsonDocument::fromJson(writeDocument(data, {})).object();
+    const QJsonObject body = QJsonDocument::fromJson(writeDocument(data, {}).bytes).object();
     EXPECT_EQ(body.value(QStringLiteral("nextId")).toDouble(), double(kMaxExactId))
         << "a spent counter is written as the bound";
 
@@ -246,12 +246,15 @@ TEST(IdLimit, ASaveRefusesIdsAFileCannotHold)
     data.objects.insert(past.id, std::make_shared<const PageObject>(past));
     const QString message
         = QStringLiteral("The document holds id %1, which a file cannot store exactly.").arg(past.id);
-    QString error;
-    EXPECT_TRUE(writeDocument(data, {}, &error).isEmpty());
-    EXPECT_EQ(error, message);
+    const DocumentBytes written = writeDocument(data, {});
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(written.bytes.isEmpty());
+    EXPECT_EQ(written.error, message);
 
     Document doc;
     doc.reset(data);
-    EXPECT_TRUE(doc.toJson({}).isEmpty());
+    const DocumentBytes json = doc.toJson({});
+    EXPECT_FALSE(json.ok);
+    EXPECT_EQ(json.error, message);
     EXPECT_EQ(doc.lastError(), message);
 }
