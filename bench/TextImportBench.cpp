@@ -2,11 +2,11 @@
 // disk, parsed and converted into a story fragment (MB/s and the memory added at the peak), and
 // the peak memory of a hostile 64 MiB Markdown file of deeply nested block quotes.
 
-#include "io/textimport/MarkdownReader.h"
-#include "io/textimport/PlainTextReader.h"
-#include "io/textimport/RtfReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/markdown/MarkdownReader.h"
+#include "io/textimport/plain/PlainTextReader.h"
+#include "io/textimport/rtf/RtfReader.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
+#include "io/placing/TextImportFile.h"
 
 #include "BenchProse.h"
 #include "PeakMemory.h"

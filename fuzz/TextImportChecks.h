@@ -4,8 +4,8 @@
 // levels within the model, table references that exist, and story text without NULs or lone
 // surrogates after the conversion.
 
-#include "io/textimport/ImportedText.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/model/ImportedText.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 // converted into a story fragment.
 
 #include "io/docx/DocxReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
 #include "fuzz/TextImportChecks.h"

@@ -1,6 +1,6 @@
 #include "io/docx/DocxPackageReader_p.h"
 
-#include "io/textimport/TextImportCharacters.h"
+#include "io/textimport/model/TextImportCharacters.h"
 
 #include <QXmlStreamReader>
 

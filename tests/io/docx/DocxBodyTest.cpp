@@ -4,7 +4,7 @@
 #include "DocxTestSupport.h"
 #include "../textimport/TextImportFixtures.h"
 
-#include "io/textimport/TextImportCharacters.h"
+#include "io/textimport/model/TextImportCharacters.h"
 
 using namespace qv::io;
 using qv::test::DocxReaderTest;

@@ -1,7 +1,7 @@
 // Markdown blocks: line ends and tabs, headings, fences, lists, quotes, tables, definitions,
 // styles, the nesting limit, and a document written by pandoc read as pandoc reads it.
 
-#include "io/textimport/MarkdownReader.h"
+#include "io/textimport/markdown/MarkdownReader.h"
 
 #include "TextImportFixtures.h"
 

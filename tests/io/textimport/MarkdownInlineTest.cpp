@@ -1,7 +1,7 @@
 // Markdown inline text: breaks, escapes, entities, emphasis, code spans, autolinks, links and
 // references, images, and the limits that keep the scans bounded.
 
-#include "io/textimport/MarkdownInline_p.h"
+#include "io/textimport/markdown/MarkdownInline_p.h"
 
 #include "TextImportFixtures.h"
 

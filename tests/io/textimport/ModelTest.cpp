@@ -1,7 +1,7 @@
 // The imported-text model: warnings, style lookup, built-in style names, run merging, link
 // addresses and the option transforms.
 
-#include "io/textimport/ImportedText.h"
+#include "io/textimport/model/ImportedText.h"
 
 #include "TextImportFixtures.h"
 

@@ -2,8 +2,8 @@
 // endnotes, lists, the style sheet, the colour table, and files written by LibreOffice and pandoc.
 
 #include "io/placing/PlaceText.h"
-#include "io/textimport/RtfReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/rtf/RtfReader.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 
 #include "TextImportFixtures.h"
 
