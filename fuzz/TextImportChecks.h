@@ -1,8 +1,8 @@
 #pragma once
 
 // What every text reader's result must satisfy, for the fuzz targets of the text readers: list
-// levels within the model, table references that exist, and story text without NULs or lone
-// surrogates after the conversion.
+// levels within the model, table references that exist, only links of supported addresses, and
+// story text without NULs or lone surrogates after the conversion.
 
 #include "io/textimport/model/ImportedText.h"
 #include "io/textimport/convert/StoryFragmentConversion.h"
@@ -49,8 +49,10 @@ inline void checkParagraphs(
     for (const qv::io::ImportedParagraph& paragraph : paragraphs) {
         check(paragraph.listLevel >= 0 && paragraph.listLevel <= qv::io::kMaxImportedListLevel);
         check(paragraph.tableIndex < text.tables.size());
-        for (const qv::io::ImportedRun& run : paragraph.runs)
+        for (const qv::io::ImportedRun& run : paragraph.runs) {
             check(run.noteIndex < text.notes.size());
+            check(run.hyperlink.isEmpty() || qv::io::isSupportedLinkAddress(run.hyperlink));
+        }
     }
 }
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qv::io::ImportedText text = qv::io::readDocx(package);
     check(text.formatName == QStringLiteral("DOCX"));
     check(text.ok == text.error.isEmpty());
-    qv::fuzz::checkParagraphs(text, text.paragraphs);
+    qv::fuzz::checkAllParagraphs(text);
     for (const qv::io::ImportedTable& table : text.tables) {
         for (const qv::io::ImportedRow& row : table.rows) {
             for (const qv::io::ImportedCell& cell : row.cells)

@@ -159,11 +159,6 @@ QString DocxPackageReader::hyperlinkTarget()
     const QString anchor = attribute(u"anchor");
     if (!anchor.isEmpty())
         target += u'#' + anchor;
-    // Only addresses that cannot run code or reach local files become links.
-    if (!target.isEmpty() && !isSupportedLinkAddress(target)) {
-        out.addWarning(unsupportedLinkWarning());
-        return {};
-    }
     return target;
 }
 

@@ -82,6 +82,7 @@ ImportedText readMarkdown(const QByteArray& bytes, const TextImportOptions& opti
     parseMarkdownBlocks(
         reader, { 0, reader.lines.size() }, MarkdownContainer {}, reader.result.paragraphs, 0);
     registerUsedStyles(reader);
+    reader.result.dropUnsupportedLinks();
     return std::move(reader.result);
 }
 

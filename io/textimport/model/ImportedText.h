@@ -237,6 +237,10 @@ struct ImportedText
     void stripFormatting();
     /// Straight quotes become typographer's quotes, except in text styled "Code".
     void applyTypographersQuotes();
+    /// Clears every link whose address isSupportedLinkAddress refuses, in the body, the cells and
+    /// the notes, with unsupportedLinkWarning once; their text stays. Every reader ends with it, so
+    /// no such link leaves a reader.
+    void dropUnsupportedLinks();
     /// Applies the transforms the options ask for, in a fixed order; applying twice changes nothing more.
     void applyOptions(const TextImportOptions& options);
 

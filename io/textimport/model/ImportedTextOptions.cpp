@@ -211,6 +211,27 @@ void ImportedText::applyTypographersQuotes()
     });
 }
 
+void ImportedText::dropUnsupportedLinks()
+{
+    bool dropped = false;
+    forEachParagraphList(*this, [&dropped](QList<ImportedParagraph>& list) {
+        for (ImportedParagraph& paragraph : list) {
+            bool changed = false;
+            for (ImportedRun& run : paragraph.runs) {
+                if (!run.hyperlink.isEmpty() && !isSupportedLinkAddress(run.hyperlink)) {
+                    run.hyperlink.clear();
+                    changed = true;
+                }
+            }
+            if (changed)
+                paragraph.mergeRuns();
+            dropped |= changed;
+        }
+    });
+    if (dropped)
+        addWarning(unsupportedLinkWarning());
+}
+
 void ImportedText::applyOptions(const TextImportOptions& options)
 {
     if (!options.footnotes)

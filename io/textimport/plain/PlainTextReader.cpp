@@ -176,6 +176,7 @@ ImportedText readPlainText(const QByteArray& bytes, const TextImportOptions& opt
                 makeParagraph(options.stripExtraSpaces ? collapseSpaces(line) : line, pageBreak));
         });
     }
+    result.dropUnsupportedLinks();
     return result;
 }
 

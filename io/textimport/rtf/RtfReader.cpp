@@ -125,6 +125,7 @@ ImportedText readRtf(const QByteArray& data)
         parser.parse(start == 0 ? data : data.sliced(start));
     }
     result.ok = true;
+    result.dropUnsupportedLinks();
     return result;
 }
 
