@@ -2,7 +2,11 @@
 
 #include "io/textimport/model/TextImportCharacters.h"
 
-#include <QSet>
+#include <QHash>
+#include <QList>
+
+#include <algorithm>
+#include <optional>
 
 namespace qv::io {
 
@@ -89,6 +93,8 @@ private:
     void angleBracket();
     void linkOrImage();
     qsizetype closingBracket(qsizetype open);
+    /// Where the first whole run of `length` backticks at or after `from` starts; -1 when none.
+    qsizetype backtickRunAfter(qsizetype from, qsizetype length);
     bool findReferenceOrShortcut(const QString& linkText, qsizetype afterBracket, QString* destination);
 
     MarkdownInlineParser& m_parser;
@@ -98,7 +104,9 @@ private:
     QString m_pending;
     QList<InlinePiece> m_pieces;
     QList<InlineDelimiter> m_delimiters;
-    QSet<qsizetype> m_backtickRunsWithoutCloser; ///< lengths (capped) known to have no closing run
+    /// Where every whole run of backticks starts, by its length, ascending; found on first use, so
+    /// that a text of backtick runs of ever new lengths is walked once, not once a run.
+    std::optional<QHash<qsizetype, QList<qsizetype>>> m_backtickRuns;
     bool m_bracketsExhausted = false; ///< a bracket scan reached the end without its ']'
 };
 
@@ -246,30 +254,11 @@ void InlineScanner::codeSpan()
     while (openEnd < m_text.size() && m_text.at(openEnd) == u'`')
         ++openEnd;
     const qsizetype length = openEnd - m_pos;
-    const qsizetype remembered = std::min<qsizetype>(length, kMaxLabelScan);
-    const auto literal = [&] {
+    const qsizetype closeStart = backtickRunAfter(openEnd, length);
+    if (closeStart < 0) {
         m_pending += QStringView(m_text).sliced(m_pos, length);
         m_pos = openEnd;
-    };
-    if (m_backtickRunsWithoutCloser.contains(remembered))
-        return literal();
-
-    qsizetype search = openEnd;
-    qsizetype closeStart = -1;
-    while (closeStart < 0) {
-        search = m_text.indexOf(u'`', search);
-        if (search < 0)
-            break;
-        qsizetype runEnd = search;
-        while (runEnd < m_text.size() && m_text.at(runEnd) == u'`')
-            ++runEnd;
-        if (runEnd - search == length)
-            closeStart = search;
-        search = runEnd;
-    }
-    if (closeStart < 0) {
-        m_backtickRunsWithoutCloser.insert(remembered);
-        return literal();
+        return;
     }
 
     flush();
@@ -285,9 +274,29 @@ void InlineScanner::codeSpan()
     m_pos = closeStart + length;
 }
 
+qsizetype InlineScanner::backtickRunAfter(qsizetype from, qsizetype length)
+{
+    if (!m_backtickRuns) {
+        m_backtickRuns.emplace();
+        const qsizetype size = m_text.size();
+        for (qsizetype i = m_text.indexOf(u'`'); i >= 0 && i < size; i = m_text.indexOf(u'`', i)) {
+            qsizetype end = i;
+            while (end < size && m_text.at(end) == u'`')
+                ++end;
+            (*m_backtickRuns)[end - i].append(i);
+            i = end;
+        }
+    }
+    const auto runs = m_backtickRuns->constFind(length);
+    if (runs == m_backtickRuns->cend())
+        return -1;
+    const auto found = std::lower_bound(runs->cbegin(), runs->cend(), from);
+    return found == runs->cend() ? -1 : *found;
+}
+
 void InlineScanner::angleBracket()
 {
-    const qsizetype close = indexOfWithin(m_text, u'>', m_pos + 1, kMaxLabelScan);
+    const qsizetype close = indexOfWithin(m_text, u'>', m_pos + 1, kMaxLabelScan, m_parser.m_lookAhead);
     const auto literal = [&] {
         m_pending += u'<';
         ++m_pos;
@@ -322,7 +331,8 @@ void InlineScanner::angleBracket()
 
 qsizetype InlineScanner::closingBracket(qsizetype open)
 {
-    const qsizetype end = std::min<qsizetype>(m_text.size(), open + kMaxBracketScan);
+    LookAhead& lookAhead = m_parser.m_lookAhead;
+    const qsizetype end = lookAhead.end(open, kMaxBracketScan, m_text.size());
     int nesting = 0;
     for (qsizetype q = open; q < end; ++q) {
         const QChar c = m_text.at(q);
@@ -331,12 +341,16 @@ qsizetype InlineScanner::closingBracket(qsizetype open)
         } else if (c == u'[') {
             ++nesting;
         } else if (c == u']') {
-            if (nesting == 1)
+            if (nesting == 1) {
+                lookAhead.spend(open, q + 1);
                 return q;
+            }
             --nesting;
         }
     }
-    if (open + kMaxBracketScan >= m_text.size())
+    lookAhead.spend(open, end);
+    // Only a whole window that reached the end tells that no later bracket can close either.
+    if (open + kMaxBracketScan >= m_text.size() && end == m_text.size())
         m_bracketsExhausted = true;
     return -1;
 }
@@ -346,7 +360,8 @@ bool InlineScanner::findReferenceOrShortcut(
 {
     const QHash<QString, QString>& definitions = *m_parser.m_definitions;
     if (charAt(afterBracket) == u'[') {
-        const qsizetype labelEnd = indexOfWithin(m_text, u']', afterBracket + 1, kMaxLabelScan);
+        const qsizetype labelEnd
+            = indexOfWithin(m_text, u']', afterBracket + 1, kMaxLabelScan, m_parser.m_lookAhead);
         if (labelEnd >= 0) {
             const QString label = m_text.sliced(afterBracket + 1, labelEnd - afterBracket - 1);
             const QString key = normalizedLinkLabel(label.trimmed().isEmpty() ? linkText : label);
@@ -391,7 +406,7 @@ void InlineScanner::linkOrImage()
     m_pos = close + 1;
     if (charAt(close + 1) == u'(') {
         qsizetype position = close + 1;
-        found = parseLinkDestination(m_text, position, destination);
+        found = parseLinkDestination(m_text, position, destination, m_parser.m_lookAhead);
         if (found)
             m_pos = position;
     }
@@ -425,7 +440,28 @@ MarkdownInlineParser::MarkdownInlineParser(const QHash<QString, QString>* defini
 
 QList<InlinePiece> MarkdownInlineParser::parse(const QString& text, int depth)
 {
+    if (depth == 0)
+        m_lookAhead.reset(text.size());
     return InlineScanner(*this, text, depth).run();
+}
+
+void LookAhead::reset(qsizetype size)
+{
+    m_left = kLookAheadPerCharacter * size + kMaxBracketScan;
+    m_spent = 0;
+}
+
+qsizetype LookAhead::end(qsizetype from, qsizetype count, qsizetype size) const
+{
+    from = std::clamp<qsizetype>(from, 0, size);
+    return from + std::min({ count, size - from, m_left });
+}
+
+void LookAhead::spend(qsizetype from, qsizetype reached)
+{
+    const qsizetype looked = std::max<qsizetype>(reached - from, 0);
+    m_left = std::max<qsizetype>(m_left - looked, 0);
+    m_spent += looked;
 }
 
 QList<ImportedRun> MarkdownInlineParser::runs(const QString& text)
@@ -495,6 +531,15 @@ qsizetype indexOfWithin(const QString& text, QChar ch, qsizetype from, qsizetype
             return i;
     }
     return -1;
+}
+
+qsizetype indexOfWithin(const QString& text, QChar ch, qsizetype from, qsizetype count, LookAhead& lookAhead)
+{
+    from = std::max<qsizetype>(from, 0);
+    const qsizetype end = lookAhead.end(from, count, text.size());
+    const qsizetype found = indexOfWithin(text, ch, from, end - from);
+    lookAhead.spend(from, found < 0 ? end : found + 1);
+    return found;
 }
 
 } // namespace qv::io

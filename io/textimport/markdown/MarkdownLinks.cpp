@@ -25,10 +25,13 @@ QString unescapedDestination(QStringView raw)
     return out;
 }
 
-/// Moves past a destination written without angle brackets; its end position.
-qsizetype bareDestinationEnd(const QString& text, qsizetype position)
+/// Moves past a destination written without angle brackets; its end position, or -1 when the
+/// block's look-ahead ran out before the destination ended.
+qsizetype bareDestinationEnd(const QString& text, qsizetype position, LookAhead& lookAhead)
 {
-    const qsizetype limit = std::min<qsizetype>(text.size(), position + kMaxBracketScan + 1);
+    const qsizetype start = position;
+    const qsizetype window = std::min<qsizetype>(text.size(), position + kMaxBracketScan + 1);
+    const qsizetype limit = lookAhead.end(position, kMaxBracketScan + 1, text.size());
     int parentheses = 0;
     while (position < limit) {
         const QChar c = text.at(position);
@@ -47,35 +50,39 @@ qsizetype bareDestinationEnd(const QString& text, qsizetype position)
         }
         ++position;
     }
-    return std::min(position, text.size());
+    position = std::min(position, text.size());
+    lookAhead.spend(start, position);
+    return position >= limit && limit < window ? -1 : position;
 }
 
 /// Skips a link title that starts at `position`; false when it has no closing character.
-bool skipTitle(const QString& text, qsizetype& position)
+bool skipTitle(const QString& text, qsizetype& position, LookAhead& lookAhead)
 {
     const QChar open = text.at(position);
     const QChar close = open == u'(' ? QChar(u')') : open;
-    const qsizetype limit = std::min<qsizetype>(text.size(), position + 1 + kMaxBracketScan);
+    const qsizetype limit = lookAhead.end(position + 1, kMaxBracketScan, text.size());
     for (qsizetype q = position + 1; q < limit; ++q) {
         if (text.at(q) == u'\\') {
             ++q;
         } else if (text.at(q) == close) {
+            lookAhead.spend(position + 1, q + 1);
             position = q + 1;
             return true;
         }
     }
+    lookAhead.spend(position + 1, limit);
     return false;
 }
 
 } // namespace
 
-bool parseLinkDestination(const QString& text, qsizetype& position, QString& destination)
+bool parseLinkDestination(const QString& text, qsizetype& position, QString& destination, LookAhead& lookAhead)
 {
     qsizetype p = position + 1;
     skipWhitespace(text, p);
     QStringView raw;
     if (p < text.size() && text.at(p) == u'<') {
-        const qsizetype close = indexOfWithin(text, u'>', p + 1, kMaxBracketScan);
+        const qsizetype close = indexOfWithin(text, u'>', p + 1, kMaxBracketScan, lookAhead);
         if (close < 0)
             return false;
         raw = QStringView(text).sliced(p + 1, close - p - 1);
@@ -83,7 +90,9 @@ bool parseLinkDestination(const QString& text, qsizetype& position, QString& des
             return false;
         p = close + 1;
     } else {
-        const qsizetype end = bareDestinationEnd(text, p);
+        const qsizetype end = bareDestinationEnd(text, p, lookAhead);
+        if (end < 0)
+            return false;
         raw = QStringView(text).sliced(p, end - p);
         p = end;
     }
@@ -92,7 +101,7 @@ bool parseLinkDestination(const QString& text, qsizetype& position, QString& des
         return false;
     const QChar c = text.at(p);
     if (c == u'"' || c == u'\'' || c == u'(') {
-        if (!skipTitle(text, p))
+        if (!skipTitle(text, p, lookAhead))
             return false;
         skipWhitespace(text, p);
     }
