@@ -83,4 +83,21 @@ inline void checkConversion(const qv::io::ImportedText& text, quint8 pick)
     check(warnings.removeDuplicates() == 0);
 }
 
+/// What the Word reader's result must satisfy: the model's rules, cells that hold a paragraph and
+/// spans of at least one, and a conversion with the options `pick` chooses.
+inline void checkDocx(const qv::io::ImportedText& text, quint8 pick)
+{
+    check(text.formatName == QStringLiteral("DOCX"));
+    check(text.ok == text.error.isEmpty());
+    checkAllParagraphs(text);
+    for (const qv::io::ImportedTable& table : text.tables) {
+        for (const qv::io::ImportedRow& row : table.rows) {
+            for (const qv::io::ImportedCell& cell : row.cells)
+                check(!cell.paragraphs.isEmpty() && cell.colSpan >= 1 && cell.rowSpan >= 1);
+        }
+    }
+    if (text.ok)
+        checkConversion(text, pick);
+}
+
 } // namespace qv::fuzz
