@@ -1,5 +1,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/format/DocumentEnvelope.h"
+#include "model/format/DocumentEnvelope_p.h"
 #include "model/format/RecordJson.h"
 #include "model/TableLimits.h"
 #include "tests/model/TableRecordJson.h"
@@ -183,6 +184,54 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
         DocumentData data;
         const QStringList warnings = envelopeWarningsOf(c.members, data);
         EXPECT_TRUE(warnings.contains(c.warning)) << c.members << "\n" << qPrintable(warnings.join(u'\n'));
+    }
+}
+
+// A file is read value by value, with one record's tree in memory at a time, or, where the slicing
+// does not take it, whole: both roads give the same snapshot, warnings and messages.
+TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
+{
+    const QByteArray rich = fixture();
+    QByteArray badStory = rich;
+    badStory.replace("\"stories\": [", "\"stories\": [ {\"id\": 5000, \"text\": \"a\\q\"},");
+    QByteArray missingComma = rich;
+    missingComma.replace("    },\n    \"stories\"", "    }\n    \"stories\"");
+    ASSERT_NE(badStory, rich);
+    ASSERT_NE(missingComma, rich);
+    const QList<std::pair<const char*, QByteArray>> cases {
+        { "the rich fixture", rich },
+        { "a syntax error inside a story", badStory },
+        { "a separator missing between members", missingComma },
+        { "a trailing comma in a record list", file("\"objects\": [{\"id\": 7},]") },
+        { "a repeated key at the top", file("\"nextId\": 500, \"nextId\": 700") },
+        { "an escaped key at the top", file("\"next\\u0049d\": 500") },
+        { "lists that are no arrays", file("\"objects\": {}, \"stories\": 5, \"tables\": \"x\"") },
+        { "damaged records", file("\"objects\": [{\"id\": 7}, {\"id\": 7}, 5, {\"id\": 8, \"rect\": [1]}], "
+                                  "\"stories\": [{}, {\"id\": 9, \"text\": \"ab\\u2029c\", \"paras\": [{}]}], "
+                                  "\"tables\": [{\"id\": 9, \"cells\": [5, {\"rowSpan\": \"x\"}], \"rows\": {}, \"y\": 1}, "
+                                  "{\"id\": 9}, 7]") },
+        { "a later version with keys of its own", "{\"format\": \"qvlay\", \"version\": 2, \"future\": [1]}" },
+        { "a wrong format", "{\"format\": \"qvlayt\", \"version\": 1, \"objects\": [}" },
+        { "garbage after the document", file("") + " x" },
+        { "white space and a byte-order mark", "\xEF\xBB\xBF " + file("") },
+        { "nothing", "" },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        DocumentData sliced;
+        DocumentData whole;
+        LoadReport slicedReport;
+        LoadReport wholeReport;
+        const bool slicedRead = readDocument(bytes, sliced, &slicedReport, QString());
+        const bool wholeRead = readDocumentBy(DocumentParsing::whole, bytes, whole, &wholeReport, QString());
+        ASSERT_EQ(slicedRead, wholeRead);
+        EXPECT_EQ(slicedReport.message, wholeReport.message);
+        EXPECT_EQ(slicedReport.errorOffset, wholeReport.errorOffset);
+        EXPECT_EQ(slicedReport.fileVersion, wholeReport.fileVersion);
+        EXPECT_EQ(slicedReport.warnings, wholeReport.warnings);
+        if (slicedRead) {
+            EXPECT_EQ(writeDocument(sliced, QString()).bytes, writeDocument(whole, QString()).bytes);
+        }
     }
 }
 

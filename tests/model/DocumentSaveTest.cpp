@@ -135,12 +135,14 @@ TEST(DocumentSaveTest, StreamedBytesAreThoseOfTheWholeTreeWriter)
     }
 }
 
-/// A device that takes `room` bytes and then refuses, as a full disk does.
+/// A device that takes `room` bytes and then refuses every write, as a full disk does, or, when
+/// `throws`, throws as a buffer does that cannot grow.
 class FullDevice : public QIODevice
 {
 public:
-    explicit FullDevice(qint64 room)
+    explicit FullDevice(qint64 room, bool throws = false)
         : m_room(room)
+        , m_throws(throws)
     {
         open(QIODevice::WriteOnly);
     }
@@ -150,6 +152,8 @@ protected:
     qint64 writeData(const char*, qint64 length) override
     {
         if (length > m_room) {
+            if (m_throws)
+                throw std::bad_alloc();
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }
@@ -159,31 +163,7 @@ protected:
 
 private:
     qint64 m_room;
-};
-
-/// A device whose memory runs out after `room` bytes: every later write throws, as a growing
-/// buffer does.
-class ExhaustedDevice : public QIODevice
-{
-public:
-    explicit ExhaustedDevice(qint64 room)
-        : m_room(room)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 length) override
-    {
-        if (length > m_room)
-            throw std::bad_alloc();
-        m_room -= length;
-        return length;
-    }
-
-private:
-    qint64 m_room;
+    bool m_throws;
 };
 
 TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
@@ -193,7 +173,7 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     QString error;
     EXPECT_FALSE(writeDocument(full, data, QString(), &error));
     EXPECT_EQ(error, QStringLiteral("The file could not be written: No space left on device"));
-    ExhaustedDevice exhausted(1000);
+    FullDevice exhausted(1000, true);
     EXPECT_FALSE(writeDocument(exhausted, data, QString(), &error));
     EXPECT_EQ(error, QStringLiteral("There is not enough memory to save the document."));
 
