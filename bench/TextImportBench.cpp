@@ -7,7 +7,7 @@
 #include "io/textimport/plain/PlainTextReader.h"
 #include "io/textimport/rtf/RtfReader.h"
 #include "io/textimport/convert/StoryFragmentConversion.h"
-#include "io/placing/TextImportFile.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include "BenchProse.h"
 #include "PeakMemory.h"

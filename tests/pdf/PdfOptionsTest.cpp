@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace qv::io;
 
 namespace {
@@ -342,4 +344,19 @@ TEST(PdfPresetFilesTest, ListingSkipsDamagedFilesAndSortsByName)
 
     EXPECT_TRUE(loadPdfPresets(dir.filePath(QStringLiteral("missing")), &problems).isEmpty());
     EXPECT_EQ(problems.size(), 4);
+}
+
+TEST(PdfPresetFilesTest, ListingPassesOverALinkToAFifoWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("kept.pdfpreset.json")),
+        R"({"format": "qvlay-pdf-preset", "name": "kept"})"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("stuck.pdfpreset.json"))));
+    QStringList problems;
+    const QList<PdfPreset> presets = loadPdfPresets(dir.path(), &problems);
+    ASSERT_EQ(presets.size(), 1);
+    EXPECT_EQ(presets.first().name, QStringLiteral("kept"));
+    EXPECT_EQ(problems, QStringList({ QStringLiteral("stuck.pdfpreset.json: not a regular file") }));
 }

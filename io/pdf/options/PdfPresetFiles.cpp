@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSaveFile>
@@ -196,7 +197,13 @@ void addProblem(QStringList* problems, const QString& problem)
 /// The preset object of one file, or an empty object with a line in `problems`.
 bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* object, QStringList* problems)
 {
-    QFile file(dir.filePath(fileName));
+    const QString path = dir.filePath(fileName);
+    // A FIFO or a device under a preset's name (a link to one included) would block the open.
+    if (!QFileInfo(path).isFile()) {
+        addProblem(problems, QStringLiteral("%1: not a regular file").arg(fileName));
+        return false;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         addProblem(problems, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
         return false;

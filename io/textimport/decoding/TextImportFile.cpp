@@ -1,4 +1,4 @@
-#include "io/placing/TextImportFile.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include <QFile>
 
