@@ -161,6 +161,7 @@ struct PdfPreset
     QString name;
     QString description;
     bool builtIn = false; ///< true only for the built-in presets
+    QString fileName; ///< the file a listed user preset was read from, in its folder; else empty
     PdfExportOptions options;
 };
 

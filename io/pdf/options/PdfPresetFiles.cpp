@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QSaveFile>
@@ -222,6 +223,39 @@ bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* objec
     return true;
 }
 
+/// The preset files of a folder by name, hidden ones included. A link counts only when it leads to a
+/// regular file, checked before anything is opened: opening a FIFO waits for a writer, and a device
+/// may never end.
+QStringList presetFiles(const QDir& dir)
+{
+    QStringList files;
+    const QStringList entries = dir.entryList(
+        { QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : entries) {
+        if (QFileInfo(dir.filePath(name)).isFile())
+            files.append(name);
+    }
+    return files;
+}
+
+/// The file of the preset listed under the name: that preset's own file (the one the naming rule
+/// gives when two presets share the name), else the file the rule gives.
+QString presetFileOf(const QString& folder, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    const QString ruled = pdfPresetFileName(trimmed);
+    QString found;
+    for (const PdfPreset& preset : loadPdfPresets(folder, nullptr)) {
+        if (preset.name.trimmed() != trimmed)
+            continue;
+        if (preset.fileName == ruled)
+            return ruled;
+        if (found.isEmpty())
+            found = preset.fileName;
+    }
+    return found.isEmpty() ? ruled : found;
+}
+
 } // namespace
 
 QString pdfPresetFileName(const QString& name)
@@ -322,13 +356,12 @@ QList<PdfPreset> loadPdfPresets(const QString& folder, QStringList* problems)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return presets;
-    const QStringList files
-        = dir.entryList({ QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files, QDir::Name);
-    for (const QString& fileName : files) {
+    for (const QString& fileName : presetFiles(dir)) {
         QJsonObject object;
         if (!readPresetFile(dir, fileName, &object, problems))
             continue;
         PdfPreset preset;
+        preset.fileName = fileName;
         preset.options = readPdfPreset(object);
         if (preset.options.name.isEmpty())
             preset.options.name = fileName.chopped(qsizetype(qstrlen(kPdfPresetSuffix)));
@@ -364,7 +397,14 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
     QJsonObject object = writePdfPreset(options);
     object.insert(QLatin1String("description"), preset.description);
 
-    QSaveFile file(QDir(folder).filePath(pdfPresetFileName(name)));
+    const QString path = QDir(folder).filePath(presetFileOf(folder, name));
+    // A save file writes through a link to wherever it points, even outside the folder: a link is
+    // replaced, never followed.
+    if (QFile link(path); QFileInfo(path).isSymLink() && !link.remove()) {
+        setMessage(error, link.errorString());
+        return false;
+    }
+    QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         setMessage(error, file.errorString());
@@ -376,7 +416,7 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
 
 bool deletePdfPreset(const QString& folder, const QString& name)
 {
-    return QFile::remove(QDir(folder).filePath(pdfPresetFileName(name)));
+    return QFile::remove(QDir(folder).filePath(presetFileOf(folder, name)));
 }
 
 } // namespace qv::io
