@@ -470,6 +470,38 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
                    "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
 }
 
+TEST(FinisherTest, UnicodeMapsNameTheLettersOfLigaturesAndASpaceForTabs)
+{
+    const struct
+    {
+        const char* cmap;
+        const char* mended;
+    } cases[] = {
+        // Alone, in an array and as a range of one code.
+        { "1 beginbfchar\n<0005> <FB01>\nendbfchar\n", "1 beginbfchar\n<0005> <00660069>\nendbfchar\n" },
+        { "1 beginbfrange\n<0001> <0003> [<0054> <FB00> <FB04>]\nendbfrange\n",
+            "1 beginbfrange\n<0001> <0003> [<0054> <00660066> <00660066006C>]\nendbfrange\n" },
+        { "1 beginbfrange\n<0007> <0007> <FEFB>\nendbfrange\n",
+            "1 beginbfrange\n<0007> <0007> <06440627>\nendbfrange\n" },
+        // A run of codes from one destination is spelt out once one of its codes changes, also a
+        // tab in its middle; the source codes stay.
+        { "1 beginbfrange\n<0010> <0012> <FB00>\nendbfrange\n",
+            "1 beginbfrange\n<0010> <0012> [<00660066> <00660069> <0066006C>]\nendbfrange\n" },
+        { "1 beginbfrange\n<0009> <000B> <0008>\nendbfrange\n",
+            "1 beginbfrange\n<0009> <000B> [<0008> <0020> <000A>]\nendbfrange\n" },
+        // Letters, the ligature-like letters of languages (oe, the Thai sara am), presentation
+        // forms of marks and characters beyond one unit stay.
+        { "1 beginbfrange\n<0001> <0004> <0041>\nendbfrange\n", nullptr },
+        { "2 beginbfchar\n<0001> <0153>\n<0002> <0E33>\nendbfchar\n", nullptr },
+        { "2 beginbfchar\n<0001> <FC5E>\n<0002> <D835DC00>\nendbfchar\n", nullptr },
+        { "1 beginbfchar\n<FB01> <0041>\nendbfchar\n", nullptr },
+    };
+    for (const auto& c : cases) {
+        const QByteArray cmap(c.cmap);
+        EXPECT_EQ(mendedToUnicodeMap(cmap), c.mended ? QByteArray(c.mended) : cmap) << c.cmap;
+    }
+}
+
 TEST(FinisherTest, LinksAndOutlinesPointIntoTheFile)
 {
     ExportState state = makeFinishState(PdfStandard::None);

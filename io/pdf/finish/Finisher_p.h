@@ -40,6 +40,9 @@ int overprintKey(bool op, bool OP, quint8 blend);
 int transparencyKey(double opacity, quint8 blend);
 /// The name bytes of a colourant: its UTF-8, "Unnamed" when empty.
 QByteArray colorantName(const QString& name);
+/// A ToUnicode CMap whose glyphs copy out as what was typed: a destination that is a tab becomes the
+/// space, one that is a ligature character its letters. Source codes never change.
+QByteArray mendedToUnicodeMap(const QByteArray& cmap);
 
 class Finisher
 {
@@ -97,7 +100,8 @@ public:
     /// Mends Qt's pattern spaces, font names, CIDSets and ToUnicode tabs, and under PDF/X-1a drops
     /// graphics-state entries that only state opacity.
     void rewriteFontsAndStates();
-    /// Maps tab destinations of a ToUnicode CMap to the space.
+    /// Mends the destinations of a ToUnicode CMap (mendedToUnicodeMap); a map that needs nothing
+    /// keeps its bytes and filter.
     void fixToUnicode(int number);
 
     // ---- Gradients ----

@@ -1,7 +1,7 @@
 // One pass over every object after the pages are rewritten, mending details of what Qt's writer
 // produces: pattern spaces over DeviceRGB, font names that differ from the embedded font's, CIDSet
-// entries, tabs as ToUnicode destinations, and under PDF/X-1a the transparency entries of graphics
-// states that say nothing.
+// entries, tabs and ligatures as ToUnicode destinations, and under PDF/X-1a the transparency entries
+// of graphics states that say nothing.
 
 #include "io/pdf/finish/Finisher_p.h"
 
@@ -15,52 +15,6 @@ bool isTypedDictionary(const Value& value, const char* type)
 {
     const Value* t = value.kind == Value::Dictionary ? value.get("Type") : nullptr;
     return t && t->isName(type);
-}
-
-/// A CMap with every tab destination (<0009>) mapped to the space instead; the source codes stay.
-QByteArray tabsToSpaces(const QByteArray& cmap)
-{
-    QByteArray out;
-    out.reserve(cmap.size());
-    bool inRange = false, inChar = false, inArray = false;
-    int column = 0;
-    for (qsizetype i = 0; i < cmap.size(); ++i) {
-        const auto continuesWith
-            = [&](const char* word) { return QByteArrayView(cmap).sliced(i).startsWith(word); };
-        if (continuesWith("beginbfrange"))
-            inRange = true;
-        else if (continuesWith("endbfrange"))
-            inRange = false;
-        else if (continuesWith("beginbfchar"))
-            inChar = true;
-        else if (continuesWith("endbfchar"))
-            inChar = false;
-        const char c = cmap[i];
-        if ((inRange || inChar) && c == '<') {
-            const qsizetype close = cmap.indexOf('>', i);
-            if (close < 0) {
-                out += cmap.mid(i);
-                break;
-            }
-            const QByteArray token = cmap.mid(i, close - i + 1);
-            const bool destination = inArray || (inRange && column >= 2) || (inChar && column >= 1);
-            out += destination && token == "<0009>" ? QByteArray("<0020>") : token;
-            if (!inArray)
-                ++column;
-            i = close;
-            continue;
-        }
-        if (c == '[') {
-            inArray = true;
-        } else if (c == ']') {
-            inArray = false;
-            column = 0;
-        } else if ((c == '\n' || c == '\r') && !inArray) {
-            column = 0;
-        }
-        out += c;
-    }
-    return out;
 }
 
 } // namespace
@@ -112,11 +66,14 @@ void Finisher::fixToUnicode(int number)
 {
     IndirectObject* stream = m_doc.object(number);
     QByteArray cmap;
-    if (!stream || !stream->isStream || !m_doc.decodedStream(*stream, cmap) || !cmap.contains("<0009>"))
+    if (!stream || !stream->isStream || !m_doc.decodedStream(*stream, cmap))
+        return;
+    const QByteArray mended = mendedToUnicodeMap(cmap);
+    if (mended == cmap)
         return;
     stream->value.remove("DecodeParms");
     stream->value.set("Filter", Value::name("FlateDecode"));
-    stream->stream = flateCompress(tabsToSpaces(cmap));
+    stream->stream = flateCompress(mended);
 }
 
 } // namespace qv::io::pdf
