@@ -455,15 +455,25 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
 
     finisher.rewriteFontsAndStates();
     EXPECT_TRUE(doc.object(pattern)->value.items[1].isName("DeviceGray"));
-    EXPECT_TRUE(doc.object(fontNumber)->value.get("BaseFont")->isName("ABCDEF+Sans"));
-    EXPECT_EQ(doc.object(descriptorNumber)->value.get("CIDSet"), nullptr);
+    // The objects below the font are numbered after it, in the order it names them.
+    const Value& fontAfter = doc.object(fontNumber)->value;
+    EXPECT_EQ(fontAfter.get("DescendantFonts")->items[0].objectNumber, toUnicode);
+    EXPECT_EQ(fontAfter.get("ToUnicode")->objectNumber, descriptorNumber);
+    const Value& descriptorAfter
+        = *doc.lookup(*doc.resolve(&fontAfter.get("DescendantFonts")->items[0]), "FontDescriptor");
+    EXPECT_EQ(descriptorAfter.get("CIDSet"), nullptr);
+    // The subset keeps its name under a tag of its own font program, which the font names too.
+    const QByteArray subset = descriptorAfter.get("FontName")->text;
+    EXPECT_TRUE(subset.endsWith("+Sans") && subset.size() == 11 && subset != "ABCDEF+Sans")
+        << subset.constData();
+    EXPECT_EQ(fontAfter.get("BaseFont")->text, subset);
     const Value& gsAfter = doc.object(gsNumber)->value;
     EXPECT_EQ(gsAfter.get("ca"), nullptr);
     EXPECT_EQ(gsAfter.get("CA")->text, "0.5"); // real transparency stays for the self-check to find
     EXPECT_EQ(gsAfter.get("SMask"), nullptr);
     EXPECT_EQ(gsAfter.get("AIS"), nullptr);
     QByteArray fixed;
-    ASSERT_TRUE(doc.decodedStream(*doc.object(toUnicode), fixed));
+    ASSERT_TRUE(doc.decodedStream(*doc.object(fontAfter.get("ToUnicode")->objectNumber), fixed));
     // Destinations only: the source codes <0009> of the range stay.
     EXPECT_EQ(fixed,
         QByteArray("2 beginbfchar\n<0003> <0020>\n<0004> <0041>\nendbfchar\n"

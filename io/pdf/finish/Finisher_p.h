@@ -100,6 +100,9 @@ public:
     /// Mends Qt's pattern spaces, font names, CIDSets and ToUnicode tabs, and under PDF/X-1a drops
     /// graphics-state entries that only state opacity.
     void rewriteFontsAndStates();
+    /// Numbers the objects of each font in the order of the fonts and derives each subset's tag from
+    /// its font program: what Qt leaves to the order of a hash table comes out the same every time.
+    void settleFontObjects();
     /// Mends the destinations of a ToUnicode CMap (mendedToUnicodeMap); a map that needs nothing
     /// keeps its bytes and filter.
     void fixToUnicode(int number);
@@ -131,6 +134,8 @@ public:
     Document& document() { return m_doc; }
 
 private:
+    void renameFontSubsets();
+    void numberFontObjectsInOrder();
     bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);
     /// The value a value leads to through references, in the document's own storage; the value itself
     /// when it is no reference; null when a target is missing.

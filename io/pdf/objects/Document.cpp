@@ -44,7 +44,42 @@ std::vector<int> referencesIn(const Value& array)
     return numbers;
 }
 
+/// Points every reference the value holds to its moved number; nested values are walked on a list
+/// of their own, so any depth is taken.
+void moveReferences(Value& value, const std::map<int, int>& moves)
+{
+    std::vector<Value*> pending { &value };
+    while (!pending.empty()) {
+        Value* v = pending.back();
+        pending.pop_back();
+        if (v->kind == Value::Reference) {
+            if (const auto it = moves.find(v->objectNumber); it != moves.end())
+                v->objectNumber = it->second;
+        }
+        for (Value& item : v->items)
+            pending.push_back(&item);
+        for (Value::Entry& entry : v->entries)
+            pending.push_back(&entry.second);
+    }
+}
+
 } // namespace
+
+void Document::renumber(const std::map<int, int>& moves)
+{
+    std::vector<std::pair<int, IndirectObject>> moved;
+    for (const auto& [from, to] : moves) {
+        if (auto it = objects.find(from); it != objects.end()) {
+            moved.emplace_back(to, std::move(it->second));
+            objects.erase(it);
+        }
+    }
+    for (auto& [to, object] : moved)
+        objects[to] = std::move(object);
+    for (auto& [number, object] : objects)
+        moveReferences(object.value, moves);
+    moveReferences(trailer, moves);
+}
 
 int Document::add(Value value, QByteArray stream, bool isStream)
 {

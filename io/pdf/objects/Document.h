@@ -55,6 +55,11 @@ struct Document
     bool decodedStream(const IndirectObject& object, QByteArray& out,
         qint64 maxOutput = kMaxDecodedStreamBytes) const;
 
+    /// Moves each object named in `moves` from its number to the one it maps to and rewrites every
+    /// reference to it, in the objects and the trailer; the others keep their numbers. The moves
+    /// must permute the numbers they name among themselves.
+    void renumber(const std::map<int, int>& moves);
+
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and
     /// the information dictionary, numbered densely from 1. `infoNumber` <= 0 means none; an empty
     /// `id1` writes no file identifier. The document itself is not changed.
