@@ -4,6 +4,7 @@
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
+#include "io/pdf/files/SaveFile.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegion>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -517,16 +517,10 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
         result.cancelled = true;
         return result;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    if (!saveBytes(path, bytes, &reason)) {
         result.ok = false;
-        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.ok = false;
-        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-        file.cancelWriting();
+        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     }
     return result;
 }

@@ -1,11 +1,12 @@
 #include "io/pdf/options/PdfPresetFiles.h"
 
+#include "io/pdf/files/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -404,11 +405,9 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
         setMessage(error, link.errorString());
         return false;
     }
-    QSaveFile file(path);
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setMessage(error, file.errorString());
-        file.cancelWriting();
+    QString reason;
+    if (!saveBytes(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &reason)) {
+        setMessage(error, reason);
         return false;
     }
     return true;
