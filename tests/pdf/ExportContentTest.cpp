@@ -2,7 +2,7 @@
 // embedded and copy out as words, links, bookmarks and page labels.
 
 #include "io/pdf/export/PdfExport.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "model/ParaProps.h"
 #include "model/document/Document.h"
@@ -106,7 +106,7 @@ pdf::Document parsedFile(const QByteArray& pdf)
 {
     pdf::Document file;
     QString error;
-    EXPECT_TRUE(pdf::PdfParser::parseDocument(pdf, file, &error, false)) << qPrintable(error);
+    EXPECT_TRUE(pdf::readPdfFile(pdf, file, &error, false)) << qPrintable(error);
     return file;
 }
 

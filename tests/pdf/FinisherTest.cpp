@@ -1,7 +1,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/finish/Finisher_p.h"
 #include "io/pdf/paint/Markers.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/state/ExportState.h"
 
 #include "../color/ColorTestSupport.h"
@@ -107,7 +107,7 @@ struct FinishedFile
         : bytes(pdf)
     {
         QString error;
-        ok = PdfParser::parseDocument(bytes, doc, &error, false);
+        ok = readPdfFile(bytes, doc, &error, false);
         EXPECT_TRUE(ok) << qPrintable(error);
     }
 
@@ -632,7 +632,7 @@ TEST(FinisherTest, NestingOfAnyDepthIsWrittenAndRefusedWhenReadWithoutExhausting
     Finisher finisher(input);
     Document& doc = finisher.document();
     QString error;
-    ASSERT_TRUE(PdfParser::parseDocument(painted, doc, &error, false)) << qPrintable(error);
+    ASSERT_TRUE(readPdfFile(painted, doc, &error, false)) << qPrintable(error);
     constexpr int kLevels = 100000;
     Value deep = Value::reference(doc.add(Value::string("the bottom")));
     for (int i = 0; i < kLevels; ++i) {

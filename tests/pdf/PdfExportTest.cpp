@@ -1,7 +1,7 @@
 #include "io/pdf/export/PdfExport.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/options/PdfPresetFiles.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 
@@ -457,7 +457,7 @@ std::vector<std::vector<ReadLink>> linksOfPages(const QByteArray& pdf)
 {
     qv::io::pdf::Document doc;
     QString error;
-    EXPECT_TRUE(qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false)) << qPrintable(error);
+    EXPECT_TRUE(qv::io::pdf::readPdfFile(pdf, doc, &error, false)) << qPrintable(error);
     const auto number
         = [](const qv::io::pdf::Value& array, size_t i) { return array.items.at(i).text.toDouble(); };
     std::vector<std::vector<ReadLink>> pages;

@@ -2,7 +2,7 @@
 
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include <QRectF>
 #include <QSet>
@@ -81,7 +81,7 @@ private:
 PdfCheckResult Checker::run()
 {
     QString error;
-    if (!pdf::PdfParser::parseDocument(m_bytes, m_doc, &error, true))
+    if (!pdf::readPdfFile(m_bytes, m_doc, &error, true))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
     const std::vector<int> pages = m_doc.pages();
     m_pageCount = int(pages.size());

@@ -1,7 +1,7 @@
 #include "io/pdf/finish/Finisher_p.h"
 
 #include "io/pdf/objects/Serializer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 namespace qv::io::pdf {
 
@@ -74,7 +74,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
 {
     QByteArray out;
     QString parseError;
-    if (!PdfParser::parseDocument(painted, m_doc, &parseError, false))
+    if (!readPdfFile(painted, m_doc, &parseError, false))
         fail(parseError);
     else if (finishDocument())
         out = m_doc.write(

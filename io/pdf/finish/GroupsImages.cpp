@@ -3,7 +3,7 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 namespace qv::io::pdf {
 
@@ -41,7 +41,7 @@ int Finisher::importGroup(const PdfGroup& group)
 {
     Document source;
     QString error;
-    if (!PdfParser::parseDocument(group.pdf, source, &error, false)) {
+    if (!readPdfFile(group.pdf, source, &error, false)) {
         fail(error);
         return 0;
     }

@@ -1,7 +1,6 @@
 #include "io/pdf/objects/Document.h"
 
 #include "io/Inflate.h"
-#include "io/pdf/objects/Serializer.h"
 
 #include <set>
 
@@ -167,12 +166,6 @@ bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 
         return false;
     out = std::move(inflated.data);
     return true;
-}
-
-QByteArray Document::write(
-    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
-{
-    return writeDocument(*this, headerVersion, infoNumber, id1, id2);
 }
 
 QByteArray flateCompress(const QByteArray& data) { return qCompress(data, kFlateLevel).mid(kQtSizePrefix); }

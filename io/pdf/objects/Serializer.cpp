@@ -264,9 +264,10 @@ QString utcOffsetText(const QDateTime& time, QChar separator, bool closing)
 
 void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr).write(value); }
 
-QByteArray writeDocument(
-    const Document& doc, const QByteArray& version, int infoNumber, const QByteArray& id1, const QByteArray& id2)
+QByteArray Document::write(
+    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
 {
+    const Document& doc = *this;
     const int root = doc.rootNumber();
     const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
     Renumbering renumbering;
@@ -278,7 +279,7 @@ QByteArray writeDocument(
 
     QByteArray out;
     out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
-    out.append("%PDF-").append(version).append('\n').append(kBinaryComment);
+    out.append("%PDF-").append(headerVersion).append('\n').append(kBinaryComment);
     ValueWriter writer(out, &renumbering);
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());

@@ -1,4 +1,4 @@
-#include "io/pdf/parser/FileReader_p.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "io/pdf/parser/PdfParser.h"
 
