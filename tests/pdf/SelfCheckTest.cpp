@@ -158,3 +158,40 @@ TEST(SelfCheckTest, InformationAndIntentFollowTheStandard)
             "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry.",
         }));
 }
+
+TEST(SelfCheckTest, AFileThatReadsOnlyWithRepairIsAnIssue)
+{
+    // The page's table entry points into its neighbour, the table is gone, a stream says a wrong
+    // length: each is read with repair, checked on, and reported as what needed the repair.
+    HandMadePdf wrongOffset;
+    wrongOffset.objects = {
+        { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+        { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
+        { 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>" },
+    };
+    std::vector<qint64> offsets;
+    wrongOffset.bytes(&offsets);
+    wrongOffset.offsetOverrides = { { 3, offsets[2] + 5 } };
+    QByteArray noTable = checkFile("/MediaBox [0 0 10 10]");
+    noTable.truncate(noTable.indexOf("xref"));
+    const QByteArray badLength
+        = checkFile("/MediaBox [0 0 10 10] /Contents 10 0 R", { streamObject("", "0 0 5 5 re f") })
+              .replace("/Length 12", "/Length 999");
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        const char* damage;
+    } cases[] = {
+        { "wrong offset", wrongOffset.bytes(), "The PDF has a bad object offset." },
+        { "no table", noTable, "The PDF has no readable cross-reference table." },
+        { "bad length", badLength, "The PDF has a stream of unknown length." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfCheckResult result = checkPdf(c.file, PdfStandard::None);
+        EXPECT_EQ(result.pageCount, 1);
+        EXPECT_EQ(result.issues,
+            QStringList { QStringLiteral("The file can only be read with repair: %1").arg(c.damage) });
+    }
+}

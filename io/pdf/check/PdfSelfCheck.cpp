@@ -81,8 +81,13 @@ private:
 PdfCheckResult Checker::run()
 {
     QString error;
-    if (!pdf::readPdfFile(m_bytes, m_doc, &error, true))
+    QString damage;
+    if (!pdf::readPdfFile(m_bytes, m_doc, &error, true, &damage))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
+    // The check reads on past damage to report the rest, but a file that only reads with repair
+    // reads differently elsewhere, or not at all.
+    if (!damage.isEmpty())
+        addIssue(QStringLiteral("The file can only be read with repair: %1").arg(damage));
     const std::vector<int> pages = m_doc.pages();
     m_pageCount = int(pages.size());
     if (pages.empty())
