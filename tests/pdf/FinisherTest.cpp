@@ -265,6 +265,7 @@ TEST(FinisherTest, StandardsWriteTheirIdentificationAndOneOutputIntent)
         FinishInput input = finishInput(state, 1, c.standard);
         // Control characters and non-characters would make the metadata unreadable XML.
         input.title = QStringLiteral("Bold <&> \"Title\"\x01\x1F\tend") + QChar(0xFFFE);
+        input.author = QStringLiteral("A.\x02 Writer") + QChar(0xD800);
         QString error;
         const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
         ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
@@ -292,6 +293,10 @@ TEST(FinisherTest, StandardsWriteTheirIdentificationAndOneOutputIntent)
         }
         EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
         EXPECT_EQ(title, QStringLiteral("Bold <&> \"Title\"\tend"));
+        // The information dictionary says the same.
+        EXPECT_EQ(file.infoText("Title"), title);
+        EXPECT_EQ(file.infoText("Author"), QStringLiteral("A. Writer"));
+        EXPECT_TRUE(xmp.contains("<rdf:li>A. Writer</rdf:li>"));
 
         const Value* intents = file.catalog().get("OutputIntents");
         if (c.standard == 0) {

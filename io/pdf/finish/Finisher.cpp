@@ -17,20 +17,33 @@ Value pdfBox(const QRectF& r, double h)
         Value::number(h - r.top()) });
 }
 
-/// Text for the XMP packet: characters XML 1.0 forbids are dropped (they would make the packet
-/// unreadable and the file non-conforming), then the markup characters escaped.
-QString xmpText(const QString& text)
+/// A document information text as both the information dictionary and the XMP packet carry it:
+/// without the characters XML 1.0 forbids (controls but tab and line ends, the non-characters FFFE
+/// and FFFF, halves of surrogate pairs), which would make the packet unreadable, so that the two
+/// say the same.
+QString metadataText(const QString& text)
 {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
-        const bool forbidden
-            = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept.append(c).append(text[++i]);
+            continue;
+        }
+        const bool forbidden = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE
+            || u == 0xFFFF || c.isSurrogate();
         if (!forbidden)
             kept.append(c);
     }
-    return kept.toHtmlEscaped();
+    return kept;
+}
+
+/// A metadata text with the markup characters escaped for the XMP packet.
+QString xmpText(const QString& text)
+{
+    return metadataText(text).toHtmlEscaped();
 }
 
 QString uuidText(const QUuid& id)
@@ -53,7 +66,8 @@ bool Finisher::fail(const QString& message)
 
 QString Finisher::documentTitle() const
 {
-    return m_input.title.isEmpty() ? QStringLiteral("Untitled") : m_input.title;
+    const QString title = metadataText(m_input.title);
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 
 QString Finisher::pdfxVersion() const
@@ -176,11 +190,11 @@ int Finisher::addInformation()
         { "Keywords", &m_input.keywords },
     };
     for (const auto& [key, text] : optional) {
-        if (!text->isEmpty())
-            info.set(key, Value::textString(*text));
+        if (const QString kept = metadataText(*text); !kept.isEmpty())
+            info.set(key, Value::textString(kept));
     }
-    info.set("Creator", Value::textString(m_input.creator));
-    info.set("Producer", Value::textString(m_input.producer));
+    info.set("Creator", Value::textString(metadataText(m_input.creator)));
+    info.set("Producer", Value::textString(metadataText(m_input.producer)));
     const QByteArray date = pdfDate(m_input.time).toLatin1();
     info.set("CreationDate", Value::string(date));
     info.set("ModDate", Value::string(date));
@@ -280,11 +294,11 @@ QByteArray Finisher::xmpPacket() const
     line(3,
         QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>")
             .arg(xmpText(documentTitle())));
-    if (!m_input.author.isEmpty())
+    if (!metadataText(m_input.author).isEmpty())
         line(3,
             QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>")
                 .arg(xmpText(m_input.author)));
-    if (!m_input.subject.isEmpty())
+    if (!metadataText(m_input.subject).isEmpty())
         line(3,
             QStringLiteral("<dc:description><rdf:Alt><rdf:li "
                            "xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:description>")
@@ -299,7 +313,7 @@ QByteArray Finisher::xmpPacket() const
     line(3, QStringLiteral("<xmpMM:RenditionClass>default</xmpMM:RenditionClass>"));
     line(3, QStringLiteral("<pdf:Producer>%1</pdf:Producer>").arg(xmpText(m_input.producer)));
     line(3, QStringLiteral("<pdf:Trapped>False</pdf:Trapped>"));
-    if (!m_input.keywords.isEmpty())
+    if (!metadataText(m_input.keywords).isEmpty())
         line(3, QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>").arg(xmpText(m_input.keywords)));
     if (standard)
         line(3, QStringLiteral("<pdfxid:GTS_PDFXVersion>%1</pdfxid:GTS_PDFXVersion>").arg(pdfxVersion()));

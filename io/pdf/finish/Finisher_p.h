@@ -55,7 +55,8 @@ public:
     bool finishDocument();
     /// Records the message unless one is recorded already; always false.
     bool fail(const QString& message);
-    /// The information title, "Untitled" when empty.
+    /// The title as the information dictionary and the XMP packet carry it (without the characters
+    /// XML forbids); "Untitled" when nothing is left.
     QString documentTitle() const;
     /// The GTS_PDFXVersion text of the standard; empty without one.
     QString pdfxVersion() const;
