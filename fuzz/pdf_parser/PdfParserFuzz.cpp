@@ -43,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ok)
             continue;
         walk(doc);
-        // What was read writes back as a file that reads strictly, with the same pages.
+        // What was read writes back as a file that reads strictly, with the same pages; without a
+        // catalog nothing is written.
         const QByteArray written = doc.write(doc.version, 0, QByteArray(), QByteArray());
+        if (written.isEmpty() != (doc.rootNumber() == 0))
+            std::abort();
+        if (written.isEmpty())
+            continue;
         qv::io::pdf::Document back;
         if (!qv::io::pdf::readPdfFile(written, back, &error, false)
             || back.pages().size() != doc.pages().size())

@@ -62,7 +62,8 @@ struct Document
 
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and
     /// the information dictionary, numbered densely from 1. `infoNumber` <= 0 means none; an empty
-    /// `id1` writes no file identifier. The document itself is not changed.
+    /// `id1` writes no file identifier. Empty for a document without a catalog (rootNumber() is 0).
+    /// The document itself is not changed.
     QByteArray write(const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const;
 };
 
