@@ -82,7 +82,7 @@ ColorValue spot(const QString& name, double tint, std::array<double, 4> alternat
 FinishInput finishInput(ExportState& state, int pages, int standard = 0)
 {
     FinishInput input;
-    input.standard = standard;
+    input.standard = PdfStandard(standard);
     input.pdfVersion = standard == 1 ? "1.3" : standard == 2 ? "1.4" : "1.6";
     input.exportState = &state;
     for (int i = 0; i < pages; ++i)

@@ -22,11 +22,6 @@ constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched f
 constexpr int kMinProfileSize = 128; // an ICC header
 constexpr double kFullOpacity = 0.9995;
 
-bool isX1a(PdfStandard standard)
-{
-    return standard == PdfStandard::PdfX1a2001 || standard == PdfStandard::PdfX1a2003;
-}
-
 bool insideWithTolerance(const QRectF& a, const QRectF& b)
 {
     return a.left() >= b.left() - kBoxTolerance && a.right() <= b.right() + kBoxTolerance
@@ -349,7 +344,7 @@ void Checker::checkOutputIntent(const Value& intent)
         addIssue(QStringLiteral("The output intent profile is not an ICC profile."));
         return;
     }
-    if (isX1a(m_standard) && uchar(data[8]) >= 4)
+    if (isPdfX1a(m_standard) && uchar(data[8]) >= 4)
         addIssue(QStringLiteral(
             "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry."));
 }
@@ -360,7 +355,7 @@ void Checker::checkObject(const Value& value, int k)
         const QByteArray& name = value.text;
         if (name == "DeviceRGB" || name == "CalRGB")
             addIssue(QStringLiteral("An RGB color space (%1) is used.").arg(QString::fromLatin1(name)));
-        else if (isX1a(m_standard) && (name == "ICCBased" || name == "Lab" || name == "CalGray"))
+        else if (isPdfX1a(m_standard) && (name == "ICCBased" || name == "Lab" || name == "CalGray"))
             addIssue(QStringLiteral(
                 "A device-independent color space (%1) is used; PDF/X-1a allows CMYK, gray and spot "
                 "colors only.")
@@ -383,7 +378,7 @@ void Checker::checkObject(const Value& value, int k)
 
 void Checker::checkDictionary(const Value& value, int k)
 {
-    if (isX1a(m_standard)) {
+    if (isPdfX1a(m_standard)) {
         for (const Value::Entry& e : value.entries) {
             const Value* v = m_doc.resolve(&e.second);
             if (!v)
@@ -404,7 +399,7 @@ void Checker::checkDictionary(const Value& value, int k)
     if (value.get("JS"))
         addIssue(QStringLiteral("The file contains JavaScript."));
     const Value* subtype = value.get("Subtype");
-    if (subtype && subtype->isName("Image") && isX1a(m_standard)) {
+    if (subtype && subtype->isName("Image") && isPdfX1a(m_standard)) {
         const Value* mask = value.get("ImageMask");
         if (!mask || mask->text != "true") {
             const Value* space = m_doc.lookup(value, "ColorSpace");

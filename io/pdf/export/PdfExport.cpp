@@ -457,7 +457,7 @@ pdf::FinishInput ExportRun::finishInput()
 {
     const model::DocumentData& document = *m_document;
     pdf::FinishInput input;
-    input.standard = int(m_options.standard);
+    input.standard = m_options.standard;
     input.pdfVersion = m_options.pdfVersionText();
     for (const SheetSetup& setup : m_sheets)
         input.pageBoxes.push_back({ setup.media, setup.trimBox, setup.bleedBox });

@@ -168,13 +168,13 @@ bool ContentRewriter::operation(const ContentOperation& op)
         if (m_stack.size() > 1)
             m_stack.pop_back();
     } else if (name == "rg" || name == "RG") {
-        if (m_finisher.input().standard != 0)
+        if (m_finisher.input().standard != PdfStandard::None)
             return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
     } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
         const bool stroke = name == "SC" || name == "SCN";
         PaintSlot& slot = stroke ? top().stroke : top().fill;
         if (allNumbers(op, 3)) {
-            if (m_finisher.input().standard != 0)
+            if (m_finisher.input().standard != PdfStandard::None)
                 return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
         } else if (allNumbers(op, 4)) {
             return setColor(op, stroke);

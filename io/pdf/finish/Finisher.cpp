@@ -73,11 +73,11 @@ QString Finisher::documentTitle() const
 QString Finisher::pdfxVersion() const
 {
     switch (m_input.standard) {
-    case 1:
+    case PdfStandard::PdfX1a2001:
         return QStringLiteral("PDF/X-1:2001");
-    case 2:
+    case PdfStandard::PdfX1a2003:
         return QStringLiteral("PDF/X-1a:2003");
-    case 3:
+    case PdfStandard::PdfX4:
         return QStringLiteral("PDF/X-4");
     default:
         return {};
@@ -130,7 +130,7 @@ bool Finisher::finishDocument()
             return false;
     }
     rewriteFontsAndStates();
-    if (m_input.standard == 0)
+    if (m_input.standard == PdfStandard::None)
         addLinkAnnotations(pages);
     return writeCatalog(catalog, pagesReference, pages);
 }
@@ -164,7 +164,7 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
     root.set("Metadata", Value::reference(m_doc.add(metadata, xmpPacket(), true)));
 
     m_infoNumber = addInformation();
-    if (m_input.standard != 0 && !addOutputIntent(root))
+    if (m_input.standard != PdfStandard::None && !addOutputIntent(root))
         return false;
     if (!m_input.pageLabels.empty())
         root.set("PageLabels", pageLabelTree());
@@ -199,9 +199,9 @@ int Finisher::addInformation()
     info.set("CreationDate", Value::string(date));
     info.set("ModDate", Value::string(date));
     info.set("Trapped", Value::name("False"));
-    if (m_input.standard != 0)
+    if (m_input.standard != PdfStandard::None)
         info.set("GTS_PDFXVersion", Value::textString(pdfxVersion()));
-    if (m_input.standard == 1)
+    if (m_input.standard == PdfStandard::PdfX1a2001)
         info.set("GTS_PDFXConformance", Value::textString(QStringLiteral("PDF/X-1a:2001")));
     return m_doc.add(info);
 }
@@ -276,7 +276,7 @@ void Finisher::addViewerEntries(Value& catalog, bool outlinesWritten, const std:
 
 QByteArray Finisher::xmpPacket() const
 {
-    const bool standard = m_input.standard != 0;
+    const bool standard = m_input.standard != PdfStandard::None;
     const QString date = xmpDate(m_input.time);
     QStringList lines;
     const auto line = [&](int indent, const QString& text) { lines.append(QString(indent, u' ') + text); };
@@ -317,9 +317,9 @@ QByteArray Finisher::xmpPacket() const
         line(3, QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>").arg(xmpText(m_input.keywords)));
     if (standard)
         line(3, QStringLiteral("<pdfxid:GTS_PDFXVersion>%1</pdfxid:GTS_PDFXVersion>").arg(pdfxVersion()));
-    if (m_input.standard == 1 || m_input.standard == 2)
+    if (isPdfX1a(m_input.standard))
         line(3, QStringLiteral("<pdfx:GTS_PDFXVersion>%1</pdfx:GTS_PDFXVersion>").arg(pdfxVersion()));
-    if (m_input.standard == 1)
+    if (m_input.standard == PdfStandard::PdfX1a2001)
         line(3, QStringLiteral("<pdfx:GTS_PDFXConformance>PDF/X-1a:2001</pdfx:GTS_PDFXConformance>"));
     line(2, QStringLiteral("</rdf:Description>"));
     line(1, QStringLiteral("</rdf:RDF>"));

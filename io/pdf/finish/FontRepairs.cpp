@@ -22,7 +22,7 @@ bool isTypedDictionary(const Value& value, const char* type)
 void Finisher::rewriteFontsAndStates()
 {
     settleFontObjects();
-    const bool x1a = m_input.standard == 1 || m_input.standard == 2;
+    const bool x1a = isPdfX1a(m_input.standard);
     std::set<int> toUnicode;
     for (auto& [number, object] : m_doc.objects) {
         Value& value = object.value;

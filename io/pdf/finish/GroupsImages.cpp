@@ -72,7 +72,7 @@ int Finisher::formXObject(int group)
         fail(QStringLiteral("Internal error: a transparency group is missing."));
         return -1;
     }
-    if (m_input.standard == 1 || m_input.standard == 2) {
+    if (isPdfX1a(m_input.standard)) {
         fail(QStringLiteral("Internal error: a transparency group reached a PDF/X-1a page."));
         return -1;
     }
@@ -160,7 +160,7 @@ int Finisher::imageXObject(int id)
         image.set("Decode", Value::array(std::move(decode)));
     }
     if (entry.smaskId >= 0 && entry.smaskId != id) {
-        if (m_input.standard == 1 || m_input.standard == 2) {
+        if (isPdfX1a(m_input.standard)) {
             fail(QStringLiteral("Internal error: a translucent image reached a PDF/X-1a page."));
             return -1;
         }

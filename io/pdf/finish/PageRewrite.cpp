@@ -224,7 +224,7 @@ int Finisher::overprintState(int key)
     gs.set("op", Value::boolean(op));
     gs.set("OP", Value::boolean(OP));
     gs.set("OPM", Value::integer(1));
-    if (m_input.standard != 1 && m_input.standard != 2)
+    if (!isPdfX1a(m_input.standard))
         gs.set("BM", Value::name(blendModeName(blend)));
     const int number = m_doc.add(gs);
     m_overprintStates[key] = number;

@@ -21,6 +21,9 @@ enum class PdfStandard : int {
     PdfX4 = 3,
 };
 
+/// True for PDF/X-1a:2001 and PDF/X-1a:2003, which allow no transparency and no RGB.
+bool isPdfX1a(PdfStandard standard);
+
 /// The file version written without a standard; the numbers are stored.
 enum class PdfVersion : int { Pdf14 = 0, Pdf15 = 1, Pdf16 = 2, Pdf17 = 3 };
 
