@@ -20,7 +20,6 @@ using pdf::Value;
 constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
-constexpr double kFullOpacity = 0.9995;
 
 bool insideWithTolerance(const QRectF& a, const QRectF& b)
 {
@@ -386,7 +385,7 @@ void Checker::checkDictionary(const Value& value, int k)
             if (e.first == "SMask" && !v->isName("None"))
                 addIssue(QStringLiteral("A soft mask is used (transparency)."));
             else if ((e.first == "CA" || e.first == "ca") && v->kind == Value::Number
-                && v->text.toDouble() < kFullOpacity)
+                && v->text.toDouble() < kPdfXFullOpacity)
                 addIssue(QStringLiteral("An opacity below 100 % is used (transparency)."));
             else if (e.first == "BM" && v->kind == Value::Name && !v->isName("Normal")
                 && !v->isName("Compatible"))

@@ -37,8 +37,6 @@ constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishin
 constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
 constexpr double kMaxImageResolution = 600;
 constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
-constexpr double kMinFlattenResolution = 36;
-constexpr double kMaxFlattenResolution = 2400;
 constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
 constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
 
@@ -360,7 +358,7 @@ std::optional<PdfExportResult> ExportRun::flattenSheet(
     if (isCancelled())
         return cancelledResult();
     const double resolution
-        = std::clamp(m_options.flattenResolution, kMinFlattenResolution, kMaxFlattenResolution);
+        = std::clamp(m_options.flattenResolution, kMinRasterResolution, kMaxFlattenResolution);
     for (const QRect& rect : rects) {
         const QRectF area
             = QRectF(rect).adjusted(-kFlattenOverlap, -kFlattenOverlap, kFlattenOverlap, kFlattenOverlap)

@@ -13,6 +13,23 @@
 
 namespace qv::io::pdf {
 
+// The names of the resources the finisher adds to pages, which its content names: each begins with
+// "Qv", as no name Qt's writer gives does, and those of which a page may have many end in a number.
+inline constexpr const char* kOverprintStatePrefix = "QvG"; ///< and the overprint key
+inline constexpr const char* kTransparencyStatePrefix = "QvT"; ///< and the transparency key
+inline constexpr const char* kSpotSpacePrefix = "QvS"; ///< and the spot index
+inline constexpr const char* kImagePrefix = "QvIm"; ///< and the image id
+inline constexpr const char* kFormPrefix = "QvFm"; ///< and the group index
+inline constexpr const char* kAllSpaceName = "QvAll";
+inline constexpr const char* kRgbSpaceName = "QvRgb";
+inline constexpr const char* kLabSpaceName = "QvLab";
+
+/// The resource name of a prefix and its number.
+inline QByteArray resourceName(const char* prefix, int number)
+{
+    return prefix + QByteArray::number(number);
+}
+
 /// The resources new content names, gathered over the content streams of one page.
 struct ResourceUse
 {

@@ -5,11 +5,11 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
+#include "io/pdf/check/PdfSelfCheck.h"
+
 namespace qv::io::pdf {
 
 namespace {
-
-constexpr double kOpaque = 0.9995;
 
 bool isTypedDictionary(const Value& value, const char* type)
 {
@@ -51,7 +51,7 @@ void Finisher::rewriteFontsAndStates()
         } else if (x1a && isTypedDictionary(value, "ExtGState")) {
             for (const char* key : { "ca", "CA" }) {
                 const Value* alpha = value.get(key);
-                if (alpha && alpha->kind == Value::Number && alpha->text.toDouble() >= kOpaque)
+                if (alpha && alpha->kind == Value::Number && alpha->text.toDouble() >= kPdfXFullOpacity)
                     value.remove(key);
             }
             if (const Value* mask = value.get("SMask"); mask && mask->isName("None"))

@@ -102,17 +102,17 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
     for (const int key : use.overprintKeys) {
         const int state = overprintState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
-            .set("QvG" + QByteArray::number(key), Value::reference(state));
+            .set(resourceName(kOverprintStatePrefix, key), Value::reference(state));
     }
     std::vector<std::pair<QByteArray, int>> spaces;
     for (const int spot : use.spots)
-        spaces.emplace_back("QvS" + QByteArray::number(spot), separationColorSpace(spot));
+        spaces.emplace_back(resourceName(kSpotSpacePrefix, spot), separationColorSpace(spot));
     if (use.usesAll)
-        spaces.emplace_back("QvAll", allColorSpace());
+        spaces.emplace_back(kAllSpaceName, allColorSpace());
     if (use.usesRgb)
-        spaces.emplace_back("QvRgb", rgbColorSpace());
+        spaces.emplace_back(kRgbSpaceName, rgbColorSpace());
     if (use.usesLab)
-        spaces.emplace_back("QvLab", labColorSpace());
+        spaces.emplace_back(kLabSpaceName, labColorSpace());
     for (const auto& [name, number] : spaces)
         subDictionary(*pageResources(pageObject), "ColorSpace").set(name, Value::reference(number));
 
@@ -121,7 +121,7 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
         if (image < 0)
             return false;
         subDictionary(*pageResources(pageObject), "XObject")
-            .set("QvIm" + QByteArray::number(id), Value::reference(image));
+            .set(resourceName(kImagePrefix, id), Value::reference(image));
     }
     std::vector<std::pair<int, int>> forms;
     for (const int group : use.groups) {
@@ -132,11 +132,11 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
     }
     for (const auto& [group, form] : forms)
         subDictionary(*pageResources(pageObject), "XObject")
-            .set("QvFm" + QByteArray::number(group), Value::reference(form));
+            .set(resourceName(kFormPrefix, group), Value::reference(form));
     for (const int key : use.transparencyKeys) {
         const int state = transparencyState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
-            .set("QvT" + QByteArray::number(key), Value::reference(state));
+            .set(resourceName(kTransparencyStatePrefix, key), Value::reference(state));
     }
     return true;
 }

@@ -37,9 +37,6 @@ constexpr double kMaxImagePpi = 9600;
 constexpr double kMinMarkWeight = 0.05;
 constexpr double kMaxMarkWeight = 4;
 constexpr double kMaxMarkOffset = 72;
-constexpr double kMinRasterPpi = 36;
-constexpr double kMaxFlattenPpi = 2400;
-constexpr double kMaxShadowPpi = 1200;
 constexpr double kMaxSubsetPercent = 100;
 
 const QString kNameCharacters = QStringLiteral("<>:\"/\\|?*");
@@ -300,8 +297,8 @@ PdfExportOptions readPdfPreset(const QJsonObject& object)
     r.text("outputConditionIdentifier", o.outputConditionIdentifier);
     r.text("outputCondition", o.outputCondition);
     r.text("registryName", o.registryName);
-    r.number("flattenResolution", o.flattenResolution, kMinRasterPpi, kMaxFlattenPpi);
-    r.number("shadowResolution", o.shadowResolution, kMinRasterPpi, kMaxShadowPpi);
+    r.number("flattenResolution", o.flattenResolution, kMinRasterResolution, kMaxFlattenResolution);
+    r.number("shadowResolution", o.shadowResolution, kMinRasterResolution, kMaxShadowResolution);
     r.number("subsetFontsBelow", o.subsetFontsBelow, 0, kMaxSubsetPercent);
     r.flag("bookmarks", o.bookmarks);
     r.flag("hyperlinks", o.hyperlinks);

@@ -12,7 +12,6 @@ namespace {
 constexpr int kMarkerBlack = 34567; // in 65535ths; no colour a document asks for has exactly this black
 constexpr int kColorCode = 23456; // yellow of a colour marker; +1 image, +2 group
 constexpr double kUnit = 65535.0;
-constexpr int kOpaqueAlpha = 254; // alpha values from here up count as opaque
 
 constexpr std::array<const char*, 16> kBlendNames = { "Normal", "Multiply", "Screen", "Overlay", "SoftLight",
     "HardLight", "ColorDodge", "ColorBurn", "Darken", "Lighten", "Difference", "Exclusion", "Hue", "Saturation",

@@ -11,6 +11,10 @@
 
 namespace qv::io::pdf {
 
+/// Alpha values from here up count as opaque: what is painted with them is written without
+/// transparency, and an image whose alpha never falls below it has no soft mask.
+inline constexpr int kOpaqueAlpha = 254;
+
 /// What a marker colour names.
 enum MarkerType : int {
     colorMarker = 1, ///< an entry of the colour table
@@ -38,7 +42,7 @@ quint8 blendFromComposition(QPainter::CompositionMode mode);
 /// The code unchanged for 1 to 15, otherwise 0.
 quint8 validBlend(int blend);
 
-/// True when an image has an alpha channel with any value below 254 (254 and 255 count as opaque).
+/// True when an image has an alpha channel with any value below kOpaqueAlpha.
 bool hasTransparency(const QImage& image);
 
 } // namespace qv::io::pdf
