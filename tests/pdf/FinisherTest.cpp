@@ -760,7 +760,9 @@ TEST(FinisherTest, LabAndStitchedGradientsAreRecolouredAndOddShapesLeftAlone)
             { 0, 0, 0, 1 } }));
 
     // Built by hand: stitching nested eight levels is followed, nine is not; a first C0 of three
-    // numbers leaves the shading as it is; only patterns of recoloured shadings are remembered.
+    // numbers leaves the shading as it is, as does a stop that names no colour of the table; only
+    // patterns of recoloured shadings are remembered. A gradient left with a marker colour fails the
+    // finish, as such a colour in content does.
     const FinishInput handInput = finishInput(state, 0);
     Finisher finisher(handInput);
     Document& doc = finisher.document();
@@ -802,16 +804,27 @@ TEST(FinisherTest, LabAndStitchedGradientsAreRecolouredAndOddShapesLeftAlone)
     const int eight = shading(nestedIn(8));
     const int nine = shading(nestedIn(9));
     const int three = shading(type2(Value::array({ Value::integer(0), Value::integer(0), Value::integer(0) }), stop(magenta)));
+    const int unknown = shading(type2(stop(cyan), stop(9999)));
+    const int plain = shading(type2(Value::array({ Value::integer(0), Value::integer(0), Value::integer(0) }),
+        Value::array({ Value::integer(1), Value::integer(1), Value::integer(1) })));
     const int eightPattern = pattern(eight);
     const int ninePattern = pattern(nine);
     const int threePattern = pattern(three);
-    finisher.recolorShadings();
+    EXPECT_FALSE(finisher.recolorShadings());
+    EXPECT_EQ(
+        finisher.errorText(), QStringLiteral("Internal error: an unknown color reached a gradient of the PDF."));
     EXPECT_TRUE(doc.object(eight)->value.get("ColorSpace")->isName("DeviceCMYK"));
-    EXPECT_TRUE(doc.object(nine)->value.get("ColorSpace")->isName("DeviceRGB"));
-    EXPECT_TRUE(doc.object(three)->value.get("ColorSpace")->isName("DeviceRGB"));
+    for (const int left : { nine, three, unknown, plain })
+        EXPECT_TRUE(doc.object(left)->value.get("ColorSpace")->isName("DeviceRGB")) << left;
     EXPECT_NE(finisher.patternPaint(eightPattern), nullptr);
     EXPECT_EQ(finisher.patternPaint(ninePattern), nullptr);
     EXPECT_EQ(finisher.patternPaint(threePattern), nullptr);
+
+    // Without those a gradient of odd shape and no marker colour is no failure.
+    Finisher clean(handInput);
+    clean.document().add(doc.object(plain)->value);
+    EXPECT_TRUE(clean.recolorShadings());
+    EXPECT_TRUE(clean.errorText().isEmpty());
 }
 
 TEST(FinisherTest, RepairsLeaveOpaqueStatesOutsidePdfX1aAndMapsWithoutTabsAlone)

@@ -1,6 +1,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/ContentTokenizer.h"
 #include "io/pdf/parser/FileReader.h"
 
@@ -20,6 +21,27 @@ using pdf::Value;
 constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
+
+/// True for four numbers that spell a marker colour, the stand-in the export paints for a colour,
+/// an image or a group until the finisher replaces it.
+bool isMarkerColor(const std::vector<Value>& numbers)
+{
+    if (numbers.size() != 4)
+        return false;
+    double c[4];
+    for (size_t i = 0; i < 4; ++i) {
+        if (numbers[i].kind != Value::Number)
+            return false;
+        c[i] = numbers[i].text.toDouble();
+    }
+    return pdf::decodeMarker(c[0], c[1], c[2], c[3], nullptr) != 0;
+}
+
+/// True for an operator that sets a colour from its operands.
+bool setsColor(const QByteArray& op)
+{
+    return op == "k" || op == "K" || op == "sc" || op == "scn" || op == "SC" || op == "SCN";
+}
 
 bool insideWithTolerance(const QRectF& a, const QRectF& b)
 {
@@ -49,6 +71,8 @@ private:
     void checkPage(int page, int n);
     void checkAnnotations(const Value& page, const QRectF& bleed, int n);
     void checkContent(int object, const QString& label);
+    void checkFormsAndGradients();
+    void checkGradientStops(const Value& value);
     void checkFonts();
     void checkDocument();
     void checkInfo();
@@ -89,6 +113,7 @@ PdfCheckResult Checker::run()
     collectReachable();
     for (size_t i = 0; i < pages.size(); ++i)
         checkPage(pages[i], int(i) + 1);
+    checkFormsAndGradients();
     checkFonts();
     if (m_standard != PdfStandard::None) {
         checkDocument();
@@ -217,24 +242,80 @@ void Checker::checkContent(int object, const QString& label)
         return;
     m_checkedContents.insert(object);
     const pdf::IndirectObject* stream = m_doc.object(object);
-    if (!stream || !stream->isStream || m_standard == PdfStandard::None)
+    if (!stream || !stream->isStream)
         return;
+    // Every standard looks for marker colours; only a standard asks for readable content without RGB.
+    const bool standard = m_standard != PdfStandard::None;
     QByteArray data;
     if (!m_doc.decodedStream(*stream, data)) {
-        addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
+        if (standard)
+            addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
         return;
     }
-    std::vector<pdf::ContentOperation> ops;
+    QByteArray rgbOperator; // the first, if any
+    bool markerFound = false;
     QString error;
-    if (!pdf::ContentTokenizer::tokenize(data, ops, &error)) {
+    pdf::ContentTokenizer::visitInPlace(
+        data,
+        [&](const pdf::ContentOperation& op) {
+            if (standard && rgbOperator.isEmpty() && (op.op == "rg" || op.op == "RG"))
+                rgbOperator = op.op;
+            if (setsColor(op.op) && isMarkerColor(op.operands))
+                markerFound = true;
+            return !(markerFound && (!rgbOperator.isEmpty() || !standard)); // nothing more to find
+        },
+        &error);
+    if (!error.isEmpty() && standard) {
         addIssue(QStringLiteral("The content of %1 cannot be read (%2).").arg(label, error));
         return;
     }
-    for (const pdf::ContentOperation& op : ops) {
-        if (op.op == "rg" || op.op == "RG") {
-            addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
-                         .arg(QString::fromLatin1(op.op), label));
-            return;
+    if (!rgbOperator.isEmpty())
+        addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
+                     .arg(QString::fromLatin1(rgbOperator), label));
+    if (markerFound)
+        addIssue(QStringLiteral("An unresolved export color is left on %1.").arg(label));
+}
+
+void Checker::checkFormsAndGradients()
+{
+    for (const int k : m_reachable) {
+        const pdf::IndirectObject& object = *m_doc.object(k);
+        const Value& value = object.value;
+        if (value.kind != Value::Dictionary)
+            continue;
+        // Under a standard checkObject reaches the forms and patterns too; each is read once.
+        const Value* subtype = value.get("Subtype");
+        if (subtype && subtype->isName("Form"))
+            checkContent(k, QStringLiteral("a form"));
+        else if (value.get("PatternType") && object.isStream)
+            checkContent(k, QStringLiteral("a pattern"));
+        if (value.get("FunctionType") || value.get("ShadingType"))
+            checkGradientStops(value);
+    }
+}
+
+void Checker::checkGradientStops(const Value& value)
+{
+    // The functions a shading or a stitching function holds directly; those it refers to are
+    // reachable objects of their own.
+    std::vector<const Value*> pending { &value };
+    while (!pending.empty()) {
+        const Value* v = pending.back();
+        pending.pop_back();
+        for (const char* key : { "C0", "C1" }) {
+            const Value* stop = v->get(key);
+            if (stop && stop->kind == Value::Array && isMarkerColor(stop->items)) {
+                addIssue(QStringLiteral("An unresolved export color is left in a gradient."));
+                return;
+            }
+        }
+        for (const char* key : { "Function", "Functions" }) {
+            const Value* inner = v->get(key);
+            if (inner && inner->kind == Value::Dictionary)
+                pending.push_back(inner);
+            else if (inner && inner->kind == Value::Array)
+                for (const Value& item : inner->items)
+                    pending.push_back(&item);
         }
     }
 }

@@ -123,7 +123,8 @@ bool Finisher::finishDocument()
             return fail(QStringLiteral("Internal error: a transparency group cannot be read."));
         m_groupPages[int(i)] = page;
     }
-    recolorShadings(); // before the pages: content rewriting reads what it records for patterns
+    if (!recolorShadings()) // before the pages: content rewriting reads what it records for patterns
+        return false;
 
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))

@@ -128,8 +128,10 @@ public:
     // ---- Gradients ----
 
     /// Gives the stops of every shading their real colours and records each gradient pattern's
-    /// overprint and blend; always true.
+    /// overprint and blend; false, with the reason recorded, when a gradient keeps a marker colour.
     bool recolorShadings();
+    /// True when a shading function, or one it stitches, has a stop that is a marker colour.
+    bool holdsMarkerColor(const Value& function) const;
     /// The type 2 functions of a function, stitching functions followed up to 8 levels.
     void collectType2Functions(Value& function, std::vector<Value*>& out, int depth);
 
