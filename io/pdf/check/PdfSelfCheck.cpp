@@ -93,7 +93,7 @@ private:
     int m_pageCount = 0;
     std::set<int> m_reachable;
     QSet<int> m_checkedContents;
-    int m_outputIntentProfile = 0;
+    int m_outputIntentProfile = pdf::kNoObject;
 };
 
 PdfCheckResult Checker::run()

@@ -45,7 +45,7 @@ QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, Resour
     case OutputColor::Gray:
         return values(1) + (stroke ? "G" : "g");
     case OutputColor::Rgb:
-        if (state().tagsRgb() && rgbColorSpace() != 0) {
+        if (state().tagsRgb() && rgbColorSpace() != kNoObject) {
             use.usesRgb = true;
             return '/' + QByteArray(kRgbSpaceName) + ' ' + cs + values(3) + sc;
         }

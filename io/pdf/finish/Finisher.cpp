@@ -103,7 +103,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
 bool Finisher::finishDocument()
 {
     const int catalog = m_doc.rootNumber();
-    if (catalog == 0)
+    if (catalog == kNoObject)
         return fail(QStringLiteral("The PDF has no catalog."));
     const Value* pagesEntry = m_doc.object(catalog)->value.get("Pages");
     if (!pagesEntry || pagesEntry->kind != Value::Reference)
@@ -119,7 +119,7 @@ bool Finisher::finishDocument()
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
         const int page = importGroup(groups[i]);
-        if (page == 0)
+        if (page == kNoObject)
             return fail(QStringLiteral("Internal error: a transparency group cannot be read."));
         m_groupPages[int(i)] = page;
     }
@@ -170,9 +170,9 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
     if (!m_input.pageLabels.empty())
         root.set("PageLabels", pageLabelTree());
     const int outlines = buildOutlines(pages);
-    if (outlines != 0)
+    if (outlines != kNoObject)
         root.set("Outlines", Value::reference(outlines));
-    addViewerEntries(root, outlines != 0, pages);
+    addViewerEntries(root, outlines != kNoObject, pages);
 
     IndirectObject& object = m_doc.objects[catalog];
     object.value = std::move(root);

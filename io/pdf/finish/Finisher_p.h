@@ -106,11 +106,11 @@ public:
 
     // ---- Groups and images ----
 
-    /// Copies a group's one-page file into the document; its page object, 0 on failure.
+    /// Copies a group's one-page file into the document; its page object, kNoObject on failure.
     int importGroup(const PdfGroup& group);
-    /// The group's transparency-group form; -1 on failure.
+    /// The group's transparency-group form; kNoObject on failure.
     int formXObject(int group);
-    /// The image's XObject; -1 on failure.
+    /// The image's XObject; kNoObject on failure.
     int imageXObject(int id);
     /// The ColorSpace entry of an image.
     Value imageColorSpace(const ImageEntry& entry);
@@ -139,7 +139,7 @@ public:
 
     /// Link annotations on the pages (pages in page order).
     void addLinkAnnotations(const std::vector<int>& pageObjects);
-    /// The document outline; its root object, 0 when no entry fits the pages.
+    /// The document outline; its root object, kNoObject when no entry fits the pages.
     int buildOutlines(const std::vector<int>& pageObjects);
     /// [page /XYZ 0 top null]: the page from its left edge with `y` below its top at the top.
     Value destination(int pageObject, const PageBoxes& boxes, double y);
@@ -186,9 +186,9 @@ private:
     std::map<int, int> m_overprintStates; ///< overprint key to ExtGState
     std::map<int, OverprintParameters> m_patternPaint; ///< pattern object to its overprint and blend
     std::map<int, int> m_transparencyStates; ///< transparency key to ExtGState
-    int m_infoNumber = 0;
-    int m_allSpace = 0;
-    int m_labSpace = 0;
+    int m_infoNumber = kNoObject;
+    int m_allSpace = kNoObject;
+    int m_labSpace = kNoObject;
 };
 
 } // namespace qv::io::pdf

@@ -193,8 +193,8 @@ bool Finisher::recolorShading(Value& shading, int number, std::map<int, Overprin
     if (kind == OutputColor::Gray) {
         space = Value::name("DeviceGray");
     } else if (kind == OutputColor::Rgb) {
-        const int tagged = state().tagsRgb() ? rgbColorSpace() : 0;
-        space = tagged ? Value::reference(tagged) : Value::name("DeviceRGB");
+        const int tagged = state().tagsRgb() ? rgbColorSpace() : kNoObject;
+        space = tagged != kNoObject ? Value::reference(tagged) : Value::name("DeviceRGB");
     } else if (kind == OutputColor::Spot) {
         space = Value::reference(separationColorSpace(first->spotIndex));
     } else if (kind == OutputColor::Registration) {

@@ -115,7 +115,8 @@ const Value* Document::lookup(const Value& dictionary, const QByteArray& key) co
 int Document::rootNumber() const
 {
     const Value* root = trailer.get("Root");
-    return root && root->kind == Value::Reference && object(root->objectNumber) ? root->objectNumber : 0;
+    return root && root->kind == Value::Reference && object(root->objectNumber) ? root->objectNumber
+                                                                                 : kNoObject;
 }
 
 std::vector<int> Document::pages() const

@@ -269,7 +269,7 @@ QByteArray Document::write(
 {
     const Document& doc = *this;
     const int root = doc.rootNumber();
-    if (root == 0)
+    if (root == kNoObject)
         return {}; // a file whose trailer names no catalog is no PDF a reader can open
     const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
     Renumbering renumbering;
