@@ -31,22 +31,11 @@ bool hasSubsetTag(const QByteArray& name)
         name.begin(), name.begin() + kSubsetTagLength, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-/// The references a value holds, in the order they are written, nested values walked on a list of
-/// their own.
+/// The numbers of the references a value holds, in the order they are written.
 std::vector<int> referencesInOrder(const Value& value)
 {
     std::vector<int> numbers;
-    std::vector<const Value*> pending { &value };
-    while (!pending.empty()) {
-        const Value* v = pending.back();
-        pending.pop_back();
-        if (v->kind == Value::Reference)
-            numbers.push_back(v->objectNumber);
-        for (auto it = v->items.rbegin(); it != v->items.rend(); ++it)
-            pending.push_back(&*it);
-        for (auto it = v->entries.rbegin(); it != v->entries.rend(); ++it)
-            pending.push_back(&it->second);
-    }
+    forEachReference(value, [&](const Value& reference) { numbers.push_back(reference.objectNumber); });
     return numbers;
 }
 

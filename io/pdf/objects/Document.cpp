@@ -43,23 +43,13 @@ std::vector<int> referencesIn(const Value& array)
     return numbers;
 }
 
-/// Points every reference the value holds to its moved number; nested values are walked on a list
-/// of their own, so any depth is taken.
+/// Points every reference the value holds to its moved number.
 void moveReferences(Value& value, const std::map<int, int>& moves)
 {
-    std::vector<Value*> pending { &value };
-    while (!pending.empty()) {
-        Value* v = pending.back();
-        pending.pop_back();
-        if (v->kind == Value::Reference) {
-            if (const auto it = moves.find(v->objectNumber); it != moves.end())
-                v->objectNumber = it->second;
-        }
-        for (Value& item : v->items)
-            pending.push_back(&item);
-        for (Value::Entry& entry : v->entries)
-            pending.push_back(&entry.second);
-    }
+    forEachReference(value, [&](Value& reference) {
+        if (const auto it = moves.find(reference.objectNumber); it != moves.end())
+            reference.objectNumber = it->second;
+    });
 }
 
 } // namespace

@@ -183,20 +183,10 @@ void ValueWriter::writeReference(int number)
     m_out.append(QByteArray::number(number)).append(" 0 R");
 }
 
-/// Pushes every reference inside a value, walking its nesting on a stack of its own.
+/// Pushes every reference inside a value.
 void pushReferences(const Value& value, std::vector<int>& stack)
 {
-    std::vector<const Value*> pending { &value };
-    while (!pending.empty()) {
-        const Value* v = pending.back();
-        pending.pop_back();
-        if (v->kind == Value::Reference)
-            stack.push_back(v->objectNumber);
-        for (const Value& item : v->items)
-            pending.push_back(&item);
-        for (const auto& entry : v->entries)
-            pending.push_back(&entry.second);
-    }
+    forEachReference(value, [&](const Value& reference) { stack.push_back(reference.objectNumber); });
 }
 
 /// The objects reachable from the catalog and the information dictionary, ascending. A stream's
