@@ -252,6 +252,10 @@ void Checker::checkContent(int object, const QString& label)
             addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
         return;
     }
+    // Without a standard the operators are read only where a marker colour may be: long text
+    // content costs more to read than to write.
+    if (!standard && !pdf::mayHoldMarkerColor(data))
+        return;
     QByteArray rgbOperator; // the first, if any
     bool markerFound = false;
     QString error;

@@ -4,6 +4,7 @@
 // writer, for the finisher to replace by the real colour, image or group. And the blend codes
 // (0 normal, 1 to 15 the blend modes in the model's order) that travel with them.
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +30,9 @@ QColor markerColor(int type, int index, double alpha);
 int decodeMarker(const QColor& color, int* index);
 /// The same test on four CMYK numbers read back from a content stream.
 int decodeMarker(double c, double m, double y, double k, int* index);
+/// False when a text, such as decoded content, holds no number that can be a marker's black, which
+/// lets a reader skip the text without reading its operators.
+bool mayHoldMarkerColor(QByteArrayView text);
 /// Fills the rectangle, as a four-point winding polygon without a pen, in the marker colour of the
 /// index; nothing for a negative index. The painter's state is kept.
 void paintMarker(QPainter* painter, const QRectF& rect, int index, int type);
