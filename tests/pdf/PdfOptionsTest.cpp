@@ -8,11 +8,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <future>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace qv::io;
 
@@ -389,31 +387,18 @@ TEST(PdfPresetFilesTest, SavingOverALinkReplacesTheLinkAndLeavesItsTargetAlone)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "outside.txt" });
 }
 
-TEST(PdfPresetFilesTest, ListingFollowsOnlyLinksToRegularFiles)
+TEST(PdfPresetFilesTest, ListingFollowsLinksOnlyToRegularFiles)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("PdfPresets"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString fifo = dir.filePath(QStringLiteral("fifo"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(fifo, folder + QStringLiteral("/Pipe.pdfpreset.json")));
     ASSERT_TRUE(QFile::link(dir.path(), folder + QStringLiteral("/Folder.pdfpreset.json")));
     const QString shared = dir.filePath(QStringLiteral("shared.json"));
     ASSERT_TRUE(writeFile(shared, presetJson("Shared")));
     ASSERT_TRUE(QFile::link(shared, folder + QStringLiteral("/Shared.pdfpreset.json")));
 
-    // Opening the FIFO would wait for a writer: the listing runs apart, and a writer releases it if
-    // it does wait, so a fault fails the test instead of hanging it.
     QStringList problems;
-    auto listing = std::async(std::launch::async, [&] { return loadPdfPresets(folder, &problems); });
-    if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        QFile writer(fifo);
-        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
-        writer.close();
-        listing.wait();
-        FAIL() << "the listing opened a FIFO";
-    }
-    const QList<PdfPreset> presets = listing.get();
+    const QList<PdfPreset> presets = loadPdfPresets(folder, &problems);
     EXPECT_EQ(presetNames(presets), QStringList { "Shared" });
     EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
 }
@@ -447,4 +432,19 @@ TEST(PdfPresetFilesTest, EachListedPresetKnowsItsFile)
     EXPECT_TRUE(deletePdfPreset(folder, QStringLiteral("Dot")));
     EXPECT_TRUE(loadPdfPresets(folder, nullptr).isEmpty());
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(PdfPresetFilesTest, ListingPassesOverALinkToAFifoWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("kept.pdfpreset.json")),
+        R"({"format": "qvlay-pdf-preset", "name": "kept"})"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("stuck.pdfpreset.json"))));
+    QStringList problems;
+    const QList<PdfPreset> presets = loadPdfPresets(dir.path(), &problems);
+    ASSERT_EQ(presets.size(), 1);
+    EXPECT_EQ(presets.first().name, QStringLiteral("kept"));
+    EXPECT_EQ(problems, QStringList({ QStringLiteral("stuck.pdfpreset.json: not a regular file") }));
 }

@@ -195,7 +195,13 @@ void addProblem(QStringList* problems, const QString& problem)
 /// The preset object of one file, or an empty object with a line in `problems`.
 bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* object, QStringList* problems)
 {
-    QFile file(dir.filePath(fileName));
+    const QString path = dir.filePath(fileName);
+    // A FIFO or a device under a preset's name (a link to one included) would block the open.
+    if (!QFileInfo(path).isFile()) {
+        addProblem(problems, QStringLiteral("%1: not a regular file").arg(fileName));
+        return false;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         addProblem(problems, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
         return false;
@@ -219,21 +225,6 @@ bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* objec
         return false;
     }
     return true;
-}
-
-/// The preset files of a folder by name, hidden ones included. A link counts only when it leads to a
-/// regular file, checked before anything is opened: opening a FIFO waits for a writer, and a device
-/// may never end.
-QStringList presetFiles(const QDir& dir)
-{
-    QStringList files;
-    const QStringList entries = dir.entryList(
-        { QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : entries) {
-        if (QFileInfo(dir.filePath(name)).isFile())
-            files.append(name);
-    }
-    return files;
 }
 
 /// The file of the preset listed under the name: that preset's own file (the one the naming rule
@@ -354,7 +345,10 @@ QList<PdfPreset> loadPdfPresets(const QString& folder, QStringList* problems)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return presets;
-    for (const QString& fileName : presetFiles(dir)) {
+    // Hidden files too: a hand-made ".name.pdfpreset.json" is a preset like any other.
+    const QStringList files = dir.entryList(
+        { QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& fileName : files) {
         QJsonObject object;
         if (!readPresetFile(dir, fileName, &object, problems))
             continue;

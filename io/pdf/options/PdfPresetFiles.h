@@ -34,8 +34,8 @@ QJsonObject writePdfPreset(const PdfExportOptions& options);
 
 /// The presets of a folder (never the built-in ones), sorted by name ignoring case, each with the
 /// file it was read from. Files that cannot be read or are no presets are skipped with a line in
-/// `problems` (when given); entries that are no regular files, nor links to one, are skipped unopened;
-/// a missing folder gives an empty list.
+/// `problems` (when given), as are entries that are no regular files, nor links to one, which are not
+/// opened; a missing folder gives an empty list.
 QList<PdfPreset> loadPdfPresets(const QString& folder, QStringList* problems);
 
 /// Saves a preset as a file of the folder: into the file of the preset listed under that name, else
