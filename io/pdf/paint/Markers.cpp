@@ -48,6 +48,14 @@ int decodeMarker(double c, double m, double y, double k, int* index)
     return yellow - kColorCode + colorMarker;
 }
 
+bool mayHoldMarkerColor(QByteArrayView text)
+{
+    // The black of a marker, 34567 / 65535 = 0.5274586..., reads back only when written with five
+    // decimals or more, and each such form holds these digits.
+    static_assert(kMarkerBlack == 34567);
+    return text.contains(".5274");
+}
+
 int decodeMarker(const QColor& color, int* index)
 {
     if (color.spec() != QColor::Cmyk)

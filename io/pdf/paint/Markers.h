@@ -4,6 +4,7 @@
 // writer, for the finisher to replace by the real colour, image or group. And the blend codes
 // (0 normal, 1 to 15 the blend modes in the model's order) that travel with them.
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -11,11 +12,9 @@
 
 namespace qv::io::pdf {
 
-/// Alpha values (0 to 255) from this one up count as opaque: painted, and images placed, without
-/// transparency, so that a colour or image a hair short of full alpha makes no transparency group.
+/// Alpha values from here up count as opaque: what is painted with them is written without
+/// transparency, and an image whose alpha never falls below it has no soft mask.
 inline constexpr int kOpaqueAlpha = 254;
-/// The same rule for an opacity from 0 to 1: opaque from half-way below kOpaqueAlpha up.
-inline constexpr double kOpaqueOpacity = (kOpaqueAlpha - 0.5) / 255.0;
 
 /// What a marker colour names.
 enum MarkerType : int {
@@ -31,6 +30,9 @@ QColor markerColor(int type, int index, double alpha);
 int decodeMarker(const QColor& color, int* index);
 /// The same test on four CMYK numbers read back from a content stream.
 int decodeMarker(double c, double m, double y, double k, int* index);
+/// False when a text, such as decoded content, holds no number that can be a marker's black, which
+/// lets a reader skip the text without reading its operators.
+bool mayHoldMarkerColor(QByteArrayView text);
 /// Fills the rectangle, as a four-point winding polygon without a pen, in the marker colour of the
 /// index; nothing for a negative index. The painter's state is kept.
 void paintMarker(QPainter* painter, const QRectF& rect, int index, int type);

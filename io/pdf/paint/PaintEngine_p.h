@@ -16,6 +16,8 @@
 
 namespace qv::io::pdf {
 
+/// An opacity counts as opaque from where it rounds to an opaque alpha up.
+inline constexpr double kOpaqueOpacity = (kOpaqueAlpha - 0.5) / 255.0;
 /// One device unit is one point.
 inline constexpr int kPointsPerInch = 72;
 
