@@ -1,6 +1,7 @@
 #include "headless/codec/ParaRuleJson.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
+#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/Colors.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
@@ -55,7 +56,8 @@ bool readParaRule(qv::model::Document& document, const QJsonValue& value, ParaRu
         return false;
     }
     const QJsonObject object = value.toObject();
-    const QString unknown = unknownKeyErrorFor(object, QStringLiteral("para.rule"), u'"' + key + u'"');
+    static const QStringList accepted = acceptedKeys(QStringLiteral("para.rule"));
+    const QString unknown = unknownKeyError(object, accepted, u'"' + key + u'"');
     if (!unknown.isEmpty()) {
         error = unknown;
         return false;

@@ -1,6 +1,7 @@
 #include "headless/codec/Sides.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
+#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
 
@@ -10,7 +11,8 @@ bool readSides(const QJsonValue& value, qv::core::Sides& sides, const QString& k
 {
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        const QString unknown = unknownKeyErrorFor(object, QStringLiteral("sides"), u'"' + key + u'"');
+        static const QStringList accepted = acceptedKeys(QStringLiteral("sides"));
+        const QString unknown = unknownKeyError(object, accepted, u'"' + key + u'"');
         if (!unknown.isEmpty()) {
             error = unknown;
             return false;

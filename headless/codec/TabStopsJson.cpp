@@ -1,6 +1,7 @@
 #include "headless/codec/TabStopsJson.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
+#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
@@ -20,8 +21,8 @@ namespace {
 /// Reads one stop object whose "position" is known to be present.
 bool readTabStop(const QJsonObject& object, const QString& key, TabStop& stop, QString& error)
 {
-    const QString unknown
-        = unknownKeyErrorFor(object, QStringLiteral("para.tab"), QStringLiteral("a tab stop"));
+    static const QStringList accepted = acceptedKeys(QStringLiteral("para.tab"));
+    const QString unknown = unknownKeyError(object, accepted, QStringLiteral("a tab stop"));
     if (!unknown.isEmpty()) {
         error = unknown;
         return false;
