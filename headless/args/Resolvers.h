@@ -14,7 +14,7 @@
 #include <QString>
 
 namespace qv::model {
-struct DocumentData;
+class DocumentData;
 } // namespace qv::model
 
 namespace qv::headless {

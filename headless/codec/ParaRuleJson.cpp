@@ -1,7 +1,6 @@
 #include "headless/codec/ParaRuleJson.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/Colors.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
@@ -57,12 +56,8 @@ bool readParaRule(qv::model::Document& document, const QJsonValue& value, ParaRu
     }
     const QJsonObject object = value.toObject();
     static const QStringList accepted = acceptedKeys(QStringLiteral("para.rule"));
-    const QString unknown = unknownKeyError(object, accepted, u'"' + key + u'"');
-    if (!unknown.isEmpty()) {
-        error = unknown;
-        return false;
-    }
-    return readRuleMembers(document, object, rule, key, error);
+    return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
+        && readRuleMembers(document, object, rule, key, error);
 }
 
 QJsonObject paraRuleToJson(const qv::model::DocumentData& snapshot, const ParaRule& rule)

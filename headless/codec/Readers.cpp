@@ -1,5 +1,6 @@
 #include "headless/codec/Readers.h"
 
+#include "cli/vocabulary/ToolDefinitions.h"
 #include "core/LengthParser.h"
 
 #include <cmath>
@@ -108,6 +109,16 @@ bool checkNullAllowed(bool allowNull, const QString& key, QString& error)
     error = QStringLiteral(
         "\"%1\" must have a value (null removes an override only in format_text and when modifying a style).")
                 .arg(key);
+    return false;
+}
+
+bool checkKnownKeys(
+    const QJsonObject& object, const QStringList& accepted, const QString& context, QString& error)
+{
+    const QString unknown = unknownKeyError(object, accepted, context);
+    if (unknown.isEmpty())
+        return true;
+    error = unknown;
     return false;
 }
 

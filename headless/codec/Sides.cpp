@@ -1,7 +1,6 @@
 #include "headless/codec/Sides.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
 
@@ -12,12 +11,8 @@ bool readSides(const QJsonValue& value, qv::core::Sides& sides, const QString& k
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
         static const QStringList accepted = acceptedKeys(QStringLiteral("sides"));
-        const QString unknown = unknownKeyError(object, accepted, u'"' + key + u'"');
-        if (!unknown.isEmpty()) {
-            error = unknown;
-            return false;
-        }
-        return readSubLength(object, key, QStringLiteral("top"), sides.top, error)
+        return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
+            && readSubLength(object, key, QStringLiteral("top"), sides.top, error)
             && readSubLength(object, key, QStringLiteral("bottom"), sides.bottom, error)
             && readSubLength(object, key, QStringLiteral("left"), sides.left, error)
             && readSubLength(object, key, QStringLiteral("right"), sides.right, error);

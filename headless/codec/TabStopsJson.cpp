@@ -1,7 +1,6 @@
 #include "headless/codec/TabStopsJson.h"
 
 #include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
@@ -22,11 +21,8 @@ namespace {
 bool readTabStop(const QJsonObject& object, const QString& key, TabStop& stop, QString& error)
 {
     static const QStringList accepted = acceptedKeys(QStringLiteral("para.tab"));
-    const QString unknown = unknownKeyError(object, accepted, QStringLiteral("a tab stop"));
-    if (!unknown.isEmpty()) {
-        error = unknown;
+    if (!checkKnownKeys(object, accepted, QStringLiteral("a tab stop"), error))
         return false;
-    }
     if (!readLength(
             object.value(u"position"), stop.position, subKeyPath(key, QStringLiteral("position")), error))
         return false;
