@@ -44,15 +44,7 @@ TEST(FontEmbeddingTest, RestrictedFontsAreDrawnAsOutlines)
 {
     // Qt's writer embeds every one of these (checked with Qt 6.8); the device draws the glyphs of
     // the fonts whose licence forbids embedding as outlines instead.
-    const std::pair<quint16, bool> cases[] = {
-        { 0x0000, true }, // installable
-        { 0x0008, true }, // editable
-        { 0x0004, true }, // preview and print
-        { 0x0002, false }, // restricted licence
-        { 0x0102, false }, // restricted, no subsetting
-        { 0x0200, false }, // bitmap embedding only
-    };
-    for (const auto& [fsType, embedded] : cases) {
+    for (const auto& [fsType, embedded] : qv::test::kFsTypeCases) {
         SCOPED_TRACE(fsType);
         const QString family = qv::test::installFsTypeFont(fsType);
         if (family.isEmpty())

@@ -165,18 +165,10 @@ TEST_F(FontListTest, MissingFacesNameWhatIsShownInTheirPlace)
 
 TEST_F(FontListTest, AFaceWhoseLicenceBitsForbidEmbeddingIsNotEmbeddable)
 {
-    const std::pair<quint16, bool> cases[] = {
-        { 0x0000, true }, // installable
-        { 0x0008, true }, // editable
-        { 0x0004, true }, // preview and print
-        { 0x0002, false }, // restricted licence
-        { 0x0102, false }, // restricted, no subsetting
-        { 0x0200, false }, // bitmap embedding only
-    };
     QHash<QString, bool> expected;
-    const Id story = addStory(QString(int(std::size(cases)), u'x'));
+    const Id story = addStory(QString(int(std::size(qv::test::kFsTypeCases)), u'x'));
     int position = 0;
-    for (const auto& [fsType, embeddable] : cases) {
+    for (const auto& [fsType, embeddable] : qv::test::kFsTypeCases) {
         const QString family = qv::test::installFsTypeFont(fsType);
         if (family.isEmpty())
             GTEST_SKIP() << "DejaVu Sans is not installed";
@@ -186,7 +178,7 @@ TEST_F(FontListTest, AFaceWhoseLicenceBitsForbidEmbeddingIsNotEmbeddable)
     // A registry made after the fonts were added, as the program's sees the fonts it starts with.
     const qv::text::FontRegistry registry(qv::text::systemFontSource());
     const QList<DocumentFont> list = FontListService::fontsInDocument(*document->data(), &registry);
-    ASSERT_EQ(list.size(), qsizetype(std::size(cases)));
+    ASSERT_EQ(list.size(), qsizetype(std::size(qv::test::kFsTypeCases)));
     for (const DocumentFont& font : list) {
         SCOPED_TRACE(font.family.toStdString());
         ASSERT_TRUE(expected.contains(font.family));

@@ -9,7 +9,19 @@
 #include <QString>
 #include <QtEndian>
 
+#include <utility>
+
 namespace qv::test {
+
+/// OS/2 fsType words and whether they let a file carry the font.
+inline constexpr std::pair<quint16, bool> kFsTypeCases[] = {
+    { 0x0000, true }, // installable
+    { 0x0008, true }, // editable
+    { 0x0004, true }, // preview and print
+    { 0x0002, false }, // restricted licence
+    { 0x0102, false }, // restricted, no subsetting
+    { 0x0200, false }, // bitmap embedding only
+};
 
 /// DejaVu Sans renamed (the family to "QvFsType" and a hex suffix, so that it is found apart from the
 /// installed face) with its OS/2 fsType set, added as an application font; its family name, or empty
