@@ -9,8 +9,12 @@
 #include "model/story/Story.h"
 #include "services/layout/LayoutService.h"
 #include "services/toc/TocService.h"
+#include "render/page/PagePainter.h"
+#include "text/results/LayoutSnapshot.h"
 
+#include <QDir>
 #include <QHash>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,13 @@ TEST_F(TocTest, InsertingWritesTitleEntriesAndPageNumbersWithNewStylesAsOneUndoS
     EXPECT_EQ(written->settings.tocs.constFirst().story, tocStory);
     EXPECT_EQ(written->settings.tocs.constFirst().name, QStringLiteral("TOC"));
     EXPECT_EQ(service.tocForStory(tocStory), toc);
+    // The page with the table, for a person to look at: dotted leaders up to the right-aligned numbers.
+    ASSERT_TRUE(layout->waitForCompletion(kTocLayoutWaitMs));
+    QDir().mkpath(QStringLiteral(QV_TEST_OUTPUT_DIR));
+    const QImage painted
+        = qv::render::renderPageImage(written, layout->documentLayout(), page(0), 2, {}, nullptr);
+    ASSERT_FALSE(painted.isNull());
+    EXPECT_TRUE(painted.save(QStringLiteral(QV_TEST_OUTPUT_DIR "/toc-page-1.png")));
 
     EXPECT_EQ(document().undoLabels().size(), steps + 1);
     EXPECT_EQ(document().undoText(), QStringLiteral("Table of Contents"));
