@@ -144,7 +144,7 @@ Id resolveLayerIn(const DocumentData& snapshot, const QJsonValue& value, QString
     }
     QStringList layers;
     for (const qv::model::Layer& layer : snapshot.layers)
-        layers.append(QStringLiteral("\"%1\" (id %2)").arg(layer.name).arg(layer.id));
+        layers.append(QStringLiteral("\"%1\" (id %2)").arg(layer.name, QString::number(layer.id)));
     error = QStringLiteral("There is no such layer. Layers: %1.").arg(joinWithCommas(layers));
     return qv::core::kNoId;
 }
@@ -164,7 +164,7 @@ Id resolveMasterIn(const DocumentData& snapshot, const QJsonValue& value, QStrin
     }
     QStringList masters;
     for (const qv::model::Master& master : snapshot.masters)
-        masters.append(QStringLiteral("\"%1\" (id %2)").arg(masterLabel(master)).arg(master.id));
+        masters.append(QStringLiteral("\"%1\" (id %2)").arg(masterLabel(master), QString::number(master.id)));
     error = QStringLiteral("There is no such master. Masters: %1.")
                 .arg(masters.isEmpty() ? QStringLiteral("none") : joinWithCommas(masters));
     return qv::core::kNoId;
@@ -187,8 +187,7 @@ Id resolveObjectIn(const DocumentData& snapshot, const QJsonValue& value, QStrin
         for (const Id id : named)
             ids.append(QString::number(id));
         error = QStringLiteral("%1 objects are named \"%2\": use an id (%3).")
-                    .arg(named.size())
-                    .arg(name, joinWithCommas(ids));
+                    .arg(QString::number(named.size()), name, joinWithCommas(ids));
         return qv::core::kNoId;
     }
     // A text of digits names the object with that id when no object carries it as its name.

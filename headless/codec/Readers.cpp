@@ -13,7 +13,7 @@ QString mustBeWholeNumber(const QString& key, int min, int max)
 {
     if (min == kWholeNumberMin && max == kWholeNumberMax)
         return QStringLiteral("\"%1\" must be a whole number.").arg(key);
-    return QStringLiteral("\"%1\" must be a whole number from %2 to %3.").arg(key).arg(min).arg(max);
+    return QStringLiteral("\"%1\" must be a whole number from %2 to %3.").arg(key, QString::number(min), QString::number(max));
 }
 
 QString mustBeNumber(const QString& key, double min, double max)

@@ -31,7 +31,7 @@ struct ResolverDocument
 
     ResolverDocument()
     {
-        layer = document->addLayer("Art", 5);
+        layer = document->addLayer("Art %2", 5);
         master = document->createMaster("B", "Body", 0);
         for (int i = 0; i < 3; ++i) {
             boxes.append(addRect(*document, QRectF(10 * i, 0, 5, 5)));
@@ -65,15 +65,15 @@ TEST(Resolvers, LayersAndMasters)
     const qv::model::DocumentData& snapshot = fixture.snapshot();
     QString error;
     EXPECT_EQ(resolveLayerIn(snapshot, QJsonValue(double(fixture.layer) + 0.7), error), fixture.layer);
-    EXPECT_EQ(resolveLayerIn(snapshot, QJsonValue("Art"), error), fixture.layer);
+    EXPECT_EQ(resolveLayerIn(snapshot, QJsonValue("Art %2"), error), fixture.layer);
     const Id firstLayer = snapshot.layers.constFirst().id;
     for (const QJsonValue& value :
-        { QJsonValue(" Art"), QJsonValue(-1), QJsonValue(1e300), QJsonValue(true) }) {
+        { QJsonValue("Art"), QJsonValue(-1), QJsonValue(1e300), QJsonValue(true) }) {
         EXPECT_EQ(resolveLayerIn(snapshot, value, error), 0u);
+        // A name holding "%2" is quoted as it is.
         EXPECT_EQ(error,
-            QString("There is no such layer. Layers: \"Layer 1\" (id %1), \"Art\" (id %2).")
-                .arg(firstLayer)
-                .arg(fixture.layer));
+            "There is no such layer. Layers: \"Layer 1\" (id " + QString::number(firstLayer)
+                + "), \"Art %2\" (id " + QString::number(fixture.layer) + ").");
     }
 
     const Id defaultMaster = snapshot.masters.constFirst().id;
