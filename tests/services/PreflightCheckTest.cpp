@@ -1,4 +1,5 @@
-#include "PreflightChecksSupport.h"
+#include "PreflightTestSupport.h"
+#include "ScriptedLayoutEngine.h"
 
 #include "../text/ComposeFixture.h"
 
@@ -244,7 +245,7 @@ TEST_F(PreflightDocument, AProfileWithEveryRuleOffFindsNothingAndAsksNothing)
     for (PreflightRuleSetting& rule : off.rules)
         rule.on = false;
     const PreflightResult result = runChecks(fixture.data(), off, { imageRow(photo, "low.jpg", { 10, 10 }) },
-        std::make_shared<qv::test::ScriptedLayoutView>(), fonts);
+        std::make_shared<qv::test::ScriptedView>(), fonts);
     EXPECT_TRUE(result.categories.isEmpty());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(result.profile, "Print (strict)");

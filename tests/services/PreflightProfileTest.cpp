@@ -1,3 +1,5 @@
+#include "PreflightTestSupport.h"
+
 #include "cli/vocabulary/VocabularyHelpers.h"
 #include "services/preflight/PreflightProfileFile.h"
 
@@ -14,14 +16,8 @@
 namespace {
 
 using namespace qv::services;
-
-/// A profile named `name` with no other change: what a file of only "format" and "name" reads as.
-PreflightProfile namedProfile(const QString& name)
-{
-    PreflightProfile profile;
-    profile.name = name;
-    return profile;
-}
+using qv::test::namedProfile;
+using qv::test::textsOf;
 
 /// The profile that `members` (a JSON object's members, without braces) read as, beside a valid
 /// "format" and the name "P".
@@ -36,14 +32,6 @@ PreflightProfile readMembers(const QByteArray& members, bool* ok = nullptr)
     if (ok)
         *ok = read;
     return profile;
-}
-
-QStringList namesOf(const QList<PreflightProfile>& profiles)
-{
-    QStringList names;
-    for (const PreflightProfile& profile : profiles)
-        names.append(profile.name);
-    return names;
 }
 
 TEST(PreflightRules, TheTableKeysLabelsAndCategories)
@@ -91,7 +79,8 @@ TEST(PreflightProfiles, TheBuiltInProfilesAndEquality)
         EXPECT_EQ(strict.rules[rule].severity, expected) << rule;
     }
     EXPECT_DOUBLE_EQ(strict.minBleed, 8.503937007874017);
-    EXPECT_EQ(namesOf(builtInPreflightProfiles()), (QStringList { "[Basic]", "Print (strict)" }));
+    EXPECT_EQ(textsOf(builtInPreflightProfiles(), &PreflightProfile::name),
+        (QStringList { "[Basic]", "Print (strict)" }));
 
     // A default profile checks nothing.
     for (const PreflightRuleSetting& setting : PreflightProfile().rules)

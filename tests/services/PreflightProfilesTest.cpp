@@ -1,3 +1,4 @@
+#include "PreflightTestSupport.h"
 #include "ServicesFixture.h"
 
 #include "services/preflight/PreflightProfileFile.h"
@@ -16,14 +17,8 @@
 namespace {
 
 using namespace qv::services;
-
-/// A profile of that name and nothing else.
-PreflightProfile profileNamed(const QString& name)
-{
-    PreflightProfile profile;
-    profile.name = name;
-    return profile;
-}
+using qv::test::namedProfile;
+using qv::test::textsOf;
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -35,14 +30,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QString userProfilePath(const QString& name)
 {
     return QDir(AppPaths::preflightDir()).filePath(preflightProfileFileName(name));
-}
-
-QStringList profileNames(const QList<PreflightProfile>& profiles)
-{
-    QStringList names;
-    for (const PreflightProfile& profile : profiles)
-        names.append(profile.name);
-    return names;
 }
 
 TEST(PreflightProfileOperations, SaveListFindAndDelete)
@@ -63,8 +50,8 @@ TEST(PreflightProfileOperations, SaveListFindAndDelete)
     EXPECT_EQ(saved.value("rules").toObject().size(), kPreflightRuleCount);
 
     for (const char* name : { "beta", "Alpha", "gamma" })
-        EXPECT_TRUE(PreflightService::saveProfile(profileNamed(name)).ok);
-    EXPECT_EQ(profileNames(PreflightService::profiles()),
+        EXPECT_TRUE(PreflightService::saveProfile(namedProfile(name)).ok);
+    EXPECT_EQ(textsOf(PreflightService::profiles(), &PreflightProfile::name),
         (QStringList { "[Basic]", "Print (strict)", "Alpha", "beta", "gamma", "My Profile" }));
 
     PreflightProfile found;
@@ -77,7 +64,7 @@ TEST(PreflightProfileOperations, SaveListFindAndDelete)
     EXPECT_FALSE(PreflightService::findProfile("nobody", nullptr));
 
     // Saving again replaces the file of that name.
-    PreflightProfile changed = profileNamed("beta");
+    PreflightProfile changed = namedProfile("beta");
     changed.description = "Second";
     EXPECT_TRUE(PreflightService::saveProfile(changed).ok);
     ASSERT_TRUE(PreflightService::findProfile("beta", &found));
@@ -110,13 +97,13 @@ TEST(PreflightProfileOperations, SavingRefusesNamesWithoutAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const OpResult result = PreflightService::saveProfile(profileNamed(c.name));
+        const OpResult result = PreflightService::saveProfile(namedProfile(c.name));
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);
     }
     EXPECT_TRUE(QDir(AppPaths::preflightDir()).isEmpty());
     // The longest name that has a file is saved and listed.
-    EXPECT_EQ(PreflightService::saveProfile(profileNamed(QString(115, u'n'))).message, QString());
+    EXPECT_EQ(PreflightService::saveProfile(namedProfile(QString(115, u'n'))).message, QString());
     EXPECT_TRUE(PreflightService::findProfile(QString(115, u'n'), nullptr));
 }
 
@@ -124,7 +111,7 @@ TEST(PreflightProfileOperations, TheListingSkipsWhatIsNoReadableProfile)
 {
     const qv::test::SettingsFolder folder;
     const QDir dir(AppPaths::preflightDir());
-    EXPECT_TRUE(PreflightService::saveProfile(profileNamed("Kept")).ok);
+    EXPECT_TRUE(PreflightService::saveProfile(namedProfile("Kept")).ok);
     writeBytes(dir.filePath("damaged.json"), "{\"format\": \"qvlay-preflight\", \"name\": \"Dam");
     writeBytes(dir.filePath("array.json"), "[1, 2]");
     writeBytes(dir.filePath("other.json"), R"({"format": "qvlay-presets", "name": "Other"})");
@@ -137,7 +124,7 @@ TEST(PreflightProfileOperations, TheListingSkipsWhatIsNoReadableProfile)
     writeBytes(dir.filePath("large.json"), large);
     ASSERT_TRUE(dir.mkdir("folder.json"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.json")).constData(), 0600), 0);
-    EXPECT_EQ(profileNames(PreflightService::profiles()),
+    EXPECT_EQ(textsOf(PreflightService::profiles(), &PreflightProfile::name),
         (QStringList { "[Basic]", "Print (strict)", "Hidden", "Kept" }));
     EXPECT_FALSE(PreflightService::findProfile("Large", nullptr));
 }
@@ -156,7 +143,7 @@ TEST(PreflightProfileOperations, ImportAndExport)
     EXPECT_TRUE(QDir(AppPaths::preflightDir()).isEmpty());
 
     // Exported unchanged: the name is not trimmed.
-    EXPECT_TRUE(PreflightService::exportProfile(profileNamed(" Spaced "), path).ok);
+    EXPECT_TRUE(PreflightService::exportProfile(namedProfile(" Spaced "), path).ok);
     ASSERT_TRUE(PreflightService::importProfile(path, &imported).ok);
     EXPECT_EQ(imported.name, " Spaced ");
 
@@ -178,7 +165,7 @@ TEST(PreflightProfileOperations, ImportAndExport)
         SCOPED_TRACE(c.file);
         const QString source = folder.scratch(c.file);
         writeBytes(source, c.bytes);
-        PreflightProfile out = profileNamed("untouched");
+        PreflightProfile out = namedProfile("untouched");
         const OpResult result = PreflightService::importProfile(source, &out);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);

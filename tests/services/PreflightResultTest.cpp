@@ -1,3 +1,5 @@
+#include "PreflightTestSupport.h"
+
 #include "services/preflight/PreflightResult.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 namespace {
 
 using namespace qv::services;
+using qv::test::textsOf;
 
 /// A finding of `rule` with its message; on document page `pageIndex` (page id 1000 + index), on
 /// master page `masterPage` (labelled "A") when the index is -1 and the id is given, else on none.
@@ -24,14 +27,6 @@ PreflightIssue finding(int rule, const char* message, int pageIndex = -1, qv::co
         issue.pageLabel = QStringLiteral("A");
     }
     return issue;
-}
-
-QStringList messagesOf(const QList<PreflightIssue>& issues)
-{
-    QStringList messages;
-    for (const PreflightIssue& issue : issues)
-        messages.append(issue.message);
-    return messages;
 }
 
 TEST(PreflightResult, GroupsByCategoryAndRuleWithTheirCounts)
@@ -71,11 +66,11 @@ TEST(PreflightResult, GroupsByCategoryAndRuleWithTheirCounts)
     EXPECT_EQ(text.groups.at(1).severity, PreflightSeverity::Info);
     EXPECT_EQ(text.groups.at(2).rule, kSmallTextRule);
     // By page, stably; findings without a document page last.
-    EXPECT_EQ(messagesOf(text.groups.at(0).issues),
+    EXPECT_EQ(textsOf(text.groups.at(0).issues, &PreflightIssue::message),
         (QStringList {
             "overset p1 first", "overset p1 second", "overset p5", "overset none", "overset master" }));
 
-    EXPECT_EQ(messagesOf(result.allIssues()),
+    EXPECT_EQ(textsOf(result.allIssues(), &PreflightIssue::message),
         (QStringList { "link", "overset p1 first", "overset p1 second", "overset p5", "overset none",
             "overset master", "font", "small", "off a", "off b" }));
 
@@ -105,19 +100,22 @@ TEST(PreflightResult, ByPageGivesPagesThenMastersThenTheDocument)
     // Page index 12 after 3: the zero-padded key keeps numeric order.
     EXPECT_EQ(pages.at(0).title, "Page 4");
     EXPECT_EQ(pages.at(0).pageIndex, 3);
-    EXPECT_EQ(messagesOf(pages.at(0).issues), (QStringList { "overset p4", "off p4" }));
+    EXPECT_EQ(
+        textsOf(pages.at(0).issues, &PreflightIssue::message), (QStringList { "overset p4", "off p4" }));
     EXPECT_EQ(pages.at(0).errors, 1);
     EXPECT_EQ(pages.at(0).warnings, 1);
     EXPECT_EQ(pages.at(1).title, "Page 13");
     // Errors first; equal severities keep category, rule and page order.
-    EXPECT_EQ(messagesOf(pages.at(1).issues), (QStringList { "link p13", "error p13", "info p13" }));
+    EXPECT_EQ(textsOf(pages.at(1).issues, &PreflightIssue::message),
+        (QStringList { "link p13", "error p13", "info p13" }));
     EXPECT_EQ(pages.at(1).infos, 1);
     EXPECT_EQ(pages.at(2).title, "Master A");
     EXPECT_EQ(pages.at(2).page, 77u);
     EXPECT_EQ(pages.at(2).pageIndex, -1);
     EXPECT_EQ(pages.at(3).title, "Document");
     EXPECT_EQ(pages.at(3).page, 0u);
-    EXPECT_EQ(messagesOf(pages.at(3).issues), (QStringList { "link doc", "info doc" }));
+    EXPECT_EQ(
+        textsOf(pages.at(3).issues, &PreflightIssue::message), (QStringList { "link doc", "info doc" }));
 }
 
 TEST(PreflightResult, ATargetIsValidWithAStoryAnObjectOrAPage)

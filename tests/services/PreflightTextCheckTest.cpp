@@ -1,4 +1,5 @@
-#include "PreflightChecksSupport.h"
+#include "PreflightTestSupport.h"
+#include "ScriptedLayoutEngine.h"
 
 #include "../text/ComposeFixture.h"
 #include "FsTypeFont.h"
@@ -238,7 +239,7 @@ TEST(PreflightStoryChecks, OversetCountsReadAsEnglishOnTheLastFrame)
     fixture.addFrame(one, QRectF(10, 200, 100, 100), 0);
     const Id cell = fixture.addStory(hundred);
     const Id cellFrame = fixture.addFrame(cell, QRectF(10, 400, 100, 100), 0);
-    auto view = std::make_shared<qv::test::ScriptedLayoutView>();
+    auto view = std::make_shared<qv::test::ScriptedView>();
     view->overset = { { twelve, 12 }, { one, 1 }, { cell, 0 }, { 999, 4 } };
 
     const QList<PreflightIssue> issues
@@ -288,7 +289,7 @@ TEST(PreflightStoryChecks, FindingsArePlacedWhereTheirTextAndObjectsShow)
     });
     // The layout shows the body story's link in its frame on no recorded page, and reports the
     // body frame as shown unjustified on page 3.
-    auto view = std::make_shared<qv::test::ScriptedLayoutView>();
+    auto view = std::make_shared<qv::test::ScriptedView>();
     TextLocation shown;
     shown.found = true;
     shown.frame = { bodyFrame, 0 };

@@ -1,48 +1,19 @@
 #pragma once
 
-// What the preflight check tests share: a layout view whose answers a test sets, a run over a
-// snapshot, and findings in a form to compare.
+// What the preflight tests share: profiles made in a line, a run of the checks over a snapshot,
+// and findings and profiles in a form to compare.
 
 #include "services/layout/LayoutView.h"
 #include "services/preflight/checks/PreflightCheck.h"
 
 #include "model/snapshot/DocumentData.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <atomic>
 #include <memory>
 
 namespace qv::test {
-
-/// A layout view that answers what the test put into it; every story counts as composed.
-class ScriptedLayoutView final : public services::LayoutView
-{
-public:
-    quint64 revision() const override { return 1; }
-    QList<core::Id> pendingStories() const override { return pending; }
-    bool isStoryComposed(core::Id story) const override { return !pending.contains(story); }
-    int oversetCharacters(core::Id story) const override { return overset.value(story); }
-    QList<core::Id> oversetStories() const override { return overset.keys(); }
-    services::TextLocation locate(core::Id story, int index, core::Id) const override
-    {
-        return locations.value(std::pair(story, index));
-    }
-    QList<services::AutoSizeRequest> autoSizeRequests() const override { return {}; }
-    QList<std::pair<QString, QString>> usedFonts() const override { return {}; }
-    QList<text::FontUse> fontsUsed() const override { return {}; }
-    QList<services::FrameKey> unjustifiedFrames(const model::DocumentData&) const override
-    {
-        return unjustified;
-    }
-    const text::LayoutSnapshot* snapshot() const override { return nullptr; }
-
-    QList<core::Id> pending;
-    QHash<core::Id, int> overset; ///< overset characters by story; its keys are the overset stories
-    QHash<std::pair<core::Id, int>, services::TextLocation> locations; ///< by story and position
-    QList<services::FrameKey> unjustified;
-};
 
 /// One run of the checks over `data`.
 inline services::PreflightResult runChecks(const std::shared_ptr<const model::DocumentData>& data,
@@ -85,11 +56,28 @@ inline QStringList findingLines(const services::PreflightResult& result)
     return lines;
 }
 
+/// A profile of that name and nothing else: every rule off, the default thresholds.
+inline services::PreflightProfile namedProfile(const QString& name)
+{
+    services::PreflightProfile profile;
+    profile.name = name;
+    return profile;
+}
+
+/// The texts `field` of each item of `items`, in order (the names of profiles, the messages of
+/// findings).
+template<typename Item> QStringList textsOf(const QList<Item>& items, QString Item::*field)
+{
+    QStringList texts;
+    for (const Item& item : items)
+        texts.append(item.*field);
+    return texts;
+}
+
 /// A profile that checks only `rules`, each with severity Error, with the default thresholds.
 inline services::PreflightProfile profileOf(std::initializer_list<int> rules)
 {
-    services::PreflightProfile profile;
-    profile.name = QStringLiteral("Test");
+    services::PreflightProfile profile = namedProfile(QStringLiteral("Test"));
     for (const int rule : rules)
         profile.rules[rule].on = true;
     return profile;
