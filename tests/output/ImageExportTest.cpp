@@ -3,11 +3,10 @@
 
 #include "io/output/raster/ImageExport.h"
 
-#include "color/ProfileCatalog.h"
+#include "model/geometry/SwatchFactory.h"
 #include "render/BackendImageSource.h"
 #include "render/ImageCache.h"
 
-#include "../color/ColorTestSupport.h"
 #include "../render/GoldenDocuments.h"
 #include "OutputTestSupport.h"
 
@@ -444,4 +443,23 @@ TEST(ImageExportTest, GoldenPagesExportAsThePainterPaintsThem)
         }
         EXPECT_LT(double(differing) / (exported.width() * exported.height()), 0.002) << page;
     }
+}
+
+TEST(ImageExportTest, SpotColoursPaintedInCmykAreNamedOnceSorted)
+{
+    auto doc = qv::test::makeDocument(QSizeF(72, 72), 2);
+    for (const QString& name : { QStringLiteral("Varnish"), QStringLiteral("Gold") }) {
+        const qv::core::Id spot = doc->addSwatch(qv::model::makeSpotSwatch(name, qv::test::cmykValue(0, 0.2, 0.8, 0.1)));
+        for (int page = 0; page < 2; ++page)
+            qv::test::addStyled(*doc, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(10, 10, 30, 30)),
+                qv::test::paintProps(spot), page);
+    }
+    qv::test::PdfToolFolder tools;
+    RasterExportOptions options;
+    options.format = RasterFormat::Tiff;
+    options.colorSpace = RasterColorSpace::Cmyk;
+    options.outputProfile = ghostscriptCmyk();
+    const RasterExportResult result = exportInto(*doc, options, tools.path(QStringLiteral("spots")));
+    ASSERT_TRUE(result.ok) << qPrintable(result.error);
+    EXPECT_EQ(result.warnings, QStringList { QStringLiteral("Spot color(s) Gold, Varnish were converted to process colors.") });
 }
