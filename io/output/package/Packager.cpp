@@ -37,15 +37,10 @@ constexpr quint16 kBitmapOnly = 0x0200;
 constexpr double kPdfStart = 0.5;
 constexpr double kPdfShare = 0.4;
 
-/// The name with the nine characters file systems refuse, and control characters, as "_".
+/// The trimmed name as a file name; "Untitled" when nothing is left.
 QString cleanDocumentName(const QString& name)
 {
-    static const QString kForbidden = QStringLiteral("<>:\"/\\|?*");
-    QString cleaned = name.trimmed();
-    for (QChar& c : cleaned) {
-        if (c.unicode() < 0x20 || kForbidden.contains(c))
-            c = u'_';
-    }
+    const QString cleaned = replaceForbiddenFileNameCharacters(name.trimmed());
     return cleaned.isEmpty() ? QStringLiteral("Untitled") : cleaned;
 }
 

@@ -244,13 +244,8 @@ QStringList exportFileNames(const RasterExportOptions& options, const QList<Outp
 
 QString sanitizeFileName(QString name)
 {
-    static const QString kForbidden = QStringLiteral("<>:\"/\\|?*");
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || kForbidden.contains(c))
-            c = u'_';
-    }
     // Trailing dots and spaces both vanish from names on some file systems.
-    name = name.trimmed();
+    name = replaceForbiddenFileNameCharacters(name).trimmed();
     while (name.endsWith(u'.') || (!name.isEmpty() && name.back().isSpace()))
         name.chop(1);
     return name.isEmpty() ? QStringLiteral("page") : name;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The progress and cancel flag that every output run (images, print, package) reports to and polls.
+// What every output run (images, print, package) shares: the progress it reports, the cancel flag
+// it polls, its units, and the characters its file names may not hold.
 
 #include <QString>
 
@@ -34,5 +35,16 @@ struct OutputRunControl
     /// True when the cancel flag is set.
     bool cancelled() const { return cancel && cancel->load(); }
 };
+
+/// The name with control characters and the nine characters file systems refuse (<>:"/\|?*) as "_".
+inline QString replaceForbiddenFileNameCharacters(QString name)
+{
+    static const QString kForbidden = QStringLiteral("<>:\"/\\|?*");
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || kForbidden.contains(c))
+            c = u'_';
+    }
+    return name;
+}
 
 } // namespace qv::io
