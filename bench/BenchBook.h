@@ -1,70 +1,117 @@
 #pragma once
 
-// The benchmarks' 200-page book: A4, one 180 x 267 mm frame a page, about 5 400 characters of
-// English prose a page, 10 on 12 point justified serif with hyphenation, threaded through every page.
+// The book of the layout benchmarks: one story of real prose, justified and hyphenated, threaded
+// through one frame per page; and the position in its middle where a typed character stays on
+// its line.
 
+#include "ComposeFixture.h"
 #include "ProseCorpus.h"
 
-#include "../support/DocumentBuilder.h"
+#include "core/SpecialCharacters.h"
+#include "model/document/Draft.h"
 #include "model/ParaProps.h"
-#include "model/geometry/ObjectFactory.h"
-#include "model/snapshot/NewDocument.h"
 #include "model/story/Story.h"
-#include "model/story/StoryText.h"
 #include "model/story/TextAttributes.h"
+#include "text/compose/ComposerRecords.h"
+#include "text/results/LayoutData.h"
+#include "text/results/LayoutSnapshot.h"
 
-#include <memory>
+#include <QStringList>
 
 namespace qv::bench {
 
-inline constexpr int kBookPages = 200;
-inline constexpr int kBookCharactersPerPage = 5400;
+using qv::core::Id;
 
-/// The book's document: one story of licence prose in DejaVu Serif 10 on 12, justified and
-/// hyphenated, threaded through one frame on each page.
-inline std::unique_ptr<model::Document> bookDocument()
+/// Characters of prose per page: a 360 x 560 frame of 10 on 12 point text holds about 2 950 of
+/// this prose; a little less, so that the story fits its frames.
+inline constexpr int kCharactersPerPage = 2800;
+
+/// A book of `pages` single pages: one story of licence prose in DejaVu Serif 10 on 12,
+/// justified and hyphenated, threaded through a 360 x 560 frame on each page; with `notes`, a
+/// footnote at the end of the paragraph nearest each page's end, numbered again on each page.
+struct Book
 {
-    constexpr QSizeF kA4(595.276, 841.89);
-    constexpr double kMm = 72 / 25.4;
-    const QRectF frameRect((210 - 180) / 2.0 * kMm, (297 - 267) / 2.0 * kMm, 180 * kMm, 267 * kMm);
-    model::NewDocumentOptions options;
-    options.settings.pageSize = kA4;
-    options.settings.facingPages = false;
-    options.settings.title = QStringLiteral("A threaded book");
-    options.pages = kBookPages;
-    auto document = std::make_unique<model::Document>(options);
-    DocumentBuilder builder(*document);
-
-    const QStringList prose = test::allLicenceProse(20, 400);
-    QStringList paragraphs;
-    qsizetype length = 0;
-    for (qsizetype i = 0; length < qsizetype(kBookPages) * kBookCharactersPerPage; ++i) {
-        paragraphs.append(prose.at(i % prose.size()));
-        length += paragraphs.constLast().size() + 1;
+    explicit Book(int pages, bool notes = false)
+        : fixture(pages)
+    {
+        const QStringList prose = qv::test::allLicenceProse(20, 400);
+        QStringList paragraphs;
+        qsizetype length = 0;
+        for (qsizetype i = 0; length < qsizetype(pages) * kCharactersPerPage; ++i) {
+            paragraphs.append(prose.at(i % prose.size()));
+            length += paragraphs.constLast().size() + 1;
+        }
+        story = fixture.addBodyStory(paragraphs.join(QChar(qv::model::kParagraphSeparator)), 12);
+        qv::model::ParaProps para;
+        para.alignment = qv::core::Alignment::justifyLeft;
+        para.hyphenate = true;
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            qv::model::Story& text = *draft.story(story);
+            for (int i = 0; i < text.paragraphCount(); ++i)
+                text.setParaAttr(i, qv::model::makeParaAttr(Id(0), para));
+        });
+        for (int page = 0; page < pages; ++page)
+            fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
+        if (notes)
+            addNotes(paragraphs);
     }
-    const core::Id story = builder.addStory(paragraphs.join(QChar(model::kParagraphSeparator)));
-    model::CharProps body;
-    body.fontFamily = QStringLiteral("DejaVu Serif");
-    body.size = 10;
-    body.leading = 12;
-    model::ParaProps para;
-    para.alignment = core::Alignment::justifyLeft;
-    para.hyphenate = true;
-    builder.build([&](model::Draft& draft) {
-        model::Story& text = *draft.story(story);
-        text.mapCharAttrs(0, text.length(),
-            [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { 0, body }); });
-        for (int i = 0; i < text.paragraphCount(); ++i)
-            text.setParaAttr(i, model::makeParaAttr(0, para));
-    });
-    for (int page = 0; page < kBookPages; ++page) {
-        const core::Id frame = builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, frameRect), page);
-        builder.build([&](model::Draft& draft) {
-            draft.story(story)->frames.append(frame);
-            draft.object(frame)->story = story;
+
+    /// A note after every kCharactersPerPage characters of `paragraphs`, at the end of the
+    /// paragraph that reaches there; the last first, so that the positions before stay.
+    void addNotes(const QStringList& paragraphs)
+    {
+        QList<int> ends;
+        int length = 0;
+        for (const QString& paragraph : paragraphs) {
+            length += int(paragraph.size());
+            if (length >= (ends.size() + 1) * kCharactersPerPage)
+                ends.append(length);
+            ++length;
+        }
+        fixture.builder.build([&](qv::model::Draft& draft) {
+            draft.data.settings.footnotes.restart = qv::model::FootnoteRestart::eachPage;
+            for (qsizetype i = ends.size() - 1; i >= 0; --i) {
+                const Id note = DocumentBuilder::addStoryInDraft(
+                    draft, QStringLiteral("A note."), qv::model::StoryKind::footnote, story);
+                qv::model::StoryText anchor
+                    = qv::model::makeStoryText(QString(QChar(qv::model::kObjectReplacement)), {});
+                anchor.anchors.append(qv::model::TextAnchor { 0, qv::model::AnchorKind::footnote, note });
+                draft.story(story)->insert(ends.at(i), anchor);
+            }
         });
     }
-    return document;
+
+    qv::model::Document& document() { return fixture.builder.document(); }
+
+    /// Types `text` at `position` of the story, or removes `length` characters there, as the
+    /// editor's keystrokes do.
+    void edit(int position, const QString& text, int length = 0)
+    {
+        if (length > 0)
+            document().deleteText(story, position, length, true);
+        else
+            document().insertText(story, position, text, true, std::nullopt);
+    }
+
+    qv::test::ComposeFixture fixture;
+    Id story = 0;
+};
+
+/// A story position in the middle of the book on the last line of a paragraph of several
+/// lines, where one character more stays on the line.
+inline int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    const qsizetype middle = layout->paragraphs.size() / 2;
+    for (qsizetype i = middle; i < layout->paragraphs.size(); ++i) {
+        const auto& record = layout->paragraphs.at(i);
+        if (!record.composed || record.composed->lines.size() < 3)
+            continue;
+        const qv::text::ComposedLine& last = record.composed->lines.constLast();
+        if (last.naturalWidth < (last.right - last.left) / 2)
+            return layout->paragraphs.start(i) + last.start + 1;
+    }
+    return layout->paragraphs.start(middle) + 1;
 }
 
 } // namespace qv::bench

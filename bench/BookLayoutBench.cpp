@@ -5,23 +5,16 @@
 // budget), and N text frames of their own on one page. A keystroke must cost the same whatever
 // the book's length, and N frames on a page must cost about N.
 
+#include "BenchBook.h"
 #include "ComposeFixture.h"
 #include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
-#include "ProseCorpus.h"
 
-#include "core/SpecialCharacters.h"
-#include "model/document/Draft.h"
-#include "model/ParaProps.h"
-#include "model/story/Story.h"
-#include "model/story/TextAttributes.h"
-#include "text/compose/ComposerRecords.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutData.h"
 
 #include <QElapsedTimer>
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +22,10 @@
 
 namespace {
 
+using qv::bench::Book;
+using qv::bench::roomyPosition;
 using qv::core::Id;
 
-/// Characters of prose per page: a 360 x 560 frame of 10 on 12 point text holds about 2 950 of
-/// this prose; a little less, so that the story fits its frames.
-constexpr int kCharactersPerPage = 2800;
 /// The layout service's time slice, and the budget in which it must publish the visible spread.
 constexpr int kServiceBudgetMs = 15;
 constexpr int kVisibleBudgetMs = 8;
@@ -47,77 +39,6 @@ double heapBytes()
     return double(mallinfo2().uordblks);
 }
 
-/// A book of `pages` single pages: one story of licence prose in DejaVu Serif 10 on 12,
-/// justified and hyphenated, threaded through a 360 x 560 frame on each page; with `notes`, a
-/// footnote at the end of the paragraph nearest each page's end, numbered again on each page.
-struct Book
-{
-    explicit Book(int pages, bool notes = false)
-        : fixture(pages)
-    {
-        const QStringList prose = qv::test::allLicenceProse(20, 400);
-        QStringList paragraphs;
-        qsizetype length = 0;
-        for (qsizetype i = 0; length < qsizetype(pages) * kCharactersPerPage; ++i) {
-            paragraphs.append(prose.at(i % prose.size()));
-            length += paragraphs.constLast().size() + 1;
-        }
-        story = fixture.addBodyStory(paragraphs.join(QChar(qv::model::kParagraphSeparator)), 12);
-        qv::model::ParaProps para;
-        para.alignment = qv::core::Alignment::justifyLeft;
-        para.hyphenate = true;
-        fixture.builder.build([&](qv::model::Draft& draft) {
-            qv::model::Story& text = *draft.story(story);
-            for (int i = 0; i < text.paragraphCount(); ++i)
-                text.setParaAttr(i, qv::model::makeParaAttr(Id(0), para));
-        });
-        for (int page = 0; page < pages; ++page)
-            fixture.addFrame(story, QRectF(20, 20, 360, 560), page);
-        if (notes)
-            addNotes(paragraphs);
-    }
-
-    /// A note after every kCharactersPerPage characters of `paragraphs`, at the end of the
-    /// paragraph that reaches there; the last first, so that the positions before stay.
-    void addNotes(const QStringList& paragraphs)
-    {
-        QList<int> ends;
-        int length = 0;
-        for (const QString& paragraph : paragraphs) {
-            length += int(paragraph.size());
-            if (length >= (ends.size() + 1) * kCharactersPerPage)
-                ends.append(length);
-            ++length;
-        }
-        fixture.builder.build([&](qv::model::Draft& draft) {
-            draft.data.settings.footnotes.restart = qv::model::FootnoteRestart::eachPage;
-            for (qsizetype i = ends.size() - 1; i >= 0; --i) {
-                const Id note = DocumentBuilder::addStoryInDraft(
-                    draft, QStringLiteral("A note."), qv::model::StoryKind::footnote, story);
-                qv::model::StoryText anchor
-                    = qv::model::makeStoryText(QString(QChar(qv::model::kObjectReplacement)), {});
-                anchor.anchors.append(qv::model::TextAnchor { 0, qv::model::AnchorKind::footnote, note });
-                draft.story(story)->insert(ends.at(i), anchor);
-            }
-        });
-    }
-
-    qv::model::Document& document() { return fixture.builder.document(); }
-
-    /// Types `text` at `position` of the story, or removes `length` characters there, as the
-    /// editor's keystrokes do.
-    void edit(int position, const QString& text, int length = 0)
-    {
-        if (length > 0)
-            document().deleteText(story, position, length, true);
-        else
-            document().insertText(story, position, text, true, std::nullopt);
-    }
-
-    qv::test::ComposeFixture fixture;
-    Id story = 0;
-};
-
 /// Lines a story layout composed.
 qsizetype lineCount(const qv::text::LayoutSnapshot& snapshot, Id story)
 {
@@ -127,23 +48,6 @@ qsizetype lineCount(const qv::text::LayoutSnapshot& snapshot, Id story)
             lines += record.composed ? record.composed->lines.size() : 0;
     }
     return lines;
-}
-
-/// A story position in the middle of the book on the last line of a paragraph of several
-/// lines, where one character more stays on the line.
-int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
-{
-    const auto layout = snapshot.data()->stories.value({ story, -1 });
-    const qsizetype middle = layout->paragraphs.size() / 2;
-    for (qsizetype i = middle; i < layout->paragraphs.size(); ++i) {
-        const auto& record = layout->paragraphs.at(i);
-        if (!record.composed || record.composed->lines.size() < 3)
-            continue;
-        const qv::text::ComposedLine& last = record.composed->lines.constLast();
-        if (last.naturalWidth < (last.right - last.left) / 2)
-            return layout->paragraphs.start(i) + last.start + 1;
-    }
-    return layout->paragraphs.start(middle) + 1;
 }
 
 /// The book laid out from nothing; reports the heap its layout holds, per line composed.

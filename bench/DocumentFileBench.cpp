@@ -1,7 +1,9 @@
 // Loading and saving a large document: 1 000 pages, 10 000 objects and 1 000 000
 // characters of text. The peak resident size (getrusage) is reported as a counter;
 // it is the process's high-water mark, so run one benchmark at a time to read it per case.
-// Then the largest table a document may hold, read, saved and read back within 1 GiB.
+// Then the largest table a document may hold, read, saved and read back within 1 GiB, and the
+// memory its read takes per byte of the file: 3.3 at the peak (1.6 kept) when the file was parsed
+// as one tree, 0.47 (0.31 kept) read value by value.
 
 #include "PeakMemory.h"
 
@@ -86,7 +88,7 @@ void BM_SaveLargeDocument(benchmark::State& state)
     const DocumentData data = makeLargeDocument();
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray written = writeDocument(data, QString());
+        const QByteArray written = writeDocument(data, QString()).bytes;
         bytes = written.size();
         benchmark::DoNotOptimize(written.constData());
     }
@@ -97,7 +99,7 @@ BENCHMARK(BM_SaveLargeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargeDocument(benchmark::State& state)
 {
-    const QByteArray bytes = writeDocument(makeLargeDocument(), QString());
+    const QByteArray bytes = writeDocument(makeLargeDocument(), QString()).bytes;
     for (auto _ : state) {
         DocumentData data;
         LoadReport report;
@@ -126,6 +128,16 @@ bool writeTableAtTheLimit(const QString& path)
     return doc.saveFile(path);
 }
 
+/// The file of the table at the limit in `dir`; empty, with the benchmark skipped, when it cannot be made.
+QString tableAtTheLimitIn(const QTemporaryDir& dir, benchmark::State& state)
+{
+    const QString path = dir.filePath(QStringLiteral("table.qvlay"));
+    if (writeTableAtTheLimit(path))
+        return path;
+    state.SkipWithError("the table could not be made");
+    return {};
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -138,11 +150,9 @@ QByteArray readFile(const QString& path)
 void BM_TableAtTheLimitLoadSaveReload(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("table.qvlay"));
-    if (!writeTableAtTheLimit(path)) {
-        state.SkipWithError("the table could not be made");
+    const QString path = tableAtTheLimitIn(dir, state);
+    if (path.isEmpty())
         return;
-    }
     double added = 0;
     double saveAdded = 0;
     double peak = 0;
@@ -167,5 +177,35 @@ void BM_TableAtTheLimitLoadSaveReload(benchmark::State& state)
     state.counters["peakRssMB"] = peak;
 }
 BENCHMARK(BM_TableAtTheLimitLoadSaveReload)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Reading the largest table's file, whose bytes are already in memory: what the read adds at its
+// peak and what the snapshot it gives keeps, both per byte of the file. The read should cost
+// little more than the snapshot itself.
+void BM_TableAtTheLimitReadMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = tableAtTheLimitIn(dir, state);
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = readFile(path);
+    double added = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        const double baseline = qv::bench::resetPeakMemory();
+        auto data = std::make_unique<DocumentData>();
+        if (!readDocument(bytes, *data, nullptr, dir.path()))
+            state.SkipWithError("the file could not be read");
+        added = qv::bench::peakAddedMiB(baseline);
+        malloc_trim(0);
+        kept = qv::bench::statusMiB("VmRSS") - baseline;
+    }
+    const double fileMiB = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["fileMB"] = fileMiB;
+    state.counters["peakAddedMB"] = added;
+    state.counters["snapshotMB"] = kept;
+    state.counters["peakBytesPerFileByte"] = added / fileMiB;
+    state.counters["snapshotBytesPerFileByte"] = kept / fileMiB;
+}
+BENCHMARK(BM_TableAtTheLimitReadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -3,7 +3,7 @@
 // memory added at the peak.
 
 #include "io/docx/DocxReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
 #include "BenchProse.h"

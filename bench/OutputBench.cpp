@@ -2,7 +2,7 @@
 // at 300 ppi (pages a minute and peak memory of the export), and a package's time against the
 // bytes of its linked files. The first page of each export is left in the build folder.
 
-#include "BenchBook.h"
+#include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
@@ -30,7 +30,7 @@ constexpr int kPackageLinks = 16;
 /// The book and its layout, made once for every export benchmark.
 struct LaidOutBook
 {
-    std::unique_ptr<qv::model::Document> document = qv::bench::bookDocument();
+    std::unique_ptr<qv::model::Document> document = qv::bench::exportBookDocument();
     qv::text::LayoutSnapshot layout;
 
     LaidOutBook()
@@ -72,7 +72,7 @@ void runBookExport(benchmark::State& state, qv::io::RasterExportOptions options,
         QFile::remove(kept);
         QFile::copy(result.files.constFirst(), kept);
     }
-    state.counters["pages/min"] = 60.0 * qv::bench::kBookPages * double(state.iterations()) / seconds;
+    state.counters["pages/min"] = 60.0 * qv::bench::kExportBookPages * double(state.iterations()) / seconds;
     state.counters["peak_MiB"] = peak;
     state.counters["files_MiB"] = double(bytes) / (1 << 20);
 }

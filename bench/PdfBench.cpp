@@ -5,7 +5,7 @@
 
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -72,7 +72,7 @@ void BM_ParseQtBook(benchmark::State& state)
     for (auto _ : state) {
         qv::io::pdf::Document doc;
         QString error;
-        if (!qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false))
+        if (!qv::io::pdf::readPdfFile(pdf, doc, &error, false))
             state.SkipWithError(error.toStdString());
         benchmark::DoNotOptimize(doc.objects.size());
     }
@@ -86,7 +86,7 @@ void BM_SerializeQtBook(benchmark::State& state)
 {
     qv::io::pdf::Document doc;
     QString error;
-    qv::io::pdf::PdfParser::parseDocument(qtBook(), doc, &error, false);
+    qv::io::pdf::readPdfFile(qtBook(), doc, &error, false);
     const qv::io::pdf::Value* info = doc.trailer.get("Info");
     qint64 bytes = 0;
     for (auto _ : state) {

@@ -3,7 +3,7 @@
 // and exported to PDF from nothing in one process: seconds and peak memory; and pages per second
 // of the export alone. The PDF is left in the build folder for a person to open.
 
-#include "BenchBook.h"
+#include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 void BM_BookLayoutAndPdfExport(benchmark::State& state)
 {
-    const auto document = qv::bench::bookDocument();
+    const auto document = qv::bench::exportBookDocument();
     const auto data = document->data();
     const qv::color::ColorEngine engine;
     qv::io::PdfExportOptions options;
@@ -44,7 +44,7 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         bytes = result.bytes;
         peak = std::max(peak, qv::bench::peakAddedMiB(baseline));
     }
-    state.counters["export_pages/s"] = double(qv::bench::kBookPages) * double(state.iterations()) / exportSeconds;
+    state.counters["export_pages/s"] = double(qv::bench::kExportBookPages) * double(state.iterations()) / exportSeconds;
     state.counters["peak_MiB"] = peak;
     state.counters["PDF_MiB"] = double(bytes) / (1 << 20);
     QFile out(QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-200-pages.pdf"));

@@ -1,12 +1,13 @@
 // Placing text files: plain text and Markdown of 10 and 100 MiB and RTF of 50 MiB read from
 // disk, parsed and converted into a story fragment (MB/s and the memory added at the peak), and
-// the peak memory of a hostile 64 MiB Markdown file of deeply nested block quotes.
+// the peak memory of a hostile 64 MiB Markdown file of deeply nested block quotes; the time of
+// 1 MiB Markdown paragraphs of constructs that open and never close.
 
-#include "io/textimport/MarkdownReader.h"
-#include "io/textimport/PlainTextReader.h"
-#include "io/textimport/RtfReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/markdown/MarkdownReader.h"
+#include "io/textimport/plain/PlainTextReader.h"
+#include "io/textimport/rtf/RtfReader.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include "BenchProse.h"
 #include "PeakMemory.h"
@@ -215,5 +216,45 @@ void BM_ReadNestedQuotes(benchmark::State& state)
     state.counters["peak_MiB"] = qv::bench::peakAddedMiB(baseline);
 }
 BENCHMARK(BM_ReadNestedQuotes)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// One paragraph of 1 MiB made of `unit` over and over: constructs that open and never close.
+QByteArray hostileParagraph(const QByteArray& unit)
+{
+    QByteArray text;
+    text.reserve(kMiB + unit.size());
+    while (text.size() < kMiB)
+        text += unit;
+    return text;
+}
+
+/// Units of hostile paragraphs: brackets, images, destinations in angle brackets, titles, '<',
+/// backtick runs of growing length, emphasis that never pairs.
+const QList<QByteArray>& hostileUnits()
+{
+    static const QList<QByteArray> units = [] {
+        QList<QByteArray> list { "[", "![", "[a](<", "[a](b '", "<", "*a_", "[a][" };
+        QByteArray backticks;
+        for (int n = 1; backticks.size() < kMiB; ++n)
+            backticks += QByteArray(n, '`') + ' ';
+        list.append(backticks);
+        return list;
+    }();
+    return units;
+}
+
+/// The Markdown reader on a 1 MiB paragraph of one hostile unit (its index in hostileUnits):
+/// every file below 1 MiB must read within a second.
+void BM_ReadHostileMarkdownParagraph(benchmark::State& state)
+{
+    const QByteArray unit = hostileUnits().at(state.range(0));
+    const QByteArray content = hostileParagraph(unit);
+    for (auto _ : state) {
+        const ImportedText text = readMarkdown(content, TextImportOptions {});
+        benchmark::DoNotOptimize(text.paragraphs.constData());
+    }
+    state.SetLabel(unit.left(8).toStdString());
+    state.SetBytesProcessed(state.iterations() * content.size());
+}
+BENCHMARK(BM_ReadHostileMarkdownParagraph)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
 // What every text reader's result must satisfy, for the fuzz targets of the text readers: list
-// levels within the model, table references that exist, and story text without NULs or lone
-// surrogates after the conversion.
+// levels within the model, table references that exist, only links of supported addresses, and
+// story text without NULs or lone surrogates after the conversion.
 
-#include "io/textimport/ImportedText.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/model/ImportedText.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 
 #include <cstdlib>
 
@@ -49,8 +49,10 @@ inline void checkParagraphs(
     for (const qv::io::ImportedParagraph& paragraph : paragraphs) {
         check(paragraph.listLevel >= 0 && paragraph.listLevel <= qv::io::kMaxImportedListLevel);
         check(paragraph.tableIndex < text.tables.size());
-        for (const qv::io::ImportedRun& run : paragraph.runs)
+        for (const qv::io::ImportedRun& run : paragraph.runs) {
             check(run.noteIndex < text.notes.size());
+            check(run.hyperlink.isEmpty() || qv::io::isSupportedLinkAddress(run.hyperlink));
+        }
     }
 }
 
@@ -79,6 +81,23 @@ inline void checkConversion(const qv::io::ImportedText& text, quint8 pick)
     QStringList warnings;
     checkFragment(qv::io::toStoryFragment(text, options, &warnings));
     check(warnings.removeDuplicates() == 0);
+}
+
+/// What the Word reader's result must satisfy: the model's rules, cells that hold a paragraph and
+/// spans of at least one, and a conversion with the options `pick` chooses.
+inline void checkDocx(const qv::io::ImportedText& text, quint8 pick)
+{
+    check(text.formatName == QStringLiteral("DOCX"));
+    check(text.ok == text.error.isEmpty());
+    checkAllParagraphs(text);
+    for (const qv::io::ImportedTable& table : text.tables) {
+        for (const qv::io::ImportedRow& row : table.rows) {
+            for (const qv::io::ImportedCell& cell : row.cells)
+                check(!cell.paragraphs.isEmpty() && cell.colSpan >= 1 && cell.rowSpan >= 1);
+        }
+    }
+    if (text.ok)
+        checkConversion(text, pick);
 }
 
 } // namespace qv::fuzz

@@ -4,7 +4,6 @@
 // converted into a story fragment.
 
 #include "io/docx/DocxReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
 #include "tests/support/StoredZip.h"
 
 #include "fuzz/TextImportChecks.h"
@@ -28,7 +27,6 @@ QByteArray fixedPart(const char* root, const char* content)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using qv::fuzz::check;
     static const QByteArray styles = fixedPart("styles",
         R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
            <w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
@@ -51,19 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         members.append({"word/endnotes.xml", given.at(4)});
     const QByteArray package = qv::test::storedZip(members);
 
-    const qv::io::ImportedText text = qv::io::readDocx(package);
-    check(text.formatName == QStringLiteral("DOCX"));
-    check(text.ok == text.error.isEmpty());
-    qv::fuzz::checkParagraphs(text, text.paragraphs);
-    for (const qv::io::ImportedTable& table : text.tables) {
-        for (const qv::io::ImportedRow& row : table.rows) {
-            for (const qv::io::ImportedCell& cell : row.cells)
-                check(!cell.paragraphs.isEmpty() && cell.colSpan >= 1 && cell.rowSpan >= 1);
-        }
-    }
-    if (text.ok) {
-        QStringList warnings;
-        qv::io::toStoryFragment(text, {}, &warnings);
-    }
+    qv::fuzz::checkDocx(qv::io::readDocx(package), quint8(size));
     return 0;
 }

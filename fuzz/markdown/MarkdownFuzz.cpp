@@ -1,7 +1,7 @@
 // Markdown: the input is the file. It is read, checked against the model's rules, and converted
 // into a story fragment with the options the first byte picks.
 
-#include "io/textimport/MarkdownReader.h"
+#include "io/textimport/markdown/MarkdownReader.h"
 
 #include "fuzz/TextImportChecks.h"
 

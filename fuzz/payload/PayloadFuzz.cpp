@@ -20,7 +20,7 @@ void pasteObjectsFragment(const ObjectsFragment& fragment)
     Document document;
     const qv::core::Id page = document.data()->pages.constFirst().id;
     document.pasteObjects(fragment, PastePlacement { page, QPointF(3, 4), 0, true });
-    (void)document.toJson(QString());
+    (void)document.toJson(QString()).ok;
     document.undo();
 }
 
@@ -33,7 +33,7 @@ void pasteTextFragment(const StoryFragment& fragment)
     document.privateData()->commit(QStringLiteral("Story"), draft, nullptr);
     document.pasteText(story, 0, fragment);
     document.replaceStoryText(story, fragment);
-    (void)document.toJson(QString());
+    (void)document.toJson(QString()).ok;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include <QByteArray>
 
@@ -37,16 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const bool repair : { false, true }) {
         qv::io::pdf::Document doc;
         QString error;
-        const bool ok = qv::io::pdf::PdfParser::parseDocument(bytes, doc, &error, repair);
+        const bool ok = qv::io::pdf::readPdfFile(bytes, doc, &error, repair);
         if (ok == !error.isEmpty())
             std::abort();
         if (!ok)
             continue;
         walk(doc);
-        // What was read writes back as a file that reads strictly, with the same pages.
+        // What was read writes back as a file that reads strictly, with the same pages; without a
+        // catalog nothing is written.
         const QByteArray written = doc.write(doc.version, 0, QByteArray(), QByteArray());
+        if (written.isEmpty() != (doc.rootNumber() == 0))
+            std::abort();
+        if (written.isEmpty())
+            continue;
         qv::io::pdf::Document back;
-        if (!qv::io::pdf::PdfParser::parseDocument(written, back, &error, false)
+        if (!qv::io::pdf::readPdfFile(written, back, &error, false)
             || back.pages().size() != doc.pages().size())
             std::abort();
     }

@@ -1,7 +1,7 @@
 // RTF: the input is the file. It is read, checked against the model's rules, and converted into
 // a story fragment with the options the last byte picks (the first is the signature's brace).
 
-#include "io/textimport/RtfReader.h"
+#include "io/textimport/rtf/RtfReader.h"
 
 #include "fuzz/TextImportChecks.h"
 

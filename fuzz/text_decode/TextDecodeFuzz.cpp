@@ -1,8 +1,8 @@
 // Text decoding: the first byte picks an encoding name (or detection) and a code page; the rest
 // is decoded both ways and read as plain text in both paragraph modes.
 
-#include "io/textimport/PlainTextReader.h"
-#include "io/textimport/TextDecoding.h"
+#include "io/textimport/plain/PlainTextReader.h"
+#include "io/textimport/decoding/TextDecoding.h"
 
 #include <QByteArray>
 

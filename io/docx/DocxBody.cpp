@@ -1,6 +1,6 @@
 #include "io/docx/DocxPackageReader_p.h"
 
-#include "io/textimport/TextImportCharacters.h"
+#include "io/textimport/model/TextImportCharacters.h"
 
 #include <QXmlStreamReader>
 
@@ -159,11 +159,6 @@ QString DocxPackageReader::hyperlinkTarget()
     const QString anchor = attribute(u"anchor");
     if (!anchor.isEmpty())
         target += u'#' + anchor;
-    // Only addresses that cannot run code or reach local files become links.
-    if (!target.isEmpty() && !isSupportedLinkAddress(target)) {
-        out.addWarning(unsupportedLinkWarning());
-        return {};
-    }
     return target;
 }
 

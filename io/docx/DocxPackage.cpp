@@ -220,6 +220,7 @@ ImportedText readDocx(const QByteArray& bytes)
     archive.maxMemberSize = kMaxDocxMemberBytes;
     DocxPackageReader reader(archive, result);
     reader.read();
+    result.dropUnsupportedLinks();
     return result;
 }
 

@@ -5,7 +5,7 @@
 // elements and attributes are recognised in a namespace-aware stream reader.
 
 #include "io/docx/DocxReader.h"
-#include "io/textimport/ImportedText.h"
+#include "io/textimport/model/ImportedText.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 // Word documents (DOCX): a ZIP package of WordprocessingML parts read into imported text.
 
-#include "io/textimport/ImportedText.h"
+#include "io/textimport/model/ImportedText.h"
 
 #include <QByteArray>
 

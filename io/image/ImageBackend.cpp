@@ -89,16 +89,23 @@ qint64 decodeBytes(const ImageProbe& meta, const QSize& target, bool applyOrient
     return pixels * bytesPerPixel(meta);
 }
 
-// The platform reader refuses images above its allocation limit. The guard stays on; it is only
-// raised to the per-image budget, which every decode has already passed.
+// The platform reader refuses images above its allocation limit, which it checks counting at least
+// 4 bytes a pixel whatever it decodes to, where the budget counts what the decode holds: 1 byte a
+// pixel of 8-bit gray. Its limit follows the budget at that ratio, so that it lets through every
+// decode the budget admits (a 320-megapixel gray image is 320 MB to the budget, 1280 MB to the
+// reader); the guard stays on above that.
+constexpr qint64 kReaderBytesPerPixel = 4;
+constexpr qint64 kFewestBudgetBytesPerPixel = 1;
+constexpr int kReaderLimitMiB
+    = int(kMaxDecodedImageBytes * (kReaderBytesPerPixel / kFewestBudgetBytesPerPixel) / kBytesPerMiB);
+
 void raiseAllocationLimitOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const int budgetMiB = int(kMaxDecodedImageBytes / kBytesPerMiB);
         const int limit = QImageReader::allocationLimit();
-        if (limit > 0 && limit < budgetMiB)
-            QImageReader::setAllocationLimit(budgetMiB);
+        if (limit > 0 && limit < kReaderLimitMiB)
+            QImageReader::setAllocationLimit(kReaderLimitMiB);
     });
 }
 
@@ -189,9 +196,10 @@ void decodeProbed(const char* data, qint64 length, const DecodeOptions& options,
     const QSize stored = meta.storedSize;
     const QSize target = targetSize(stored, options.maxSize);
 
-    const DecodeReservation share(decodeBytes(meta, target, options.applyOrientation));
+    const qint64 needed = decodeBytes(meta, target, options.applyOrientation);
+    const DecodeReservation share(needed);
     if (!share.granted()) {
-        result.error = QString::fromLatin1(kNoMemoryForImage);
+        result.error = budgetRefusal(needed);
         return;
     }
 

@@ -20,7 +20,23 @@ Budget& budget()
     return b;
 }
 
+constexpr qint64 kBytesPerMegabyte = qint64(1) << 20;
+
+/// Megabytes of `bytes`, rounded up: a need just past the budget never reads as equal to it.
+qint64 megabytesUp(qint64 bytes)
+{
+    return (bytes + kBytesPerMegabyte - 1) / kBytesPerMegabyte;
+}
+
 } // namespace
+
+QString budgetRefusal(qint64 bytes)
+{
+    return QStringLiteral("Not enough memory for the image: decoding it needs %1 MB, more than the %2 MB one "
+                          "image may use")
+        .arg(megabytesUp(bytes))
+        .arg(kMaxDecodedImageBytes / kBytesPerMegabyte);
+}
 
 DecodeReservation::DecodeReservation(qint64 bytes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace qv::io {
@@ -13,6 +14,10 @@ inline constexpr qint64 kMaxDecodedImageBytes = qint64(1) << 30;
 /// Most memory all decodes running at once may hold: two of the largest images, so that a pool of
 /// workers decoding big files waits instead of exhausting the machine.
 inline constexpr qint64 kMaxConcurrentDecodeBytes = 2 * kMaxDecodedImageBytes;
+
+/// The message of a decode refused because it would hold `bytes`, more than kMaxDecodedImageBytes:
+/// what it needs beside what one image may take, both in megabytes.
+QString budgetRefusal(qint64 bytes);
 
 /// A share of the process-wide decode budget, held while one decode runs. Construction waits
 /// until the share fits beside the decodes already running; a share above kMaxDecodedImageBytes

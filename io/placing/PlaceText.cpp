@@ -1,11 +1,11 @@
 #include "io/placing/PlaceText.h"
 
 #include "io/docx/DocxReader.h"
-#include "io/textimport/MarkdownReader.h"
-#include "io/textimport/PlainTextReader.h"
-#include "io/textimport/RtfReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/markdown/MarkdownReader.h"
+#include "io/textimport/plain/PlainTextReader.h"
+#include "io/textimport/rtf/RtfReader.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include <QFileInfo>
 

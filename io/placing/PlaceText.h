@@ -3,7 +3,7 @@
 // The door through which text files enter documents: the file is read safely, its format
 // recognised from its first bytes and its name, read by its reader and made a story fragment.
 
-#include "io/textimport/ImportedText.h"
+#include "io/textimport/model/ImportedText.h"
 #include "model/fragments/Fragments.h"
 
 #include <QByteArray>

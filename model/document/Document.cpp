@@ -96,13 +96,12 @@ bool Document::load(const QByteArray& json, LoadReport* report, const QString& f
     return true;
 }
 
-QByteArray Document::toJson(const QString& folder) const
+DocumentBytes Document::toJson(const QString& folder) const
 {
-    QString error;
-    const QByteArray bytes = writeDocument(*d->current, folder, &error);
-    if (bytes.isEmpty())
-        d->lastError = error;
-    return bytes;
+    DocumentBytes written = writeDocument(*d->current, folder);
+    if (!written.ok)
+        d->lastError = written.error;
+    return written;
 }
 
 bool Document::saveFile(const QString& path) const

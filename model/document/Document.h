@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Id.h"
+#include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
@@ -60,9 +61,10 @@ public:
     void setReadOnly(bool readOnly);
     /// Replaces the whole document by document JSON; `report` may be null; `folder` holds the file.
     bool load(const QByteArray& json, LoadReport* report, const QString& folder);
-    /// The current snapshot as document JSON, with image links also relative to `folder`; empty,
-    /// with `lastError` set, when a record id lies past what a file stores exactly.
-    QByteArray toJson(const QString& folder) const;
+    /// The current snapshot as document JSON, with image links also relative to `folder`; a
+    /// failure (a record id past what a file stores exactly, memory running out) says why, as
+    /// `saveFile` would, and sets `lastError`.
+    [[nodiscard]] DocumentBytes toJson(const QString& folder) const;
     /// Saves the current snapshot to `path` through an atomic save file, image links also relative
     /// to its folder; on failure the file stays as it was and `lastError` says why. The caller
     /// marks the document clean.

@@ -1,8 +1,10 @@
 #include "model/format/DocumentEnvelope.h"
+#include "model/format/DocumentEnvelope_p.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "model/format/DocumentRepair.h"
 #include "model/format/JsonEncoding.h"
+#include "model/format/JsonSlices.h"
 #include "model/PageObject.h"
 #include "model/format/RecordJson.h"
 #include "model/TableLimits.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace qv::model {
 
@@ -48,33 +51,80 @@ int readVersion(const QJsonValue& value)
     return static_cast<int>(number);
 }
 
-/// Objects in file order; the first of an id wins, id 0 and repeats are dropped.
-void readObjects(JsonObjectCursor& cursor, DocumentData& data)
+/// The body of a file, with its three large arrays as readers walk them: sliced out of the file
+/// (then they are not in `members`), or taken from `members`, where they stand as parsed.
+struct DocumentBody
 {
-    QList<PageObject> objects;
-    readField(cursor, "objects", objects);
-    for (PageObject& object : objects) {
-        if (object.id == qv::core::kNoId || data.objects.contains(object.id)) {
-            JsonReadContext::warn(QStringLiteral("object with a missing or repeated id skipped"));
-            continue;
-        }
-        const qv::core::Id id = object.id;
-        data.objects.insert(id, std::make_shared<const PageObject>(std::move(object)));
+    QJsonObject members;
+    std::optional<JsonElements> objects;
+    std::optional<JsonElements> stories;
+    std::optional<JsonElements> tables;
+
+    /// Whether a slice turned out to be no valid JSON: the file must be read whole.
+    bool failed() const
+    {
+        return (objects && objects->failed()) || (stories && stories->failed()) || (tables && tables->failed());
     }
+};
+
+/// The elements of the array member `key`: sliced out of the file, or claimed from the body;
+/// nothing when the body holds no such member. A member that is no array is claimed and, where
+/// `listWarning` is set, draws "expected a list" under its key.
+std::optional<JsonElements>& takeArray(
+    JsonObjectCursor& cursor, const char* key, std::optional<JsonElements>& sliced, bool listWarning)
+{
+    if (sliced || !cursor.contains(key))
+        return sliced;
+    const QJsonValue value = cursor.claim(key);
+    if (value.isArray()) {
+        sliced.emplace(value.toArray());
+    } else if (listWarning) {
+        JsonPathScope scope(QString::fromLatin1(key));
+        JsonReadContext::warn(QStringLiteral("expected a list"));
+    }
+    return sliced;
+}
+
+/// Objects in file order; the first of an id wins, id 0 and repeats are dropped.
+void readObjects(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& data)
+{
+    std::optional<JsonElements>& elements = takeArray(cursor, "objects", body.objects, true);
+    if (!elements)
+        return;
+    qsizetype skipped = 0;
+    {
+        JsonPathScope objectsScope(QStringLiteral("objects"));
+        for (qsizetype i = 0; i < elements->size(); ++i) {
+            PageObject object {};
+            {
+                JsonPathScope scope(i);
+                fromJ(elements->at(i), object);
+            }
+            if (object.id == qv::core::kNoId || data.objects.contains(object.id)) {
+                ++skipped;
+                continue;
+            }
+            const qv::core::Id id = object.id;
+            data.objects.insert(id, std::make_shared<const PageObject>(std::move(object)));
+        }
+    }
+    // The skips are told after every object's own warnings, without a path.
+    for (qsizetype i = 0; i < skipped; ++i)
+        JsonReadContext::warn(QStringLiteral("object with a missing or repeated id skipped"));
 }
 
 /// Stories one by one, each built on a fresh story; a value that is no array reads as none.
-void readStories(JsonObjectCursor& cursor, DocumentData& data)
+void readStories(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& data)
 {
-    if (!cursor.contains("stories"))
+    const bool present = body.stories || cursor.contains("stories");
+    std::optional<JsonElements>& elements = takeArray(cursor, "stories", body.stories, false);
+    if (!present)
         return;
     JsonPathScope storiesScope(QStringLiteral("stories"));
-    const QJsonValue value = cursor.claim("stories");
-    const QJsonArray array = value.isArray() ? value.toArray() : QJsonArray();
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    for (qsizetype i = 0; elements && i < elements->size(); ++i) {
         JsonPathScope scope(i);
         auto story = std::make_shared<Story>();
-        fromJ(array.at(i), *story);
+        fromJ(elements->at(i), *story);
         if (story->id == qv::core::kNoId || data.stories.contains(story->id)) {
             JsonReadContext::warn(QStringLiteral("story with a missing or repeated id skipped"));
             continue;
@@ -84,12 +134,56 @@ void readStories(JsonObjectCursor& cursor, DocumentData& data)
     }
 }
 
+/// A table whose record stands at `slice`: its rows and cells are sliced out too, so that the
+/// largest table is never one tree; false when the record is not one the slicing takes.
+bool readSlicedTable(const QByteArray& bytes, JsonSlice slice, Table& table)
+{
+    const std::optional<QList<JsonMemberSlice>> members = objectMembers(bytes, slice);
+    if (!members)
+        return false;
+    QJsonObject rest;
+    std::optional<JsonElements> rows;
+    std::optional<JsonElements> cells;
+    for (const JsonMemberSlice& member : *members) {
+        const bool isRows = member.key == QLatin1String("rows");
+        if ((isRows || member.key == QLatin1String("cells")) && sliceStartsWith(bytes, member.value, '[')) {
+            std::optional<QList<JsonSlice>> elements = arrayElements(bytes, member.value);
+            if (!elements)
+                return false;
+            (isRows ? rows : cells).emplace(bytes, std::move(*elements));
+            continue;
+        }
+        const std::optional<QJsonValue> value = parseSlice(bytes, member.value);
+        if (!value)
+            return false;
+        rest.insert(member.key, *value);
+    }
+    JsonObjectCursor cursor(rest);
+    readTable(cursor, table, rows ? &*rows : nullptr, cells ? &*cells : nullptr);
+    return !(rows && rows->failed()) && !(cells && cells->failed());
+}
+
 /// Tables in file order like objects; together they stay within a cell budget, so that many
 /// small tables cannot add up to what one table may not ask for.
-void readTables(JsonObjectCursor& cursor, DocumentData& data)
+void readTables(JsonObjectCursor& cursor, const QByteArray& bytes, DocumentBody& body, DocumentData& data)
 {
+    std::optional<JsonElements>& elements = takeArray(cursor, "tables", body.tables, true);
+    if (!elements)
+        return;
     QList<Table> tables;
-    readField(cursor, "tables", tables);
+    tables.reserve(elements->size());
+    {
+        JsonPathScope tablesScope(QStringLiteral("tables"));
+        for (qsizetype i = 0; i < elements->size(); ++i) {
+            JsonPathScope scope(i);
+            Table table {};
+            if (!elements->isSliced())
+                fromJ(elements->at(i), table);
+            else if (!readSlicedTable(bytes, elements->sliceAt(i), table))
+                elements->fail();
+            tables.append(std::move(table));
+        }
+    }
     qint64 budget = kMaxTableCellsTogether;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         Table& table = tables[i];
@@ -129,6 +223,90 @@ void refindLinkedImages(DocumentData& data, const QString& folder)
     }
 }
 
+/// Checks the format and version members of a parsed body and notes the version in `report`.
+bool checkEnvelope(const QJsonObject& object, const char* formatName, LoadReport& report)
+{
+    const QString format = object.value(QLatin1String("format")).toString();
+    if (format != QLatin1String(formatName)) {
+        report.message = QStringLiteral("The file is not a Sellevon document (format \"%1\").").arg(format);
+        return false;
+    }
+    const int version = readVersion(object.value(QLatin1String("version")));
+    if (version <= 0) {
+        report.message = QStringLiteral("The file has no version.");
+        return false;
+    }
+    report.fileVersion = version;
+    report.newerVersion = version > kDocumentFormatVersion;
+    return true;
+}
+
+/// The body of a file read value by value: every member but the three large arrays parsed one by
+/// one, those sliced element by element; nothing when the file is not one the slicing takes.
+std::optional<DocumentBody> slicedBody(const QByteArray& bytes)
+{
+    const std::optional<JsonSlice> whole = wholeObject(bytes);
+    const std::optional<QList<JsonMemberSlice>> members = whole ? objectMembers(bytes, *whole) : std::nullopt;
+    if (!members)
+        return std::nullopt;
+    DocumentBody body;
+    for (const JsonMemberSlice& member : *members) {
+        std::optional<JsonElements>* large = member.key == QLatin1String("objects") ? &body.objects
+            : member.key == QLatin1String("stories")                               ? &body.stories
+            : member.key == QLatin1String("tables")                                ? &body.tables
+                                                                                   : nullptr;
+        if (large && sliceStartsWith(bytes, member.value, '[')) {
+            std::optional<QList<JsonSlice>> elements = arrayElements(bytes, member.value);
+            if (!elements)
+                return std::nullopt;
+            large->emplace(bytes, std::move(*elements));
+            continue;
+        }
+        const std::optional<QJsonValue> value = parseSlice(bytes, member.value);
+        if (!value)
+            return std::nullopt;
+        body.members.insert(member.key, *value);
+    }
+    return body;
+}
+
+/// Reads the records of `body` into `data` and repairs them, the warnings going to `report`;
+/// false when a slice of the file turned out to be no valid JSON.
+bool readBody(const QByteArray& bytes, DocumentBody& body, DocumentData& data, LoadReport& report)
+{
+    JsonReadContext context(&report.warnings);
+    {
+        JsonObjectCursor cursor(body.members);
+        cursor.claim("format");
+        cursor.claim("version");
+        cursor.claim("app");
+        readField(cursor, "nextId", data.nextId);
+        readField(cursor, "settings", data.settings);
+        readField(cursor, "pages", data.pages);
+        readField(cursor, "masters", data.masters);
+        readField(cursor, "layers", data.layers);
+        readField(cursor, "guides", data.guides);
+        readField(cursor, "swatches", data.swatches);
+        readField(cursor, "paragraphStyles", data.paragraphStyles);
+        readField(cursor, "characterStyles", data.characterStyles);
+        readField(cursor, "objectStyles", data.objectStyles);
+        readObjects(cursor, body, data);
+        readStories(cursor, body, data);
+        readTables(cursor, bytes, body, data);
+        if (cursor.contains("embedded"))
+            fromJ(cursor.claim("embedded"), data.embedded);
+        if (report.newerVersion) {
+            // A later version may add keys this one cannot know of; they are not faults.
+            for (const QString& key : body.members.keys())
+                cursor.claim(key.toUtf8().constData());
+        }
+        if (body.failed())
+            return false;
+    }
+    repairDocument(data);
+    return true;
+}
+
 } // namespace
 
 bool readEnvelope(const QByteArray& bytes, const char* formatName, QJsonObject& body, LoadReport& report)
@@ -163,20 +341,9 @@ bool readEnvelope(const QByteArray& bytes, const char* formatName, QJsonObject& 
         report.message = QStringLiteral("The file is not a Sellevon document.");
         return false;
     }
-    const QJsonObject object = document.object();
-    const QString format = object.value(QLatin1String("format")).toString();
-    if (format != QLatin1String(formatName)) {
-        report.message = QStringLiteral("The file is not a Sellevon document (format \"%1\").").arg(format);
+    if (!checkEnvelope(document.object(), formatName, report))
         return false;
-    }
-    const int version = readVersion(object.value(QLatin1String("version")));
-    if (version <= 0) {
-        report.message = QStringLiteral("The file has no version.");
-        return false;
-    }
-    report.fileVersion = version;
-    report.newerVersion = version > kDocumentFormatVersion;
-    body = object;
+    body = document.object();
     return true;
 }
 
@@ -203,43 +370,30 @@ QByteArray writeEnvelope(QJsonObject body, const char* formatName)
 
 bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder)
 {
+    return readDocumentBy(DocumentParsing::sliced, bytes, out, report, folder);
+}
+
+bool readDocumentBy(
+    DocumentParsing parsing, const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder)
+{
     LoadReport localReport;
     LoadReport& used = report ? *report : localReport;
     used = LoadReport {};
-    QJsonObject body;
-    if (!readEnvelope(bytes, kDocumentFormatName, body, used))
-        return false;
-
     DocumentData data;
-    {
-        JsonReadContext context(&used.warnings);
-        {
-            JsonObjectCursor cursor(body);
-            cursor.claim("format");
-            cursor.claim("version");
-            cursor.claim("app");
-            readField(cursor, "nextId", data.nextId);
-            readField(cursor, "settings", data.settings);
-            readField(cursor, "pages", data.pages);
-            readField(cursor, "masters", data.masters);
-            readField(cursor, "layers", data.layers);
-            readField(cursor, "guides", data.guides);
-            readField(cursor, "swatches", data.swatches);
-            readField(cursor, "paragraphStyles", data.paragraphStyles);
-            readField(cursor, "characterStyles", data.characterStyles);
-            readField(cursor, "objectStyles", data.objectStyles);
-            readObjects(cursor, data);
-            readStories(cursor, data);
-            readTables(cursor, data);
-            if (cursor.contains("embedded"))
-                fromJ(cursor.claim("embedded"), data.embedded);
-            if (used.newerVersion) {
-                // A later version may add keys this one cannot know of; they are not faults.
-                for (const QString& key : body.keys())
-                    cursor.claim(key.toUtf8().constData());
-            }
-        }
-        repairDocument(data);
+    // A file is read value by value, so that it never stands in memory as one tree beside its
+    // records; one the slicing does not take is read whole, which also gives the exact message of
+    // a file that is not well formed.
+    std::optional<DocumentBody> sliced
+        = parsing == DocumentParsing::sliced && bytes.size() <= kMaxFileBytes ? slicedBody(bytes) : std::nullopt;
+    if (!sliced || !checkEnvelope(sliced->members, kDocumentFormatName, used)
+        || !readBody(bytes, *sliced, data, used)) {
+        sliced.reset();
+        used = LoadReport {};
+        data = DocumentData {};
+        DocumentBody whole;
+        if (!readEnvelope(bytes, kDocumentFormatName, whole.members, used))
+            return false;
+        readBody(bytes, whole, data, used);
     }
 
     if (!folder.isEmpty())

@@ -30,13 +30,24 @@ QByteArray writeEnvelope(QJsonObject body, const char* formatName);
 /// Reads a document into `out` (left untouched on failure); `report` may be null; `folder` holds the file.
 bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder);
 
+/// A document written in memory: the whole file's bytes, or why there are none.
+struct DocumentBytes
+{
+    /// True when `bytes` hold the complete file; a failed write never passes for an empty file.
+    bool ok = false;
+    /// The file's content; empty when the write failed.
+    QByteArray bytes;
+    /// Why the write failed, in the words a failed save uses; empty on success.
+    QString error;
+};
+
 /// The snapshot as document JSON; image links are also written relative to `folder` when it is set.
-/// Empty, with a message in `error` when given, if a record id lies past kMaxExactId.
-QByteArray writeDocument(const DocumentData& data, const QString& folder, QString* error = nullptr);
+/// Fails, saying why, when a record id lies past kMaxExactId or memory runs out.
+[[nodiscard]] DocumentBytes writeDocument(const DocumentData& data, const QString& folder);
 
 /// Writes the same bytes as `writeDocument` to `device`, record by record, holding little more than
 /// one record's text at a time. False, with a message in `error` when given, if a record id lies
-/// past kMaxExactId (then nothing is written) or a write fails.
+/// past kMaxExactId (then nothing is written), memory runs out or a write fails.
 bool writeDocument(QIODevice& device, const DocumentData& data, const QString& folder, QString* error = nullptr);
 
 } // namespace qv::model

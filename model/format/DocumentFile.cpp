@@ -5,25 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <new>
-
 namespace qv::model {
-
-namespace {
-
-/// Streams the snapshot into the open save file; false, with `error` set, when anything fails.
-bool writeInto(QSaveFile& file, const DocumentData& data, const QString& linkFolder, QString& error)
-{
-    // Memory can run out with a large document: the save then fails and the old file stays.
-    try {
-        return writeDocument(file, data, linkFolder, &error);
-    } catch (const std::bad_alloc&) {
-        error = QStringLiteral("There is not enough memory to save the document.");
-        return false;
-    }
-}
-
-} // namespace
 
 bool saveDocumentFile(const DocumentData& data, const QString& path, QString* error)
 {
@@ -36,7 +18,7 @@ bool saveDocumentFile(const DocumentData& data, const QString& path, const QStri
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         message = QStringLiteral("The file could not be written: %1").arg(file.errorString());
-    } else if (writeInto(file, data, linkFolder, message)) {
+    } else if (writeDocument(file, data, linkFolder, &message)) {
         if (file.commit())
             return true;
         message = QStringLiteral("The file could not be written: %1").arg(file.errorString());

@@ -383,6 +383,23 @@ private:
         m_data.invalidatePageCache();
     }
 
+    /// Whether a group or frame above `object`, at any depth, is anchored in text: then the
+    /// object lies on no page, as pasting into an inline frame leaves a frame's content and the
+    /// members of a group pasted there.
+    bool heldInText(const PageObject& object) const
+    {
+        const PageObject* current = &object;
+        for (int step = 0; step < kMaxNestingDepth; ++step) {
+            const Id up = current->group != kNoId ? current->group : current->container;
+            current = up != kNoId && up != current->id ? m_data.object(up) : nullptr;
+            if (!current)
+                return false;
+            if (current->anchorStory != kNoId)
+                return true;
+        }
+        return false;
+    }
+
     void repairObjects()
     {
         const Id lastLayer = m_data.layers.constLast().id;
@@ -391,9 +408,7 @@ private:
             PageObject object = *m_data.object(id);
             bool changed = false;
 
-            const PageObject* holder = object.container != kNoId ? m_data.object(object.container) : nullptr;
-            const bool inAnchoredFrame = holder && holder->anchorStory != kNoId;
-            if (object.anchorStory == kNoId && !m_data.page(object.page) && !inAnchoredFrame) {
+            if (object.anchorStory == kNoId && !m_data.page(object.page) && !heldInText(object)) {
                 warn(QStringLiteral("object %1 was on a missing page").arg(idText(id)));
                 object.page = firstPage;
                 changed = true;

@@ -14,6 +14,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 namespace qv::model {
 
@@ -26,6 +28,9 @@ const QString kAppName = QStringLiteral("Quorvane Sellevon");
 
 /// Nesting level of the body's members: the document object holds them.
 constexpr int kBodyLevel = 1;
+
+/// Why a write failed that ran out of memory.
+constexpr char kNoMemoryToWrite[] = "There is not enough memory to save the document.";
 
 /// `absolutePath` relative to `dir`; empty when there is no relative way (another drive).
 QString relativeLinkPath(const QDir& dir, const QString& absolutePath)
@@ -134,36 +139,57 @@ QList<JsonStreamMember> bodyMembers(const DocumentData& data, const QString& fol
     return members;
 }
 
+/// Streams the document into `device`; false, with `error` set, when anything fails. A device
+/// that refuses a write gets `writeFailed` as the reason.
+bool streamDocument(QIODevice& device, const DocumentData& data, const QString& folder, QString& error,
+    const std::function<QString()>& writeFailed)
+{
+    if (QString inexact = inexactIdError(data); !inexact.isEmpty()) {
+        error = std::move(inexact);
+        return false;
+    }
+    // Memory can run out with a large document: the write then fails instead of the process.
+    try {
+        JsonStreamWriter out(device);
+        out.raw(envelopeHead(kDocumentFormatName));
+        out.raw(",\n");
+        out.members(bodyMembers(data, folder), kBodyLevel);
+        out.raw("}\n");
+        if (out.flush())
+            return true;
+    } catch (const std::bad_alloc&) {
+        error = QString::fromLatin1(kNoMemoryToWrite);
+        return false;
+    }
+    error = writeFailed();
+    return false;
+}
+
 } // namespace
 
 bool writeDocument(QIODevice& device, const DocumentData& data, const QString& folder, QString* error)
 {
-    if (const QString inexact = inexactIdError(data); !inexact.isEmpty()) {
-        if (error)
-            *error = inexact;
-        return false;
-    }
-    JsonStreamWriter out(device);
-    out.raw(envelopeHead(kDocumentFormatName));
-    out.raw(",\n");
-    out.members(bodyMembers(data, folder), kBodyLevel);
-    out.raw("}\n");
-    if (out.flush())
-        return true;
-    if (error)
-        *error = QStringLiteral("The file could not be written: %1").arg(device.errorString());
-    return false;
+    QString message;
+    const bool written = streamDocument(device, data, folder, message, [&device] {
+        return QStringLiteral("The file could not be written: %1").arg(device.errorString());
+    });
+    if (!written && error)
+        *error = message;
+    return written;
 }
 
-QByteArray writeDocument(const DocumentData& data, const QString& folder, QString* error)
+DocumentBytes writeDocument(const DocumentData& data, const QString& folder)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    DocumentBytes result;
+    QBuffer buffer(&result.bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!writeDocument(buffer, data, folder, error))
-        return {};
+    // A buffer refuses a write only when it cannot grow.
+    result.ok = streamDocument(
+        buffer, data, folder, result.error, [] { return QString::fromLatin1(kNoMemoryToWrite); });
     buffer.close();
-    return bytes;
+    if (!result.ok)
+        result.bytes = QByteArray();
+    return result;
 }
 
 } // namespace qv::model

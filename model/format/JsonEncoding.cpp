@@ -11,6 +11,8 @@ thread_local JsonReadContext* t_context = nullptr;
 
 /// 2^63: the first value past the signed 64-bit range (exact as a double).
 constexpr double kInt64Limit = 9223372036854775808.0;
+/// 2^64: the first value past what an id holds (exact as a double).
+constexpr double kIdLimit = 18446744073709551616.0;
 
 const QString kExpectedBool = QStringLiteral("expected true or false");
 const QString kExpectedNumber = QStringLiteral("expected a number");
@@ -169,9 +171,11 @@ void readValue(const QJsonValue& value, QString& target)
 
 void readValue(const QJsonValue& value, qv::core::Id& target)
 {
+    // Ids past kMaxExactId are taken as the number stands: the repair gives their records fresh
+    // ids, and every reference, read the same way, follows. Only 2^64 and above cannot be held.
     double cut = 0;
-    const double highest = static_cast<double>(qv::core::kMaxExactId);
-    if (value.isDouble() && value.toDouble() >= 0 && truncateInto(value.toDouble(), 0, highest, cut))
+    if (value.isDouble() && value.toDouble() >= 0 && truncateInto(value.toDouble(), 0, kIdLimit, cut)
+        && cut < kIdLimit)
         target = static_cast<qv::core::Id>(cut);
     else
         JsonReadContext::warn(kExpectedId);

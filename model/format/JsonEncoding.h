@@ -174,7 +174,8 @@ void readValue(const QJsonValue& value, qint64& target);
 void readValue(const QJsonValue& value, double& target);
 /// Reads a JSON string.
 void readValue(const QJsonValue& value, QString& target);
-/// Reads a number of 0 or more, cut toward zero; above kMaxExactId it may be another id cut short: refused.
+/// Reads a number of 0 or more, cut toward zero; below 2^64 it is taken as it stands, even past
+/// kMaxExactId, where the repair gives its record a fresh id.
 void readValue(const QJsonValue& value, qv::core::Id& target);
 /// Takes the first UTF-16 unit of a non-empty text; anything else is ignored without a warning.
 void readValue(const QJsonValue& value, QChar& target);

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <new>
 
 namespace qv::model {
 
@@ -31,7 +32,11 @@ JsonStreamWriter::JsonStreamWriter(QIODevice& device)
 
 JsonStreamWriter::~JsonStreamWriter()
 {
-    flush();
+    // Memory may run out here too; a destructor must not throw, and the write has failed anyway.
+    try {
+        flush();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void JsonStreamWriter::raw(QByteArrayView bytes)
@@ -103,8 +108,11 @@ void JsonStreamWriter::members(QList<JsonStreamMember> list, int indent)
 
 bool JsonStreamWriter::flush()
 {
-    if (m_ok && !m_pending.isEmpty())
+    if (m_ok && !m_pending.isEmpty()) {
+        // A write that throws (memory running out) leaves the stream failed: nothing more is sent.
+        m_ok = false;
         m_ok = m_device.write(m_pending) == m_pending.size();
+    }
     m_pending.clear();
     return m_ok;
 }

@@ -33,6 +33,8 @@
 
 namespace qv::model {
 
+class JsonElements;
+
 // ---- Settings ----
 
 /// The four sides as an object.
@@ -253,6 +255,9 @@ void fromJ(const QJsonValue& value, TableCell& target);
 /// Reads a table over `target`, which holds the defaults; a grid past the table limits is cut, since
 /// a tiny file could otherwise demand billions of cells.
 void fromJ(const QJsonValue& value, Table& target);
+/// Reads a table from `cursor`, its "rows" and "cells" from `rows` and `cells` where those lists
+/// were sliced out of the record (null: as the record holds them).
+void readTable(JsonObjectCursor& cursor, Table& target, JsonElements* rows, JsonElements* cells);
 /// Adds the embedded files of an array to `target`; entries without id are dropped, repeats replace.
 void fromJ(const QJsonValue& value, QMap<qv::core::Id, EmbeddedFile>& target);
 

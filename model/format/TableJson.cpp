@@ -2,6 +2,7 @@
 // document. Tables are written whole, every key always, so a written table never
 // depends on the reader's defaults.
 
+#include "model/format/JsonSlices.h"
 #include "model/format/RecordJson.h"
 #include "model/TableLimits.h"
 
@@ -126,16 +127,45 @@ void fromJ(const QJsonValue& value, TableCell& target)
     readField(cursor, "right", target.right);
 }
 
+namespace {
+
+/// A list field of records: from `elements` where the list was sliced out of the record, read as
+/// the list rule reads an array, else as the record holds it.
+template<typename T>
+void readRecordList(JsonObjectCursor& cursor, const char* key, JsonElements* elements, QList<T>& target)
+{
+    if (!elements) {
+        readField(cursor, key, target);
+        return;
+    }
+    JsonPathScope scope(QString::fromLatin1(key));
+    target.clear();
+    target.reserve(elements->size());
+    for (qsizetype i = 0; i < elements->size(); ++i) {
+        JsonPathScope element(i);
+        T record {};
+        fromJ(elements->at(i), record);
+        target.append(std::move(record));
+    }
+}
+
+} // namespace
+
 void fromJ(const QJsonValue& value, Table& target)
 {
     JsonObjectCursor cursor(value);
+    readTable(cursor, target, nullptr, nullptr);
+}
+
+void readTable(JsonObjectCursor& cursor, Table& target, JsonElements* rows, JsonElements* cells)
+{
     readField(cursor, "id", target.id);
     readField(cursor, "story", target.story);
-    readField(cursor, "rows", target.rows);
+    readRecordList(cursor, "rows", rows, target.rows);
     readField(cursor, "columnWidths", target.columnWidths);
     readField(cursor, "headerRows", target.headerRows);
     readField(cursor, "footerRows", target.footerRows);
-    readField(cursor, "cells", target.cells);
+    readRecordList(cursor, "cells", cells, target.cells);
     readField(cursor, "spaceBefore", target.spaceBefore);
     readField(cursor, "spaceAfter", target.spaceAfter);
     readField(cursor, "border", target.border);

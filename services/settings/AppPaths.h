@@ -15,14 +15,18 @@ inline constexpr char kSettingsDirVariable[] = "SELLEVON_SETTINGS_DIR";
 
 /// Creates `path` with its missing parents and returns it unchanged, made or not.
 QString ensureDir(const QString& path);
-/// The per-user data folder (created when missing).
+/// The per-user data folder, created (for the user alone) when missing: the folder that
+/// SELLEVON_SETTINGS_DIR names, made absolute against the folder that was current at the first
+/// call, else the platform's application-data folder. An empty value, or one that names
+/// something other than a folder (reported once as a warning), counts as unset.
 QString dataDir();
-/// A new settings store: "settings.ini" in the data folder while the variable is set, else the
-/// platform's native settings for the program's organisation and application.
+/// A new settings store the caller owns: "settings.ini" in the data folder while the variable
+/// holds a usable folder, else the platform's native settings for the program's organisation and
+/// application.
 std::unique_ptr<QSettings> settings();
 /// The user's preflight profiles folder (created when missing).
 QString preflightDir();
-/// The autosave copies and lock files folder (created when missing).
+/// The autosave copies and lock files folder, for the user alone (created when missing).
 QString recoveryDir();
 /// The user dictionaries folder (created when missing).
 QString spellingDir();

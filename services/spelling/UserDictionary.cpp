@@ -1,7 +1,7 @@
 // The user's words: reading and writing the user dictionary files, adding, removing, ignoring,
 // importing and exporting words.
 
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/decoding/TextImportFile.h"
 #include "services/settings/AppPaths.h"
 #include "services/spelling/SpellService.h"
 #include "services/spelling/SpellService_p.h"

@@ -326,7 +326,7 @@ TEST_F(ImageDecode, SizesAndVectorData)
 }
 
 // The budget counts what the decode holds: a reduced JPEG read and one byte per gray pixel.
-TEST_F(ImageDecode, AHugeGrayJpegDecodesReduced)
+TEST_F(ImageDecode, AHugeGrayJpegDecodesReducedAndWhole)
 {
     const QByteArray jpeg = flatGrayJpeg(20000, 16000);
     const DecodedPixels preview = qv::services::makeImageBackend().decodeData(jpeg, QString(), 1000);
@@ -335,6 +335,13 @@ TEST_F(ImageDecode, AHugeGrayJpegDecodesReduced)
     EXPECT_EQ(preview.image.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(preview.sourceSize, QSize(20000, 16000));
     EXPECT_NEAR(qGray(preview.image.pixel(500, 400)), 128, 1);
+
+    // Whole, it takes 320 MB of the budget's 1 GiB: the platform reader must let it through too.
+    const DecodedPixels whole = qv::services::makeImageBackend().decodeData(jpeg, QString(), 0);
+    ASSERT_FALSE(whole.image.isNull()) << whole.error.toStdString();
+    EXPECT_EQ(whole.image.size(), QSize(20000, 16000));
+    EXPECT_EQ(whole.image.format(), QImage::Format_Grayscale8);
+    EXPECT_NEAR(qGray(whole.image.pixel(10000, 8000)), 128, 1);
 }
 
 TEST_F(ImageDecode, ProbeAndDecodeErrorsReachTheCaller)
@@ -345,10 +352,13 @@ TEST_F(ImageDecode, ProbeAndDecodeErrorsReachTheCaller)
     const qv::services::ImageMeta meta = backend.probeData(QByteArray("plain text"), QString());
     EXPECT_FALSE(meta.ok);
     EXPECT_EQ(meta.error, QStringLiteral("Not an image format that can be placed"));
-    // A header that promises more pixels than the budget is refused before anything is allocated.
+    // A header that promises more pixels than the budget is refused before anything is allocated,
+    // with what it needs beside what the budget gives: 60000 x 60000 x 4 bytes.
     const DecodedPixels huge = backend.decodeData(pngFile(60000, 60000, 6, 8, {}), QString(), 0);
     EXPECT_TRUE(huge.image.isNull());
-    EXPECT_EQ(huge.error, QStringLiteral("Not enough memory for the image"));
+    EXPECT_EQ(huge.error,
+        QStringLiteral("Not enough memory for the image: decoding it needs 13733 MB, more than the 1024 MB one "
+                       "image may use"));
     EXPECT_EQ(huge.sourceSize, QSize(60000, 60000));
     // The platform reader's own allocation guard stays on.
     backend.decodeData(pngFile(4, 4, 2, 8, {}), QString(), 0);

@@ -1,5 +1,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/format/DocumentEnvelope.h"
+#include "model/format/DocumentEnvelope_p.h"
 #include "model/format/RecordJson.h"
 #include "model/TableLimits.h"
 #include "tests/model/TableRecordJson.h"
@@ -46,7 +47,7 @@ TEST(DocumentFileTest, FixtureLoadsCleanlyAndRoundTripsByteForByte)
     ASSERT_EQ(data.embedded.size(), 1);
     EXPECT_TRUE(data.embedded.value(160).data.startsWith("\x89PNG"));
 
-    const QByteArray written = writeDocument(data, QString());
+    const QByteArray written = writeDocument(data, QString()).bytes;
     EXPECT_TRUE(written.startsWith("{\n    \"format\": \"qvlay\",\n    \"version\": 1,\n    \"app\": "));
     EXPECT_TRUE(written.endsWith("\n}\n"));
     EXPECT_FALSE(written.contains('\r'));
@@ -54,7 +55,7 @@ TEST(DocumentFileTest, FixtureLoadsCleanlyAndRoundTripsByteForByte)
 
     DocumentData again;
     ASSERT_TRUE(readDocument(written, again, nullptr, QString()));
-    EXPECT_EQ(writeDocument(again, QString()), written);
+    EXPECT_EQ(writeDocument(again, QString()).bytes, written);
 }
 
 TEST(DocumentFileTest, EmptyBodyIsTheHeadAndAClosingBrace)
@@ -169,7 +170,8 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
         { "\"objects\": [{\"id\": 7, \"image\": {\"link\": {\"x\": 1}}}]",
             QStringLiteral("objects.0.image.link: unknown key \"x\" ignored") },
         { "\"nextId\": -1", QStringLiteral("nextId: expected an id") },
-        { "\"nextId\": 1e17", QStringLiteral("nextId: expected an id") },
+        { "\"nextId\": 1e20", QStringLiteral("nextId: expected an id") },
+        { "\"nextId\": 1e17", QStringLiteral("the next id 100000000000000000 was out of range") },
         { "\"stories\": [{}, {}, {}, {\"id\": 0}]",
             QStringLiteral("stories.3: story with a missing or repeated id skipped") },
         { "\"tables\": [{\"id\": 9}, {\"id\": 9}]", QStringLiteral("table with a missing or repeated id skipped") },
@@ -182,6 +184,54 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
         DocumentData data;
         const QStringList warnings = envelopeWarningsOf(c.members, data);
         EXPECT_TRUE(warnings.contains(c.warning)) << c.members << "\n" << qPrintable(warnings.join(u'\n'));
+    }
+}
+
+// A file is read value by value, with one record's tree in memory at a time, or, where the slicing
+// does not take it, whole: both roads give the same snapshot, warnings and messages.
+TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
+{
+    const QByteArray rich = fixture();
+    QByteArray badStory = rich;
+    badStory.replace("\"stories\": [", "\"stories\": [ {\"id\": 5000, \"text\": \"a\\q\"},");
+    QByteArray missingComma = rich;
+    missingComma.replace("    },\n    \"stories\"", "    }\n    \"stories\"");
+    ASSERT_NE(badStory, rich);
+    ASSERT_NE(missingComma, rich);
+    const QList<std::pair<const char*, QByteArray>> cases {
+        { "the rich fixture", rich },
+        { "a syntax error inside a story", badStory },
+        { "a separator missing between members", missingComma },
+        { "a trailing comma in a record list", file("\"objects\": [{\"id\": 7},]") },
+        { "a repeated key at the top", file("\"nextId\": 500, \"nextId\": 700") },
+        { "an escaped key at the top", file("\"next\\u0049d\": 500") },
+        { "lists that are no arrays", file("\"objects\": {}, \"stories\": 5, \"tables\": \"x\"") },
+        { "damaged records", file("\"objects\": [{\"id\": 7}, {\"id\": 7}, 5, {\"id\": 8, \"rect\": [1]}], "
+                                  "\"stories\": [{}, {\"id\": 9, \"text\": \"ab\\u2029c\", \"paras\": [{}]}], "
+                                  "\"tables\": [{\"id\": 9, \"cells\": [5, {\"rowSpan\": \"x\"}], \"rows\": {}, \"y\": 1}, "
+                                  "{\"id\": 9}, 7]") },
+        { "a later version with keys of its own", "{\"format\": \"qvlay\", \"version\": 2, \"future\": [1]}" },
+        { "a wrong format", "{\"format\": \"qvlayt\", \"version\": 1, \"objects\": [}" },
+        { "garbage after the document", file("") + " x" },
+        { "white space and a byte-order mark", "\xEF\xBB\xBF " + file("") },
+        { "nothing", "" },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        DocumentData sliced;
+        DocumentData whole;
+        LoadReport slicedReport;
+        LoadReport wholeReport;
+        const bool slicedRead = readDocument(bytes, sliced, &slicedReport, QString());
+        const bool wholeRead = readDocumentBy(DocumentParsing::whole, bytes, whole, &wholeReport, QString());
+        ASSERT_EQ(slicedRead, wholeRead);
+        EXPECT_EQ(slicedReport.message, wholeReport.message);
+        EXPECT_EQ(slicedReport.errorOffset, wholeReport.errorOffset);
+        EXPECT_EQ(slicedReport.fileVersion, wholeReport.fileVersion);
+        EXPECT_EQ(slicedReport.warnings, wholeReport.warnings);
+        if (slicedRead) {
+            EXPECT_EQ(writeDocument(sliced, QString()).bytes, writeDocument(whole, QString()).bytes);
+        }
     }
 }
 
@@ -256,7 +306,7 @@ TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)
     frame->image.link.absolutePath = saved.path() + QStringLiteral("/img/a.png");
     data.objects.insert(frame->id, frame);
 
-    const QByteArray bytes = writeDocument(data, saved.path());
+    const QByteArray bytes = writeDocument(data, saved.path()).bytes;
     EXPECT_TRUE(bytes.contains("\"relativePath\": \"img/a.png\""));
     EXPECT_EQ(data.object(141)->image.link.relativePath, QString());
 

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST(DocumentSaveTest, StreamedBytesAreThoseOfTheWholeTreeWriter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray expected = wholeTreeDocument(c.data);
-        EXPECT_EQ(writeDocument(c.data, QString()), expected);
+        EXPECT_EQ(writeDocument(c.data, QString()).bytes, expected);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("doc.qvlay"));
@@ -134,12 +135,14 @@ TEST(DocumentSaveTest, StreamedBytesAreThoseOfTheWholeTreeWriter)
     }
 }
 
-/// A device that takes `room` bytes and then refuses, as a full disk does.
+/// A device that takes `room` bytes and then refuses every write, as a full disk does, or, when
+/// `throws`, throws as a buffer does that cannot grow.
 class FullDevice : public QIODevice
 {
 public:
-    explicit FullDevice(qint64 room)
+    explicit FullDevice(qint64 room, bool throws = false)
         : m_room(room)
+        , m_throws(throws)
     {
         open(QIODevice::WriteOnly);
     }
@@ -149,6 +152,8 @@ protected:
     qint64 writeData(const char*, qint64 length) override
     {
         if (length > m_room) {
+            if (m_throws)
+                throw std::bad_alloc();
             setErrorString(QStringLiteral("No space left on device"));
             return -1;
         }
@@ -158,6 +163,7 @@ protected:
 
 private:
     qint64 m_room;
+    bool m_throws;
 };
 
 TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
@@ -167,6 +173,9 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     QString error;
     EXPECT_FALSE(writeDocument(full, data, QString(), &error));
     EXPECT_EQ(error, QStringLiteral("The file could not be written: No space left on device"));
+    FullDevice exhausted(1000, true);
+    EXPECT_FALSE(writeDocument(exhausted, data, QString(), &error));
+    EXPECT_EQ(error, QStringLiteral("There is not enough memory to save the document."));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.qvlay"));
@@ -207,7 +216,7 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     return 0;
 }
 
-TEST(DocumentSaveTest, RunningOutOfMemoryFailsTheSaveAndKeepsTheOldFile)
+TEST(DocumentSaveTest, RunningOutOfMemoryFailsEveryWriteAndKeepsTheOldFile)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
@@ -235,9 +244,15 @@ TEST(DocumentSaveTest, RunningOutOfMemoryFailsTheSaveAndKeepsTheOldFile)
     if (child == 0) {
         const rlimit limit { rlim_t(addressSpaceBytes() + kRoom), rlim_t(addressSpaceBytes() + kRoom) };
         setrlimit(RLIMIT_AS, &limit);
+        // The in-memory writers fail as the save does, where they took the process down before.
+        const QString message = QStringLiteral("There is not enough memory to save the document.");
         const bool saved = doc.saveFile(path);
-        const bool said = doc.lastError() == QStringLiteral("There is not enough memory to save the document.");
-        _exit(!saved && said ? 0 : 1);
+        const bool said = doc.lastError() == message;
+        const DocumentBytes json = doc.toJson(dir.path());
+        const DocumentBytes written = writeDocument(*doc.data(), QString());
+        const bool inMemory = !json.ok && json.bytes.isEmpty() && json.error == message && !written.ok
+            && written.bytes.isEmpty() && written.error == message;
+        _exit(!saved && said && inMemory ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -389,7 +389,7 @@ TEST(DocumentTest, EnvelopeBytes)
     const QByteArray head = "{\n    \"format\": \"qvlay\",\n    \"version\": 1";
     EXPECT_EQ(writeEnvelope(QJsonObject {}, "qvlay"), head + "\n}\n");
     Document doc;
-    const QByteArray json = doc.toJson({});
+    const QByteArray json = doc.toJson({}).bytes;
     EXPECT_TRUE(json.startsWith(QByteArray(head + ",\n    \"app\": \"Quorvane Sellevon\",\n")));
     EXPECT_TRUE(json.endsWith("\n}\n"));
     // The body's own envelope members are replaced, never repeated.

@@ -20,14 +20,14 @@ namespace {
 /// Whether the document comes back from its own file without a warning and writes the same bytes.
 ::testing::AssertionResult reopensUnchanged(const Document& doc)
 {
-    const QByteArray saved = doc.toJson(QString());
+    const QByteArray saved = doc.toJson(QString()).bytes;
     Document reopened;
     LoadReport report;
     if (!reopened.load(saved, &report, QString()))
         return ::testing::AssertionFailure() << report.message.toStdString();
     if (!report.warnings.isEmpty())
         return ::testing::AssertionFailure() << report.warnings.join(QStringLiteral("; ")).toStdString();
-    if (reopened.toJson(QString()) != saved)
+    if (reopened.toJson(QString()).bytes != saved)
         return ::testing::AssertionFailure() << "the reopened document writes other bytes";
     return ::testing::AssertionSuccess();
 }
@@ -142,4 +142,36 @@ TEST(EditLimits, TablesStayWithinTheCellsTheReaderKeeps)
     EXPECT_TRUE(doc->insertColumns(table, 0, 1)) << doc->lastError().toStdString();
     EXPECT_TRUE(doc->insertText(story, 0, QStringLiteral("more "), false, std::nullopt));
     EXPECT_TRUE(doc->deleteTable(table));
+}
+
+// Content pasted into a frame anchored in text lies on no page at any depth: a frame that holds
+// content of its own, or several objects gathered into a group, come back from the file where
+// the paste put them.
+TEST(EditLimits, ContentPastedIntoAnInlineFrameSurvivesAReopen)
+{
+    using Fragment = std::function<ObjectsFragment(Document&, DocumentBuilder&)>;
+    const QList<std::pair<const char*, Fragment>> cases = {
+        { "a frame holding a shape",
+            [](Document& doc, DocumentBuilder& builder) {
+                const Id frame = doc.addObject(frameRect(ObjectKind::graphicFrame), builder.page(), true);
+                EXPECT_NE(doc.pasteInto(frame, doc.copyObjects({ builder.addRect(QRectF(0, 0, 10, 10)) })), kNoId);
+                return doc.copyObjects({ frame });
+            } },
+        { "two shapes, gathered into a group",
+            [](Document& doc, DocumentBuilder& builder) {
+                return doc.copyObjects(
+                    { builder.addRect(QRectF(0, 0, 10, 10)), builder.addRect(QRectF(20, 0, 10, 10)) });
+            } },
+    };
+    for (const auto& [what, fragment] : cases) {
+        SCOPED_TRACE(what);
+        const auto doc = makePagedDocument(1);
+        DocumentBuilder builder(*doc);
+        const Id text = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
+        const Id inlineFrame = doc->insertInlineObject(
+            doc->data()->object(text)->story, 0, makeRectObject(ObjectKind::graphicFrame, QRectF(0, 0, 40, 40)));
+        ASSERT_NE(inlineFrame, kNoId) << doc->lastError().toStdString();
+        ASSERT_NE(doc->pasteInto(inlineFrame, fragment(*doc, builder)), kNoId) << doc->lastError().toStdString();
+        EXPECT_TRUE(reopensUnchanged(*doc));
+    }
 }

@@ -128,7 +128,7 @@ TEST(IdLimit, TheLastIdIsHandedOutAndSurvivesAReload)
 
     Document reloaded;
     LoadReport report;
-    ASSERT_TRUE(reloaded.load(fixture.doc->toJson({}), &report, {})) << report.message.toStdString();
+    ASSERT_TRUE(reloaded.load(fixture.doc->toJson({}).bytes, &report, {})) << report.message.toStdString();
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
     ASSERT_NE(reloaded.data()->layer(last), nullptr);
     EXPECT_EQ(reloaded.data()->layer(last)->name, QStringLiteral("Last"));
@@ -149,7 +149,7 @@ TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
 
     Document doc;
     LoadReport report;
-    ASSERT_TRUE(doc.load(writeDocument(file, {}), &report, {})) << report.message.toStdString();
+    ASSERT_TRUE(doc.load(writeDocument(file, {}).bytes, &report, {})) << report.message.toStdString();
     EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
     EXPECT_EQ(objectIds(doc), QList<Id> { kMaxExactId });
 
@@ -159,7 +159,7 @@ TEST(IdLimit, NewObjectsNextToAnIdAtTheBoundSurviveASave)
     ASSERT_EQ(objectIds(doc).size(), 4);
 
     Document reloaded;
-    ASSERT_TRUE(reloaded.load(doc.toJson({}), nullptr, {}));
+    ASSERT_TRUE(reloaded.load(doc.toJson({}).bytes, nullptr, {}));
     EXPECT_EQ(objectIds(reloaded), objectIds(doc));
 }
 
@@ -235,7 +235,7 @@ TEST(IdLimit, ASaveRefusesIdsAFileCannotHold)
 {
     DocumentData data { NewDocumentOptions {} };
     data.nextId = kMaxExactId + 7;
-    const QJsonObject body = QJsonDocument::fromJson(writeDocument(data, {})).object();
+    const QJsonObject body = QJsonDocument::fromJson(writeDocument(data, {}).bytes).object();
     EXPECT_EQ(body.value(QStringLiteral("nextId")).toDouble(), double(kMaxExactId))
         << "a spent counter is written as the bound";
 
@@ -246,12 +246,71 @@ TEST(IdLimit, ASaveRefusesIdsAFileCannotHold)
     data.objects.insert(past.id, std::make_shared<const PageObject>(past));
     const QString message
         = QStringLiteral("The document holds id %1, which a file cannot store exactly.").arg(past.id);
-    QString error;
-    EXPECT_TRUE(writeDocument(data, {}, &error).isEmpty());
-    EXPECT_EQ(error, message);
+    const DocumentBytes written = writeDocument(data, {});
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(written.bytes.isEmpty());
+    EXPECT_EQ(written.error, message);
 
     Document doc;
     doc.reset(data);
-    EXPECT_TRUE(doc.toJson({}).isEmpty());
+    const DocumentBytes json = doc.toJson({});
+    EXPECT_FALSE(json.ok);
+    EXPECT_EQ(json.error, message);
     EXPECT_EQ(doc.lastError(), message);
+}
+
+// A file may hold ids a double cannot tell apart from their neighbours (hand-made, or from
+// another program): their records are read and given fresh ids, and every reference follows.
+TEST(IdLimit, RecordsWithIdsPastTheBoundInAFileKeepTheirContentUnderFreshIds)
+{
+    constexpr Id kFrame = 777001;
+    constexpr Id kStory = 777002;
+    constexpr Id kLayer = 777003;
+    DocumentData data { NewDocumentOptions {} };
+    Layer layer = data.layers.constFirst();
+    layer.id = kLayer;
+    layer.name = QStringLiteral("High");
+    data.layers.append(layer);
+    auto story = std::make_shared<Story>();
+    story->id = kStory;
+    story->insert(0, makeStoryText(QStringLiteral("Kept text"), nullptr));
+    story->frames = { kFrame };
+    data.stories.insert(kStory, story);
+    PageObject frame = makeRectObject(ObjectKind::textFrame, QRectF(0, 0, 100, 50));
+    frame.id = kFrame;
+    frame.page = data.pages.constFirst().id;
+    frame.layer = kLayer;
+    frame.story = kStory;
+    data.objects.insert(kFrame, std::make_shared<const PageObject>(frame));
+
+    // 2^53, 2^60 and the largest double below 2^64.
+    QByteArray bytes = writeDocument(data, {}).bytes;
+    bytes.replace("777001", "9007199254740992");
+    bytes.replace("777002", "1152921504606846976");
+    bytes.replace("777003", "18446744073709549568");
+
+    Document doc;
+    LoadReport report;
+    ASSERT_TRUE(doc.load(bytes, &report, {})) << report.message.toStdString();
+    EXPECT_EQ(report.warnings.size(), 3) << report.warnings.join(u'\n').toStdString();
+    for (const QString& warning : std::as_const(report.warnings))
+        EXPECT_TRUE(warning.contains(QLatin1String("was out of range; the record now has id")))
+            << warning.toStdString();
+    const std::shared_ptr<const DocumentData> read = doc.data();
+    forEachRecordId(*read, [](Id id) { EXPECT_LE(id, kMaxExactId); });
+    ASSERT_EQ(read->objectIds().size(), 1);
+    const PageObject* readFrame = read->object(read->objectIds().constFirst());
+    const Story* readStory = read->story(readFrame->story);
+    ASSERT_NE(readStory, nullptr);
+    EXPECT_EQ(readStory->plainText(), QStringLiteral("Kept text"));
+    EXPECT_EQ(readStory->frames, QList<Id> { readFrame->id });
+    ASSERT_NE(read->layer(readFrame->layer), nullptr);
+    EXPECT_EQ(read->layer(readFrame->layer)->name, QStringLiteral("High"));
+
+    const DocumentBytes saved = doc.toJson({});
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    Document reopened;
+    ASSERT_TRUE(reopened.load(saved.bytes, &report, {}));
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(reopened.toJson({}).bytes, saved.bytes);
 }

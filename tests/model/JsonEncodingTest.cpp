@@ -152,9 +152,11 @@ TEST(JsonValueReaders, WrongAndEdgeValues)
         { "-1", id, "7", anId },
         { "-0.5", id, "7", anId },
         { "9007199254740991", id, "9007199254740991", {} }, // 2^53 - 1: the largest exact id
-        { "9007199254740992", id, "7", anId }, // 2^53: could be 2^53 + 1 rounded down
-        { "9007199254740993", id, "7", anId }, // reads as the double 2^53
-        { "9007199254740994", id, "7", anId },
+        // Past 2^53 a number is read as the double stands, for the repair to give a fresh id.
+        { "9007199254740992", id, "9007199254740992", {} },
+        { "9007199254740993", id, "9007199254740992", {} }, // reads as the double 2^53
+        { "18446744073709549568", id, "18446744073709549568", {} }, // the largest double below 2^64
+        { "18446744073709551616", id, "7", anId }, // 2^64: past what an id holds
         { "1e300", id, "7", anId },
         { "\"5\"", id, "7", anId },
         { "\",;\"", character, ",", {} },

@@ -27,7 +27,7 @@ struct RewriteFixture
     explicit RewriteFixture(PdfStandard standard = PdfStandard::None)
         : state(options(standard), engine(), engine())
     {
-        input.standard = int(standard);
+        input.standard = standard;
         input.exportState = &state;
     }
 

@@ -2,7 +2,7 @@
 // embedded and copy out as words, links, bookmarks and page labels.
 
 #include "io/pdf/export/PdfExport.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "model/ParaProps.h"
 #include "model/document/Document.h"
@@ -106,8 +106,23 @@ pdf::Document parsedFile(const QByteArray& pdf)
 {
     pdf::Document file;
     QString error;
-    EXPECT_TRUE(pdf::PdfParser::parseDocument(pdf, file, &error, false)) << qPrintable(error);
+    EXPECT_TRUE(pdf::readPdfFile(pdf, file, &error, false)) << qPrintable(error);
     return file;
+}
+
+/// The decoded ToUnicode maps of every font of a file, one after the other.
+QByteArray toUnicodeMaps(const pdf::Document& file)
+{
+    QByteArray maps;
+    for (const auto& [number, object] : file.objects) {
+        const Value* map = object.value.get("ToUnicode");
+        const pdf::IndirectObject* stream
+            = map && map->kind == Value::Reference ? file.object(map->objectNumber) : nullptr;
+        QByteArray cmap;
+        if (stream && file.decodedStream(*stream, cmap))
+            maps += cmap;
+    }
+    return maps;
 }
 
 } // namespace
@@ -215,19 +230,18 @@ TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWord
     }
 
     // Laid out line by line the column shows its hyphens; read as text, pdftotext joins the words
-    // hyphenated at line ends. Ligature glyphs copy out as Unicode's ligature characters (Qt's maps
-    // name the character a glyph stands for), which compatibility normalisation turns into letters.
+    // hyphenated at line ends. Ligature glyphs copy out as the letters they stand for.
     QByteArray lines;
     ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), QStringLiteral("t.pdf"), QStringLiteral("-") }, &lines), 0);
     EXPECT_TRUE(QString::fromUtf8(lines).contains(QRegularExpression(QStringLiteral("[a-z]-\\s*\\n"))))
         << "no word was hyphenated:\n" << lines.constData();
     QByteArray copied;
     ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
-    const QString raw = QString::fromUtf8(copied);
-    EXPECT_TRUE(raw.contains(QChar(0xFB03)) || raw.contains(QChar(0xFB01))) << "no ligature was set";
-    const QString words = raw.normalized(QString::NormalizationForm_KC).simplified();
+    const QString words = QString::fromUtf8(copied).simplified();
     for (const QString& word : text.split(u' '))
         EXPECT_TRUE(words.contains(word)) << qPrintable(word) << " in\n" << qPrintable(words);
+    // The glyphs set were ligatures all the same: one of them maps to f and i.
+    EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00660069>")) << "no fi ligature was set";
 }
 
 TEST(ExportContentTest, LinksBookmarksAndPageLabelsReachTheFileOrAreLeftOutUnderPdfX)

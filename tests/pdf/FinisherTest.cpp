@@ -1,7 +1,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/finish/Finisher_p.h"
 #include "io/pdf/paint/Markers.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/state/ExportState.h"
 
 #include "../color/ColorTestSupport.h"
@@ -82,7 +82,7 @@ ColorValue spot(const QString& name, double tint, std::array<double, 4> alternat
 FinishInput finishInput(ExportState& state, int pages, int standard = 0)
 {
     FinishInput input;
-    input.standard = standard;
+    input.standard = PdfStandard(standard);
     input.pdfVersion = standard == 1 ? "1.3" : standard == 2 ? "1.4" : "1.6";
     input.exportState = &state;
     for (int i = 0; i < pages; ++i)
@@ -107,7 +107,7 @@ struct FinishedFile
         : bytes(pdf)
     {
         QString error;
-        ok = PdfParser::parseDocument(bytes, doc, &error, false);
+        ok = readPdfFile(bytes, doc, &error, false);
         EXPECT_TRUE(ok) << qPrintable(error);
     }
 
@@ -265,6 +265,7 @@ TEST(FinisherTest, StandardsWriteTheirIdentificationAndOneOutputIntent)
         FinishInput input = finishInput(state, 1, c.standard);
         // Control characters and non-characters would make the metadata unreadable XML.
         input.title = QStringLiteral("Bold <&> \"Title\"\x01\x1F\tend") + QChar(0xFFFE);
+        input.author = QStringLiteral("A.\x02 Writer") + QChar(0xD800);
         QString error;
         const QByteArray pdf = finishPdf(painted, input, &error, nullptr);
         ASSERT_FALSE(pdf.isEmpty()) << qPrintable(error);
@@ -292,6 +293,10 @@ TEST(FinisherTest, StandardsWriteTheirIdentificationAndOneOutputIntent)
         }
         EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
         EXPECT_EQ(title, QStringLiteral("Bold <&> \"Title\"\tend"));
+        // The information dictionary says the same.
+        EXPECT_EQ(file.infoText("Title"), title);
+        EXPECT_EQ(file.infoText("Author"), QStringLiteral("A. Writer"));
+        EXPECT_TRUE(xmp.contains("<rdf:li>A. Writer</rdf:li>"));
 
         const Value* intents = file.catalog().get("OutputIntents");
         if (c.standard == 0) {
@@ -455,19 +460,61 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
 
     finisher.rewriteFontsAndStates();
     EXPECT_TRUE(doc.object(pattern)->value.items[1].isName("DeviceGray"));
-    EXPECT_TRUE(doc.object(fontNumber)->value.get("BaseFont")->isName("ABCDEF+Sans"));
-    EXPECT_EQ(doc.object(descriptorNumber)->value.get("CIDSet"), nullptr);
+    // The objects below the font are numbered after it, in the order it names them.
+    const Value& fontAfter = doc.object(fontNumber)->value;
+    EXPECT_EQ(fontAfter.get("DescendantFonts")->items[0].objectNumber, toUnicode);
+    EXPECT_EQ(fontAfter.get("ToUnicode")->objectNumber, descriptorNumber);
+    const Value& descriptorAfter
+        = *doc.lookup(*doc.resolve(&fontAfter.get("DescendantFonts")->items[0]), "FontDescriptor");
+    EXPECT_EQ(descriptorAfter.get("CIDSet"), nullptr);
+    // The subset keeps its name under a tag of its own font program, which the font names too.
+    const QByteArray subset = descriptorAfter.get("FontName")->text;
+    EXPECT_TRUE(subset.endsWith("+Sans") && subset.size() == 11 && subset != "ABCDEF+Sans")
+        << subset.constData();
+    EXPECT_EQ(fontAfter.get("BaseFont")->text, subset);
     const Value& gsAfter = doc.object(gsNumber)->value;
     EXPECT_EQ(gsAfter.get("ca"), nullptr);
     EXPECT_EQ(gsAfter.get("CA")->text, "0.5"); // real transparency stays for the self-check to find
     EXPECT_EQ(gsAfter.get("SMask"), nullptr);
     EXPECT_EQ(gsAfter.get("AIS"), nullptr);
     QByteArray fixed;
-    ASSERT_TRUE(doc.decodedStream(*doc.object(toUnicode), fixed));
+    ASSERT_TRUE(doc.decodedStream(*doc.object(fontAfter.get("ToUnicode")->objectNumber), fixed));
     // Destinations only: the source codes <0009> of the range stay.
     EXPECT_EQ(fixed,
         QByteArray("2 beginbfchar\n<0003> <0020>\n<0004> <0041>\nendbfchar\n"
                    "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
+}
+
+TEST(FinisherTest, UnicodeMapsNameTheLettersOfLigaturesAndASpaceForTabs)
+{
+    const struct
+    {
+        const char* cmap;
+        const char* mended;
+    } cases[] = {
+        // Alone, in an array and as a range of one code.
+        { "1 beginbfchar\n<0005> <FB01>\nendbfchar\n", "1 beginbfchar\n<0005> <00660069>\nendbfchar\n" },
+        { "1 beginbfrange\n<0001> <0003> [<0054> <FB00> <FB04>]\nendbfrange\n",
+            "1 beginbfrange\n<0001> <0003> [<0054> <00660066> <00660066006C>]\nendbfrange\n" },
+        { "1 beginbfrange\n<0007> <0007> <FEFB>\nendbfrange\n",
+            "1 beginbfrange\n<0007> <0007> <06440627>\nendbfrange\n" },
+        // A run of codes from one destination is spelt out once one of its codes changes, also a
+        // tab in its middle; the source codes stay.
+        { "1 beginbfrange\n<0010> <0012> <FB00>\nendbfrange\n",
+            "1 beginbfrange\n<0010> <0012> [<00660066> <00660069> <0066006C>]\nendbfrange\n" },
+        { "1 beginbfrange\n<0009> <000B> <0008>\nendbfrange\n",
+            "1 beginbfrange\n<0009> <000B> [<0008> <0020> <000A>]\nendbfrange\n" },
+        // Letters, the ligature-like letters of languages (oe, the Thai sara am), presentation
+        // forms of marks and characters beyond one unit stay.
+        { "1 beginbfrange\n<0001> <0004> <0041>\nendbfrange\n", nullptr },
+        { "2 beginbfchar\n<0001> <0153>\n<0002> <0E33>\nendbfchar\n", nullptr },
+        { "2 beginbfchar\n<0001> <FC5E>\n<0002> <D835DC00>\nendbfchar\n", nullptr },
+        { "1 beginbfchar\n<FB01> <0041>\nendbfchar\n", nullptr },
+    };
+    for (const auto& c : cases) {
+        const QByteArray cmap(c.cmap);
+        EXPECT_EQ(mendedToUnicodeMap(cmap), c.mended ? QByteArray(c.mended) : cmap) << c.cmap;
+    }
 }
 
 TEST(FinisherTest, LinksAndOutlinesPointIntoTheFile)
@@ -590,7 +637,7 @@ TEST(FinisherTest, NestingOfAnyDepthIsWrittenAndRefusedWhenReadWithoutExhausting
     Finisher finisher(input);
     Document& doc = finisher.document();
     QString error;
-    ASSERT_TRUE(PdfParser::parseDocument(painted, doc, &error, false)) << qPrintable(error);
+    ASSERT_TRUE(readPdfFile(painted, doc, &error, false)) << qPrintable(error);
     constexpr int kLevels = 100000;
     Value deep = Value::reference(doc.add(Value::string("the bottom")));
     for (int i = 0; i < kLevels; ++i) {
@@ -713,7 +760,9 @@ TEST(FinisherTest, LabAndStitchedGradientsAreRecolouredAndOddShapesLeftAlone)
             { 0, 0, 0, 1 } }));
 
     // Built by hand: stitching nested eight levels is followed, nine is not; a first C0 of three
-    // numbers leaves the shading as it is; only patterns of recoloured shadings are remembered.
+    // numbers leaves the shading as it is, as does a stop that names no colour of the table; only
+    // patterns of recoloured shadings are remembered. A gradient left with a marker colour fails the
+    // finish, as such a colour in content does.
     const FinishInput handInput = finishInput(state, 0);
     Finisher finisher(handInput);
     Document& doc = finisher.document();
@@ -755,16 +804,27 @@ TEST(FinisherTest, LabAndStitchedGradientsAreRecolouredAndOddShapesLeftAlone)
     const int eight = shading(nestedIn(8));
     const int nine = shading(nestedIn(9));
     const int three = shading(type2(Value::array({ Value::integer(0), Value::integer(0), Value::integer(0) }), stop(magenta)));
+    const int unknown = shading(type2(stop(cyan), stop(9999)));
+    const int plain = shading(type2(Value::array({ Value::integer(0), Value::integer(0), Value::integer(0) }),
+        Value::array({ Value::integer(1), Value::integer(1), Value::integer(1) })));
     const int eightPattern = pattern(eight);
     const int ninePattern = pattern(nine);
     const int threePattern = pattern(three);
-    finisher.recolorShadings();
+    EXPECT_FALSE(finisher.recolorShadings());
+    EXPECT_EQ(
+        finisher.errorText(), QStringLiteral("Internal error: an unknown color reached a gradient of the PDF."));
     EXPECT_TRUE(doc.object(eight)->value.get("ColorSpace")->isName("DeviceCMYK"));
-    EXPECT_TRUE(doc.object(nine)->value.get("ColorSpace")->isName("DeviceRGB"));
-    EXPECT_TRUE(doc.object(three)->value.get("ColorSpace")->isName("DeviceRGB"));
+    for (const int left : { nine, three, unknown, plain })
+        EXPECT_TRUE(doc.object(left)->value.get("ColorSpace")->isName("DeviceRGB")) << left;
     EXPECT_NE(finisher.patternPaint(eightPattern), nullptr);
     EXPECT_EQ(finisher.patternPaint(ninePattern), nullptr);
     EXPECT_EQ(finisher.patternPaint(threePattern), nullptr);
+
+    // Without those a gradient of odd shape and no marker colour is no failure.
+    Finisher clean(handInput);
+    clean.document().add(doc.object(plain)->value);
+    EXPECT_TRUE(clean.recolorShadings());
+    EXPECT_TRUE(clean.errorText().isEmpty());
 }
 
 TEST(FinisherTest, RepairsLeaveOpaqueStatesOutsidePdfX1aAndMapsWithoutTabsAlone)

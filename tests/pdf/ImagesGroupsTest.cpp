@@ -1,7 +1,7 @@
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 #include "render/GroupRequest.h"
 
 #include "PaintTestSupport.h"
@@ -83,7 +83,7 @@ std::vector<int> markersOfType(const QByteArray& pdf, int type)
 {
     qv::io::pdf::Document doc;
     QString error;
-    EXPECT_TRUE(qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false)) << error.toStdString();
+    EXPECT_TRUE(qv::io::pdf::readPdfFile(pdf, doc, &error, false)) << error.toStdString();
     std::vector<int> indexes;
     if (doc.pages().empty())
         return indexes;

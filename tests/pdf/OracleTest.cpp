@@ -1,7 +1,7 @@
 // The parser's view of real files, made by Qt's PDF writer, ghostscript and qpdf, against qpdf's.
 
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "PdfTestSupport.h"
 
@@ -20,7 +20,7 @@
 namespace {
 
 using qv::io::pdf::Document;
-using qv::io::pdf::PdfParser;
+using qv::io::pdf::readPdfFile;
 using qv::io::pdf::Value;
 
 /// Three pages of text, shapes and an image from Qt's PDF writer.
@@ -86,7 +86,7 @@ void expectSameView(qv::test::PdfToolFolder& tools, const QString& name, bool re
     ASSERT_FALSE(bytes.isEmpty());
     Document doc;
     QString error;
-    ASSERT_TRUE(PdfParser::parseDocument(bytes, doc, &error, repair)) << error.toStdString();
+    ASSERT_TRUE(readPdfFile(bytes, doc, &error, repair)) << error.toStdString();
     const QpdfView view = qpdfView(tools, name);
     EXPECT_EQ(int(doc.objects.size()), view.objects);
     ASSERT_EQ(int(doc.pages().size()), view.pages);
@@ -140,8 +140,8 @@ TEST_F(PdfOracleTest, FilesOfQpdfReadAsQpdfReadsThem)
     ASSERT_EQ(qpdf({ QStringLiteral("--object-streams=generate"), QStringLiteral("qt.pdf"), QStringLiteral("objstm.pdf") }), 0);
     Document doc;
     QString error;
-    EXPECT_FALSE(PdfParser::parseDocument(tools.read(QStringLiteral("objstm.pdf")), doc, &error, false));
-    EXPECT_TRUE(PdfParser::parseDocument(tools.read(QStringLiteral("objstm.pdf")), doc, &error, true));
+    EXPECT_FALSE(readPdfFile(tools.read(QStringLiteral("objstm.pdf")), doc, &error, false));
+    EXPECT_TRUE(readPdfFile(tools.read(QStringLiteral("objstm.pdf")), doc, &error, true));
     EXPECT_FALSE(doc.objects.empty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(PdfOracleTest, ParsedFilesWriteBackAsValidFilesWithTheSamePages)
 {
     Document doc;
     QString error;
-    ASSERT_TRUE(PdfParser::parseDocument(tools.read(QStringLiteral("qt.pdf")), doc, &error, false));
+    ASSERT_TRUE(readPdfFile(tools.read(QStringLiteral("qt.pdf")), doc, &error, false));
     const Value* info = doc.trailer.get("Info");
     const QByteArray written = doc.write("1.6", info ? info->objectNumber : 0, QByteArray(16, 'a'), QByteArray(16, 'b'));
     QByteArray report;
@@ -169,7 +169,7 @@ TEST_F(PdfOracleTest, ParsedFilesWriteBackAsValidFilesWithTheSamePages)
     ASSERT_TRUE(tools.write(QStringLiteral("rewritten.pdf"), written));
     EXPECT_EQ(qpdfView(tools, QStringLiteral("rewritten.pdf")).pages, 3);
     Document back;
-    ASSERT_TRUE(PdfParser::parseDocument(written, back, &error, false)) << error.toStdString();
+    ASSERT_TRUE(readPdfFile(written, back, &error, false)) << error.toStdString();
     EXPECT_EQ(back.pages().size(), 3u);
     EXPECT_EQ(back.write("1.6", back.trailer.get("Info") ? back.trailer.get("Info")->objectNumber : 0,
                   QByteArray(16, 'a'), QByteArray(16, 'b')),

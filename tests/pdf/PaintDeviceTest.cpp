@@ -1,7 +1,7 @@
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "PaintTestSupport.h"
 #include "PdfTestSupport.h"
@@ -95,7 +95,7 @@ std::vector<qv::io::pdf::ContentOperation> pageOperations(const QByteArray& pdf)
 {
     qv::io::pdf::Document doc;
     QString error;
-    EXPECT_TRUE(qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false)) << error.toStdString();
+    EXPECT_TRUE(qv::io::pdf::readPdfFile(pdf, doc, &error, false)) << error.toStdString();
     std::vector<qv::io::pdf::ContentOperation> ops;
     if (doc.pages().empty())
         return ops;

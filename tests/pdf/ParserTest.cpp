@@ -1,4 +1,5 @@
 #include "io/pdf/parser/ContentTokenizer.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/parser/PdfParser.h"
 
 #include "PdfTestSupport.h"
@@ -11,6 +12,7 @@ using qv::io::pdf::ContentOperation;
 using qv::io::pdf::ContentTokenizer;
 using qv::io::pdf::Document;
 using qv::io::pdf::PdfParser;
+using qv::io::pdf::readPdfFile;
 using qv::io::pdf::Value;
 
 /// The values of a text, read one after the other until the first failure.
@@ -226,7 +228,7 @@ struct ParseOutcome
 ParseOutcome parse(const QByteArray& bytes, bool repair)
 {
     ParseOutcome outcome;
-    outcome.ok = PdfParser::parseDocument(bytes, outcome.doc, &outcome.error, repair);
+    outcome.ok = readPdfFile(bytes, outcome.doc, &outcome.error, repair);
     return outcome;
 }
 

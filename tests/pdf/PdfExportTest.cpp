@@ -1,6 +1,7 @@
 #include "io/pdf/export/PdfExport.h"
 #include "io/pdf/export/CmykArea.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/options/PdfPresetFiles.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 
@@ -16,8 +17,12 @@
 #include "ExportTestDocuments.h"
 #include "PdfTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +311,87 @@ TEST(PdfExportTest, FailuresAndCancelLeaveTheTargetUntouched)
     EXPECT_TRUE(oldContent().startsWith("%PDF-1.6"));
 }
 
+namespace {
+
+/// Set in the child process: a folder on a small file system of its own.
+constexpr const char* kFullFolderVariable = "QV_FULL_DISK_FOLDER";
+/// Exit code of the child's shell when it cannot mount one.
+constexpr int kCannotMount = 77;
+
+constexpr qint64 kFillBlock = 4096; // a page of the small file system
+
+/// Fills the folder's file system, then frees `room` bytes of it again.
+void fillUp(const QString& folder, qint64 room)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    const QByteArray block(kFillBlock, 'x');
+    while (filler.write(block) > 0) { }
+    ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - room)));
+}
+
+} // namespace
+
+TEST(PdfExportTest, AFullDiskIsNamedAsTheReason)
+{
+    const QString folder = qEnvironmentVariable(kFullFolderVariable);
+    if (!folder.isEmpty()) {
+        // In the child, on a file system of its own that is full.
+        const QString target = folder + QStringLiteral("/out.pdf");
+        const QString presets = folder + QStringLiteral("/PdfPresets");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+        }
+        ASSERT_TRUE(QDir().mkpath(presets));
+        // Room for a part of the file: the system takes what fits and refuses only the rest.
+        const auto doc = exportDocument();
+        QByteArray bytes;
+        ASSERT_TRUE(exportPdfToBytes(
+            doc->data(), {}, exportEngine(), nullptr, exportOptions(PdfStandard::None), &bytes)
+                        .ok);
+        ASSERT_GT(bytes.size(), kFillBlock);
+        fillUp(folder, kFillBlock);
+        const QString reason = qt_error_string(ENOSPC); // "No space left on device"
+        const PdfExportResult result
+            = exportPdf(doc->data(), {}, exportEngine(), nullptr, exportOptions(PdfStandard::None), target);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, QStringLiteral("%1 cannot be written: %2").arg(target, reason));
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old content");
+        fillUp(folder, 0);
+        PdfPreset preset;
+        preset.name = QStringLiteral("Mine");
+        QString error;
+        EXPECT_FALSE(savePdfPreset(presets, preset, &error));
+        EXPECT_EQ(error, reason);
+        EXPECT_TRUE(QDir(presets).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        return;
+    }
+    // The test again in a process of its own with a small file system mounted on a folder, where a
+    // user namespace allows it.
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kFullFolderVariable), dir.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"),
+        { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=64k qv-full \"$0\" || exit %1; exec \"$1\" \"$2\"")
+                .arg(kCannotMount),
+            dir.path(), QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=PdfExportTest.AFullDiskIsNamedAsTheReason") });
+    if (!child.waitForStarted())
+        GTEST_SKIP() << "unshare is missing";
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    if (child.exitCode() == kCannotMount || output.startsWith("unshare:"))
+        GTEST_SKIP() << "no small file system can be mounted here: " << output.constData();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+}
+
 TEST(PdfExportTest, PdfX1aFlattensTransparencyIntoCmykImages)
 {
     const auto doc = exportDocument(50); // every object Multiply at half opacity
@@ -371,7 +457,7 @@ std::vector<std::vector<ReadLink>> linksOfPages(const QByteArray& pdf)
 {
     qv::io::pdf::Document doc;
     QString error;
-    EXPECT_TRUE(qv::io::pdf::PdfParser::parseDocument(pdf, doc, &error, false)) << qPrintable(error);
+    EXPECT_TRUE(qv::io::pdf::readPdfFile(pdf, doc, &error, false)) << qPrintable(error);
     const auto number
         = [](const qv::io::pdf::Value& array, size_t i) { return array.items.at(i).text.toDouble(); };
     std::vector<std::vector<ReadLink>> pages;

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace qv::io;
 
@@ -342,4 +345,106 @@ TEST(PdfPresetFilesTest, ListingSkipsDamagedFilesAndSortsByName)
 
     EXPECT_TRUE(loadPdfPresets(dir.filePath(QStringLiteral("missing")), &problems).isEmpty());
     EXPECT_EQ(problems.size(), 4);
+}
+
+namespace {
+
+QByteArray presetJson(const char* name)
+{
+    return QByteArray(R"({"format": "qvlay-pdf-preset", "name": ")") + name + "\"}";
+}
+
+QStringList presetNames(const QList<PdfPreset>& presets)
+{
+    QStringList names;
+    for (const PdfPreset& p : presets)
+        names.append(p.name);
+    return names;
+}
+
+} // namespace
+
+TEST(PdfPresetFilesTest, SavingOverALinkReplacesTheLinkAndLeavesItsTargetAlone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("PdfPresets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    ASSERT_TRUE(writeFile(outside, "not a preset, not yours to overwrite"));
+    const QString link = folder + QStringLiteral("/Mine.pdfpreset.json");
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    PdfPreset preset;
+    preset.name = QStringLiteral("Mine");
+    QString error;
+    ASSERT_TRUE(savePdfPreset(folder, preset, &error)) << qPrintable(error);
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("not a preset, not yours to overwrite"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(presetNames(loadPdfPresets(folder, nullptr)), QStringList { "Mine" });
+    // Nothing of the save lands beside the target either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "outside.txt" });
+}
+
+TEST(PdfPresetFilesTest, ListingFollowsLinksOnlyToRegularFiles)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("PdfPresets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(dir.path(), folder + QStringLiteral("/Folder.pdfpreset.json")));
+    const QString shared = dir.filePath(QStringLiteral("shared.json"));
+    ASSERT_TRUE(writeFile(shared, presetJson("Shared")));
+    ASSERT_TRUE(QFile::link(shared, folder + QStringLiteral("/Shared.pdfpreset.json")));
+
+    QStringList problems;
+    const QList<PdfPreset> presets = loadPdfPresets(folder, &problems);
+    EXPECT_EQ(presetNames(presets), QStringList { "Shared" });
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(u'\n'));
+}
+
+TEST(PdfPresetFilesTest, EachListedPresetKnowsItsFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(
+        writeFile(dir.filePath(QStringLiteral("renamed by hand.pdfpreset.json")), presetJson("Proof")));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral(".dot.pdfpreset.json")), presetJson("Dot")));
+
+    QList<PdfPreset> presets = loadPdfPresets(folder, nullptr);
+    ASSERT_EQ(presetNames(presets), (QStringList { "Dot", "Proof" }));
+    EXPECT_EQ(presets[0].fileName, QStringLiteral(".dot.pdfpreset.json"));
+    EXPECT_EQ(presets[1].fileName, QStringLiteral("renamed by hand.pdfpreset.json"));
+    for (const PdfPreset& builtIn : builtinPdfPresets())
+        EXPECT_TRUE(builtIn.fileName.isEmpty());
+
+    // Saving under a listed name replaces that preset's file instead of adding a second entry.
+    PdfPreset proof = presets[1];
+    proof.description = QStringLiteral("replaced");
+    ASSERT_TRUE(savePdfPreset(folder, proof, nullptr));
+    presets = loadPdfPresets(folder, nullptr);
+    ASSERT_EQ(presetNames(presets), (QStringList { "Dot", "Proof" }));
+    EXPECT_EQ(presets[1].description, QStringLiteral("replaced"));
+    EXPECT_EQ(presets[1].fileName, QStringLiteral("renamed by hand.pdfpreset.json"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Proof.pdfpreset.json"))));
+
+    EXPECT_TRUE(deletePdfPreset(folder, QStringLiteral("Proof")));
+    EXPECT_TRUE(deletePdfPreset(folder, QStringLiteral("Dot")));
+    EXPECT_TRUE(loadPdfPresets(folder, nullptr).isEmpty());
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(PdfPresetFilesTest, ListingPassesOverALinkToAFifoWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("kept.pdfpreset.json")),
+        R"({"format": "qvlay-pdf-preset", "name": "kept"})"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("stuck.pdfpreset.json"))));
+    QStringList problems;
+    const QList<PdfPreset> presets = loadPdfPresets(dir.path(), &problems);
+    ASSERT_EQ(presets.size(), 1);
+    EXPECT_EQ(presets.first().name, QStringLiteral("kept"));
+    EXPECT_EQ(problems, QStringList({ QStringLiteral("stuck.pdfpreset.json: not a regular file") }));
 }

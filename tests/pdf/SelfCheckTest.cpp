@@ -1,4 +1,6 @@
 #include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/objects/Value.h"
+#include "io/pdf/paint/Markers.h"
 
 #include "../color/ColorTestSupport.h"
 #include "PdfTestSupport.h"
@@ -157,4 +159,76 @@ TEST(SelfCheckTest, InformationAndIntentFollowTheStandard)
             "The output intent profile is not a CMYK profile (N = 3).",
             "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry.",
         }));
+}
+
+TEST(SelfCheckTest, AFileThatReadsOnlyWithRepairIsAnIssue)
+{
+    // The page's table entry points into its neighbour, the table is gone, a stream says a wrong
+    // length: each is read with repair, checked on, and reported as what needed the repair.
+    HandMadePdf wrongOffset;
+    wrongOffset.objects = {
+        { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+        { 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" },
+        { 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>" },
+    };
+    std::vector<qint64> offsets;
+    wrongOffset.bytes(&offsets);
+    wrongOffset.offsetOverrides = { { 3, offsets[2] + 5 } };
+    QByteArray noTable = checkFile("/MediaBox [0 0 10 10]");
+    noTable.truncate(noTable.indexOf("xref"));
+    const QByteArray badLength
+        = checkFile("/MediaBox [0 0 10 10] /Contents 10 0 R", { streamObject("", "0 0 5 5 re f") })
+              .replace("/Length 12", "/Length 999");
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        const char* damage;
+    } cases[] = {
+        { "wrong offset", wrongOffset.bytes(), "The PDF has a bad object offset." },
+        { "no table", noTable, "The PDF has no readable cross-reference table." },
+        { "bad length", badLength, "The PDF has a stream of unknown length." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfCheckResult result = checkPdf(c.file, PdfStandard::None);
+        EXPECT_EQ(result.pageCount, 1);
+        EXPECT_EQ(result.issues,
+            QStringList { QStringLiteral("The file can only be read with repair: %1").arg(c.damage) });
+    }
+}
+
+TEST(SelfCheckTest, AnExportColorLeftInTheFileIsAnIssue)
+{
+    // The numbers a marker colour is painted with, as content and as a gradient stop.
+    const QColor marker = qv::io::pdf::markerColor(qv::io::pdf::colorMarker, 7, 1);
+    QByteArray numbers;
+    for (const double c : { marker.cyanF(), marker.magentaF(), marker.yellowF(), marker.blackF() })
+        numbers += qv::io::pdf::formatNumber(c) + ' ';
+    const QByteArray real = "0.1 0.2 0.3 0.4 ";
+    const QByteArray shading = "<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 1 0] /Function "
+                               "<< /FunctionType 3 /Domain [0 1] /Bounds [] /Encode [0 1] "
+                               "/Functions [11 0 R] >> >>";
+    const auto function = [](const QByteArray& c1) {
+        return "<< /FunctionType 2 /Domain [0 1] /N 1 /C0 [0 0 0 0] /C1 [" + c1.trimmed() + "] >>";
+    };
+    const auto file = [&](const QByteArray& pageColor, const QByteArray& formColor, const QByteArray& stop) {
+        return checkFile("/MediaBox [0 0 10 10] /Contents 12 0 R /Resources << /XObject << /X 13 0 R >> "
+                         "/Shading << /S 10 0 R >> >>",
+            { shading, function(stop), streamObject("", pageColor + "scn 0 0 5 5 re f /X Do /S sh"),
+                streamObject(
+                    "/Type /XObject /Subtype /Form /BBox [0 0 1 1]", formColor + "k 0 0 1 1 re f") });
+    };
+    for (const PdfStandard standard : { PdfStandard::None, PdfStandard::PdfX4 }) {
+        SCOPED_TRACE(int(standard));
+        const PdfCheckResult clean = checkPdf(file(real, real, real), standard);
+        EXPECT_FALSE(clean.issues.join(u'\n').contains(QStringLiteral("export color")))
+            << qPrintable(clean.issues.join(u'\n'));
+        const QStringList issues = checkPdf(file(numbers, numbers, numbers), standard).issues;
+        for (const char* issue : { "An unresolved export color is left on page 1.",
+                 "An unresolved export color is left on a form.",
+                 "An unresolved export color is left in a gradient." })
+            EXPECT_TRUE(issues.contains(QString::fromLatin1(issue)))
+                << issue << "\n" << qPrintable(issues.join(u'\n'));
+    }
 }

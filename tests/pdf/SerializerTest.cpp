@@ -175,9 +175,19 @@ TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)
     QByteArray report;
     EXPECT_TRUE(tools.qpdfAccepts(withInfo, &report)) << report.toStdString();
 
-    // An empty document is still a complete file.
-    const QByteArray empty = Document().write("1.4", 0, {}, {});
-    EXPECT_TRUE(empty.endsWith("xref\n0 1\n0000000000 65535 f\r\ntrailer\n<<\n/Size 1\n/Root 0 0 R\n>>\nstartxref\n15\n%%EOF\n"));
+}
+
+TEST(SerializerTest, ADocumentWithoutCatalogIsNoFile)
+{
+    // No file is written rather than one whose trailer names no catalog: empty, without a Root, or
+    // with a Root that names no object.
+    EXPECT_TRUE(Document().write("1.4", 0, {}, {}).isEmpty());
+    Document doc = sparseDocument();
+    const int info = doc.add(Value::dictionary());
+    doc.trailer.remove("Root");
+    EXPECT_TRUE(doc.write("1.4", info, {}, {}).isEmpty());
+    doc.trailer.set("Root", Value::reference(99));
+    EXPECT_TRUE(doc.write("1.4", info, {}, {}).isEmpty());
 }
 
 TEST(SerializerTest, DatesCarryTheirOffsetFromUtc)

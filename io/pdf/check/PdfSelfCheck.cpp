@@ -1,8 +1,9 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/ContentTokenizer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include <QRectF>
 #include <QSet>
@@ -20,11 +21,26 @@ using pdf::Value;
 constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
-constexpr double kFullOpacity = 0.9995;
 
-bool isX1a(PdfStandard standard)
+/// True for four numbers that spell a marker colour, the stand-in the export paints for a colour,
+/// an image or a group until the finisher replaces it.
+bool isMarkerColor(const std::vector<Value>& numbers)
 {
-    return standard == PdfStandard::PdfX1a2001 || standard == PdfStandard::PdfX1a2003;
+    if (numbers.size() != 4)
+        return false;
+    double c[4];
+    for (size_t i = 0; i < 4; ++i) {
+        if (numbers[i].kind != Value::Number)
+            return false;
+        c[i] = numbers[i].text.toDouble();
+    }
+    return pdf::decodeMarker(c[0], c[1], c[2], c[3], nullptr) != 0;
+}
+
+/// True for an operator that sets a colour from its operands.
+bool setsColor(const QByteArray& op)
+{
+    return op == "k" || op == "K" || op == "sc" || op == "scn" || op == "SC" || op == "SCN";
 }
 
 bool insideWithTolerance(const QRectF& a, const QRectF& b)
@@ -55,6 +71,8 @@ private:
     void checkPage(int page, int n);
     void checkAnnotations(const Value& page, const QRectF& bleed, int n);
     void checkContent(int object, const QString& label);
+    void checkFormsAndGradients();
+    void checkGradientStops(const Value& value);
     void checkFonts();
     void checkDocument();
     void checkInfo();
@@ -75,14 +93,19 @@ private:
     int m_pageCount = 0;
     std::set<int> m_reachable;
     QSet<int> m_checkedContents;
-    int m_outputIntentProfile = 0;
+    int m_outputIntentProfile = pdf::kNoObject;
 };
 
 PdfCheckResult Checker::run()
 {
     QString error;
-    if (!pdf::PdfParser::parseDocument(m_bytes, m_doc, &error, true))
+    QString damage;
+    if (!pdf::readPdfFile(m_bytes, m_doc, &error, true, &damage))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
+    // The check reads on past damage to report the rest, but a file that only reads with repair
+    // reads differently elsewhere, or not at all.
+    if (!damage.isEmpty())
+        addIssue(QStringLiteral("The file can only be read with repair: %1").arg(damage));
     const std::vector<int> pages = m_doc.pages();
     m_pageCount = int(pages.size());
     if (pages.empty())
@@ -90,6 +113,7 @@ PdfCheckResult Checker::run()
     collectReachable();
     for (size_t i = 0; i < pages.size(); ++i)
         checkPage(pages[i], int(i) + 1);
+    checkFormsAndGradients();
     checkFonts();
     if (m_standard != PdfStandard::None) {
         checkDocument();
@@ -218,24 +242,84 @@ void Checker::checkContent(int object, const QString& label)
         return;
     m_checkedContents.insert(object);
     const pdf::IndirectObject* stream = m_doc.object(object);
-    if (!stream || !stream->isStream || m_standard == PdfStandard::None)
+    if (!stream || !stream->isStream)
         return;
+    // Every standard looks for marker colours; only a standard asks for readable content without RGB.
+    const bool standard = m_standard != PdfStandard::None;
     QByteArray data;
     if (!m_doc.decodedStream(*stream, data)) {
-        addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
+        if (standard)
+            addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
         return;
     }
-    std::vector<pdf::ContentOperation> ops;
+    // Without a standard the operators are read only where a marker colour may be: long text
+    // content costs more to read than to write.
+    if (!standard && !pdf::mayHoldMarkerColor(data))
+        return;
+    QByteArray rgbOperator; // the first, if any
+    bool markerFound = false;
     QString error;
-    if (!pdf::ContentTokenizer::tokenize(data, ops, &error)) {
+    pdf::ContentTokenizer::visitInPlace(
+        data,
+        [&](const pdf::ContentOperation& op) {
+            if (standard && rgbOperator.isEmpty() && (op.op == "rg" || op.op == "RG"))
+                rgbOperator = op.op;
+            if (setsColor(op.op) && isMarkerColor(op.operands))
+                markerFound = true;
+            return !(markerFound && (!rgbOperator.isEmpty() || !standard)); // nothing more to find
+        },
+        &error);
+    if (!error.isEmpty() && standard) {
         addIssue(QStringLiteral("The content of %1 cannot be read (%2).").arg(label, error));
         return;
     }
-    for (const pdf::ContentOperation& op : ops) {
-        if (op.op == "rg" || op.op == "RG") {
-            addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
-                         .arg(QString::fromLatin1(op.op), label));
-            return;
+    if (!rgbOperator.isEmpty())
+        addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
+                     .arg(QString::fromLatin1(rgbOperator), label));
+    if (markerFound)
+        addIssue(QStringLiteral("An unresolved export color is left on %1.").arg(label));
+}
+
+void Checker::checkFormsAndGradients()
+{
+    for (const int k : m_reachable) {
+        const pdf::IndirectObject& object = *m_doc.object(k);
+        const Value& value = object.value;
+        if (value.kind != Value::Dictionary)
+            continue;
+        // Under a standard checkObject reaches the forms and patterns too; each is read once.
+        const Value* subtype = value.get("Subtype");
+        if (subtype && subtype->isName("Form"))
+            checkContent(k, QStringLiteral("a form"));
+        else if (value.get("PatternType") && object.isStream)
+            checkContent(k, QStringLiteral("a pattern"));
+        if (value.get("FunctionType") || value.get("ShadingType"))
+            checkGradientStops(value);
+    }
+}
+
+void Checker::checkGradientStops(const Value& value)
+{
+    // The functions a shading or a stitching function holds directly; those it refers to are
+    // reachable objects of their own.
+    std::vector<const Value*> pending { &value };
+    while (!pending.empty()) {
+        const Value* v = pending.back();
+        pending.pop_back();
+        for (const char* key : { "C0", "C1" }) {
+            const Value* stop = v->get(key);
+            if (stop && stop->kind == Value::Array && isMarkerColor(stop->items)) {
+                addIssue(QStringLiteral("An unresolved export color is left in a gradient."));
+                return;
+            }
+        }
+        for (const char* key : { "Function", "Functions" }) {
+            const Value* inner = v->get(key);
+            if (inner && inner->kind == Value::Dictionary)
+                pending.push_back(inner);
+            else if (inner && inner->kind == Value::Array)
+                for (const Value& item : inner->items)
+                    pending.push_back(&item);
         }
     }
 }
@@ -344,7 +428,7 @@ void Checker::checkOutputIntent(const Value& intent)
         addIssue(QStringLiteral("The output intent profile is not an ICC profile."));
         return;
     }
-    if (isX1a(m_standard) && uchar(data[8]) >= 4)
+    if (isPdfX1a(m_standard) && uchar(data[8]) >= 4)
         addIssue(QStringLiteral(
             "The output intent profile is an ICC version 4 profile, which PDF/X-1a cannot carry."));
 }
@@ -355,7 +439,7 @@ void Checker::checkObject(const Value& value, int k)
         const QByteArray& name = value.text;
         if (name == "DeviceRGB" || name == "CalRGB")
             addIssue(QStringLiteral("An RGB color space (%1) is used.").arg(QString::fromLatin1(name)));
-        else if (isX1a(m_standard) && (name == "ICCBased" || name == "Lab" || name == "CalGray"))
+        else if (isPdfX1a(m_standard) && (name == "ICCBased" || name == "Lab" || name == "CalGray"))
             addIssue(QStringLiteral(
                 "A device-independent color space (%1) is used; PDF/X-1a allows CMYK, gray and spot "
                 "colors only.")
@@ -378,7 +462,7 @@ void Checker::checkObject(const Value& value, int k)
 
 void Checker::checkDictionary(const Value& value, int k)
 {
-    if (isX1a(m_standard)) {
+    if (isPdfX1a(m_standard)) {
         for (const Value::Entry& e : value.entries) {
             const Value* v = m_doc.resolve(&e.second);
             if (!v)
@@ -386,7 +470,7 @@ void Checker::checkDictionary(const Value& value, int k)
             if (e.first == "SMask" && !v->isName("None"))
                 addIssue(QStringLiteral("A soft mask is used (transparency)."));
             else if ((e.first == "CA" || e.first == "ca") && v->kind == Value::Number
-                && v->text.toDouble() < kFullOpacity)
+                && v->text.toDouble() < kPdfXFullOpacity)
                 addIssue(QStringLiteral("An opacity below 100 % is used (transparency)."));
             else if (e.first == "BM" && v->kind == Value::Name && !v->isName("Normal")
                 && !v->isName("Compatible"))
@@ -399,7 +483,7 @@ void Checker::checkDictionary(const Value& value, int k)
     if (value.get("JS"))
         addIssue(QStringLiteral("The file contains JavaScript."));
     const Value* subtype = value.get("Subtype");
-    if (subtype && subtype->isName("Image") && isX1a(m_standard)) {
+    if (subtype && subtype->isName("Image") && isPdfX1a(m_standard)) {
         const Value* mask = value.get("ImageMask");
         if (!mask || mask->text != "true") {
             const Value* space = m_doc.lookup(value, "ColorSpace");

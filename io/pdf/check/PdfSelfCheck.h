@@ -10,6 +10,10 @@
 
 namespace qv::io {
 
+/// From this opacity up a graphics state counts as opaque under PDF/X-1a: the check allows it and
+/// the finisher drops the entry that states it, one value so that the two cannot disagree.
+inline constexpr double kPdfXFullOpacity = 0.9995;
+
 /// What the check found.
 struct PdfCheckResult
 {

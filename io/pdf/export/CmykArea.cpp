@@ -1,5 +1,6 @@
 #include "io/pdf/export/CmykArea.h"
 
+#include "io/pdf/options/PdfExportOptions.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/state/ExportState.h"
 #include "render/page/PagePainter.h"
@@ -17,8 +18,9 @@ namespace qv::io {
 
 namespace {
 
-constexpr double kMinRasterEffectsScale = 0.5; // device pixels per point of raster effects
-constexpr double kMaxRasterEffectsScale = 16.7;
+// Device pixels per point of raster effects: the range of the shadow resolution, in 72nds of an inch.
+constexpr double kMinRasterEffectsScale = kMinRasterResolution / 72;
+constexpr double kMaxRasterEffectsScale = kMaxShadowResolution / 72;
 constexpr qint64 kCmykBytesPerPixel = 4;
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
+#include "io/pdf/files/SaveFile.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegion>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -37,8 +37,6 @@ constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishin
 constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
 constexpr double kMaxImageResolution = 600;
 constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
-constexpr double kMinFlattenResolution = 36;
-constexpr double kMaxFlattenResolution = 2400;
 constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
 constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
 
@@ -360,7 +358,7 @@ std::optional<PdfExportResult> ExportRun::flattenSheet(
     if (isCancelled())
         return cancelledResult();
     const double resolution
-        = std::clamp(m_options.flattenResolution, kMinFlattenResolution, kMaxFlattenResolution);
+        = std::clamp(m_options.flattenResolution, kMinRasterResolution, kMaxFlattenResolution);
     for (const QRect& rect : rects) {
         const QRectF area
             = QRectF(rect).adjusted(-kFlattenOverlap, -kFlattenOverlap, kFlattenOverlap, kFlattenOverlap)
@@ -457,7 +455,7 @@ pdf::FinishInput ExportRun::finishInput()
 {
     const model::DocumentData& document = *m_document;
     pdf::FinishInput input;
-    input.standard = int(m_options.standard);
+    input.standard = m_options.standard;
     input.pdfVersion = m_options.pdfVersionText();
     for (const SheetSetup& setup : m_sheets)
         input.pageBoxes.push_back({ setup.media, setup.trimBox, setup.bleedBox });
@@ -517,16 +515,10 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
         result.cancelled = true;
         return result;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString reason;
+    if (!saveBytes(path, bytes, &reason)) {
         result.ok = false;
-        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-        return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.ok = false;
-        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-        file.cancelWriting();
+        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     }
     return result;
 }

@@ -27,7 +27,7 @@ QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceU
 {
     const int key = overprintKey(op, OP, blend);
     use.overprintKeys.insert(key);
-    return "/QvG" + QByteArray::number(key) + " gs\n";
+    return '/' + resourceName(kOverprintStatePrefix, key) + " gs\n";
 }
 
 QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, ResourceUse& use)
@@ -45,22 +45,22 @@ QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, Resour
     case OutputColor::Gray:
         return values(1) + (stroke ? "G" : "g");
     case OutputColor::Rgb:
-        if (state().tagsRgb() && rgbColorSpace() != 0) {
+        if (state().tagsRgb() && rgbColorSpace() != kNoObject) {
             use.usesRgb = true;
-            return "/QvRgb " + cs + values(3) + sc;
+            return '/' + QByteArray(kRgbSpaceName) + ' ' + cs + values(3) + sc;
         }
         return values(3) + (stroke ? "RG" : "rg");
     case OutputColor::Cmyk:
         return values(4) + (stroke ? "K" : "k");
     case OutputColor::Lab:
         use.usesLab = true;
-        return "/QvLab " + cs + values(3) + sc;
+        return '/' + QByteArray(kLabSpaceName) + ' ' + cs + values(3) + sc;
     case OutputColor::Spot:
         use.spots.insert(color.spotIndex);
-        return "/QvS" + QByteArray::number(color.spotIndex) + ' ' + cs + values(1) + scn;
+        return '/' + resourceName(kSpotSpacePrefix, color.spotIndex) + ' ' + cs + values(1) + scn;
     case OutputColor::Registration:
         use.usesAll = true;
-        return "/QvAll " + cs + values(1) + scn;
+        return '/' + QByteArray(kAllSpaceName) + ' ' + cs + values(1) + scn;
     default:
         return {};
     }
@@ -168,13 +168,13 @@ bool ContentRewriter::operation(const ContentOperation& op)
         if (m_stack.size() > 1)
             m_stack.pop_back();
     } else if (name == "rg" || name == "RG") {
-        if (m_finisher.input().standard != 0)
+        if (m_finisher.input().standard != PdfStandard::None)
             return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
     } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
         const bool stroke = name == "SC" || name == "SCN";
         PaintSlot& slot = stroke ? top().stroke : top().fill;
         if (allNumbers(op, 3)) {
-            if (m_finisher.input().standard != 0)
+            if (m_finisher.input().standard != PdfStandard::None)
                 return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
         } else if (allNumbers(op, 4)) {
             return setColor(op, stroke);
@@ -307,7 +307,7 @@ bool ContentRewriter::placeImage(const ContentOperation& op, qint64 at)
         text = m_finisher.overprintOperator(false, current.OP, placement.blend, m_use);
         current = { false, current.OP, placement.blend };
     }
-    text += "q " + placeholderMatrix() + " cm /QvIm" + QByteArray::number(placement.imageId) + " Do Q";
+    text += "q " + placeholderMatrix() + " cm /" + resourceName(kImagePrefix, placement.imageId) + " Do Q";
     m_edits.push_back({ at, op.end, text });
     m_use.images.insert(placement.imageId);
     m_collecting = false;
@@ -319,9 +319,9 @@ bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
     const int index = top().fill.group;
     const PdfGroup& group = m_finisher.state().groups[size_t(index)];
     const int key = transparencyKey(group.opacity, group.blendMode);
-    const QByteArray text = "q /QvT" + QByteArray::number(key) + " gs " + placeholderMatrix() + " cm "
-        + formatNumber(1 / group.size.width()) + " 0 0 " + formatNumber(1 / group.size.height())
-        + " 0 0 cm /QvFm" + QByteArray::number(index) + " Do Q";
+    const QByteArray text = "q /" + resourceName(kTransparencyStatePrefix, key) + " gs " + placeholderMatrix()
+        + " cm " + formatNumber(1 / group.size.width()) + " 0 0 " + formatNumber(1 / group.size.height())
+        + " 0 0 cm /" + resourceName(kFormPrefix, index) + " Do Q";
     m_edits.push_back({ at, op.end, text });
     m_use.groups.insert(index);
     m_use.transparencyKeys.insert(key);

@@ -41,7 +41,7 @@ struct PageLabelRange
 /// Everything the finisher needs besides the painted bytes. Page numbers are output pages.
 struct FinishInput
 {
-    int standard = 0; ///< 0 none, 1 PDF/X-1a:2001, 2 PDF/X-1a:2003, 3 PDF/X-4
+    PdfStandard standard = PdfStandard::None;
     QByteArray pdfVersion = "1.6"; ///< the file header's version
     std::vector<PageBoxes> pageBoxes; ///< one per output page in page-tree order
     ExportState* exportState = nullptr; ///< the run's colour, image and group tables

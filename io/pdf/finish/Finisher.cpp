@@ -1,7 +1,7 @@
 #include "io/pdf/finish/Finisher_p.h"
 
 #include "io/pdf/objects/Serializer.h"
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 namespace qv::io::pdf {
 
@@ -17,20 +17,33 @@ Value pdfBox(const QRectF& r, double h)
         Value::number(h - r.top()) });
 }
 
-/// Text for the XMP packet: characters XML 1.0 forbids are dropped (they would make the packet
-/// unreadable and the file non-conforming), then the markup characters escaped.
-QString xmpText(const QString& text)
+/// A document information text as both the information dictionary and the XMP packet carry it:
+/// without the characters XML 1.0 forbids (controls but tab and line ends, the non-characters FFFE
+/// and FFFF, halves of surrogate pairs), which would make the packet unreadable, so that the two
+/// say the same.
+QString metadataText(const QString& text)
 {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
-        const bool forbidden
-            = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept.append(c).append(text[++i]);
+            continue;
+        }
+        const bool forbidden = (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE
+            || u == 0xFFFF || c.isSurrogate();
         if (!forbidden)
             kept.append(c);
     }
-    return kept.toHtmlEscaped();
+    return kept;
+}
+
+/// A metadata text with the markup characters escaped for the XMP packet.
+QString xmpText(const QString& text)
+{
+    return metadataText(text).toHtmlEscaped();
 }
 
 QString uuidText(const QUuid& id)
@@ -53,17 +66,18 @@ bool Finisher::fail(const QString& message)
 
 QString Finisher::documentTitle() const
 {
-    return m_input.title.isEmpty() ? QStringLiteral("Untitled") : m_input.title;
+    const QString title = metadataText(m_input.title);
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
 }
 
 QString Finisher::pdfxVersion() const
 {
     switch (m_input.standard) {
-    case 1:
+    case PdfStandard::PdfX1a2001:
         return QStringLiteral("PDF/X-1:2001");
-    case 2:
+    case PdfStandard::PdfX1a2003:
         return QStringLiteral("PDF/X-1a:2003");
-    case 3:
+    case PdfStandard::PdfX4:
         return QStringLiteral("PDF/X-4");
     default:
         return {};
@@ -74,7 +88,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
 {
     QByteArray out;
     QString parseError;
-    if (!PdfParser::parseDocument(painted, m_doc, &parseError, false))
+    if (!readPdfFile(painted, m_doc, &parseError, false))
         fail(parseError);
     else if (finishDocument())
         out = m_doc.write(
@@ -89,7 +103,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
 bool Finisher::finishDocument()
 {
     const int catalog = m_doc.rootNumber();
-    if (catalog == 0)
+    if (catalog == kNoObject)
         return fail(QStringLiteral("The PDF has no catalog."));
     const Value* pagesEntry = m_doc.object(catalog)->value.get("Pages");
     if (!pagesEntry || pagesEntry->kind != Value::Reference)
@@ -105,18 +119,19 @@ bool Finisher::finishDocument()
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
         const int page = importGroup(groups[i]);
-        if (page == 0)
+        if (page == kNoObject)
             return fail(QStringLiteral("Internal error: a transparency group cannot be read."));
         m_groupPages[int(i)] = page;
     }
-    recolorShadings(); // before the pages: content rewriting reads what it records for patterns
+    if (!recolorShadings()) // before the pages: content rewriting reads what it records for patterns
+        return false;
 
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
             return false;
     }
     rewriteFontsAndStates();
-    if (m_input.standard == 0)
+    if (m_input.standard == PdfStandard::None)
         addLinkAnnotations(pages);
     return writeCatalog(catalog, pagesReference, pages);
 }
@@ -150,14 +165,14 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
     root.set("Metadata", Value::reference(m_doc.add(metadata, xmpPacket(), true)));
 
     m_infoNumber = addInformation();
-    if (m_input.standard != 0 && !addOutputIntent(root))
+    if (m_input.standard != PdfStandard::None && !addOutputIntent(root))
         return false;
     if (!m_input.pageLabels.empty())
         root.set("PageLabels", pageLabelTree());
     const int outlines = buildOutlines(pages);
-    if (outlines != 0)
+    if (outlines != kNoObject)
         root.set("Outlines", Value::reference(outlines));
-    addViewerEntries(root, outlines != 0, pages);
+    addViewerEntries(root, outlines != kNoObject, pages);
 
     IndirectObject& object = m_doc.objects[catalog];
     object.value = std::move(root);
@@ -176,18 +191,18 @@ int Finisher::addInformation()
         { "Keywords", &m_input.keywords },
     };
     for (const auto& [key, text] : optional) {
-        if (!text->isEmpty())
-            info.set(key, Value::textString(*text));
+        if (const QString kept = metadataText(*text); !kept.isEmpty())
+            info.set(key, Value::textString(kept));
     }
-    info.set("Creator", Value::textString(m_input.creator));
-    info.set("Producer", Value::textString(m_input.producer));
+    info.set("Creator", Value::textString(metadataText(m_input.creator)));
+    info.set("Producer", Value::textString(metadataText(m_input.producer)));
     const QByteArray date = pdfDate(m_input.time).toLatin1();
     info.set("CreationDate", Value::string(date));
     info.set("ModDate", Value::string(date));
     info.set("Trapped", Value::name("False"));
-    if (m_input.standard != 0)
+    if (m_input.standard != PdfStandard::None)
         info.set("GTS_PDFXVersion", Value::textString(pdfxVersion()));
-    if (m_input.standard == 1)
+    if (m_input.standard == PdfStandard::PdfX1a2001)
         info.set("GTS_PDFXConformance", Value::textString(QStringLiteral("PDF/X-1a:2001")));
     return m_doc.add(info);
 }
@@ -262,7 +277,7 @@ void Finisher::addViewerEntries(Value& catalog, bool outlinesWritten, const std:
 
 QByteArray Finisher::xmpPacket() const
 {
-    const bool standard = m_input.standard != 0;
+    const bool standard = m_input.standard != PdfStandard::None;
     const QString date = xmpDate(m_input.time);
     QStringList lines;
     const auto line = [&](int indent, const QString& text) { lines.append(QString(indent, u' ') + text); };
@@ -280,11 +295,11 @@ QByteArray Finisher::xmpPacket() const
     line(3,
         QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>")
             .arg(xmpText(documentTitle())));
-    if (!m_input.author.isEmpty())
+    if (!metadataText(m_input.author).isEmpty())
         line(3,
             QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>")
                 .arg(xmpText(m_input.author)));
-    if (!m_input.subject.isEmpty())
+    if (!metadataText(m_input.subject).isEmpty())
         line(3,
             QStringLiteral("<dc:description><rdf:Alt><rdf:li "
                            "xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:description>")
@@ -299,13 +314,13 @@ QByteArray Finisher::xmpPacket() const
     line(3, QStringLiteral("<xmpMM:RenditionClass>default</xmpMM:RenditionClass>"));
     line(3, QStringLiteral("<pdf:Producer>%1</pdf:Producer>").arg(xmpText(m_input.producer)));
     line(3, QStringLiteral("<pdf:Trapped>False</pdf:Trapped>"));
-    if (!m_input.keywords.isEmpty())
+    if (!metadataText(m_input.keywords).isEmpty())
         line(3, QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>").arg(xmpText(m_input.keywords)));
     if (standard)
         line(3, QStringLiteral("<pdfxid:GTS_PDFXVersion>%1</pdfxid:GTS_PDFXVersion>").arg(pdfxVersion()));
-    if (m_input.standard == 1 || m_input.standard == 2)
+    if (isPdfX1a(m_input.standard))
         line(3, QStringLiteral("<pdfx:GTS_PDFXVersion>%1</pdfx:GTS_PDFXVersion>").arg(pdfxVersion()));
-    if (m_input.standard == 1)
+    if (m_input.standard == PdfStandard::PdfX1a2001)
         line(3, QStringLiteral("<pdfx:GTS_PDFXConformance>PDF/X-1a:2001</pdfx:GTS_PDFXConformance>"));
     line(2, QStringLiteral("</rdf:Description>"));
     line(1, QStringLiteral("</rdf:RDF>"));

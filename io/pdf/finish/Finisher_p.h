@@ -13,6 +13,23 @@
 
 namespace qv::io::pdf {
 
+// The names of the resources the finisher adds to pages, which its content names: each begins with
+// "Qv", as no name Qt's writer gives does, and those of which a page may have many end in a number.
+inline constexpr const char* kOverprintStatePrefix = "QvG"; ///< and the overprint key
+inline constexpr const char* kTransparencyStatePrefix = "QvT"; ///< and the transparency key
+inline constexpr const char* kSpotSpacePrefix = "QvS"; ///< and the spot index
+inline constexpr const char* kImagePrefix = "QvIm"; ///< and the image id
+inline constexpr const char* kFormPrefix = "QvFm"; ///< and the group index
+inline constexpr const char* kAllSpaceName = "QvAll";
+inline constexpr const char* kRgbSpaceName = "QvRgb";
+inline constexpr const char* kLabSpaceName = "QvLab";
+
+/// The resource name of a prefix and its number.
+inline QByteArray resourceName(const char* prefix, int number)
+{
+    return prefix + QByteArray::number(number);
+}
+
 /// The resources new content names, gathered over the content streams of one page.
 struct ResourceUse
 {
@@ -40,6 +57,9 @@ int overprintKey(bool op, bool OP, quint8 blend);
 int transparencyKey(double opacity, quint8 blend);
 /// The name bytes of a colourant: its UTF-8, "Unnamed" when empty.
 QByteArray colorantName(const QString& name);
+/// A ToUnicode CMap whose glyphs copy out as what was typed: a destination that is a tab becomes the
+/// space, one that is a ligature character its letters. Source codes never change.
+QByteArray mendedToUnicodeMap(const QByteArray& cmap);
 
 class Finisher
 {
@@ -52,7 +72,8 @@ public:
     bool finishDocument();
     /// Records the message unless one is recorded already; always false.
     bool fail(const QString& message);
-    /// The information title, "Untitled" when empty.
+    /// The title as the information dictionary and the XMP packet carry it (without the characters
+    /// XML forbids); "Untitled" when nothing is left.
     QString documentTitle() const;
     /// The GTS_PDFXVersion text of the standard; empty without one.
     QString pdfxVersion() const;
@@ -85,11 +106,11 @@ public:
 
     // ---- Groups and images ----
 
-    /// Copies a group's one-page file into the document; its page object, 0 on failure.
+    /// Copies a group's one-page file into the document; its page object, kNoObject on failure.
     int importGroup(const PdfGroup& group);
-    /// The group's transparency-group form; -1 on failure.
+    /// The group's transparency-group form; kNoObject on failure.
     int formXObject(int group);
-    /// The image's XObject; -1 on failure.
+    /// The image's XObject; kNoObject on failure.
     int imageXObject(int id);
     /// The ColorSpace entry of an image.
     Value imageColorSpace(const ImageEntry& entry);
@@ -97,14 +118,20 @@ public:
     /// Mends Qt's pattern spaces, font names, CIDSets and ToUnicode tabs, and under PDF/X-1a drops
     /// graphics-state entries that only state opacity.
     void rewriteFontsAndStates();
-    /// Maps tab destinations of a ToUnicode CMap to the space.
+    /// Numbers the objects of each font in the order of the fonts and derives each subset's tag from
+    /// its font program: what Qt leaves to the order of a hash table comes out the same every time.
+    void settleFontObjects();
+    /// Mends the destinations of a ToUnicode CMap (mendedToUnicodeMap); a map that needs nothing
+    /// keeps its bytes and filter.
     void fixToUnicode(int number);
 
     // ---- Gradients ----
 
     /// Gives the stops of every shading their real colours and records each gradient pattern's
-    /// overprint and blend; always true.
+    /// overprint and blend; false, with the reason recorded, when a gradient keeps a marker colour.
     bool recolorShadings();
+    /// True when a shading function, or one it stitches, has a stop that is a marker colour.
+    bool holdsMarkerColor(const Value& function) const;
     /// The type 2 functions of a function, stitching functions followed up to 8 levels.
     void collectType2Functions(Value& function, std::vector<Value*>& out, int depth);
 
@@ -112,7 +139,7 @@ public:
 
     /// Link annotations on the pages (pages in page order).
     void addLinkAnnotations(const std::vector<int>& pageObjects);
-    /// The document outline; its root object, 0 when no entry fits the pages.
+    /// The document outline; its root object, kNoObject when no entry fits the pages.
     int buildOutlines(const std::vector<int>& pageObjects);
     /// [page /XYZ 0 top null]: the page from its left edge with `y` below its top at the top.
     Value destination(int pageObject, const PageBoxes& boxes, double y);
@@ -127,6 +154,8 @@ public:
     Document& document() { return m_doc; }
 
 private:
+    void renameFontSubsets();
+    void numberFontObjectsInOrder();
     bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);
     /// The value a value leads to through references, in the document's own storage; the value itself
     /// when it is no reference; null when a target is missing.
@@ -157,9 +186,9 @@ private:
     std::map<int, int> m_overprintStates; ///< overprint key to ExtGState
     std::map<int, OverprintParameters> m_patternPaint; ///< pattern object to its overprint and blend
     std::map<int, int> m_transparencyStates; ///< transparency key to ExtGState
-    int m_infoNumber = 0;
-    int m_allSpace = 0;
-    int m_labSpace = 0;
+    int m_infoNumber = kNoObject;
+    int m_allSpace = kNoObject;
+    int m_labSpace = kNoObject;
 };
 
 } // namespace qv::io::pdf

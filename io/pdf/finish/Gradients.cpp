@@ -45,20 +45,27 @@ std::vector<double> stopValuesFor(int kind, const OutputColor* e)
     }
 }
 
-/// The colour-table entry a stop's marker names; null for anything else.
-const OutputColor* stopEntry(const Value* stop, const ExportState& state)
+/// The marker type of a stop (0 for a stop that is no marker colour) and its index.
+int stopMarker(const Value* stop, int* index)
 {
     if (!stop || stop->kind != Value::Array || stop->items.size() != 4)
-        return nullptr;
+        return 0;
     double c[4];
     for (size_t i = 0; i < 4; ++i)
         c[i] = stop->items[i].text.toDouble();
+    return decodeMarker(c[0], c[1], c[2], c[3], index);
+}
+
+/// The colour-table entry a stop's marker names; null for anything else.
+const OutputColor* stopEntry(const Value* stop, const ExportState& state)
+{
     int index = -1;
-    if (decodeMarker(c[0], c[1], c[2], c[3], &index) != colorMarker || index < 0
-        || size_t(index) >= state.colors.size())
+    if (stopMarker(stop, &index) != colorMarker || index < 0 || size_t(index) >= state.colors.size())
         return nullptr;
     return &state.colors[size_t(index)];
 }
+
+constexpr const char* kGradientColorError = "Internal error: an unknown color reached a gradient of the PDF.";
 
 } // namespace
 
@@ -84,10 +91,15 @@ void Finisher::collectType2Functions(Value& function, std::vector<Value*>& out, 
 bool Finisher::recolorShadings()
 {
     std::map<int, OverprintParameters> shadings;
+    bool recoloredAll = true;
     for (auto& [number, object] : m_doc.objects) {
         if (object.value.kind == Value::Dictionary && object.value.get("ShadingType")
-            && object.value.get("Function"))
+            && object.value.get("Function")) {
             recolorShading(object.value, number, shadings);
+            // A marker colour left in a gradient would print as a colour nobody asked for.
+            if (holdsMarkerColor(*object.value.get("Function")))
+                recoloredAll = fail(QString::fromLatin1(kGradientColorError));
+        }
     }
     for (const auto& [number, object] : m_doc.objects) {
         const Value* shading = object.value.kind == Value::Dictionary && object.value.get("PatternType")
@@ -97,7 +109,39 @@ bool Finisher::recolorShadings()
             if (const auto it = shadings.find(shading->objectNumber); it != shadings.end())
                 m_patternPaint[number] = it->second;
     }
-    return true;
+    return recoloredAll;
+}
+
+bool Finisher::holdsMarkerColor(const Value& function) const
+{
+    // The whole tree of functions, however deep, each object once.
+    std::set<int> visited;
+    std::vector<const Value*> pending { &function };
+    while (!pending.empty()) {
+        const Value* v = pending.back();
+        pending.pop_back();
+        if (v->kind == Value::Reference) {
+            if (visited.insert(v->objectNumber).second)
+                if (const IndirectObject* target = m_doc.object(v->objectNumber))
+                    pending.push_back(&target->value);
+            continue;
+        }
+        if (v->kind == Value::Array) {
+            for (const Value& item : v->items)
+                pending.push_back(&item);
+            continue;
+        }
+        if (v->kind != Value::Dictionary)
+            continue;
+        for (const char* key : { "C0", "C1" }) {
+            int index = -1;
+            if (stopMarker(m_doc.lookup(*v, key), &index) != 0)
+                return true;
+        }
+        if (const Value* functions = v->get("Functions"))
+            pending.push_back(functions);
+    }
+    return false;
 }
 
 bool Finisher::recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored)
@@ -119,8 +163,14 @@ bool Finisher::recolorShading(Value& shading, int number, std::map<int, Overprin
     std::vector<Stop> stops;
     for (Value* function : functions) {
         for (const char* key : { "C0", "C1" }) {
-            if (function->get(key))
-                stops.push_back({ function, key, stopEntry(m_doc.lookup(*function, key), state()) });
+            const Value* stop = m_doc.lookup(*function, key);
+            if (!function->get(key))
+                continue;
+            const OutputColor* entry = stopEntry(stop, state());
+            int index = -1;
+            if (!entry && stopMarker(stop, &index) != 0)
+                return false; // a marker that names no colour: left for the caller to report
+            stops.push_back({ function, key, entry });
         }
     }
     const OutputColor* first = nullptr;
@@ -143,8 +193,8 @@ bool Finisher::recolorShading(Value& shading, int number, std::map<int, Overprin
     if (kind == OutputColor::Gray) {
         space = Value::name("DeviceGray");
     } else if (kind == OutputColor::Rgb) {
-        const int tagged = state().tagsRgb() ? rgbColorSpace() : 0;
-        space = tagged ? Value::reference(tagged) : Value::name("DeviceRGB");
+        const int tagged = state().tagsRgb() ? rgbColorSpace() : kNoObject;
+        space = tagged != kNoObject ? Value::reference(tagged) : Value::name("DeviceRGB");
     } else if (kind == OutputColor::Spot) {
         space = Value::reference(separationColorSpace(first->spotIndex));
     } else if (kind == OutputColor::Registration) {

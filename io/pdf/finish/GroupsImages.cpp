@@ -3,7 +3,7 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
-#include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/parser/FileReader.h"
 
 namespace qv::io::pdf {
 
@@ -41,9 +41,9 @@ int Finisher::importGroup(const PdfGroup& group)
 {
     Document source;
     QString error;
-    if (!PdfParser::parseDocument(group.pdf, source, &error, false)) {
+    if (!readPdfFile(group.pdf, source, &error, false)) {
         fail(error);
-        return 0;
+        return kNoObject;
     }
     std::map<int, int> numbers;
     for (const auto& [number, object] : source.objects)
@@ -57,7 +57,7 @@ int Finisher::importGroup(const PdfGroup& group)
     const std::vector<int> pages = source.pages();
     if (pages.size() != 1) {
         fail(QStringLiteral("Internal error: a transparency group was not written as one page."));
-        return 0;
+        return kNoObject;
     }
     return numbers[pages.front()];
 }
@@ -67,17 +67,17 @@ int Finisher::formXObject(int group)
     if (const auto it = m_forms.find(group); it != m_forms.end())
         return it->second;
     const auto page = m_groupPages.find(group);
-    if (page == m_groupPages.end() || page->second < 1 || group < 0
+    if (page == m_groupPages.end() || page->second == kNoObject || group < 0
         || size_t(group) >= state().groups.size()) {
         fail(QStringLiteral("Internal error: a transparency group is missing."));
-        return -1;
+        return kNoObject;
     }
-    if (m_input.standard == 1 || m_input.standard == 2) {
+    if (isPdfX1a(m_input.standard)) {
         fail(QStringLiteral("Internal error: a transparency group reached a PDF/X-1a page."));
-        return -1;
+        return kNoObject;
     }
     if (!rewritePage(page->second))
-        return -1;
+        return kNoObject;
 
     QByteArray content;
     for (const int number : m_doc.pageContents(page->second)) {
@@ -85,7 +85,7 @@ int Finisher::formXObject(int group)
         QByteArray decoded;
         if (!stream || !stream->isStream || !m_doc.decodedStream(*stream, decoded)) {
             fail(QStringLiteral("Internal error: a transparency group cannot be read."));
-            return -1;
+            return kNoObject;
         }
         content += decoded + '\n';
     }
@@ -121,7 +121,7 @@ Value Finisher::imageColorSpace(const ImageEntry& entry)
         return Value::name("DeviceCMYK");
     case ImageEntry::TaggedRgb: {
         const int space = iccColorSpace(entry.profileKey);
-        return space ? Value::reference(space) : Value::name("DeviceRGB");
+        return space != kNoObject ? Value::reference(space) : Value::name("DeviceRGB");
     }
     case ImageEntry::Spot:
         return Value::reference(separationColorSpace(entry.spotIndex));
@@ -138,7 +138,7 @@ int Finisher::imageXObject(int id)
         return it->second;
     if (id < 0 || size_t(id) >= state().images.size()) {
         fail(QStringLiteral("A placed image is missing from the export."));
-        return -1;
+        return kNoObject;
     }
     const ImageEntry& entry = state().images[size_t(id)];
     Value image = Value::dictionary();
@@ -160,13 +160,13 @@ int Finisher::imageXObject(int id)
         image.set("Decode", Value::array(std::move(decode)));
     }
     if (entry.smaskId >= 0 && entry.smaskId != id) {
-        if (m_input.standard == 1 || m_input.standard == 2) {
+        if (isPdfX1a(m_input.standard)) {
             fail(QStringLiteral("Internal error: a translucent image reached a PDF/X-1a page."));
-            return -1;
+            return kNoObject;
         }
         const int mask = imageXObject(entry.smaskId);
-        if (mask < 0)
-            return -1;
+        if (mask == kNoObject)
+            return kNoObject;
         image.set("SMask", Value::reference(mask));
     }
     const int number = m_doc.add(image, entry.data, true);

@@ -91,7 +91,7 @@ int Finisher::buildOutlines(const std::vector<int>& pageObjects)
         open.emplace_back(entry.level, index);
     }
     if (nodes.size() == 1)
-        return 0;
+        return kNoObject;
     // Every node comes after its parent, so one backward sweep counts the descendants of all of
     // them, however deep the levels go.
     for (size_t i = nodes.size() - 1; i > 0; --i)

@@ -102,41 +102,41 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
     for (const int key : use.overprintKeys) {
         const int state = overprintState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
-            .set("QvG" + QByteArray::number(key), Value::reference(state));
+            .set(resourceName(kOverprintStatePrefix, key), Value::reference(state));
     }
     std::vector<std::pair<QByteArray, int>> spaces;
     for (const int spot : use.spots)
-        spaces.emplace_back("QvS" + QByteArray::number(spot), separationColorSpace(spot));
+        spaces.emplace_back(resourceName(kSpotSpacePrefix, spot), separationColorSpace(spot));
     if (use.usesAll)
-        spaces.emplace_back("QvAll", allColorSpace());
+        spaces.emplace_back(kAllSpaceName, allColorSpace());
     if (use.usesRgb)
-        spaces.emplace_back("QvRgb", rgbColorSpace());
+        spaces.emplace_back(kRgbSpaceName, rgbColorSpace());
     if (use.usesLab)
-        spaces.emplace_back("QvLab", labColorSpace());
+        spaces.emplace_back(kLabSpaceName, labColorSpace());
     for (const auto& [name, number] : spaces)
         subDictionary(*pageResources(pageObject), "ColorSpace").set(name, Value::reference(number));
 
     for (const int id : use.images) {
         const int image = imageXObject(id);
-        if (image < 0)
+        if (image == kNoObject)
             return false;
         subDictionary(*pageResources(pageObject), "XObject")
-            .set("QvIm" + QByteArray::number(id), Value::reference(image));
+            .set(resourceName(kImagePrefix, id), Value::reference(image));
     }
     std::vector<std::pair<int, int>> forms;
     for (const int group : use.groups) {
         const int form = formXObject(group);
-        if (form < 0)
+        if (form == kNoObject)
             return false;
         forms.emplace_back(group, form);
     }
     for (const auto& [group, form] : forms)
         subDictionary(*pageResources(pageObject), "XObject")
-            .set("QvFm" + QByteArray::number(group), Value::reference(form));
+            .set(resourceName(kFormPrefix, group), Value::reference(form));
     for (const int key : use.transparencyKeys) {
         const int state = transparencyState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
-            .set("QvT" + QByteArray::number(key), Value::reference(state));
+            .set(resourceName(kTransparencyStatePrefix, key), Value::reference(state));
     }
     return true;
 }
@@ -156,7 +156,7 @@ int Finisher::separationColorSpace(int spot)
 {
     const std::vector<SpotEntry>& spots = state().spots;
     if (spot < 0 || size_t(spot) >= spots.size())
-        return 0;
+        return kNoObject;
     if (const auto it = m_separations.find(spot); it != m_separations.end())
         return it->second;
     const SpotEntry& entry = spots[size_t(spot)];
@@ -172,7 +172,7 @@ int Finisher::separationColorSpace(int spot)
 
 int Finisher::allColorSpace()
 {
-    if (m_allSpace == 0) {
+    if (m_allSpace == kNoObject) {
         const int function = type2Function({ 0, 0, 0, 0 }, { 1, 1, 1, 1 });
         m_allSpace = m_doc.add(Value::array({ Value::name("Separation"), Value::name("All"),
             Value::name("DeviceCMYK"), Value::reference(function) }));
@@ -182,7 +182,7 @@ int Finisher::allColorSpace()
 
 int Finisher::labColorSpace()
 {
-    if (m_labSpace == 0) {
+    if (m_labSpace == kNoObject) {
         Value parameters = Value::dictionary();
         parameters.set("WhitePoint", numberArray({ 0.9642, 1, 0.8249 })); // D50
         parameters.set("Range", numberArray({ -128, 127, -128, 127 }));
@@ -202,7 +202,7 @@ int Finisher::iccColorSpace(const QString& key)
         return it->second;
     const auto profile = state().iccProfiles.find(key);
     if (key.isEmpty() || profile == state().iccProfiles.end())
-        return 0; // not cached: the profile may still be recorded later
+        return kNoObject; // not cached: the profile may still be recorded later
     Value dictionary = Value::dictionary();
     dictionary.set("N", Value::integer(3));
     dictionary.set("Filter", Value::name("FlateDecode"));
@@ -224,7 +224,7 @@ int Finisher::overprintState(int key)
     gs.set("op", Value::boolean(op));
     gs.set("OP", Value::boolean(OP));
     gs.set("OPM", Value::integer(1));
-    if (m_input.standard != 1 && m_input.standard != 2)
+    if (!isPdfX1a(m_input.standard))
         gs.set("BM", Value::name(blendModeName(blend)));
     const int number = m_doc.add(gs);
     m_overprintStates[key] = number;

@@ -1,7 +1,6 @@
 #include "io/pdf/objects/Document.h"
 
 #include "io/Inflate.h"
-#include "io/pdf/objects/Serializer.h"
 
 #include <set>
 
@@ -44,7 +43,32 @@ std::vector<int> referencesIn(const Value& array)
     return numbers;
 }
 
+/// Points every reference the value holds to its moved number.
+void moveReferences(Value& value, const std::map<int, int>& moves)
+{
+    forEachReference(value, [&](Value& reference) {
+        if (const auto it = moves.find(reference.objectNumber); it != moves.end())
+            reference.objectNumber = it->second;
+    });
+}
+
 } // namespace
+
+void Document::renumber(const std::map<int, int>& moves)
+{
+    std::vector<std::pair<int, IndirectObject>> moved;
+    for (const auto& [from, to] : moves) {
+        if (auto it = objects.find(from); it != objects.end()) {
+            moved.emplace_back(to, std::move(it->second));
+            objects.erase(it);
+        }
+    }
+    for (auto& [to, object] : moved)
+        objects[to] = std::move(object);
+    for (auto& [number, object] : objects)
+        moveReferences(object.value, moves);
+    moveReferences(trailer, moves);
+}
 
 int Document::add(Value value, QByteArray stream, bool isStream)
 {
@@ -81,7 +105,8 @@ const Value* Document::lookup(const Value& dictionary, const QByteArray& key) co
 int Document::rootNumber() const
 {
     const Value* root = trailer.get("Root");
-    return root && root->kind == Value::Reference && object(root->objectNumber) ? root->objectNumber : 0;
+    return root && root->kind == Value::Reference && object(root->objectNumber) ? root->objectNumber
+                                                                                 : kNoObject;
 }
 
 std::vector<int> Document::pages() const
@@ -132,12 +157,6 @@ bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 
         return false;
     out = std::move(inflated.data);
     return true;
-}
-
-QByteArray Document::write(
-    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
-{
-    return writeDocument(*this, headerVersion, infoNumber, id1, id2);
 }
 
 QByteArray flateCompress(const QByteArray& data) { return qCompress(data, kFlateLevel).mid(kQtSizePrefix); }

@@ -9,6 +9,9 @@
 
 namespace qv::io::pdf {
 
+/// The number no object has (numbers begin at 1): what every function that answers an object number
+/// answers for none, also when it fails.
+inline constexpr int kNoObject = 0;
 /// Longest chain of references followed in a row.
 inline constexpr int kMaxReferenceChain = 64;
 /// Deepest page-tree node walked.
@@ -43,7 +46,7 @@ struct Document
     const Value* resolve(const Value* value) const;
     /// resolve of Value::get.
     const Value* lookup(const Value& dictionary, const QByteArray& key) const;
-    /// The number the trailer's Root refers to when that object exists, else 0.
+    /// The number the trailer's Root refers to when that object exists, else kNoObject.
     int rootNumber() const;
     /// The page objects in page-tree order. Each tree node is walked once, at most 64 levels deep, so
     /// a tree that lists itself or repeats kids yields each page once.
@@ -55,9 +58,15 @@ struct Document
     bool decodedStream(const IndirectObject& object, QByteArray& out,
         qint64 maxOutput = kMaxDecodedStreamBytes) const;
 
+    /// Moves each object named in `moves` from its number to the one it maps to and rewrites every
+    /// reference to it, in the objects and the trailer; the others keep their numbers. The moves
+    /// must permute the numbers they name among themselves.
+    void renumber(const std::map<int, int>& moves);
+
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and
     /// the information dictionary, numbered densely from 1. `infoNumber` <= 0 means none; an empty
-    /// `id1` writes no file identifier. The document itself is not changed.
+    /// `id1` writes no file identifier. Empty for a document without a catalog.
+    /// The document itself is not changed.
     QByteArray write(const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const;
 };
 

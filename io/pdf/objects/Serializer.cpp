@@ -183,20 +183,10 @@ void ValueWriter::writeReference(int number)
     m_out.append(QByteArray::number(number)).append(" 0 R");
 }
 
-/// Pushes every reference inside a value, walking its nesting on a stack of its own.
+/// Pushes every reference inside a value.
 void pushReferences(const Value& value, std::vector<int>& stack)
 {
-    std::vector<const Value*> pending { &value };
-    while (!pending.empty()) {
-        const Value* v = pending.back();
-        pending.pop_back();
-        if (v->kind == Value::Reference)
-            stack.push_back(v->objectNumber);
-        for (const Value& item : v->items)
-            pending.push_back(&item);
-        for (const auto& entry : v->entries)
-            pending.push_back(&entry.second);
-    }
+    forEachReference(value, [&](const Value& reference) { stack.push_back(reference.objectNumber); });
 }
 
 /// The objects reachable from the catalog and the information dictionary, ascending. A stream's
@@ -264,10 +254,13 @@ QString utcOffsetText(const QDateTime& time, QChar separator, bool closing)
 
 void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr).write(value); }
 
-QByteArray writeDocument(
-    const Document& doc, const QByteArray& version, int infoNumber, const QByteArray& id1, const QByteArray& id2)
+QByteArray Document::write(
+    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
 {
+    const Document& doc = *this;
     const int root = doc.rootNumber();
+    if (root == kNoObject)
+        return {}; // a file whose trailer names no catalog is no PDF a reader can open
     const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
     Renumbering renumbering;
     qint64 streamBytes = 0;
@@ -278,7 +271,7 @@ QByteArray writeDocument(
 
     QByteArray out;
     out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
-    out.append("%PDF-").append(version).append('\n').append(kBinaryComment);
+    out.append("%PDF-").append(headerVersion).append('\n').append(kBinaryComment);
     ValueWriter writer(out, &renumbering);
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());

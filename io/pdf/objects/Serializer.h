@@ -12,10 +12,6 @@ namespace qv::io::pdf {
 /// that is not regular, so any name bytes make a valid file.
 void writeValue(QByteArray& out, const Value& value);
 
-/// The document as a complete classic PDF file (see Document::write).
-QByteArray writeDocument(
-    const Document& doc, const QByteArray& version, int infoNumber, const QByteArray& id1, const QByteArray& id2);
-
 /// A PDF date: "D:yyyyMMddHHmmss" and the offset from UTC as +HH'mm'.
 QString pdfDate(const QDateTime& time);
 /// An XMP date: "yyyy-MM-ddTHH:mm:ss" and the offset from UTC as +HH:mm.

@@ -92,6 +92,23 @@ struct Value::Entry
     Value second;
 };
 
+/// Hands every reference inside the value to `visit`, in the order they are written; nested values
+/// are walked on a list of their own, so any depth is taken. `ValueType` is Value, or const Value.
+template<typename ValueType, typename Visit> void forEachReference(ValueType& value, Visit&& visit)
+{
+    std::vector<ValueType*> pending { &value };
+    while (!pending.empty()) {
+        ValueType* v = pending.back();
+        pending.pop_back();
+        if (v->kind == Value::Reference)
+            visit(*v);
+        for (auto it = v->items.rbegin(); it != v->items.rend(); ++it)
+            pending.push_back(&*it);
+        for (auto it = v->entries.rbegin(); it != v->entries.rend(); ++it)
+            pending.push_back(&it->second);
+    }
+}
+
 /// The text of a real number as the PDF layer writes it: integers when within 1e-9, otherwise at most
 /// six decimals without trailing zeros; NaN and infinities give "0".
 QByteArray formatNumber(double value);

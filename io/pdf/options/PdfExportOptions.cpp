@@ -21,9 +21,14 @@ PdfPreset builtinPreset(const char* name, const char* description)
 
 } // namespace
 
-bool PdfExportOptions::isPdfX1a() const
+bool isPdfX1a(PdfStandard standard)
 {
     return standard == PdfStandard::PdfX1a2001 || standard == PdfStandard::PdfX1a2003;
+}
+
+bool PdfExportOptions::isPdfX1a() const
+{
+    return io::isPdfX1a(standard);
 }
 
 ColorConversion PdfExportOptions::effectiveConversion() const

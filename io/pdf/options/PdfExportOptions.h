@@ -21,6 +21,16 @@ enum class PdfStandard : int {
     PdfX4 = 3,
 };
 
+/// Pixels per inch of rasters the export makes: the flattened areas under PDF/X-1a and the raster
+/// effects (drop shadows), from a coarse proof up to what a press can use; presets are clamped to
+/// these and the export keeps to them.
+inline constexpr double kMinRasterResolution = 36;
+inline constexpr double kMaxFlattenResolution = 2400;
+inline constexpr double kMaxShadowResolution = 1200;
+
+/// True for PDF/X-1a:2001 and PDF/X-1a:2003, which allow no transparency and no RGB.
+bool isPdfX1a(PdfStandard standard);
+
 /// The file version written without a standard; the numbers are stored.
 enum class PdfVersion : int { Pdf14 = 0, Pdf15 = 1, Pdf16 = 2, Pdf17 = 3 };
 
@@ -130,8 +140,10 @@ struct PdfExportOptions
     QString outputConditionIdentifier; ///< empty means "Custom"
     QString outputCondition; ///< empty means the profile's description, then "CMYK"
     QString registryName;
-    double flattenResolution = 300; ///< ppi of flattened transparency under PDF/X-1a, 36..2400
-    double shadowResolution = 300; ///< ppi of drop shadows and raster effects, 36..1200
+    /// ppi of flattened transparency under PDF/X-1a, kMinRasterResolution to kMaxFlattenResolution
+    double flattenResolution = 300;
+    /// ppi of drop shadows and raster effects, kMinRasterResolution to kMaxShadowResolution
+    double shadowResolution = 300;
     double subsetFontsBelow = 100; ///< percent, kept for presets; fonts are always subset
     bool bookmarks = false;
     bool hyperlinks = false;
@@ -161,6 +173,7 @@ struct PdfPreset
     QString name;
     QString description;
     bool builtIn = false; ///< true only for the built-in presets
+    QString fileName; ///< the file a listed user preset was read from, in its folder; else empty
     PdfExportOptions options;
 };
 

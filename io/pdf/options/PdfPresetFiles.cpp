@@ -1,10 +1,12 @@
 #include "io/pdf/options/PdfPresetFiles.h"
 
+#include "io/pdf/files/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -35,9 +37,6 @@ constexpr double kMaxImagePpi = 9600;
 constexpr double kMinMarkWeight = 0.05;
 constexpr double kMaxMarkWeight = 4;
 constexpr double kMaxMarkOffset = 72;
-constexpr double kMinRasterPpi = 36;
-constexpr double kMaxFlattenPpi = 2400;
-constexpr double kMaxShadowPpi = 1200;
 constexpr double kMaxSubsetPercent = 100;
 
 const QString kNameCharacters = QStringLiteral("<>:\"/\\|?*");
@@ -196,7 +195,13 @@ void addProblem(QStringList* problems, const QString& problem)
 /// The preset object of one file, or an empty object with a line in `problems`.
 bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* object, QStringList* problems)
 {
-    QFile file(dir.filePath(fileName));
+    const QString path = dir.filePath(fileName);
+    // A FIFO or a device under a preset's name (a link to one included) would block the open.
+    if (!QFileInfo(path).isFile()) {
+        addProblem(problems, QStringLiteral("%1: not a regular file").arg(fileName));
+        return false;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         addProblem(problems, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
         return false;
@@ -220,6 +225,24 @@ bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* objec
         return false;
     }
     return true;
+}
+
+/// The file of the preset listed under the name: that preset's own file (the one the naming rule
+/// gives when two presets share the name), else the file the rule gives.
+QString presetFileOf(const QString& folder, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    const QString ruled = pdfPresetFileName(trimmed);
+    QString found;
+    for (const PdfPreset& preset : loadPdfPresets(folder, nullptr)) {
+        if (preset.name.trimmed() != trimmed)
+            continue;
+        if (preset.fileName == ruled)
+            return ruled;
+        if (found.isEmpty())
+            found = preset.fileName;
+    }
+    return found.isEmpty() ? ruled : found;
 }
 
 } // namespace
@@ -265,8 +288,8 @@ PdfExportOptions readPdfPreset(const QJsonObject& object)
     r.text("outputConditionIdentifier", o.outputConditionIdentifier);
     r.text("outputCondition", o.outputCondition);
     r.text("registryName", o.registryName);
-    r.number("flattenResolution", o.flattenResolution, kMinRasterPpi, kMaxFlattenPpi);
-    r.number("shadowResolution", o.shadowResolution, kMinRasterPpi, kMaxShadowPpi);
+    r.number("flattenResolution", o.flattenResolution, kMinRasterResolution, kMaxFlattenResolution);
+    r.number("shadowResolution", o.shadowResolution, kMinRasterResolution, kMaxShadowResolution);
     r.number("subsetFontsBelow", o.subsetFontsBelow, 0, kMaxSubsetPercent);
     r.flag("bookmarks", o.bookmarks);
     r.flag("hyperlinks", o.hyperlinks);
@@ -322,13 +345,15 @@ QList<PdfPreset> loadPdfPresets(const QString& folder, QStringList* problems)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return presets;
-    const QStringList files
-        = dir.entryList({ QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files, QDir::Name);
+    // Hidden files too: a hand-made ".name.pdfpreset.json" is a preset like any other.
+    const QStringList files = dir.entryList(
+        { QStringLiteral("*") + QLatin1String(kPdfPresetSuffix) }, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& fileName : files) {
         QJsonObject object;
         if (!readPresetFile(dir, fileName, &object, problems))
             continue;
         PdfPreset preset;
+        preset.fileName = fileName;
         preset.options = readPdfPreset(object);
         if (preset.options.name.isEmpty())
             preset.options.name = fileName.chopped(qsizetype(qstrlen(kPdfPresetSuffix)));
@@ -364,11 +389,16 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
     QJsonObject object = writePdfPreset(options);
     object.insert(QLatin1String("description"), preset.description);
 
-    QSaveFile file(QDir(folder).filePath(pdfPresetFileName(name)));
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setMessage(error, file.errorString());
-        file.cancelWriting();
+    const QString path = QDir(folder).filePath(presetFileOf(folder, name));
+    // A save file writes through a link to wherever it points, even outside the folder: a link is
+    // replaced, never followed.
+    if (QFile link(path); QFileInfo(path).isSymLink() && !link.remove()) {
+        setMessage(error, link.errorString());
+        return false;
+    }
+    QString reason;
+    if (!saveBytes(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &reason)) {
+        setMessage(error, reason);
         return false;
     }
     return true;
@@ -376,7 +406,7 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
 
 bool deletePdfPreset(const QString& folder, const QString& name)
 {
-    return QFile::remove(QDir(folder).filePath(pdfPresetFileName(name)));
+    return QFile::remove(QDir(folder).filePath(presetFileOf(folder, name)));
 }
 
 } // namespace qv::io

@@ -32,17 +32,20 @@ PdfExportOptions readPdfPreset(const QJsonObject& object);
 /// The options as a preset object: "format", "version" and every stored key (no "description").
 QJsonObject writePdfPreset(const PdfExportOptions& options);
 
-/// The presets of a folder (never the built-in ones), sorted by name ignoring case. Files that cannot
-/// be read or are no presets are skipped with a line in `problems` (when given); a missing folder
-/// gives an empty list.
+/// The presets of a folder (never the built-in ones), sorted by name ignoring case, each with the
+/// file it was read from. Files that cannot be read or are no presets are skipped with a line in
+/// `problems` (when given), as are entries that are no regular files, nor links to one, which are not
+/// opened; a missing folder gives an empty list.
 QList<PdfPreset> loadPdfPresets(const QString& folder, QStringList* problems);
 
-/// Saves a preset as a file of the folder, replacing one of the same file name; the folder is made
-/// when missing. False with a message in `error` (when given) when the name is empty or reserved or
-/// the file cannot be written, which leaves any old file as it was.
+/// Saves a preset as a file of the folder: into the file of the preset listed under that name, else
+/// into pdfPresetFileName(name), replacing what is there; a link there is replaced, never written
+/// through. The folder is made when missing. False with a message in `error` (when given) when the
+/// name is empty or reserved or the file cannot be written, which leaves any old file as it was.
 bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* error);
 
-/// Removes the preset file of that name; whether it was removed.
+/// Removes the file of the preset listed under that name, else the file pdfPresetFileName(name);
+/// whether a file was removed.
 bool deletePdfPreset(const QString& folder, const QString& name);
 
 } // namespace qv::io

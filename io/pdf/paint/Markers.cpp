@@ -12,7 +12,6 @@ namespace {
 constexpr int kMarkerBlack = 34567; // in 65535ths; no colour a document asks for has exactly this black
 constexpr int kColorCode = 23456; // yellow of a colour marker; +1 image, +2 group
 constexpr double kUnit = 65535.0;
-constexpr int kOpaqueAlpha = 254; // alpha values from here up count as opaque
 
 constexpr std::array<const char*, 16> kBlendNames = { "Normal", "Multiply", "Screen", "Overlay", "SoftLight",
     "HardLight", "ColorDodge", "ColorBurn", "Darken", "Lighten", "Difference", "Exclusion", "Hue", "Saturation",
@@ -47,6 +46,14 @@ int decodeMarker(double c, double m, double y, double k, int* index)
     if (index)
         *index = int(quint32(toUnits(c)) | (quint32(toUnits(m)) << 16));
     return yellow - kColorCode + colorMarker;
+}
+
+bool mayHoldMarkerColor(QByteArrayView text)
+{
+    // The black of a marker, 34567 / 65535 = 0.5274586..., reads back only when written with five
+    // decimals or more, and each such form holds these digits.
+    static_assert(kMarkerBlack == 34567);
+    return text.contains(".5274");
 }
 
 int decodeMarker(const QColor& color, int* index)

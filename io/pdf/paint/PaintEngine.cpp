@@ -12,7 +12,6 @@ namespace qv::io::pdf {
 namespace {
 
 constexpr double kUnbounded = 10000000; // half the side of the area "no clip" stands for
-constexpr int kOpaqueAlphaByte = 254; // alpha values from here up count as opaque
 constexpr double kFillMargin = 1; // analysis margin of a fill without a stroke, and of images
 constexpr double kTextMargin = 2;
 
@@ -183,7 +182,7 @@ ResolvedColor PaintDevice::Engine::resolveColor(const QColor& color)
     int index = -1;
     if (decodeMarker(color, &index) != colorMarker)
         index = m_resources ? m_resources->colorIndex(color) : -1;
-    resolved.transparent = color.alpha() < kOpaqueAlphaByte;
+    resolved.transparent = color.alpha() < kOpaqueAlpha;
     if (!m_resources || index < 0 || index >= m_resources->colorCount()) {
         resolved.paint = mode() == Analyze;
         resolved.color = color;
@@ -192,7 +191,7 @@ ResolvedColor PaintDevice::Engine::resolveColor(const QColor& color)
     const ExportColor entry = m_resources->colorEntry(index);
     resolved.paint = true;
     resolved.overprint = entry.overprint;
-    const double alpha = color.alpha() >= kOpaqueAlphaByte ? 1.0 : color.alphaF();
+    const double alpha = color.alpha() >= kOpaqueAlpha ? 1.0 : color.alphaF();
     if (!isRaster()) {
         // PDF blends through the colour entry; the finisher writes its graphics state.
         if (const quint8 blend = blendFromComposition(m_compositionMode))

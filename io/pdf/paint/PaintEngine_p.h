@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 
 #include <QBrush>
@@ -15,8 +16,8 @@
 
 namespace qv::io::pdf {
 
-/// An opacity counts as opaque from 253.5 / 255 up.
-inline constexpr double kOpaqueOpacity = 253.5 / 255.0;
+/// An opacity counts as opaque from where it rounds to an opaque alpha up.
+inline constexpr double kOpaqueOpacity = (kOpaqueAlpha - 0.5) / 255.0;
 /// One device unit is one point.
 inline constexpr int kPointsPerInch = 72;
 

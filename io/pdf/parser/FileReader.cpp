@@ -1,4 +1,4 @@
-#include "io/pdf/parser/FileReader_p.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "io/pdf/parser/PdfParser.h"
 
@@ -45,6 +45,8 @@ public:
     }
 
     bool read(QString* error);
+    /// What had to be repaired, as the reason a read without repair fails with; empty when nothing.
+    const QString& damage() const { return m_damage; }
 
 private:
     bool readAll();
@@ -59,6 +61,8 @@ private:
     qint64 declaredLength(const Value& length) const;
     void completeTrailer();
     bool fail(const QString& message);
+    /// Notes a repair under the reason a read without it would fail with; the first one stays.
+    void repaired(const char* reason);
 
     const QByteArray& m_data;
     Document& m_doc;
@@ -66,12 +70,19 @@ private:
     std::map<int, qint64> m_offsets;
     std::vector<PendingStream> m_streams;
     QString m_error;
+    QString m_damage;
 };
 
 bool FileReader::fail(const QString& message)
 {
     m_error = message;
     return false;
+}
+
+void FileReader::repaired(const char* reason)
+{
+    if (m_damage.isEmpty())
+        m_damage = QString::fromLatin1(reason);
 }
 
 void FileReader::reset()
@@ -98,6 +109,7 @@ bool FileReader::readAll()
     if (!tableRead) {
         if (!m_repair)
             return fail(QString::fromLatin1(kErrNoTable));
+        repaired(kErrNoTable);
         scanForObjects();
         if (m_offsets.empty())
             return fail(QString::fromLatin1(kErrNoObjects));
@@ -105,6 +117,7 @@ bool FileReader::readAll()
     Outcome outcome = readObjects();
     if (outcome == Outcome::NeedsScan && m_repair && tableRead) {
         // A readable table that points at the wrong place is damaged like an unreadable one.
+        repaired(kErrBadOffset);
         reset();
         scanForObjects();
         if (m_offsets.empty())
@@ -287,6 +300,7 @@ bool FileReader::cutStreams()
         const qint64 end = m_repair ? m_data.indexOf("endstream", pending.start) : -1;
         if (end < 0)
             return fail(QString::fromLatin1(kErrStreamLength));
+        repaired(kErrStreamLength);
         qint64 cut = end;
         while (cut > pending.start && (m_data[cut - 1] == '\r' || m_data[cut - 1] == '\n'))
             --cut;
@@ -311,9 +325,13 @@ void FileReader::completeTrailer()
 
 } // namespace
 
-bool readPdfFile(const QByteArray& data, Document& document, QString* error, bool repair)
+bool readPdfFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage)
 {
-    return FileReader(data, document, repair).read(error);
+    FileReader reader(data, document, repair);
+    const bool ok = reader.read(error);
+    if (damage)
+        *damage = reader.damage();
+    return ok;
 }
 
 } // namespace qv::io::pdf

@@ -1,7 +1,5 @@
 #include "io/pdf/parser/PdfParser.h"
 
-#include "io/pdf/parser/FileReader_p.h"
-
 #include "core/HexDigits.h"
 
 #include <cstring>
@@ -332,11 +330,6 @@ bool PdfParser::parseWordOrNumber(Value& out)
     }
     m_position = afterNumber;
     return true;
-}
-
-bool PdfParser::parseDocument(const QByteArray& data, Document& document, QString* error, bool repair)
-{
-    return readPdfFile(data, document, error, repair);
 }
 
 } // namespace qv::io::pdf

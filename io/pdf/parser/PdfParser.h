@@ -32,12 +32,6 @@ public:
     /// key that is no name, and on nesting deeper than kMaxValueNesting.
     bool parseValue(Value& out);
 
-    /// Replaces the document's content with the file's objects and trailer. The cross-reference table
-    /// and the tables of earlier revisions it chains to are read, newest entry first; with `repair`, an
-    /// unreadable table, or one with a wrong offset, is rebuilt by scanning for objects, and streams of
-    /// unusable length end before "endstream". On failure `error` (when not null) gets the reason.
-    static bool parseDocument(const QByteArray& data, Document& document, QString* error, bool repair);
-
     qint64 position() const { return m_position; }
     void setPosition(qint64 position) { m_position = position; }
     bool atEnd() const { return m_position >= m_data->size(); }

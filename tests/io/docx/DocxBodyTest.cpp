@@ -4,7 +4,7 @@
 #include "DocxTestSupport.h"
 #include "../textimport/TextImportFixtures.h"
 
-#include "io/textimport/TextImportCharacters.h"
+#include "io/textimport/model/TextImportCharacters.h"
 
 using namespace qv::io;
 using qv::test::DocxReaderTest;
@@ -126,9 +126,10 @@ TEST_F(DocxReaderTest, HyperlinkTargetsFromRelationshipsAndAnchors)
     QStringList links;
     for (const ImportedRun& run : paragraphs[0].runs)
         links.append(run.text + u'=' + run.hyperlink);
+    // The body keeps every target; the link rule that every reader ends with drops 4 and 5.
     EXPECT_EQ(links,
-        QStringList({QStringLiteral("1=https://x.org/#part"), QStringLiteral("2=https://x.org/"), QStringLiteral("345=")}));
-    EXPECT_EQ(text.warnings, QStringList {unsupportedLinkWarning()});
+        QStringList({QStringLiteral("1=https://x.org/#part"), QStringLiteral("2=https://x.org/"), QStringLiteral("3="),
+            QStringLiteral("4=javascript:alert(1)"), QStringLiteral("5=file:///etc/passwd")}));
 }
 
 TEST_F(DocxReaderTest, NoteReferencesCopyTheirNotes)

@@ -217,6 +217,24 @@ TEST(DocxPackageRead, MainPartFoundThroughTheRootRelationships)
     }
 }
 
+TEST(DocxPackageRead, OnlySupportedLinksLeaveTheReader)
+{
+    const QByteArray links = wordPart("document", R"(<w:body><w:p>
+        <w:hyperlink r:id="rId5"><w:r><w:t>web</w:t></w:r></w:hyperlink>
+        <w:hyperlink r:id="rId7"><w:r><w:t>local</w:t></w:r></w:hyperlink></w:p></w:body>)");
+    const ImportedText text = readDocx(storedZip({{"word/document.xml", links},
+        {"word/_rels/document.xml.rels",
+            relationshipsPart({{"rId5", "hyperlink", "https://x.org/"}, {"rId7", "hyperlink", "file:///etc/passwd"}})}}));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    ASSERT_EQ(text.paragraphs.size(), 1);
+    const QList<ImportedRun>& runs = text.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].hyperlink, QStringLiteral("https://x.org/"));
+    EXPECT_EQ(runs[1].text, QStringLiteral("local"));
+    EXPECT_EQ(runs[1].hyperlink, QString());
+    EXPECT_EQ(text.warnings, QStringList {unsupportedLinkWarning()});
+}
+
 TEST(DocxPackageRead, FailuresAndDamage)
 {
     const QByteArray twoParagraphs = document(paragraphOf("one") + paragraphOf("two"));

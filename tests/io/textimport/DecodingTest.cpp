@@ -1,7 +1,7 @@
 // Text decoding: detection, encoding names, the Windows-1252 table and code pages through iconv.
 
-#include "io/textimport/CodePageConverter.h"
-#include "io/textimport/TextDecoding.h"
+#include "io/textimport/decoding/CodePageConverter.h"
+#include "io/textimport/decoding/TextDecoding.h"
 
 #include "TextImportFixtures.h"
 

@@ -1,8 +1,8 @@
 // Imported text into story fragments: paragraph records, character and paragraph properties,
 // swatches, lists, tables, notes, limits, plain mode, and the fragment in a document.
 
-#include "io/textimport/FragmentBuilder.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/convert/FragmentBuilder.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 
 #include "DocumentBuilder.h"
 #include "TextImportFixtures.h"

@@ -1,6 +1,6 @@
 // Reading a file to be placed as text: only regular files, never past the size limit.
 
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include "TextImportFixtures.h"
 

@@ -1,7 +1,7 @@
 // Markdown blocks: line ends and tabs, headings, fences, lists, quotes, tables, definitions,
 // styles, the nesting limit, and a document written by pandoc read as pandoc reads it.
 
-#include "io/textimport/MarkdownReader.h"
+#include "io/textimport/markdown/MarkdownReader.h"
 
 #include "TextImportFixtures.h"
 
@@ -88,7 +88,7 @@ TEST(MarkdownBlocks, CodeFencesAndIndentedCode)
         { "```a`b\nx", textList({ "- P ```a`b x" }) },
         { "  ```\n  a\n b\nc\n```", textList({ "- C a", "- C b", "- C c" }) },
         { "```\n[x]: y\n```\n[x]", textList({ "- C [x]: y", "- P [x]" }) },
-        { "[x]: /y\n[x]", textList({ "- P {link:/y:x}" }) },
+        { "[x]: https://y.org\n[x]", textList({ "- P {link:https://y.org:x}" }) },
         { "    a\n\n     b\n\n\n", textList({ "- C a", "- C ", "- C  b" }) },
         { "text\n    more", textList({ "- P text more" }) },
     });
@@ -190,8 +190,8 @@ TEST(MarkdownBlocks, PipeTables)
 TEST(MarkdownBlocks, LinkDefinitionsAnywhereFirstWins)
 {
     expectBlockCases({
-        { "[a]\n\n[A]: /first\n[a]: /second", textList({ "- P {link:/first:a}" }) },
-        { "- [x]\n  [x]: <u v> \"t\"", textList({ "L0b P {link:u v:x}" }) },
+        { "[a]\n\n[A]: #first\n[a]: #second", textList({ "- P {link:#first:a}" }) },
+        { "- [x]\n  [x]: <https://u v> \"t\"", textList({ "L0b P {link:https://u v:x}" }) },
         { "> [q]: /q\n\n[q]", textList({ "- QP [q]: /q", "- P [q]" }) },
         { "[t]: /u bad title\n[t]", textList({ "- P [t]: /u bad title [t]" }) },
         { "    [i]: /i\n\n[i]", textList({ "- C [i]: /i", "- P [i]" }) },

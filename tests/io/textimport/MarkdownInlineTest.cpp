@@ -1,7 +1,7 @@
 // Markdown inline text: breaks, escapes, entities, emphasis, code spans, autolinks, links and
 // references, images, and the limits that keep the scans bounded.
 
-#include "io/textimport/MarkdownInline_p.h"
+#include "io/textimport/markdown/MarkdownInline_p.h"
 
 #include "TextImportFixtures.h"
 
@@ -92,6 +92,10 @@ TEST(MarkdownInline, CodeSpans)
         { "`*a*` *b*", "{c:*a*} {i:b}" },
         { "`&amp;`", "{c:&amp;}" },
         { "``a`", "``a`" },
+        // A closer is a whole run: neither part of a longer one nor the rest of an escaped one.
+        { "`a``b`", "{c:a``b}" },
+        { "\\``a``", "``a``" },
+        { "` `` ``` `", "{c:`` ```}" },
     });
 }
 
@@ -164,6 +168,48 @@ TEST(MarkdownInline, NestingAndScanLimits)
     EXPECT_EQ(inlineText(QStringLiteral("&abcdefghijkl;")), QStringLiteral("&abcdefghijkl;"));
     const QString angle = QStringLiteral("<http://") + QString(kMaxLabelScan, u'a') + u'>';
     EXPECT_EQ(inlineText(angle), angle);
+}
+
+// The bounded scans of a block look at a few times its length together, however many constructs
+// open in it and never close: brackets, destinations, titles, '<'. A block of 1000 links keeps
+// every one of them.
+TEST(MarkdownInline, LookAheadIsBoundedPerBlock)
+{
+    const auto repeated = [](const char* unit, qsizetype size) {
+        QString text;
+        while (text.size() < size)
+            text += QString::fromLatin1(unit);
+        return text;
+    };
+    constexpr qsizetype kSize = 100000;
+    const QList<QString> hostile = {
+        repeated("[", kSize),
+        repeated("[a](<", kSize),
+        repeated("[a](b '", kSize),
+        repeated("<", kSize),
+        repeated("![", kSize),
+    };
+    const QHash<QString, QString> definitions;
+    for (const QString& text : hostile) {
+        SCOPED_TRACE(text.left(8).toStdString());
+        ImportedText scratch;
+        MarkdownInlineParser parser(&definitions, &scratch);
+        const QList<ImportedRun> runs = parser.runs(text);
+        EXPECT_LE(parser.lookedAhead(), kLookAheadPerCharacter * text.size() + kMaxBracketScan);
+        QString kept;
+        for (const ImportedRun& r : runs)
+            kept += r.text;
+        EXPECT_EQ(kept, text.trimmed());
+    }
+
+    const QString links = repeated("[a](https://x.org/page) ", 1000 * 24);
+    ImportedText scratch;
+    MarkdownInlineParser parser(&definitions, &scratch);
+    const QList<ImportedRun> runs = parser.runs(links);
+    qsizetype linked = 0;
+    for (const ImportedRun& r : runs)
+        linked += r.hyperlink.isEmpty() ? 0 : r.text.size();
+    EXPECT_EQ(linked, 1000);
 }
 
 TEST(MarkdownInline, Punctuation)

@@ -1,7 +1,9 @@
 // The imported-text model: warnings, style lookup, built-in style names, run merging, link
 // addresses and the option transforms.
 
-#include "io/textimport/ImportedText.h"
+#include "io/textimport/model/ImportedText.h"
+#include "io/textimport/markdown/MarkdownReader.h"
+#include "io/textimport/rtf/RtfReader.h"
 
 #include "TextImportFixtures.h"
 
@@ -92,6 +94,61 @@ TEST(ImportedTextModel, LinkAddresses)
     };
     for (const auto& [address, supported] : cases)
         EXPECT_EQ(isSupportedLinkAddress(address), supported) << address.toStdString();
+}
+
+namespace {
+
+/// Every link target of the text, body, table cells and notes, in that order.
+QStringList linkTargets(const ImportedText& text)
+{
+    QStringList targets;
+    const auto collect = [&](const QList<ImportedParagraph>& paragraphs) {
+        for (const ImportedParagraph& paragraph : paragraphs) {
+            for (const ImportedRun& r : paragraph.runs) {
+                if (!r.hyperlink.isEmpty())
+                    targets.append(r.hyperlink);
+            }
+        }
+    };
+    collect(text.paragraphs);
+    for (const ImportedTable& table : text.tables) {
+        for (const ImportedRow& row : table.rows) {
+            for (const ImportedCell& cell : row.cells)
+                collect(cell.paragraphs);
+        }
+    }
+    for (const ImportedNote& note : text.notes)
+        collect(note.paragraphs);
+    return targets;
+}
+
+} // namespace
+
+// What a reader hands on holds no link that could run code or open a local file, wherever the
+// link stood; its text stays.
+TEST(ImportedTextModel, EveryReaderKeepsOnlySupportedLinks)
+{
+    const struct
+    {
+        const char* reader;
+        ImportedText text;
+    } cases[] = {
+        { "Markdown",
+            readMarkdown("[a](javascript:alert(1)) [b](https://x.org) <file:///etc/passwd>\n\n"
+                         "| h |\n|---|\n| [c](FILE:///x) |\n",
+                {}) },
+        { "RTF",
+            readRtf("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt a}} "
+                    "{\\field{\\*\\fldinst HYPERLINK \"https://x.org\"}{\\fldrslt b}}"
+                    "{\\footnote {\\field{\\*\\fldinst HYPERLINK \"file:///etc/passwd\"}{\\fldrslt c}}}\\par}") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        ASSERT_TRUE(c.text.ok) << c.text.error.toStdString();
+        EXPECT_EQ(linkTargets(c.text), QStringList { QStringLiteral("https://x.org") });
+        EXPECT_TRUE(c.text.warnings.contains(unsupportedLinkWarning())) << c.text.warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(paragraphText(c.text.paragraphs.constFirst()).startsWith(QStringLiteral("a")));
+    }
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The plain-text reader: lines, form feeds, the two paragraph modes and extra spaces.
 
-#include "io/textimport/PlainTextReader.h"
-#include "io/textimport/TextDecoding.h"
+#include "io/textimport/plain/PlainTextReader.h"
+#include "io/textimport/decoding/TextDecoding.h"
 
 #include "TextImportFixtures.h"
 

@@ -1,7 +1,7 @@
 // RTF reading: the signature, tokens, Unicode fallbacks, binary data, groups and their limits,
 // destinations, code pages and the character and paragraph formatting of runs and paragraphs.
 
-#include "io/textimport/RtfReader.h"
+#include "io/textimport/rtf/RtfReader.h"
 
 #include "TextImportFixtures.h"
 

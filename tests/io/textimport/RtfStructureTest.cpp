@@ -2,8 +2,8 @@
 // endnotes, lists, the style sheet, the colour table, and files written by LibreOffice and pandoc.
 
 #include "io/placing/PlaceText.h"
-#include "io/textimport/RtfReader.h"
-#include "io/textimport/StoryFragmentConversion.h"
+#include "io/textimport/rtf/RtfReader.h"
+#include "io/textimport/convert/StoryFragmentConversion.h"
 
 #include "TextImportFixtures.h"
 
@@ -146,7 +146,7 @@ TEST(RtfStructure, HyperlinkFields)
         { "HYPERLINK \"https://example.com/a b\"", QStringLiteral("https://example.com/a b") },
         { "hyperlink https://example.com/x \\\\o \"tip\"", QStringLiteral("https://example.com/x") },
         { "HYPERLINK \\\\l \"anchor\"", QStringLiteral("#anchor") },
-        { "HYPERLINK \"doc.html\" \\\\l \"part\"", QStringLiteral("doc.html#part") },
+        { "HYPERLINK \"https://x.org/doc.html\" \\\\l \"part\"", QStringLiteral("https://x.org/doc.html#part") },
         { "PAGE", QString() },
     };
     for (const Case& c : cases) {

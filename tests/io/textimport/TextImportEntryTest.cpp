@@ -2,7 +2,7 @@
 // the files that are refused before any reader sees them.
 
 #include "io/placing/PlaceText.h"
-#include "io/textimport/TextImportFile.h"
+#include "io/textimport/decoding/TextImportFile.h"
 
 #include "TextImportFixtures.h"
 

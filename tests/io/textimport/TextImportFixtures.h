@@ -2,8 +2,8 @@
 
 // Small builders and readers shared by the text import tests.
 
-#include "io/textimport/ImportedText.h"
-#include "io/textimport/RtfReader.h"
+#include "io/textimport/model/ImportedText.h"
+#include "io/textimport/rtf/RtfReader.h"
 
 #include "TestPaths.h"
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the MCP server, run scripts and the document commands need of a session that runs tools:
+// the check of a call against the vocabulary, the call itself and the page render. The headless
+// session implements it; tests implement it with fakes.
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+namespace qv::headless {
+
+/// A session that answers tool calls on its open document.
+class ToolSession
+{
+public:
+    /// The outcome of a tool call.
+    struct Result
+    {
+        /// The answer of a successful call; empty in a failure.
+        QJsonObject data;
+        /// Empty on success; the message of a failure.
+        QString error;
+
+        /// A success with its answer.
+        static Result success(const QJsonObject& data = {});
+        /// A failure; an empty message becomes "Failed." so that it never looks like a success.
+        static Result failure(const QString& message);
+        /// True when the call succeeded.
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    /// The outcome of a page render.
+    struct RenderResult
+    {
+        /// The rendered picture; null when nothing was rendered.
+        QImage image;
+        /// The picture encoded as `mimeType`.
+        QByteArray bytes;
+        /// "image/png" or "image/jpeg".
+        QString mimeType;
+        /// What was rendered ("size", "ppi", "label", "path" ...).
+        QJsonObject info;
+        /// Empty on success.
+        QString error;
+    };
+
+    virtual ~ToolSession();
+
+    /// Empty when the call may run; otherwise why not: an unknown tool, arguments given to a tool
+    /// without any, an unknown key (the first in ascending order, case-sensitive) or a required
+    /// argument that is absent or null. Needs no document and changes nothing.
+    static QString validateArguments(const QString& tool, const QJsonObject& args);
+
+    /// The answer of a tool that has no implementation: "<tool> is not implemented.".
+    static Result notImplemented(const QString& tool);
+
+    /// Checks the call, then runs the tool on the open document.
+    virtual Result call(const QString& tool, const QJsonObject& args) = 0;
+
+    /// Checks the arguments against render_page's, then renders the page they name.
+    virtual RenderResult renderPage(const QJsonObject& args) = 0;
+};
+
+} // namespace qv::headless

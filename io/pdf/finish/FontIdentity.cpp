@@ -1,0 +1,123 @@
+// Qt's writer embeds a file's fonts at its end in the order of a hash table, whose seed changes from
+// process to process, and names each subset after where it lands: one export could come out as
+// either of two files. The finisher numbers each font's objects in the order of the fonts and derives
+// each subset's tag from the font program it names, so equal input gives equal bytes.
+
+#include "io/pdf/finish/Finisher_p.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+
+namespace qv::io::pdf {
+
+namespace {
+
+constexpr qsizetype kSubsetTagLength = 6; // "ABCDEF" before the '+' of a subset's name
+constexpr int kTagLetters = 26;
+
+bool isDictionaryOfType(const Value& value, const char* type)
+{
+    const Value* t = value.kind == Value::Dictionary ? value.get("Type") : nullptr;
+    return t && t->isName(type);
+}
+
+/// True for a name that begins with a subset tag: six capital letters and '+'.
+bool hasSubsetTag(const QByteArray& name)
+{
+    if (name.size() <= kSubsetTagLength || name[kSubsetTagLength] != '+')
+        return false;
+    return std::all_of(
+        name.begin(), name.begin() + kSubsetTagLength, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+/// The numbers of the references a value holds, in the order they are written.
+std::vector<int> referencesInOrder(const Value& value)
+{
+    std::vector<int> numbers;
+    forEachReference(value, [&](const Value& reference) { numbers.push_back(reference.objectNumber); });
+    return numbers;
+}
+
+} // namespace
+
+void Finisher::settleFontObjects()
+{
+    renameFontSubsets();
+    numberFontObjectsInOrder();
+}
+
+void Finisher::renameFontSubsets()
+{
+    for (auto& [number, object] : m_doc.objects) {
+        if (!isDictionaryOfType(object.value, "FontDescriptor"))
+            continue;
+        Value* fontName = object.value.get("FontName");
+        if (!fontName || fontName->kind != Value::Name || !hasSubsetTag(fontName->text))
+            continue;
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(fontName->text.mid(kSubsetTagLength));
+        for (const char* key : { "FontFile", "FontFile2", "FontFile3" }) {
+            const Value* file = object.value.get(key);
+            const IndirectObject* program
+                = file && file->kind == Value::Reference ? m_doc.object(file->objectNumber) : nullptr;
+            if (program && program->isStream)
+                hash.addData(program->stream);
+        }
+        const QByteArray digest = hash.result();
+        for (qsizetype i = 0; i < kSubsetTagLength; ++i)
+            fontName->text[i] = char('A' + uchar(digest[i]) % kTagLetters);
+    }
+}
+
+void Finisher::numberFontObjectsInOrder()
+{
+    // Qt numbers a font's own dictionary when a page first uses it, which follows the pages; the
+    // objects below it are numbered as the fonts are written.
+    std::set<int> descendants;
+    for (const auto& [number, object] : m_doc.objects) {
+        if (!isDictionaryOfType(object.value, "Font"))
+            continue;
+        const Value* kids = m_doc.lookup(object.value, "DescendantFonts");
+        if (kids && kids->kind == Value::Array) {
+            for (const int kid : referencesInOrder(*kids))
+                descendants.insert(kid);
+        }
+    }
+    std::set<int> seen;
+    std::vector<int> fonts;
+    for (const auto& [number, object] : m_doc.objects) {
+        if (isDictionaryOfType(object.value, "Font") && !descendants.count(number)) {
+            fonts.push_back(number);
+            seen.insert(number);
+        }
+    }
+    std::vector<int> order; // the objects below the fonts, font by font, each as first reached
+    for (const int font : fonts) {
+        std::vector<int> pending { font };
+        while (!pending.empty()) {
+            const IndirectObject* object = m_doc.object(pending.back());
+            pending.pop_back();
+            if (!object)
+                continue;
+            std::vector<int> fresh;
+            for (const int below : referencesInOrder(object->value)) {
+                if (m_doc.object(below) && seen.insert(below).second)
+                    fresh.push_back(below);
+            }
+            order.insert(order.end(), fresh.begin(), fresh.end());
+            pending.insert(pending.end(), fresh.rbegin(), fresh.rend());
+        }
+    }
+    std::vector<int> numbers = order;
+    std::sort(numbers.begin(), numbers.end());
+    std::map<int, int> moves;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != numbers[i])
+            moves[order[i]] = numbers[i];
+    }
+    if (!moves.empty())
+        m_doc.renumber(moves);
+}
+
+} // namespace qv::io::pdf

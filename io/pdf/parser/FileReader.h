@@ -1,0 +1,21 @@
+#pragma once
+
+// Reading a whole PDF file: the one way in for the finisher, the self-check and the tests.
+
+#include "io/pdf/objects/Document.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::io::pdf {
+
+/// Replaces the document's content with the file's objects and trailer. The cross-reference table
+/// and the tables of earlier revisions it chains to are read, newest entry first; with `repair`, an
+/// unreadable table, or one with a wrong offset, is rebuilt by scanning for objects, and streams of
+/// unusable length end before "endstream". On failure `error` (when not null) gets the reason. A read
+/// with repair that had to repair something puts into `damage` (when not null) the reason a read
+/// without repair would have failed with, and clears it otherwise.
+bool readPdfFile(
+    const QByteArray& data, Document& document, QString* error, bool repair, QString* damage = nullptr);
+
+} // namespace qv::io::pdf

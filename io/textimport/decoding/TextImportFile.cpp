@@ -1,0 +1,26 @@
+#include "io/textimport/decoding/TextImportFile.h"
+
+#include "io/RegularFile.h"
+
+namespace qv::io {
+
+bool readTextImportFile(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes)
+{
+    QString message;
+    switch (readRegularFile(path, maxBytes, bytes, &message)) {
+    case FileReadStatus::ok:
+        if (error)
+            error->clear();
+        return true;
+    case FileReadStatus::tooLarge:
+        message = QStringLiteral("The file is too large to import as text");
+        break;
+    case FileReadStatus::cannotOpen:
+        break;
+    }
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace qv::io

@@ -1,0 +1,226 @@
+#include "model/format/JsonSlices.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+
+namespace qv::model {
+
+namespace {
+
+/// Deepest nesting the slicing follows, counted from the text's top: far above any record of the
+/// format and far below Qt's own limit, so that a slice parsed alone never passes where the whole
+/// text would have been refused for its depth.
+constexpr int kMaxSlicedDepth = 256;
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// Moves `pos` past white space; false at the end of `end`.
+bool skipSpace(const QByteArray& bytes, qsizetype& pos, qsizetype end)
+{
+    while (pos < end && isJsonSpace(bytes.at(pos)))
+        ++pos;
+    return pos < end;
+}
+
+/// The position after the string that starts at `pos` (a '"'); -1 when it is not closed.
+qsizetype stringEnd(const QByteArray& bytes, qsizetype pos, qsizetype end)
+{
+    for (qsizetype q = pos + 1; q < end; ++q) {
+        const char c = bytes.at(q);
+        if (c == '\\')
+            ++q;
+        else if (c == '"')
+            return q + 1;
+    }
+    return -1;
+}
+
+/// The position after the value that starts at `pos`, at nesting `depth`; -1 when its brackets
+/// or strings do not close or it nests past kMaxSlicedDepth. What lies inside is left to Qt's
+/// reader, which parses the slice.
+qsizetype valueEnd(const QByteArray& bytes, qsizetype pos, qsizetype end, int depth)
+{
+    if (pos >= end)
+        return -1;
+    const char first = bytes.at(pos);
+    if (first == '"')
+        return stringEnd(bytes, pos, end);
+    if (first != '[' && first != '{') {
+        // A number or a literal: up to the next separator, bracket or white space.
+        qsizetype q = pos;
+        while (q < end) {
+            const char c = bytes.at(q);
+            if (c == ',' || c == ']' || c == '}' || c == ':' || c == '"' || c == '[' || c == '{' || isJsonSpace(c))
+                break;
+            ++q;
+        }
+        return q > pos ? q : -1;
+    }
+    int nesting = 0;
+    for (qsizetype q = pos; q < end; ++q) {
+        const char c = bytes.at(q);
+        if (c == '"') {
+            q = stringEnd(bytes, q, end);
+            if (q < 0)
+                return -1;
+            --q;
+        } else if (c == '[' || c == '{') {
+            if (depth + ++nesting > kMaxSlicedDepth)
+                return -1;
+        } else if (c == ']' || c == '}') {
+            if (--nesting == 0)
+                return q + 1;
+        }
+    }
+    return -1;
+}
+
+/// Walks the entries of the container in `slice` (opened by `open`, closed by `close`): calls
+/// `entry(pos)` at the start of each, which returns where the entry ends or -1; false when the
+/// container is not well formed at its own level.
+template<typename Entry>
+bool walkEntries(const QByteArray& bytes, JsonSlice slice, char open, char close, Entry&& entry)
+{
+    if (!sliceStartsWith(bytes, slice, open))
+        return false;
+    qsizetype pos = slice.begin + 1;
+    const qsizetype last = slice.end - 1; // the closing bracket
+    if (last <= slice.begin || bytes.at(last) != close)
+        return false;
+    if (!skipSpace(bytes, pos, slice.end))
+        return false;
+    if (pos == last)
+        return true;
+    for (;;) {
+        pos = entry(pos);
+        if (pos < 0 || !skipSpace(bytes, pos, slice.end))
+            return false;
+        if (pos == last)
+            return true;
+        if (bytes.at(pos) != ',')
+            return false;
+        ++pos;
+        if (!skipSpace(bytes, pos, slice.end) || pos == last)
+            return false;
+    }
+}
+
+} // namespace
+
+std::optional<JsonSlice> wholeObject(const QByteArray& bytes)
+{
+    qsizetype begin = 0;
+    if (!skipSpace(bytes, begin, bytes.size()) || bytes.at(begin) != '{')
+        return std::nullopt;
+    const qsizetype end = valueEnd(bytes, begin, bytes.size(), 0);
+    if (end < 0)
+        return std::nullopt;
+    qsizetype after = end;
+    if (skipSpace(bytes, after, bytes.size()))
+        return std::nullopt;
+    return JsonSlice { begin, end };
+}
+
+std::optional<QList<JsonMemberSlice>> objectMembers(const QByteArray& bytes, JsonSlice slice)
+{
+    QList<JsonMemberSlice> members;
+    QSet<QString> keys;
+    const bool wellFormed = walkEntries(bytes, slice, '{', '}', [&](qsizetype pos) -> qsizetype {
+        if (bytes.at(pos) != '"')
+            return -1;
+        const qsizetype keyEnd = stringEnd(bytes, pos, slice.end);
+        if (keyEnd < 0)
+            return -1;
+        const QByteArrayView key(bytes.constData() + pos + 1, keyEnd - pos - 2);
+        for (const char c : key) {
+            if (c == '\\' || static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20)
+                return -1;
+        }
+        qsizetype q = keyEnd;
+        if (!skipSpace(bytes, q, slice.end) || bytes.at(q) != ':')
+            return -1;
+        ++q;
+        if (!skipSpace(bytes, q, slice.end))
+            return -1;
+        const qsizetype end = valueEnd(bytes, q, slice.end - 1, 1);
+        if (end < 0)
+            return -1;
+        QString name = QString::fromLatin1(key);
+        if (keys.contains(name))
+            return -1;
+        keys.insert(name);
+        members.append(JsonMemberSlice { std::move(name), JsonSlice { q, end } });
+        return end;
+    });
+    if (!wellFormed)
+        return std::nullopt;
+    return members;
+}
+
+std::optional<QList<JsonSlice>> arrayElements(const QByteArray& bytes, JsonSlice slice)
+{
+    QList<JsonSlice> elements;
+    const bool wellFormed = walkEntries(bytes, slice, '[', ']', [&](qsizetype pos) -> qsizetype {
+        const qsizetype end = valueEnd(bytes, pos, slice.end - 1, 1);
+        if (end >= 0)
+            elements.append(JsonSlice { pos, end });
+        return end;
+    });
+    if (!wellFormed)
+        return std::nullopt;
+    return elements;
+}
+
+bool sliceStartsWith(const QByteArray& bytes, JsonSlice slice, char c)
+{
+    return slice.end > slice.begin && bytes.at(slice.begin) == c;
+}
+
+std::optional<QJsonValue> parseSlice(const QByteArray& bytes, JsonSlice slice)
+{
+    // Qt's reader takes an array or an object: the value stands alone in an array of one.
+    QByteArray wrapped;
+    wrapped.reserve(slice.end - slice.begin + 2);
+    wrapped += '[';
+    wrapped += QByteArrayView(bytes.constData() + slice.begin, slice.end - slice.begin);
+    wrapped += ']';
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+JsonElements::JsonElements(QJsonArray array)
+    : m_array(std::move(array))
+{
+}
+
+JsonElements::JsonElements(const QByteArray& bytes, QList<JsonSlice> slices)
+    : m_bytes(&bytes)
+    , m_slices(std::move(slices))
+{
+}
+
+qsizetype JsonElements::size() const
+{
+    return m_bytes ? m_slices.size() : m_array.size();
+}
+
+QJsonValue JsonElements::at(qsizetype index)
+{
+    if (!m_bytes)
+        return m_array.at(index);
+    std::optional<QJsonValue> value = parseSlice(*m_bytes, m_slices.at(index));
+    if (!value) {
+        m_failed = true;
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return *value;
+}
+
+} // namespace qv::model

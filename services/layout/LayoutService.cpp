@@ -1,0 +1,234 @@
+#include "services/layout/LayoutService.h"
+#include "services/layout/LayoutService_p.h"
+
+#include "services/EventWait.h"
+#include "services/PostBack.h"
+
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/DocumentData.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace qv::services {
+
+namespace {
+
+/// The main stories of the stories an edit changed (a cell's or footnote's story leads to the
+/// story it belongs to), each once, in change order.
+QList<qv::core::Id> priorityStories(const qv::model::ChangeSet* changes, const qv::model::DocumentData& data)
+{
+    QList<qv::core::Id> stories;
+    if (!changes)
+        return stories;
+    for (const qv::model::StoryChange& change : changes->stories) {
+        if (change.removed)
+            continue;
+        const qv::core::Id root = data.rootStory(change.id);
+        if (root != qv::core::kNoId && !stories.contains(root))
+            stories.append(root);
+    }
+    return stories;
+}
+
+} // namespace
+
+LayoutService::Private::Private(
+    LayoutService* service, qv::model::Document* doc, std::unique_ptr<LayoutEngine> given)
+    : q(service)
+    , document(doc)
+    , engine(given ? std::move(given) : makeTextEngine())
+    , self(service)
+    , view(makeNullEngine()->resume(0).view)
+{ }
+
+// ---- Scheduling ----
+
+void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit)
+{
+    if (!document)
+        return;
+    const std::shared_ptr<const qv::model::DocumentData> snapshot = document->data();
+    LayoutEngine::Result result;
+    preparing = true;
+    {
+        // Waits for at most the worker's current slice.
+        const std::lock_guard engineLock(engineMutex);
+        if (resetEngine)
+            engine->reset();
+        LayoutEngine::Options options;
+        options.visiblePages = visiblePages;
+        options.priorityStories = priorityStories(changes, *snapshot);
+        options.budgetMs = kUpdateBudgetMs;
+        options.documentName = documentName;
+        result = engine->update(snapshot, changes, options);
+        const std::lock_guard stateLock(stateMutex);
+        ++generation;
+        dirty = !result.complete;
+        preparing = false;
+    }
+    wake.notify_all();
+    autoSizePending = edit;
+    applyResult(result, true, true);
+}
+
+void LayoutService::Private::onChanged(const qv::model::ChangeSet& change)
+{
+    if (change.kind == qv::model::ChangeSet::reset) {
+        schedule(nullptr, true, false);
+        return;
+    }
+    const bool edit = change.kind == qv::model::ChangeSet::edit;
+    const bool userEdit = edit && !applyingAutoSize;
+    if (userEdit)
+        startAutoSizeEdit();
+    schedule(&change, false, edit);
+    if (userEdit)
+        applyAutoSize();
+}
+
+void LayoutService::Private::workerLoop()
+{
+    std::unique_lock stateLock(stateMutex);
+    for (;;) {
+        wake.wait(stateLock, [this] { return stop || (dirty && !preparing); });
+        if (stop)
+            return;
+        stateLock.unlock();
+        std::optional<LayoutEngine::Result> result;
+        quint64 sliceGeneration = 0;
+        {
+            const std::lock_guard engineLock(engineMutex);
+            // The GUI thread may have claimed the engine while this thread waited for it.
+            if (!preparing) {
+                {
+                    const std::lock_guard generationLock(stateMutex);
+                    sliceGeneration = generation;
+                }
+                result = engine->resume(kResumeBudgetMs);
+            }
+        }
+        stateLock.lock();
+        if (!result)
+            continue;
+        // A complete result of a superseded request leaves the newer request's work to do.
+        if (result->complete && sliceGeneration == generation)
+            dirty = false;
+        postBack(self, [result = std::move(*result), sliceGeneration](LayoutService& service) {
+            service.d->deliver(result, sliceGeneration);
+        });
+    }
+}
+
+void LayoutService::Private::deliver(const LayoutEngine::Result& result, quint64 resultGeneration)
+{
+    bool current = false;
+    {
+        const std::lock_guard stateLock(stateMutex);
+        current = resultGeneration == generation;
+    }
+    applyResult(result, current, false);
+    if (current && autoSizePending)
+        applyAutoSize();
+}
+
+void LayoutService::Private::applyResult(const LayoutEngine::Result& result, bool accept, bool force)
+{
+    const bool wasComplete = complete;
+    if (accept && result.view) {
+        view = result.view;
+        complete = result.complete;
+    }
+    if (force || !result.stories.isEmpty() || !result.frames.isEmpty() || complete != wasComplete)
+        Q_EMIT q->layoutChanged(result.stories, result.frames, complete);
+    updateOverset();
+    if (!wasComplete && complete)
+        Q_EMIT q->completed();
+}
+
+void LayoutService::Private::updateOverset()
+{
+    QList<qv::core::Id> stories = view->oversetStories();
+    std::sort(stories.begin(), stories.end());
+    QList<std::pair<qv::core::Id, int>> now;
+    now.reserve(stories.size());
+    for (const qv::core::Id story : std::as_const(stories))
+        now.append({ story, view->oversetCharacters(story) });
+    if (now == overset)
+        return;
+    overset = std::move(now);
+    Q_EMIT q->oversetChanged();
+}
+
+// ---- LayoutService ----
+
+LayoutService::LayoutService(
+    qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, document, std::move(engine)))
+{
+    qRegisterMetaType<FrameKey>("qv::services::FrameKey");
+    qRegisterMetaType<QList<FrameKey>>("QList<qv::services::FrameKey>");
+    d->worker = std::thread([this] { d->workerLoop(); });
+    if (document) {
+        connect(document, &qv::model::Document::changed, this,
+            [this](const qv::model::ChangeSet& change) { d->onChanged(change); });
+    }
+    d->schedule(nullptr, false, false);
+}
+
+LayoutService::~LayoutService()
+{
+    {
+        const std::lock_guard stateLock(d->stateMutex);
+        d->stop = true;
+    }
+    d->preparing = true;
+    d->wake.notify_all();
+    d->worker.join();
+}
+
+std::shared_ptr<const LayoutView> LayoutService::view() const
+{
+    return d->view;
+}
+
+const qv::text::LayoutSnapshot* LayoutService::documentLayout() const
+{
+    return d->view->snapshot();
+}
+
+bool LayoutService::isComplete() const
+{
+    return d->complete;
+}
+
+bool LayoutService::waitForCompletion(int msecs)
+{
+    return waitProcessingEvents(msecs, [this] { return d->complete; });
+}
+
+void LayoutService::setVisiblePages(const QList<int>& pages)
+{
+    if (pages == d->visiblePages)
+        return;
+    d->visiblePages = pages;
+    // A finished layout is not composed again for a scroll; the next request takes the pages.
+    if (!d->complete)
+        d->schedule(nullptr, false, d->autoSizePending);
+}
+
+QList<int> LayoutService::visiblePages() const
+{
+    return d->visiblePages;
+}
+
+void LayoutService::setDocumentName(const QString& name)
+{
+    if (name == d->documentName)
+        return;
+    d->documentName = name;
+    d->schedule(nullptr, false, false);
+}
+
+} // namespace qv::services

@@ -1,0 +1,92 @@
+#pragma once
+
+// Keeps the text layout of one open document current: a short composition on the GUI thread
+// after every change, the rest on a worker thread in slices, auto-sizing frames resized in the
+// edit's own undo step.
+
+#include "core/Id.h"
+#include "services/layout/LayoutEngine.h"
+#include "services/layout/LayoutView.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace qv::model {
+class Document;
+}
+
+namespace qv::text {
+class LayoutSnapshot;
+}
+
+namespace qv::services {
+
+/// The per-document background layout. On every change of the document it composes the new
+/// snapshot on the GUI thread for at most `kUpdateBudgetMs`, publishes that view at once, and
+/// lets its worker thread go on in slices of `kResumeBudgetMs`, each slice's view coming back
+/// as a queued call; a result of a request that a newer one superseded never replaces the view.
+/// After an edit, auto-sizing text frames that want another size are resized, folded into the
+/// edit's undo step where possible ("Auto-Size Frame" otherwise, which `undo`, `redo` and
+/// `undoText` pair with the step before it). Every operation is called on the GUI thread.
+class LayoutService : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Budget of the composition on the GUI thread after a change, in milliseconds.
+    static constexpr int kUpdateBudgetMs = 8;
+    /// Budget of each slice on the worker thread, in milliseconds.
+    static constexpr int kResumeBudgetMs = 15;
+    /// Undo label of the resizes of auto-sizing frames when they form a step of their own.
+    static constexpr char kAutoSizeLabel[] = "Auto-Size Frame";
+
+    /// Lays out `document` (which should outlive the service) through `engine` (null: the text
+    /// engine); composes for up to kUpdateBudgetMs before returning and starts the worker.
+    LayoutService(qv::model::Document* document, std::unique_ptr<LayoutEngine> engine = nullptr,
+        QObject* parent = nullptr);
+    /// Stops the worker after its current slice; results still queued are dropped.
+    ~LayoutService() override;
+
+    /// The current view; never null.
+    std::shared_ptr<const LayoutView> view() const;
+    /// The current view's composer snapshot; null without a text engine. Valid until the view is
+    /// replaced: keep a copy of the snapshot to hold on to it.
+    const qv::text::LayoutSnapshot* documentLayout() const;
+    /// True when the current view is a finished layout.
+    bool isComplete() const;
+    /// Keeps the GUI thread's events flowing until the layout is complete, or until `msecs`
+    /// have passed (below 0: no limit); true when complete.
+    bool waitForCompletion(int msecs);
+
+    /// The page indices on screen, composed first; a finished layout is not recomposed for them.
+    void setVisiblePages(const QList<int>& pages);
+    /// The page indices last given.
+    QList<int> visiblePages() const;
+    /// The document's display name, for the document-name text variable.
+    void setDocumentName(const QString& name);
+
+    /// Undoes the last step, with the edit before it when that step is an "Auto-Size Frame".
+    bool undo();
+    /// Redoes the next step, with an "Auto-Size Frame" step right after it.
+    bool redo();
+    /// The label of the step `undo` reverts: the edit's own label for an "Auto-Size Frame" step.
+    QString undoText() const;
+
+Q_SIGNALS:
+    /// The layout of stories or frames changed; `complete` says whether the layout is finished.
+    void layoutChanged(
+        const QList<qv::core::Id>& stories, const QList<qv::services::FrameKey>& frames, bool complete);
+    /// The layout became complete.
+    void completed();
+    /// The overset stories or their overset character counts changed.
+    void oversetChanged();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace qv::services

@@ -1,0 +1,90 @@
+#pragma once
+
+// The state of the layout service, shared by its scheduling and its auto-size step.
+
+#include "services/layout/LayoutService.h"
+
+#include "model/document/Document.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRectF>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace qv::services {
+
+class LayoutService::Private
+{
+public:
+    /// One auto-size resize: a frame and the rectangle it takes.
+    struct Resize
+    {
+        qv::core::Id frame = qv::core::kNoId;
+        QRectF rect;
+    };
+
+    Private(LayoutService* service, qv::model::Document* document, std::unique_ptr<LayoutEngine> engine);
+
+    // ---- Scheduling (LayoutService.cpp) ----
+
+    /// Composes the current snapshot for the update budget, publishes it and hands the rest to the worker.
+    void schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit);
+    /// The document announced a change.
+    void onChanged(const qv::model::ChangeSet& change);
+    /// The worker's loop: slices while there is unfinished work of the current request.
+    void workerLoop();
+    /// A worker result arrived on the GUI thread.
+    void deliver(const LayoutEngine::Result& result, quint64 resultGeneration);
+    /// Makes the result current when `accept`, and announces what changed.
+    void applyResult(const LayoutEngine::Result& result, bool accept, bool force);
+    /// Announces `oversetChanged` when the overset stories or counts differ from the last ones.
+    void updateOverset();
+
+    // ---- Auto-size (LayoutAutoSize.cpp) ----
+
+    /// Resizes the auto-sizing frames that want another size, within the bounds of one edit.
+    void applyAutoSize();
+    /// The resizes the current view asks for on `data`.
+    QList<Resize> wantedResizes(const qv::model::DocumentData& data) const;
+    /// True when a frame asks for a rectangle it had or took earlier in this edit: the sizes
+    /// go round in a cycle that further rounds would not leave.
+    bool repeatsEarlierSize(const QList<Resize>& resizes) const;
+    /// Resizes the frames as part of the open macro, the last step, or a step of their own.
+    void resizeFrames(const QList<Resize>& resizes);
+    /// A new edit of the user's: its auto-size rounds start again.
+    void startAutoSizeEdit();
+
+    LayoutService* const q;
+    const QPointer<qv::model::Document> document;
+    const std::unique_ptr<LayoutEngine> engine;
+    QPointer<LayoutService> self; ///< taken on the GUI thread; the worker copies it to post back
+
+    std::mutex engineMutex; ///< held for every call into the engine; taken before stateMutex
+
+    // GUI thread only.
+    std::shared_ptr<const LayoutView> view;
+    bool complete = true;
+    QList<int> visiblePages;
+    QString documentName;
+    bool applyingAutoSize = false;
+    bool autoSizePending = false; ///< the latest request came from an edit
+    int autoSizeRounds = 0; ///< rounds of resizes made for the current edit
+    QHash<qv::core::Id, QList<QRectF>> autoSizeSeen; ///< each resized frame's rectangles in this edit
+    QList<std::pair<qv::core::Id, int>> overset; ///< last announced: story and overset characters
+
+    // The worker's state, under stateMutex.
+    std::mutex stateMutex;
+    std::condition_variable wake;
+    bool dirty = false; ///< the engine has unfinished work for the worker
+    bool stop = false;
+    quint64 generation = 0; ///< counts requests; tells current worker results from stale ones
+    std::atomic<bool> preparing { false }; ///< the GUI thread is about to take the engine
+
+    std::thread worker;
+};
+
+} // namespace qv::services

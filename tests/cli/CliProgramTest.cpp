@@ -1,0 +1,212 @@
+// The program as its users start it: exit codes, which stream each text goes to, and the run and
+// mcp commands on the built program.
+
+#include "cli/mcp/McpServer.h"
+#include "cli/vocabulary/HelpSpec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs sellevon-cli with a minimal environment, as MCP clients start it: no display, no platform.
+ProgramRun runProgram(const QStringList& args, const QByteArray& input = {}, const QString& folder = {})
+{
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    environment.insert("HOME", QDir::tempPath());
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(QV_CLI_PROGRAM), args);
+    EXPECT_TRUE(process.waitForStarted(30000));
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QString usageFromProgram()
+{
+    static const QString usage = runProgram({ "help" }).out;
+    return usage;
+}
+
+} // namespace
+
+TEST(CliProgram, HelpVersionAndUsage)
+{
+    const ProgramRun none = runProgram({});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.out.startsWith("sellevon-cli 1.0.0 - Quorvane Sellevon without its window\n\n"));
+    EXPECT_TRUE(none.err.isEmpty());
+    EXPECT_EQ(none.out, usageFromProgram());
+    // The hint names this very program, without a Windows suffix, and the text ends with it.
+    EXPECT_TRUE(
+        none.out.endsWith("Add it to an MCP client, e.g. Claude Code:\n  claude mcp add sellevon -- \""
+            + QFileInfo(QStringLiteral(QV_CLI_PROGRAM)).absoluteFilePath() + "\" mcp\n\n"))
+        << qPrintable(none.out.right(200));
+    EXPECT_FALSE(none.out.contains(".exe"));
+
+    for (const char* word : { "help", "--help", "-h" }) {
+        const ProgramRun help = runProgram({ word });
+        EXPECT_EQ(help.exitCode, 0) << word;
+        EXPECT_EQ(help.out, usageFromProgram()) << word;
+    }
+    const ProgramRun spec = runProgram({ "help", "spec" });
+    EXPECT_EQ(spec.exitCode, 0);
+    EXPECT_EQ(spec.out, qv::headless::helpSpecText() + "\n");
+    EXPECT_EQ(runProgram({ "-h", "spec" }).exitCode, 0);
+
+    for (const QStringList& args : { QStringList { "help", "spec", "x" }, QStringList { "help", "x" },
+             QStringList { "help", "SPEC" } }) {
+        const ProgramRun wrong = runProgram(args);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_EQ(wrong.err, "help takes nothing, or `spec`: sellevon-cli help spec\n");
+        EXPECT_TRUE(wrong.out.isEmpty());
+    }
+    for (const QStringList& args :
+        { QStringList { "--version" }, QStringList { "version" }, QStringList { "--version", "junk" } }) {
+        const ProgramRun version = runProgram(args);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "sellevon-cli 1.0.0\n");
+    }
+}
+
+TEST(CliProgram, UnknownCommandsNameThemselvesAndShowTheUsage)
+{
+    for (const char* word : { "HELP", "Export", "", "%2", "--json", "-v" }) {
+        const ProgramRun unknown = runProgram({ QString::fromUtf8(word) });
+        EXPECT_EQ(unknown.exitCode, 2) << word;
+        EXPECT_TRUE(unknown.out.isEmpty()) << word;
+        EXPECT_EQ(unknown.err, "Unknown command '" + QString::fromUtf8(word) + "'.\n\n" + usageFromProgram())
+            << word;
+    }
+}
+
+TEST(CliProgram, McpCommand)
+{
+    const ProgramRun extra = runProgram({ "mcp", "--stdio" });
+    EXPECT_EQ(extra.exitCode, 2);
+    EXPECT_EQ(extra.err, "mcp takes no arguments.\n");
+
+    const ProgramRun closed = runProgram({ "mcp" });
+    EXPECT_EQ(closed.exitCode, 0);
+    EXPECT_EQ(closed.err, "sellevon-cli 1.0.0 MCP server ready.\n");
+    EXPECT_TRUE(closed.out.isEmpty());
+
+    const ProgramRun served = runProgram({ "mcp" },
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\r\n\r\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"new_document\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"method\":\"tools/call\",\"params\":{\"name\":\"new_document\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/list\"}");
+    EXPECT_EQ(served.exitCode, 0);
+    const QStringList lines = served.out.split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], R"({"id":1,"jsonrpc":"2.0","result":{}})");
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1].toUtf8()).object().value("result").toObject(),
+        qv::headless::toolResult("new_document is not implemented.", true));
+    EXPECT_EQ(QJsonDocument::fromJson(lines[2].toUtf8())
+                  .object()
+                  .value("result")
+                  .toObject()
+                  .value("tools")
+                  .toArray()
+                  .size(),
+        40);
+}
+
+TEST(CliProgram, DocumentCommandsAreNotBuiltYet)
+{
+    for (const char* command : { "export", "preflight", "render" }) {
+        const ProgramRun run = runProgram({ command, "doc.qvlay" });
+        EXPECT_EQ(run.exitCode, 4) << command;
+        EXPECT_EQ(run.err, QString::fromUtf8(command) + " is not implemented.\n");
+    }
+}
+
+TEST(CliProgram, RunCommandLineAndScriptFile)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString usage = "run takes one script file: sellevon-cli run SCRIPT.json [--set NAME=VALUE]...\n";
+    const QString setUsage = "--set takes NAME=VALUE, e.g. --set title=\"Spring Sale\".\n";
+    const QString script = write("s.json", R"([{"tool": "document_info"}])");
+    const struct
+    {
+        QStringList args;
+        QString err;
+    } usageCases[] = {
+        { { "run" }, usage },
+        { { "run", script, "--set" }, usage },
+        { { "run", script, script }, usage },
+        { { "run", "--script.json" }, usage },
+        { { "run", script, "--set", "1x=2" }, setUsage },
+        { { "run", "--set", "=2", script }, setUsage },
+        { { "run", dir.filePath("missing.json") }, "Cannot read " + dir.filePath("missing.json") + "\n" },
+        { { "run", dir.path() }, "Cannot read " + dir.path() + ": it is not a file.\n" },
+    };
+    for (const auto& c : usageCases) {
+        const ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(run.err, c.err) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    for (const QByteArray& notSteps :
+        { QByteArray("[]"), QByteArray(R"({"arguments": {}})"), QByteArray("[{") }) {
+        const QString path = write("bad.json", notSteps);
+        const ProgramRun run = runProgram({ "run", path });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(
+            path + ": expected a JSON list of tool calls [{\"tool\": ..., \"arguments\": {...}}]"));
+        EXPECT_EQ(run.err.endsWith(")\n"), notSteps == "[{");
+    }
+
+    // A single step object runs as a one-step script; the tool has no body in this build.
+    const QString single
+        = write("one.json", R"({"tool": "new_document", "arguments": {"title": "${title}"}})");
+    const ProgramRun one = runProgram({ "run", "--set", "title=Spring Sale", single });
+    EXPECT_EQ(one.exitCode, 4);
+    EXPECT_EQ(one.out,
+        R"({"error":"new_document is not implemented.","ok":false,"step":1,"tool":"new_document"})"
+        "\n");
+    EXPECT_EQ(one.err, "Step 1 (new_document) failed: new_document is not implemented.\n");
+    const ProgramRun unset = runProgram({ "run", single });
+    EXPECT_EQ(unset.exitCode, 4);
+    EXPECT_TRUE(unset.err.contains("The variable ${title} is not set"));
+    const ProgramRun nullArguments
+        = runProgram({ "run", write("null.json", R"([{"tool": "undo", "arguments": null}])") });
+    EXPECT_EQ(nullArguments.exitCode, 2);
+    EXPECT_EQ(nullArguments.err, "Step 1 (undo) failed: \"arguments\" must be an object.\n");
+
+    // A script is at most 64 MiB.
+    QFile big(dir.filePath("big.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize((qint64(64) << 20) + 1));
+    big.close();
+    const ProgramRun tooBig = runProgram({ "run", big.fileName() });
+    EXPECT_EQ(tooBig.exitCode, 2);
+    EXPECT_EQ(tooBig.err, "Cannot read " + big.fileName() + ": a script is at most 64 MiB.\n");
+}

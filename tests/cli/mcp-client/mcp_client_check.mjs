@@ -1,0 +1,109 @@
+// Drives `sellevon-cli mcp` with the official MCP TypeScript SDK client over stdio: the handshake,
+// the tool list with every input schema compiled as JSON Schema, tool calls and their errors, and a
+// method the server does not know. Usage: node mcp_client_check.mjs PATH_TO_SELLEVON_CLI
+import assert from "node:assert/strict";
+
+let Client, StdioClientTransport, McpError, EmptyResultSchema, Ajv;
+try {
+    ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
+    ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
+    ({ McpError, EmptyResultSchema } = await import("@modelcontextprotocol/sdk/types.js"));
+    Ajv = (await import("ajv")).default;
+} catch (error) {
+    console.error(`The MCP SDK client is not installed beside this script (${error.message}).`);
+    console.error("./dev build and ./dev test install it with npm ci from tests/cli/mcp-client/package-lock.json.");
+    process.exit(1);
+}
+
+const program = process.argv[2];
+assert.ok(program, "usage: node mcp_client_check.mjs PATH_TO_SELLEVON_CLI");
+
+const checks = [];
+const check = (name, body) => checks.push({ name, body });
+const textOf = (result) => result.content.filter((item) => item.type === "text").map((item) => item.text).join("\n");
+
+// The SDK starts the server with its own minimal environment (no display, no locale, no platform).
+const transport = new StdioClientTransport({ command: program, args: ["mcp"], stderr: "pipe" });
+let serverErrors = "";
+transport.stderr?.on("data", (chunk) => (serverErrors += chunk));
+const client = new Client({ name: "sellevon-tests", version: "1.0.0" });
+
+check("initialize", async () => {
+    await client.connect(transport);
+    assert.deepEqual(client.getServerVersion(), { name: "sellevon", title: "Quorvane Sellevon", version: "1.0.0" });
+    assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
+    const instructions = client.getInstructions();
+    assert.ok(instructions.startsWith("Quorvane Sellevon is a page layout and publishing application."));
+    assert.ok(instructions.includes("\nSELLEVON HEADLESS VOCABULARY\n"));
+});
+
+check("ping", async () => {
+    assert.deepEqual(await client.ping(), {});
+});
+
+check("tools/list with valid schemas", async () => {
+    const { tools } = await client.listTools();
+    assert.equal(tools.length, 40);
+    assert.equal(tools[0].name, "document_info");
+    assert.equal(tools.at(-1).name, "redo");
+    const ajv = new Ajv({ strict: true, allowUnionTypes: true });
+    for (const tool of tools) {
+        assert.equal(tool.inputSchema.type, "object", tool.name);
+        assert.equal(tool.inputSchema.additionalProperties, false, tool.name);
+        assert.ok(tool.description.length > 0, tool.name);
+        const validate = ajv.compile(tool.inputSchema);
+        const required = tool.inputSchema.required ?? [];
+        // A call that names none of the required arguments is what the schema refuses.
+        assert.equal(validate({}), required.length === 0, tool.name);
+        assert.equal(validate({ no_such_argument: 1 }), false, tool.name);
+    }
+    const open = tools.find((tool) => tool.name === "open_document");
+    assert.deepEqual(open.inputSchema.required, ["path"]);
+    assert.deepEqual(tools.find((tool) => tool.name === "package").inputSchema.properties.pdf.type, ["boolean", "string"]);
+});
+
+check("a call and its errors", async () => {
+    const unbuilt = await client.callTool({ name: "document_info", arguments: {} });
+    assert.equal(unbuilt.isError, true);
+    assert.equal(textOf(unbuilt), "document_info is not implemented.");
+
+    const unknownKey = await client.callTool({ name: "open_document", arguments: { path: "a.qvlay", Path: "b" } });
+    assert.equal(unknownKey.isError, true);
+    assert.equal(textOf(unknownKey), 'Unknown key "Path" in open_document. Accepted keys: path, discard_changes.');
+
+    const missing = await client.callTool({ name: "open_document", arguments: { path: null } });
+    assert.equal(textOf(missing), 'open_document needs "path". Arguments: path, discard_changes.');
+
+    const unknownTool = await client.callTool({ name: "no_such_tool", arguments: {} });
+    assert.ok(textOf(unknownTool).startsWith("Unknown tool: no_such_tool. Tools: document_info, new_document,"));
+
+    const render = await client.callTool({ name: "render_page", arguments: { ppi: 36 } });
+    assert.equal(render.isError, true);
+});
+
+check("unknown method", async () => {
+    await assert.rejects(client.request({ method: "resources/list", params: {} }, EmptyResultSchema), (error) => {
+        assert.ok(error instanceof McpError);
+        assert.equal(error.code, -32601);
+        assert.match(error.message, /Method not found: resources\/list/);
+        return true;
+    });
+});
+
+let failed = 0;
+for (const { name, body } of checks) {
+    try {
+        await body();
+        console.log(`ok - ${name}`);
+    } catch (error) {
+        failed += 1;
+        console.log(`not ok - ${name}\n${error.stack ?? error}`);
+    }
+}
+await client.close();
+if (!serverErrors.startsWith("sellevon-cli 1.0.0 MCP server ready.\n")) {
+    failed += 1;
+    console.log(`not ok - standard error of the server: ${JSON.stringify(serverErrors)}`);
+}
+console.log(`${checks.length + 1 - failed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
