@@ -2,6 +2,7 @@
 
 #include "io/output/package/PackageReport.h"
 #include "io/pdf/export/PdfExport.h"
+#include "io/pdf/files/SaveFile.h"
 #include "io/placing/ImagePlacement.h"
 #include "model/format/DocumentFile.h"
 #include "model/snapshot/DocumentData.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -42,15 +42,6 @@ QString cleanDocumentName(const QString& name)
 {
     const QString cleaned = replaceForbiddenFileNameCharacters(name.trimmed());
     return cleaned.isEmpty() ? QStringLiteral("Untitled") : cleaned;
-}
-
-/// Writes the bytes through a save file; the save file's reason when that fails.
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 /// Copies a file and gives the copy the source's modification time, so links to it read as
@@ -403,8 +394,9 @@ std::optional<PackageResult> PackageRun::writeReport()
     input.pdfMade = m_pdfMade;
     input.pdfWarnings = m_pdfWarnings;
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + composePackageReport(input).toUtf8();
-    if (const auto error = writeFileAtomically(m_working + u'/' + kReportName, bytes))
-        return fail(QStringLiteral("The report cannot be written: %1").arg(*error));
+    QString reason;
+    if (!saveBytes(m_working + u'/' + kReportName, bytes, &reason))
+        return fail(QStringLiteral("The report cannot be written: %1").arg(reason));
     m_result.reportPath = m_target + u'/' + kReportName;
     return std::nullopt;
 }
