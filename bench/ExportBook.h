@@ -52,13 +52,15 @@ inline std::unique_ptr<model::Document> exportBookDocument()
     para.hyphenate = true;
     builder.build([&](model::Draft& draft) {
         model::Story& text = *draft.story(story);
-        text.mapCharAttrs(0, text.length(),
-            [&](const model::CharAttrPtr&) { return model::makeCharAttr(model::CharAttr { 0, body }); });
+        text.mapCharAttrs(0, text.length(), [&](const model::CharAttrPtr&) {
+            return model::makeCharAttr(model::CharAttr { 0, body });
+        });
         for (int i = 0; i < text.paragraphCount(); ++i)
             text.setParaAttr(i, model::makeParaAttr(0, para));
     });
     for (int page = 0; page < kExportBookPages; ++page) {
-        const core::Id frame = builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, frameRect), page);
+        const core::Id frame
+            = builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, frameRect), page);
         builder.build([&](model::Draft& draft) {
             draft.story(story)->frames.append(frame);
             draft.object(frame)->story = story;

@@ -139,8 +139,8 @@ void BM_PackageLinkedFiles(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const qv::io::PackageResult result = qv::io::Packager::run(document.data(), {}, {}, nullptr, {},
-            work.filePath(QStringLiteral("package-%1").arg(run++)));
+        const qv::io::PackageResult result = qv::io::Packager::run(
+            document.data(), {}, {}, nullptr, {}, work.filePath(QStringLiteral("package-%1").arg(run++)));
         seconds += timer.nsecsElapsed() / 1e9;
         if (!result.ok) {
             state.SkipWithError(qPrintable(result.error));

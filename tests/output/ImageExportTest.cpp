@@ -26,13 +26,13 @@ namespace {
 
 constexpr QSizeF kA4Page(595.276, 841.89);
 
-RasterExportResult exportInto(const qv::model::Document& doc, const RasterExportOptions& options, const QString& folder,
-    const qv::color::ColorEngine& engine = {}, const qv::io::OutputProgress& progress = {},
-    const std::atomic<bool>* cancel = nullptr)
+RasterExportResult exportInto(const qv::model::Document& doc, const RasterExportOptions& options,
+    const QString& folder, const qv::color::ColorEngine& engine = {},
+    const qv::io::OutputProgress& progress = {}, const std::atomic<bool>* cancel = nullptr)
 {
     return qv::io::exportImages(doc.data(), qv::test::composedLayout(doc), engine,
-        std::make_shared<qv::render::BackendImageSource>(qv::services::makeImageBackend()), options, folder, progress,
-        cancel);
+        std::make_shared<qv::render::BackendImageSource>(qv::services::makeImageBackend()), options, folder,
+        progress, cancel);
 }
 
 /// Every entry of the folder, hidden ones included.
@@ -90,14 +90,20 @@ TEST(ImageExportTest, OptionsAreRefusedWithTheFirstRuleTheyBreak)
         const char* message;
     };
     const Case cases[] = {
-        { 0.5, RasterFormat::Png, RasterColorSpace::Rgb, false, "The resolution must be between 1 and 9600 ppi." },
-        { 9600.5, RasterFormat::Png, RasterColorSpace::Rgb, false, "The resolution must be between 1 and 9600 ppi." },
-        { qQNaN(), RasterFormat::Png, RasterColorSpace::Rgb, false, "The resolution must be between 1 and 9600 ppi." },
+        { 0.5, RasterFormat::Png, RasterColorSpace::Rgb, false,
+            "The resolution must be between 1 and 9600 ppi." },
+        { 9600.5, RasterFormat::Png, RasterColorSpace::Rgb, false,
+            "The resolution must be between 1 and 9600 ppi." },
+        { qQNaN(), RasterFormat::Png, RasterColorSpace::Rgb, false,
+            "The resolution must be between 1 and 9600 ppi." },
         { 1, RasterFormat::Png, RasterColorSpace::Rgb, true, "" },
         { 9600, RasterFormat::Tiff, RasterColorSpace::Cmyk, false, "" },
-        { 150, RasterFormat::Png, RasterColorSpace::Cmyk, true, "PNG images cannot be CMYK; choose JPEG or TIFF." },
-        { 150, RasterFormat::Jpeg, RasterColorSpace::Rgb, true, "A transparent background needs PNG in RGB." },
-        { 150, RasterFormat::Png, RasterColorSpace::Gray, true, "A transparent background needs PNG in RGB." },
+        { 150, RasterFormat::Png, RasterColorSpace::Cmyk, true,
+            "PNG images cannot be CMYK; choose JPEG or TIFF." },
+        { 150, RasterFormat::Jpeg, RasterColorSpace::Rgb, true,
+            "A transparent background needs PNG in RGB." },
+        { 150, RasterFormat::Png, RasterColorSpace::Gray, true,
+            "A transparent background needs PNG in RGB." },
     };
     for (const Case& c : cases) {
         RasterExportOptions options;
@@ -120,8 +126,10 @@ TEST(ImageExportTest, FileNamesAreFilledSanitisedAndUniqueIgnoringCase)
     };
     const Case cases[] = {
         { "<page>", RasterFormat::Png, { "A", "a" }, { "A.png", "a_2.png" } },
-        { "<page>", RasterFormat::Jpeg, { "a/b:c", " . . ", "x\ty?" }, { "a_b_c.jpg", "page.jpg", "x_y_.jpg" } },
-        { "<page>", RasterFormat::Tiff, { "cover", "Cover", "cover" }, { "cover.tif", "Cover_2.tif", "cover_3.tif" } },
+        { "<page>", RasterFormat::Jpeg, { "a/b:c", " . . ", "x\ty?" },
+            { "a_b_c.jpg", "page.jpg", "x_y_.jpg" } },
+        { "<page>", RasterFormat::Tiff, { "cover", "Cover", "cover" },
+            { "cover.tif", "Cover_2.tif", "cover_3.tif" } },
         { "   ", RasterFormat::Png, { "1", "2" }, { "Book_1.png", "Book_2.png" } },
         { "<name>-<index>", RasterFormat::Png, { "i", "ii" }, { "Book-001.png", "Book-002.png" } },
         { "<NAME><page>", RasterFormat::Png, { "1" }, { "_NAME_1.png" } }, // tokens are case-sensitive
@@ -135,7 +143,8 @@ TEST(ImageExportTest, FileNamesAreFilledSanitisedAndUniqueIgnoringCase)
     }
     RasterExportOptions numbered;
     numbered.fileNameTemplate = QStringLiteral("<index>");
-    const QStringList names = qv::io::exportFileNames(numbered, sheetsLabelled(QStringList(1000, QStringLiteral("p"))));
+    const QStringList names
+        = qv::io::exportFileNames(numbered, sheetsLabelled(QStringList(1000, QStringLiteral("p"))));
     EXPECT_EQ(names.at(11), QStringLiteral("012.png"));
     EXPECT_EQ(names.at(999), QStringLiteral("1000.png"));
     EXPECT_EQ(qv::io::rasterSuffix(7), QStringLiteral("png"));
@@ -165,8 +174,8 @@ TEST(ImageExportTest, RgbPngOfA4At150PpiCarriesItsProfileAndResolution)
     EXPECT_TRUE(check.contains("5906x5906 pixels/meter (150 dpi)")) << check.constData();
 
     EXPECT_EQ(identified(tools, file), "1240 1754 sRGB 150");
-    const QByteArray description = tool(tools, QStringLiteral("exiftool"), { QStringLiteral("-s3"),
-        QStringLiteral("-ProfileDescription"), file });
+    const QByteArray description = tool(tools, QStringLiteral("exiftool"),
+        { QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), file });
     EXPECT_EQ(description.trimmed(), qv::color::ColorEngine().settings().rgb.description().toUtf8());
     const QImage read(file);
     EXPECT_TRUE(qv::test::near(read.pixel(600, 900), qRgb(26, 128, 230), 2));
@@ -195,7 +204,8 @@ TEST(ImageExportTest, CmykJpegAndTiffCarryTheOutputProfileAndKeepProcessNumbers)
     const QByteArray bytes = qv::test::fileBytes(jpeg);
     EXPECT_EQ(bytes.count("ICC_PROFILE"), 3); // ceil(187 484 / 65 519) segments
     EXPECT_EQ(identified(tools, jpeg), "600 300 CMYK 300");
-    EXPECT_EQ(tool(tools, QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), jpeg })
+    EXPECT_EQ(tool(tools, QStringLiteral("exiftool"),
+                  { QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), jpeg })
                   .trimmed(),
         cmyk.description().toUtf8());
     const QImage decoded(jpeg);
@@ -216,7 +226,8 @@ TEST(ImageExportTest, CmykJpegAndTiffCarryTheOutputProfileAndKeepProcessNumbers)
     EXPECT_TRUE(info.contains("Resolution: 300, 300 pixels/inch")) << info.constData();
     const QByteArray dump = tool(tools, QStringLiteral("tiffdump"), { tiff });
     EXPECT_TRUE(dump.contains("ICC Profile (34675) UNDEFINED (7) 187484<")) << dump.constData();
-    EXPECT_EQ(tool(tools, QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), tiff })
+    EXPECT_EQ(tool(tools, QStringLiteral("exiftool"),
+                  { QStringLiteral("-s3"), QStringLiteral("-ProfileDescription"), tiff })
                   .trimmed(),
         cmyk.description().toUtf8());
 }
@@ -240,7 +251,8 @@ TEST(ImageExportTest, CmykWithoutAProfileWarnsAndGrayCarriesNone)
     result = exportInto(*doc, options, tools.path(QStringLiteral("b")));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     EXPECT_TRUE(result.warnings.isEmpty());
-    const QByteArray check = tool(tools, QStringLiteral("pngcheck"), { QStringLiteral("-v"), result.files.constFirst() });
+    const QByteArray check
+        = tool(tools, QStringLiteral("pngcheck"), { QStringLiteral("-v"), result.files.constFirst() });
     EXPECT_FALSE(check.contains("iCCP")) << check.constData();
     EXPECT_TRUE(check.contains("grayscale")) << check.constData();
 }
@@ -249,11 +261,15 @@ TEST(ImageExportTest, BandsAddUpToThePageAndTheEdgesOfTheSizeLimit)
 {
     // A page of stripes and a circle: any band painted at the wrong offset shows.
     auto doc = qv::test::colouredPages(1, QSizeF(100, 70), { qv::test::cmykValue(0, 0.2, 0.9, 0) });
-    const qv::core::Id cyan = qv::test::addColorSwatch(*doc, QStringLiteral("Cyan"), qv::test::cmykValue(1, 0, 0, 0));
+    const qv::core::Id cyan
+        = qv::test::addColorSwatch(*doc, QStringLiteral("Cyan"), qv::test::cmykValue(1, 0, 0, 0));
     for (int i = 0; i < 5; ++i)
-        qv::test::addStyled(*doc, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(0, 7 + i * 13, 100, 5)),
+        qv::test::addStyled(*doc,
+            qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(0, 7 + i * 13, 100, 5)),
             qv::test::paintProps(cyan), 0);
-    qv::test::addStyled(*doc, qv::model::makeEllipseObject(qv::model::ObjectKind::shape, QRectF(20, 5, 60, 60)), qv::test::paintProps(cyan), 0);
+    qv::test::addStyled(*doc,
+        qv::model::makeEllipseObject(qv::model::ObjectKind::shape, QRectF(20, 5, 60, 60)),
+        qv::test::paintProps(cyan), 0);
     qv::test::PdfToolFolder tools;
     for (const RasterColorSpace space : { RasterColorSpace::Rgb, RasterColorSpace::Cmyk }) {
         RasterExportOptions options;
@@ -292,7 +308,8 @@ TEST(ImageExportTest, BandsAddUpToThePageAndTheEdgesOfTheSizeLimit)
 TEST(ImageExportTest, TransparentBackgroundsAndBleedGrowTheSheet)
 {
     auto doc = qv::test::makeDocument(QSizeF(72, 72), 2, true);
-    const qv::core::Id red = qv::test::addColorSwatch(*doc, QStringLiteral("Red"), qv::test::rgbValue(1, 0, 0));
+    const qv::core::Id red
+        = qv::test::addColorSwatch(*doc, QStringLiteral("Red"), qv::test::rgbValue(1, 0, 0));
     qv::test::addStyled(*doc, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(20, 20, 32, 32)),
         qv::test::paintProps(red), 0);
     auto data = std::make_shared<qv::model::DocumentData>(*doc->data());
@@ -306,7 +323,8 @@ TEST(ImageExportTest, TransparentBackgroundsAndBleedGrowTheSheet)
     const RasterExportResult result
         = qv::io::exportImages(data, {}, {}, nullptr, options, tools.path(QStringLiteral("t")));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(result.warnings, QStringList { QStringLiteral("No image source was given: placed images are missing.") });
+    EXPECT_EQ(result.warnings,
+        QStringList { QStringLiteral("No image source was given: placed images are missing.") });
     const QImage image(result.files.constFirst());
     // The first page of facing pages is a right page: the spine, and the inside bleed, on its left.
     ASSERT_EQ(image.size(), QSize(95, 81)); // 72 + 18 + 4.5 rounded up from the half, 72 + 9
@@ -334,7 +352,8 @@ TEST(ImageExportTest, CancellingOnTheThirdOfFiveSheetsLeavesTheFolderAsItWas)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.isEmpty());
     EXPECT_TRUE(result.files.isEmpty());
-    EXPECT_EQ(reported, (QStringList { QStringLiteral("Page 1"), QStringLiteral("Page 2"), QStringLiteral("Page 3") }));
+    EXPECT_EQ(reported,
+        (QStringList { QStringLiteral("Page 1"), QStringLiteral("Page 2"), QStringLiteral("Page 3") }));
     EXPECT_EQ(folderEntries(folder), QStringList { QStringLiteral("Untitled_1.png") });
     EXPECT_EQ(qv::test::fileBytes(folder + QStringLiteral("/Untitled_1.png")), "before");
 }
@@ -383,14 +402,16 @@ TEST(ImageExportTest, PlacedImagesAreDrawnFromTheSourceAndMissingOnesCounted)
     options.resolution = 72;
     const RasterExportResult result = exportInto(*doc, options, tools.path(QStringLiteral("img")));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(result.warnings, QStringList { QStringLiteral("1 placed image(s) could not be loaded and are missing.") });
+    EXPECT_EQ(result.warnings,
+        QStringList { QStringLiteral("1 placed image(s) could not be loaded and are missing.") });
     EXPECT_EQ(QImage(result.files.constFirst()).pixel(20, 20), qRgb(250, 200, 0));
 
-    const RasterExportResult blind = qv::io::exportImages(
-        doc->data(), {}, {}, nullptr, options, tools.path(QStringLiteral("blind")));
+    const RasterExportResult blind
+        = qv::io::exportImages(doc->data(), {}, {}, nullptr, options, tools.path(QStringLiteral("blind")));
     ASSERT_TRUE(blind.ok) << qPrintable(blind.error);
     ASSERT_FALSE(blind.warnings.isEmpty());
-    EXPECT_EQ(blind.warnings.constFirst(), QStringLiteral("No image source was given: placed images are missing."));
+    EXPECT_EQ(
+        blind.warnings.constFirst(), QStringLiteral("No image source was given: placed images are missing."));
 }
 
 TEST(ImageExportTest, FailuresBeforeWritingNameTheirCause)
@@ -422,7 +443,8 @@ TEST(ImageExportTest, GoldenPagesExportAsThePainterPaintsThem)
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     ASSERT_EQ(result.files.size(), 3);
     // The missing picture of the golden document is reported.
-    EXPECT_EQ(result.warnings, QStringList { QStringLiteral("1 placed image(s) could not be loaded and are missing.") });
+    EXPECT_EQ(result.warnings,
+        QStringList { QStringLiteral("1 placed image(s) could not be loaded and are missing.") });
     qv::render::ImageCache cache(source);
     qv::render::DisplayColorResolver display;
     qv::render::PaintOptions paint;
@@ -434,7 +456,8 @@ TEST(ImageExportTest, GoldenPagesExportAsThePainterPaintsThem)
     for (int page = 0; page < 3; ++page) {
         qv::test::keepCopy(result.files.at(page), QStringLiteral("golden-text-page-%1.png").arg(page + 1));
         const QImage exported = QImage(result.files.at(page)).convertToFormat(QImage::Format_RGB32);
-        const QImage painted = qv::test::pageImage(*doc, page, 100.0 / 72, paint, &layout).convertToFormat(QImage::Format_RGB32);
+        const QImage painted = qv::test::pageImage(*doc, page, 100.0 / 72, paint, &layout)
+                                   .convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(exported.size(), painted.size());
         qint64 differing = 0;
         for (int y = 0; y < exported.height(); ++y) {
@@ -449,9 +472,11 @@ TEST(ImageExportTest, SpotColoursPaintedInCmykAreNamedOnceSorted)
 {
     auto doc = qv::test::makeDocument(QSizeF(72, 72), 2);
     for (const QString& name : { QStringLiteral("Varnish"), QStringLiteral("Gold") }) {
-        const qv::core::Id spot = doc->addSwatch(qv::model::makeSpotSwatch(name, qv::test::cmykValue(0, 0.2, 0.8, 0.1)));
+        const qv::core::Id spot
+            = doc->addSwatch(qv::model::makeSpotSwatch(name, qv::test::cmykValue(0, 0.2, 0.8, 0.1)));
         for (int page = 0; page < 2; ++page)
-            qv::test::addStyled(*doc, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(10, 10, 30, 30)),
+            qv::test::addStyled(*doc,
+                qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(10, 10, 30, 30)),
                 qv::test::paintProps(spot), page);
     }
     qv::test::PdfToolFolder tools;
@@ -461,5 +486,6 @@ TEST(ImageExportTest, SpotColoursPaintedInCmykAreNamedOnceSorted)
     options.outputProfile = ghostscriptCmyk();
     const RasterExportResult result = exportInto(*doc, options, tools.path(QStringLiteral("spots")));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(result.warnings, QStringList { QStringLiteral("Spot color(s) Gold, Varnish were converted to process colors.") });
+    EXPECT_EQ(result.warnings,
+        QStringList { QStringLiteral("Spot color(s) Gold, Varnish were converted to process colors.") });
 }

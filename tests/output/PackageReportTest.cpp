@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using qv::io::PackageReportInput;
 using qv::io::PackagedFont;
 using qv::io::PackagedLink;
+using qv::io::PackageReportInput;
 
 namespace {
 
@@ -25,7 +25,8 @@ std::unique_ptr<qv::model::Document> catalogue()
     auto doc = qv::test::makeDocument(QSizeF(612, 792), 3, true);
     const auto use = [&](const qv::model::Swatch& swatch) {
         const qv::core::Id id = doc->addSwatch(swatch);
-        qv::test::addStyled(*doc, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(0, 0, 10, 10)),
+        qv::test::addStyled(*doc,
+            qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(0, 0, 10, 10)),
             qv::test::paintProps(id), 0);
     };
     const qv::core::ColorValue spot = qv::test::cmykValue(0, 0.9, 0.8, 0);
@@ -80,7 +81,8 @@ QList<PackagedFont> reportFonts()
         { QStringLiteral("DejaVu Sans"), QStringLiteral("Book"), QStringLiteral("/fonts/DejaVuSans.ttf"),
             QStringLiteral("DejaVuSans.ttf"), {} },
         { QStringLiteral("Lato"), QStringLiteral("Regular"), QStringLiteral("/fonts/Lato-Regular.ttf"),
-            QStringLiteral("Lato-Regular.ttf"), QStringLiteral("copied; the font does not state its embedding rights") },
+            QStringLiteral("Lato-Regular.ttf"),
+            QStringLiteral("copied; the font does not state its embedding rights") },
         { QStringLiteral("Very Long Family Name Indeed"), QStringLiteral("Bold"), {}, {},
             QStringLiteral("the font file could not be found") },
     };
@@ -107,52 +109,60 @@ TEST(PackageReportTest, TheWholeReportIsPinnedByteForByte)
     const QString report = qv::io::composePackageReport(input);
     QCoreApplication::setApplicationVersion(version);
 
-    const QString rule = QString(72, u'-');
-    const QString rgb = input.colors.settings().rgb.description();
-    const QString expected = QStringLiteral("PACKAGE REPORT\n") + rule + QStringLiteral("\n"
-        "Document:   Spring.qvlay\n"
-        "Title:      Spring Catalogue\n"
-        "Packaged:   2024-03-05 14:07\n"
-        "Created by: Quorvane Sellevon 1.0.0\n"
-        "PDF:        Spring.pdf (High Quality Print)\n"
-        "\n"
-        "Jo Printer\n"
-        "Print Shop Ltd\n"
-        "+1 555 0100\n"
-        "\n"
-        "PAGES\n") + rule + QStringLiteral("\n"
-        "Pages:      3 (facing pages)\n"
-        "Page size:  612.00 x 792.00 pt (215.9 x 279.4 mm)\n"
-        "            1 page(s) have a size of their own\n"
-        "Bleed:      top 9, bottom 9, inside 9, outside 8.5 pt\n"
-        "Numbering:  1 to 3\n"
-        "\n"
-        "COLORS AND INKS\n") + rule + QStringLiteral("\n"
-        "RGB profile:   ") + rgb + QStringLiteral("\n"
-        "CMYK profile:  none (document asks for \"U.S. Web Coated (SWOP) v2\")\n"
-        "Process inks:  Cyan, Magenta, Yellow, Black\n"
-        "Spot inks:     Pantone 185 C\n"
-        "               1 RGB swatch(es) in use\n"
-        "               1 Lab swatch(es) in use\n"
-        "[Black] overprints: yes\n"
-        "\n"
-        "FONTS (3)\n") + rule + QStringLiteral("\n"
-        "DejaVu Sans Book                  copied: Document fonts/DejaVuSans.ttf\n"
-        "Lato Regular                      copied: Document fonts/Lato-Regular.ttf (copied; the font does not state its embedding rights)\n"
-        "Very Long Family Name Indeed Bold NOT COPIED: the font file could not be found\n"
-        "\n"
-        "LINKS (3)\n") + rule + QStringLiteral("\n"
-        "(embedded) cover.png              RGB    320 x 200 px      144 ppi   used 1x  embedded in the document\n"
-        "Logo.png                          CMYK   1200 x 800 px     299 ppi   used 2x  copied: Links/Logo.png\n"
-        "    from /work/art/Logo.png\n"
-        "a photograph with a very long name.tif ?      -                 -         used 1x  NOT COPIED: the file is missing\n"
-        "    from /work/art/a photograph with a very long name.tif\n"
-        "\n"
-        "ISSUES (4)\n") + rule + QStringLiteral("\n"
-        "- Missing link: /work/art/a photograph with a very long name.tif\n"
-        "- Font not copied: Very Long Family Name Indeed Bold (the font file could not be found)\n"
-        "- No CMYK profile: CMYK conversions are approximate\n"
-        "- PDF: 50% of %1 is kept as it was\n");
+    // {rule} stands for the 72 hyphens under each heading, {rgb} for the engine's RGB profile.
+    QString expected = QStringLiteral(R"(PACKAGE REPORT
+{rule}
+Document:   Spring.qvlay
+Title:      Spring Catalogue
+Packaged:   2024-03-05 14:07
+Created by: Quorvane Sellevon 1.0.0
+PDF:        Spring.pdf (High Quality Print)
+
+Jo Printer
+Print Shop Ltd
++1 555 0100
+
+PAGES
+{rule}
+Pages:      3 (facing pages)
+Page size:  612.00 x 792.00 pt (215.9 x 279.4 mm)
+            1 page(s) have a size of their own
+Bleed:      top 9, bottom 9, inside 9, outside 8.5 pt
+Numbering:  1 to 3
+
+COLORS AND INKS
+{rule}
+RGB profile:   {rgb}
+CMYK profile:  none (document asks for "U.S. Web Coated (SWOP) v2")
+Process inks:  Cyan, Magenta, Yellow, Black
+Spot inks:     Pantone 185 C
+               1 RGB swatch(es) in use
+               1 Lab swatch(es) in use
+[Black] overprints: yes
+
+FONTS (3)
+{rule}
+DejaVu Sans Book                  copied: Document fonts/DejaVuSans.ttf
+Lato Regular                      copied: Document fonts/Lato-Regular.ttf (copied; the font does not state its embedding rights)
+Very Long Family Name Indeed Bold NOT COPIED: the font file could not be found
+
+LINKS (3)
+{rule}
+(embedded) cover.png              RGB    320 x 200 px      144 ppi   used 1x  embedded in the document
+Logo.png                          CMYK   1200 x 800 px     299 ppi   used 2x  copied: Links/Logo.png
+    from /work/art/Logo.png
+a photograph with a very long name.tif ?      -                 -         used 1x  NOT COPIED: the file is missing
+    from /work/art/a photograph with a very long name.tif
+
+ISSUES (4)
+{rule}
+- Missing link: /work/art/a photograph with a very long name.tif
+- Font not copied: Very Long Family Name Indeed Bold (the font file could not be found)
+- No CMYK profile: CMYK conversions are approximate
+- PDF: 50% of %1 is kept as it was
+)");
+    expected.replace(QStringLiteral("{rule}"), QString(72, u'-'));
+    expected.replace(QStringLiteral("{rgb}"), input.colors.settings().rgb.description());
     QString crlf = expected;
     crlf.replace(u'\n', QStringLiteral("\r\n"));
     EXPECT_EQ(report, crlf);
@@ -180,8 +190,8 @@ TEST(PackageReportTest, PiecesWithNothingToSayAreLeftOut)
     const QStringList lines = qv::io::composePackageReport(input).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines.mid(2, 4),
-        (QStringList { QStringLiteral("Document:   Bare.qvlay"), QStringLiteral("Packaged:   2024-03-05 14:07"),
-            lines.at(4), QString() }));
+        (QStringList { QStringLiteral("Document:   Bare.qvlay"),
+            QStringLiteral("Packaged:   2024-03-05 14:07"), lines.at(4), QString() }));
     EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("Created by: Quorvane Sellevon")));
     EXPECT_EQ(lines.at(6), QStringLiteral("PAGES"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Pages:      0 (single pages)")));
@@ -190,7 +200,8 @@ TEST(PackageReportTest, PiecesWithNothingToSayAreLeftOut)
     const qsizetype issues = lines.indexOf(QStringLiteral("ISSUES (1)"));
     ASSERT_GT(issues, 0);
     EXPECT_EQ(lines.at(issues + 2), QStringLiteral("- No CMYK profile: CMYK conversions are approximate"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Very Long Family Name Indeed Bold NOT COPIED: fonts are not copied")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Very Long Family Name Indeed Bold NOT COPIED: fonts are not copied")));
     EXPECT_EQ(qv::io::padColumn(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
     EXPECT_EQ(qv::io::padColumn(QStringLiteral("abcde"), 5), QStringLiteral("abcde "));
 }
@@ -198,9 +209,9 @@ TEST(PackageReportTest, PiecesWithNothingToSayAreLeftOut)
 TEST(PackageReportTest, LayoutFindingsAndTheFileAPackageWrites)
 {
     auto doc = qv::test::makeDocument(QSizeF(300, 200));
-    const qv::core::Id frame = doc->addObject(
-        qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(10, 10, 60, 20)),
-        doc->data()->pages.at(0).id, true);
+    const qv::core::Id frame
+        = doc->addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(10, 10, 60, 20)),
+            doc->data()->pages.at(0).id, true);
     const qv::core::Id story = doc->data()->object(frame)->story;
     doc->insertText(story, 0, qv::test::kGoldenProse, false, std::nullopt); // far more than fits
     qv::model::CharProps missing;
@@ -218,6 +229,8 @@ TEST(PackageReportTest, LayoutFindingsAndTheFileAPackageWrites)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     const QString text = QString::fromUtf8(bytes.mid(3));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n- Missing font: No Such Family Regular (shown in "))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n- 1 story(ies) with overset text\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n- Missing font: No Such Family Regular (shown in ")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n- 1 story(ies) with overset text\r\n")))
+        << qPrintable(text);
 }

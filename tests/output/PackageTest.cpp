@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 using qv::io::PackageOptions;
-using qv::io::PackageResult;
 using qv::io::Packager;
+using qv::io::PackageResult;
 
 namespace {
 
@@ -42,8 +42,9 @@ struct LinkedDocument
     /// A frame on the page showing the file at 100 x 100 points, scaled by `scale`; its id.
     qv::core::Id place(const QString& path, int page = 0, double scale = 1, QSize pixels = QSize(100, 100))
     {
-        const qv::core::Id frame = qv::test::addStyled(
-            *doc, qv::model::makeRectObject(qv::model::ObjectKind::graphicFrame, QRectF(10, 10, 100, 100)), {}, page);
+        const qv::core::Id frame = qv::test::addStyled(*doc,
+            qv::model::makeRectObject(qv::model::ObjectKind::graphicFrame, QRectF(10, 10, 100, 100)), {},
+            page);
         qv::model::ImageLink link;
         link.absolutePath = path;
         EXPECT_TRUE(doc->placeImage(frame, link, QSizeF(100, 100), pixels));
@@ -63,7 +64,8 @@ struct LinkedDocument
     /// Everything in the folder that holds the package targets, hidden entries included.
     QStringList parentEntries() const
     {
-        return QDir(tools.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(tools.dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
@@ -72,7 +74,8 @@ QStringList tree(const QString& folder)
 {
     QStringList entries;
     const QDir root(folder);
-    const QFileInfoList infos = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList infos
+        = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : infos) {
         if (info.isDir()) {
             entries.append(info.fileName() + u'/');
@@ -90,7 +93,8 @@ qv::model::DocumentData readPackaged(const QString& path)
 {
     qv::model::DocumentData data;
     qv::model::LoadReport report;
-    EXPECT_TRUE(qv::model::readDocument(qv::test::fileBytes(path), data, &report, QFileInfo(path).absolutePath()))
+    EXPECT_TRUE(
+        qv::model::readDocument(qv::test::fileBytes(path), data, &report, QFileInfo(path).absolutePath()))
         << qPrintable(report.message);
     return data;
 }
@@ -114,8 +118,10 @@ TEST(PackageTest, APackageHoldsTheDocumentItsLinksThePdfAndTheReport)
     options.documentName = QStringLiteral("Spring");
     options.includePdf = true;
     QList<std::pair<double, QString>> reported;
-    const PackageResult result = fixture.package(options, QStringLiteral("Spring package"), {},
-        [&](double fraction, const QString& text) { reported.append({ fraction, text }); });
+    const PackageResult result = fixture.package(
+        options, QStringLiteral("Spring package"), {}, [&](double fraction, const QString& text) {
+            reported.append({ fraction, text });
+        });
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     const QString target = fixture.tools.path(QStringLiteral("Spring package"));
     EXPECT_EQ(result.folder, target);
@@ -123,10 +129,12 @@ TEST(PackageTest, APackageHoldsTheDocumentItsLinksThePdfAndTheReport)
     EXPECT_EQ(result.pdfPath, target + QStringLiteral("/Spring.pdf"));
     EXPECT_EQ(result.reportPath, target + QStringLiteral("/Instructions.txt"));
     EXPECT_EQ(tree(target),
-        (QStringList { QStringLiteral("Instructions.txt"), QStringLiteral("Links/"), QStringLiteral("Links/Logo.png"),
-            QStringLiteral("Links/photo.png"), QStringLiteral("Spring.pdf"), QStringLiteral("Spring.qvlay") }));
+        (QStringList { QStringLiteral("Instructions.txt"), QStringLiteral("Links/"),
+            QStringLiteral("Links/Logo.png"), QStringLiteral("Links/photo.png"), QStringLiteral("Spring.pdf"),
+            QStringLiteral("Spring.qvlay") }));
     // Nothing but the package is left beside it: the working folder went with the rename.
-    EXPECT_EQ(fixture.parentEntries(), (QStringList { QStringLiteral("Spring package"), QStringLiteral("art") }));
+    EXPECT_EQ(
+        fixture.parentEntries(), (QStringList { QStringLiteral("Spring package"), QStringLiteral("art") }));
 
     ASSERT_EQ(result.links.size(), 2);
     EXPECT_EQ(result.links.at(0).sourceName, logo);
@@ -136,7 +144,8 @@ TEST(PackageTest, APackageHoldsTheDocumentItsLinksThePdfAndTheReport)
     EXPECT_EQ(result.links.at(1).pixelSize, QSize(40, 30));
     EXPECT_TRUE(result.warnings.isEmpty()) << qPrintable(result.warnings.join(u'\n'));
     // The copy keeps its file's time, so its link reads as unchanged.
-    EXPECT_EQ(QFileInfo(target + QStringLiteral("/Links/Logo.png")).lastModified(), QFileInfo(logo).lastModified());
+    EXPECT_EQ(
+        QFileInfo(target + QStringLiteral("/Links/Logo.png")).lastModified(), QFileInfo(logo).lastModified());
 
     const qv::model::DocumentData packaged = readPackaged(result.documentPath);
     for (const qv::core::Id frame : { first, second }) {
@@ -144,7 +153,8 @@ TEST(PackageTest, APackageHoldsTheDocumentItsLinksThePdfAndTheReport)
         EXPECT_EQ(link.relativePath, QStringLiteral("Links/Logo.png"));
         EXPECT_EQ(link.absolutePath, target + QStringLiteral("/Links/Logo.png"));
     }
-    EXPECT_EQ(fixture.doc->data()->object(first)->image.link.absolutePath, logo); // the given snapshot is untouched
+    EXPECT_EQ(
+        fixture.doc->data()->object(first)->image.link.absolutePath, logo); // the given snapshot is untouched
 
     QByteArray info;
     EXPECT_EQ(fixture.tools.run(QStringLiteral("pdfinfo"), { result.pdfPath }, &info), 0) << info.constData();
@@ -259,7 +269,8 @@ TEST(PackageTest, EmbeddedAndVectorImagesAndTheLowestEffectiveResolution)
     ASSERT_TRUE(fixture.doc->embedLink(embedded, qv::test::fileBytes(picture)));
     const QString svg = fixture.tools.path(QStringLiteral("v.svg"));
     ASSERT_TRUE(qv::test::writeFile(svg,
-        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect width='50' height='50'/></svg>"));
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect width='50' "
+        "height='50'/></svg>"));
     fixture.place(svg);
     const PackageResult result = fixture.package(PackageOptions(), QStringLiteral("pkg"));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
@@ -300,11 +311,13 @@ TEST(PackageTest, TheDocumentNameIsCleanedAndTheTargetMustBeNewOrEmpty)
     options.writeReport = false;
     PackageResult result = fixture.package(options, QStringLiteral("named"));
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
-    EXPECT_EQ(tree(result.folder), (QStringList { QStringLiteral("Spring_ Issue 1_2.pdf"), QStringLiteral("Spring_ Issue 1_2.qvlay") }));
+    EXPECT_EQ(tree(result.folder),
+        (QStringList { QStringLiteral("Spring_ Issue 1_2.pdf"), QStringLiteral("Spring_ Issue 1_2.qvlay") }));
     EXPECT_TRUE(result.reportPath.isEmpty());
     options.documentName = QStringLiteral("   ");
     options.includePdf = false;
-    EXPECT_TRUE(fixture.package(options, QStringLiteral("untitled")).documentPath.endsWith(QStringLiteral("/Untitled.qvlay")));
+    EXPECT_TRUE(fixture.package(options, QStringLiteral("untitled"))
+                    .documentPath.endsWith(QStringLiteral("/Untitled.qvlay")));
 
     // An empty folder is replaced; a folder with anything in it, or a file, is refused untouched.
     QDir().mkpath(fixture.tools.path(QStringLiteral("empty")));
@@ -317,13 +330,15 @@ TEST(PackageTest, TheDocumentNameIsCleanedAndTheTargetMustBeNewOrEmpty)
     const QStringList before = fixture.parentEntries();
     result = fixture.package(PackageOptions(), QStringLiteral("full"));
     EXPECT_EQ(result.error,
-        QStringLiteral("The folder %1 is not empty. Choose a new folder.").arg(fixture.tools.path(QStringLiteral("full"))));
+        QStringLiteral("The folder %1 is not empty. Choose a new folder.")
+            .arg(fixture.tools.path(QStringLiteral("full"))));
     EXPECT_TRUE(result.warnings.isEmpty() && result.links.isEmpty() && result.folder.isEmpty());
     EXPECT_EQ(fixture.package(PackageOptions(), QStringLiteral("plain")).error,
         QStringLiteral("%1 is a file, not a folder.").arg(fixture.tools.path(QStringLiteral("plain"))));
     // A folder holding only a hidden entry counts as empty, but cannot be removed for the package.
     EXPECT_EQ(fixture.package(PackageOptions(), QStringLiteral("hidden")).error,
-        QStringLiteral("The folder %1 cannot be replaced.").arg(fixture.tools.path(QStringLiteral("hidden"))));
+        QStringLiteral("The folder %1 cannot be replaced.")
+            .arg(fixture.tools.path(QStringLiteral("hidden"))));
     EXPECT_EQ(fixture.parentEntries(), before);
     EXPECT_EQ(tree(fixture.tools.path(QStringLiteral("hidden"))), QStringList { QStringLiteral(".dot") });
     EXPECT_EQ(Packager::run(nullptr, {}, {}, nullptr, {}, fixture.tools.path(QStringLiteral("none"))).error,
@@ -357,7 +372,8 @@ TEST(PackageTest, FontsAreCopiedOncePerFileUnlessTheirRightsForbidIt)
     const auto registryWith = [&](Rights first, Rights second) {
         auto fake = std::make_unique<qv::test::FakeRegistry>(QList<qv::test::FakeFamily> {});
         for (const qv::text::FaceKey& face : faces)
-            fake->source->files.append({ { face.family }, { face.style }, {}, qv::test::kDejaVuSansFile, 0, false });
+            fake->source->files.append(
+                { { face.family }, { face.style }, {}, qv::test::kDejaVuSansFile, 0, false });
         fake->source->measurer = [=](const qv::text::FaceKey& face) {
             qv::text::FaceMetrics metrics;
             const Rights rights = face == faces.at(0) ? first : second;
@@ -367,18 +383,22 @@ TEST(PackageTest, FontsAreCopiedOncePerFileUnlessTheirRightsForbidIt)
         };
         return fake;
     };
-    const auto package = [&](const qv::text::FontRegistry& fonts, const QString& target, const PackageOptions& options) {
-        return Packager::run(fixture.doc->data(), layout, {}, nullptr, options, fixture.tools.path(target), fonts);
-    };
+    const auto package
+        = [&](const qv::text::FontRegistry& fonts, const QString& target, const PackageOptions& options) {
+              return Packager::run(
+                  fixture.doc->data(), layout, {}, nullptr, options, fixture.tools.path(target), fonts);
+          };
 
     auto shared = registryWith({ false, 0 }, { true, 0x0008 });
     PackageResult result = package(*shared->registry, QStringLiteral("shared"), PackageOptions());
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     ASSERT_EQ(result.fonts.size(), 2);
-    EXPECT_EQ(tree(result.folder + QStringLiteral("/Document fonts")), QStringList { QStringLiteral("DejaVuSans.ttf") });
+    EXPECT_EQ(tree(result.folder + QStringLiteral("/Document fonts")),
+        QStringList { QStringLiteral("DejaVuSans.ttf") });
     EXPECT_EQ(result.fonts.at(0).packaged, QStringLiteral("DejaVuSans.ttf"));
     EXPECT_EQ(result.fonts.at(1).packaged, QStringLiteral("DejaVuSans.ttf"));
-    EXPECT_EQ(result.fonts.at(0).notCopied, QStringLiteral("copied; the font does not state its embedding rights"));
+    EXPECT_EQ(
+        result.fonts.at(0).notCopied, QStringLiteral("copied; the font does not state its embedding rights"));
     EXPECT_TRUE(result.fonts.at(1).notCopied.isEmpty());
     EXPECT_TRUE(result.warnings.isEmpty());
 
@@ -388,11 +408,13 @@ TEST(PackageTest, FontsAreCopiedOncePerFileUnlessTheirRightsForbidIt)
     EXPECT_FALSE(QFileInfo::exists(result.folder + QStringLiteral("/Document fonts")));
     EXPECT_EQ(result.fonts.at(0).notCopied,
         QStringLiteral("the font's license does not allow embedding or copying (restricted)"));
-    EXPECT_EQ(result.fonts.at(1).notCopied, QStringLiteral("the font's license allows bitmap embedding only"));
+    EXPECT_EQ(
+        result.fonts.at(1).notCopied, QStringLiteral("the font's license allows bitmap embedding only"));
     ASSERT_EQ(result.warnings.size(), 2);
     EXPECT_EQ(result.warnings.at(0),
-        QStringLiteral("The font %1 %2 was not copied: the font's license does not allow embedding or copying "
-                       "(restricted).")
+        QStringLiteral(
+            "The font %1 %2 was not copied: the font's license does not allow embedding or copying "
+            "(restricted).")
             .arg(faces.at(0).family, faces.at(0).style));
 
     PackageOptions noFonts;
@@ -414,7 +436,8 @@ TEST(PackageTest, FontsAreCopiedOncePerFileUnlessTheirRightsForbidIt)
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     ASSERT_EQ(result.fonts.size(), 2);
     EXPECT_FALSE(result.fonts.at(0).file.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(result.folder + QStringLiteral("/Document fonts/") + result.fonts.at(0).packaged));
+    EXPECT_TRUE(
+        QFileInfo::exists(result.folder + QStringLiteral("/Document fonts/") + result.fonts.at(0).packaged));
 }
 
 TEST(PackageTest, AFailedCopyOrACancelledPdfLeavesNoPackageAndNoWorkingFolder)
@@ -437,7 +460,8 @@ TEST(PackageTest, AFailedCopyOrACancelledPdfLeavesNoPackageAndNoWorkingFolder)
 
     // A document the file format cannot hold is a failure, never an empty file counted as written.
     auto unwritable = std::make_shared<qv::model::DocumentData>(*fixture.doc->data());
-    auto far = std::make_shared<qv::model::PageObject>(*unwritable->object(unwritable->imageFrames().constFirst()));
+    auto far = std::make_shared<qv::model::PageObject>(
+        *unwritable->object(unwritable->imageFrames().constFirst()));
     far->id = qv::core::kMaxExactId + 2;
     unwritable->objects.insert(far->id, far);
     PackageOptions noLinks;
@@ -453,10 +477,13 @@ TEST(PackageTest, AFailedCopyOrACancelledPdfLeavesNoPackageAndNoWorkingFolder)
     options.includePdf = true;
     std::atomic<bool> cancel = false;
     const QStringList empty = pdf.parentEntries();
-    result = pdf.package(options, QStringLiteral("pkg"), {}, [&](double fraction, const QString&) {
-        if (fraction > 0.5 && fraction < 0.9)
-            cancel = true;
-    }, &cancel);
+    result = pdf.package(
+        options, QStringLiteral("pkg"), {},
+        [&](double fraction, const QString&) {
+            if (fraction > 0.5 && fraction < 0.9)
+                cancel = true;
+        },
+        &cancel);
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.isEmpty() && result.links.isEmpty() && result.folder.isEmpty());

@@ -1,9 +1,9 @@
 // Printing: copies on a PDF print target read back by pdfinfo, the paper a sheet needs with its
 // marks, scaling and placement, gray output, the preview and a printer that refuses a page.
 
+#include "io/output/print/Printing.h"
 #include "io/output/print/GrayResolver_p.h"
 #include "io/output/print/PrintSurfaces_p.h"
-#include "io/output/print/Printing.h"
 
 #include "render/BackendImageSource.h"
 
@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+using qv::io::Printer;
 using qv::io::PrintOptions;
 using qv::io::PrintPaper;
 using qv::io::PrintResult;
-using qv::io::Printer;
 
 namespace {
 
@@ -77,8 +77,11 @@ std::shared_ptr<qv::model::DocumentData> pagesOfOwnWidths(int count)
 QList<int> pdfPageWidths(qv::test::PdfToolFolder& tools, const QString& name)
 {
     QByteArray info;
-    EXPECT_EQ(tools.run(QStringLiteral("pdfinfo"), { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                  QStringLiteral("99"), name }, &info), 0)
+    EXPECT_EQ(
+        tools.run(QStringLiteral("pdfinfo"),
+            { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), name },
+            &info),
+        0)
         << info.constData();
     QList<int> widths;
     static const QRegularExpression kPageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
@@ -87,8 +90,8 @@ QList<int> pdfPageWidths(qv::test::PdfToolFolder& tools, const QString& name)
     return widths;
 }
 
-PrintResult printToPdf(const std::shared_ptr<const qv::model::DocumentData>& data, const PrintOptions& options,
-    const QString& path)
+PrintResult printToPdf(const std::shared_ptr<const qv::model::DocumentData>& data,
+    const PrintOptions& options, const QString& path)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -112,7 +115,8 @@ TEST(PrintingTest, CopiesOnAPrinterThatCannotMakeThemAreRepeatedCollatedOrNot)
         const PrintResult result = printToPdf(data, options, tools.path(name));
         ASSERT_TRUE(result.ok) << qPrintable(result.error);
         EXPECT_EQ(result.pages, 6);
-        EXPECT_EQ(result.warnings, QStringList { QStringLiteral("No image source was given: placed images are not printed.") });
+        EXPECT_EQ(result.warnings,
+            QStringList { QStringLiteral("No image source was given: placed images are not printed.") });
         const QList<int> expected = collate ? QList<int> { 200, 210, 220, 200, 210, 220 }
                                             : QList<int> { 200, 200, 210, 210, 220, 220 };
         EXPECT_EQ(pdfPageWidths(tools, name), expected) << qPrintable(name);
@@ -154,7 +158,9 @@ TEST(PrintingTest, MarksAndBleedDecideThePaperASheetNeeds)
     EXPECT_EQ(pdfPageWidths(tools, QStringLiteral("marks.pdf")), QList<int> { 252 });
     qv::test::keepCopy(tools.path(QStringLiteral("marks.pdf")), QStringLiteral("print-marks.pdf"));
     QByteArray text;
-    EXPECT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("marks.pdf"), QStringLiteral("-") }, &text), 0);
+    EXPECT_EQ(
+        tools.run(QStringLiteral("pdftotext"), { QStringLiteral("marks.pdf"), QStringLiteral("-") }, &text),
+        0);
     EXPECT_TRUE(text.contains("Marks")) << text.constData();
     EXPECT_TRUE(text.contains("Page 1")) << text.constData();
 }
@@ -193,7 +199,8 @@ TEST(PrintingTest, ScalingIsClampedAndFitOnlyAppliesToPrinterPaper)
 TEST(PrintingTest, ASheetPastThePrintableAreaIsCutOffWithOneWarning)
 {
     const auto data = pagesOfOwnWidths(3); // 200, 210 and 220 points wide
-    const QString cutOff = QStringLiteral("The page is larger than the printable area of the paper: it is cut off.");
+    const QString cutOff
+        = QStringLiteral("The page is larger than the printable area of the paper: it is cut off.");
     struct Case
     {
         double printableWidth;
@@ -253,7 +260,8 @@ TEST(PrintingTest, ThePreviewStopsAtItsPageLimitAndCentresEachSheetOnThePaper)
     EXPECT_EQ(page.size(), QSize(331, 468));
     EXPECT_EQ(page.pixel(165, 234), qRgb(255, 0, 0)); // the sheet in the middle of the paper
     EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255));
-    qv::test::keepInOutputFolder(QStringLiteral("print-preview-page-1.png"), qv::test::encodedImage(page, "PNG"));
+    qv::test::keepInOutputFolder(
+        QStringLiteral("print-preview-page-1.png"), qv::test::encodedImage(page, "PNG"));
 
     qv::io::ImageSurface surface(a4, 40, 24);
     const PrintResult result = Printer::printTo(doc->data(), {}, {}, nullptr, options, surface, 1);

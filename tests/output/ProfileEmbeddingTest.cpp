@@ -94,8 +94,12 @@ QList<Entry> firstIfd(const QByteArray& tiff)
 {
     const bool big = tiff.startsWith("MM");
     const auto* p = reinterpret_cast<const uchar*>(tiff.constData());
-    const auto u16 = [&](qsizetype at) { return big ? qFromBigEndian<quint16>(p + at) : qFromLittleEndian<quint16>(p + at); };
-    const auto u32 = [&](qsizetype at) { return big ? qFromBigEndian<quint32>(p + at) : qFromLittleEndian<quint32>(p + at); };
+    const auto u16 = [&](qsizetype at) {
+        return big ? qFromBigEndian<quint16>(p + at) : qFromLittleEndian<quint16>(p + at);
+    };
+    const auto u32 = [&](qsizetype at) {
+        return big ? qFromBigEndian<quint32>(p + at) : qFromLittleEndian<quint32>(p + at);
+    };
     const quint32 ifd = u32(4);
     QList<Entry> entries;
     for (int i = 0; i < u16(ifd); ++i) {
@@ -171,7 +175,8 @@ TEST(ProfileEmbeddingTest, PngKeepsOneProfileRightAfterItsHeaderAndDropsWhatTheP
     qv::test::PdfToolFolder tools;
     ASSERT_TRUE(tools.write(QStringLiteral("p.png"), png));
     QByteArray report;
-    EXPECT_EQ(tools.run(QStringLiteral("pngcheck"), { QStringLiteral("-v"), QStringLiteral("p.png") }, &report), 0)
+    EXPECT_EQ(
+        tools.run(QStringLiteral("pngcheck"), { QStringLiteral("-v"), QStringLiteral("p.png") }, &report), 0)
         << report.constData();
     EXPECT_TRUE(report.contains("chunk iCCP")) << report.constData();
 }
@@ -184,8 +189,9 @@ TEST(ProfileEmbeddingTest, PngAndTiffWithDamagedStructureAreRefusedUnchanged)
     EXPECT_FALSE(embedIccInPng(png, fakeProfile(100)));
     EXPECT_EQ(png, before);
 
-    const QByteArray notTiff[] = { QByteArray("II*\0", 4), QByteArray("II+\0\x08\0\0\0", 8),
-        QByteArray("II*\0\0\0\0\0", 8), QByteArray("II*\0\xF0\0\0\0", 8), bigEndianTiff({ { 256, 1 } }).left(20) };
+    const QByteArray notTiff[]
+        = { QByteArray("II*\0", 4), QByteArray("II+\0\x08\0\0\0", 8), QByteArray("II*\0\0\0\0\0", 8),
+              QByteArray("II*\0\xF0\0\0\0", 8), bigEndianTiff({ { 256, 1 } }).left(20) };
     for (QByteArray tiff : notTiff) {
         before = tiff;
         EXPECT_FALSE(embedIccInTiff(tiff, fakeProfile(100))) << tiff.toHex().constData();
@@ -230,8 +236,7 @@ TEST(ProfileEmbeddingTest, JpegProfilesAreCutInto65519ByteChunksOfAtMost255Segme
         QList<int> lengths; ///< of the APP2 segments
     };
     const Case cases[] = {
-        { 65519, { 65535 } },
-        { 65520, { 65535, 17 } },
+        { 65519, { 65535 } }, { 65520, { 65535, 17 } },
         { 187484, { 65535, 65535, 56446 + 16 } }, // the size of ghostscript's CMYK profile
     };
     for (const Case& c : cases) {
@@ -284,7 +289,8 @@ TEST(ProfileEmbeddingTest, TiffGetsTheProfileTagInItsOwnByteOrderInPlaceOfAnOldO
     EXPECT_EQ(tagged, 1);
     ASSERT_TRUE(tools.write(QStringLiteral("little.tif"), little));
     QByteArray dump;
-    EXPECT_EQ(tools.run(QStringLiteral("tiffdump"), { QStringLiteral("little.tif") }, &dump), 0) << dump.constData();
+    EXPECT_EQ(tools.run(QStringLiteral("tiffdump"), { QStringLiteral("little.tif") }, &dump), 0)
+        << dump.constData();
     EXPECT_TRUE(dump.contains("ICC Profile (34675) UNDEFINED (7) 301<")) << dump.constData();
 
     // Big-endian and of odd length: one pad byte, the entry before the higher tag.
@@ -299,7 +305,8 @@ TEST(ProfileEmbeddingTest, TiffGetsTheProfileTagInItsOwnByteOrderInPlaceOfAnOldO
     EXPECT_EQ(entries.at(2).value, quint32(oddLength + 1));
     EXPECT_EQ(big.mid(oddLength + 1, 301), profile);
     ASSERT_TRUE(tools.write(QStringLiteral("big.tif"), big));
-    EXPECT_EQ(tools.run(QStringLiteral("tiffdump"), { QStringLiteral("big.tif") }, &dump), 0) << dump.constData();
+    EXPECT_EQ(tools.run(QStringLiteral("tiffdump"), { QStringLiteral("big.tif") }, &dump), 0)
+        << dump.constData();
     EXPECT_TRUE(dump.contains("Magic: 0x4d4d <big-endian>")) << dump.constData();
     EXPECT_TRUE(dump.contains("ICC Profile (34675) UNDEFINED (7) 301<")) << dump.constData();
 }

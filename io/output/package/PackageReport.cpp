@@ -36,13 +36,15 @@ QString headPiece(const PackageReportInput& in)
     if (!document.settings.title.isEmpty())
         text += QStringLiteral("Title:      %1\n").arg(document.settings.title);
     const QDateTime when = in.packagedAt.isValid() ? in.packagedAt : QDateTime::currentDateTime();
-    text += QStringLiteral("Packaged:   %1\n").arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH:mm")));
+    text += QStringLiteral("Packaged:   %1\n")
+                .arg(QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH:mm")));
     const QString version = QCoreApplication::applicationVersion();
     text += QStringLiteral("Created by: %1\n")
                 .arg(version.isEmpty() ? QStringLiteral("Quorvane Sellevon")
                                        : QStringLiteral("Quorvane Sellevon %1").arg(version));
     if (in.pdfMade) {
-        const QString preset = in.options.pdf.name.isEmpty() ? QStringLiteral("custom settings") : in.options.pdf.name;
+        const QString preset
+            = in.options.pdf.name.isEmpty() ? QStringLiteral("custom settings") : in.options.pdf.name;
         text += QStringLiteral("PDF:        %1.pdf (%2)\n").arg(in.name, preset);
     }
     // Its lines stay as typed, but end in one line feed each before all become CR LF.
@@ -59,7 +61,8 @@ QString pagesPiece(const model::DocumentData& document)
     QString text = u'\n' + heading(QStringLiteral("PAGES"));
     text += QStringLiteral("Pages:      %1 (%2)\n")
                 .arg(QString::number(document.pages.size()),
-                    document.settings.facingPages ? QStringLiteral("facing pages") : QStringLiteral("single pages"));
+                    document.settings.facingPages ? QStringLiteral("facing pages")
+                                                  : QStringLiteral("single pages"));
     text += QStringLiteral("Page size:  %1 x %2 pt (%3 x %4 mm)\n")
                 .arg(QString::number(size.width(), 'f', 2), QString::number(size.height(), 'f', 2),
                     QString::number(size.width() * kMillimetresPerPoint, 'f', 1),
@@ -71,8 +74,10 @@ QString pagesPiece(const model::DocumentData& document)
         text += QStringLiteral("            %1 page(s) have a size of their own\n").arg(ownSizes);
     const core::Sides& bleed = document.settings.bleed; // on facing pages left is the inside
     text += QStringLiteral("Bleed:      top %1, bottom %2, inside %3, outside %4 pt\n")
-                .arg(QString::number(bleed.top, 'g', kBleedDigits), QString::number(bleed.bottom, 'g', kBleedDigits),
-                    QString::number(bleed.left, 'g', kBleedDigits), QString::number(bleed.right, 'g', kBleedDigits));
+                .arg(QString::number(bleed.top, 'g', kBleedDigits),
+                    QString::number(bleed.bottom, 'g', kBleedDigits),
+                    QString::number(bleed.left, 'g', kBleedDigits),
+                    QString::number(bleed.right, 'g', kBleedDigits));
     if (!document.pages.isEmpty())
         text += QStringLiteral("Numbering:  %1 to %2\n")
                     .arg(document.pageLabelAt(0), document.pageLabelAt(int(document.pages.size()) - 1));
@@ -84,9 +89,9 @@ QString colorsPiece(const model::DocumentData& document, const color::ColorEngin
     QString text = u'\n' + heading(QStringLiteral("COLORS AND INKS"));
     text += QStringLiteral("RGB profile:   %1\n").arg(colors.settings().rgb.description());
     text += QStringLiteral("CMYK profile:  %1\n")
-                .arg(colors.hasCmykProfile()
-                        ? colors.settings().cmyk.description()
-                        : QStringLiteral("none (document asks for \"%1\")").arg(document.settings.color.cmykProfile));
+                .arg(colors.hasCmykProfile() ? colors.settings().cmyk.description()
+                                             : QStringLiteral("none (document asks for \"%1\")")
+                                                   .arg(document.settings.color.cmykProfile));
     text += QStringLiteral("Process inks:  Cyan, Magenta, Yellow, Black\n");
     QStringList spots;
     int rgb = 0;
@@ -137,12 +142,12 @@ QString linksPiece(const QList<PackagedLink>& links)
 {
     QString text = u'\n' + heading(QStringLiteral("LINKS (%1)").arg(links.size()));
     for (const PackagedLink& link : links) {
-        text += padColumn(link.embedded ? link.sourceName : QFileInfo(link.sourceName).fileName(), kNameColumn);
+        text += padColumn(
+            link.embedded ? link.sourceName : QFileInfo(link.sourceName).fileName(), kNameColumn);
         text += padColumn(link.kind.isEmpty() ? QStringLiteral("?") : link.kind, kKindColumn);
-        text += padColumn(link.pixelSize.isValid() ? QStringLiteral("%1 x %2 px")
-                                                         .arg(link.pixelSize.width())
-                                                         .arg(link.pixelSize.height())
-                                                   : QStringLiteral("-"),
+        text += padColumn(link.pixelSize.isValid()
+                ? QStringLiteral("%1 x %2 px").arg(link.pixelSize.width()).arg(link.pixelSize.height())
+                : QStringLiteral("-"),
             kSizeColumn);
         text += padColumn(link.effectivePpi > 0
                 ? QStringLiteral("%1 ppi").arg(qint64(std::round(link.effectivePpi)))
@@ -178,7 +183,8 @@ QStringList issues(const PackageReportInput& in)
     if (in.options.copyFonts) {
         for (const PackagedFont& font : in.fonts) {
             if (font.packaged.isEmpty())
-                found.append(QStringLiteral("Font not copied: %1 %2 (%3)").arg(font.family, font.style, font.notCopied));
+                found.append(QStringLiteral("Font not copied: %1 %2 (%3)")
+                                 .arg(font.family, font.style, font.notCopied));
         }
     }
     if (!in.layout.isNull()) {

@@ -152,7 +152,8 @@ PackageResult PackageRun::run(const QString& folder)
     m_result.documentPath = m_target + u'/' + m_name + QStringLiteral(".qvlay");
     QString error;
     // The links are written relative to the folder the document will live in, not the working one.
-    if (!model::saveDocumentFile(copy, m_working + u'/' + m_name + QStringLiteral(".qvlay"), m_target, &error))
+    if (!model::saveDocumentFile(
+            copy, m_working + u'/' + m_name + QStringLiteral(".qvlay"), m_target, &error))
         return fail(QStringLiteral("The document cannot be written into the package: %1").arg(error));
 
     if (m_options.includePdf) {
@@ -221,7 +222,8 @@ std::optional<PackageResult> PackageRun::collectLinks(model::DocumentData& copy)
         if (!frame || frame->image.link.isEmpty())
             continue;
         const model::ImageLink& link = frame->image.link;
-        const QString path = link.embedded || link.absolutePath.isEmpty() ? QString() : QDir::cleanPath(link.absolutePath);
+        const QString path
+            = link.embedded || link.absolutePath.isEmpty() ? QString() : QDir::cleanPath(link.absolutePath);
         const QString key = link.embedded ? QStringLiteral("embedded:%1").arg(link.embeddedId) : path;
         auto found = byKey.constFind(key);
         if (found == byKey.cend()) {
@@ -232,7 +234,8 @@ std::optional<PackageResult> PackageRun::collectLinks(model::DocumentData& copy)
                 ? QStringLiteral("(embedded) %1").arg(document.embedded.value(link.embeddedId).name)
                 : path;
             if (m_images) {
-                const render::ImageData loaded = m_images->load(render::imageRefFor(document, link), kProbeSide);
+                const render::ImageData loaded
+                    = m_images->load(render::imageRefFor(document, link), kProbeSide);
                 record.kind = imageKind(loaded);
                 if (loaded.ok && loaded.sourceSize.isValid())
                     record.pixelSize = loaded.sourceSize;
@@ -252,7 +255,8 @@ std::optional<PackageResult> PackageRun::collectLinks(model::DocumentData& copy)
             const double width = image.naturalSize.width() * std::abs(image.scaleX);
             const double height = image.naturalSize.height() * std::abs(image.scaleY);
             if (width > 0 && height > 0) {
-                const double ppi = std::min(image.pixelSize.height() * 72 / height, image.pixelSize.width() * 72 / width);
+                const double ppi
+                    = std::min(image.pixelSize.height() * 72 / height, image.pixelSize.width() * 72 / width);
                 record.effectivePpi = record.effectivePpi > 0 ? std::min(record.effectivePpi, ppi) : ppi;
             }
         }
@@ -277,13 +281,15 @@ std::optional<PackageResult> PackageRun::packageLink(PackagedLink& record)
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         record.problem = QStringLiteral("the file is missing");
-        m_result.warnings.append(QStringLiteral("The linked file %1 is missing and was not packaged.").arg(path));
+        m_result.warnings.append(
+            QStringLiteral("The linked file %1 is missing and was not packaged.").arg(path));
         return std::nullopt;
     }
     // Only images are collected: a link that names any other file is reported, not copied.
     if (!probeImageForPlacing(path, QString()).ok) {
         record.problem = QStringLiteral("the file is not an image");
-        m_result.warnings.append(QStringLiteral("The linked file %1 is not an image and was not packaged.").arg(path));
+        m_result.warnings.append(
+            QStringLiteral("The linked file %1 is not an image and was not packaged.").arg(path));
         return std::nullopt;
     }
     if (!m_linksFolderMade) {
@@ -330,7 +336,8 @@ std::optional<PackageResult> PackageRun::copyFont(PackagedFont& record)
         return std::nullopt;
     }
     if (rights.hasOs2 && (rights.fsType & kRestrictedMask) == kRestrictedLicense) {
-        record.notCopied = QStringLiteral("the font's license does not allow embedding or copying (restricted)");
+        record.notCopied
+            = QStringLiteral("the font's license does not allow embedding or copying (restricted)");
         return std::nullopt;
     }
     if (rights.hasOs2 && (rights.fsType & kBitmapOnly)) {
@@ -352,7 +359,8 @@ std::optional<PackageResult> PackageRun::copyFont(PackagedFont& record)
         }
         record.packaged = uniqueFileName(QFileInfo(file).fileName(), m_usedFontNames);
         if (!QFile::copy(record.file, m_working + u'/' + kFontsFolder + u'/' + record.packaged))
-            return fail(QStringLiteral("The font file %1 cannot be copied into the package.").arg(record.file));
+            return fail(
+                QStringLiteral("The font file %1 cannot be copied into the package.").arg(record.file));
         m_fontCopies.insert(file, record.packaged);
     }
     if (!rights.hasOs2)
@@ -417,18 +425,18 @@ std::optional<PackageResult> PackageRun::moveIntoPlace()
 } // namespace
 
 PackageResult Packager::run(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& colors, std::shared_ptr<render::ImageSource> images,
-    const PackageOptions& options, const QString& folder, const OutputProgress& progress,
-    const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& colors,
+    std::shared_ptr<render::ImageSource> images, const PackageOptions& options, const QString& folder,
+    const OutputProgress& progress, const std::atomic<bool>* cancel)
 {
-    return run(document, layout, colors, std::move(images), options, folder, text::FontRegistry::instance(), progress,
-        cancel);
+    return run(document, layout, colors, std::move(images), options, folder, text::FontRegistry::instance(),
+        progress, cancel);
 }
 
 PackageResult Packager::run(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& colors, std::shared_ptr<render::ImageSource> images,
-    const PackageOptions& options, const QString& folder, const text::FontRegistry& fonts,
-    const OutputProgress& progress, const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& colors,
+    std::shared_ptr<render::ImageSource> images, const PackageOptions& options, const QString& folder,
+    const text::FontRegistry& fonts, const OutputProgress& progress, const std::atomic<bool>* cancel)
 {
     const OutputRunControl control { progress, cancel };
     PackageRun packageRun(document, layout, colors, std::move(images), options, fonts, control);

@@ -24,7 +24,9 @@ QImage grayWithAlpha(const QImage& image)
 
 } // namespace
 
-GrayResolver::GrayResolver(const color::ColorEngine& engine) : m_engine(engine) { }
+GrayResolver::GrayResolver(const color::ColorEngine& engine)
+    : m_engine(engine)
+{ }
 
 QColor GrayResolver::color(const core::ColorValue& value, const render::ColorUse&) const
 {

@@ -14,7 +14,8 @@ constexpr qint64 kMaxPreviewPixels = 400000000;
 
 qint64 previewPixels(double points, double resolution)
 {
-    return std::max<qint64>(1, qint64(std::min(std::round(points * resolution / kOutputPointsPerInch), 1e12)));
+    return std::max<qint64>(
+        1, qint64(std::min(std::round(points * resolution / kOutputPointsPerInch), 1e12)));
 }
 
 } // namespace
@@ -62,7 +63,9 @@ void ImageSurface::finish()
         m_painter.end();
 }
 
-PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(&printer) { }
+PrinterSurface::PrinterSurface(QPrinter& printer)
+    : m_printer(&printer)
+{ }
 
 PrinterSurface::~PrinterSurface()
 {

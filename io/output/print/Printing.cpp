@@ -52,8 +52,8 @@ class PrintRun
 {
 public:
     PrintRun(const std::shared_ptr<const model::DocumentData>& document, const text::LayoutSnapshot& layout,
-        const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images, const PrintOptions& options,
-        PrintSurface& surface, const OutputRunControl& control)
+        const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
+        const PrintOptions& options, PrintSurface& surface, const OutputRunControl& control)
         : m_document(document)
         , m_layout(layout.isNull() ? nullptr : &layout)
         , m_images(std::move(images))
@@ -89,7 +89,8 @@ private:
     }
 
     /// Paints one sheet into its trim rectangle, clipped to its bleed; its painting result.
-    render::PaintResult paintSheet(QPainter& painter, const OutputSheet& sheet, const PrintSheetLayout& layout);
+    render::PaintResult paintSheet(
+        QPainter& painter, const OutputSheet& sheet, const PrintSheetLayout& layout);
 
     const std::shared_ptr<const model::DocumentData>& m_document;
     const text::LayoutSnapshot* m_layout;
@@ -118,7 +119,8 @@ PrintResult PrintRun::run(int copies)
     else
         m_result.warnings.append(QStringLiteral("No image source was given: placed images are not printed."));
     m_texts.documentName = jobTitle(m_options, *m_document);
-    m_texts.dateTime = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    m_texts.dateTime
+        = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
     m_texts.plate = QStringLiteral("Composite");
 
     const QList<int> sequence = printSequence(sheets.size(), copies, m_options.collate);
@@ -144,14 +146,16 @@ PrintResult PrintRun::run(int copies)
         if (!painter || !painter->isActive())
             return fail(QStringLiteral("The printer could not be started."));
 
-        const QRectF area = documentPaper ? QRectF(QPointF(0, 0), m_surface.pageSize()) : m_surface.paintRect();
+        const QRectF area
+            = documentPaper ? QRectF(QPointF(0, 0), m_surface.pageSize()) : m_surface.paintRect();
         double scale = s0;
         if (m_options.scaling == PrintScaling::Fit && !documentPaper)
             scale = layout.size.isEmpty()
                 ? 1
                 : std::min(area.height() / layout.size.height(), area.width() / layout.size.width());
         const QSizeF printed = layout.size * scale;
-        if (printed.width() > area.width() + kCutOffTolerance || printed.height() > area.height() + kCutOffTolerance)
+        if (printed.width() > area.width() + kCutOffTolerance
+            || printed.height() > area.height() + kCutOffTolerance)
             m_cutOff = true;
         QPointF position = area.topLeft();
         if (m_options.center || documentPaper)
@@ -174,7 +178,8 @@ PrintResult PrintRun::run(int copies)
     m_surface.finish();
     if (missingImages > 0)
         m_result.warnings.append(
-            QStringLiteral("%1 placed image(s) could not be loaded and were not printed.").arg(missingImages));
+            QStringLiteral("%1 placed image(s) could not be loaded and were not printed.")
+                .arg(missingImages));
     if (m_cutOff)
         m_result.warnings.append(
             QStringLiteral("The page is larger than the printable area of the paper: it is cut off."));
@@ -183,7 +188,8 @@ PrintResult PrintRun::run(int copies)
     return m_result;
 }
 
-render::PaintResult PrintRun::paintSheet(QPainter& painter, const OutputSheet& sheet, const PrintSheetLayout& layout)
+render::PaintResult PrintRun::paintSheet(
+    QPainter& painter, const OutputSheet& sheet, const PrintSheetLayout& layout)
 {
     painter.save();
     painter.setClipRect(layout.bleed, Qt::ReplaceClip);
@@ -209,9 +215,9 @@ render::PaintResult PrintRun::paintSheet(QPainter& painter, const OutputSheet& s
 } // namespace
 
 PrintResult Printer::printTo(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-    const PrintOptions& options, PrintSurface& surface, int copies, const OutputProgress& progress,
-    const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const PrintOptions& options, PrintSurface& surface,
+    int copies, const OutputProgress& progress, const std::atomic<bool>* cancel)
 {
     const OutputRunControl control { progress, cancel };
     PrintRun run(document, layout, engine, std::move(images), options, surface, control);
@@ -219,15 +225,17 @@ PrintResult Printer::printTo(const std::shared_ptr<const model::DocumentData>& d
 }
 
 PrintResult printToPrinter(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-    const PrintOptions& options, QPrinter& printer, const OutputProgress& progress, const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const PrintOptions& options, QPrinter& printer,
+    const OutputProgress& progress, const std::atomic<bool>* cancel)
 {
     // A printer that makes copies itself was asked for them by setUpPrinter.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(options.copies, 1);
     PrintResult result;
     {
         PrinterSurface surface(printer);
-        result = Printer::printTo(document, layout, engine, std::move(images), options, surface, copies, progress, cancel);
+        result = Printer::printTo(
+            document, layout, engine, std::move(images), options, surface, copies, progress, cancel);
     }
     if (result.cancelled)
         printer.abort();
@@ -235,9 +243,9 @@ PrintResult printToPrinter(const std::shared_ptr<const model::DocumentData>& doc
 }
 
 QList<QImage> renderPrintPages(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-    const PrintOptions& options, const QSizeF& pageSize, double resolution, int pageLimit,
-    const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const PrintOptions& options, const QSizeF& pageSize,
+    double resolution, int pageLimit, const std::atomic<bool>* cancel)
 {
     ImageSurface surface(pageSize, std::max(resolution, 1.0), pageLimit);
     Printer::printTo(document, layout, engine, std::move(images), options, surface, 1, {}, cancel);
@@ -254,7 +262,8 @@ void setUpPrinter(QPrinter& printer, const PrintOptions& options, const model::D
     printer.setColorMode(options.color == PrintColor::CompositeGray ? QPrinter::GrayScale : QPrinter::Color);
     printer.setFullPage(true);
     printer.setDocName(jobTitle(options, document));
-    const QPageLayout::Orientation orientation = options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QPageLayout::Orientation orientation
+        = options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     switch (options.paper) {
     case PrintPaper::PrinterPaper:
         printer.setPageOrientation(orientation);
@@ -268,7 +277,8 @@ void setUpPrinter(QPrinter& printer, const PrintOptions& options, const model::D
     }
 }
 
-QList<OutputSheet> printItems(const model::DocumentData& document, const PrintOptions& options, QString* error)
+QList<OutputSheet> printItems(
+    const model::DocumentData& document, const PrintOptions& options, QString* error)
 {
     QList<int> pages;
     if (!parsePageRange(document, options.pageRange, &pages, error))
@@ -279,7 +289,8 @@ QList<OutputSheet> printItems(const model::DocumentData& document, const PrintOp
 PrintSheetLayout printSheetLayout(
     const model::DocumentData& document, const PrintOptions& options, const OutputSheet& sheet)
 {
-    const QMarginsF bleed = options.printBleed ? sheetBleed(document, sheet, document.settings.bleed) : QMarginsF();
+    const QMarginsF bleed
+        = options.printBleed ? sheetBleed(document, sheet, document.settings.bleed) : QMarginsF();
     const double largest = std::max({ bleed.left(), bleed.top(), bleed.right(), bleed.bottom() });
     const double marks = options.marks.marksExtent(largest);
     const QMarginsF margins = maxMargins(bleed, QMarginsF(marks, marks, marks, marks));

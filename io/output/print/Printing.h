@@ -139,7 +139,8 @@ QList<QImage> renderPrintPages(const std::shared_ptr<const model::DocumentData>&
 void setUpPrinter(QPrinter& printer, const PrintOptions& options, const model::DocumentData& document);
 
 /// The sheets the options select; empty with the page range's error in `error` when it names none.
-QList<OutputSheet> printItems(const model::DocumentData& document, const PrintOptions& options, QString* error);
+QList<OutputSheet> printItems(
+    const model::DocumentData& document, const PrintOptions& options, QString* error);
 
 /// The paper a sheet needs and where the sheet lies on it, from its bleed and the marks' room.
 PrintSheetLayout printSheetLayout(

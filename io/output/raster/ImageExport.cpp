@@ -66,9 +66,10 @@ std::optional<QByteArray> encodePage(const QImage& page, const RasterExportOptio
 class ImageExportRun
 {
 public:
-    ImageExportRun(const std::shared_ptr<const model::DocumentData>& document, const text::LayoutSnapshot& layout,
-        const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-        const RasterExportOptions& options, const QString& folder, const OutputRunControl& control)
+    ImageExportRun(const std::shared_ptr<const model::DocumentData>& document,
+        const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+        std::shared_ptr<render::ImageSource> images, const RasterExportOptions& options,
+        const QString& folder, const OutputRunControl& control)
         : m_document(document)
         , m_layout(layout)
         , m_engine(engine)
@@ -168,7 +169,8 @@ std::optional<RasterExportResult> ImageExportRun::writeSheet(
         return fail(QStringLiteral("%1 cannot be written: %2").arg(path, error));
     const QByteArray profile = outputProfileBytes(setUp);
     if (!profile.isEmpty() && !embedIccProfile(*bytes, int(m_options.format), profile))
-        m_result.warnings.append(QStringLiteral("The color profile could not be embedded into %1.").arg(name));
+        m_result.warnings.append(
+            QStringLiteral("The color profile could not be embedded into %1.").arg(name));
     if (!staged.stage(path, *bytes, &error))
         return fail(error);
     m_result.files.append(path);
@@ -191,17 +193,17 @@ void ImageExportRun::addPostWriteWarnings(const RasterRenderSetUp& setUp)
     if (!setUp.spotsToProcess.isEmpty()) {
         QStringList spots(setUp.spotsToProcess.begin(), setUp.spotsToProcess.end());
         spots.sort(Qt::CaseSensitive);
-        m_result.warnings.append(
-            QStringLiteral("Spot color(s) %1 were converted to process colors.").arg(spots.join(QStringLiteral(", "))));
+        m_result.warnings.append(QStringLiteral("Spot color(s) %1 were converted to process colors.")
+                                     .arg(spots.join(QStringLiteral(", "))));
     }
 }
 
 } // namespace
 
 RasterExportResult exportImages(const std::shared_ptr<const model::DocumentData>& document,
-    const text::LayoutSnapshot& layout, const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-    const RasterExportOptions& options, const QString& folder, const OutputProgress& progress,
-    const std::atomic<bool>* cancel)
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const RasterExportOptions& options, const QString& folder,
+    const OutputProgress& progress, const std::atomic<bool>* cancel)
 {
     const OutputRunControl control { progress, cancel };
     ImageExportRun run(document, layout, engine, std::move(images), options, folder, control);

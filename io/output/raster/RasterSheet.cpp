@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace qv::io {
 
@@ -70,16 +71,20 @@ SheetRaster sheetRaster(const RasterRenderSetUp& setUp, const OutputSheet& sheet
     SheetRaster raster;
     raster.rect = sheet.rect;
     if (setUp.options.includeBleed)
-        raster.rect = raster.rect.marginsAdded(sheetBleed(*setUp.document, sheet, setUp.document->settings.bleed));
+        raster.rect
+            = raster.rect.marginsAdded(sheetBleed(*setUp.document, sheet, setUp.document->settings.bleed));
     const double scale = std::max(setUp.options.resolution, 1.0) / kOutputPointsPerInch;
     const auto pixels = [scale](double points) {
         const double rounded = std::round(points * scale);
-        return rounded < 1 ? qint64(1) : rounded > double(kMaxImageSide) ? kMaxImageSide + 1 : qint64(rounded);
+        return rounded < 1                    ? qint64(1)
+            : rounded > double(kMaxImageSide) ? kMaxImageSide + 1
+                                              : qint64(rounded);
     };
     raster.width = pixels(raster.rect.width());
     raster.height = pixels(raster.rect.height());
     raster.toPixels = QTransform::fromTranslate(-raster.rect.x(), -raster.rect.y())
-        * QTransform::fromScale(double(raster.width) / raster.rect.width(), double(raster.height) / raster.rect.height());
+        * QTransform::fromScale(
+            double(raster.width) / raster.rect.width(), double(raster.height) / raster.rect.height());
     return raster;
 }
 
@@ -148,8 +153,9 @@ bool paintDisplayBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const 
 }
 
 /// One band of a CMYK page through the PDF export's colour tables.
-bool paintCmykBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster, int firstRow,
-    int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result, QString* error)
+bool paintCmykBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
+    int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result,
+    QString* error)
 {
     const QTransform toBand = raster.toPixels * QTransform::fromTranslate(0, -firstRow);
     CmykAreaRequest request;
@@ -179,8 +185,8 @@ bool paintCmykBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const She
 } // namespace
 
 RasterRenderSetUp::RasterRenderSetUp(const std::shared_ptr<const model::DocumentData>& document_,
-    const text::LayoutSnapshot& layout_, const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-    const RasterExportOptions& options_)
+    const text::LayoutSnapshot& layout_, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const RasterExportOptions& options_)
     : document(document_)
     , layout(layout_.isNull() ? nullptr : &layout_)
     , options(options_)
@@ -224,7 +230,9 @@ QImage renderRasterSheet(RasterRenderSetUp& setUp, const OutputSheet& sheet, QSt
     }
     QImage page(int(raster.width), int(raster.height), pageFormat(setUp.options));
     if (page.isNull()) {
-        *error = QStringLiteral("Not enough memory for a page of %1 x %2 pixels.").arg(raster.width).arg(raster.height);
+        *error = QStringLiteral("Not enough memory for a page of %1 x %2 pixels.")
+                     .arg(raster.width)
+                     .arg(raster.height);
         return {};
     }
     const int rows = bandRows(setUp.options, raster);

@@ -30,9 +30,9 @@ namespace qv::io {
 struct RasterRenderSetUp
 {
     /// Builds the colour set-up for the options' colour space from a copy of the engine's settings.
-    RasterRenderSetUp(const std::shared_ptr<const model::DocumentData>& document, const text::LayoutSnapshot& layout,
-        const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> images,
-        const RasterExportOptions& options);
+    RasterRenderSetUp(const std::shared_ptr<const model::DocumentData>& document,
+        const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+        std::shared_ptr<render::ImageSource> images, const RasterExportOptions& options);
     ~RasterRenderSetUp();
 
     std::shared_ptr<const model::DocumentData> document;

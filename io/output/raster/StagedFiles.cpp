@@ -68,7 +68,8 @@ bool StagedFiles::publish(QString* error)
     for (; m_published < m_entries.size(); ++m_published) {
         const Entry& entry = m_entries[m_published];
         // rename(2) replaces an existing file in one step, where QFile::rename refuses to.
-        if (std::rename(QFile::encodeName(entry.staged).constData(), QFile::encodeName(entry.path).constData())
+        if (std::rename(
+                QFile::encodeName(entry.staged).constData(), QFile::encodeName(entry.path).constData())
             != 0) {
             *error = cannotWrite(entry.path, qt_error_string(errno));
             return false;
