@@ -9,16 +9,11 @@ namespace qv::model {
 
 bool saveDocumentFile(const DocumentData& data, const QString& path, QString* error)
 {
-    return saveDocumentFile(data, path, QFileInfo(path).absolutePath(), error);
-}
-
-bool saveDocumentFile(const DocumentData& data, const QString& path, const QString& linkFolder, QString* error)
-{
     QString message;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         message = QStringLiteral("The file could not be written: %1").arg(file.errorString());
-    } else if (writeDocument(file, data, linkFolder, &message)) {
+    } else if (writeDocument(file, data, QFileInfo(file.fileName()).absolutePath(), &message)) {
         if (file.commit())
             return true;
         message = QStringLiteral("The file could not be written: %1").arg(file.errorString());

@@ -14,8 +14,4 @@ class DocumentData;
 /// when given, says why.
 bool saveDocumentFile(const DocumentData& data, const QString& path, QString* error = nullptr);
 
-/// The same with image links made relative to `linkFolder`, the folder the file will live in, for a
-/// file written where it does not stay (a package built in a working folder and then moved).
-bool saveDocumentFile(const DocumentData& data, const QString& path, const QString& linkFolder, QString* error);
-
 } // namespace qv::model

@@ -4,7 +4,7 @@
 #include "io/pdf/export/PdfExport.h"
 #include "io/pdf/files/SaveFile.h"
 #include "io/placing/ImagePlacement.h"
-#include "model/format/DocumentFile.h"
+#include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/ImageSource.h"
 #include "text/fonts/FontRegistry.h"
@@ -150,11 +150,12 @@ PackageResult PackageRun::run(const QString& folder)
     if (m_control.cancelled())
         return cancelled();
     m_result.documentPath = m_target + u'/' + m_name + QStringLiteral(".qvlay");
-    QString error;
     // The links are written relative to the folder the document will live in, not the working one.
-    if (!model::saveDocumentFile(
-            copy, m_working + u'/' + m_name + QStringLiteral(".qvlay"), m_target, &error))
-        return fail(QStringLiteral("The document cannot be written into the package: %1").arg(error));
+    const model::DocumentBytes written = model::writeDocument(copy, m_target);
+    QString reason = written.error;
+    if (!written.ok
+        || !saveBytes(m_working + u'/' + m_name + QStringLiteral(".qvlay"), written.bytes, &reason))
+        return fail(QStringLiteral("The document cannot be written into the package: %1").arg(reason));
 
     if (m_options.includePdf) {
         if (auto stopped = writePdf())
