@@ -20,6 +20,8 @@ using core::Id;
 constexpr double kCollapsedScale = 1e-9;
 /// Narrowest stroke a hit is tested against, so that a zero tolerance still finds the outline.
 constexpr double kThinnestHitStroke = 1e-6;
+/// How closely a stroke tested for hits follows a curve it cannot be stroked on, in object units.
+constexpr double kHitFlattening = 0.01;
 /// Width of the hairline a marquee must cross to take an outline that encloses no area.
 constexpr double kMarqueeHairline = 0.01;
 /// Growth of an outline's bounds before a marquee is tested against them, so that a flat outline
@@ -38,11 +40,12 @@ double linearScale(const QTransform& t)
 /// True when `point` lies on `path` stroked with `width`, round caps and joins.
 bool strokeHits(const QPainterPath& path, double width, QPointF point)
 {
+    const double w = std::max(kThinnestHitStroke, width);
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(kThinnestHitStroke, width));
+    stroker.setWidth(w);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path).contains(point);
+    return stroker.createStroke(strokablePath(path, w, kHitFlattening)).contains(point);
 }
 
 /// Whether an item of the paint list can be hit at all: master items only on master spreads or

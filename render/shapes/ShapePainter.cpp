@@ -17,6 +17,7 @@ namespace qv::render {
 
 namespace {
 
+using detail::Context;
 using model::ArrowHead;
 using model::StrokeAlign;
 using model::StrokeType;
@@ -34,6 +35,9 @@ constexpr double kTriangleTrim = 1.8;
 constexpr double kWideTriangleTrim = 1.5;
 /// Least miter limit of an arrowhead's outline, so that its tips are not cut off.
 constexpr double kArrowMiterLimit = 4;
+/// Largest distance, in device pixels, between a curve and the line segments a raster stroke
+/// draws it with where Qt's stroker cannot stroke the curve itself (see strokablePath).
+constexpr double kStrokeFlattening = 0.05;
 
 Qt::PenJoinStyle penJoin(model::JoinStyle join)
 {
@@ -215,7 +219,19 @@ struct StrokePlan
     StrokeAlign align = StrokeAlign::center;
     QPainterPath path; ///< what the pen strokes: the outline, an exact inset or outset, or a trimmed line
     double w = 0;
+    double flattening = 0; ///< tolerance of strokablePath in object units; 0 keeps every curve
 };
+
+/// How closely a stroke that cannot be drawn on curves follows them, in the painter's units: a
+/// fraction of a device pixel on raster output, none on vector output.
+double strokeFlattening(const Context& ctx, const QPainter& painter)
+{
+    if (ctx.options && ctx.options->vectorOutput)
+        return 0;
+    const QTransform t = painter.deviceTransform();
+    const double scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    return scale > 0 && std::isfinite(scale) ? kStrokeFlattening / scale : 0;
+}
 
 /// Replaces an aligned stroke of a plain rectangle (miter joins) or an ellipse by a centred stroke on
 /// the exactly inset or outset shape; a shape that would vanish keeps the clipped stroke.
@@ -304,7 +320,8 @@ bool paintAlignedDots(QPainter& painter, const StrokePlan& plan, const QPainterP
     if (hasStyle(plan.gap)) {
         painter.save();
         clipToSide(painter, outline, appearance, plan.align, plan.w);
-        painter.strokePath(outline, objectPen(appearance, plan.gap, 2 * plan.w));
+        painter.strokePath(
+            strokablePath(outline, 2 * plan.w, plan.flattening), objectPen(appearance, plan.gap, 2 * plan.w));
         painter.restore();
     }
     if (hasStyle(plan.stroke))
@@ -355,6 +372,10 @@ void paintStroke(const Context& ctx, QPainter& painter, const model::PageObject&
     plan.path = outline;
     useExactOffset(plan, object, appearance);
     trimUnderArrows(plan, object, appearance, closed);
+    plan.flattening = strokeFlattening(ctx, painter);
+    // An aligned stroke is drawn twice as wide, its other half clipped away.
+    plan.path
+        = strokablePath(plan.path, plan.align == StrokeAlign::center ? plan.w : 2 * plan.w, plan.flattening);
 
     const bool alignedDots = appearance.strokeType == StrokeType::dotted && plan.align != StrokeAlign::center;
     if (!alignedDots || !paintAlignedDots(painter, plan, outline, appearance))

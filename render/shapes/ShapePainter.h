@@ -57,6 +57,12 @@ PathEnd pathEnd(const QList<model::Subpath>& subpaths, bool atStart);
 /// at the end by `endTrim` (open subpaths of two points or more only; never by more than 90 %).
 QList<model::Subpath> trimPathEnds(const QList<model::Subpath>& subpaths, double startTrim, double endTrim);
 
+/// `path` in a form Qt's stroker strokes with a pen of `width` without leaving holes: as it is,
+/// unless a curve of it bends tighter than half the pen, which Qt strokes with a hole inside it
+/// (render/shapes/StrokablePath.cpp); then flattened into line segments within `tolerance` of it.
+/// A `tolerance` of 0 keeps every path (vector output, whose viewer strokes the curves).
+QPainterPath strokablePath(const QPainterPath& path, double width, double tolerance);
+
 /// The colour halfway between two gradient stops, mixed as document colours: the mean of components
 /// and tint when both share colour space and ink, else the mean after converting both to a common
 /// process space through `engine`. The none colour when either has no colour space.

@@ -1,45 +1,18 @@
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/PaintDevice.h"
 
+#include "FsTypeFont.h"
 #include "PaintTestSupport.h"
 #include "PdfTestSupport.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-/// DejaVu Sans renamed (the family to "QvFsType" and a hex suffix, so that it is found apart from the
-/// installed face) with its OS/2 fsType set; empty when the font is not installed.
-QString installPatchedFace(quint16 fsType)
-{
-    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray font = file.readAll();
-    const QByteArray family = "QvFsType" + QByteArray::number(fsType, 16).rightJustified(3, '0'); // 11 bytes
-    QByteArray family16, original16;
-    for (const char c : family)
-        family16 += QByteArray(1, '\0') + c;
-    for (const char c : QByteArray("DejaVu Sans"))
-        original16 += QByteArray(1, '\0') + c;
-    font.replace(original16, family16);
-    font.replace("DejaVu Sans", family);
-    const int tables = qFromBigEndian<quint16>(font.constData() + 4);
-    for (int i = 0; i < tables; ++i) {
-        const char* record = font.constData() + 12 + 16 * i;
-        if (QByteArray(record, 4) == "OS/2")
-            qToBigEndian<quint16>(fsType, font.data() + qFromBigEndian<quint32>(record + 8) + 8);
-    }
-    return QFontDatabase::addApplicationFontFromData(font) < 0 ? QString() : QString::fromLatin1(family);
-}
 
 /// Text in the font painted through the export's paint device onto Qt's writer.
 QByteArray paintText(const QFont& font)
@@ -71,17 +44,9 @@ TEST(FontEmbeddingTest, RestrictedFontsAreDrawnAsOutlines)
 {
     // Qt's writer embeds every one of these (checked with Qt 6.8); the device draws the glyphs of
     // the fonts whose licence forbids embedding as outlines instead.
-    const std::pair<quint16, bool> cases[] = {
-        { 0x0000, true }, // installable
-        { 0x0008, true }, // editable
-        { 0x0004, true }, // preview and print
-        { 0x0002, false }, // restricted licence
-        { 0x0102, false }, // restricted, no subsetting
-        { 0x0200, false }, // bitmap embedding only
-    };
-    for (const auto& [fsType, embedded] : cases) {
+    for (const auto& [fsType, embedded] : qv::test::kFsTypeCases) {
         SCOPED_TRACE(fsType);
-        const QString family = installPatchedFace(fsType);
+        const QString family = qv::test::installFsTypeFont(fsType);
         if (family.isEmpty())
             GTEST_SKIP() << "DejaVu Sans is not installed";
         const QFont font(family, 20);

@@ -57,6 +57,8 @@ TEST(CanvasHitTestingTest, ObjectsAreHitByFillFrameInteriorAndStroke)
     const Id line = f.add(model::makeLineObject(QPointF(250, 100), QPointF(350, 150)));
     const Id outside = f.add(model::makeRectObject(ObjectKind::shape, QRectF(100, 200, 100, 50)),
         model::kNoneSwatch, 10, model::StrokeAlign::outside);
+    const Id thick = f.add(
+        model::makeEllipseObject(ObjectKind::shape, QRectF(290, 190, 20, 20)), model::kNoneSwatch, 30);
 
     struct Case
     {
@@ -75,6 +77,8 @@ TEST(CanvasHitTestingTest, ObjectsAreHitByFillFrameInteriorAndStroke)
         { "on the line", line, { 300, 125.5 }, HitKind::Stroke },
         { "8 points outside a 10-point outside stroke", outside, { 92, 225 }, HitKind::Stroke },
         { "8 points inside it", outside, { 108, 225 }, HitKind::None },
+        { "the centre of a circle under a stroke wider than its radius", thick, { 300, 200 },
+            HitKind::Stroke },
     };
     for (const Case& c : cases) {
         const model::PageObject& object = *f.data().object(c.object);

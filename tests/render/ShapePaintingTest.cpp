@@ -123,15 +123,92 @@ TEST(ShapePaintingTest, AlignedStrokesLieWhereACentredStrokeOfTheirGeometryLies)
                 p.strokePath(outline, redPen(8, Qt::RoundJoin));
             })));
 
-    SCOPED_TRACE("inside an ellipse too small for the inset: the clipped double-width stroke");
+    SCOPED_TRACE("inside an ellipse too small for the inset: the stroke covers all of it");
     EXPECT_TRUE(sameDrawing(fixture.paintStroked(model::makeEllipseObject(model::ObjectKind::shape, rect),
                                 strokeProps(60, StrokeAlign::inside)),
         fixture.paintByHand([&](QPainter& p) {
             QPainterPath outline;
             outline.addEllipse(rect);
-            p.setClipPath(outline);
-            p.strokePath(outline, redPen(120));
+            p.fillPath(outline, QColor(255, 0, 0));
         })));
+}
+
+TEST(ShapePaintingTest, AStrokeWiderThanItsShapeCoversAllThePenReaches)
+{
+    // Each pixel is checked against the geometry: red within half the stroke weight of the
+    // outline (on the stroke's side), the blue fill further inside, white outside; pixels
+    // within 0.4 points (1.6 pixels) of the edges between them are not judged.
+    const ShapeDocument fixture;
+    const core::Id blue = test::addColorSwatch(*fixture.doc, QStringLiteral("Blue"), rgbValue(0, 0, 1));
+    const QPointF centre(100, 60);
+    const auto circle = [&](double r) {
+        return model::makeEllipseObject(
+            model::ObjectKind::shape, QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+    };
+    const auto ellipseDistance = [&](QPointF p) { // > 1 outside the 100 × 50 ellipse
+        const QPointF d = p - centre;
+        return std::hypot(d.x() / 50, d.y() / 25);
+    };
+    const struct
+    {
+        const char* name;
+        PageObject object;
+        ObjectProps props;
+        /// The colour a point must have, or 0 where it is not judged.
+        std::function<QRgb(QPointF)> expected;
+    } cases[] = {
+        { "circle-30-centred", circle(10), strokeProps(30),
+            [&](QPointF p) -> QRgb {
+                const double d = QLineF(p, centre).length();
+                return d < 25 - 0.4 ? qRgb(255, 0, 0) : d > 25 + 0.4 ? qRgb(255, 255, 255) : 0;
+            } },
+        { "circle-24-centred", circle(10), strokeProps(24),
+            [&](QPointF p) -> QRgb {
+                const double d = QLineF(p, centre).length();
+                return d < 22 - 0.4 ? qRgb(255, 0, 0) : d > 22 + 0.4 ? qRgb(255, 255, 255) : 0;
+            } },
+        { "circle-10-centred", circle(20), strokeProps(10),
+            [&](QPointF p) -> QRgb {
+                const double d = QLineF(p, centre).length();
+                if (d < 15 - 0.4)
+                    return qRgb(0, 0, 255);
+                if (d > 15 + 0.4 && d < 25 - 0.4)
+                    return qRgb(255, 0, 0);
+                return d > 25 + 0.4 ? qRgb(255, 255, 255) : 0;
+            } },
+        { "ellipse-60-inside", model::makeEllipseObject(model::ObjectKind::shape, QRectF(50, 35, 100, 50)),
+            strokeProps(60, StrokeAlign::inside),
+            [&](QPointF p) -> QRgb {
+                const double e = ellipseDistance(p);
+                return e < 0.97 ? qRgb(255, 0, 0) : e > 1.03 ? qRgb(255, 255, 255) : 0;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document copy(model::NewDocumentOptions {});
+        copy.reset(*fixture.doc->data());
+        ObjectProps props = c.props;
+        props.fill = test::paintOf(blue);
+        props.stroke = test::paintOf(fixture.red);
+        test::addStyled(copy, c.object, props);
+        const QImage image = test::pageImage(copy, 0, kScale).convertToFormat(QImage::Format_ARGB32);
+        image.save(test::paintedOutputPath(QStringLiteral("stroke-%1.png").arg(QLatin1String(c.name))));
+        int judged = 0;
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb want = c.expected(QPointF(x + 0.5, y + 0.5) / kScale);
+                if (want == 0)
+                    continue;
+                ++judged;
+                if (!test::near(image.pixel(x, y), want, kEdgeTolerance) && wrong++ == 0)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << image.pixel(x, y)
+                                  << " against " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(judged, image.width() * image.height() / 2);
+    }
 }
 
 TEST(ShapePaintingTest, DashesAndDotsAreMeasuredInStrokeWeights)

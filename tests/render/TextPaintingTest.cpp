@@ -145,6 +145,38 @@ TEST(TextPaintingTest, TextColoursGoThroughTheResolver)
         << "the first words have no colour";
 }
 
+TEST(TextPaintingTest, ARightToLeftWordIsPaintedInItsOwnOrderWhateverItsFormats)
+{
+    // "שלום" with its first two letters large: read from the right, they are painted right of the
+    // two small ones. Beside it, Hebrew and Arabic phrases broken in a narrow frame, for the eye.
+    TextDocument fixture;
+    const Id word = fixture.addFrame(QRectF(20, 20, 120, 60), QStringLiteral(u"שלום"));
+    const Id hebrew
+        = fixture.addFrame(QRectF(160, 20, 60, 170), QStringLiteral(u"שלום שלום שלום שלום שלום שלום"));
+    const Id arabic = fixture.addFrame(QRectF(230, 20, 60, 170), QStringLiteral(u"مرحبا بالعالم ١٢٣ مرحبا"));
+    model::CharProps face;
+    face.fontFamily = QStringLiteral("DejaVu Sans");
+    face.fontStyle = QStringLiteral("Book");
+    face.size = 10;
+    for (const Id frame : { word, hebrew, arabic }) {
+        const Id story = fixture.storyOf(frame);
+        fixture.doc->applyCharProps(story, 0, fixture.doc->data()->story(story)->length(), face);
+    }
+    model::CharProps larger;
+    larger.size = 30;
+    fixture.doc->applyCharProps(fixture.storyOf(word), 0, 2, larger);
+
+    const QImage image = fixture.paint(test::composedLayout(*fixture.doc));
+    image.save(test::paintedOutputPath(QStringLiteral("right-to-left-words.png")));
+    const QImage wordImage = image.copy(QRect(40, 40, 240, 120));
+    const QRect ink = inkOf(wordImage);
+    ASSERT_FALSE(ink.isNull());
+    // The top third of the word's ink holds only the large letters.
+    const QRect large = inkOf(wordImage.copy(QRect(0, ink.top(), wordImage.width(), ink.height() / 3)));
+    EXPECT_GT(large.left(), ink.left() + 10);
+    EXPECT_EQ(large.right(), ink.right());
+}
+
 TEST(TextPaintingTest, AnchoredObjectsArePaintedWithTheirText)
 {
     TextDocument fixture;

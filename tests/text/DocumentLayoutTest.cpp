@@ -290,6 +290,10 @@ TEST_F(ThreeStories, EachKindOfChangeMarksItsStories)
                 draft.data.settings.hyphenationExceptions = QStringList { QStringLiteral("ta~ble") };
             },
             true, { storyA, storyB, storyC }, false },
+        // A table of contents lives in a story; its stored definition lays nothing out.
+        { "table of contents definition",
+            [&](qv::model::Draft& draft) { draft.data.settings.tocs.append(qv::model::TocSpec()); }, true, {},
+            false },
         { "no change information",
             [&](qv::model::Draft& draft) {
                 draft.story(storyA)->insert(0, qv::model::makeStoryText(QStringLiteral("x"), {}));

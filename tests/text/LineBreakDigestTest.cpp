@@ -298,17 +298,17 @@ TEST(LineBreakDigest, EveryLineOfTheCorpusStaysTheSame)
         {Group::bench, "bench",
          "a590b1b2fb1d382d54d6eaaaef40fefc0357bd7df13a075cf5fe8789415e48de"},
         {Group::plain, "plain",
-         "3f6f7e1f7fdae6ded26450ddf5537ac69d88488c7843c2930b9c08602ff792de"},
+         "bae5c33e4e693da5f355370d7db145732f020b540b9802400c23b31c0116f93b"},
         {Group::tabs, "tabs",
-         "c154e31375dfed1023240c31e7a8b32d575c7a5c61b409677ca2d19612a03e1f"},
+         "4505a31348bb59c724204107e91e4581de1b642ebcc5b34b7a4eb9a1618ede08"},
         {Group::softHyphens, "softHyphens",
-         "861a36845157ba9ec6ee5b4a3281dd47e43ee7bb27cf4bc628ba0a9b99c86547"},
+         "1ea20394ee12bb4918edef45409e52d6c0b5cf3df00844842399430a316ff55a"},
         {Group::forcedBreaks, "forcedBreaks",
-         "158537790e761c989ddeaf1fa4e51596d527b353ea0b3f8053730f602c964269"},
+         "e815768b1746742317a60d2634adc8799102e221846255d08d4f2efcc0348b06"},
         {Group::longWords, "longWords",
-         "1681e79e9854ac1b83a1f96cfaae3929837c22778ebd26008adde0d7d1bee257"},
+         "4a1717a415886614f41d744f692508f6485841770d1f5ab2d979d042527d3e6e"},
         {Group::mixedFormats, "mixedFormats",
-         "de5cc01f91f0da04b840c440d2d1002f58d0ceda27a16bdaa1122b18ec102e72"},
+         "f27031aac604a3e5e505652b56f390801ab1279e6a2bfce15e7270a540674072"},
     };
     for (const GroupCase& g : groups) {
         SCOPED_TRACE(g.name);

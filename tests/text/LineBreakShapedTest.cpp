@@ -106,4 +106,49 @@ TEST(LineBreakShaped, JustifiedProseFillsItsMeasure)
     EXPECT_LT(result.demerits, 1e7);
 }
 
+TEST(LineBreakShaped, WordsTooWideForTheirLineBreakAtEmergencyBreaks)
+{
+    // Wherever no break the paragraph allows makes a line that fits, the line breaks inside a word
+    // rather than overflowing: a word wider than the column in any script, a word part that fits
+    // only without its hyphen, a last word that fits only without the last line's indent.
+    const struct
+    {
+        const char* name;
+        QString text;
+        double width;
+        int ladder;
+        double lastLineIndent = 0;
+        bool hyphenate = true;
+    } cases[] = {
+        {"a Hebrew word of 54 letters", QString(54, QChar(0x05D3)), 40, 0},
+        {"a Latin word of 54 letters", QString(54, QChar(u'd')), 40, 0},
+        {"an Arabic word of 30 letters", QString(30, QChar(0x0633)), 40, 0},
+        {"a hyphenated part wider with its hyphen", u"is straightforward and"_s, 40, 3},
+        {"the same without a ladder", u"is straightforward and"_s, 40, 0},
+        {"a last word in the last line's indent", u"see CORRECTION"_s, 100, 0, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::ParaFormat format;
+        format.hyphenLadderLimit = c.ladder;
+        format.lastLineIndent = c.lastLineIndent;
+        format.hyphenate = c.hyphenate;
+        const ShapedParagraph p = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), format);
+        const ComposedParagraph result = test::breakInColumn(p, format, c.width);
+        ASSERT_GE(result.lines.size(), 2);
+        int start = 0;
+        bool emergency = false;
+        for (const ComposedLine& line : result.lines) {
+            SCOPED_TRACE(c.text.mid(line.start, line.end - line.start).toStdString());
+            EXPECT_EQ(line.start, start);
+            start = line.end;
+            EXPECT_FALSE(line.flags & LineFlag::overfull);
+            EXPECT_LE(line.width, line.right - line.left + 1e-9);
+            emergency = emergency || (line.flags & LineFlag::emergencyBreak);
+        }
+        EXPECT_EQ(start, c.text.size());
+        EXPECT_TRUE(emergency);
+    }
+}
+
 } // namespace

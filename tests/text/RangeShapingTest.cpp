@@ -101,48 +101,35 @@ TEST(RangeShaping, WordByWordShapingKeepsTheKerningAroundSpaces)
     }
 }
 
-TEST(RangeShaping, RightToLeftWordsKeepTheirWidthAndVisualOrder)
+TEST(RangeShaping, RightToLeftWordsKeepTheirWidthAndTextOrder)
 {
-    // Each item is as wide as its own glyphs, and a right-to-left run's items (and glyphs)
-    // come in the order they are drawn, left to right; the paragraph itself stays left to
-    // right, so the words of a phrase keep their order.
+    // Each item is as wide as its own glyphs, and the items stay in text order, right-to-left
+    // ones marked by their level (lines draw them in visual order).
     const struct
     {
         QString text;
-        QList<int> starts; ///< of the items, in order
+        QString levels; ///< of the items, one digit each
     } cases[] = {
-        {QStringLiteral("مرحبا"), {4, 3, 2, 1, 0}},
-        {QStringLiteral("שלום"), {3, 2, 1, 0}},
-        {QStringLiteral("ab שלום עולם"), {0, 1, 2, 6, 5, 4, 3, 7, 11, 10, 9, 8}},
-        {QStringLiteral("abשלוםcd"), {0, 1, 5, 4, 3, 2, 6, 7}},
+        {QStringLiteral("مرحبا"), QStringLiteral("11111")},
+        {QStringLiteral("שלום"), QStringLiteral("1111")},
+        {QStringLiteral("ab שלום עולם"), QStringLiteral("000111101111")},
+        {QStringLiteral("abשלוםcd"), QStringLiteral("00111100")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const ShapedParagraph p = shape(c.text, charFormat(kDejaVu));
-        QList<int> starts;
-        QList<quint32> glyphs;
+        ASSERT_EQ(p.items.size(), c.text.size());
+        QString levels;
         for (qsizetype i = 0; i < p.items.size(); ++i) {
             const ShapedItem& item = p.items.at(i);
-            starts.append(item.start);
+            EXPECT_EQ(item.start, i);
             EXPECT_EQ(item.length, 1);
             EXPECT_GT(item.width, 0);
             EXPECT_EQ(p.glyphCount(i), 1);
-            for (int g = item.firstGlyph; g < item.firstGlyph + p.glyphCount(i); ++g)
-                glyphs.append(p.glyphs.at(g).glyph);
+            levels += QChar(u'0' + item.bidiLevel);
         }
-        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(levels, c.levels);
         EXPECT_NEAR(totalWidth(p), shapeWithVariant(p, 0, c.text).width, 1e-6);
-
-        // The glyphs of a word shaped as a whole, left to right, are the items' glyphs in order.
-        if (c.text.contains(u' '))
-            continue; // shaped as a whole, a phrase would be reordered
-        QList<ShapedGlyph> drawn = shapeWithVariant(p, 0, c.text).glyphs;
-        std::stable_sort(drawn.begin(), drawn.end(),
-                         [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.x < b.x; });
-        QList<quint32> expected;
-        for (const ShapedGlyph& g : drawn)
-            expected.append(g.glyph);
-        EXPECT_EQ(glyphs, expected);
     }
 }
 

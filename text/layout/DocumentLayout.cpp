@@ -220,10 +220,24 @@ struct ChangeFlags
     bool rebuildPlan = false; ///< the story plan must be made again
 };
 
-/// Whether `change` touches what the story plan is made of.
-bool changesStructure(const ChangeSet& change)
+/// Whether two settings differ in what composition reads. Table-of-contents definitions only say
+/// how to write a story's text again, so storing one lays nothing out afresh.
+bool layoutSettingsDiffer(const qv::model::DocumentSettings& older, const qv::model::DocumentSettings& newer)
 {
-    if (change.settings || change.pages || change.masters || change.layers || !change.objects.isEmpty()
+    if (older.tocs == newer.tocs)
+        return !(older == newer);
+    qv::model::DocumentSettings olderRest = older;
+    qv::model::DocumentSettings newerRest = newer;
+    olderRest.tocs.clear();
+    newerRest.tocs.clear();
+    return !(olderRest == newerRest);
+}
+
+/// Whether `change` touches what the story plan is made of; `settingsChanged` says whether the
+/// settings differ in what composition reads.
+bool changesStructure(const ChangeSet& change, bool settingsChanged)
+{
+    if (settingsChanged || change.pages || change.masters || change.layers || !change.objects.isEmpty()
         || !change.objectStyles.isEmpty())
         return true;
     return std::any_of(
@@ -248,11 +262,12 @@ ChangeFlags analyseChange(
     flags.styleChanged = previous->styleRevision != document.styleRevision;
     flags.swatchChanged = previous->swatchRevision != document.swatchRevision;
     if (change) {
-        flags.settingsChanged = change->settings;
-        flags.structureChanged = changesStructure(*change);
+        flags.settingsChanged
+            = change->settings && layoutSettingsDiffer(previous->settings, document.settings);
+        flags.structureChanged = changesStructure(*change, flags.settingsChanged);
         flags.rebuildPlan = flags.structureChanged || !planValid;
     } else {
-        flags.settingsChanged = !(previous->settings == document.settings);
+        flags.settingsChanged = layoutSettingsDiffer(previous->settings, document.settings);
         flags.structureChanged = true;
         flags.rebuildPlan = true;
     }

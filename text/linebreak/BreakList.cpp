@@ -586,12 +586,20 @@ void LineBreaker::addEmergencyBreaks()
 {
     const int count = int(breaks.size());
     int s = dropCapEnd;
+    double startWidth = 0; // the tail of a split item that starts the span
     for (int i = 0; i < count; ++i) {
         const BreakPoint b = breaks[i];
         const int e = std::max(b.endItem, s);
-        if (naturalSum[e] - naturalSum[s] > emergencyWidth + kFitTolerance)
+        // The shortest line from s ends here, with the hyphen or split head it ends in (a word
+        // part that fits only without its hyphen still overflows every line it can be set on),
+        // and the last line of the paragraph is narrower by its indent.
+        const double room = emergencyWidth - (b.kind == BreakKind::end ? format.lastLineIndent : 0);
+        if (startWidth + naturalSum[e] - naturalSum[s] + b.endWidth > room + kFitTolerance)
             addEmergencyBreaksIn(std::max(s, para.labelItemCount), e);
-        s = std::max(s, b.nextItem);
+        if (b.nextItem >= s) {
+            s = b.nextItem;
+            startWidth = b.startWidth;
+        }
     }
     sortBreaks(count);
 }

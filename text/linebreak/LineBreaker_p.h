@@ -382,6 +382,10 @@ private:
     ComposedLine* fitting = nullptr; ///< the line fitLine is filling
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
     double pen = 0;                  ///< x where the next glyph goes
+    std::vector<int> visualOrder;    ///< items of the line (or drop cap) in the order they are drawn
+    std::vector<quint8> visualLevels; ///< scratch of orderVisually: their levels
+    double hyphenFrom = 0;           ///< pen before the hyphen placed last (its kerning included)
+    double hyphenTo = 0;             ///< pen after it
     int reserveGlyphs = 0; ///< room the line's first run takes for its glyphs
 
     /// Word, letter and glyph widths of the part of a line whose spacing is adjusted.
@@ -416,17 +420,27 @@ private:
     void beginPlacing(ComposedLine& out, int a, int p, int placedCount);
     /// Places the drop cap in the indent the first lines leave for it.
     void placeDropCap(const LineSegment& g);
-    /// Places items a .. e with their spacing, tab advances and leaders.
+    /// Fills `visualOrder` with items a .. e in the order they are drawn; false, leaving it, when
+    /// that is text order (no item runs right to left).
+    bool orderVisually(int a, int e);
+    /// Places items a .. e with their spacing, tab advances and leaders, in `visualOrder` when
+    /// `visual`; with `hyphenInside` the hyphen of `b` goes left of the last item, which runs right to left.
     void placeContent(int a, int e, const BreakPoint& b, const LineSegment& g, const LineSpacing& spacing,
-                      const TabLayout& tabLayout, const QList<TabAdvance>& tabs);
-    /// Places what ends the line at `b`: a split item's head and the hyphen.
-    void placeLineEnd(const BreakPoint& b);
+                      const TabLayout& tabLayout, const QList<TabAdvance>& tabs, bool visual,
+                      bool hyphenInside);
+    /// Places what ends the line at `b`: a split item's head and the hyphen, unless already placed.
+    void placeLineEnd(const BreakPoint& b, bool hyphenPlaced);
+    /// True when `b` ends its line with a hyphen glyph.
+    bool hasHyphenGlyph(const BreakPoint& b) const;
+    /// Places the hyphen of `b` at the pen, noting where it lies in `hyphenFrom` and `hyphenTo`.
+    void placeHyphen(const BreakPoint& b);
     /// Range flags, the list label's shift and the decorations of the first `placed` items.
     void finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSpacing& spacing,
-                    int placed);
+                    int placed, bool hyphenInside);
 
     int runFor(int variant, double scale, int flags, bool forceNew);
-    void placeItem(int item, double advance, double scale);
+    /// Places an item with its glyphs `lead` into its advance (the letter spacing of a right-to-left letter).
+    void placeItem(int item, double advance, double scale, double lead = 0);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);
     void placeLeader(int tabItem, double tabStart, const TabAdvance& tab);
     void addDecorations(ComposedLine& out, int placedCount) const;

@@ -3,6 +3,8 @@
 
 #include "text/linebreak/LineBreaker_p.h"
 
+#include "text/shaping/BidiLevels.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -121,15 +123,19 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
         const ShapedItem& item = para.items[f.item];
         placeFragment(f.tail, f.tail.width, f.item, f.position, item.start + item.length - f.position);
     }
-    placeContent(a, e, b, g, spacing, tabLayout, tabs);
-    placeLineEnd(b);
+    const bool visual = orderVisually(a, e);
+    // A right-to-left word ends at its left: the hyphen of a line broken in it goes there.
+    const bool hyphenInside
+        = visual && b.fragment < 0 && (para.items[e - 1].bidiLevel & 1) && hasHyphenGlyph(b);
+    placeContent(a, e, b, g, spacing, tabLayout, tabs, visual, hyphenInside);
+    placeLineEnd(b, hyphenInside);
     out.width = pen - out.x;
     const int placed = int(out.items.size());
     for (int i = e; i < p; ++i) {
         const ShapedItem& item = para.items[i];
         placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
     }
-    finishLine(out, fromBreak, b, spacing, placed);
+    finishLine(out, fromBreak, b, spacing, placed, hyphenInside);
 }
 
 void LineBreaker::startLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSegment& g,
@@ -259,18 +265,42 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
 void LineBreaker::placeDropCap(const LineSegment& g)
 {
     pen = g.left - para.dropCapWidth;
-    for (int i = para.labelItemCount; i < dropCapEnd; ++i)
+    const int first = para.labelItemCount;
+    const bool visual = orderVisually(first, dropCapEnd);
+    for (int k = first; k < dropCapEnd; ++k) {
+        const int i = visual ? visualOrder[std::size_t(k - first)] : k;
         placeItem(i, para.items[i].width, 1);
+    }
+}
+
+bool LineBreaker::orderVisually(int a, int e)
+{
+    if (!para.rightToLeft || e <= a)
+        return false;
+    const ShapedItem* items = para.items.constData();
+    if (std::none_of(items + a, items + e, [](const ShapedItem& item) { return item.bidiLevel > 0; }))
+        return false;
+    visualOrder.resize(std::size_t(e - a));
+    visualLevels.resize(std::size_t(e - a));
+    for (int i = a; i < e; ++i) {
+        visualOrder[std::size_t(i - a)] = i;
+        visualLevels[std::size_t(i - a)] = items[i].bidiLevel;
+    }
+    reorderByLevels(visualLevels, visualOrder);
+    return true;
 }
 
 void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegment& g,
                                const LineSpacing& spacing, const TabLayout& tabLayout,
-                               const QList<TabAdvance>& tabs)
+                               const QList<TabAdvance>& tabs, bool visual, bool hyphenInside)
 {
-    for (int i = a; i < e; ++i) {
+    for (int k = a; k < e; ++k) {
+        const int i = visual ? visualOrder[std::size_t(k - a)] : k;
         const ShapedItem& item = para.items[i];
         const Variant& v = para.variants[item.variant];
         const bool adjusted = tabLayout.stretchAfter && i > tabLayout.lastTab && !v.label;
+        if (hyphenInside && i == e - 1)
+            placeHyphen(b);
         switch (item.kind) {
         case ItemKind::text:
         case ItemKind::generated:
@@ -280,7 +310,8 @@ void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegm
                 const double scale = adjusted ? spacing.glyph : glyphDesired;
                 const double letterSpacing = adjusted ? spacing.letter : letterDesired;
                 const double letter = i == e - 1 && b.endWidth == 0 ? 0 : letterSpacing * v.spaceWidth;
-                placeItem(i, scale * item.width + letter, scale);
+                // The spacing after a letter lies in the direction its word runs.
+                placeItem(i, scale * item.width + letter, scale, item.bidiLevel & 1 ? letter : 0);
             }
             break;
         case ItemKind::space:
@@ -310,7 +341,7 @@ void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegm
     }
 }
 
-void LineBreaker::placeLineEnd(const BreakPoint& b)
+void LineBreaker::placeLineEnd(const BreakPoint& b, bool hyphenPlaced)
 {
     if (b.fragment >= 0) {
         const HyphenFragment& f = fragments[b.fragment];
@@ -318,17 +349,28 @@ void LineBreaker::placeLineEnd(const BreakPoint& b)
         placeFragment(f.head, f.headWidth, f.item, para.items[f.item].start, f.position - para.items[f.item].start);
         pen = before + f.head.width;
     }
-    if (b.kind == BreakKind::hyphen && b.hyphenVariant >= 0 && variantMetrics[b.hyphenVariant].hyphenGlyph) {
-        const int run = runFor(b.hyphenVariant, 1, 0, false);
-        pen += b.hyphenKerning;
-        fitting->runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
-        fitting->runs[run].positions.append(QPointF(pen, 0));
-        pen += variantMetrics[b.hyphenVariant].hyphenWidth;
-    }
+    if (!hyphenPlaced && hasHyphenGlyph(b))
+        placeHyphen(b);
+}
+
+bool LineBreaker::hasHyphenGlyph(const BreakPoint& b) const
+{
+    return b.kind == BreakKind::hyphen && b.hyphenVariant >= 0 && variantMetrics[b.hyphenVariant].hyphenGlyph;
+}
+
+void LineBreaker::placeHyphen(const BreakPoint& b)
+{
+    const int run = runFor(b.hyphenVariant, 1, 0, false);
+    hyphenFrom = pen;
+    pen += b.hyphenKerning;
+    fitting->runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
+    fitting->runs[run].positions.append(QPointF(pen, 0));
+    pen += variantMetrics[b.hyphenVariant].hyphenWidth;
+    hyphenTo = pen;
 }
 
 void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b,
-                             const LineSpacing& spacing, int placed)
+                             const LineSpacing& spacing, int placed, bool hyphenInside)
 {
     using qv::core::Alignment;
     setSpacingFlag(out, spacing.word, wordMin, wordMax, LineFlag::wordSpacingOutOfRange);
@@ -341,7 +383,14 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
 
     if (decorated)
         addDecorations(out, placed);
-    if (b.kind == BreakKind::hyphen && placed > 0 && !out.decorations.isEmpty()) {
+    if (hyphenInside) {
+        // Decorations that reach the last letter of a right-to-left word go on under the hyphen
+        // to its left.
+        for (TextDecoration& d : out.decorations) {
+            if (std::abs(d.x0 - hyphenTo) <= 1e-6)
+                d.x0 = hyphenFrom;
+        }
+    } else if (b.kind == BreakKind::hyphen && placed > 0 && !out.decorations.isEmpty()) {
         // Decorations that reach the last letter go on under the hyphen.
         const PlacedItem& lastItem = out.items[placed - 1];
         for (TextDecoration& d : out.decorations) {
@@ -421,19 +470,21 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     return int(fitting->runs.size()) - 1;
 }
 
-void LineBreaker::placeItem(int index, double advance, double scale)
+void LineBreaker::placeItem(int index, double advance, double scale, double lead)
 {
     const ShapedItem& item = para.items[index];
     const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
                            false);
     GlyphRun& r = fitting->runs[run];
     const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
+    const double x = lead != 0 ? pen + lead : pen;
     for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
         const ShapedGlyph glyph = para.glyphs[gi];
         r.glyphs.append(glyph.glyph);
-        r.positions.append(QPointF(pen + scale * glyph.x, glyph.y));
+        r.positions.append(QPointF(x + scale * glyph.x, glyph.y));
     }
-    fitting->items.append({item.start, item.length, quint8(item.kind), pen, advance});
+    const bool rightToLeft = item.bidiLevel & 1;
+    fitting->items.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
     pen += advance;
 }
 
@@ -446,7 +497,8 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         r.glyphs.append(glyph.glyph);
         r.positions.append(QPointF(pen + glyph.x, glyph.y));
     }
-    fitting->items.append({start, quint16(length), quint8(ItemKind::text), pen, width});
+    const bool rightToLeft = item.bidiLevel & 1;
+    fitting->items.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
     pen += piece.width;
 }
 

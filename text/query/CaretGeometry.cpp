@@ -34,6 +34,11 @@ int storyStart(const TextBlock& block, const BlockLine& blockLine)
     return block.paragraphStart(blockLine) + (validLine(blockLine) ? lineOf(blockLine).start : 0);
 }
 
+int endOf(const PlacedItem& item)
+{
+    return item.start + item.length;
+}
+
 bool endsForced(const BlockLine& blockLine)
 {
     return validLine(blockLine) && (lineOf(blockLine).flags & LineFlag::forcedBreak);
@@ -55,6 +60,9 @@ void takeRunMetrics(const ComposedLine& line, qsizetype item, CaretX& out)
 CaretX caretX(const ComposedLine& line, int offset)
 {
     CaretX out { line.x, line.ascent, line.descent };
+    // Items come in visual order: the caret stands at the leading edge of the character at the
+    // offset, or else at the trailing edge of the one that ends last before it, which in a
+    // right-to-left word are their right and left edges.
     const PlacedItem* first = nullptr;
     qsizetype endedBefore = -1;
     for (qsizetype i = 0; i < line.items.size(); ++i) {
@@ -62,24 +70,30 @@ CaretX caretX(const ComposedLine& line, int offset)
         if (item.length <= 0)
             continue;
         if (item.start <= offset && offset < item.start + item.length) {
-            out.x = item.x + (offset - item.start) * item.width / item.length;
+            out.x = edgeX(item, offset);
             takeRunMetrics(line, i, out);
             return out;
         }
-        if (!first)
+        if (!first || item.start < first->start)
             first = &item;
-        if (item.start + item.length <= offset)
+        if (endOf(item) <= offset && (endedBefore < 0 || endOf(item) >= endOf(line.items.at(endedBefore))))
             endedBefore = i;
     }
     if (endedBefore >= 0) {
         const PlacedItem& ended = line.items.at(endedBefore);
-        out.x = ended.x + ended.width;
+        out.x = ended.rightToLeft ? ended.x : ended.x + ended.width;
         if (!isBreakItem(ended))
             takeRunMetrics(line, endedBefore, out);
     } else if (first) {
-        out.x = first->x;
+        out.x = first->rightToLeft ? first->x + first->width : first->x;
     }
     return out;
+}
+
+double edgeX(const PlacedItem& item, int offset)
+{
+    const double along = item.length > 0 ? (offset - item.start) * item.width / item.length : 0.0;
+    return item.rightToLeft ? item.x + item.width - along : item.x + along;
 }
 
 LineHit positionAtX(const ComposedLine& line, double x)
@@ -94,7 +108,8 @@ LineHit positionAtX(const ComposedLine& line, double x)
             if (!isBreakItem(item))
                 lastText = &item;
             if (item.width > 0 && item.x <= x && x < item.x + item.width) {
-                const double f = (x - item.x) / item.width * item.length;
+                const double along = item.rightToLeft ? item.x + item.width - x : x - item.x;
+                const double f = along / item.width * item.length;
                 out.offset = item.start + std::clamp(static_cast<int>(std::lround(f)), 0, int(item.length));
                 out.trailing = f - std::floor(f) >= 0.5;
                 out.hit = true;
@@ -106,11 +121,14 @@ LineHit positionAtX(const ComposedLine& line, double x)
             return out;
         }
     }
+    // Beyond the line's ends, the offset whose caret stands at that end: the end of a
+    // right-to-left word lies at its left.
     if (first && x < first->x) {
-        out.offset = first->start;
+        out.offset = first->rightToLeft ? first->start + first->length : first->start;
+        out.trailing = first->rightToLeft;
     } else if (lastText) {
-        out.offset = lastText->start + lastText->length;
-        out.trailing = true;
+        out.offset = lastText->rightToLeft ? lastText->start : lastText->start + lastText->length;
+        out.trailing = !lastText->rightToLeft;
     }
     return out;
 }

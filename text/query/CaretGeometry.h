@@ -106,8 +106,12 @@ struct LineHit
     bool hit = false; ///< x lies on an item
 };
 
-/// Caret x of paragraph offset `offset` on `line`.
+/// Caret x of paragraph offset `offset` on `line`: the leading edge of the character there (the
+/// right edge in a right-to-left word).
 CaretX caretX(const ComposedLine& line, int offset);
+/// The x of the caret before paragraph offset `offset`, from the start to the end of `item`;
+/// its characters share its width evenly, from its right edge when it runs right to left.
+double edgeX(const PlacedItem& item, int offset);
 /// The paragraph offset under `x` on `line`; items of several characters share their width evenly.
 LineHit positionAtX(const ComposedLine& line, double x);
 

@@ -181,8 +181,8 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
         const int b = std::min(to, item.start + n);
         if (a >= b)
             continue;
-        const double m = item.x + (a - item.start) * w / n;
-        const double v = item.x + (b - item.start) * w / n;
+        const double m = std::min(edgeX(item, a), edgeX(item, b));
+        const double v = std::max(edgeX(item, a), edgeX(item, b));
         const int r = line.runOf(i);
         const GlyphRun* run = r >= 0 ? &line.runs.at(r) : nullptr;
         const bool dropCap = run && (run->flags & GlyphRunFlag::dropCap);

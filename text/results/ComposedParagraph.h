@@ -95,6 +95,7 @@ struct PlacedItem
     int start = 0; ///< paragraph offset of the item
     quint16 length = 0; ///< characters it covers
     quint8 kind = 0; ///< the shaped item kind
+    bool rightToLeft = false; ///< its characters run from its right edge to its left (a right-to-left word)
     double x = 0; ///< left edge
     double width = 0; ///< advance
 

@@ -67,7 +67,7 @@ int Builder::endOfSegment(int segmentStart) const
     return end;
 }
 
-void Builder::findVisualOrder(double segmentWidth)
+void Builder::findItemRights(double segmentWidth)
 {
     // Qt lays a right-to-left run out in text order with x falling: each item still ends
     // where the item drawn to its right begins.
@@ -80,30 +80,6 @@ void Builder::findVisualOrder(double segmentWidth)
     for (std::size_t q = 0; q < count; ++q)
         m_itemRight[std::size_t(m_visualOrder[q])]
             = q + 1 < count ? m_itemX[std::size_t(m_visualOrder[q + 1])] : segmentWidth;
-}
-
-void Builder::orderItemsVisually(qsizetype firstItem)
-{
-    const QList<ShapedItem> items = m_result.items.mid(firstItem);
-    QList<int> glyphCounts;
-    glyphCounts.reserve(items.size());
-    for (qsizetype i = firstItem; i < m_result.items.size(); ++i)
-        glyphCounts.append(m_result.glyphCount(i));
-    const int firstGlyph = items.first().firstGlyph;
-    QList<ShapedGlyph> glyphs;
-    glyphs.reserve(m_result.glyphs.size() - firstGlyph);
-    for (qsizetype g = firstGlyph; g < m_result.glyphs.size(); ++g)
-        glyphs.append(m_result.glyphs.at(g));
-    int nextGlyph = firstGlyph;
-    for (std::size_t q = 0; q < m_visualOrder.size(); ++q) {
-        ShapedItem item = items.at(m_visualOrder[q]);
-        const int count = glyphCounts.at(m_visualOrder[q]);
-        for (int g = 0; g < count; ++g)
-            m_result.glyphs.set(nextGlyph + g, glyphs.at(item.firstGlyph - firstGlyph + g));
-        item.firstGlyph = nextGlyph;
-        nextGlyph += count;
-        m_result.items[firstItem + qsizetype(q)] = item;
-    }
 }
 
 void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModifiers& m, const SpanFormatOf& formatOf)
@@ -148,7 +124,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         const qsizetype firstItem = m_result.items.size();
         m_itemX.clear();
         m_itemX.reserve(word.glyphs.size());
-        bool leftToRight = true; // the items come in the order they are drawn
+        bool leftToRight = true; // the items come in the order they are drawn (not a right-to-left run)
         int itemSource = 0;
         int previousCluster = 0;
         for (const CachedGlyph& glyph : word.glyphs) {
@@ -175,7 +151,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
 
         const qsizetype itemCount = m_result.items.size();
         if (!leftToRight)
-            findVisualOrder(segmentWidth);
+            findItemRights(segmentWidth);
         for (qsizetype i = firstItem; i < itemCount; ++i) {
             ShapedItem& item = m_result.items[i];
             const bool lastItem = i + 1 == itemCount;
@@ -199,8 +175,6 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 item.length = 0;
             }
         }
-        if (!leftToRight)
-            orderItemsVisually(firstItem);
         if (manual != 0) {
             // Manual kerning widens the gap before each character, so it goes to the item in front.
             for (qsizetype i = std::max<qsizetype>(firstItem, 1); i < itemCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "core/SpecialCharacters.h"
 #include "text/fonts/FontRegistry.h"
+#include "text/shaping/BidiLevels.h"
 
 #include <algorithm>
 
@@ -170,6 +171,7 @@ void Builder::build()
         const int f = n == 0 ? paragraphFormat() : m_charFormats.at(0);
         m_result.emptyVariant = variantFor(f, GlyphModifiers(), fontFor(f).face());
     }
+    resolveBidiLevels(m_result);
 }
 
 int Builder::formatIndex(const CharFormat& format)

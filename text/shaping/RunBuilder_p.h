@@ -102,11 +102,10 @@ private:
     /// kMaxSegmentLength units long at the next character boundary.
     int endOfSegment(int segmentStart) const;
     /// For a segment whose items are not in the order they are drawn (a right-to-left run),
-    /// fills `m_visualOrder` from their x (`m_itemX`) and `m_itemRight`: where the item drawn
-    /// to the right of each begins, or the segment's width.
-    void findVisualOrder(double segmentWidth);
-    /// Puts the items from `firstItem` on, and their glyphs, in `m_visualOrder`.
-    void orderItemsVisually(qsizetype firstItem);
+    /// fills `m_itemRight` from their x (`m_itemX`): where the item drawn to the right of each
+    /// begins, or the segment's width. The items stay in text order; lines draw them in visual
+    /// order by their bidirectional levels.
+    void findItemRights(double segmentWidth);
     /// Shapes marker or anchor text in one format; its items are `generated`.
     void shapeGenerated(QString text, QChar ch, int position, int format, const GlyphModifiers& base);
     /// Appends an item without glyphs.
@@ -125,7 +124,7 @@ private:
     std::vector<double> m_itemX;
     /// Scratch of shapeSpan: where the item drawn right of each item of a segment starts.
     std::vector<double> m_itemRight;
-    /// Scratch of shapeSpan: a segment's items from left to right, where that is not text order.
+    /// Scratch of findItemRights: a segment's items from left to right.
     std::vector<int> m_visualOrder;
     int m_dropCapLength = 0;
     double m_dropCapScale = 1.0;

@@ -136,6 +136,11 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
                 width = std::max(width, positions.at(count - 1).x() + advance.x());
         }
     }
+    // The runs come left to right: where a word mixes directions (numbers in a right-to-left
+    // word), put its glyphs back in text order, those of one cluster as they were.
+    const auto byCluster = [](const CachedGlyph& a, const CachedGlyph& b) { return a.cluster < b.cluster; };
+    if (!std::is_sorted(glyphs.cbegin(), glyphs.cend(), byCluster))
+        std::stable_sort(glyphs.begin(), glyphs.end(), byCluster);
 }
 
 ShapeCache::ShapeCache() : pairs(emptyPairMap()) {}

@@ -36,7 +36,8 @@ struct ShapedWord
     double width = 0;
 };
 
-/// Shapes `text` with QTextLayout in `font` on one unwrapped line. Glyphs drawn
+/// Shapes `text` with QTextLayout in `font` on one unwrapped line, the glyphs in text order
+/// (by cluster) wherever they are drawn. Glyphs drawn
 /// from another face than `requested` name that face in `faces` (appended when
 /// new); `width` is the line's advance in font pixels.
 void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& requested,

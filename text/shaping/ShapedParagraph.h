@@ -179,6 +179,9 @@ struct ShapedItem
     int start = 0;      ///< first UTF-16 unit it stands for (0 for label items)
     quint16 length = 0; ///< units it stands for (0 for label items and all but the last item of generated text)
     ItemKind kind = ItemKind::text;
+    /// Bidirectional level within its word (text/shaping/BidiLevels.h): odd levels are drawn
+    /// right to left; 0 for every item of a paragraph without right-to-left text.
+    quint8 bidiLevel = 0;
     /// Index of its first glyph in `ShapedParagraph::glyphs`: items hold the glyphs in their own
     /// order, each up to the next item's first glyph.
     int firstGlyph = 0;
@@ -235,6 +238,7 @@ struct ShapedParagraph
     double dropCapWidth = 0;               ///< sum of the drop-cap items' widths
     int emptyVariant = 0;                  ///< variant giving an item-less line its metrics
     bool substitutedFonts = false;         ///< some format's face had to be substituted
+    bool rightToLeft = false;              ///< some item has a `bidiLevel` above 0
 
     /// Number of glyphs of item `item`, which must exist.
     int glyphCount(qsizetype item) const

@@ -1,0 +1,150 @@
+#include "services/fonts/FontListService.h"
+
+#include "io/pdf/paint/FontEmbedding.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/fonts/DocumentFaces_p.h"
+#include "services/settings/Preferences.h"
+#include "text/fonts/FontRegistry.h"
+
+#include <QMap>
+
+#include <utility>
+
+namespace qv::services {
+
+namespace {
+
+/// The style a family falls back to when nothing closer is installed.
+const QString kRegularStyle = QStringLiteral("Regular");
+
+const qv::text::FontRegistry& registryOr(const qv::text::FontRegistry* registry)
+{
+    return registry ? *registry : qv::text::FontRegistry::instance();
+}
+
+/// The fonts of a document as they are gathered: one record per face, keyed by its lower-cased
+/// names (compared by UTF-16 code units, family first), spelled as first met.
+class FontTally
+{
+public:
+    DocumentFont& recordOf(const FontFace& face)
+    {
+        DocumentFont& record = m_records[{ face.family.toLower(), face.style.toLower() }];
+        if (record.family.isEmpty()) {
+            record.family = face.family;
+            record.style = face.style;
+        }
+        return record;
+    }
+
+    /// The records in key order, each with what the registry shows in its place.
+    QList<DocumentFont> resolved(const qv::text::FontRegistry& registry) const
+    {
+        QList<DocumentFont> fonts;
+        fonts.reserve(m_records.size());
+        for (DocumentFont record : m_records) {
+            const qv::text::ResolvedFace face = registry.resolveFace(record.family, record.style);
+            record.missing = face.substituted;
+            record.familyMissing = face.familyMissing;
+            if (record.missing) {
+                record.substituteFamily = face.family;
+                record.substituteStyle = face.style;
+            }
+            record.embeddable = faceEmbeddable(registry, record.family, record.style);
+            fonts.append(std::move(record));
+        }
+        return fonts;
+    }
+
+private:
+    QMap<std::pair<QString, QString>, DocumentFont> m_records;
+};
+
+} // namespace
+
+bool faceEmbeddable(const qv::text::FontRegistry& registry, const QString& family, const QString& style)
+{
+    const qv::text::ResolvedFace face = registry.resolveFace(family, style);
+    return !qv::io::pdf::embeddingForbidden(registry.embeddingInfo(face.face()));
+}
+
+FontListService::FontListService(
+    Preferences* preferences, QObject* parent, const qv::text::FontRegistry* registry)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_registry(&registryOr(registry))
+{
+    if (m_preferences)
+        connect(m_preferences, &Preferences::recentFontsChanged, this, &FontListService::recentFontsChanged);
+}
+
+QStringList FontListService::families() const
+{
+    return m_registry->families();
+}
+
+QStringList FontListService::stylesOf(const QString& family) const
+{
+    return m_registry->stylesOf(family);
+}
+
+QString FontListService::matchStyle(const QString& family, const QString& style) const
+{
+    const QStringList styles = m_registry->stylesOf(family);
+    for (const QString& installed : styles) {
+        if (QString::compare(installed, style, Qt::CaseInsensitive) == 0)
+            return installed;
+    }
+    if (styles.isEmpty())
+        return style;
+    const qv::text::ResolvedFace face = m_registry->resolveFace(family, style);
+    if (QString::compare(face.family, family, Qt::CaseInsensitive) == 0 && !face.style.isEmpty())
+        return face.style;
+    return styles.contains(kRegularStyle) ? kRegularStyle : styles.constFirst();
+}
+
+QList<DocumentFont> FontListService::fontsInDocument(
+    const qv::model::DocumentData& data, const qv::text::FontRegistry* registry)
+{
+    FontTally tally;
+    forEachFaceRun(data, [&](const FaceRun& run) {
+        DocumentFont& record = tally.recordOf(run.face);
+        record.characters += run.length;
+        if (record.stories.isEmpty() || record.stories.constLast() != run.story)
+            record.stories.append(run.story);
+    });
+    for (const qv::model::ParagraphStyle& style : data.paragraphStyles) {
+        if (style.chars.fontFamily || style.chars.fontStyle)
+            tally.recordOf(paragraphStyleFace(data, style)).inStyles = true;
+    }
+    for (const qv::model::CharacterStyle& style : data.characterStyles) {
+        if (style.props.fontFamily)
+            tally.recordOf(characterStyleFace(data, style)).inStyles = true;
+    }
+    return tally.resolved(registryOr(registry));
+}
+
+QList<DocumentFont> FontListService::missingFonts(
+    const qv::model::DocumentData& data, const qv::text::FontRegistry* registry)
+{
+    QList<DocumentFont> missing = fontsInDocument(data, registry);
+    missing.removeIf([](const DocumentFont& font) { return !font.missing; });
+    return missing;
+}
+
+void FontListService::addRecentFont(const QString& family)
+{
+    if (m_preferences)
+        m_preferences->addRecentFont(family);
+}
+
+QStringList FontListService::recentFonts() const
+{
+    if (!m_preferences)
+        return {};
+    QStringList installed = m_preferences->recentFonts();
+    installed.removeIf([this](const QString& family) { return !m_registry->hasFamily(family); });
+    return installed;
+}
+
+} // namespace qv::services

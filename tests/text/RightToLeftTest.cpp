@@ -1,0 +1,325 @@
+// Right-to-left words, from shaping to the lines they are set on and the caret on those lines:
+// the paragraph runs left to right and so do the words of a phrase, while the letters of each
+// word are drawn in the order the font's shaper draws the word as a whole.
+
+#include "LineBreakFixture.h"
+#include "ShapingTestSupport.h"
+
+#include "text/query/CaretGeometry.h"
+#include "text/query/TextNavigation.h"
+#include "text/shaping/BidiLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace qv;
+using namespace qv::text;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The items' bidirectional levels, one digit each.
+QString levelsOf(const ShapedParagraph& p)
+{
+    QString out;
+    for (const ShapedItem& item : p.items)
+        out += QChar(u'0' + item.bidiLevel);
+    return out;
+}
+
+/// The item starts of `p` in the order a line draws them.
+QList<int> drawnStarts(const ShapedParagraph& p)
+{
+    std::vector<quint8> levels;
+    std::vector<int> order;
+    for (qsizetype i = 0; i < p.items.size(); ++i) {
+        levels.push_back(p.items.at(i).bidiLevel);
+        order.push_back(int(i));
+    }
+    reorderByLevels(levels, order);
+    QList<int> out;
+    for (int i : order)
+        out.append(p.items.at(i).start);
+    return out;
+}
+
+TEST(RightToLeft, LevelsFollowTheBidirectionalRulesWithinEachWord)
+{
+    const struct
+    {
+        QString text;
+        QString levels;    ///< one digit an item
+        QList<int> drawn;  ///< starts of the items left to right
+    } cases[] = {
+        {u"abc"_s, u"000"_s, {0, 1, 2}},
+        {u"שלום"_s, u"1111"_s, {3, 2, 1, 0}},
+        {u"مرحبا"_s, u"11111"_s, {4, 3, 2, 1, 0}},
+        // The words of a phrase keep their order; a space is no part of either.
+        {u"שלום עולם"_s, u"111101111"_s, {3, 2, 1, 0, 4, 8, 7, 6, 5}},
+        {u"abשלום"_s, u"001111"_s, {0, 1, 5, 4, 3, 2}},
+        // Numbers among right-to-left letters run left to right, after an Arabic letter too.
+        {u"שלום123"_s, u"1111222"_s, {4, 5, 6, 3, 2, 1, 0}},
+        {u"مرحبا12"_s, u"1111122"_s, {5, 6, 4, 3, 2, 1, 0}},
+        {u"3.5שלום"_s, u"0001111"_s, {0, 1, 2, 6, 5, 4, 3}},
+        // Punctuation at a word's ends belongs to the paragraph, between its letters to the word.
+        {u"(שלום)."_s, u"0111100"_s, {0, 4, 3, 2, 1, 5, 6}},
+        {u"ש-ל"_s, u"111"_s, {2, 1, 0}},
+        // A discretionary hyphen takes the level of the letter before it.
+        {u"של\u00ADום"_s, u"11111"_s, {4, 3, 2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ShapedParagraph p = test::shape(c.text, test::charFormat(test::kDejaVu));
+        ASSERT_EQ(p.items.size(), c.text.size());
+        EXPECT_EQ(levelsOf(p), c.levels);
+        EXPECT_EQ(drawnStarts(p), c.drawn);
+        EXPECT_EQ(p.rightToLeft, c.levels.contains(u'1'));
+    }
+}
+
+/// A paragraph of one text to set, in formats given by runs.
+struct LineCase
+{
+    QString text;
+    QList<StyleRun> runs;
+};
+
+/// The glyph ids of a line that lie in [left, right), left to right.
+QList<quint32> glyphsBetween(const ComposedLine& line, double left, double right)
+{
+    std::multimap<double, quint32> byX;
+    for (const GlyphRun& run : line.runs) {
+        const QList<QPointF> points = line.glyphPositions(run);
+        for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
+            if (points.at(g).x() >= left - 1e-6 && points.at(g).x() < right - 1e-6)
+                byX.emplace(points.at(g).x(), run.glyphs.at(g));
+        }
+    }
+    QList<quint32> out;
+    for (const auto& [x, glyph] : byX)
+        out.append(glyph);
+    return out;
+}
+
+/// Glyph ids of `word` shaped as a whole in variant 0, left to right.
+QList<quint32> shapedWhole(const ShapedParagraph& p, const QString& word)
+{
+    QList<ShapedGlyph> glyphs = shapeWithVariant(p, 0, word).glyphs;
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.x < b.x; });
+    QList<quint32> out;
+    for (const ShapedGlyph& g : glyphs)
+        out.append(g.glyph);
+    return out;
+}
+
+/// Checks each line of `result`: it holds the characters of its range, each once, and each
+/// word on it is drawn as the shaper draws it whole.
+void expectLinesHoldTheirWords(const ShapedParagraph& p, const ComposedParagraph& result)
+{
+    int expectedStart = 0;
+    for (const ComposedLine& line : result.lines) {
+        const QString range = p.text.mid(line.start, line.end - line.start);
+        SCOPED_TRACE(range.toStdString());
+        EXPECT_EQ(line.start, expectedStart);
+        expectedStart = line.end;
+        EXPECT_FALSE(line.flags & LineFlag::overfull);
+        QList<int> covered;
+        for (const PlacedItem& item : line.items) {
+            for (int k = item.start; k < item.start + item.length; ++k)
+                covered.append(k);
+        }
+        std::sort(covered.begin(), covered.end());
+        QList<int> expected;
+        for (int k = line.start; k < line.end; ++k)
+            expected.append(k);
+        EXPECT_EQ(covered, expected);
+
+        // Each word of the range, by the x span of its items.
+        for (int from = line.start; from < line.end;) {
+            if (p.text.at(from) == u' ') {
+                ++from;
+                continue;
+            }
+            int to = from;
+            while (to < line.end && p.text.at(to) != u' ')
+                ++to;
+            double left = 1e9;
+            double right = -1e9;
+            for (const PlacedItem& item : line.items) {
+                if (item.length > 0 && item.start >= from && item.start < to) {
+                    left = std::min(left, item.x);
+                    right = std::max(right, item.x + item.width);
+                }
+            }
+            const QString word = p.text.mid(from, to - from);
+            SCOPED_TRACE(word.toStdString());
+            EXPECT_EQ(glyphsBetween(line, left, right), shapedWhole(p, word));
+            from = to;
+        }
+    }
+    EXPECT_EQ(expectedStart, p.text.size());
+}
+
+TEST(RightToLeft, EveryLineHoldsTheWordsOfItsRangeDrawnAsTheyAreShaped)
+{
+    // The first two letters of a word larger: the word's pieces are drawn in its order.
+    core::CharFormat larger = test::charFormat(test::kDejaVu, 14);
+    const LineCase cases[] = {
+        {u"שלום שלום שלום שלום שלום שלום"_s, {}},
+        {u"مرحبا بالعالم مرحبا بالعالم مرحبا بالعالم"_s, {}},
+        {u"the word שלום means peace, and עולם means world"_s, {}},
+        {u"שלום עולם"_s, {{0, 2, larger}, {5, 3, larger}}},
+    };
+    for (const LineCase& c : cases) {
+        ShapeRequest request = test::request(c.text, test::charFormat(test::kDejaVu));
+        request.runs = c.runs;
+        const ShapedParagraph p = test::shape(request, test::plainFormat());
+        for (const core::Alignment alignment : {core::Alignment::left, core::Alignment::justifyLeft}) {
+            for (const double width : {60.0, 95.0, 140.0}) {
+                SCOPED_TRACE(testing::Message() << c.text.toStdString() << " width " << width << " alignment "
+                                                << int(alignment));
+                expectLinesHoldTheirWords(p, test::breakInColumn(p, test::plainFormat(alignment), width));
+            }
+        }
+    }
+}
+
+TEST(RightToLeft, AFormatChangeInsideAWordKeepsItsLettersInTheirDrawnOrder)
+{
+    const QString word = u"שלום"_s;
+    ShapeRequest request = test::request(word, test::charFormat(test::kDejaVu));
+    request.runs = {{0, 2, test::charFormat(test::kDejaVu, 14)}};
+    const ShapedParagraph p = test::shape(request, test::plainFormat());
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 200);
+    ASSERT_EQ(result.lines.size(), 1);
+    const ComposedLine& line = result.lines.first();
+    QList<int> starts;
+    for (const PlacedItem& item : line.items) {
+        starts.append(item.start);
+        EXPECT_TRUE(item.rightToLeft);
+    }
+    EXPECT_EQ(starts, (QList<int>{3, 2, 1, 0}));
+    ASSERT_EQ(line.runs.size(), 2);
+    EXPECT_EQ(line.runs.at(0).size, 10); // the last two letters, drawn first
+    EXPECT_EQ(line.runs.at(1).size, 14);
+    for (qsizetype i = 1; i < line.items.size(); ++i)
+        EXPECT_NEAR(line.items.at(i).x, line.items.at(i - 1).x + line.items.at(i - 1).width, 1e-9);
+}
+
+TEST(RightToLeft, TheHyphenOfABrokenWordStandsAtTheEndItIsRead)
+{
+    // Broken at a discretionary hyphen, the line's part of the word ends at its left, and so
+    // does the underline under it, which reaches under the hyphen.
+    core::CharFormat underlined = test::charFormat(test::kDejaVu);
+    underlined.underline = true;
+    const QString text = u"שלום\u00ADעולם"_s;
+    const ShapedParagraph p = test::shape(test::request(text, underlined), test::plainFormat());
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 35);
+    ASSERT_EQ(result.lines.size(), 2);
+    const ComposedLine& line = result.lines.first();
+    ASSERT_TRUE(line.flags & LineFlag::hyphenated);
+    double lettersLeft = 1e9;
+    for (const PlacedItem& item : line.items) {
+        if (item.kind == quint8(ItemKind::text))
+            lettersLeft = std::min(lettersLeft, item.x);
+    }
+    // The hyphen is the glyph left of every letter, and the line still starts at its x.
+    const GlyphRun& run = line.runs.first();
+    const QList<QPointF> points = line.glyphPositions(run);
+    const auto leftmost = std::min_element(points.cbegin(), points.cend(),
+                                           [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    EXPECT_NEAR(leftmost->x(), line.x, 1e-9);
+    EXPECT_LT(leftmost->x(), lettersLeft - 1);
+    EXPECT_EQ(run.glyphs.at(leftmost - points.cbegin()), shapeWithVariant(p, 0, u"-"_s).glyphs.first().glyph);
+    ASSERT_EQ(line.decorations.size(), 1);
+    EXPECT_NEAR(line.decorations.first().x0, line.x, 1e-9);
+    EXPECT_NEAR(line.decorations.first().x1, line.x + line.width, 1e-9);
+}
+
+TEST(RightToLeft, JustifiedLettersKeepTheirSpacingOnTheSideTheirWordRunsTo)
+{
+    // Letter spacing follows each letter in reading order: left of a right-to-left letter, so
+    // that the word's first letter still starts the word's right edge.
+    core::ParaFormat format = test::plainFormat(core::Alignment::justifyAll);
+    format.letterSpaceMax = 50;
+    const ShapeRequest request = test::request(u"שלום"_s, test::charFormat(test::kDejaVu));
+    const ShapedParagraph p = test::shape(request, format);
+    const ComposedParagraph result = test::breakInColumn(p, format, 60);
+    ASSERT_EQ(result.lines.size(), 1);
+    const ComposedLine& line = result.lines.first();
+    ASSERT_GT(line.letterSpacing, 0);
+    const PlacedItem& rightmost = line.items.last();
+    EXPECT_EQ(rightmost.start, 0);
+    EXPECT_NEAR(rightmost.x + rightmost.width, line.x + line.width, 1e-9);
+    // The glyph of each letter ends where its item does.
+    const GlyphRun& run = line.runs.first();
+    for (qsizetype i = 0; i < line.items.size(); ++i) {
+        const PlacedItem& item = line.items.at(i);
+        const double glyphX = line.glyphPosition(run, i).x();
+        EXPECT_NEAR(glyphX + p.items.at(item.start).width, item.x + item.width, 1e-9) << item.start;
+    }
+}
+
+TEST(RightToLeft, TheCaretAndClicksLandOnTheLettersAsDrawn)
+{
+    // Latin, Hebrew, and Arabic with the two-letter lam-alef ligature.
+    const QString text = u"ab שלום سلام"_s;
+    const ShapeRequest request = test::request(text, test::charFormat(test::kDejaVu));
+    const ShapedParagraph p = test::shape(request, test::plainFormat());
+    const ComposedParagraph result = test::breakInColumn(p, test::plainFormat(), 500);
+    ASSERT_EQ(result.lines.size(), 1);
+    const ComposedLine& line = result.lines.first();
+    const auto itemAt = [&line](int start) {
+        return *std::find_if(line.items.cbegin(), line.items.cend(),
+                             [start](const PlacedItem& item) { return item.start == start; });
+    };
+
+    // Each Hebrew letter's caret is at its right edge, the word's end at its left.
+    for (int k = 3; k < 7; ++k) {
+        const PlacedItem letter = itemAt(k);
+        EXPECT_TRUE(letter.rightToLeft);
+        EXPECT_DOUBLE_EQ(caretX(line, k).x, letter.x + letter.width) << k;
+        // The right half of a letter gives its own offset, the left half the one after it.
+        const LineHit right = positionAtX(line, letter.x + 0.8 * letter.width);
+        EXPECT_EQ(right.offset, k);
+        EXPECT_FALSE(right.trailing);
+        const LineHit left = positionAtX(line, letter.x + 0.2 * letter.width);
+        EXPECT_EQ(left.offset, k + 1);
+        EXPECT_TRUE(left.trailing);
+    }
+    EXPECT_DOUBLE_EQ(caretX(line, 7).x, itemAt(7).x); // the space after the word
+
+    // The ligature's two letters share it from its right edge.
+    const PlacedItem ligature = itemAt(9);
+    ASSERT_EQ(ligature.length, 2);
+    EXPECT_DOUBLE_EQ(caretX(line, 10).x, ligature.x + ligature.width / 2);
+    EXPECT_EQ(positionAtX(line, ligature.x + 0.6 * ligature.width).offset, 10);
+    const QList<QRectF> secondHalf = rangeRects(line, 10, 11);
+    ASSERT_EQ(secondHalf.size(), 1);
+    EXPECT_DOUBLE_EQ(secondHalf.first().left(), ligature.x);
+    EXPECT_DOUBLE_EQ(secondHalf.first().right(), ligature.x + ligature.width / 2);
+
+    // The paragraph's end stands at the left of its last, right-to-left word; beyond the
+    // line's ends a click lands on the caret drawn at that end.
+    const PlacedItem lastLetter = itemAt(11);
+    EXPECT_DOUBLE_EQ(caretX(line, 12).x, lastLetter.x);
+    const PlacedItem rightmost = line.items.last();
+    EXPECT_EQ(positionAtX(line, rightmost.x + rightmost.width + 5).offset, 8);
+
+    // A click on any offset's caret puts the caret there (where a word's end meets the next
+    // word's start, two offsets share one place); a selection of a right-to-left range is one
+    // rectangle over its letters.
+    for (int k = 0; k <= text.size(); ++k) {
+        const double x = caretX(line, k).x;
+        EXPECT_DOUBLE_EQ(caretX(line, positionAtX(line, x).offset).x, x) << k;
+    }
+    const QList<QRectF> hebrew = rangeRects(line, 3, 6);
+    ASSERT_EQ(hebrew.size(), 1);
+    EXPECT_DOUBLE_EQ(hebrew.first().left(), itemAt(5).x);
+    EXPECT_DOUBLE_EQ(hebrew.first().right(), itemAt(3).x + itemAt(3).width);
+}
+
+} // namespace
