@@ -39,7 +39,7 @@ void OpenDocument::Private::refreshThumbnails()
     if (!thumbnails)
         return;
     const qv::text::LayoutSnapshot* layout = layoutService ? layoutService->documentLayout() : nullptr;
-    qv::render::ImageCache* const images = nullptr; // seam: linkService->imageCache() once services/links lands
+    qv::render::ImageCache* const images = linkService ? linkService->imageCache() : nullptr;
     thumbnails->setDocument(document.data(), layout ? *layout : qv::text::LayoutSnapshot(), resolver(), images);
 }
 
@@ -79,7 +79,7 @@ LayoutService* OpenDocument::layoutService() const
 
 LinkService* OpenDocument::linkService() const
 {
-    return d->linkService;
+    return d->linkService.get();
 }
 
 PreflightService* OpenDocument::preflightService() const

@@ -6,6 +6,7 @@
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "services/layout/LayoutService.h"
+#include "services/links/LinkService.h"
 #include "services/session/OpenDocument.h"
 #include "services/spelling/StorySpelling.h"
 #include "services/toc/TocService.h"
@@ -63,7 +64,7 @@ public:
     qv::model::Document document;
     qv::model::Selection selection;
     std::unique_ptr<LayoutService> layoutService;
-    LinkService* linkService = nullptr; // seam: made in attachDocument once services/links lands
+    std::unique_ptr<LinkService> linkService;
     PreflightService* preflightService = nullptr; // seam: made in attachDocument once services/preflight lands
     std::unique_ptr<StorySpelling> storySpelling;
     std::unique_ptr<TocService> tocService;

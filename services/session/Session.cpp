@@ -207,7 +207,7 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
 
     doc.layoutService = std::make_unique<LayoutService>(&doc.document);
     doc.layoutService->setDocumentName(doc.displayName());
-    // seam: the link service (document, imageBackend) once services/links lands
+    doc.linkService = std::make_unique<LinkService>(doc.document, imageBackend);
     // seam: the preflight service (document, layout, links) once services/preflight lands
     doc.storySpelling = std::make_unique<StorySpelling>(spellService.get(), &doc.document);
     doc.tocService = std::make_unique<TocService>(&doc.document, doc.layoutService.get());

@@ -3,7 +3,9 @@
 #include "DocumentBuilder.h"
 
 #include "model/format/DocumentEnvelope.h"
+#include "services/EventWait.h"
 #include "services/layout/LayoutService.h"
+#include "services/links/LinkService.h"
 #include "services/settings/Preferences.h"
 
 #include <QDir>
@@ -43,6 +45,32 @@ struct CloseRecorder
         };
     }
 };
+
+/// Waits up to `ms` for a child to end by itself, then kills it; true when it exited with 0.
+bool childSucceeds(pid_t child, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > ms) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(100);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Waits until the document's background work is done, so that no other thread holds a lock
+/// a forked child would need.
+void settleBackground(OpenDocument* document)
+{
+    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kSessionWaitMs));
+    ASSERT_TRUE(waitProcessingEvents(
+        qv::test::kSessionWaitMs, [document] { return !document->linkService()->isRefreshing(); }));
+}
 
 /// Rewrites the "version" of a document file.
 void setFileVersion(const QString& path, int version)
@@ -347,7 +375,7 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
         builder.addRect(QRectF(10 + i % 20, 10 + i % 30, 50, 50), qv::model::ObjectKind::shape, i % 5);
     const QString path = filePath(QStringLiteral("killed.qvlay"));
     ASSERT_TRUE(session->saveDocumentAs(document, path).ok);
-    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kSessionWaitMs));
+    settleBackground(document);
     // How long a save takes in a child, fork included: the kills land within half as much again.
     QElapsedTimer timer;
     timer.start();
@@ -356,9 +384,7 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
         ASSERT_GE(child, 0);
         if (child == 0)
             ::_exit(session->saveDocument(document).ok ? 0 : 1);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(childSucceeds(child, qv::test::kSessionWaitMs));
     }
     const qint64 saveMicros = std::max<qint64>(timer.nsecsElapsed() / 3000, 1000);
     QByteArray current = contentsOf(path);
@@ -369,7 +395,7 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
     int interrupted = 0;
     for (int i = 0; i < 200; ++i) {
         edit(document);
-        ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kSessionWaitMs));
+        settleBackground(document);
         const qv::model::DocumentBytes next = qv::model::writeDocument(*document->document()->data(), files.path());
         ASSERT_TRUE(next.ok);
         const pid_t child = ::fork();
