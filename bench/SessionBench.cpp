@@ -41,7 +41,10 @@ constexpr int kWordsPerPage = 250;
 /// A settings folder of the benchmark's own, so that no run touches the user's settings.
 struct BenchSettings
 {
-    BenchSettings() { qputenv("SELLEVON_SETTINGS_DIR", folder.filePath(QStringLiteral("settings")).toUtf8()); }
+    BenchSettings()
+    {
+        qputenv("SELLEVON_SETTINGS_DIR", folder.filePath(QStringLiteral("settings")).toUtf8());
+    }
     QTemporaryDir folder;
 };
 
@@ -68,7 +71,8 @@ private:
         builder.build([&](qv::model::Draft& draft) {
             for (int page = 0; page < pages; ++page) {
                 qv::model::Story* story = draft.addStory(qv::model::StoryKind::main, qv::core::kNoId);
-                story->insert(0, qv::model::makeStoryText(QString::fromLatin1(qv::bench::prose(page, kWordsPerPage)), {}));
+                story->insert(0,
+                    qv::model::makeStoryText(QString::fromLatin1(qv::bench::prose(page, kWordsPerPage)), {}));
                 qv::model::PageObject frame
                     = qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 328, 400));
                 frame.page = draft.data.pages.at(page).id;
@@ -76,8 +80,8 @@ private:
                 story->frames = { DocumentBuilder::addObjectInDraft(draft, frame) };
             }
             for (int i = 0; i < kLinks; ++i) {
-                qv::model::PageObject frame
-                    = qv::model::makeRectObject(qv::model::ObjectKind::graphicFrame, QRectF(36, 460, 100, 100));
+                qv::model::PageObject frame = qv::model::makeRectObject(
+                    qv::model::ObjectKind::graphicFrame, QRectF(36, 460, 100, 100));
                 frame.page = draft.data.pages.at(i * pages / kLinks).id;
                 frame.image.link = qv::io::imageLinkForFile(m_images.at(i), QString());
                 frame.image.naturalSize = QSizeF(kImageSide, kImageSide);

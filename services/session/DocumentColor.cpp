@@ -63,10 +63,11 @@ qv::color::ColorEngine makeColorEngine(
         engine.cmyk = catalog.defaultCmykProfile();
         if (!suggested && !engine.cmyk.isNull())
             notes.append(trColor("The CMYK profile \"%1\" is not installed; \"%2\" is used.")
-                    .arg(cmykName, engine.cmyk.description()));
+                             .arg(cmykName, engine.cmyk.description()));
         else if (!suggested)
             notes.append(
-                trColor("The CMYK profile \"%1\" is not installed and this computer has no CMYK profile.").arg(cmykName));
+                trColor("The CMYK profile \"%1\" is not installed and this computer has no CMYK profile.")
+                    .arg(cmykName));
     }
 
     if (warnings)

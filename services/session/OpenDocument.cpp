@@ -40,7 +40,8 @@ void OpenDocument::Private::refreshThumbnails()
         return;
     const qv::text::LayoutSnapshot* layout = layoutService ? layoutService->documentLayout() : nullptr;
     qv::render::ImageCache* const images = linkService ? linkService->imageCache() : nullptr;
-    thumbnails->setDocument(document.data(), layout ? *layout : qv::text::LayoutSnapshot(), resolver(), images);
+    thumbnails->setDocument(
+        document.data(), layout ? *layout : qv::text::LayoutSnapshot(), resolver(), images);
 }
 
 QString OpenDocument::Private::displayName() const
@@ -56,9 +57,9 @@ const std::shared_ptr<qv::render::DisplayColorResolver>& OpenDocument::Private::
 }
 
 OpenDocument::OpenDocument(Session* session)
-    : QObject(session), d(std::make_unique<Private>(this))
-{
-}
+    : QObject(session)
+    , d(std::make_unique<Private>(this))
+{ }
 
 OpenDocument::~OpenDocument() = default;
 

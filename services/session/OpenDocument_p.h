@@ -5,13 +5,13 @@
 #include "color/ColorEngine.h"
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
+#include "render/ColorResolver.h"
+#include "render/thumbnails/Thumbnails.h"
 #include "services/layout/LayoutService.h"
 #include "services/links/LinkService.h"
 #include "services/session/OpenDocument.h"
 #include "services/spelling/StorySpelling.h"
 #include "services/toc/TocService.h"
-#include "render/ColorResolver.h"
-#include "render/thumbnails/Thumbnails.h"
 
 #include <QMutex>
 #include <QString>
@@ -46,7 +46,9 @@ struct AutosaveGate
 class OpenDocument::Private
 {
 public:
-    explicit Private(OpenDocument* owner) : q(owner) { }
+    explicit Private(OpenDocument* owner)
+        : q(owner)
+    { }
 
     /// The modified state from the flag and the document's clean state.
     bool modified() const { return forcedModified || !document.isClean(); }
@@ -65,7 +67,8 @@ public:
     qv::model::Selection selection;
     std::unique_ptr<LayoutService> layoutService;
     std::unique_ptr<LinkService> linkService;
-    PreflightService* preflightService = nullptr; // seam: made in attachDocument once services/preflight lands
+    // seam: made in attachDocument once services/preflight lands
+    PreflightService* preflightService = nullptr;
     std::unique_ptr<StorySpelling> storySpelling;
     std::unique_ptr<TocService> tocService;
     std::unique_ptr<qv::render::Thumbnails> thumbnails;

@@ -66,7 +66,8 @@ void readProcStat(qint64 pid, ProcessProbe& probe)
     const QByteArray line = stat.read(kMaxStatBytes);
     // The command name stands in parentheses and may itself hold spaces and parentheses.
     const qsizetype close = line.lastIndexOf(')');
-    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : line.mid(close + 1).simplified().split(' ');
+    const QList<QByteArray> fields
+        = close < 0 ? QList<QByteArray>() : line.mid(close + 1).simplified().split(' ');
     if (fields.size() <= kStartTimeField) {
         probe.state = ProcessState::unknown;
         return;

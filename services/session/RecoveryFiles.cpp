@@ -116,8 +116,8 @@ void writeLockFile(const QString& id, const QString& path, const QString& name)
         { QStringLiteral("started"), double(ownStartTime()) },
     };
     // The data folder's files are replaced, never written through a link someone put there.
-    writeFileAtomically(lockFilePath(id), QJsonDocument(lock).toJson(QJsonDocument::Compact), nullptr,
-        LinkAtName::replace);
+    writeFileAtomically(
+        lockFilePath(id), QJsonDocument(lock).toJson(QJsonDocument::Compact), nullptr, LinkAtName::replace);
 }
 
 bool readLockFile(const QString& lockPath, LockRecord* record)

@@ -131,14 +131,15 @@ bool loadAutosaveCopy(qv::model::Document& document, const QString& path, const 
         return false;
     notes->append(damageNote(failed));
     notes->append(trSalvage("Shown instead: the autosave of %1.")
-            .arg(QLocale().toString(newest->autosavedAt, QLocale::ShortFormat)));
+                      .arg(QLocale().toString(newest->autosavedAt, QLocale::ShortFormat)));
     notes->append(report.warnings);
     return true;
 }
 
 /// One cut-back candidate: the object it parses to, checked for the format and pages, with a
 /// lost version put back; false when it is not a document of this format.
-bool candidateObject(const QByteArray& bytes, const SalvageCutPoint& cut, QJsonObject* object, bool* versionLost)
+bool candidateObject(
+    const QByteArray& bytes, const SalvageCutPoint& cut, QJsonObject* object, bool* versionLost)
 {
     const QByteArray candidate = bytes.left(cut.position) + '\n' + cut.closers;
     const QJsonDocument json = QJsonDocument::fromJson(candidate);
@@ -171,14 +172,15 @@ bool loadCutBack(qv::model::Document& document, const QByteArray& bytes, const Q
             || document.data()->pages.isEmpty())
             continue;
         if (versionLost)
-            report.warnings.prepend(trSalvage("The file's version number was lost; the current format is assumed."));
+            report.warnings.prepend(
+                trSalvage("The file's version number was lost; the current format is assumed."));
         const int share = bytes.isEmpty() ? 0 : int(double(cut.position) * 100.0 / double(bytes.size()));
         notes->append(damageNote(failed));
-        notes->append(
-            trSalvage("Recovered: the first %1 % of the file (%2 of %3 bytes). Everything after that point is lost.")
-                .arg(share)
-                .arg(cut.position)
-                .arg(bytes.size()));
+        notes->append(trSalvage(
+            "Recovered: the first %1 % of the file (%2 of %3 bytes). Everything after that point is lost.")
+                          .arg(share)
+                          .arg(cut.position)
+                          .arg(bytes.size()));
         notes->append(report.warnings);
         return true;
     }
@@ -190,7 +192,8 @@ bool loadCutBack(qv::model::Document& document, const QByteArray& bytes, const Q
 QList<SalvageCutPoint> salvageCutPoints(const QByteArray& bytes, qsizetype scanEnd)
 {
     const qsizetype end = std::clamp<qsizetype>(scanEnd, 0, bytes.size());
-    const qsizetype count = scanCutPoints(bytes, end, [](qsizetype) { return false; }, [](qsizetype, qsizetype, QByteArray&&) {});
+    const qsizetype count = scanCutPoints(
+        bytes, end, [](qsizetype) { return false; }, [](qsizetype, qsizetype, QByteArray&&) {});
     const QList<qsizetype> indices = triedIndices(count);
     if (indices.isEmpty())
         return {};
@@ -199,7 +202,9 @@ QList<SalvageCutPoint> salvageCutPoints(const QByteArray& bytes, qsizetype scanE
     QList<SalvageCutPoint> cuts(indices.size());
     scanCutPoints(
         bytes, end,
-        [&](qsizetype index) { return index >= lowest && std::binary_search(indices.crbegin(), indices.crend(), index); },
+        [&](qsizetype index) {
+            return index >= lowest && std::binary_search(indices.crbegin(), indices.crend(), index);
+        },
         [&](qsizetype index, qsizetype position, QByteArray&& closers) {
             const auto slot = std::lower_bound(indices.crbegin(), indices.crend(), index);
             SalvageCutPoint& cut = cuts[indices.size() - 1 - (slot - indices.crbegin())];

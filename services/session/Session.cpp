@@ -25,7 +25,9 @@ constexpr int kMaxAutosaveMinutes = std::numeric_limits<int>::max() / 60000;
 
 } // namespace
 
-Session::Session(QObject* parent) : QObject(parent), d(std::make_unique<Private>(this))
+Session::Session(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this))
 {
     qRegisterMetaType<qv::services::OpenDocument*>();
     d->preferences = std::make_unique<Preferences>();
@@ -214,10 +216,12 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
     doc.thumbnails = std::make_unique<qv::render::Thumbnails>();
 
     OpenDocument::Private* const state = &doc;
-    connect(doc.layoutService.get(), &LayoutService::layoutChanged, document, [state] { state->refreshThumbnails(); });
+    connect(doc.layoutService.get(), &LayoutService::layoutChanged, document,
+        [state] { state->refreshThumbnails(); });
     doc.refreshThumbnails();
     doc.reportedModified = doc.modified();
-    connect(&doc.document, &qv::model::Document::cleanChanged, document, [state] { state->updateModified(); });
+    connect(
+        &doc.document, &qv::model::Document::cleanChanged, document, [state] { state->updateModified(); });
     const auto colorUpdate = [this, document] { updateColorEngine(document, false); };
     connect(&doc.document, &qv::model::Document::settingsChanged, document, colorUpdate);
     connect(&doc.document, &qv::model::Document::documentReset, document, colorUpdate);

@@ -75,8 +75,9 @@ OpResult Session::autosave()
         if (revision == doc.lastAutosavedRevision)
             continue;
         doc.lastAutosavedRevision = revision;
-        Private::AutosaveWrite write { doc.document.data(), recoveryFilePath(doc.recoveryId), document->folder(),
-            doc.autosaveGate, doc.autosaveGate->current(), QPointer<Session>(this), QPointer<OpenDocument>(document) };
+        Private::AutosaveWrite write { doc.document.data(), recoveryFilePath(doc.recoveryId),
+            document->folder(), doc.autosaveGate, doc.autosaveGate->current(), QPointer<Session>(this),
+            QPointer<OpenDocument>(document) };
         ++d->autosavesInFlight;
         d->autosavePool.start([write = std::move(write)] { Private::runAutosaveWrite(write); });
     }
@@ -113,7 +114,8 @@ OpResult Session::openRecovery(const RecoveryEntry& entry, OpenDocument** out)
     std::unique_ptr<OpenDocument> document(d->makeOpenDocument());
     OpenDocument::Private& doc = *document->d;
     qv::model::LoadReport report;
-    if (!doc.document.load(bytes, &report, original.isEmpty() ? QString() : QFileInfo(original).absolutePath()))
+    if (!doc.document.load(
+            bytes, &report, original.isEmpty() ? QString() : QFileInfo(original).absolutePath()))
         return OpResult::failure(trAutosave("The recovery file is damaged. %1").arg(report.message));
     doc.warnings = report.warnings;
     doc.filePath = original;

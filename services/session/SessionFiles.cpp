@@ -79,7 +79,8 @@ qv::model::DocumentData withPrimaryTextFrames(const qv::model::DocumentData& dat
     scratch.reset(data);
     QList<qv::core::Id> frames;
     for (const qv::model::Page& page : data.masters.constFirst().pages) {
-        qv::model::PageObject frame = qv::model::makeRectObject(qv::model::ObjectKind::textFrame, data.marginRect(page.id));
+        qv::model::PageObject frame
+            = qv::model::makeRectObject(qv::model::ObjectKind::textFrame, data.marginRect(page.id));
         qv::model::TextFrameOptions options;
         options.columns = page.columns.count;
         options.gutter = page.columns.gutter;
@@ -153,9 +154,10 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
     if (doc.document.load(bytes, &report, file.absolutePath())) {
         doc.warnings = report.warnings;
         if (report.newerVersion)
-            doc.loadNotice = trFiles("\"%1\" was written by a newer version of Sellevon. It is opened read-only; "
-                                     "some content may be missing.")
-                                 .arg(file.fileName());
+            doc.loadNotice
+                = trFiles("\"%1\" was written by a newer version of Sellevon. It is opened read-only; "
+                          "some content may be missing.")
+                      .arg(file.fileName());
         const bool isTemplate = hasTemplateSuffix(cleaned);
         if (isTemplate)
             doc.untitledName = d->nextUntitledName();
@@ -177,9 +179,10 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
         doc.warnings = notes;
         doc.forcedModified = true;
         doc.document.setReadOnly(true);
-        doc.loadNotice = trFiles("\"%1\" is damaged (%2). What could be read is shown as \"%3\": check it and "
-                                 "save it under another name.")
-                             .arg(file.fileName(), report.message, doc.untitledName);
+        doc.loadNotice
+            = trFiles("\"%1\" is damaged (%2). What could be read is shown as \"%3\": check it and "
+                      "save it under another name.")
+                  .arg(file.fileName(), report.message, doc.untitledName);
         OpenDocument* const opened = document.release();
         d->attachDocument(opened, QString());
         if (out)
@@ -238,7 +241,8 @@ OpResult Session::saveDocumentAs(OpenDocument* document, const QString& path)
         return OpResult::failure(trFiles("Choose a file name."));
     const OpenDocument* const other = documentForPath(withDocumentSuffix(path));
     if (other && other != document)
-        return OpResult::failure(trFiles("\"%1\" is open in another tab. Close it first or choose another name.")
+        return OpResult::failure(
+            trFiles("\"%1\" is open in another tab. Close it first or choose another name.")
                 .arg(QFileInfo(path).fileName()));
     return writeDocument(document, path, true);
 }
@@ -258,10 +262,11 @@ OpResult Session::writeDocument(OpenDocument* document, const QString& path, boo
     const QString target = withDocumentSuffix(cleanedPath(path));
     if (doc.damagedSource.isEmpty() && doc.document.isReadOnly())
         return OpResult::failure(
-            trFiles("\"%1\" was written by a newer version of Sellevon and is read-only.").arg(doc.displayName()));
+            trFiles("\"%1\" was written by a newer version of Sellevon and is read-only.")
+                .arg(doc.displayName()));
     if (!doc.damagedSource.isEmpty() && sameFile(target, doc.damagedSource))
         return OpResult::failure(trFiles("Choose another name: the damaged file \"%1\" is kept as it is.")
-                .arg(QFileInfo(target).fileName()));
+                                     .arg(QFileInfo(target).fileName()));
 
     // Streams the snapshot through an atomic save file: a failure leaves the old file as it was.
     QString error;

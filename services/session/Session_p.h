@@ -34,7 +34,9 @@ struct AutosaveGate;
 class Session::Private
 {
 public:
-    explicit Private(Session* session) : q(session) { }
+    explicit Private(Session* session)
+        : q(session)
+    { }
 
     // ---- Open documents (Session.cpp) ----
 

@@ -53,7 +53,8 @@ private:
 class ZombieProcess
 {
 public:
-    ZombieProcess() : m_pid(::fork())
+    ZombieProcess()
+        : m_pid(::fork())
     {
         if (m_pid == 0)
             ::_exit(0);
@@ -80,9 +81,9 @@ qint64 freeProcessId()
 
 QByteArray lockBytes(qint64 pid, qint64 started, const QString& path = QStringLiteral("/docs/a.qvlay"))
 {
-    return QJsonDocument(QJsonObject { { QStringLiteral("name"), QStringLiteral("a") },
-                             { QStringLiteral("path"), path }, { QStringLiteral("pid"), double(pid) },
-                             { QStringLiteral("started"), double(started) } })
+    return QJsonDocument(
+        QJsonObject { { QStringLiteral("name"), QStringLiteral("a") }, { QStringLiteral("path"), path },
+            { QStringLiteral("pid"), double(pid) }, { QStringLiteral("started"), double(started) } })
         .toJson(QJsonDocument::Compact);
 }
 
@@ -121,14 +122,17 @@ TEST(LockFile, IsCompactJsonReplacedWholeNeverWrittenThrough)
             .arg(currentProcessId())
             .arg(started)
             .toUtf8());
-    struct stat status { };
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(lockFilePath(id)).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     // A second name for the same file keeps the old lock: the new one is a new file renamed
     // over the name, so a reader never sees a lock cut short or half rewritten.
     const QString held = settings.scratch(QStringLiteral("held.lock"));
-    ASSERT_EQ(::link(QFile::encodeName(lockFilePath(id)).constData(), QFile::encodeName(held).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(lockFilePath(id)).constData(), QFile::encodeName(held).constData()), 0);
     writeLockFile(id, QStringLiteral("/docs/b.qvlay"), QStringLiteral("b"));
     EXPECT_TRUE(contentsOf(held).contains("\"name\":\"a\""));
     EXPECT_TRUE(contentsOf(lockFilePath(id)).contains("\"name\":\"b\""));
@@ -142,8 +146,8 @@ TEST(LockFile, IdsThatAreNoUuidsTouchNoFile)
     const QString outside = settings.path() + QStringLiteral("/victim.qvlay");
     putFile(outside, "keep");
     const QString upper = newRecoveryId().toUpper();
-    const QStringList bad { QStringLiteral("../victim"), QString(), upper,
-        u'{' + newRecoveryId() + u'}', newRecoveryId() + QStringLiteral("/x"), QStringLiteral("0-0-0-0-0") };
+    const QStringList bad { QStringLiteral("../victim"), QString(), upper, u'{' + newRecoveryId() + u'}',
+        newRecoveryId() + QStringLiteral("/x"), QStringLiteral("0-0-0-0-0") };
     for (const QString& id : bad) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_FALSE(isRecoveryId(id));

@@ -136,7 +136,8 @@ TEST_F(SalvageTest, KeepsThePagesBeforeTheDamageAndSaysHowMuch)
             .arg(failed.errorLine)
             .arg(failed.errorColumn)
             .arg(failed.message));
-    EXPECT_TRUE(notes.value(1).startsWith(QStringLiteral("Recovered: the first "))) << notes.value(1).toStdString();
+    EXPECT_TRUE(notes.value(1).startsWith(QStringLiteral("Recovered: the first ")))
+        << notes.value(1).toStdString();
     EXPECT_TRUE(notes.value(1).endsWith(
         QStringLiteral(" of %1 bytes). Everything after that point is lost.").arg(damaged.size())));
 }
@@ -150,7 +151,8 @@ TEST_F(SalvageTest, PutsALostVersionBackAndSaysSoFirst)
     EXPECT_EQ(notes[2], QStringLiteral("The file's version number was lost; the current format is assumed."));
     // Cut at the last comma before the damage: 49 of 67 bytes.
     EXPECT_EQ(notes[1],
-        QStringLiteral("Recovered: the first 73 % of the file (49 of 67 bytes). Everything after that point is lost."));
+        QStringLiteral(
+            "Recovered: the first 73 % of the file (49 of 67 bytes). Everything after that point is lost."));
 }
 
 TEST_F(SalvageTest, RefusesWhatIsNoDocumentOfThisFormat)
@@ -175,7 +177,8 @@ TEST_F(SalvageTest, PrefersTheNewestAutosaveOfTheSameFile)
     const QDateTime now = QDateTime::currentDateTime();
     const QString path = filePath(QStringLiteral("bad.qvlay"));
     const QList<RecoveryEntry> recoverable {
-        { newRecoveryId(), filePath(QStringLiteral("elsewhere.qvlay")), QStringLiteral("x"), other, now.addSecs(60) },
+        { newRecoveryId(), filePath(QStringLiteral("elsewhere.qvlay")), QStringLiteral("x"), other,
+            now.addSecs(60) },
         { newRecoveryId(), path, QStringLiteral("bad"), older, now.addSecs(-60) },
         { newRecoveryId(), path, QStringLiteral("bad"), newer, now },
     };
@@ -183,9 +186,12 @@ TEST_F(SalvageTest, PrefersTheNewestAutosaveOfTheSameFile)
     EXPECT_EQ(document.data()->pages.size(), 3);
     const LoadReport failed = failedRead("@@");
     EXPECT_EQ(notes.value(0),
-        QStringLiteral("The file is damaged at line 1, column %1 (%2).").arg(failed.errorColumn).arg(failed.message));
+        QStringLiteral("The file is damaged at line 1, column %1 (%2).")
+            .arg(failed.errorColumn)
+            .arg(failed.message));
     EXPECT_EQ(notes.value(1),
-        QStringLiteral("Shown instead: the autosave of %1.").arg(QLocale().toString(now, QLocale::ShortFormat)));
+        QStringLiteral("Shown instead: the autosave of %1.")
+            .arg(QLocale().toString(now, QLocale::ShortFormat)));
 }
 
 } // namespace

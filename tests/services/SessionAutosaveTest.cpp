@@ -222,7 +222,8 @@ TEST_F(SessionTest, RecoveryRefusesWhatItMayNotTakeOver)
     const QString damaged = plantCrashedRun(QString(), QStringLiteral("d"), 1);
     putFile(recoveryFilePath(damaged), "{ nope");
     const OpResult broken = session->openRecovery(session->recoverableDocuments().value(0));
-    EXPECT_TRUE(broken.message.startsWith(QStringLiteral("The recovery file is damaged. "))) << broken.message.toStdString();
+    EXPECT_TRUE(broken.message.startsWith(QStringLiteral("The recovery file is damaged. ")))
+        << broken.message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(lockFilePath(damaged)));
     EXPECT_TRUE(QFileInfo::exists(recoveryFilePath(damaged)));
 
@@ -268,7 +269,8 @@ TEST_F(SessionTest, ADamagedFileIsShownFromTheAutosaveOfACrashedRun)
     OpenDocument* document = nullptr;
     ASSERT_TRUE(session->openDocument(path, &document).ok);
     EXPECT_EQ(document->document()->data()->pages.size(), 5);
-    EXPECT_TRUE(document->loadWarnings().value(1).startsWith(QStringLiteral("Shown instead: the autosave of ")));
+    EXPECT_TRUE(
+        document->loadWarnings().value(1).startsWith(QStringLiteral("Shown instead: the autosave of ")));
     EXPECT_EQ(document->displayName(), QStringLiteral("crashed (recovered)"));
     // The copy stays on offer for recovery.
     EXPECT_EQ(session->recoverableDocuments().size(), 1);

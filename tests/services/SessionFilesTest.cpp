@@ -77,7 +77,8 @@ void setFileVersion(const QString& path, int version)
 {
     QByteArray bytes = contentsOf(path);
     const QByteArray number = QByteArray::number(version);
-    bytes.replace(QByteArrayLiteral("\"version\": 1,"), QByteArray(QByteArrayLiteral("\"version\": ") + number + ','));
+    bytes.replace(
+        QByteArrayLiteral("\"version\": 1,"), QByteArray(QByteArrayLiteral("\"version\": ") + number + ','));
     putFile(path, bytes);
 }
 
@@ -89,7 +90,8 @@ TEST_F(SessionTest, AFileAlreadyOpenIsActivatedAndNotReadAgain)
     // The file on disk changes meanwhile: opening it again reads nothing.
     putFile(path, "not a document");
     QFile::link(path, filePath(QStringLiteral("link.qvlay")));
-    for (const QString& again : { filePath(QStringLiteral("sub/../a.qvlay")), filePath(QStringLiteral("link.qvlay")) }) {
+    for (const QString& again :
+        { filePath(QStringLiteral("sub/../a.qvlay")), filePath(QStringLiteral("link.qvlay")) }) {
         SCOPED_TRACE(again.toStdString());
         OpenDocument* found = nullptr;
         const OpResult result = session->openDocument(again, &found);
@@ -114,7 +116,8 @@ TEST_F(SessionTest, ATemplateOpensUntitledAndStaysOutOfTheRecentFiles)
     EXPECT_TRUE(form->filePath().isEmpty());
     EXPECT_EQ(form->displayName(), QStringLiteral("Untitled-1"));
     EXPECT_TRUE(session->recentFiles().isEmpty());
-    EXPECT_EQ(session->saveDocument(form).message, QStringLiteral("The document has no file name yet. Use Save As."));
+    EXPECT_EQ(session->saveDocument(form).message,
+        QStringLiteral("The document has no file name yet. Use Save As."));
     EXPECT_EQ(session->revertDocument(form).message,
         QStringLiteral("The document was never saved, so there is nothing to revert to."));
 }
@@ -128,11 +131,13 @@ TEST_F(SessionTest, ANewerVersionOpensReadOnlyAndIsNeverWritten)
     const OpResult opened = session->openDocument(path, &document);
     ASSERT_TRUE(opened.ok);
     EXPECT_EQ(opened.message,
-        QStringLiteral("\"future.qvlay\" was written by a newer version of Sellevon. It is opened read-only; some "
-                       "content may be missing."));
+        QStringLiteral(
+            "\"future.qvlay\" was written by a newer version of Sellevon. It is opened read-only; some "
+            "content may be missing."));
     EXPECT_EQ(document->loadNotice(), opened.message);
     EXPECT_TRUE(document->isReadOnly());
-    const QString refused = QStringLiteral("\"future\" was written by a newer version of Sellevon and is read-only.");
+    const QString refused
+        = QStringLiteral("\"future\" was written by a newer version of Sellevon and is read-only.");
     EXPECT_EQ(session->saveDocument(document).message, refused);
     EXPECT_EQ(session->saveCopy(document, filePath(QStringLiteral("copy"))).message, refused);
     EXPECT_EQ(contentsOf(path), bytes);
@@ -162,8 +167,9 @@ TEST_F(SessionTest, ADamagedFileOpensSalvagedAndIsNeverOverwritten)
     qv::model::LoadReport failed;
     probe.load(damaged, &failed, QString());
     EXPECT_EQ(opened.message,
-        QStringLiteral("\"bad.qvlay\" is damaged (%1). What could be read is shown as \"bad (recovered)\": check it "
-                       "and save it under another name.")
+        QStringLiteral(
+            "\"bad.qvlay\" is damaged (%1). What could be read is shown as \"bad (recovered)\": check it "
+            "and save it under another name.")
             .arg(failed.message));
     EXPECT_EQ(document->displayName(), QStringLiteral("bad (recovered)"));
     EXPECT_TRUE(document->filePath().isEmpty());
@@ -209,9 +215,11 @@ TEST_F(SessionTest, WhatIsNoDocumentIsRefusedAndLeavesNoTrace)
         { other, QStringLiteral("\"other.qvlay\" could not be opened. %1").arg(report.message) },
         // A FIFO would block a plain open for ever; a folder is no file either.
         { fifo, QStringLiteral("\"%1\" could not be opened: It is not a regular file.").arg(fifo) },
-        { files.path(), QStringLiteral("\"%1\" could not be opened: It is not a regular file.").arg(files.path()) },
+        { files.path(),
+            QStringLiteral("\"%1\" could not be opened: It is not a regular file.").arg(files.path()) },
         { filePath(QStringLiteral("missing.qvlay")),
-            QStringLiteral("\"%1\" could not be opened: No such file or directory").arg(filePath(QStringLiteral("missing.qvlay"))) },
+            QStringLiteral("\"%1\" could not be opened: No such file or directory")
+                .arg(filePath(QStringLiteral("missing.qvlay"))) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -240,7 +248,8 @@ TEST_F(SessionTest, SaveAsAddsTheSuffixAndLeavesAnotherTabsFileToSaveCopy)
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(saved, QStringList({ named }));
     EXPECT_EQ(session->recentFiles(), QStringList({ named }));
-    const QJsonObject lock = QJsonDocument::fromJson(contentsOf(lockFilePath(document->recoveryId()))).object();
+    const QJsonObject lock
+        = QJsonDocument::fromJson(contentsOf(lockFilePath(document->recoveryId()))).object();
     EXPECT_EQ(lock.value(QStringLiteral("path")).toString(), named);
     EXPECT_EQ(lock.value(QStringLiteral("name")).toString(), QStringLiteral("name"));
 
@@ -258,7 +267,8 @@ TEST_F(SessionTest, SaveAsAddsTheSuffixAndLeavesAnotherTabsFileToSaveCopy)
     EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("form.qvlayt"))));
     EXPECT_EQ(other->filePath(), filePath(QStringLiteral("b.qvlay")));
     EXPECT_TRUE(other->isModified());
-    EXPECT_EQ(session->saveDocumentAs(other, QStringLiteral("  ")).message, QStringLiteral("Choose a file name."));
+    EXPECT_EQ(
+        session->saveDocumentAs(other, QStringLiteral("  ")).message, QStringLiteral("Choose a file name."));
 }
 
 TEST_F(SessionTest, CloseAsksOnlyForModifiedDocumentsAndKeepsThemOnCancelOrAFailedSave)
@@ -314,7 +324,8 @@ TEST_F(SessionTest, RevertReadsTheFileAgainOrKeepsTheDocumentAsItIs)
     qv::model::Document probe;
     qv::model::LoadReport report;
     probe.load("{ broken", &report, QString());
-    EXPECT_EQ(session->revertDocument(document).message, QStringLiteral("\"r.qvlay\" could not be read. %1").arg(report.message));
+    EXPECT_EQ(session->revertDocument(document).message,
+        QStringLiteral("\"r.qvlay\" could not be read. %1").arg(report.message));
     EXPECT_EQ(document->document()->data()->layers.size(), 2);
     QFile::remove(path);
     EXPECT_EQ(session->revertDocument(document).message,
@@ -363,7 +374,8 @@ TEST_F(SessionTest, AFullDiskKeepsTheOldFile)
     EXPECT_EQ(contentsOf(path), old);
     EXPECT_TRUE(document->isModified());
     EXPECT_EQ(document->filePath(), path);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({ "doc.qvlay", "filler" }));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({ "doc.qvlay", "filler" }));
 }
 
 TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
@@ -396,7 +408,8 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
     for (int i = 0; i < 200; ++i) {
         edit(document);
         settleBackground(document);
-        const qv::model::DocumentBytes next = qv::model::writeDocument(*document->document()->data(), files.path());
+        const qv::model::DocumentBytes next
+            = qv::model::writeDocument(*document->document()->data(), files.path());
         ASSERT_TRUE(next.ok);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -406,7 +419,8 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         const QByteArray now = contentsOf(path);
-        ASSERT_TRUE(now == current || now == next.bytes) << "save " << i << " left " << now.size() << " bytes";
+        ASSERT_TRUE(now == current || now == next.bytes)
+            << "save " << i << " left " << now.size() << " bytes";
         if (now == next.bytes) {
             current = now;
             ++completed;

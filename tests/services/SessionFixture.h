@@ -40,7 +40,9 @@ inline qv::model::DocumentData pagedDocumentData(int pages)
 class SessionTest : public ::testing::Test
 {
 protected:
-    SessionTest() : session(std::make_unique<qv::services::Session>()) { }
+    SessionTest()
+        : session(std::make_unique<qv::services::Session>())
+    { }
     /// The session goes before the settings folder it uses.
     ~SessionTest() override { session.reset(); }
 

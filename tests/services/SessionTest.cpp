@@ -27,11 +27,13 @@ public:
     {
         connect(&session, &Session::documentOpened, this,
             [this](OpenDocument* document) { log.add(QStringLiteral("opened ") + document->displayName()); });
-        connect(&session, &Session::documentAboutToClose, this,
-            [this](OpenDocument* document) { log.add(QStringLiteral("closing ") + document->displayName()); });
+        connect(&session, &Session::documentAboutToClose, this, [this](OpenDocument* document) {
+            log.add(QStringLiteral("closing ") + document->displayName());
+        });
         connect(&session, &Session::documentClosed, this, [this] { log.add(QStringLiteral("closed")); });
         connect(&session, &Session::activeDocumentChanged, this, [this](OpenDocument* document) {
-            log.add(QStringLiteral("active ") + (document ? document->displayName() : QStringLiteral("none")));
+            log.add(
+                QStringLiteral("active ") + (document ? document->displayName() : QStringLiteral("none")));
         });
     }
     qv::test::SignalLog log;
@@ -126,7 +128,8 @@ TEST_F(SessionTest, DestructionClosesTheDocumentsLastToFirstWithTheirFiles)
     qv::test::SignalLog& log = watch.log;
     session.reset();
     EXPECT_EQ(log.take(),
-        QStringList({ "closing C", "active B", "closed", "closing B", "active A", "closed", "closing A", "closed" }));
+        QStringList(
+            { "closing C", "active B", "closed", "closing B", "active A", "closed", "closing A", "closed" }));
     EXPECT_TRUE(recoveryFiles().isEmpty());
 }
 
@@ -153,7 +156,8 @@ TEST_F(SessionTest, ModifiedFollowsTheCleanStateAndIsAnnouncedOnChange)
 {
     OpenDocument* document = newDocument();
     QList<bool> announced;
-    QObject::connect(document, &OpenDocument::modifiedChanged, [&](bool modified) { announced.append(modified); });
+    QObject::connect(
+        document, &OpenDocument::modifiedChanged, [&](bool modified) { announced.append(modified); });
     EXPECT_FALSE(document->isModified());
     edit(document);
     edit(document);
@@ -187,7 +191,8 @@ TEST_F(SessionTest, ColourEnginesWaitForTheProfilesAndAreRebuiltOnlyWhenTheirSet
     // The model's suggested CMYK profile is not installed on most computers: no warning for it.
     EXPECT_EQ(plain->colorWarnings(), QString());
     EXPECT_EQ(named->colorWarnings().count(QStringLiteral("is not installed")), 1);
-    EXPECT_TRUE(named->colorWarnings().startsWith(QStringLiteral("The CMYK profile \"Missing CMYK\" is not installed")));
+    EXPECT_TRUE(named->colorWarnings().startsWith(
+        QStringLiteral("The CMYK profile \"Missing CMYK\" is not installed")));
 
     settings = plain->document()->data()->settings;
     settings.title = QStringLiteral("Only the title");
@@ -229,7 +234,8 @@ TEST(DocumentColor, NamedProfilesAreUsedWhereInstalledAndWarnedOfWhereNot)
                            "\"Missing\" is not installed; \"Test CMYK\" is used.") },
         { &empty, QString(), suggested, false, {} },
         { &empty, QString(), QStringLiteral("Missing"), false,
-            QStringLiteral("The CMYK profile \"Missing\" is not installed and this computer has no CMYK profile.") },
+            QStringLiteral(
+                "The CMYK profile \"Missing\" is not installed and this computer has no CMYK profile.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(c.rgb + u'|' + c.cmyk).toStdString());
