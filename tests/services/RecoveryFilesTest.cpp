@@ -1,4 +1,4 @@
-#include "ServicesFixture.h"
+#include "SessionFixture.h"
 
 #include "services/session/ProcessStart.h"
 #include "services/session/RecoveryFiles.h"
@@ -23,6 +23,7 @@ namespace {
 
 using namespace qv::services;
 using qv::test::contentsOf;
+using qv::test::freeProcessId;
 using qv::test::putFile;
 
 /// A process that runs until the object goes: the owner of a live lock.
@@ -68,16 +69,6 @@ public:
 private:
     pid_t m_pid;
 };
-
-/// An id no process holds: a child's, after it was reaped.
-qint64 freeProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 QByteArray lockBytes(qint64 pid, qint64 started, const QString& path = QStringLiteral("/docs/a.qvlay"))
 {

@@ -42,23 +42,13 @@ public:
     QString lastError;
 };
 
-/// An id that belonged to a process which has ended: what a crash leaves in a lock.
-qint64 endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 /// What a crashed run leaves: a lock of an ended process naming `path` and `name`, and a copy of
 /// a document of `pages` pages. The recovery id.
 QString plantCrashedRun(const QString& path, const QString& name, int pages)
 {
     const QString id = newRecoveryId();
     const QJsonObject lock { { QStringLiteral("name"), name }, { QStringLiteral("path"), path },
-        { QStringLiteral("pid"), double(endedProcessId()) }, { QStringLiteral("started"), 1000.0 } };
+        { QStringLiteral("pid"), double(qv::test::freeProcessId()) }, { QStringLiteral("started"), 1000.0 } };
     putFile(lockFilePath(id), QJsonDocument(lock).toJson(QJsonDocument::Compact));
     EXPECT_TRUE(qv::model::saveDocumentFile(qv::test::pagedDocumentData(pages), recoveryFilePath(id)));
     return id;

@@ -23,6 +23,9 @@
 
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace qv::test {
 
 /// Longest a session test waits for background work; never reached when it finishes.
@@ -34,6 +37,16 @@ inline qv::model::DocumentData pagedDocumentData(int pages)
     qv::model::NewDocumentOptions options;
     options.pages = pages;
     return qv::model::DocumentData(options);
+}
+
+/// An id no process holds, as a crash leaves in a lock: a child's, after it was reaped.
+inline qint64 freeProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 /// A test with a session of its own over a fresh settings folder, and a folder for documents.
