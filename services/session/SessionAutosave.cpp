@@ -108,9 +108,12 @@ OpResult Session::openRecovery(const RecoveryEntry& entry, OpenDocument** out)
     if (!Private::readDocumentBytes(recoveryFilePath(entry.recoveryId), &bytes, &error))
         return OpResult::failure(unreadable.arg(error));
 
-    // The lock's path is outside input: only an absolute one names the document's file.
-    const QString original
+    // The lock's path is outside input: only an absolute one names the document's file. A file
+    // another tab has open stays that tab's: the copy opens untitled rather than save over it.
+    QString original
         = QDir::isAbsolutePath(entry.originalPath) ? QDir::cleanPath(entry.originalPath) : QString();
+    if (documentForPath(original))
+        original.clear();
     std::unique_ptr<OpenDocument> document(d->makeOpenDocument());
     OpenDocument::Private& doc = *document->d;
     qv::model::LoadReport report;

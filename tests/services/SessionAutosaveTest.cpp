@@ -198,6 +198,18 @@ TEST_F(SessionTest, ACrashedRunsDocumentIsRecoveredUnderItsFileAndSavedThere)
     EXPECT_EQ(recoveryFiles(), QStringList({ id + QStringLiteral(".lock") }));
 }
 
+TEST_F(SessionTest, ARecoveredCopyOfAFileOpenInAnotherTabOpensUntitled)
+{
+    const QString original = writeDocumentFile(QStringLiteral("shared.qvlay"));
+    OpenDocument* open = openFile(original);
+    plantCrashedRun(original, QStringLiteral("shared"), 2);
+    OpenDocument* document = nullptr;
+    ASSERT_TRUE(session->openRecovery(session->recoverableDocuments().value(0), &document).ok);
+    EXPECT_TRUE(document->filePath().isEmpty());
+    EXPECT_EQ(document->displayName(), QStringLiteral("shared"));
+    EXPECT_EQ(session->documentForPath(original), open);
+}
+
 TEST_F(SessionTest, RecoveryRefusesWhatItMayNotTakeOver)
 {
     // An untitled document without a name, from a crash.
