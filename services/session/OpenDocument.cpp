@@ -85,7 +85,7 @@ LinkService* OpenDocument::linkService() const
 
 PreflightService* OpenDocument::preflightService() const
 {
-    return d->preflightService;
+    return d->preflightService.get();
 }
 
 StorySpelling* OpenDocument::storySpelling() const

@@ -9,6 +9,7 @@
 #include "render/thumbnails/Thumbnails.h"
 #include "services/layout/LayoutService.h"
 #include "services/links/LinkService.h"
+#include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "services/spelling/StorySpelling.h"
 #include "services/toc/TocService.h"
@@ -67,8 +68,7 @@ public:
     qv::model::Selection selection;
     std::unique_ptr<LayoutService> layoutService;
     std::unique_ptr<LinkService> linkService;
-    // seam: made in attachDocument once services/preflight lands
-    PreflightService* preflightService = nullptr;
+    std::unique_ptr<PreflightService> preflightService;
     std::unique_ptr<StorySpelling> storySpelling;
     std::unique_ptr<TocService> tocService;
     std::unique_ptr<qv::render::Thumbnails> thumbnails;

@@ -210,7 +210,8 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
     doc.layoutService = std::make_unique<LayoutService>(&doc.document);
     doc.layoutService->setDocumentName(doc.displayName());
     doc.linkService = std::make_unique<LinkService>(doc.document, imageBackend);
-    // seam: the preflight service (document, layout, links) once services/preflight lands
+    doc.preflightService
+        = std::make_unique<PreflightService>(&doc.document, doc.layoutService.get(), doc.linkService.get());
     doc.storySpelling = std::make_unique<StorySpelling>(spellService.get(), &doc.document);
     doc.tocService = std::make_unique<TocService>(&doc.document, doc.layoutService.get());
     doc.thumbnails = std::make_unique<qv::render::Thumbnails>();

@@ -6,6 +6,7 @@
 #include "services/EventWait.h"
 #include "services/layout/LayoutService.h"
 #include "services/links/LinkService.h"
+#include "services/preflight/PreflightService.h"
 #include "services/settings/Preferences.h"
 
 #include <QDir>
@@ -381,6 +382,8 @@ TEST_F(SessionTest, AFullDiskKeepsTheOldFile)
 TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
 {
     OpenDocument* document = newDocument();
+    // No check of its own may be running on another thread when the process forks.
+    document->preflightService()->setEnabled(false);
     DocumentBuilder builder(*document->document());
     document->document()->insertPages(-1, 4, qv::core::kNoId);
     for (int i = 0; i < 100; ++i)
