@@ -2,6 +2,8 @@
 #include "services/files/DocumentFiles.h"
 #include "services/files/RegularFile.h"
 
+#include "ServicesFixture.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,26 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace qv::services;
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using qv::test::contentsOf;
+using qv::test::putFile;
+using qv::test::SmallTmpfs;
 
 mode_t fileMode(const QString& path)
 {
@@ -104,30 +95,6 @@ TEST(AtomicWrite, ALinkAtTheNameIsFollowedForDocumentsAndReplacedForDataFiles)
     EXPECT_EQ(entriesOf(dir.path()), QStringList({ "elsewhere.txt", "link.txt" }));
 }
 
-/// A tmpfs of a few pages mounted over a temporary folder while it lives; unusable without the
-/// right to mount (the build root runs the tests as root, in a mount namespace of its own).
-class SmallTmpfs
-{
-public:
-    SmallTmpfs()
-    {
-        m_mounted
-            = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallTmpfs()
-    {
-        if (m_mounted)
-            ::umount(QFile::encodeName(m_dir.path()).constData());
-    }
-    bool mounted() const { return m_mounted; }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
-
 TEST(AtomicWrite, AFullDiskKeepsTheOldBytes)
 {
     const SmallTmpfs disk;
@@ -135,13 +102,7 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldBytes)
         GTEST_SKIP() << "mounting a tmpfs needs the right to mount";
     const QString path = disk.filePath(QStringLiteral("doc.qvlay"));
     putFile(path, "the old document");
-    // Fill what is left.
-    {
-        QFile filler(disk.filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
+    disk.fill();
     QString error;
     EXPECT_FALSE(writeFileAtomically(path, QByteArray(32 * 1024, 'n'), &error));
     EXPECT_EQ(error, qt_error_string(ENOSPC));
