@@ -71,10 +71,12 @@ public:
         parallelPool.setMaxThreadCount(std::max(kMinParallelThreads, QThread::idealThreadCount()));
     }
 
-    /// The entry of an id; ids are handed out from 1 in list order and entries never leave.
+    /// The entry of an id; null for an id never handed out or dropped. Ids grow in list order.
     Entry* find(int jobId) const
     {
-        return jobId >= 1 && jobId <= entries.size() ? entries.at(jobId - 1).get() : nullptr;
+        const auto it = std::lower_bound(entries.cbegin(), entries.cend(), jobId,
+            [](const std::shared_ptr<Entry>& entry, int id) { return entry->info.id < id; });
+        return it != entries.cend() && (*it)->info.id == jobId ? it->get() : nullptr;
     }
 
     // ---- Worker side ----
@@ -262,6 +264,12 @@ JobInfo JobQueue::job(int jobId) const
 bool JobQueue::isBusy() const
 {
     return d->unfinished > 0;
+}
+
+void JobQueue::dropFinished()
+{
+    d->entries.removeIf(
+        [](const std::shared_ptr<Private::Entry>& entry) { return isFinishedState(entry->info.state); });
 }
 
 bool JobQueue::waitForIdle(int msecs)

@@ -13,7 +13,7 @@
 namespace qv::services {
 
 /// Runs jobs on a serial pool of one thread or on a parallel pool, keeps a public record of every
-/// job for its own life, and reports each job's start, progress and end as signals on the GUI
+/// job for its own life (or until `dropFinished`), and reports each job's start, progress and end as signals on the GUI
 /// thread. Progress is coalesced: however often a job reports, at most one delivery per job waits
 /// in the GUI thread's queue. Every operation is called on the GUI thread.
 class JobQueue : public QObject
@@ -40,6 +40,10 @@ public:
     JobInfo job(int jobId) const;
     /// True while a job is queued or running.
     bool isBusy() const;
+    /// Forgets every finished job (succeeded, failed or cancelled), so that a long run does not
+    /// keep their records; queued and running jobs keep their order, and ids are never reused.
+    /// Emits nothing.
+    void dropFinished();
     /// Keeps the GUI thread's events flowing until no job is queued or running, or until
     /// `msecs` have passed (below 0: no limit); true when idle.
     bool waitForIdle(int msecs);

@@ -350,6 +350,11 @@ bool LinkService::isRefreshing() const
     return d->refreshing || d->refreshTimer.isActive();
 }
 
+bool LinkService::isRefreshScheduled() const
+{
+    return d->refreshTimer.isActive();
+}
+
 int LinkService::refreshDelay() const
 {
     return d->refreshTimer.interval();

@@ -70,6 +70,8 @@ public:
     void refresh();
     /// True while a check runs or is scheduled.
     bool isRefreshing() const;
+    /// True while a check is scheduled (waiting for its delay), whether or not one runs.
+    bool isRefreshScheduled() const;
     /// The delay of a scheduled check, in milliseconds (kRefreshDelayMs unless set).
     int refreshDelay() const;
     /// Sets the delay of scheduled checks (0: at the next turn of the event loop); a scheduled
