@@ -2,11 +2,11 @@
 
 #include "cli/Output.h"
 #include "cli/Version.h"
-#include "cli/VocabularyOnlySession.h"
 #include "cli/commands/RunScript.h"
 #include "cli/mcp/McpCommand.h"
 #include "cli/mcp/McpServer.h"
 #include "cli/vocabulary/HelpSpec.h"
+#include "headless/session/HeadlessSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +107,7 @@ int answerNotBuilt(const QString& command)
 
 int runSessionCommand(const QString& command, const QStringList& args)
 {
-    VocabularyOnlySession session;
+    headless::HeadlessSession session;
     headless::McpServer server(session);
     if (command == u"run")
         return headless::cmdRun(args, server);

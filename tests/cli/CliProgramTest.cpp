@@ -29,6 +29,9 @@ ProgramRun runProgram(const QStringList& args, const QByteArray& input = {}, con
     QProcessEnvironment environment;
     environment.insert("PATH", qEnvironmentVariable("PATH"));
     environment.insert("HOME", QDir::tempPath());
+    // The session of a document command reads settings and keeps lock files: in a folder of its own.
+    const QTemporaryDir settings;
+    environment.insert("SELLEVON_CLI_SETTINGS_DIR", settings.path());
     process.setProcessEnvironment(environment);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);

@@ -1,0 +1,59 @@
+// The dispatch table: every tool of the tool table with its body, in table order. A tool gets its
+// body by naming its member here in place of the null; the drift test holds the table to the tool
+// definitions.
+
+#include "headless/session/HeadlessSession.h"
+
+namespace qv::headless {
+
+const QList<HeadlessSession::Dispatch>& HeadlessSession::dispatchTable()
+{
+    constexpr bool needed = true;
+    constexpr bool notNeeded = false;
+    static const QList<Dispatch> table {
+        { "document_info", nullptr, needed },
+        { "new_document", nullptr, notNeeded },
+        { "open_document", nullptr, notNeeded },
+        { "save_document", nullptr, needed },
+        { "close_document", nullptr, needed },
+        { "document_settings", nullptr, needed },
+        { "pages", nullptr, needed },
+        { "masters", nullptr, needed },
+        { "layers", nullptr, needed },
+        { "guides", nullptr, needed },
+        { "list_objects", nullptr, needed },
+        { "get_object", nullptr, needed },
+        { "create_objects", nullptr, needed },
+        { "modify_objects", nullptr, needed },
+        { "delete_objects", nullptr, needed },
+        { "arrange_objects", nullptr, needed },
+        { "set_text", nullptr, needed },
+        { "insert_text", nullptr, needed },
+        { "get_text", nullptr, needed },
+        { "format_text", nullptr, needed },
+        { "styles", nullptr, needed },
+        { "swatches", nullptr, needed },
+        { "place_image", nullptr, needed },
+        { "links", nullptr, needed },
+        { "import_text", nullptr, needed },
+        { "tables", nullptr, needed },
+        { "footnotes", nullptr, needed },
+        { "find_change", nullptr, needed },
+        { "table_of_contents", nullptr, needed },
+        { "check_spelling", nullptr, needed },
+        { "list_fonts", nullptr, notNeeded },
+        // Answered by renderPage, never by call.
+        { "render_page", nullptr, notNeeded },
+        { "export_pdf", nullptr, needed },
+        { "export_images", nullptr, needed },
+        { "preflight", nullptr, needed },
+        { "package", nullptr, needed },
+        { "presets", nullptr, notNeeded },
+        { "batch", &HeadlessSession::batch, needed },
+        { "undo", &HeadlessSession::undo, needed },
+        { "redo", &HeadlessSession::redo, needed },
+    };
+    return table;
+}
+
+} // namespace qv::headless

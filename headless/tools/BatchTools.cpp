@@ -1,0 +1,173 @@
+// The batch, undo and redo tools: several editing calls as one undo step, all or nothing, and
+// whole steps taken back and restored.
+
+#include "headless/session/HeadlessSession.h"
+
+#include "cli/vocabulary/KeyVocabulary.h"
+#include "cli/vocabulary/ToolDefinitions.h"
+#include "headless/args/ArgReader.h"
+#include "model/document/Document.h"
+#include "services/UndoMacro.h"
+#include "services/session/OpenDocument.h"
+
+#include <QJsonArray>
+
+namespace qv::headless {
+
+namespace {
+
+constexpr char kBatchTool[] = "batch";
+constexpr char kDefaultBatchName[] = "Batch";
+/// Most steps one undo or redo call takes: far more than an agent means, and a bound on the work.
+constexpr int kMaxUndoSteps = 1000;
+
+/// The tools a batch may run as steps: the editing tools of the tool table in table order, the
+/// batch itself left out. Built once.
+const QStringList& batchStepTools()
+{
+    static const QStringList tools = [] {
+        QStringList names;
+        for (const ToolDefinition& tool : toolDefinitions()) {
+            if (tool.editing && tool.name != QLatin1String(kBatchTool))
+                names.append(tool.name);
+        }
+        return names;
+    }();
+    return tools;
+}
+
+/// Puts the batch depth back however the batch ends, a thrown exception included.
+class BatchDepth
+{
+public:
+    explicit BatchDepth(int& depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~BatchDepth() { --m_depth; }
+    BatchDepth(const BatchDepth&) = delete;
+    BatchDepth& operator=(const BatchDepth&) = delete;
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
+bool HeadlessSession::checkBatchSteps(
+    const QJsonArray& operations, QList<QPair<QString, QJsonObject>>& steps, Result& refusal) const
+{
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        const QJsonValue element = operations.at(i);
+        if (!element.isObject()) {
+            refusal = Result::failure(
+                QStringLiteral("Step %1 must be { \"tool\": name, \"arguments\": {...} }.").arg(n));
+            return false;
+        }
+        const QJsonObject step = element.toObject();
+        if (const QString unknown = unknownKeyErrorFor(step, QStringLiteral("batch.operation"),
+                QStringLiteral("step %1").arg(n));
+            !unknown.isEmpty()) {
+            refusal = Result::failure(unknown);
+            return false;
+        }
+        const QString tool = step.value(QLatin1String("tool")).toString();
+        if (!batchStepTools().contains(tool)) {
+            refusal = Result::failure(QStringLiteral("Step %1: \"%2\" cannot be part of a batch. Batch steps: %3.")
+                    .arg(n, tool, joinWithCommas(batchStepTools())));
+            return false;
+        }
+        const QJsonValue arguments = step.value(QLatin1String("arguments"));
+        if (!arguments.isUndefined() && !arguments.isObject()) {
+            refusal = Result::failure(QStringLiteral("Step %1: \"arguments\" must be an object.").arg(n));
+            return false;
+        }
+        if (const QString invalid = validateArguments(tool, arguments.toObject()); !invalid.isEmpty()) {
+            refusal = Result::failure(QStringLiteral("Step %1 (%2): %3").arg(n, tool, invalid));
+            return false;
+        }
+        steps.append({ tool, arguments.toObject() });
+    }
+    return true;
+}
+
+HeadlessSession::Result HeadlessSession::batch(const QJsonObject& args)
+{
+    if (inBatch())
+        return Result::failure(QStringLiteral("A batch cannot be part of a batch."));
+    qv::services::OpenDocument* const open = current();
+    if (open->document()->isReadOnly())
+        return readOnlyResult(*open);
+
+    ArgReader reader(args);
+    const QString name = reader.text(QStringLiteral("name"), QLatin1String(kDefaultBatchName)).trimmed();
+    if (!reader.ok())
+        return Result::failure(reader.error);
+    const QString undoName = name.isEmpty() ? QLatin1String(kDefaultBatchName) : name;
+    const QJsonValue operations = args.value(QLatin1String("operations"));
+    if (!operations.isArray() || operations.toArray().isEmpty())
+        return Result::failure(
+            QStringLiteral("\"operations\" is a list of { \"tool\": name, \"arguments\": {...} }."));
+
+    QList<QPair<QString, QJsonObject>> steps;
+    Result refusal;
+    if (!checkBatchSteps(operations.toArray(), steps, refusal))
+        return refusal;
+
+    // Immediate mode: each step sees its own signals delivered (layout, links) before the next.
+    qv::services::UndoMacro macro(*open->document(), undoName, qv::services::UndoMacro::kImmediate);
+    QJsonArray results;
+    {
+        const BatchDepth depth(m_batchDepth);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Result step = call(steps.at(i).first, steps.at(i).second);
+            if (!step.ok()) {
+                macro.cancel();
+                return Result::failure(QStringLiteral("Step %1 (%2) failed, so nothing was changed: %3")
+                        .arg(QString::number(i + 1), steps.at(i).first, step.error));
+            }
+            results.append(QJsonObject {
+                { QStringLiteral("step"), int(i + 1) },
+                { QStringLiteral("tool"), steps.at(i).first },
+                { QStringLiteral("result"), step.data },
+            });
+        }
+    }
+    macro.commit();
+    return Result::success({
+        { QStringLiteral("batch"), QStringLiteral("done as one undo step") },
+        { QStringLiteral("steps"), results },
+    });
+}
+
+HeadlessSession::Result HeadlessSession::undoRedo(const QJsonObject& args, bool redo)
+{
+    ArgReader reader(args);
+    const int steps = reader.integer(QStringLiteral("steps"), 1, 1, kMaxUndoSteps);
+    if (!reader.ok())
+        return Result::failure(reader.error);
+
+    qv::services::OpenDocument& open = *current();
+    QJsonArray labels;
+    for (int i = 0; i < steps; ++i) {
+        if (!(redo ? open.canRedo() : open.canUndo()))
+            break;
+        const QString label = redo ? open.redoText() : open.undoText();
+        if (!(redo ? open.redo() : open.undo()))
+            break;
+        labels.append(label);
+    }
+    if (labels.isEmpty())
+        return Result::failure(redo ? QStringLiteral("There is nothing to redo.")
+                                    : QStringLiteral("There is nothing to undo."));
+    return Result::success({
+        { redo ? QStringLiteral("redone") : QStringLiteral("undone"), labels },
+        { QStringLiteral("can_undo"), open.canUndo() },
+        { QStringLiteral("can_redo"), open.canRedo() },
+        { QStringLiteral("modified"), open.isModified() },
+    });
+}
+
+} // namespace qv::headless
