@@ -494,6 +494,20 @@ FindMatch FindChange::changeAndFindNext()
     return findNext(true);
 }
 
+QList<FindMatch> FindChange::findAll()
+{
+    if (!m_lastError.isEmpty() || !m_pattern.isValid())
+        return {};
+    PatternSearch search(m_pattern, m_limits.timeLimitMs);
+    QList<FindMatch> matches;
+    for (const Range& range : searchRanges()) {
+        matches.append(matchesIn(range, search));
+        if (stopSearch(search))
+            return {};
+    }
+    return matches;
+}
+
 // ---- Changing all ----
 
 bool FindChange::planRange(PlannedRange& planned, PatternSearch& search, qsizetype& growth)

@@ -138,6 +138,10 @@ public:
     int changeAll();
     /// `change`, then `findNext(true)`.
     FindMatch changeAndFindNext();
+    /// Every match of the scope, range after range, each range's in text order; the current match
+    /// and the selection stay as they are. Empty when the query failed, and when the search was
+    /// stopped by its limits (`lastError` says so).
+    QList<FindMatch> findAll();
 
     /// Why the last `setQuery` failed, or why the last search was stopped; empty otherwise.
     const QString& lastError() const { return m_lastError; }

@@ -183,6 +183,29 @@ TEST_F(FindChangeTest, MovesIntoTheDocumentOfTheNextMatch)
     EXPECT_EQ(activated, (QList<Document*> { &other, &doc() }));
 }
 
+TEST_F(FindChangeTest, FindAllListsEveryMatchWithoutMovingTheCurrentOne)
+{
+    Document& other = openDocument();
+    addStory(QStringLiteral("x-x"));
+    addStory(QStringLiteral("x"), 0, &other);
+    FindChange::Query everywhere = query(QStringLiteral("x"));
+    everywhere.scope = Scope::AllDocuments;
+    FindChange find(context());
+    ASSERT_TRUE(find.setQuery(everywhere));
+    const FindMatch current = find.findNext(true);
+    const QList<FindMatch> all = find.findAll();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all.at(0).start, 0);
+    EXPECT_EQ(all.at(1).start, 2);
+    EXPECT_EQ(all.at(2).document, &other);
+    EXPECT_EQ(find.currentMatch().start, current.start);
+    EXPECT_EQ(find.currentMatch().story, current.story);
+
+    // A query that failed finds nothing.
+    EXPECT_FALSE(find.setQuery(grep(QStringLiteral("("))));
+    EXPECT_TRUE(find.findAll().isEmpty());
+}
+
 TEST_F(FindChangeTest, ListsStoriesInReadingOrder)
 {
     const Id onThirdPage = addStory(QStringLiteral("c"), 2);
