@@ -174,6 +174,20 @@ QString NewDocumentSpec::validate() const
         return trSpec("The start page number must be between 1 and 999999.");
     if (columns < 1 || columns > kMaxColumns)
         return trSpec("The number of columns must be between 1 and 216.");
+    if (const QString spacing = validateSpacing(gutter, margins, bleed, slug); !spacing.isEmpty())
+        return spacing;
+    if (margins.left + margins.right >= page.width() || margins.top + margins.bottom >= page.height())
+        return trSpec("The margins do not leave room on the page.");
+    const double columnWidth
+        = (page.width() - margins.left - margins.right - (columns - 1) * gutter) / columns;
+    if (columnWidth < kMinColumnWidth)
+        return trSpec("The columns do not fit between the margins.");
+    return {};
+}
+
+QString NewDocumentSpec::validateSpacing(double gutter, const qv::core::Sides& margins,
+    const qv::core::Sides& bleed, const qv::core::Sides& slug)
+{
     // A length that is not a number passes every comparison below, and an infinite gutter
     // times no gap is not a number either; such values would reach the document file.
     if (!std::isfinite(gutter) || !allFinite(margins) || !allFinite(bleed) || !allFinite(slug))
@@ -184,12 +198,6 @@ QString NewDocumentSpec::validate() const
         return trSpec("Margins cannot be negative.");
     if (anyOutsideBleedRange(bleed) || anyOutsideBleedRange(slug))
         return trSpec("Bleed and slug must be between 0 and 6 in.");
-    if (margins.left + margins.right >= page.width() || margins.top + margins.bottom >= page.height())
-        return trSpec("The margins do not leave room on the page.");
-    const double columnWidth
-        = (page.width() - margins.left - margins.right - (columns - 1) * gutter) / columns;
-    if (columnWidth < kMinColumnWidth)
-        return trSpec("The columns do not fit between the margins.");
     return {};
 }
 

@@ -60,6 +60,10 @@ public:
     QSizeF pageSize() const;
     /// Empty when the spec can be created, else the first translated reason it cannot.
     QString validate() const;
+    /// The part of `validate` about the spacing of pages, which document settings keep to as
+    /// well: a gutter and margins not negative, bleed and slug from 0 to 6 in, all finite.
+    static QString validateSpacing(double gutter, const qv::core::Sides& margins, const qv::core::Sides& bleed,
+        const qv::core::Sides& slug);
     /// The new document's options; `preferences` (may be null) gives units, guide and grid
     /// colours, black overprinting, display quality and language.
     qv::model::NewDocumentOptions toDocumentSettings(const Preferences* preferences) const;
