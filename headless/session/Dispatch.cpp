@@ -11,12 +11,12 @@ const QList<HeadlessSession::Dispatch>& HeadlessSession::dispatchTable()
     constexpr bool needed = true;
     constexpr bool notNeeded = false;
     static const QList<Dispatch> table {
-        { "document_info", nullptr, needed },
-        { "new_document", nullptr, notNeeded },
-        { "open_document", nullptr, notNeeded },
-        { "save_document", nullptr, needed },
-        { "close_document", nullptr, needed },
-        { "document_settings", nullptr, needed },
+        { "document_info", &HeadlessSession::documentInfo, needed },
+        { "new_document", &HeadlessSession::newDocument, notNeeded },
+        { "open_document", &HeadlessSession::openDocument, notNeeded },
+        { "save_document", &HeadlessSession::saveDocument, needed },
+        { "close_document", &HeadlessSession::closeDocument, needed },
+        { "document_settings", &HeadlessSession::documentSettings, needed },
         { "pages", nullptr, needed },
         { "masters", nullptr, needed },
         { "layers", nullptr, needed },

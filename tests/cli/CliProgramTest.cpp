@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -115,25 +116,32 @@ TEST(CliProgram, McpCommand)
     EXPECT_EQ(closed.err, "sellevon-cli 1.0.0 MCP server ready.\n");
     EXPECT_TRUE(closed.out.isEmpty());
 
+    // The notification is not run: the document_info after it still finds the first document.
     const ProgramRun served = runProgram({ "mcp" },
         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\r\n\r\n"
         "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"new_document\"}}\n"
         "{\"jsonrpc\":\"2.0\",\"method\":\"tools/call\",\"params\":{\"name\":\"new_document\"}}\n"
-        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/list\"}");
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/list\"}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"tools/call\",\"params\":{\"name\":\"set_text\","
+        "\"arguments\":{\"story\":1,\"text\":\"x\"}}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"tools/call\",\"params\":{\"name\":\"document_info\"}}");
     EXPECT_EQ(served.exitCode, 0);
     const QStringList lines = served.out.split('\n');
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], R"({"id":1,"jsonrpc":"2.0","result":{}})");
-    EXPECT_EQ(QJsonDocument::fromJson(lines[1].toUtf8()).object().value("result").toObject(),
-        qv::headless::toolResult("new_document is not implemented.", true));
-    EXPECT_EQ(QJsonDocument::fromJson(lines[2].toUtf8())
-                  .object()
-                  .value("result")
-                  .toObject()
-                  .value("tools")
-                  .toArray()
-                  .size(),
-        40);
+    const auto resultOf = [&lines](int line) {
+        return QJsonDocument::fromJson(lines[line].toUtf8()).object().value("result").toObject();
+    };
+    const auto answerOf = [&resultOf](int line) {
+        const QString text = resultOf(line).value("content").toArray().at(0).toObject().value("text").toString();
+        return QJsonDocument::fromJson(text.toUtf8()).object();
+    };
+    EXPECT_FALSE(resultOf(1).contains("isError"));
+    EXPECT_EQ(answerOf(1).value("name").toString(), "Untitled-1");
+    EXPECT_EQ(resultOf(2).value("tools").toArray().size(), 40);
+    EXPECT_EQ(resultOf(3), qv::headless::toolResult("set_text is not implemented.", true));
+    EXPECT_EQ(answerOf(4).value("name").toString(), "Untitled-1");
+    EXPECT_EQ(answerOf(4).value("page_count").toInt(), 1);
 }
 
 TEST(CliProgram, DocumentCommandsAreNotBuiltYet)
@@ -187,15 +195,18 @@ TEST(CliProgram, RunCommandLineAndScriptFile)
         EXPECT_EQ(run.err.endsWith(")\n"), notSteps == "[{");
     }
 
-    // A single step object runs as a one-step script; the tool has no body in this build.
+    // A single step object runs as a one-step script.
     const QString single
         = write("one.json", R"({"tool": "new_document", "arguments": {"title": "${title}"}})");
     const ProgramRun one = runProgram({ "run", "--set", "title=Spring Sale", single });
-    EXPECT_EQ(one.exitCode, 4);
-    EXPECT_EQ(one.out,
-        R"({"error":"new_document is not implemented.","ok":false,"step":1,"tool":"new_document"})"
-        "\n");
-    EXPECT_EQ(one.err, "Step 1 (new_document) failed: new_document is not implemented.\n");
+    EXPECT_EQ(one.exitCode, 0) << qPrintable(one.err);
+    const QJsonObject line = QJsonDocument::fromJson(one.out.toUtf8()).object();
+    EXPECT_TRUE(line.value("ok").toBool());
+    EXPECT_EQ(line.value("result").toObject().value("name").toString(), "Spring Sale");
+    EXPECT_TRUE(one.err.isEmpty()) << qPrintable(one.err);
+    const ProgramRun unbuilt = runProgram({ "run", write("unbuilt.json", R"([{"tool": "list_fonts"}])") });
+    EXPECT_EQ(unbuilt.exitCode, 4);
+    EXPECT_EQ(unbuilt.err, "Step 1 (list_fonts) failed: list_fonts is not implemented.\n");
     const ProgramRun unset = runProgram({ "run", single });
     EXPECT_EQ(unset.exitCode, 4);
     EXPECT_TRUE(unset.err.contains("The variable ${title} is not set"));

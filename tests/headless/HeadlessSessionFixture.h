@@ -46,7 +46,7 @@ protected:
     /// A path in the files folder.
     QString filePath(const QString& name) const { return files.filePath(name); }
 
-    qv::test::SettingsFolder settings;
+    qv::test::SettingsFolder settingsFolder;
     QTemporaryDir files;
     std::unique_ptr<qv::headless::HeadlessSession> session = std::make_unique<qv::headless::HeadlessSession>();
 };

@@ -179,7 +179,7 @@ TEST_F(HeadlessTest, SetUpLeavesTheSharedAutosaveSettingAlone)
     EXPECT_EQ(session->coreSession().autosaveInterval(), 0);
     EXPECT_EQ(session->coreSession().preferences()->autosaveMinutes(), 2);
     session.reset();
-    const QSettings stored(QDir(settings.path()).filePath("settings.ini"), QSettings::IniFormat);
+    const QSettings stored(QDir(settingsFolder.path()).filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_FALSE(stored.contains("files/autosaveMinutes"));
 }
 
@@ -192,4 +192,25 @@ TEST_F(HeadlessTest, WaitsWithoutADocumentAnswerAtOnce)
     openNew();
     EXPECT_EQ(session->current(), session->coreSession().activeDocument());
     EXPECT_EQ(session->document(), session->current()->document());
+}
+
+TEST_F(HeadlessTest, ResolversWorkOnTheActiveDocument)
+{
+    QString error;
+    EXPECT_EQ(session->resolvePage(QJsonValue(1), error), 0u);
+    EXPECT_EQ(error, "No document is open. Use new_document or open_document first.");
+    error.clear();
+    EXPECT_TRUE(session->resolveObjects(QJsonValue(5), error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    qv::headless::TextTarget target;
+    EXPECT_FALSE(session->resolveTextTarget(jsonObject(R"({"story": 1})"), target, error));
+
+    openNew();
+    error.clear();
+    const qv::core::Id first = doc().data()->pages.at(0).id;
+    EXPECT_EQ(session->resolvePage(QJsonValue(1), error), first);
+    EXPECT_EQ(session->resolvePageOrMaster({}, 0, error), first);
+    EXPECT_EQ(session->resolveMaster(QJsonValue(" A-Master "), error), doc().data()->masters.at(0).id);
+    EXPECT_EQ(session->resolveLayer(QJsonValue(QStringLiteral("Layer 1")), error), doc().data()->layers.at(0).id);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }

@@ -2,11 +2,14 @@
 // the tool list with every input schema compiled as JSON Schema, tool calls and their errors, and a
 // method the server does not know. Usage: node mcp_client_check.mjs PATH_TO_SELLEVON_CLI
 import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 
-let Client, StdioClientTransport, McpError, EmptyResultSchema, Ajv;
+let Client, StdioClientTransport, getDefaultEnvironment, McpError, EmptyResultSchema, Ajv;
 try {
     ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-    ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
+    ({ StdioClientTransport, getDefaultEnvironment } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
     ({ McpError, EmptyResultSchema } = await import("@modelcontextprotocol/sdk/types.js"));
     Ajv = (await import("ajv")).default;
 } catch (error) {
@@ -22,8 +25,16 @@ const checks = [];
 const check = (name, body) => checks.push({ name, body });
 const textOf = (result) => result.content.filter((item) => item.type === "text").map((item) => item.text).join("\n");
 
-// The SDK starts the server with its own minimal environment (no display, no locale, no platform).
-const transport = new StdioClientTransport({ command: program, args: ["mcp"], stderr: "pipe" });
+// The SDK starts the server with its own minimal environment (no display, no locale, no platform);
+// the session's settings and lock files go into a folder of the test's own.
+const settings = mkdtempSync(join(tmpdir(), "sellevon-mcp-"));
+const documents = mkdtempSync(join(tmpdir(), "sellevon-mcp-files-"));
+const transport = new StdioClientTransport({
+    command: program,
+    args: ["mcp"],
+    stderr: "pipe",
+    env: { ...getDefaultEnvironment(), SELLEVON_CLI_SETTINGS_DIR: settings },
+});
 let serverErrors = "";
 transport.stderr?.on("data", (chunk) => (serverErrors += chunk));
 const client = new Client({ name: "sellevon-tests", version: "1.0.0" });
@@ -62,10 +73,49 @@ check("tools/list with valid schemas", async () => {
     assert.deepEqual(tools.find((tool) => tool.name === "package").inputSchema.properties.pdf.type, ["boolean", "string"]);
 });
 
+const answerOf = (result) => {
+    assert.notEqual(result.isError, true, textOf(result));
+    return JSON.parse(textOf(result));
+};
+
+check("a document made, changed, undone and saved", async () => {
+    const none = await client.callTool({ name: "document_info", arguments: {} });
+    assert.equal(none.isError, true);
+    assert.equal(textOf(none), "No document is open. Use new_document or open_document first.");
+
+    const made = answerOf(await client.callTool({ name: "new_document", arguments: { preset: "Letter", pages: 2 } }));
+    assert.equal(made.name, "Untitled-1");
+    assert.equal(made.page_count, 2);
+    assert.equal(made.settings.width, 612);
+
+    const batch = answerOf(await client.callTool({
+        name: "batch",
+        arguments: {
+            name: "Set up",
+            operations: [
+                { tool: "document_settings", arguments: { title: "Catalogue" } },
+                { tool: "document_settings", arguments: { margins: "10mm" } },
+            ],
+        },
+    }));
+    assert.equal(batch.steps.length, 2);
+    assert.equal(batch.steps[1].result.margins.top, 28.3465);
+    assert.deepEqual(answerOf(await client.callTool({ name: "undo", arguments: {} })).undone, ["Set up"]);
+
+    const path = join(documents, "catalogue.qvlay");
+    const saved = answerOf(await client.callTool({ name: "save_document", arguments: { path } }));
+    assert.equal(saved.path, path);
+    assert.equal(saved.modified, false);
+    assert.ok(existsSync(path));
+    const refused = await client.callTool({ name: "save_document", arguments: { path: join(documents, "notes.txt") } });
+    assert.equal(textOf(refused), '"path" must be a .qvlay or .qvlayt file.');
+    assert.equal(answerOf(await client.callTool({ name: "open_document", arguments: { path } })).name, "catalogue");
+});
+
 check("a call and its errors", async () => {
-    const unbuilt = await client.callTool({ name: "document_info", arguments: {} });
+    const unbuilt = await client.callTool({ name: "list_fonts", arguments: {} });
     assert.equal(unbuilt.isError, true);
-    assert.equal(textOf(unbuilt), "document_info is not implemented.");
+    assert.equal(textOf(unbuilt), "list_fonts is not implemented.");
 
     const unknownKey = await client.callTool({ name: "open_document", arguments: { path: "a.qvlay", Path: "b" } });
     assert.equal(unknownKey.isError, true);
@@ -101,6 +151,8 @@ for (const { name, body } of checks) {
     }
 }
 await client.close();
+rmSync(settings, { recursive: true, force: true });
+rmSync(documents, { recursive: true, force: true });
 if (!serverErrors.startsWith("sellevon-cli 1.0.0 MCP server ready.\n")) {
     failed += 1;
     console.log(`not ok - standard error of the server: ${JSON.stringify(serverErrors)}`);
