@@ -124,4 +124,28 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return failWith(error, qt_error_string(reason));
 }
 
+NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // O_EXCL fails on any name that exists, a link included, without following it.
+    const int fd
+        = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kSharedFileMode);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return NewFileOutcome::nameTaken;
+        failWith(error, qt_error_string(errno));
+        return NewFileOutcome::failed;
+    }
+    int reason = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        reason = errno;
+    if (::close(fd) != 0 && reason == 0)
+        reason = errno;
+    if (reason == 0)
+        return NewFileOutcome::written;
+    ::unlink(name.constData());
+    failWith(error, qt_error_string(reason));
+    return NewFileOutcome::failed;
+}
+
 } // namespace qv::services

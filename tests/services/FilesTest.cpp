@@ -149,6 +149,36 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldBytes)
     EXPECT_EQ(entriesOf(disk.path()), QStringList({ "doc.qvlay", "filler" }));
 }
 
+TEST(NewFile, CreatesOnlyNamesThatAreFreeAndRemovesWhatItCouldNotWrite)
+{
+    const QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.png"));
+    QString error;
+    EXPECT_EQ(writeNewFile(fresh, "image bytes", &error), NewFileOutcome::written);
+    EXPECT_EQ(contentsOf(fresh), QByteArray("image bytes"));
+
+    // Whatever holds the name stays as it is: a file, and a link even to nowhere.
+    EXPECT_EQ(writeNewFile(fresh, "other", &error), NewFileOutcome::nameTaken);
+    EXPECT_EQ(contentsOf(fresh), QByteArray("image bytes"));
+    const QString target = dir.filePath(QStringLiteral("target.png"));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(writeNewFile(link, "through", &error), NewFileOutcome::nameTaken);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    EXPECT_EQ(
+        writeNewFile(dir.filePath(QStringLiteral("no/folder.png")), "x", &error), NewFileOutcome::failed);
+    EXPECT_EQ(error, qt_error_string(ENOENT));
+
+    const SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs the right to mount";
+    const QString big = disk.filePath(QStringLiteral("big.png"));
+    EXPECT_EQ(writeNewFile(big, QByteArray(256 * 1024, 'b'), &error), NewFileOutcome::failed);
+    EXPECT_EQ(error, qt_error_string(ENOSPC));
+    EXPECT_TRUE(entriesOf(disk.path()).isEmpty()) << "the part written is removed";
+}
+
 TEST(RegularFile, ReadsRegularFilesWithinTheLimitAndRefusesEverythingElseAtOnce)
 {
     const QTemporaryDir dir;
