@@ -1,0 +1,57 @@
+#include "headless/args/JsonHelpers.h"
+
+#include "headless/args/ArgReader.h"
+#include "model/PageRecords.h"
+#include "services/links/LinkInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv::headless {
+
+bool hasArgument(const QJsonObject& object, const QString& key)
+{
+    return object.contains(key);
+}
+
+bool hasArgument(const ArgReader& reader, const QString& key)
+{
+    return reader.has(key);
+}
+
+QJsonArray toArray(const QJsonValue& value)
+{
+    if (value.isArray())
+        return value.toArray();
+    if (value.isUndefined() || value.isNull())
+        return {};
+    return QJsonArray { value };
+}
+
+QString linkStatusName(int status)
+{
+    switch (status) {
+    case qv::services::kLinkModified:
+        return QStringLiteral("modified");
+    case qv::services::kLinkMissing:
+        return QStringLiteral("missing");
+    case qv::services::kLinkEmbedded:
+        return QStringLiteral("embedded");
+    default:
+        return QStringLiteral("ok");
+    }
+}
+
+QString cleanAbsolutePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString masterLabel(const qv::model::Master& master)
+{
+    if (master.prefix.isEmpty())
+        return master.name;
+    return master.prefix + u'-' + master.name;
+}
+
+} // namespace qv::headless
