@@ -1,7 +1,9 @@
 // Opening and saving documents through the session: 10, 100 and 500 pages, each with a text
 // frame of prose on every page and 200 placed images linked to files of their own. Open runs from
 // the path to the document attached with its services and the first slice of its layout; save
-// from the call to the file renamed into place. The memory added at the peak is a counter.
+// from the call to the file renamed into place. The memory added at the peak is a counter: for an
+// open it is mostly the composition the document's layout starts on its worker meanwhile (reading
+// the 500-page file itself adds under 3 MiB), so it varies from run to run.
 //
 // The yardstick: the nearest open-source program opens an equivalent 1 000-page document in 17 s.
 

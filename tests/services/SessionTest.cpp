@@ -147,8 +147,9 @@ TEST_F(SessionTest, FindContextWalksTheOpenDocuments)
     EXPECT_EQ(context.selectionOf(&stranger), nullptr);
     context.activate(&stranger);
     EXPECT_EQ(session->activeDocument(), nullptr);
+    qv::model::Document* const gone = a->document();
     session.reset();
-    EXPECT_EQ(context.selectionOf(a->document()), nullptr);
+    EXPECT_EQ(context.selectionOf(gone), nullptr);
     context.activate(nullptr);
 }
 
