@@ -8,6 +8,12 @@ namespace qv::services {
 
 void forEachFaceRun(const qv::model::DocumentData& data, const std::function<void(const FaceRun&)>& visit)
 {
+    // A face depends on the paragraph's style and the run's attributes only; neighbouring runs
+    // mostly share both, and resolving a whole format each time is most of the cost.
+    qv::core::Id lastStyle = qv::core::kNoId;
+    std::shared_ptr<const qv::model::CharAttr> lastRun; // held, so that its address is not reused
+    bool known = false;
+    FontFace face;
     for (const qv::core::Id id : data.storyIds()) {
         const qv::model::Story* story = data.story(id);
         if (!story || story->length() == 0)
@@ -19,8 +25,15 @@ void forEachFaceRun(const qv::model::DocumentData& data, const std::function<voi
                 continue;
             story->forEachRun(paragraph.start, paragraph.start + paragraph.length,
                 [&](const qv::model::StoryRun& run) {
-                    const qv::core::CharFormat format = data.charFormat(paragraph.attr, run.attr);
-                    visit({ id, run.start, run.length, { format.fontFamily, format.fontStyle } });
+                    const qv::core::Id style = paragraph.attr ? paragraph.attr->style : qv::core::kNoId;
+                    if (!known || style != lastStyle || run.attr != lastRun) {
+                        const qv::core::CharFormat format = data.charFormat(paragraph.attr, run.attr);
+                        face = { format.fontFamily, format.fontStyle };
+                        lastStyle = style;
+                        lastRun = run.attr;
+                        known = true;
+                    }
+                    visit({ id, run.start, run.length, face });
                 });
         }
     }

@@ -29,11 +29,16 @@ class FontTally
 public:
     DocumentFont& recordOf(const FontFace& face)
     {
+        // Runs of one face follow each other; the last record serves them without a lookup.
+        if (m_last && face.family == m_lastFace.family && face.style == m_lastFace.style)
+            return *m_last;
         DocumentFont& record = m_records[{ face.family.toLower(), face.style.toLower() }];
         if (record.family.isEmpty()) {
             record.family = face.family;
             record.style = face.style;
         }
+        m_lastFace = face;
+        m_last = &record;
         return record;
     }
 
@@ -57,7 +62,9 @@ public:
     }
 
 private:
-    QMap<std::pair<QString, QString>, DocumentFont> m_records;
+    QMap<std::pair<QString, QString>, DocumentFont> m_records; ///< nodes stay where they are
+    FontFace m_lastFace;
+    DocumentFont* m_last = nullptr;
 };
 
 } // namespace
