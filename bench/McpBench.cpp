@@ -2,129 +2,27 @@
 // tools/list, a call the vocabulary refuses), the start-up of the program and its memory while it
 // waits. The round trips are measured one by one and reported as median and 99th percentile.
 
+#include "McpProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
+
+using qv::bench::McpProcess;
+using qv::bench::percentile;
+using qv::bench::spawnCli;
 
 /// Round trips measured per kind of request.
 constexpr int kRoundTrips = 10'000;
 
-/// Starts sellevon-cli with one argument, its standard input and output on the given descriptors
-/// (-1: /dev/null) and its standard error on /dev/null; the process id, or -1.
-pid_t spawnCli(const char* argument, int inputFd, int outputFd)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const auto attach = [&actions](int fd, int target, int mode) {
-        if (fd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, fd, target);
-        else
-            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", mode, 0);
-    };
-    attach(inputFd, STDIN_FILENO, O_RDONLY);
-    attach(outputFd, STDOUT_FILENO, O_WRONLY);
-    attach(-1, STDERR_FILENO, O_WRONLY);
-    std::string program = QV_CLI_PROGRAM;
-    std::string word = argument;
-    char* argv[] = { program.data(), word.data(), nullptr };
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-/// A running `sellevon-cli mcp` with a pipe into its standard input and one out of its output.
-class McpProcess
-{
-public:
-    McpProcess()
-    {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = spawnCli("mcp", in[0], out[1]);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-    }
-
-    ~McpProcess()
-    {
-        if (m_in >= 0)
-            ::close(m_in);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-
-    bool running() const { return m_pid > 0; }
-    pid_t pid() const { return m_pid; }
-
-    /// Sends one line and waits for the one response line; empty when the pipe broke.
-    QByteArray roundTrip(const QByteArray& request)
-    {
-        const QByteArray line = request + '\n';
-        for (qsizetype done = 0; done < line.size();) {
-            const ssize_t n = ::write(m_in, line.constData() + done, size_t(line.size() - done));
-            if (n <= 0)
-                return {};
-            done += n;
-        }
-        return readLine();
-    }
-
-private:
-    QByteArray readLine()
-    {
-        for (;;) {
-            const qsizetype end = m_buffer.indexOf('\n');
-            if (end >= 0) {
-                const QByteArray response = m_buffer.left(end);
-                m_buffer.remove(0, end + 1);
-                return response;
-            }
-            char chunk[65536];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0)
-                return {};
-            m_buffer.append(chunk, n);
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    QByteArray m_buffer;
-};
-
-double percentile(std::vector<double>& samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[size_t(fraction * double(samples.size() - 1))];
-}
-
-const QByteArray kInitialize
-    = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
+const QByteArray& kInitialize = qv::bench::kMcpInitialize;
 
 QByteArray requestOf(int kind, int id)
 {
@@ -206,14 +104,10 @@ void BM_McpIdleMemory(benchmark::State& state)
         McpProcess server;
         server.roundTrip(kInitialize);
         server.roundTrip(requestOf(1, 1));
-        QFile status(QStringLiteral("/proc/%1/status").arg(server.pid()));
-        if (!status.open(QIODevice::ReadOnly)) {
+        residentMiB = qv::bench::processStatusMiB(server.pid(), "VmRSS");
+        if (residentMiB == 0) {
             state.SkipWithError("no /proc status of the server");
             return;
-        }
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                residentMiB = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
     state.counters["resident_MiB"] = residentMiB;
