@@ -1,0 +1,114 @@
+// Tool calls as an agent sends them, run on the headless session: any bytes read as one call
+// {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
+// answered, a failure with a message and no data, and an editing tool that fails leaves the
+// document and its undo list exactly as they were. Files are neither read nor written: the tools
+// that open and save documents are left out.
+
+#include "cli/vocabulary/ToolDefinitions.h"
+#include "headless/session/HeadlessSession.h"
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/session/OpenDocument.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+/// Calls one input runs at most, and the pages a new document may have: enough for every tool,
+/// and each input stays fast.
+constexpr qsizetype kMaxCalls = 16;
+constexpr int kMaxPages = 8;
+/// A wait of a call for layout or links, in milliseconds.
+constexpr int kWaitLimitMs = 100;
+
+/// The application, the settings folder and the session every input runs on.
+struct Harness
+{
+    Harness()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("SELLEVON_SETTINGS_DIR", settings.filePath(QStringLiteral("settings")).toUtf8());
+        static int argc = 1;
+        static char name[] = "fuzz_headless_calls";
+        static char* argv[] = { name, nullptr };
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        session = std::make_unique<qv::headless::HeadlessSession>();
+        session->setWaitLimitMs(kWaitLimitMs);
+    }
+
+    QTemporaryDir settings;
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<qv::headless::HeadlessSession> session;
+};
+
+/// Never destroyed: the session's process-wide records, made on its first document, would go
+/// before it at exit.
+Harness& harness()
+{
+    static Harness* const instance = new Harness;
+    return *instance;
+}
+
+/// The calls of an input: one object, or the objects of a list.
+QJsonArray callsOf(const QByteArray& bytes)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(bytes);
+    if (json.isObject())
+        return { json.object() };
+    return json.isArray() ? json.array() : QJsonArray();
+}
+
+/// The arguments as the harness runs them: a new document of a few pages at most.
+QJsonObject boundedArguments(const QString& tool, QJsonObject arguments)
+{
+    if (tool == u"new_document" && arguments.value(QLatin1String("pages")).toDouble() > kMaxPages)
+        arguments.insert(QStringLiteral("pages"), kMaxPages);
+    return arguments;
+}
+
+void runCall(qv::headless::HeadlessSession& session, const QString& tool, const QJsonObject& arguments)
+{
+    qv::services::OpenDocument* const open = session.current();
+    const std::shared_ptr<const qv::model::DocumentData> before = open ? open->document()->data() : nullptr;
+    const QStringList steps = open ? open->document()->undoLabels() : QStringList();
+    const qv::headless::ToolDefinition* definition = qv::headless::findToolDefinition(tool);
+
+    const qv::headless::HeadlessSession::Result result = session.call(tool, arguments);
+    if (result.ok())
+        return;
+    if (result.error.isEmpty() || !result.data.isEmpty())
+        std::abort();
+    if (definition && definition->editing && open && session.current() == open
+        && (open->document()->data() != before || open->document()->undoLabels() != steps
+            || open->document()->isInMacro()))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qv::headless::HeadlessSession& session = *harness().session;
+    const QJsonArray calls = callsOf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (calls.isEmpty())
+        return 0;
+    if (!session.call(QStringLiteral("new_document"), { { "discard_changes", true } }).ok())
+        std::abort();
+    for (qsizetype i = 0; i < std::min(calls.size(), kMaxCalls); ++i) {
+        const QJsonObject call = calls.at(i).toObject();
+        const QString tool = call.value(QLatin1String("tool")).toString();
+        if (tool == u"open_document" || tool == u"save_document")
+            continue;
+        runCall(session, tool, boundedArguments(tool, call.value(QLatin1String("arguments")).toObject()));
+    }
+    return 0;
+}
