@@ -175,12 +175,16 @@ TEST_F(HeadlessTest, UndoAndRedoTakeWholeSteps)
 
 TEST_F(HeadlessTest, SetUpLeavesTheSharedAutosaveSettingAlone)
 {
-    EXPECT_FALSE(session->coreSession().isAutosaveEnabled());
-    EXPECT_EQ(session->coreSession().autosaveInterval(), 0);
-    EXPECT_EQ(session->coreSession().preferences()->autosaveMinutes(), 2);
     session.reset();
-    const QSettings stored(QDir(settingsFolder.path()).filePath("settings.ini"), QSettings::IniFormat);
-    EXPECT_FALSE(stored.contains("files/autosaveMinutes"));
+    const QString file = QDir(settingsFolder.path()).filePath("settings.ini");
+    QSettings(file, QSettings::IniFormat).setValue("files/autosaveMinutes", 5);
+    {
+        HeadlessSession headless;
+        EXPECT_FALSE(headless.coreSession().isAutosaveEnabled());
+        EXPECT_EQ(headless.coreSession().autosaveInterval(), 0);
+        EXPECT_EQ(headless.coreSession().preferences()->autosaveMinutes(), 5);
+    }
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("files/autosaveMinutes").toInt(), 5);
 }
 
 TEST_F(HeadlessTest, WaitsWithoutADocumentAnswerAtOnce)
