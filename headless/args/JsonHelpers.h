@@ -1,0 +1,41 @@
+#pragma once
+
+// Small JSON helpers the tools share. The number and id rules (roundForJson, idFromJson, idToJson,
+// idsToJson) live with the codec in headless/codec/JsonNumbers.h, which this header brings along.
+
+#include "headless/codec/JsonNumbers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace qv::model {
+struct Master;
+} // namespace qv::model
+
+namespace qv::headless {
+
+class ArgReader;
+
+/// True when the object holds the key, whatever its value (null included).
+bool hasArgument(const QJsonObject& object, const QString& key);
+
+/// True when the reader's object holds the key, whatever its value (null included).
+bool hasArgument(const ArgReader& reader, const QString& key);
+
+/// An array as it is; undefined or null as an empty array; any other value as a list of itself
+/// (for arguments that take one value or a list).
+QJsonArray toArray(const QJsonValue& value);
+
+/// The name of a link status: 0 "ok", 1 "modified", 2 "missing", 3 "embedded"; any other "ok".
+QString linkStatusName(int status);
+
+/// The absolute form of `path` against the current folder, with "." and ".." segments and repeated
+/// separators removed.
+QString cleanAbsolutePath(const QString& path);
+
+/// How masters are shown and found: "A-Master", or only the name when the prefix is empty.
+QString masterLabel(const qv::model::Master& master);
+
+} // namespace qv::headless

@@ -1,0 +1,43 @@
+#include "headless/codec/Sides.h"
+
+#include "cli/vocabulary/KeyVocabulary.h"
+#include "headless/codec/JsonNumbers.h"
+#include "headless/codec/Readers.h"
+
+namespace qv::headless {
+
+bool readSides(const QJsonValue& value, qv::core::Sides& sides, const QString& key, QString& error)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        const QString unknown = unknownKeyErrorFor(object, QStringLiteral("sides"), u'"' + key + u'"');
+        if (!unknown.isEmpty()) {
+            error = unknown;
+            return false;
+        }
+        return readSubLength(object, key, QStringLiteral("top"), sides.top, error)
+            && readSubLength(object, key, QStringLiteral("bottom"), sides.bottom, error)
+            && readSubLength(object, key, QStringLiteral("left"), sides.left, error)
+            && readSubLength(object, key, QStringLiteral("right"), sides.right, error);
+    }
+    double all = 0;
+    QString lengthError;
+    if (!readLength(value, all, key, lengthError)) {
+        error = QStringLiteral("\"%1\" must be a length or { top , bottom , left , right }.").arg(key);
+        return false;
+    }
+    sides = { all, all, all, all };
+    return true;
+}
+
+QJsonObject sidesToJson(const qv::core::Sides& sides)
+{
+    return QJsonObject {
+        { QStringLiteral("top"), roundForJson(sides.top) },
+        { QStringLiteral("bottom"), roundForJson(sides.bottom) },
+        { QStringLiteral("left"), roundForJson(sides.left) },
+        { QStringLiteral("right"), roundForJson(sides.right) },
+    };
+}
+
+} // namespace qv::headless

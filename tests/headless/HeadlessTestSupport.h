@@ -1,0 +1,41 @@
+#pragma once
+
+// Helpers shared by the headless tests: JSON values from text and a new document to read against.
+
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <memory>
+
+/// The JSON value written as `json` (any JSON text, "null" and numbers included); undefined when
+/// the text does not parse.
+inline QJsonValue jsonValue(const char* json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + json + "]");
+    return document.isArray() && document.array().size() == 1 ? document.array().at(0) : QJsonValue();
+}
+
+/// The JSON object written as `json`; empty when the text is no object.
+inline QJsonObject jsonObject(const char* json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+/// A new document with the default settings: the reserved swatches, the default process swatches
+/// ("C=0 M=100 Y=0 K=0" among them) and the basic styles.
+inline std::unique_ptr<qv::model::Document> makeCodecDocument()
+{
+    return std::make_unique<qv::model::Document>();
+}
+
+/// The number of swatches of the document's current snapshot.
+inline qsizetype swatchCount(const qv::model::Document& document)
+{
+    return document.data()->swatches.size();
+}
