@@ -12,7 +12,7 @@
 
 namespace qv::model {
 class Document;
-struct DocumentData;
+class DocumentData;
 } // namespace qv::model
 
 namespace qv::headless {

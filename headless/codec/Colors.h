@@ -13,7 +13,7 @@
 
 namespace qv::model {
 class Document;
-struct DocumentData;
+class DocumentData;
 } // namespace qv::model
 
 namespace qv::headless {

@@ -11,7 +11,7 @@
 
 namespace qv::model {
 class Document;
-struct DocumentData;
+class DocumentData;
 } // namespace qv::model
 
 namespace qv::headless {

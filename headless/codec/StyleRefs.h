@@ -10,7 +10,7 @@
 #include <QStringList>
 
 namespace qv::model {
-struct DocumentData;
+class DocumentData;
 struct CharacterStyle;
 struct ParagraphStyle;
 struct ObjectStyle;
