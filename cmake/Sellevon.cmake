@@ -30,17 +30,33 @@ set(QV_PCH_HEADERS
 # library) shows every clash at once.
 set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
 
-# qv_add_layer(NAME [LINKS libs...]): one static library per layer from the
-# sources of the calling folder and its subfolders, usable as qv::NAME.
+# qv_add_layer(NAME [FOLDERS dirs...] [KEEP dirs...] [LINKS libs...]): one static library per
+# layer from the sources of the calling folder and its subfolders, usable as qv::NAME. FOLDERS
+# limits the sources to those subfolders; KEEP names subfolders of another library's folder that
+# still belong to this layer (io/output/sheets in qv::io beside the output library).
 function(qv_add_layer name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;KEEP;LINKS" ${ARGN})
+    if(ARG_FOLDERS)
+        set(sources "")
+        foreach(folder IN LISTS ARG_FOLDERS)
+            file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+                ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+            list(APPEND sources ${folder_sources})
+        endforeach()
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
     # A subfolder with a CMakeLists.txt of its own is a library of its own.
     file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
         ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
     foreach(own_list IN LISTS own_lists)
         get_filename_component(own_dir ${own_list} DIRECTORY)
         list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${own_dir}/")
+    endforeach()
+    foreach(keep IN LISTS ARG_KEEP)
+        file(GLOB_RECURSE kept CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${keep}/*.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/${keep}/*.h)
+        list(APPEND sources ${kept})
     endforeach()
     add_library(qv_${name} STATIC ${sources})
     add_library(qv::${name} ALIAS qv_${name})

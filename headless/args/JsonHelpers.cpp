@@ -2,20 +2,12 @@
 
 #include "headless/args/ArgReader.h"
 #include "model/PageRecords.h"
+#include "services/links/LinkInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <array>
-
 namespace qv::headless {
-
-namespace {
-
-/// Link status names by the link service's status numbers.
-constexpr std::array kLinkStatusNames { "ok", "modified", "missing", "embedded" };
-
-} // namespace
 
 bool hasArgument(const QJsonObject& object, const QString& key)
 {
@@ -38,8 +30,16 @@ QJsonArray toArray(const QJsonValue& value)
 
 QString linkStatusName(int status)
 {
-    const bool known = status >= 0 && status < int(kLinkStatusNames.size());
-    return QString::fromLatin1(kLinkStatusNames[known ? size_t(status) : 0]);
+    switch (status) {
+    case qv::services::kLinkModified:
+        return QStringLiteral("modified");
+    case qv::services::kLinkMissing:
+        return QStringLiteral("missing");
+    case qv::services::kLinkEmbedded:
+        return QStringLiteral("embedded");
+    default:
+        return QStringLiteral("ok");
+    }
 }
 
 QString cleanAbsolutePath(const QString& path)

@@ -28,7 +28,8 @@ bool hasArgument(const ArgReader& reader, const QString& key);
 /// (for arguments that take one value or a list).
 QJsonArray toArray(const QJsonValue& value);
 
-/// The name of a link status: 0 "ok", 1 "modified", 2 "missing", 3 "embedded"; any other "ok".
+/// The name of a link status of the link service: "ok", "modified", "missing", "embedded"; any
+/// other number "ok".
 QString linkStatusName(int status);
 
 /// The absolute form of `path` against the current folder, with "." and ".." segments and repeated

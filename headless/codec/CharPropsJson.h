@@ -3,17 +3,13 @@
 // Character properties in tool JSON: the 34 character keys read into a `CharProps` (with the
 // overrides a null removes, where the caller allows it) and written back.
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/CharProps.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

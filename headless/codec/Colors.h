@@ -7,14 +7,10 @@
 
 #include "core/ColorValue.h"
 #include "core/Id.h"
+#include "headless/codec/DocumentTypes.h"
 
 #include <QJsonValue>
 #include <QString>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

@@ -4,16 +4,12 @@
 // overrides a null removes, where the caller allows it) and written back. Tab stops and rules have
 // their own codecs (TabStopsJson.h, ParaRuleJson.h).
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/ParaProps.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

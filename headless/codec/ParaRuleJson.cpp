@@ -55,12 +55,9 @@ bool readParaRule(qv::model::Document& document, const QJsonValue& value, ParaRu
         return false;
     }
     const QJsonObject object = value.toObject();
-    const QString unknown = unknownKeyErrorFor(object, QStringLiteral("para.rule"), u'"' + key + u'"');
-    if (!unknown.isEmpty()) {
-        error = unknown;
-        return false;
-    }
-    return readRuleMembers(document, object, rule, key, error);
+    static const QStringList accepted = acceptedKeys(QStringLiteral("para.rule"));
+    return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
+        && readRuleMembers(document, object, rule, key, error);
 }
 
 QJsonObject paraRuleToJson(const qv::model::DocumentData& snapshot, const ParaRule& rule)

@@ -3,16 +3,12 @@
 // A paragraph rule ("rule_above", "rule_below") in tool JSON. A rule value stands for the whole
 // rule: what it leaves out takes the starting values, not those of the rule already held.
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/PropertyValues.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

@@ -5,6 +5,7 @@
 // property set through such a table. Private to codec/.
 
 #include "cli/vocabulary/VocabularyHelpers.h"
+#include "headless/codec/DocumentTypes.h"
 #include "headless/codec/Readers.h"
 
 #include <QJsonObject>
@@ -14,11 +15,6 @@
 
 #include <optional>
 #include <span>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless::codec_detail {
 

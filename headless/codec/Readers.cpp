@@ -1,5 +1,6 @@
 #include "headless/codec/Readers.h"
 
+#include "cli/vocabulary/ToolDefinitions.h"
 #include "core/LengthParser.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ QString mustBeWholeNumber(const QString& key, int min, int max)
 {
     if (min == kWholeNumberMin && max == kWholeNumberMax)
         return QStringLiteral("\"%1\" must be a whole number.").arg(key);
-    return QStringLiteral("\"%1\" must be a whole number from %2 to %3.").arg(key).arg(min).arg(max);
+    return QStringLiteral("\"%1\" must be a whole number from %2 to %3.").arg(key, QString::number(min), QString::number(max));
 }
 
 QString mustBeNumber(const QString& key, double min, double max)
@@ -108,6 +109,16 @@ bool checkNullAllowed(bool allowNull, const QString& key, QString& error)
     error = QStringLiteral(
         "\"%1\" must have a value (null removes an override only in format_text and when modifying a style).")
                 .arg(key);
+    return false;
+}
+
+bool checkKnownKeys(
+    const QJsonObject& object, const QStringList& accepted, const QString& context, QString& error)
+{
+    const QString unknown = unknownKeyError(object, accepted, context);
+    if (unknown.isEmpty())
+        return true;
+    error = unknown;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 namespace qv::headless {
 
@@ -64,6 +65,11 @@ bool readShadowNumber(
 
 /// readSubLength under the parent key "shadow".
 bool readShadowLength(const QJsonObject& object, const QString& subKey, double& out, QString& error);
+
+/// False with the vocabulary's unknown-key message ("Unknown key ... in `context`. Accepted keys:
+/// ...") for the first key of `object`, in its key order, that `accepted` lacks.
+bool checkKnownKeys(
+    const QJsonObject& object, const QStringList& accepted, const QString& context, QString& error);
 
 /// The key path of a nested key: "parent.sub".
 QString subKeyPath(const QString& parentKey, const QString& subKey);

@@ -10,12 +10,9 @@ bool readSides(const QJsonValue& value, qv::core::Sides& sides, const QString& k
 {
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        const QString unknown = unknownKeyErrorFor(object, QStringLiteral("sides"), u'"' + key + u'"');
-        if (!unknown.isEmpty()) {
-            error = unknown;
-            return false;
-        }
-        return readSubLength(object, key, QStringLiteral("top"), sides.top, error)
+        static const QStringList accepted = acceptedKeys(QStringLiteral("sides"));
+        return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
+            && readSubLength(object, key, QStringLiteral("top"), sides.top, error)
             && readSubLength(object, key, QStringLiteral("bottom"), sides.bottom, error)
             && readSubLength(object, key, QStringLiteral("left"), sides.left, error)
             && readSubLength(object, key, QStringLiteral("right"), sides.right, error);

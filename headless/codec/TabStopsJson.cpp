@@ -20,12 +20,9 @@ namespace {
 /// Reads one stop object whose "position" is known to be present.
 bool readTabStop(const QJsonObject& object, const QString& key, TabStop& stop, QString& error)
 {
-    const QString unknown
-        = unknownKeyErrorFor(object, QStringLiteral("para.tab"), QStringLiteral("a tab stop"));
-    if (!unknown.isEmpty()) {
-        error = unknown;
+    static const QStringList accepted = acceptedKeys(QStringLiteral("para.tab"));
+    if (!checkKnownKeys(object, accepted, QStringLiteral("a tab stop"), error))
         return false;
-    }
     if (!readLength(
             object.value(u"position"), stop.position, subKeyPath(key, QStringLiteral("position")), error))
         return false;

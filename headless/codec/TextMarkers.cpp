@@ -21,18 +21,22 @@ constexpr char16_t kDiscretionaryHyphen = 0x00AD;
 constexpr char16_t kNonBreakingHyphen = 0x2011;
 constexpr char16_t kForcedLineBreak = 0x2028;
 
-/// The marker character's entry, or null: a lookup by character for writing.
-const QHash<char16_t, QString>& markerNamesByCharacter()
+/// The tool text of each character that tool text writes differently: "{{name}}" for a marker, a
+/// line feed for a paragraph separator, "{{anchor}}" for an anchor.
+const QHash<char16_t, QString>& toolTextByCharacter()
 {
-    static const QHash<char16_t, QString> names = [] {
+    static const QHash<char16_t, QString> texts = [] {
         QHash<char16_t, QString> table;
         for (const TextMarker& marker : markerTable())
-            table.insert(marker.character.unicode(), marker.name);
+            table.insert(marker.character.unicode(), QStringLiteral("{{%1}}").arg(marker.name));
+        table.insert(qv::core::kParagraphSeparator, QStringLiteral("\n"));
+        table.insert(qv::core::kObjectReplacement, QStringLiteral("{{anchor}}"));
         return table;
     }();
-    return names;
+    return texts;
 }
 
+/// Marker characters by their names, for reading.
 const QHash<QString, QChar>& markerCharactersByName()
 {
     static const QHash<QString, QChar> characters = [] {
@@ -86,20 +90,23 @@ const QList<TextMarker>& markerTable()
 
 QString textWithMarkers(const QString& storyText)
 {
-    const QHash<char16_t, QString>& names = markerNamesByCharacter();
+    const QHash<char16_t, QString>& texts = toolTextByCharacter();
     QString tool;
     tool.reserve(storyText.size() + kMarkerGrowthReserve);
-    for (const QChar c : storyText) {
-        if (c == QChar(qv::core::kParagraphSeparator)) {
-            tool.append(u'\n');
-        } else if (c == QChar(qv::core::kObjectReplacement)) {
-            tool.append(QLatin1StringView("{{anchor}}"));
-        } else if (const auto it = names.constFind(c.unicode()); it != names.constEnd()) {
-            tool.append(QLatin1StringView("{{")).append(*it).append(QLatin1StringView("}}"));
-        } else {
-            tool.append(c);
-        }
+    // Characters written as they are go over in runs.
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < storyText.size(); ++i) {
+        const char16_t c = storyText.at(i).unicode();
+        // Printable ASCII, most of any text, holds no character written differently.
+        if (c >= u' ' && c < 0x7F)
+            continue;
+        const auto it = texts.constFind(c);
+        if (it == texts.constEnd())
+            continue;
+        tool.append(QStringView(storyText).mid(runStart, i - runStart)).append(*it);
+        runStart = i + 1;
     }
+    tool.append(QStringView(storyText).mid(runStart));
     return tool;
 }
 

@@ -15,6 +15,11 @@ enum class LinkAtName {
              ///< be sent elsewhere by a link someone put there
 };
 
+/// How many bytes longer than the file's own name the name of the new file written beside it can
+/// be ("." before it, then ".", up to 13 base-36 digits and ".tmp"): a name within this of the
+/// system's limit of 255 bytes cannot be written.
+inline constexpr int kAtomicWriteNameOverhead = 19;
+
 /// Writes `bytes` to `path` atomically: into a new file beside the one it replaces, flushed to
 /// disk, then renamed over it, so that readers see the old file or the whole new one. The folder
 /// is created first. A new file of `LinkAtName::follow` gets the usual permissions and a replaced

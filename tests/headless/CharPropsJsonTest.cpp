@@ -10,22 +10,6 @@
 using namespace qv::headless;
 using qv::model::CharProps;
 
-namespace {
-
-CharProps charPropsFrom(void (*set)(CharProps&))
-{
-    CharProps props;
-    set(props);
-    return props;
-}
-
-QByteArray compact(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
-
 TEST(CharacterProperties, AcceptedValuesAndWhatIsStored)
 {
     const auto document = makeCodecDocument();
@@ -34,43 +18,44 @@ TEST(CharacterProperties, AcceptedValuesAndWhatIsStored)
         const char* json;
         CharProps expected;
     } cases[] = {
-        { R"({"leading": " AUTO "})", charPropsFrom([](CharProps& p) { p.leading = -1; }) },
-        { R"({"leading": -4})", charPropsFrom([](CharProps& p) { p.leading = -4; }) },
-        { R"({"underline_offset": "auto", "strikethrough_weight": "Auto"})", charPropsFrom([](CharProps& p) {
-             p.underlineOffset = -1000;
-             p.strikethroughWeight = -1000;
-         }) },
-        { R"({"underline_offset": -2})", charPropsFrom([](CharProps& p) { p.underlineOffset = -2; }) },
-        { R"({"size": 1296, "baseline_shift": "-3pt"})", charPropsFrom([](CharProps& p) {
+        { R"({"leading": " AUTO "})", propsFrom<CharProps>([](CharProps& p) { p.leading = -1; }) },
+        { R"({"leading": -4})", propsFrom<CharProps>([](CharProps& p) { p.leading = -4; }) },
+        { R"({"underline_offset": "auto", "strikethrough_weight": "Auto"})",
+            propsFrom<CharProps>([](CharProps& p) {
+                p.underlineOffset = -1000;
+                p.strikethroughWeight = -1000;
+            }) },
+        { R"({"underline_offset": -2})", propsFrom<CharProps>([](CharProps& p) { p.underlineOffset = -2; }) },
+        { R"({"size": 1296, "baseline_shift": "-3pt"})", propsFrom<CharProps>([](CharProps& p) {
              p.size = 1296;
              p.baselineShift = -3;
          }) },
-        { R"({"size": "12pt", "stroke_weight": "1in"})", charPropsFrom([](CharProps& p) {
+        { R"({"size": "12pt", "stroke_weight": "1in"})", propsFrom<CharProps>([](CharProps& p) {
              p.size = 12;
              p.strokeWeight = 72;
          }) },
         { R"({"caps": "small-caps", "kerning": "Optical", "position": "SUPER_SCRIPT"})",
-            charPropsFrom([](CharProps& p) {
+            propsFrom<CharProps>([](CharProps& p) {
                 p.caps = qv::core::CapsMode::smallCaps;
                 p.kerning = qv::core::KerningMode::optical;
                 p.position = qv::core::PositionMode::superscript;
             }) },
         { R"({"font_family": " Noto Sans ", "font_style": "", "language": "en-GB", "hyperlink": "https://x.org"})",
-            charPropsFrom([](CharProps& p) {
+            propsFrom<CharProps>([](CharProps& p) {
                 p.fontFamily = " Noto Sans ";
                 p.fontStyle = "";
                 p.language = "en-GB";
                 p.hyperlink = "https://x.org";
             }) },
         { R"({"tracking": -25.5, "skew": 12, "horizontal_scale": 0, "manual_kerning": 1e11})",
-            charPropsFrom([](CharProps& p) {
+            propsFrom<CharProps>([](CharProps& p) {
                 p.tracking = -25.5;
                 p.skew = 12;
                 p.horizontalScale = 0;
                 p.manualKerning = 1e11;
             }) },
         { R"({"color": "[Black]", "tint": 100, "underline_color": "none", "strikethrough_tint": 0})",
-            charPropsFrom([](CharProps& p) {
+            propsFrom<CharProps>([](CharProps& p) {
                 p.fillSwatch = 3;
                 p.fillTint = 100;
                 p.underlineSwatch = 1;
@@ -135,8 +120,8 @@ TEST(CharacterProperties, NullGoesIntoTheClearSetWhereOneIsGiven)
         "underline": null, "caps": null, "tracking": 5})"),
         set, &clear, error))
         << qPrintable(error);
-    EXPECT_EQ(set, charPropsFrom([](CharProps& p) { p.tracking = 5; }));
-    EXPECT_EQ(clear, charPropsFrom([](CharProps& p) {
+    EXPECT_EQ(set, propsFrom<CharProps>([](CharProps& p) { p.tracking = 5; }));
+    EXPECT_EQ(clear, propsFrom<CharProps>([](CharProps& p) {
         p.size = 0;
         p.fillSwatch = 0;
         p.hyperlink = QString();
@@ -154,22 +139,22 @@ TEST(CharacterProperties, WrittenForms)
         const char* json;
     } cases[] = {
         { CharProps(), "{}" },
-        { charPropsFrom([](CharProps& p) { p.leading = -4; }), R"({"leading":"auto"})" },
-        { charPropsFrom([](CharProps& p) { p.leading = 14.123456; }), R"({"leading":14.1235})" },
-        { charPropsFrom([](CharProps& p) {
+        { propsFrom<CharProps>([](CharProps& p) { p.leading = -4; }), R"({"leading":"auto"})" },
+        { propsFrom<CharProps>([](CharProps& p) { p.leading = 14.123456; }), R"({"leading":14.1235})" },
+        { propsFrom<CharProps>([](CharProps& p) {
              p.underlineOffset = -2;
              p.underlineWeight = -999;
              p.strikethroughOffset = -1000;
              p.strikethroughWeight = -0.00001;
          }),
             R"({"strikethrough_offset":"auto","strikethrough_weight":0,"underline_offset":-2,"underline_weight":"auto"})" },
-        { charPropsFrom([](CharProps& p) {
+        { propsFrom<CharProps>([](CharProps& p) {
              p.caps = qv::core::CapsMode::allCaps;
              p.kerning = static_cast<qv::core::KerningMode>(7);
              p.noBreak = false;
          }),
             R"({"caps":"allCaps","kerning":"7","no_break":false})" },
-        { charPropsFrom([](CharProps& p) {
+        { propsFrom<CharProps>([](CharProps& p) {
              p.fillSwatch = 3;
              p.strokeSwatch = 0;
              p.underlineSwatch = 424242;
@@ -178,7 +163,7 @@ TEST(CharacterProperties, WrittenForms)
             R"({"color":"[Black]","stroke_color":"[None]","tint":33.3333,"underline_color":"#424242"})" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(compact(charPropsToJson(*document->data(), c.props)), c.json);
+        EXPECT_EQ(compactJson(charPropsToJson(*document->data(), c.props)), c.json);
 }
 
 TEST(CharacterProperties, KeyGroupHelpers)

@@ -34,6 +34,21 @@ inline std::unique_ptr<qv::model::Document> makeCodecDocument()
     return std::make_unique<qv::model::Document>();
 }
 
+/// A property set made by `set` from an empty one.
+template<typename Props> Props propsFrom(void (*set)(Props&))
+{
+    Props props;
+    set(props);
+    return props;
+}
+
+/// An object or array as compact JSON text.
+inline QByteArray compactJson(const QJsonValue& value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
 /// The number of swatches of the document's current snapshot.
 inline qsizetype swatchCount(const qv::model::Document& document)
 {

@@ -17,19 +17,6 @@ using qv::model::ParaRule;
 
 namespace {
 
-ParaProps paraPropsFrom(void (*set)(ParaProps&))
-{
-    ParaProps props;
-    set(props);
-    return props;
-}
-
-QByteArray compactJson(const QJsonValue& value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
-
 /// Reads `json` as paragraph keys without a clear set; the error, empty on success.
 QString readParagraph(qv::model::Document& document, const char* json, ParaProps& set)
 {
@@ -53,26 +40,26 @@ TEST(ParagraphProperties, AcceptedValuesAndWhatIsStored)
         ParaProps expected;
     } cases[] = {
         { R"({"left_indent": "1in", "first_line_indent": -12, "space_after": "3p"})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.leftIndent = 72;
                 p.firstLineIndent = -12;
                 p.spaceAfter = 36;
             }) },
         { R"({"auto_leading_percent": 0, "word_space_min": -5, "glyph_scale_max": 1e12})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.autoLeadingPercent = 0;
                 p.wordSpaceMin = -5;
                 p.glyphScaleMax = 1e12;
             }) },
         { R"({"drop_cap_lines": 100000, "keep_last_lines": 0, "list_start_at": 3.0})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.dropCapLines = 100000;
                 p.keepLastLines = 0;
                 p.listStartAt = 3;
             }) },
         { R"({"alignment": "justify_left", "list_marker_alignment": "Justify All", "start": "next-odd-page",
               "composer": "single line", "list_type": "Bullets", "number_style": "upperRoman"})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.alignment = qv::core::Alignment::justifyLeft;
                 p.listMarkerAlignment = qv::core::Alignment::justifyAll;
                 p.start = qv::core::ParagraphStart::nextOddPage;
@@ -81,19 +68,19 @@ TEST(ParagraphProperties, AcceptedValuesAndWhatIsStored)
                 p.numberStyle = qv::core::NumberStyle::upperRoman;
             }) },
         { R"({"bullet_char": "", "bullet_text_after": "^t", "number_format": "^#.^t", "bullet_font_family": "abc"})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.bulletChar = "";
                 p.bulletTextAfter = "^t";
                 p.numberFormat = "^#.^t";
                 p.bulletFontFamily = "abc";
             }) },
         { R"({"drop_cap_char_style": "[None]", "list_char_style": 0, "first_line_char_style": "none"})",
-            paraPropsFrom([](ParaProps& p) {
+            propsFrom<ParaProps>([](ParaProps& p) {
                 p.dropCapCharStyle = 0;
                 p.listCharStyle = 0;
                 p.firstLineCharStyle = 0;
             }) },
-        { R"({"hyphenate": false, "right_to_left": true})", paraPropsFrom([](ParaProps& p) {
+        { R"({"hyphenate": false, "right_to_left": true})", propsFrom<ParaProps>([](ParaProps& p) {
              p.hyphenate = false;
              p.rightToLeft = true;
          }) },
@@ -157,8 +144,8 @@ TEST(ParagraphProperties, NullGoesIntoTheClearSetWhereOneIsGiven)
         "alignment": null, "list_char_style": null, "hyphenate": true})"),
             set, &clear, error))
         << qPrintable(error);
-    EXPECT_EQ(set, paraPropsFrom([](ParaProps& p) { p.hyphenate = true; }));
-    EXPECT_EQ(clear, paraPropsFrom([](ParaProps& p) {
+    EXPECT_EQ(set, propsFrom<ParaProps>([](ParaProps& p) { p.hyphenate = true; }));
+    EXPECT_EQ(clear, propsFrom<ParaProps>([](ParaProps& p) {
         p.spaceBefore = 0;
         p.tabs = qv::core::TabStops();
         p.ruleAbove = ParaRule();

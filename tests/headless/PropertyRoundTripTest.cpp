@@ -154,6 +154,29 @@ std::unique_ptr<qv::model::Document> makeRoundTripDocument()
     return document;
 }
 
+/// Each sample alone, then all of them together: read, written as they were given, and read back
+/// to the same set.
+template<typename Props, size_t N, typename Read, typename Write>
+void checkRoundTrips(qv::model::Document& document, const KeySample (&samples)[N], Read read, Write write)
+{
+    for (const KeySample& sample : samples) {
+        const QJsonObject json { { QString::fromLatin1(sample.key), jsonValue(sample.json) } };
+        Props props;
+        QString error;
+        ASSERT_TRUE(read(document, json, props, nullptr, error)) << sample.key << qPrintable(error);
+        const QJsonObject written = write(*document.data(), props);
+        EXPECT_EQ(written, json) << sample.key;
+        Props back;
+        ASSERT_TRUE(read(document, written, back, nullptr, error)) << sample.key;
+        EXPECT_EQ(back, props) << sample.key;
+    }
+    const QJsonObject all = allSamples(samples);
+    Props props;
+    QString error;
+    ASSERT_TRUE(read(document, all, props, nullptr, error)) << qPrintable(error);
+    EXPECT_EQ(write(*document.data(), props), all);
+}
+
 } // namespace
 
 TEST(PropertyVocabulary, TheCodecsReadExactlyTheKeysTheVocabularyLists)
@@ -170,43 +193,13 @@ TEST(PropertyVocabulary, TheCodecsReadExactlyTheKeysTheVocabularyLists)
 TEST(PropertyRoundTrip, EveryCharacterKeyReadsBackWhatItsWriterWrote)
 {
     const auto document = makeRoundTripDocument();
-    for (const KeySample& sample : kCharacterSamples) {
-        const QJsonObject json { { QString::fromLatin1(sample.key), jsonValue(sample.json) } };
-        qv::model::CharProps props;
-        QString error;
-        ASSERT_TRUE(readCharProps(*document, json, props, nullptr, error)) << sample.key << qPrintable(error);
-        const QJsonObject written = charPropsToJson(*document->data(), props);
-        EXPECT_EQ(written, json) << sample.key;
-        qv::model::CharProps back;
-        ASSERT_TRUE(readCharProps(*document, written, back, nullptr, error)) << sample.key;
-        EXPECT_EQ(back, props) << sample.key;
-    }
-    const QJsonObject all = allSamples(kCharacterSamples);
-    qv::model::CharProps props;
-    QString error;
-    ASSERT_TRUE(readCharProps(*document, all, props, nullptr, error)) << qPrintable(error);
-    EXPECT_EQ(charPropsToJson(*document->data(), props), all);
+    checkRoundTrips<qv::model::CharProps>(*document, kCharacterSamples, readCharProps, charPropsToJson);
 }
 
 TEST(PropertyRoundTrip, EveryParagraphKeyReadsBackWhatItsWriterWrote)
 {
     const auto document = makeRoundTripDocument();
-    for (const KeySample& sample : kParagraphSamples) {
-        const QJsonObject json { { QString::fromLatin1(sample.key), jsonValue(sample.json) } };
-        qv::model::ParaProps props;
-        QString error;
-        ASSERT_TRUE(readParaProps(*document, json, props, nullptr, error)) << sample.key << qPrintable(error);
-        const QJsonObject written = paraPropsToJson(*document->data(), props);
-        EXPECT_EQ(written, json) << sample.key;
-        qv::model::ParaProps back;
-        ASSERT_TRUE(readParaProps(*document, written, back, nullptr, error)) << sample.key;
-        EXPECT_EQ(back, props) << sample.key;
-    }
-    const QJsonObject all = allSamples(kParagraphSamples);
-    qv::model::ParaProps props;
-    QString error;
-    ASSERT_TRUE(readParaProps(*document, all, props, nullptr, error)) << qPrintable(error);
-    EXPECT_EQ(paraPropsToJson(*document->data(), props), all);
+    checkRoundTrips<qv::model::ParaProps>(*document, kParagraphSamples, readParaProps, paraPropsToJson);
 }
 
 TEST(PropertyRoundTrip, EveryKeyOfAClearSetIsNamedByNull)

@@ -1,4 +1,4 @@
-#include "io/pdf/marks/PrinterMarks.h"
+#include "io/output/marks/PrinterMarks.h"
 
 #include "PdfTestSupport.h"
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-using qv::io::pdf::PrinterMarks;
-using qv::io::pdf::PrinterMarkTexts;
+using qv::io::PrinterMarks;
+using qv::io::PrinterMarkTexts;
 
 /// What a painter drew, in its device's coordinates.
 struct Recording
@@ -120,7 +120,7 @@ Recording paint(const PrinterMarks& marks, const QRectF& trim, const QRectF& ble
     Recording out;
     RecordingDevice device(out);
     QPainter painter(&device);
-    qv::io::pdf::paintPrinterMarks(&painter, marks, trim, bleed, texts, [](const qv::core::ColorValue& v) {
+    qv::io::paintPrinterMarks(&painter, marks, trim, bleed, texts, [](const qv::core::ColorValue& v) {
         if (v.space == qv::core::ColorSpace::registration)
             return QColor::fromCmykF(1, 1, 1, 1);
         return QColor::fromCmykF(v.c[0], v.c[1], v.c[2], v.c[3]);
@@ -208,14 +208,14 @@ TEST(PrinterMarksTest, PageInformationJoinsWhatIsThere)
     QPainter painter(&device);
     painter.setPen(QPen(Qt::red, 3));
     painter.translate(5, 5);
-    qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim, {}, [](const qv::core::ColorValue&) { return QColor(Qt::black); });
+    qv::io::paintPrinterMarks(&painter, marks, trim, trim, {}, [](const qv::core::ColorValue&) { return QColor(Qt::black); });
     EXPECT_TRUE(none.texts.isEmpty() && none.lines.empty());
     EXPECT_EQ(painter.pen(), QPen(Qt::red, 3));
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(5, 5));
     // No colour function, or an invalid registration colour, paints nothing either.
     marks.crop = true;
-    qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim, {}, {});
-    qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim, {}, [](const qv::core::ColorValue&) { return QColor(); });
+    qv::io::paintPrinterMarks(&painter, marks, trim, trim, {}, {});
+    qv::io::paintPrinterMarks(&painter, marks, trim, trim, {}, [](const qv::core::ColorValue&) { return QColor(); });
     EXPECT_TRUE(none.lines.empty());
 }
 
@@ -236,7 +236,7 @@ TEST(PrinterMarksTest, EveryMarkOnAPdfSheet)
         QPainter painter(&writer);
         painter.fillRect(trim.adjusted(-9, -9, 9, 9), QColor::fromCmykF(0, 0.2, 0.1, 0));
         painter.fillRect(trim, QColor::fromCmykF(0.05, 0, 0, 0));
-        qv::io::pdf::paintPrinterMarks(&painter, marks, trim, trim.adjusted(-9, -9, 9, 9),
+        qv::io::paintPrinterMarks(&painter, marks, trim, trim.adjusted(-9, -9, 9, 9),
             { QStringLiteral("Brochure"), QStringLiteral("iv"), QStringLiteral("2024-03-05 07:08"), QString() },
             [](const qv::core::ColorValue& v) {
                 return v.space == qv::core::ColorSpace::registration ? QColor::fromCmykF(1, 1, 1, 1)

@@ -1,5 +1,5 @@
-#include "io/pdf/sheets/OutputSheets.h"
-#include "io/pdf/sheets/PageRange.h"
+#include "io/output/sheets/OutputSheets.h"
+#include "io/output/sheets/PageRange.h"
 
 #include "model/snapshot/DocumentData.h"
 

@@ -18,24 +18,33 @@
 
 namespace qv::test {
 
-/// A view whose answers come from the script that made it.
+/// A view whose answers come from the script (or the test) that made it.
 class ScriptedView final : public services::LayoutView
 {
 public:
     quint64 viewRevision = 0;
-    QHash<core::Id, int> overset;
+    QHash<core::Id, int> overset; ///< overset characters by story; its keys are the overset stories
     QList<services::AutoSizeRequest> requests;
+    QList<core::Id> pending; ///< stories still to compose
+    QHash<std::pair<core::Id, int>, services::TextLocation> locations; ///< by story and position
+    QList<services::FrameKey> unjustified; ///< frames whose vertical justification was not applied
 
     quint64 revision() const override { return viewRevision; }
-    QList<core::Id> pendingStories() const override { return {}; }
-    bool isStoryComposed(core::Id) const override { return true; }
+    QList<core::Id> pendingStories() const override { return pending; }
+    bool isStoryComposed(core::Id story) const override { return !pending.contains(story); }
     int oversetCharacters(core::Id story) const override { return overset.value(story); }
     QList<core::Id> oversetStories() const override { return overset.keys(); }
-    services::TextLocation locate(core::Id, int, core::Id) const override { return {}; }
+    services::TextLocation locate(core::Id story, int index, core::Id) const override
+    {
+        return locations.value({ story, index });
+    }
     QList<services::AutoSizeRequest> autoSizeRequests() const override { return requests; }
     QList<std::pair<QString, QString>> usedFonts() const override { return {}; }
     QList<text::FontUse> fontsUsed() const override { return {}; }
-    QList<services::FrameKey> unjustifiedFrames(const model::DocumentData&) const override { return {}; }
+    QList<services::FrameKey> unjustifiedFrames(const model::DocumentData&) const override
+    {
+        return unjustified;
+    }
     const text::LayoutSnapshot* snapshot() const override { return nullptr; }
 };
 

@@ -1,7 +1,7 @@
 #include "io/pdf/export/ExportPrechecks.h"
 
 #include "color/ProfileCatalog.h"
-#include "io/pdf/sheets/PageRange.h"
+#include "io/output/sheets/PageRange.h"
 #include "model/snapshot/DocumentData.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "io/pdf/export/PdfExport.h"
 
+#include "io/output/sheets/PageRange.h"
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
@@ -9,7 +10,6 @@
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
-#include "io/pdf/sheets/PageRange.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 #include "model/snapshot/DocumentData.h"
@@ -410,13 +410,13 @@ void ExportRun::paintMarks(QPainter& painter, const SheetSetup& setup)
     painter.setClipping(false);
     painter.resetTransform();
     pdf::ExportState& state = *m_state;
-    const pdf::MarkColorFunction color = [&state](const core::ColorValue& value) {
+    const MarkColorFunction color = [&state](const core::ColorValue& value) {
         const int index = state.colorIndexOf(value, false);
         return index < 0 ? QColor() : pdf::markerColor(pdf::colorMarker, index, 1);
     };
-    const pdf::PrinterMarkTexts texts { m_markName, setup.sheet.label,
+    const PrinterMarkTexts texts { m_markName, setup.sheet.label,
         QLocale::c().toString(m_time, QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("Composite") };
-    pdf::paintPrinterMarks(&painter, m_options.marks, setup.trimBox, setup.bleedBox, texts, color);
+    paintPrinterMarks(&painter, m_options.marks, setup.trimBox, setup.bleedBox, texts, color);
     painter.restore();
 }
 

@@ -3,9 +3,9 @@
 // Where each output sheet lands on its PDF page, and the navigation data (page labels, bookmarks,
 // link areas) moved from document pages onto output pages.
 
+#include "io/output/sheets/OutputSheets.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/options/PdfExportOptions.h"
-#include "io/pdf/sheets/OutputSheets.h"
 
 #include <QMarginsF>
 #include <QRectF>

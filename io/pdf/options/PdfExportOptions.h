@@ -2,7 +2,7 @@
 
 #include "color/Profile.h"
 #include "core/Sides.h"
-#include "io/pdf/marks/PrinterMarks.h"
+#include "io/output/marks/PrinterMarks.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -81,7 +81,7 @@ struct PdfImageSettings
 };
 
 /// Printer's marks: the same record the mark painter takes.
-using PdfMarks = pdf::PrinterMarks;
+using PdfMarks = PrinterMarks;
 
 /// How a viewer opens the file.
 struct PdfViewSettings

@@ -1,4 +1,4 @@
-#include "io/pdf/sheets/OutputSheets.h"
+#include "io/output/sheets/OutputSheets.h"
 
 #include "model/snapshot/DocumentData.h"
 

@@ -1,4 +1,4 @@
-#include "io/pdf/sheets/PageRange.h"
+#include "io/output/sheets/PageRange.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "model/story/PageNumbering.h"

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace qv::io::pdf {
+namespace qv::io {
 
 /// Which printer's marks are painted around a page, and how.
 struct PrinterMarks
@@ -47,4 +47,4 @@ using MarkColorFunction = std::function<QColor(const core::ColorValue&)>;
 void paintPrinterMarks(QPainter* painter, const PrinterMarks& marks, const QRectF& trim, const QRectF& bleed,
     const PrinterMarkTexts& texts, const MarkColorFunction& color);
 
-} // namespace qv::io::pdf
+} // namespace qv::io

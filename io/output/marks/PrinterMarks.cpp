@@ -1,4 +1,4 @@
-#include "io/pdf/marks/PrinterMarks.h"
+#include "io/output/marks/PrinterMarks.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace qv::io::pdf {
+namespace qv::io {
 
 namespace {
 
@@ -175,4 +175,4 @@ void paintPrinterMarks(QPainter* painter, const PrinterMarks& marks, const QRect
     painter->restore();
 }
 
-} // namespace qv::io::pdf
+} // namespace qv::io
