@@ -49,15 +49,12 @@ BENCHMARK(BM_DescribeObject)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_ListObjectsOfOnePage(benchmark::State& state)
 {
     const DescribedBook& book = describedBook();
-    qv::headless::ObjectTargets targets;
-    targets.page
-        = [&book](const QJsonValue& value, QString&) { return book.data->pages.at(value.toInt() - 1).id; };
     const QJsonObject args { { QStringLiteral("page"), kDescribedPage + 1 },
         { QStringLiteral("master_items"), true } };
     for (auto _ : state) {
         QJsonObject data;
         QString error;
-        benchmark::DoNotOptimize(qv::headless::listObjects(*book.data, {}, args, targets, data, error));
+        benchmark::DoNotOptimize(qv::headless::listObjects(*book.data, {}, args, data, error));
     }
     state.SetLabel("one page of the 200-page book, without the session");
 }

@@ -8,6 +8,7 @@
 #include "core/Id.h"
 #include "core/Sides.h"
 #include "headless/codec/Colors.h"
+#include "headless/codec/DocumentTypes.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/Readers.h"
 #include "headless/codec/Sides.h"
@@ -16,21 +17,14 @@
 #include <QJsonValue>
 #include <QString>
 
-namespace qv::model {
-class Document;
-} // namespace qv::model
-
 namespace qv::headless::codec_detail {
 
 /// True when every key of `object` is one of the vocabulary entry's; otherwise false with the
 /// vocabulary's unknown-key message, whose place is `key` in double quotes.
-inline bool knownKeysOnly(const QJsonObject& object, const QString& entry, const QString& key, QString& error)
+inline bool checkEntryKeys(
+    const QJsonObject& object, const QString& entry, const QString& key, QString& error)
 {
-    const QString unknown = unknownKeyErrorFor(object, entry, u'"' + key + u'"');
-    if (unknown.isEmpty())
-        return true;
-    error = unknown;
-    return false;
+    return checkKnownKeys(object, acceptedKeys(entry), u'"' + key + u'"', error);
 }
 
 /// Reads the members of one object of a structured value. Each reader returns true when the

@@ -1,6 +1,7 @@
 #include "headless/codec/ObjectPropsJson.h"
 
 #include "headless/codec/MemberReader_p.h"
+#include "headless/codec/PropertyFields_p.h"
 #include "headless/codec/PropertyKinds_p.h"
 #include "headless/codec/ShadowCornersJson.h"
 #include "headless/codec/TextFrameJson.h"
@@ -308,7 +309,7 @@ bool readPaint(
         return true;
     }
     const QJsonObject object = value.toObject();
-    if (!knownKeysOnly(object, QStringLiteral("paint"), key, error))
+    if (!checkEntryKeys(object, QStringLiteral("paint"), key, error))
         return false;
     Paint read = paint;
     MemberReader member(object, key, error);

@@ -4,17 +4,13 @@
 // `ObjectProps` (fill, stroke and gap colour as paints, corners, shadow, text wrap, text frame
 // options, the default paragraph style ...), written back, and unset one by one.
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/ObjectProps.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

@@ -27,7 +27,7 @@ bool readShadowObject(
     qv::model::Document& document, const QJsonObject& object, DropShadow& shadow, QString& error)
 {
     const QString key = QStringLiteral("shadow");
-    if (!codec_detail::knownKeysOnly(object, key, key, error))
+    if (!codec_detail::checkEntryKeys(object, key, key, error))
         return false;
     shadow.on = true;
     codec_detail::MemberReader read(object, key, error);
@@ -57,7 +57,7 @@ bool readCorner(const QJsonValue& value, CornerOptions::Corner& corner, const QS
         return false;
     }
     const QJsonObject object = value.toObject();
-    if (!codec_detail::knownKeysOnly(object, QStringLiteral("corner"), name, error))
+    if (!codec_detail::checkEntryKeys(object, QStringLiteral("corner"), name, error))
         return false;
     codec_detail::MemberReader read(object, name, error);
     if (!read.word("type", corner.type) || !read.length("radius", corner.radius))

@@ -3,16 +3,12 @@
 // Two compound object properties in tool JSON: the drop shadow ("shadow") and the corner options
 // of shapes and frames ("corners"). Partial values merge onto what the property set already has.
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/PropertyValues.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
-namespace qv::model {
-class Document;
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

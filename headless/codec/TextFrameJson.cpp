@@ -30,7 +30,7 @@ bool readTextFrameOptions(const QJsonValue& value, TextFrameOptions& options, QS
     }
     const QJsonObject object = value.toObject();
     const QString key = textFrameKey();
-    if (!codec_detail::knownKeysOnly(object, key, key, error))
+    if (!codec_detail::checkEntryKeys(object, key, key, error))
         return false;
     codec_detail::MemberReader read(object, key, error);
     return read.wholeNumber("columns", options.columns, 1, kMaxFrameColumns)

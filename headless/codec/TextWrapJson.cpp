@@ -32,7 +32,7 @@ QJsonObject wrapSideMembers(const QJsonObject& object)
 bool readTextWrapObject(const QJsonObject& object, TextWrap& wrap, QString& error)
 {
     const QString key = textWrapKey();
-    if (!codec_detail::knownKeysOnly(object, key, key, error))
+    if (!codec_detail::checkEntryKeys(object, key, key, error))
         return false;
     codec_detail::MemberReader read(object, key, error);
     if (!read.word("mode", wrap.mode))

@@ -3,11 +3,8 @@
 // The box of a page object as agents give it in an object spec: the top-left corner of the
 // unrotated box on its page, its size and the rotation about its centre.
 
+#include "headless/codec/DocumentTypes.h"
 #include "model/PageObject.h"
-
-namespace qv::model {
-class DocumentData;
-} // namespace qv::model
 
 namespace qv::headless {
 

@@ -1,6 +1,7 @@
 #include "headless/describe/ObjectListing.h"
 
 #include "headless/args/ArgReader.h"
+#include "headless/args/Resolvers.h"
 #include "headless/codec/ObjectTypeNames.h"
 #include "model/snapshot/DocumentData.h"
 
@@ -36,8 +37,7 @@ struct ListRequest
     Id master = kNoId;
     QList<Id> pages;
 
-    bool read(
-        const DocumentData& snapshot, const QJsonObject& args, const ObjectTargets& targets, QString& error)
+    bool read(const DocumentData& snapshot, const QJsonObject& args, QString& error)
     {
         ArgReader reader(args);
         filter.type = reader.choice(QStringLiteral("type"), objectTypeNames(), QString());
@@ -47,12 +47,12 @@ struct ListRequest
             return false;
         }
         if (args.contains(u"layer")) {
-            filter.layer = targets.layer(args.value(u"layer"), error);
+            filter.layer = resolveLayerIn(snapshot, args.value(u"layer"), error);
             if (filter.layer == kNoId)
                 return false;
         }
         if (args.contains(u"master")) {
-            master = targets.master(args.value(u"master"), error);
+            master = resolveMasterIn(snapshot, args.value(u"master"), error);
             if (master == kNoId)
                 return false;
             // An unknown master is reported before the conflict: it is the more useful message.
@@ -67,7 +67,7 @@ struct ListRequest
                 pages.append(page.id);
             return true;
         }
-        const Id page = targets.page(args.value(u"page"), error);
+        const Id page = resolvePageIn(snapshot, args.value(u"page"), error);
         pages = { page };
         return page != kNoId;
     }
@@ -76,10 +76,10 @@ struct ListRequest
 } // namespace
 
 bool listObjects(const DocumentData& snapshot, const DocumentViews& views, const QJsonObject& args,
-    const ObjectTargets& targets, QJsonObject& data, QString& error)
+    QJsonObject& data, QString& error)
 {
     ListRequest request;
-    if (!request.read(snapshot, args, targets, error))
+    if (!request.read(snapshot, args, error))
         return false;
     QJsonArray objects;
     const auto add = [&](Id id) {

@@ -22,7 +22,7 @@ using qv::core::Id;
 
 namespace {
 
-QSet<QString> keysOf(const QJsonObject& json)
+QSet<QString> jsonKeys(const QJsonObject& json)
 {
     const QStringList keys = json.keys();
     return QSet<QString>(keys.cbegin(), keys.cend());
@@ -128,7 +128,7 @@ TEST(ObjectDescription, TheShortFormHoldsNoPropertiesOutlineOrStyle)
 {
     DescribeFixture fixture;
     const Id rect = fixture.builder.addRect(QRectF(10, 20, 100, 50));
-    EXPECT_EQ(keysOf(fixture.describe(rect, false)),
+    EXPECT_EQ(jsonKeys(fixture.describe(rect, false)),
         (QSet<QString> { "id", "type", "page", "layer", "x", "y", "width", "height" }));
     fixture.change(rect, [](qv::model::PageObject& object) {
         object.name = QStringLiteral("Box");

@@ -13,43 +13,12 @@ using qv::core::Id;
 
 namespace {
 
-/// Targets as the session resolves them, over the fixture's snapshot: pages by number, masters by
-/// prefix, layers by name.
-ObjectTargets fixtureTargets(const DescribeFixture& fixture)
-{
-    ObjectTargets targets;
-    targets.page = [&fixture](const QJsonValue& value, QString& error) -> Id {
-        const int number = value.toInt();
-        if (number >= 1 && number <= fixture.data().pages.size())
-            return fixture.data().pages.at(number - 1).id;
-        error = QStringLiteral("There is no page %1.").arg(number);
-        return 0;
-    };
-    targets.master = [&fixture](const QJsonValue& value, QString& error) -> Id {
-        for (const qv::model::Master& master : fixture.data().masters) {
-            if (master.prefix == value.toString())
-                return master.id;
-        }
-        error = QStringLiteral("There is no such master.");
-        return 0;
-    };
-    targets.layer = [&fixture](const QJsonValue& value, QString& error) -> Id {
-        for (const qv::model::Layer& layer : fixture.data().layers) {
-            if (layer.name == value.toString())
-                return layer.id;
-        }
-        error = QStringLiteral("There is no such layer.");
-        return 0;
-    };
-    return targets;
-}
-
 /// The listing of `args`, which must succeed.
 QJsonObject listing(const DescribeFixture& fixture, const char* args)
 {
     QJsonObject data;
     QString error;
-    EXPECT_TRUE(listObjects(fixture.data(), {}, jsonObject(args), fixtureTargets(fixture), data, error))
+    EXPECT_TRUE(listObjects(fixture.data(), {}, jsonObject(args), data, error))
         << args << ": " << error.toStdString();
     return data;
 }
@@ -142,15 +111,14 @@ TEST(ObjectListing, BadArgumentsAreReportedInTheirOrder)
         // An unknown master is reported before the conflict with "page".
         { R"({"master": "Z", "page": 1})", "There is no such master." },
         { R"({"master": "A", "page": 1})", "Give \"page\" or \"master\", not both." },
-        { R"({"page": 9})", "There is no page 9." },
+        { R"({"page": 9})", "There is no page 9: the document has 3 page(s)." },
     };
     for (const auto& c : cases) {
         QJsonObject data;
         QString error;
-        EXPECT_FALSE(
-            listObjects(fixture.data(), {}, jsonObject(c.args), fixtureTargets(fixture), data, error))
-            << c.args;
-        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.args;
+        EXPECT_FALSE(listObjects(fixture.data(), {}, jsonObject(c.args), data, error)) << c.args;
+        // The resolvers' messages go on with the lists of what exists.
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << c.args << ": " << error.toStdString();
         EXPECT_TRUE(data.isEmpty()) << c.args;
     }
 }
