@@ -36,10 +36,23 @@ inline constexpr char16_t kMarkerFileName = 0xE015;
 /// Marker character: the footnote number.
 inline constexpr char16_t kMarkerFootnoteNumber = 0xE016;
 
+/// Soft hyphen: where a word may break, shown as a hyphen only at the end of a line.
+inline constexpr char16_t kSoftHyphen = 0x00AD;
+
+/// The private use area, where story text keeps its break, marker and special tab characters.
+inline constexpr char16_t kFirstPrivateUse = 0xE000;
+inline constexpr char16_t kLastPrivateUse = 0xF8FF; ///< see kFirstPrivateUse
+
 /// Right indent tab: tabs to the right edge of the line.
 inline constexpr char16_t kRightIndentTab = 0xE020;
 /// Indent here: the paragraph's following lines start where it stands.
 inline constexpr char16_t kIndentHere = 0xE021;
+
+/// True for the characters of the private use area, kFirstPrivateUse to kLastPrivateUse.
+constexpr bool isPrivateUse(QChar c)
+{
+    return c.unicode() >= kFirstPrivateUse && c.unicode() <= kLastPrivateUse;
+}
 
 /// True for the break characters from kColumnBreak to kEvenPageBreak.
 constexpr bool isBreakCharacter(QChar c)

@@ -37,16 +37,11 @@ struct PlacedEntry
 
 constexpr char16_t kLineBreak = 0x2028;
 constexpr char16_t kNoBreakSpace = 0x00A0;
-constexpr char16_t kDiscretionaryHyphen = 0x00AD;
-/// The private use area, where the story's break and marker characters live.
-constexpr char16_t kFirstPrivateUse = 0xE000;
-constexpr char16_t kLastPrivateUse = 0xF8FF;
 
 bool isDroppedFromEntry(char16_t c)
 {
-    return c == qv::core::kObjectReplacement || c == kDiscretionaryHyphen
-        || c == qv::core::kParagraphSeparator
-        || (c >= kFirstPrivateUse && c <= kLastPrivateUse);
+    return c == qv::core::kObjectReplacement || c == qv::core::kSoftHyphen
+        || c == qv::core::kParagraphSeparator || qv::core::isPrivateUse(QChar(c));
 }
 
 /// A paragraph's text as one line: breaks, tabs and no-break spaces become spaces; anchors, soft
