@@ -20,15 +20,6 @@ using qv::model::Paint;
 
 namespace {
 
-/// Reads `json` onto `props`; the message, empty when it was read.
-QString readPropsOnto(qv::model::Document& document, const char* json, ObjectProps& props)
-{
-    QString error;
-    const bool read = readObjectProps(document, jsonObject(json), props, error);
-    EXPECT_EQ(read, error.isEmpty()) << json;
-    return error;
-}
-
 Paint makePaint(qv::core::Id swatch, double tint = 100, double angle = 0, double length = 0,
     QPointF center = QPointF(0.5, 0.5))
 {
@@ -68,13 +59,13 @@ TEST(ObjectProps, PaintsMergeOntoTheFieldOrTheDefaultPaint)
     for (const auto& c : cases) {
         ObjectProps props;
         props.fill = c.before;
-        EXPECT_EQ(readPropsOnto(*document, c.json, props), "") << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, props), "") << c.json;
         ASSERT_TRUE(props.fill.has_value()) << c.json;
         EXPECT_EQ(*props.fill, c.after) << c.json;
     }
 
     ObjectProps props;
-    ASSERT_EQ(readPropsOnto(*document, R"({"stroke": "black", "gap_color": {"tint": 10}})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"stroke": "black", "gap_color": {"tint": 10}})", props), "");
     EXPECT_EQ(props.stroke, makePaint(3));
     EXPECT_EQ(props.gapColor, makePaint(1, 10));
     EXPECT_FALSE(props.fill.has_value());
@@ -119,7 +110,7 @@ TEST(ObjectProps, RefusalsNameTheFirstBadKeyOfTheFixedOrder)
     };
     for (const auto& c : cases) {
         ObjectProps props;
-        EXPECT_EQ(readPropsOnto(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
     }
 }
 
@@ -127,7 +118,7 @@ TEST(ObjectProps, ScalarKeysStoreWhatTheyRead)
 {
     const auto document = makeCodecDocument();
     ObjectProps props;
-    ASSERT_EQ(readPropsOnto(*document,
+    ASSERT_EQ(readAppearance(*document,
                   R"({"stroke_weight": "2mm", "start_arrow": "circle solid", "end_arrow": "Circle_Solid",
                       "stroke_type": "double", "blend_mode": "soft light", "dash": [], "miter_limit": 500,
                       "opacity": 0, "default_paragraph_style": null, "unrelated": true})",
@@ -151,7 +142,7 @@ TEST(ObjectProps, ScalarKeysStoreWhatTheyRead)
     EXPECT_FALSE(written.contains("fill"));
 
     ObjectProps none;
-    ASSERT_EQ(readPropsOnto(*document, R"({"default_paragraph_style": "NONE"})", none), "");
+    ASSERT_EQ(readAppearance(*document, R"({"default_paragraph_style": "NONE"})", none), "");
     EXPECT_EQ(none.paragraphStyle, qv::core::kNoId);
 }
 

@@ -19,14 +19,6 @@ using qv::model::ObjectProps;
 
 namespace {
 
-/// Reads `json` onto `props` through the object property reader; the message, empty when read.
-QString readValuesOnto(qv::model::Document& document, const char* json, ObjectProps& props)
-{
-    QString error;
-    readObjectProps(document, jsonObject(json), props, error);
-    return error;
-}
-
 CornerOptions fourCorners(CornerType type, double radius)
 {
     CornerOptions corners;
@@ -78,7 +70,7 @@ TEST(ObjectCorners, OneCornerForAllOrAListOfFour)
     for (const auto& c : cases) {
         ObjectProps props;
         props.corners = c.before;
-        ASSERT_EQ(readValuesOnto(*document, c.json, props), "") << c.json;
+        ASSERT_EQ(readAppearance(*document, c.json, props), "") << c.json;
         EXPECT_EQ(props.corners, c.after) << c.json;
     }
 
@@ -100,7 +92,7 @@ TEST(ObjectCorners, OneCornerForAllOrAListOfFour)
     for (const auto& c : refused) {
         ObjectProps props;
         props.corners = fourCorners(CornerType::bevel, 1);
-        EXPECT_EQ(readValuesOnto(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
     }
 
     EXPECT_EQ(
@@ -116,7 +108,7 @@ TEST(ObjectShadow, TrueAndFalseShowAndHideKeepingTheSettings)
 {
     const auto document = makeCodecDocument();
     ObjectProps props;
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": true})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": true})", props), "");
     qv::model::DropShadow expected;
     expected.on = true;
     EXPECT_EQ(props.shadow, expected);
@@ -124,21 +116,21 @@ TEST(ObjectShadow, TrueAndFalseShowAndHideKeepingTheSettings)
         jsonValue(R"({"on": true, "color": "[Black]", "tint": 100, "opacity": 75, "x": 7, "y": 7, "blur": 5,
             "spread": 0, "blend_mode": "multiply"})"));
 
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": {"opacity": 40}})", props), "");
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": false})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": {"opacity": 40}})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": false})", props), "");
     EXPECT_FALSE(props.shadow->on);
     EXPECT_EQ(objectPropsToJson(*document->data(), props).value("shadow"), QJsonValue(false));
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": true})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": true})", props), "");
     EXPECT_TRUE(props.shadow->on);
     EXPECT_EQ(props.shadow->opacity, 40);
 
     ObjectProps hidden;
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": {"on": false, "x": 2}})", hidden), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": {"on": false, "x": 2}})", hidden), "");
     EXPECT_FALSE(hidden.shadow->on);
     EXPECT_EQ(hidden.shadow->offset, QPointF(2, 7));
 
     ObjectProps empty;
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": {}})", empty), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": {}})", empty), "");
     EXPECT_EQ(empty.shadow, expected);
 }
 
@@ -173,11 +165,11 @@ TEST(ObjectShadow, MembersAreReadInTheirRangesBlurUpTo1000Points)
     };
     for (const auto& c : cases) {
         ObjectProps props;
-        EXPECT_EQ(readValuesOnto(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
     }
     // The spread is a percentage of the blur, as the painter reads it.
     ObjectProps props;
-    ASSERT_EQ(readValuesOnto(*document, R"({"shadow": {"spread": 50, "blur": 10}})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"shadow": {"spread": 50, "blur": 10}})", props), "");
     EXPECT_EQ(props.shadow->spread, 50);
 }
 
@@ -211,7 +203,7 @@ TEST(ObjectTextWrap, AModeAloneOrAnObjectMergedOntoTheWrap)
     for (const auto& c : cases) {
         ObjectProps props;
         props.textWrap = c.before;
-        ASSERT_EQ(readValuesOnto(*document, c.json, props), "") << c.json;
+        ASSERT_EQ(readAppearance(*document, c.json, props), "") << c.json;
         EXPECT_EQ(props.textWrap, c.after) << c.json;
     }
 
@@ -238,7 +230,7 @@ TEST(ObjectTextWrap, AModeAloneOrAnObjectMergedOntoTheWrap)
     };
     for (const auto& c : refused) {
         ObjectProps props;
-        EXPECT_EQ(readValuesOnto(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, props), QString::fromUtf8(c.error)) << c.json;
         EXPECT_FALSE(props.textWrap.has_value()) << c.json;
     }
 
@@ -252,12 +244,12 @@ TEST(ObjectTextFrameOptions, MembersMergeOntoTheOptionsInTheirOrder)
 {
     const auto document = makeCodecDocument();
     ObjectProps props;
-    ASSERT_EQ(readValuesOnto(*document, R"({"text_frame_options": {"columns": 3}})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"text_frame_options": {"columns": 3}})", props), "");
     qv::model::TextFrameOptions three;
     three.columns = 3;
     EXPECT_EQ(props.textFrame, three);
 
-    ASSERT_EQ(readValuesOnto(*document,
+    ASSERT_EQ(readAppearance(*document,
                   R"({"text_frame_options": {"insets": {"left": 3}, "gutter": -4, "auto_size": "height",
                       "auto_size_anchor": "bottom"}})",
                   props),
@@ -267,11 +259,11 @@ TEST(ObjectTextFrameOptions, MembersMergeOntoTheOptionsInTheirOrder)
     EXPECT_EQ(props.textFrame->gutter, -4);
     EXPECT_EQ(props.textFrame->autoSize, qv::model::AutoSize::height);
     EXPECT_EQ(props.textFrame->autoSizeAnchor, qv::model::ReferencePoint::bottom);
-    ASSERT_EQ(readValuesOnto(*document, R"({"text_frame_options": {"insets": 6}})", props), "");
+    ASSERT_EQ(readAppearance(*document, R"({"text_frame_options": {"insets": 6}})", props), "");
     EXPECT_EQ(props.textFrame->insets, (qv::core::Sides { 6, 6, 6, 6 }));
 
     ObjectProps empty;
-    ASSERT_EQ(readValuesOnto(*document, R"({"text_frame_options": {}})", empty), "");
+    ASSERT_EQ(readAppearance(*document, R"({"text_frame_options": {}})", empty), "");
     EXPECT_EQ(empty.textFrame, qv::model::TextFrameOptions {});
 
     const char* const objectMessage = "\"text_frame_options\" must be an object. Keys: columns, gutter, "
@@ -302,7 +294,7 @@ TEST(ObjectTextFrameOptions, MembersMergeOntoTheOptionsInTheirOrder)
     };
     for (const auto& c : refused) {
         ObjectProps before;
-        EXPECT_EQ(readValuesOnto(*document, c.json, before), QString::fromUtf8(c.error)) << c.json;
+        EXPECT_EQ(readAppearance(*document, c.json, before), QString::fromUtf8(c.error)) << c.json;
     }
 
     EXPECT_EQ(textFrameOptionsToJson(qv::model::TextFrameOptions {}),
