@@ -4,6 +4,7 @@
 
 #include "DescribeFixture.h"
 #include "HeadlessTestSupport.h"
+#include "ScriptedLayoutEngine.h"
 
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/describe/ObjectBox.h"
@@ -196,7 +197,7 @@ TEST(ObjectDescription, TextFramesShowTheirStoryThreadAndExcerpt)
     }
 
     // The overset count comes from the open document's layout; without one it is left out.
-    OversetView layout;
+    qv::test::ScriptedView layout;
     layout.overset.insert(story, 12);
     const DocumentViews views { &layout, {} };
     EXPECT_EQ(fixture.describe(first, false, views).value("overset_characters"), 12);
