@@ -1,6 +1,5 @@
 #include "headless/additions/SnapshotQueries.h"
 
-#include "model/ObjectFields.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 
@@ -43,15 +42,6 @@ QList<Id> pagesUsingMaster(const qv::model::DocumentData& snapshot, Id master, b
             pages.append(page.id);
     }
     return pages;
-}
-
-qv::model::ObjectProps objectStyleFromObject(const qv::model::ObjectAppearance& appearance)
-{
-    qv::model::ObjectProps props;
-    qv::model::forEachObjectField([&](auto propsField, auto appearanceField) {
-        props.*propsField = appearance.*appearanceField;
-    });
-    return props;
 }
 
 QList<qv::model::Subpath> transformPathData(const QList<qv::model::Subpath>& subpaths, const QTransform& transform)

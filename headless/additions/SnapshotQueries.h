@@ -1,11 +1,11 @@
 #pragma once
 
 // Queries over document records that only the command-line tools ask: story runs as a list, an
-// object style by name, the pages a master reaches, an appearance as a complete property set and
-// path geometry through a transform. They take and return core types only and change nothing.
+// object style by name, the pages a master reaches and path geometry through a transform. They
+// take and return core types only and change nothing. (An appearance as a complete property set
+// is the model's objectStyleFromObject.)
 
 #include "core/Id.h"
-#include "model/ObjectProps.h"
 #include "model/PageObject.h"
 #include "model/story/StoryText.h"
 
@@ -16,7 +16,6 @@
 namespace qv::model {
 class DocumentData;
 class Story;
-struct ObjectAppearance;
 struct ObjectStyle;
 } // namespace qv::model
 
@@ -34,10 +33,6 @@ const qv::model::ObjectStyle* findObjectStyleByName(const qv::model::DocumentDat
 /// that reach it further down a based-on chain count too.
 QList<qv::core::Id> pagesUsingMaster(
     const qv::model::DocumentData& snapshot, qv::core::Id master, bool throughBasedOn);
-
-/// A property set with every field set to the appearance's value: an object's resolved look as a
-/// complete set of object properties.
-qv::model::ObjectProps objectStyleFromObject(const qv::model::ObjectAppearance& appearance);
 
 /// The subpaths with every point and both of its handles mapped through `transform`; closed and
 /// smooth flags kept.

@@ -9,7 +9,6 @@
 #include "headless/additions/DocumentEdits.h"
 #include "headless/additions/ServiceChecks.h"
 #include "headless/additions/SnapshotQueries.h"
-#include "model/ObjectAppearance.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/story/Story.h"
 #include "services/preflight/PreflightService.h"
@@ -54,19 +53,8 @@ TEST(HeadlessAdditions, PagesUsingAMasterDirectlyOrThroughItsDescendants)
     EXPECT_EQ(pagesUsingMaster(*snapshot, c, false), QList<Id> { pageAt(*document, 1) });
 }
 
-TEST(HeadlessAdditions, AnAppearanceAsACompleteSetAndPathsThroughATransform)
+TEST(HeadlessAdditions, PathsThroughATransform)
 {
-    qv::model::ObjectAppearance look;
-    look.strokeWeight = 3;
-    look.opacity = 40;
-    look.dash = { 2, 1 };
-    const qv::model::ObjectProps props = objectStyleFromObject(look);
-    qv::model::ObjectAppearance rebuilt;
-    rebuilt.strokeWeight = 99;
-    props.applyTo(rebuilt);
-    EXPECT_TRUE(rebuilt == look);
-    EXPECT_TRUE(props.endArrowScale.has_value());
-
     qv::model::Subpath path;
     path.closed = true;
     path.points.append({ QPointF(1, 2), QPointF(0, 2), QPointF(2, 2), true });
