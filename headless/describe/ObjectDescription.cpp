@@ -167,7 +167,10 @@ QJsonObject describeObject(
 QString storyExcerpt(const qv::model::Story& story, int limit)
 {
     const int length = story.length();
-    QString excerpt = textWithMarkers(story.text(0, std::min(limit, length)));
+    QString start = story.text(0, std::min(limit, length));
+    if (!start.isEmpty() && start.back().isHighSurrogate())
+        start.chop(1); // never half a character
+    QString excerpt = textWithMarkers(start);
     excerpt.replace(u'\n', QStringLiteral(" / "));
     if (limit < length)
         excerpt += QStringLiteral("...");

@@ -10,7 +10,7 @@
 #include "headless/codec/Enums.h"
 #include "headless/codec/Sides.h"
 #include "headless/codec/StyleRefs.h"
-#include "headless/codec/TextMarkers.h"
+#include "headless/describe/ObjectDescription.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
@@ -31,9 +31,6 @@ using qv::model::DocumentData;
 
 namespace {
 
-/// Characters of a story's text an excerpt shows; a marker counts as one.
-constexpr int kExcerptLength = 60;
-
 /// A name list of records that carry a `name`, in their order.
 template<typename Records> QJsonArray namesOf(const Records& records)
 {
@@ -41,20 +38,6 @@ template<typename Records> QJsonArray namesOf(const Records& records)
     for (const auto& record : records)
         names.append(record.name);
     return names;
-}
-
-/// The start of a story's text on one line: paragraph breaks as " / ", markers for the
-/// characters one cannot see, "..." when the story goes on.
-QString excerptOf(const qv::model::Story& story)
-{
-    int length = std::min(story.length(), kExcerptLength);
-    QString start = story.text(0, length);
-    if (!start.isEmpty() && start.back().isHighSurrogate())
-        start.chop(1); // never half a character
-    QString excerpt = textWithMarkers(start).replace(QLatin1Char('\n'), QLatin1String(" / "));
-    if (story.length() > kExcerptLength)
-        excerpt += QLatin1String("...");
-    return excerpt;
 }
 
 QJsonObject masterToJson(const DocumentData& snapshot, const qv::model::Master& master)
@@ -106,7 +89,7 @@ std::optional<QJsonObject> storyToJson(
         { QStringLiteral("id"), idToJson(story.id) },
         { QStringLiteral("characters"), story.length() },
         { QStringLiteral("paragraphs"), story.paragraphCount() },
-        { QStringLiteral("excerpt"), excerptOf(story) },
+        { QStringLiteral("excerpt"), storyExcerpt(story, kExcerptLength) },
     };
     if (onPath)
         json.insert(QStringLiteral("on_path"), idToJson(story.owner));
