@@ -21,4 +21,11 @@ ObjectProps appearanceDiff(const ObjectAppearance& appearance, const ObjectAppea
     return diff;
 }
 
+ObjectProps objectStyleFromObject(const ObjectAppearance& appearance)
+{
+    ObjectProps props;
+    forEachObjectField([&](auto propsField, auto field) { props.*propsField = appearance.*field; });
+    return props;
+}
+
 } // namespace qv::model

@@ -44,4 +44,8 @@ struct ObjectAppearance
 /// `appearance`; structured values and the dash list are taken whole.
 ObjectProps appearanceDiff(const ObjectAppearance& appearance, const ObjectAppearance& base);
 
+/// The appearance as a property set with every field set to its value: an object's resolved look
+/// as a complete set, to edit or to describe.
+ObjectProps objectStyleFromObject(const ObjectAppearance& appearance);
+
 } // namespace qv::model

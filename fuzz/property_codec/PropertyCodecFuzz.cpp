@@ -1,9 +1,12 @@
 // The property codec over agents' arguments: any bytes read as character and paragraph keys must be
 // refused with a message or read, and what is read must write, read back and write the same again;
-// the same bytes as text go through the marker and colour-literal readers.
+// read as object appearance keys they must settle after one round (a flat paint's gradient angle,
+// which is not written, is lost once); the same bytes as text go through the marker and
+// colour-literal readers.
 
 #include "headless/codec/CharPropsJson.h"
 #include "headless/codec/Colors.h"
+#include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/ParaPropsJson.h"
 #include "headless/codec/TextMarkers.h"
 #include "model/document/Document.h"
@@ -80,6 +83,28 @@ void checkRoundTrip(qv::model::Document& document, const QJsonObject& json, Read
     }
 }
 
+/// Object properties read, written and read again: the second writing must read back to itself.
+void checkObjectRoundTrip(qv::model::Document& document, const QJsonObject& json)
+{
+    qv::model::ObjectProps set;
+    QString error;
+    if (!qv::headless::readObjectProps(document, json, set, error)) {
+        if (error.isEmpty())
+            std::abort();
+        return;
+    }
+    QJsonObject written = qv::headless::objectPropsToJson(*document.data(), set);
+    for (int round = 0; round < 2; ++round) {
+        qv::model::ObjectProps back;
+        if (!qv::headless::readObjectProps(document, written, back, error))
+            std::abort();
+        const QJsonObject again = qv::headless::objectPropsToJson(*document.data(), back);
+        if (round == 1 && !sameJson(again, written))
+            std::abort();
+        written = again;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -108,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         document, json, qv::headless::readCharProps, qv::headless::charPropsToJson);
     checkRoundTrip<qv::model::ParaProps>(
         document, json, qv::headless::readParaProps, qv::headless::paraPropsToJson);
+    checkObjectRoundTrip(document, json);
     return 0;
 }

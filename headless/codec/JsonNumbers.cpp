@@ -17,6 +17,9 @@ constexpr double kFirstInexactId = 9007199254740992.0;
 
 double roundForJson(double x)
 {
+    // A number so large that the scaling overflows has no decimals left to round.
+    if (!std::isfinite(x * kJsonDecimalsScale))
+        return x;
     const double rounded = std::round(x * kJsonDecimalsScale) / kJsonDecimalsScale;
     return rounded == 0.0 ? 0.0 : rounded;
 }

@@ -2,6 +2,7 @@
 
 // Helpers shared by the headless tests: JSON values from text and a new document to read against.
 
+#include "headless/codec/ObjectPropsJson.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 
@@ -47,6 +48,15 @@ inline QByteArray compactJson(const QJsonValue& value)
 {
     return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+/// Reads `json` as object appearance keys onto `props`; the message, empty when it was read.
+inline QString readAppearance(qv::model::Document& document, const char* json, qv::model::ObjectProps& props)
+{
+    QString error;
+    if (qv::headless::readObjectProps(document, jsonObject(json), props, error))
+        return {};
+    return error.isEmpty() ? QStringLiteral("(failed without a message)") : error;
 }
 
 /// The number of swatches of the document's current snapshot.

@@ -277,7 +277,10 @@ TEST_F(TocTest, InsertingWritesTitleEntriesAndPageNumbersWithNewStylesAsOneUndoS
     EXPECT_FALSE(data()->paragraphStyleByName(QStringLiteral("TOC Title")));
     ASSERT_TRUE(document().redo());
 
-    // The same result again writes nothing.
+    // The same result again writes nothing, once the layout of the redone text has settled: an
+    // update reads the page numbers of the layout as it stands, and a slower build may still be
+    // composing it.
+    ASSERT_TRUE(layout->waitForCompletion(kTocLayoutWaitMs));
     const quint64 storyRevision = data()->story(tocStory)->revision;
     ASSERT_TRUE(service.update(toc).ok);
     EXPECT_EQ(data()->story(tocStory)->revision, storyRevision);
