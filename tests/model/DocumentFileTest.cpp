@@ -6,6 +6,7 @@
 #include "tests/model/TableRecordJson.h"
 #include "model/story/Story.h"
 
+#include "LinkPathCase.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -325,15 +326,7 @@ TEST(DocumentFileTest, ImageLinkPathsThatNameNoPlaceInTheFileSystemAreDropped)
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.close();
 
-    struct Case
-    {
-        const char* what;
-        QString absolutePath;
-        QString relativePath;
-        QString keptAbsolute;
-        QString keptRelative;
-    };
-    const Case cases[] = {
+    const qv::test::LinkPathCase cases[] = {
         { "an absolute path, kept as it is", "/nowhere/gone.png", "../gone.png", "/nowhere/gone.png",
             "../gone.png" },
         { "the program's own resources", ":/sv/icons/logo.svg", ":/sv/icons/logo.svg", "", "" },
@@ -343,7 +336,7 @@ TEST(DocumentFileTest, ImageLinkPathsThatNameNoPlaceInTheFileSystemAreDropped)
     };
     DocumentData data;
     ASSERT_TRUE(readDocument(fixture(), data, nullptr, QString()));
-    for (const Case& c : cases) {
+    for (const qv::test::LinkPathCase& c : cases) {
         auto frame = std::make_shared<PageObject>(*data.object(141));
         frame->image.link = ImageLink {};
         frame->image.link.absolutePath = c.absolutePath;
