@@ -57,8 +57,8 @@ AseReadResult readAse(const QString& path);
 /// The whole swatch file of `colors`; entries without a colour space or of the registration
 /// colour are left out.
 QByteArray writeAse(const QList<AseColor>& colors);
-/// Writes `writeAse(colors)` to `path` through an atomic save file; on failure the old file stays,
-/// and `error` (when given) receives "Cannot write %1: %2".
+/// Writes `writeAse(colors)` to `path` atomically (a new file renamed over the old one); on failure
+/// the old file stays, and `error` (when given) receives "Cannot write %1: %2".
 bool writeAseFile(const QString& path, const QList<AseColor>& colors, QString* error);
 
 } // namespace qv::io

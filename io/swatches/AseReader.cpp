@@ -3,7 +3,7 @@
 
 #include "io/swatches/AseFile.h"
 
-#include "io/RegularFile.h"
+#include "io/files/RegularFile.h"
 #include "io/swatches/AseFormat_p.h"
 
 #include <QtEndian>
@@ -226,13 +226,15 @@ AseReadResult readAse(const QString& path)
 {
     QByteArray bytes;
     AseReadResult result;
-    switch (readRegularFile(path, kMaxAseFileBytes, &bytes, &result.error)) {
+    QString reason;
+    switch (readRegularFile(path, kMaxAseFileBytes, &bytes, &reason)) {
     case FileReadStatus::ok:
         return readAse(bytes);
     case FileReadStatus::tooLarge:
         result.error = QStringLiteral("The swatch file is too large");
         break;
     case FileReadStatus::cannotOpen:
+        result.error = cannotOpenMessage(path, reason);
         break;
     }
     return result;

@@ -2,9 +2,9 @@
 
 #include "io/swatches/AseFile.h"
 
+#include "io/files/AtomicWrite.h"
 #include "io/swatches/AseFormat_p.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <bit>
@@ -112,14 +112,11 @@ QByteArray writeAse(const QList<AseColor>& colors)
 
 bool writeAseFile(const QString& path, const QList<AseColor>& colors, QString* error)
 {
-    const QByteArray bytes = writeAse(colors);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (written)
+    QString reason;
+    if (writeFileAtomically(path, writeAse(colors), &reason, AtomicWriteOptions { .createFolder = false }))
         return true;
     if (error)
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    file.cancelWriting();
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// Saving a document file: the snapshot goes to disk through an atomic save file.
+// Saving a document file: the snapshot goes to disk through an atomic save file, streamed record
+// by record so that a large document is never held as one byte array. Whole byte arrays (autosave
+// copies, profiles, exports) are written by qv::io::writeFileAtomically in io/files/AtomicWrite.h.
 
 #include <QString>
 

@@ -4,6 +4,8 @@
 
 #include "model/format/RecordJson.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,25 @@ bool sameCoordinate(double a, double b)
     if (a == 0 || b == 0)
         return std::abs(a - b) <= kCoordinateTolerance;
     return std::abs(a - b) <= kCoordinateTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+/// Qt opens paths that begin with a colon in the program's own resources, not in the file system.
+bool namesResource(const QString& path)
+{
+    return path.startsWith(u':');
+}
+
+/// A link read from a document or a clipboard names its file by paths that name a place in the
+/// file system on their own; any other is dropped. An "absolute" path that is relative would be
+/// looked up wherever the program happens to run, one that begins with a colon in the program's
+/// own resources; the relative path is resolved against the document's folder only.
+void keepFileSystemPaths(ImageLink& link)
+{
+    if (!link.absolutePath.isEmpty()
+        && (!QDir::isAbsolutePath(link.absolutePath) || namesResource(link.absolutePath)))
+        link.absolutePath.clear();
+    if (namesResource(link.relativePath))
+        link.relativePath.clear();
 }
 
 bool samePoint(const QPointF& a, const QPointF& b)
@@ -210,6 +231,7 @@ void fromJ(const QJsonValue& value, ImageLink& target)
     readField(cursor, "embeddedId", target.embeddedId);
     readField(cursor, "modifiedMs", target.modifiedMs);
     readField(cursor, "fileSize", target.fileSize);
+    keepFileSystemPaths(target);
 }
 
 void fromJ(const QJsonValue& value, FrameFitting& target)

@@ -1,6 +1,8 @@
 // Reading clipboard data, which may come from any application: what it offers, its payloads
-// capped before they are parsed, its plain text capped, and the image links of its objects kept
-// as paths only.
+// capped before they are parsed and its plain text capped. The image links of its objects are
+// paths only: nothing reads, checks, relinks or writes the file at paste time, and the payload
+// reader drops a path that would not name a place in the file system on its own, as a document
+// file's reader does.
 
 #include "services/clipboard/Clipboard.h"
 #include "services/clipboard/Clipboard_p.h"
@@ -8,70 +10,11 @@
 #include "model/format/ClipboardPayload.h"
 #include "model/fragments/Fragments.h"
 
-#include <QDir>
 #include <QMimeData>
 
 namespace qv::services::clipboard {
 
 namespace {
-
-/// Qt opens paths that begin with a colon in the program's own resources, not in the file system.
-bool namesResource(const QString& path)
-{
-    return path.startsWith(u':');
-}
-
-/// A pasted image link names a file by its paths and nothing more: nothing reads, checks, relinks
-/// or writes the file at paste time, and a path that would not name a place in the file system on
-/// its own is dropped. An "absolute" path that is relative would be looked up wherever the
-/// program happens to run; the relative one is resolved against the document's folder only, as
-/// a document file's is.
-void keepLinkAsPaths(qv::model::ImageLink& link)
-{
-    const QString& absolute = link.absolutePath;
-    if (!absolute.isEmpty() && (!QDir::isAbsolutePath(absolute) || namesResource(absolute)))
-        link.absolutePath.clear();
-    if (namesResource(link.relativePath))
-        link.relativePath.clear();
-}
-
-/// The fragments still to visit: nested fragments are walked without recursion, since a payload
-/// may nest them as deep as its parser allows.
-struct FragmentsToVisit
-{
-    QList<qv::model::ObjectsFragment*> objects;
-    QList<qv::model::StoryFragment*> texts;
-
-    void visitAll()
-    {
-        while (!objects.isEmpty() || !texts.isEmpty()) {
-            if (!objects.isEmpty())
-                visit(*objects.takeLast());
-            else
-                visit(*texts.takeLast());
-        }
-    }
-
-    void visit(qv::model::ObjectsFragment& fragment)
-    {
-        for (qv::model::PageObject& object : fragment.objects)
-            keepLinkAsPaths(object.image.link);
-        for (qv::model::ObjectsFragment::StoryEntry& story : fragment.stories)
-            texts.append(&story.content);
-    }
-
-    void visit(qv::model::StoryFragment& fragment)
-    {
-        for (qv::model::TableFragment& table : fragment.tables) {
-            for (qv::model::StoryFragment& cell : table.cells)
-                texts.append(&cell);
-        }
-        for (qv::model::StoryFragment& footnote : fragment.footnotes)
-            texts.append(&footnote);
-        for (qv::model::ObjectsFragment& inlineObjects : fragment.inlineObjects)
-            objects.append(&inlineObjects);
-    }
-};
 
 /// The bytes of `format` into `bytes` when they are within kMaxPayloadBytes; false with the
 /// reason otherwise.
@@ -110,9 +53,6 @@ bool readObjects(const QMimeData* data, qv::model::ObjectsFragment& out, QString
     if (!readPayloadBytes(*data, qv::model::kObjectsPayloadMimeType, bytes, error)
         || !qv::model::readObjectsPayload(bytes, fragment, &error))
         return false;
-    FragmentsToVisit links;
-    links.objects.append(&fragment);
-    links.visitAll();
     out = std::move(fragment);
     return true;
 }
@@ -126,9 +66,6 @@ bool readText(const QMimeData* data, qv::model::StoryFragment& out, QString& err
         qv::model::StoryFragment fragment;
         if (readPayloadBytes(*data, qv::model::kTextPayloadMimeType, bytes, error)
             && qv::model::readTextPayload(bytes, fragment, &error)) {
-            FragmentsToVisit links;
-            links.texts.append(&fragment);
-            links.visitAll();
             out = std::move(fragment);
             return true;
         }

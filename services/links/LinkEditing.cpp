@@ -4,14 +4,14 @@
 #include "services/links/LinkFiles.h"
 #include "services/links/LinkService_p.h"
 
+#include "io/files/AtomicWrite.h"
+#include "io/files/RegularFile.h"
 #include "io/placing/ImagePlacement.h"
 #include "io/placing/LinkPaths.h"
 #include "model/document/Document.h"
 #include "model/format/RecordJson.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/UndoMacro.h"
-#include "services/files/AtomicWrite.h"
-#include "services/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +197,8 @@ OpResult LinkService::embed(Id frame)
                                      .arg(model::kMaxEmbeddedFileBytes / (1024 * 1024)));
     }
     QByteArray bytes;
-    if (!readRegularFile(row.path, model::kMaxEmbeddedFileBytes, &bytes, nullptr))
+    if (io::readRegularFile(row.path, model::kMaxEmbeddedFileBytes, &bytes, nullptr)
+        != io::FileReadStatus::ok)
         return OpResult::failure(tr("The linked file \"%1\" cannot be read.").arg(row.name));
     if (!d->document.embedLink(frame, bytes))
         return OpResult::failure(d->document.lastError());
@@ -215,12 +216,12 @@ OpResult LinkService::Private::writeOut(
     QString path;
     for (int counter = 1; counter <= kMaxNumberedNames; ++counter) {
         path = target.absoluteFilePath(numberedName(name, counter));
-        const NewFileOutcome outcome = writeNewFile(path, file.data, nullptr);
-        if (outcome == NewFileOutcome::written) {
+        const io::NewFileOutcome outcome = io::writeNewFile(path, file.data, nullptr);
+        if (outcome == io::NewFileOutcome::written) {
             *written = path;
             return OpResult::success();
         }
-        if (outcome == NewFileOutcome::failed)
+        if (outcome == io::NewFileOutcome::failed)
             break;
     }
     return OpResult::failure(

@@ -1,6 +1,6 @@
 #include "services/preflight/PreflightProfileFile.h"
 
-#include "services/files/RegularFile.h"
+#include "io/files/RegularFile.h"
 #include "services/preflight/PreflightTexts_p.h"
 
 #include <QJsonDocument>
@@ -146,16 +146,16 @@ bool preflightProfileNameFits(const QString& name)
 }
 
 bool writePreflightProfileFile(
-    const QString& path, const PreflightProfile& profile, QString* error, LinkAtName links)
+    const QString& path, const PreflightProfile& profile, QString* error, io::LinkAtName links)
 {
     const QByteArray bytes = QJsonDocument(writePreflightProfile(profile)).toJson(QJsonDocument::Indented);
-    return writeFileAtomically(path, bytes, error, links);
+    return io::writeFileAtomically(path, bytes, error, links);
 }
 
 bool readPreflightProfileFile(const QString& path, PreflightProfile* out, QString* reason)
 {
     QByteArray bytes;
-    return readRegularFile(path, kMaxPreflightProfileFileBytes, &bytes, reason)
+    return io::readRegularFile(path, kMaxPreflightProfileFileBytes, &bytes, reason) == io::FileReadStatus::ok
         && readPreflightProfileBytes(bytes, out, reason);
 }
 

@@ -3,7 +3,7 @@
 // Preflight profiles as JSON ("format" "qvlay-preflight") and as files: the reader, the writer,
 // the file names of the Preflight folder and the reading of a file from outside.
 
-#include "services/files/AtomicWrite.h"
+#include "io/files/AtomicWrite.h"
 #include "services/preflight/PreflightProfile.h"
 
 #include <QJsonObject>
@@ -21,7 +21,7 @@ inline constexpr int kMaxFileNameBytes = 255;
 /// The longest profile name in UTF-8 bytes that has a file: its hexadecimal form (two characters
 /// a byte) with ".json", and the atomic write's new file beside it, must fit a file name.
 inline constexpr int kMaxPreflightProfileNameBytes
-    = (kMaxFileNameBytes - int(sizeof(".json") - 1) - kAtomicWriteNameOverhead) / 2;
+    = (kMaxFileNameBytes - int(sizeof(".json") - 1) - io::kAtomicWriteNameOverhead) / 2;
 
 /// Reads a profile from its JSON object, starting from a default profile so that every missing
 /// or mistyped value takes its default. False, `out` untouched and the reason in `error` (when
@@ -41,7 +41,7 @@ bool preflightProfileNameFits(const QString& name);
 /// Writes the profile, indented, through an atomic save file; an earlier file stays as it was on
 /// failure, with the reason in `error` (when given).
 bool writePreflightProfileFile(const QString& path, const PreflightProfile& profile, QString* error,
-    LinkAtName links = LinkAtName::follow);
+    io::LinkAtName links = io::LinkAtName::follow);
 /// Reads a profile from the bytes of a profile file: a JSON object that reads as a profile. False,
 /// `out` untouched and the reason in `reason` (when given) otherwise.
 bool readPreflightProfileBytes(const QByteArray& bytes, PreflightProfile* out, QString* reason);

@@ -98,7 +98,7 @@ OpResult PreflightService::saveProfile(const PreflightProfile& profile)
     }
     QString error;
     // The folder is the program's own: a link someone put at the name is replaced, not followed.
-    if (!writePreflightProfileFile(userProfilePath(stored.name), stored, &error, LinkAtName::replace))
+    if (!writePreflightProfileFile(userProfilePath(stored.name), stored, &error, io::LinkAtName::replace))
         return OpResult::failure(serviceText("The profile could not be saved: %1").arg(error));
     return OpResult::success();
 }

@@ -1,8 +1,8 @@
 #include "services/session/RecoveryFiles.h"
 
-#include "services/files/AtomicWrite.h"
+#include "io/files/AtomicWrite.h"
+#include "io/files/RegularFile.h"
 #include "services/files/DocumentFiles.h"
-#include "services/files/RegularFile.h"
 #include "services/session/ProcessStart.h"
 #include "services/settings/AppPaths.h"
 
@@ -116,15 +116,15 @@ void writeLockFile(const QString& id, const QString& path, const QString& name)
         { QStringLiteral("started"), double(ownStartTime()) },
     };
     // The data folder's files are replaced, never written through a link someone put there.
-    writeFileAtomically(
-        lockFilePath(id), QJsonDocument(lock).toJson(QJsonDocument::Compact), nullptr, LinkAtName::replace);
+    io::writeFileAtomically(lockFilePath(id), QJsonDocument(lock).toJson(QJsonDocument::Compact), nullptr,
+        io::LinkAtName::replace);
 }
 
 bool readLockFile(const QString& lockPath, LockRecord* record)
 {
     *record = {};
     QByteArray bytes;
-    if (!readRegularFile(lockPath, kMaxLockFileBytes, &bytes, nullptr))
+    if (io::readRegularFile(lockPath, kMaxLockFileBytes, &bytes, nullptr) != io::FileReadStatus::ok)
         return false;
     record->ageMs = QFileInfo(lockPath).lastModified().msecsTo(QDateTime::currentDateTime());
     const QJsonDocument json = QJsonDocument::fromJson(bytes);

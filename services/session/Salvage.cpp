@@ -1,10 +1,10 @@
 #include "services/session/Salvage.h"
 
+#include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/files/DocumentFiles.h"
-#include "services/files/RegularFile.h"
 #include "services/session/SessionLimits.h"
 
 #include <QCoreApplication>
@@ -124,7 +124,9 @@ bool loadAutosaveCopy(qv::model::Document& document, const QString& path, const 
             newest = &entry;
     }
     QByteArray copy;
-    if (!newest || !readRegularFile(newest->recoveryFile, kMaxDocumentFileBytes, &copy, nullptr))
+    if (!newest
+        || io::readRegularFile(newest->recoveryFile, kMaxDocumentFileBytes, &copy, nullptr)
+            != io::FileReadStatus::ok)
         return false;
     qv::model::LoadReport report;
     if (!document.load(copy, &report, folder))

@@ -2,11 +2,11 @@
 
 #include "services/session/Session.h"
 
+#include "io/files/AtomicWrite.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentEnvelope.h"
 #include "services/EventWait.h"
 #include "services/PostBack.h"
-#include "services/files/AtomicWrite.h"
 #include "services/session/OpenDocument_p.h"
 #include "services/session/Session_p.h"
 
@@ -35,7 +35,7 @@ void Session::Private::runAutosaveWrite(const AutosaveWrite& write)
         if (!bytes.ok)
             error = bytes.error;
         // A file of the data folder: written for the user alone, a link there replaced.
-        else if (writeFileAtomically(write.path, bytes.bytes, &error, LinkAtName::replace))
+        else if (io::writeFileAtomically(write.path, bytes.bytes, &error, io::LinkAtName::replace))
             ok = write.gate->keepWritten(write.path, write.generation);
     }
     postBack(write.session, [write, ok, error](Session& session) {

@@ -2,11 +2,11 @@
 
 #include "services/session/Session.h"
 
+#include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentFile.h"
 #include "model/geometry/ObjectFactory.h"
 #include "services/files/DocumentFiles.h"
-#include "services/files/RegularFile.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument_p.h"
 #include "services/session/Salvage.h"
@@ -98,7 +98,7 @@ qv::model::DocumentData withPrimaryTextFrames(const qv::model::DocumentData& dat
 
 bool Session::Private::readDocumentBytes(const QString& path, QByteArray* bytes, QString* error)
 {
-    return readRegularFile(path, kMaxDocumentFileBytes, bytes, error);
+    return io::readRegularFile(path, kMaxDocumentFileBytes, bytes, error) == io::FileReadStatus::ok;
 }
 
 bool Session::Private::salvage(OpenDocument* document, const QString& path, const QByteArray& bytes,

@@ -4,9 +4,9 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "services/PostBack.h"
 #include "services/spelling/SpellService_p.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QThreadPool>
@@ -23,14 +23,6 @@ constexpr int kSpellCheckPriority = 0;
 quint64 storyRevisionOf(const model::DocumentData& data, const model::Story& story)
 {
     return std::max(story.revision, data.styleRevision);
-}
-
-/// Runs `call` on the GUI thread as a queued call on the application object; without an
-/// application the call is dropped.
-template<typename Call> void postToGuiThread(Call&& call)
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::forward<Call>(call), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -96,9 +88,8 @@ QList<Misspelling> StorySpelling::misspellingsOf(core::Id story, bool* upToDate)
                     for (int i = 0; i < held->paragraphCount(); ++i)
                         spell->checkParagraph(*data, *held, i, &found);
                 }
-                postToGuiThread([self, story, r, dictionary, found = std::move(found)] {
-                    if (self)
-                        self->completeCheck(story, r, dictionary, found);
+                postBack(self, [story, r, dictionary, found = std::move(found)](StorySpelling& spelling) {
+                    spelling.completeCheck(story, r, dictionary, found);
                 });
             },
             kSpellCheckPriority);

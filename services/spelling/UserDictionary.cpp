@@ -1,6 +1,7 @@
 // The user's words: reading and writing the user dictionary files, adding, removing, ignoring,
 // importing and exporting words.
 
+#include "io/files/AtomicWrite.h"
 #include "io/textimport/decoding/TextImportFile.h"
 #include "services/settings/AppPaths.h"
 #include "services/spelling/SpellService.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QSaveFile>
 #include <QWriteLocker>
 
 namespace qv::services {
@@ -22,19 +22,14 @@ QString spellText(const char* text)
     return QCoreApplication::translate("SpellService", text);
 }
 
-/// Writes sorted words in the user dictionary form through a save file: the old file stays
-/// whole unless the new one was written completely.
-OpResult writeUserWordFile(const QString& path, const QStringList& sortedWords)
+/// Writes sorted words in the user dictionary form atomically: the old file stays whole unless
+/// the new one was written completely. No words make an empty file; the folder is not made.
+OpResult writeUserWordFile(const QString& path, const QStringList& sortedWords, io::LinkAtName links)
 {
-    QSaveFile file(path);
-    const auto failed = [&] {
-        return OpResult::failure(spellText("\"%1\" could not be saved: %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    const QByteArray bytes = userDictionaryBytes(sortedWords);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return failed();
+    QString reason;
+    if (!io::writeFileAtomically(path, userDictionaryBytes(sortedWords), &reason,
+            io::AtomicWriteOptions { .links = links, .createFolder = false, .allowEmpty = true }))
+        return OpResult::failure(spellText("\"%1\" could not be saved: %2").arg(path, reason));
     return OpResult::success();
 }
 
@@ -90,7 +85,8 @@ OpResult SpellService::Private::saveUserDictionary(const QString& language)
             spellText("\"%1\" could not be saved: it could not be read (%2), so it is not written over")
                 .arg(path, unreadable));
     }
-    return writeUserWordFile(path, sortedUserWords(words));
+    // A file of the data folder: a link at its name is replaced, never written through.
+    return writeUserWordFile(path, sortedUserWords(words), io::LinkAtName::replace);
 }
 
 DictionaryChange SpellService::addWord(const QString& word, const QString& language)
@@ -187,7 +183,7 @@ DictionaryChange SpellService::importUserWords(const QString& filePath, const QS
 
 bool SpellService::exportUserWords(const QString& filePath, const QString& language) const
 {
-    return writeUserWordFile(filePath, userWords(language)).ok;
+    return writeUserWordFile(filePath, userWords(language), io::LinkAtName::follow).ok;
 }
 
 } // namespace qv::services

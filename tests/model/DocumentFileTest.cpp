@@ -6,6 +6,7 @@
 #include "tests/model/TableRecordJson.h"
 #include "model/story/Story.h"
 
+#include "LinkPathCase.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,42 @@ TEST(DocumentFileTest, ImageLinksAreWrittenRelativeAndFoundAgain)
     ASSERT_TRUE(readDocument(bytes, reopened, nullptr, moved.path()));
     EXPECT_EQ(reopened.object(141)->image.link.absolutePath, moved.path() + QStringLiteral("/img/a.png"));
     EXPECT_EQ(reopened.object(141)->image.link.relativePath, QStringLiteral("img/a.png"));
+}
+
+TEST(DocumentFileTest, ImageLinkPathsThatNameNoPlaceInTheFileSystemAreDropped)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Links")));
+    const QString found = folder.path() + QStringLiteral("/Links/a.png");
+    QFile image(found);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+
+    const qv::test::LinkPathCase cases[] = {
+        { "an absolute path, kept as it is", "/nowhere/gone.png", "../gone.png", "/nowhere/gone.png",
+            "../gone.png" },
+        { "the program's own resources", ":/sv/icons/logo.svg", ":/sv/icons/logo.svg", "", "" },
+        { "a resource as the relative path alone", "", ":logo.svg", "", "" },
+        { "an absolute path that is relative: the relative one finds the file in the document's folder",
+            "Links/a.png", "Links/a.png", found, "Links/a.png" },
+    };
+    DocumentData data;
+    ASSERT_TRUE(readDocument(fixture(), data, nullptr, QString()));
+    for (const qv::test::LinkPathCase& c : cases) {
+        auto frame = std::make_shared<PageObject>(*data.object(141));
+        frame->image.link = ImageLink {};
+        frame->image.link.absolutePath = c.absolutePath;
+        frame->image.link.relativePath = c.relativePath;
+        data.objects.insert(frame->id, frame);
+        // Written without a folder, the paths go into the file as they are.
+        const QByteArray bytes = writeDocument(data, QString()).bytes;
+
+        DocumentData reopened;
+        ASSERT_TRUE(readDocument(bytes, reopened, nullptr, folder.path())) << c.what;
+        const ImageLink& link = reopened.object(141)->image.link;
+        EXPECT_EQ(link.absolutePath, c.keptAbsolute) << c.what;
+        EXPECT_EQ(link.relativePath, c.keptRelative) << c.what;
+    }
 }
 
 } // namespace

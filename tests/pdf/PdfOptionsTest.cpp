@@ -446,5 +446,5 @@ TEST(PdfPresetFilesTest, ListingPassesOverALinkToAFifoWithoutWaiting)
     const QList<PdfPreset> presets = loadPdfPresets(dir.path(), &problems);
     ASSERT_EQ(presets.size(), 1);
     EXPECT_EQ(presets.first().name, QStringLiteral("kept"));
-    EXPECT_EQ(problems, QStringList({ QStringLiteral("stuck.pdfpreset.json: not a regular file") }));
+    EXPECT_EQ(problems, QStringList({ QStringLiteral("stuck.pdfpreset.json: It is not a regular file.") }));
 }

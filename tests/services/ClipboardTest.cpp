@@ -1,3 +1,4 @@
+#include "LinkPathCase.h"
 #include "ModelFixtures.h"
 #include "StoryCharacters.h"
 
@@ -674,21 +675,13 @@ TEST_F(ClipboardTest, PastedImageLinksStayPathsThatNothingReadsOrWrites)
         EXPECT_TRUE(doc->placeImage(frame, link, QSizeF(50, 50), QSize(50, 50))) << doc->lastError().toStdString();
         return doc->copyObjects({ frame });
     };
-    struct Case
-    {
-        const char* what;
-        QString absolutePath;
-        QString relativePath;
-        QString keptAbsolute;
-        QString keptRelative;
-    };
-    const Case cases[] = {
+    const qv::test::LinkPathCase cases[] = {
         { "an absolute path, kept as it is", linked, "picture.png", linked, "picture.png" },
         { "a missing file, kept", "/nowhere/gone.png", "../gone.png", "/nowhere/gone.png", "../gone.png" },
         { "an absolute path that is relative", "Links/picture.png", "Links/picture.png", "", "Links/picture.png" },
         { "the program's own resources", ":/sv/icons/logo.svg", ":/sv/icons/logo.svg", "", "" },
     };
-    for (const Case& c : cases) {
+    for (const qv::test::LinkPathCase& c : cases) {
         const ObjectsFragment fragment = imageFrame(c.absolutePath, c.relativePath);
         const std::unique_ptr<QMimeData> data = objectsClipboard(fragment);
         selection.clear();

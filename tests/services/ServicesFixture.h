@@ -2,6 +2,8 @@
 
 // What the services tests share: a settings folder of their own and a recorder of signals.
 
+#include "SmallTmpfs.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <utility>
 
@@ -82,42 +82,6 @@ inline void putFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-/// A tmpfs of a few pages mounted over a temporary folder while it lives; unusable without the
-/// right to mount (the build root runs the tests as root, in a mount namespace of its own).
-class SmallTmpfs
-{
-public:
-    SmallTmpfs()
-    {
-        m_mounted
-            = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallTmpfs()
-    {
-        if (m_mounted)
-            ::umount(QFile::encodeName(m_dir.path()).constData());
-    }
-    SmallTmpfs(const SmallTmpfs&) = delete;
-    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    QString path() const { return m_dir.path(); }
-    /// Fills what is left of the disk with a file named "filler".
-    void fill() const
-    {
-        QFile filler(filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 /// Records signal emissions as lines of text, in order.
 struct SignalLog

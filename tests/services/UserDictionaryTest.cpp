@@ -160,6 +160,24 @@ TEST_F(SpellingTest, AnUnreadableDictionaryIsNeverWrittenOver)
     EXPECT_TRUE(spell->addWord(QStringLiteral("other"), kGbDictionary).saved) << "the other language saves";
 }
 
+TEST_F(SpellingTest, ALinkAtTheDictionaryNameIsReplacedAndAnExportedFileWrittenThrough)
+{
+    QDir().mkpath(dataDir() + QStringLiteral("/Spelling"));
+    const QString outside = writeFile(QStringLiteral("outside.txt"), "alpha\n");
+    ASSERT_TRUE(QFile::link(outside, userFile(kUsDictionary)));
+    EXPECT_TRUE(spell->addWord(QStringLiteral("beta"), kUsDictionary).saved);
+    EXPECT_FALSE(QFileInfo(userFile(kUsDictionary)).isSymLink());
+    EXPECT_EQ(fileBytes(userFile(kUsDictionary)), QByteArray("alpha\nbeta\n"));
+    EXPECT_EQ(fileBytes(outside), QByteArray("alpha\n")) << "the data folder writes nothing through a link";
+
+    // A file the user names is written where its link points.
+    const QString exported = dataDir() + QStringLiteral("/exported-link.txt");
+    ASSERT_TRUE(QFile::link(outside, exported));
+    ASSERT_TRUE(spell->exportUserWords(exported, kUsDictionary));
+    EXPECT_TRUE(QFileInfo(exported).isSymLink());
+    EXPECT_EQ(fileBytes(outside), QByteArray("alpha\nbeta\n"));
+}
+
 TEST_F(SpellingTest, IgnoredWordsHoldInEveryLanguageUntilTheEnd)
 {
     QSignalSpy changed(spell.get(), &SpellService::userDictionaryChanged);

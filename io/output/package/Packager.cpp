@@ -1,8 +1,8 @@
 #include "io/output/package/Packager.h"
 
+#include "io/files/AtomicWrite.h"
 #include "io/output/package/PackageReport.h"
 #include "io/pdf/export/PdfExport.h"
-#include "io/pdf/files/SaveFile.h"
 #include "io/placing/ImagePlacement.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
@@ -31,6 +31,8 @@ const QString kReportName = QStringLiteral("Instructions.txt");
 constexpr int kProbeSide = 64; // image kinds and sizes come from a thumbnail decode
 constexpr int kWorkingNameDigits = 8;
 constexpr int kWorkingFolderAttempts = 8; // fresh random names before giving up
+/// Files of the working folder, which the run made: one that has gone is a failure, not remade.
+constexpr AtomicWriteOptions kInWorkingFolder { .createFolder = false };
 constexpr quint16 kRestrictedMask = 0x000E;
 constexpr quint16 kRestrictedLicense = 0x0002;
 constexpr quint16 kBitmapOnly = 0x0200;
@@ -154,7 +156,8 @@ PackageResult PackageRun::run(const QString& folder)
     const model::DocumentBytes written = model::writeDocument(copy, m_target);
     QString reason = written.error;
     if (!written.ok
-        || !saveBytes(m_working + u'/' + m_name + QStringLiteral(".qvlay"), written.bytes, &reason))
+        || !writeFileAtomically(m_working + u'/' + m_name + QStringLiteral(".qvlay"), written.bytes, &reason,
+            kInWorkingFolder))
         return fail(QStringLiteral("The document cannot be written into the package: %1").arg(reason));
 
     if (m_options.includePdf) {
@@ -404,7 +407,7 @@ std::optional<PackageResult> PackageRun::writeReport()
     input.pdfWarnings = m_pdfWarnings;
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + composePackageReport(input).toUtf8();
     QString reason;
-    if (!saveBytes(m_working + u'/' + kReportName, bytes, &reason))
+    if (!writeFileAtomically(m_working + u'/' + kReportName, bytes, &reason, kInWorkingFolder))
         return fail(QStringLiteral("The report cannot be written: %1").arg(reason));
     m_result.reportPath = m_target + u'/' + kReportName;
     return std::nullopt;

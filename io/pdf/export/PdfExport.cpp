@@ -1,11 +1,11 @@
 #include "io/pdf/export/PdfExport.h"
 
+#include "io/files/AtomicWrite.h"
 #include "io/output/sheets/PageRange.h"
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
-#include "io/pdf/files/SaveFile.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
@@ -516,7 +516,7 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
         return result;
     }
     QString reason;
-    if (!saveBytes(path, bytes, &reason)) {
+    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .createFolder = false })) {
         result.ok = false;
         result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     }

@@ -1,10 +1,10 @@
 #include "io/pdf/options/PdfPresetFiles.h"
 
-#include "io/pdf/files/SaveFile.h"
+#include "io/files/AtomicWrite.h"
+#include "io/files/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -196,21 +196,11 @@ void addProblem(QStringList* problems, const QString& problem)
 bool readPresetFile(const QDir& dir, const QString& fileName, QJsonObject* object, QStringList* problems)
 {
     const QString path = dir.filePath(fileName);
-    // A FIFO or a device under a preset's name (a link to one included) would block the open.
-    if (!QFileInfo(path).isFile()) {
-        addProblem(problems, QStringLiteral("%1: not a regular file").arg(fileName));
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        addProblem(problems, QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-        return false;
-    }
-    // Read one byte past the limit to tell a file at the limit from a larger one.
-    const QByteArray bytes = file.read(kMaxPdfPresetFileSize + 1);
-    if (bytes.size() > kMaxPdfPresetFileSize) {
-        addProblem(
-            problems, QStringLiteral("%1: %2").arg(fileName, QStringLiteral("The file is too large.")));
+    // A FIFO or a device under a preset's name (a link to one included) is refused, never waited on.
+    QByteArray bytes;
+    QString reason;
+    if (readRegularFile(path, kMaxPdfPresetFileSize, &bytes, &reason) != FileReadStatus::ok) {
+        addProblem(problems, QStringLiteral("%1: %2").arg(fileName, reason));
         return false;
     }
     QJsonParseError parseError;
@@ -390,14 +380,10 @@ bool savePdfPreset(const QString& folder, const PdfPreset& preset, QString* erro
     object.insert(QLatin1String("description"), preset.description);
 
     const QString path = QDir(folder).filePath(presetFileOf(folder, name));
-    // A save file writes through a link to wherever it points, even outside the folder: a link is
-    // replaced, never followed.
-    if (QFile link(path); QFileInfo(path).isSymLink() && !link.remove()) {
-        setMessage(error, link.errorString());
-        return false;
-    }
+    // A link at the preset's name is replaced, never written through to wherever it points.
     QString reason;
-    if (!saveBytes(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &reason)) {
+    if (!writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented), &reason,
+            LinkAtName::replace)) {
         setMessage(error, reason);
         return false;
     }

@@ -1,13 +1,14 @@
 #include "io/textimport/decoding/TextImportFile.h"
 
-#include "io/RegularFile.h"
+#include "io/files/RegularFile.h"
 
 namespace qv::io {
 
 bool readTextImportFile(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes)
 {
+    QString reason;
     QString message;
-    switch (readRegularFile(path, maxBytes, bytes, &message)) {
+    switch (readRegularFile(path, maxBytes, bytes, &reason)) {
     case FileReadStatus::ok:
         if (error)
             error->clear();
@@ -16,6 +17,7 @@ bool readTextImportFile(const QString& path, QByteArray* bytes, QString* error, 
         message = QStringLiteral("The file is too large to import as text");
         break;
     case FileReadStatus::cannotOpen:
+        message = cannotOpenMessage(path, reason);
         break;
     }
     if (error)

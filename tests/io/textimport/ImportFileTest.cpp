@@ -50,9 +50,9 @@ TEST_F(ImportFileTest, RefusesWhatIsNoRegularFileWithoutReadingIt)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString missing = dir.filePath(QStringLiteral("missing.txt"));
     const QList<std::pair<QString, QString>> cases {
-        { fifo, QStringLiteral("Cannot open %1: Not a regular file").arg(fifo) },
-        { QStringLiteral("/dev/zero"), QStringLiteral("Cannot open /dev/zero: Not a regular file") },
-        { dir.path(), QStringLiteral("Cannot open %1: Is a directory").arg(dir.path()) },
+        { fifo, QStringLiteral("Cannot open %1: It is not a regular file.").arg(fifo) },
+        { QStringLiteral("/dev/zero"), QStringLiteral("Cannot open /dev/zero: It is not a regular file.") },
+        { dir.path(), QStringLiteral("Cannot open %1: It is not a regular file.").arg(dir.path()) },
         { missing, QStringLiteral("Cannot open %1: No such file or directory").arg(missing) },
     };
     for (const auto& [path, message] : cases) {

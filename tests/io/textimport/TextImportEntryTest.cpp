@@ -124,9 +124,9 @@ TEST_F(PlaceTextFile, RefusedFilesGiveTheirMessageAndAnEmptyFragment)
         {write(QStringLiteral("letter.doc"), kCompoundStart + QByteArray(504, '\0')), wordMessage},
         {write(QStringLiteral("letter.rtf"), kCompoundStart + "{\\rtf1"), wordMessage},
         {huge, QStringLiteral("The file is too large to import as text")},
-        {fifo, QStringLiteral("Cannot open %1: Not a regular file").arg(fifo)},
-        {QStringLiteral("/dev/zero"), QStringLiteral("Cannot open /dev/zero: Not a regular file")},
-        {dir.path(), QStringLiteral("Cannot open %1: Is a directory").arg(dir.path())},
+        {fifo, QStringLiteral("Cannot open %1: It is not a regular file.").arg(fifo)},
+        {QStringLiteral("/dev/zero"), QStringLiteral("Cannot open /dev/zero: It is not a regular file.")},
+        {dir.path(), QStringLiteral("Cannot open %1: It is not a regular file.").arg(dir.path())},
         {missing, QStringLiteral("Cannot open %1: No such file or directory").arg(missing)},
     };
     for (const auto& [path, message] : cases) {

@@ -1,4 +1,4 @@
-#include "services/files/AtomicWrite.h"
+#include "io/files/AtomicWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qv::services {
+namespace qv::io {
 
 namespace {
 
-/// Links followed from a name before it counts as a loop (the limit the save file uses).
+/// Links followed from a name before it counts as a loop (the limit Qt's save file uses).
 constexpr int kMaxLinkDepth = 128;
 /// Fresh names tried for the new file before the write gives up.
 constexpr int kTemporaryNameAttempts = 64;
@@ -34,14 +34,15 @@ QString finalTarget(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-/// A new file beside `target`, made exclusively (a name that exists, a link included, is never
-/// opened), with its descriptor and name; -1 with errno set when none could be made.
+/// A new file beside the one written, with its descriptor and name.
 struct NewFile
 {
     int fd = -1;
     QByteArray name;
 };
 
+/// A new file beside `target`, made exclusively (a name that exists, a link included, is never
+/// opened); its descriptor is -1, with errno set, when none could be made.
 NewFile createBeside(const QFileInfo& target, mode_t mode)
 {
     NewFile file;
@@ -56,7 +57,9 @@ NewFile createBeside(const QFileInfo& target, mode_t mode)
     return file;
 }
 
-/// Writes every byte; false with errno set on failure.
+/// Writes every byte, asking again after a short write: the system names its reason (a full
+/// disk) only for the write that takes nothing, not for the one that took what still fitted.
+/// False with errno set on failure.
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype written = 0;
@@ -73,6 +76,29 @@ bool writeAll(int fd, const QByteArray& bytes)
         written += n;
     }
     return true;
+}
+
+/// Writes, flushes to disk and closes `fd`: 0, or the errno of the first step that failed.
+int writeSyncClose(int fd, const QByteArray& bytes)
+{
+    int reason = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        reason = errno;
+    if (::close(fd) != 0 && reason == 0)
+        reason = errno;
+    return reason;
+}
+
+/// 0 when the write may replace what stands at `target`, else the reason: a regular file the user
+/// may not write is left alone, as a save file leaves it.
+int replaceRefusal(const QByteArray& target)
+{
+    struct stat existing
+    {
+    };
+    if (::stat(target.constData(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return 0;
+    return ::access(target.constData(), W_OK) == 0 || errno != EACCES ? 0 : EACCES;
 }
 
 /// Gives the new file the permissions of the regular file it replaces, when there is one.
@@ -94,27 +120,29 @@ bool failWith(QString* error, const QString& reason)
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, LinkAtName links)
+bool writeFileAtomically(
+    const QString& path, const QByteArray& bytes, QString* error, const AtomicWriteOptions& options)
 {
     // An empty result is what a failed serialisation leaves: it must never replace a file.
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() && !options.allowEmpty)
         return failWith(
-            error, QCoreApplication::translate("qv::services::Session", "There is nothing to write."));
-    const QFileInfo target(links == LinkAtName::follow ? finalTarget(path) : path);
-    QDir().mkpath(target.absolutePath());
+            error, QCoreApplication::translate("qv::io::AtomicWrite", "There is nothing to write."));
+    const bool shared = options.links == LinkAtName::follow;
+    const QFileInfo target(shared ? finalTarget(path) : path);
+    if (options.createFolder)
+        QDir().mkpath(target.absolutePath());
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    const bool shared = links == LinkAtName::follow;
+    if (shared) {
+        if (const int refusal = replaceRefusal(targetName))
+            return failWith(error, qt_error_string(refusal));
+    }
 
-    NewFile file = createBeside(target, shared ? kSharedFileMode : kPrivateFileMode);
+    const NewFile file = createBeside(target, shared ? kSharedFileMode : kPrivateFileMode);
     if (file.fd < 0)
         return failWith(error, qt_error_string(errno));
     if (shared)
         keepPermissions(file.fd, targetName);
-    int reason = 0;
-    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
-        reason = errno;
-    if (::close(file.fd) != 0 && reason == 0)
-        reason = errno;
+    int reason = writeSyncClose(file.fd, bytes);
     // rename() replaces the name itself: a link there is replaced, never written through.
     if (reason == 0 && ::rename(file.name.constData(), targetName.constData()) == 0)
         return true;
@@ -122,6 +150,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         reason = errno;
     ::unlink(file.name.constData());
     return failWith(error, qt_error_string(reason));
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, LinkAtName links)
+{
+    return writeFileAtomically(path, bytes, error, AtomicWriteOptions { .links = links });
 }
 
 NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
@@ -136,11 +169,7 @@ NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QStrin
         failWith(error, qt_error_string(errno));
         return NewFileOutcome::failed;
     }
-    int reason = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        reason = errno;
-    if (::close(fd) != 0 && reason == 0)
-        reason = errno;
+    const int reason = writeSyncClose(fd, bytes);
     if (reason == 0)
         return NewFileOutcome::written;
     ::unlink(name.constData());
@@ -148,4 +177,4 @@ NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QStrin
     return NewFileOutcome::failed;
 }
 
-} // namespace qv::services
+} // namespace qv::io

@@ -1,0 +1,58 @@
+#pragma once
+
+// The routines through which whole files reach disk: documents' autosave copies, profiles, presets,
+// word lists, exported PDFs and swatches, package files and images written out of a document.
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::io {
+
+/// What a write does with a symbolic link standing at the file's name.
+enum class LinkAtName {
+    follow, ///< the link's target is replaced: a file the user saves through a link
+    replace, ///< the link itself is replaced by the file: files of the data folder, which must not
+             ///< be sent elsewhere by a link someone put there
+};
+
+/// What `writeFileAtomically` does besides writing.
+struct AtomicWriteOptions
+{
+    LinkAtName links = LinkAtName::follow; ///< what a link at the name is to the write
+    bool createFolder = true; ///< the missing folders of the path are made first; else the write fails
+    bool allowEmpty = false; ///< empty bytes make an empty file; else they are refused
+};
+
+/// How many bytes longer than the file's own name the name of the new file written beside it can
+/// be ("." before it, then ".", up to 13 base-36 digits and ".tmp"): a name within this of the
+/// system's limit of 255 bytes cannot be written.
+inline constexpr int kAtomicWriteNameOverhead = 19;
+
+/// Writes `bytes` to `path` atomically: into a new file beside the one it replaces, written
+/// unbuffered (a short write is asked again, so that a full disk is named as the reason), flushed
+/// to disk, then renamed over it, so that readers see the old file or the whole new one. A new
+/// file of `LinkAtName::follow` gets the usual permissions, a replaced one keeps its own and one
+/// the user may not write is refused; `LinkAtName::replace` writes files only the user can read.
+/// On failure the old file stays untouched, nothing else is left behind and `error` (when given)
+/// holds the system's reason, such as "No space left on device". Empty `bytes` are refused unless
+/// the options allow them: no file is replaced by what a failed serialisation left.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
+    const AtomicWriteOptions& options);
+/// `writeFileAtomically` with the folder made first and empty bytes refused.
+bool writeFileAtomically(
+    const QString& path, const QByteArray& bytes, QString* error, LinkAtName links = LinkAtName::follow);
+
+/// What `writeNewFile` came to.
+enum class NewFileOutcome {
+    written, ///< the file was created and holds the bytes
+    nameTaken, ///< something (a file, a folder, a link, even one to nowhere) has the name already
+    failed, ///< the file could not be created or written; nothing is left behind
+};
+
+/// Creates `path` as a new file holding `bytes`, flushed to disk, for a name that must not replace
+/// or reach anything: a name that exists is never opened, so a link put there cannot send the
+/// bytes elsewhere. A file that could not be written completely is removed again. On failure
+/// `error` (when given) holds the system's reason.
+NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QString* error);
+
+} // namespace qv::io
