@@ -123,21 +123,6 @@ private:
         });
     }
 
-    /// The master under `key`: absent gives `absent`, null none; false with the resolver's message.
-    bool readMasterRef(const QString& key, Id absent, Id& out, QString& error) const
-    {
-        out = absent;
-        if (!m_reader.has(key))
-            return true;
-        const QJsonValue value = m_args.value(key);
-        if (value.isNull()) {
-            out = qv::core::kNoId;
-            return true;
-        }
-        out = m_session.resolveMaster(value, error);
-        return out != qv::core::kNoId;
-    }
-
     Result create()
     {
         QString error;

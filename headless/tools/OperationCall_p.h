@@ -43,6 +43,21 @@ protected:
     /// The failure of the first argument the reader could not read.
     Result readerFailure() const { return Result::failure(m_reader.error); }
 
+    /// The master under `key`: absent gives `absent`, null none; false with the resolver's message.
+    bool readMasterRef(const QString& key, qv::core::Id absent, qv::core::Id& out, QString& error) const
+    {
+        out = absent;
+        if (!m_reader.has(key))
+            return true;
+        const QJsonValue value = m_args.value(key);
+        if (value.isNull()) {
+            out = qv::core::kNoId;
+            return true;
+        }
+        out = m_session.resolveMaster(value, error);
+        return out != qv::core::kNoId;
+    }
+
     HeadlessSession& m_session;
     qv::model::Document& m_document;
     const QJsonObject& m_args;

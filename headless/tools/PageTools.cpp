@@ -118,18 +118,6 @@ public:
 private:
     Result answer(const QJsonObject& extra = {}) const { return Result::success(pagesAnswer(*m_document.data(), extra)); }
 
-    /// "master" as a master id: null is none; false with the resolver's message.
-    bool readMaster(Id& master, QString& error) const
-    {
-        const QJsonValue value = m_args.value(u"master");
-        if (value.isNull()) {
-            master = qv::core::kNoId;
-            return true;
-        }
-        master = m_session.resolveMaster(value, error);
-        return master != qv::core::kNoId;
-    }
-
     Result add()
     {
         const int count = m_reader.integer(QStringLiteral("count"), 1, 1, kPagesMaxAdded);
@@ -147,7 +135,7 @@ private:
             at = snapshot->pageIndex(before);
             master = snapshot->pages.at(std::max(0, at - 1)).master;
         }
-        if (m_reader.has(QStringLiteral("master")) && !readMaster(master, error))
+        if (!readMasterRef(QStringLiteral("master"), master, master, error))
             return Result::failure(error);
         const QList<Id> added = m_document.insertPages(at, count, master);
         if (added.isEmpty())
@@ -246,7 +234,7 @@ private:
             return Result::failure(QStringLiteral("apply_master needs \"master\" (null = no master)."));
         Id master = qv::core::kNoId;
         QString error;
-        if (!readMaster(master, error))
+        if (!readMasterRef(QStringLiteral("master"), qv::core::kNoId, master, error))
             return Result::failure(error);
         if (!m_document.applyMaster(m_pages, master))
             return refusal();
