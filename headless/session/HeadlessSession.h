@@ -169,11 +169,11 @@ private:
     Result listFonts(const QJsonObject& args);
     Result checkSpelling(const QJsonObject& args);
 
-    // ---- Pages and masters (tools/PageTools.cpp, to come) ----
+    // ---- Pages and masters (tools/PageTools.cpp, tools/MasterTools.cpp) ----
     Result pages(const QJsonObject& args);
     Result masters(const QJsonObject& args);
 
-    // ---- Layers and guides (tools/LayerTools.cpp, to come) ----
+    // ---- Layers and guides (tools/LayerTools.cpp, tools/GuideTools.cpp) ----
     Result layers(const QJsonObject& args);
     Result guides(const QJsonObject& args);
 

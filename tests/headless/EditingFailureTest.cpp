@@ -35,6 +35,33 @@ const QList<EditingCase>& editingCases()
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
                     {"tool": "undo"}]})",
             } },
+        { "pages", R"({"op": "add"})",
+            {
+                R"({"op": "add", "count": 0})",
+                R"({"op": "move", "pages": [1, 2], "before": 2})",
+                R"({"op": "resize", "pages": 1, "width": 15553, "height": 100})",
+                R"({"op": "margins", "pages": 2, "margins": -1})",
+                R"({"op": "section", "pages": [1, 2], "section": {"style": "roman"}})",
+            } },
+        { "masters", R"({"op": "create"})",
+            {
+                R"({"op": "create", "based_on": "Z"})",
+                R"({"op": "modify", "master": "A", "based_on": "A"})",
+                R"({"op": "delete", "master": "A", "replacement": "A"})",
+                R"({"op": "override", "page": 1, "objects": [999999]})",
+            } },
+        { "layers", R"({"op": "add"})",
+            {
+                R"({"op": "add", "name": "Late", "color": "#zz0000"})",
+                R"({"op": "modify", "layer": "Layer 1", "name": "Late", "index": "top"})",
+                R"({"op": "delete", "layers": ["Layer 1"]})",
+            } },
+        { "guides", R"({"op": "add", "position": 10})",
+            {
+                R"({"op": "add", "positions": [10, 20, "far"]})",
+                R"({"op": "add", "positions": [10], "layer": "None such"})",
+                R"({"op": "delete", "guides": [1e9]})",
+            } },
     };
     return cases;
 }
