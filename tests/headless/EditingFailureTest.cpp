@@ -4,6 +4,7 @@
 
 #include "HeadlessSessionFixture.h"
 
+#include "DocumentBuilder.h"
 #include "cli/vocabulary/ToolDefinitions.h"
 
 using namespace qv::headless;
@@ -62,19 +63,48 @@ const QList<EditingCase>& editingCases()
                 R"({"op": "add", "positions": [10], "layer": "None such"})",
                 R"({"op": "delete", "guides": [1e9]})",
             } },
+        { "set_text", R"({"object": "Body", "text": "New"})",
+            {
+                R"({"object": "Body", "paragraphs": ["One", {"text": "Two", "style": "none such"}]})",
+                R"({"object": "Body", "runs": ["a", {"text": "b", "color": "#ff0000"}, {"text": "c", "size": 0}]})",
+            } },
+        { "insert_text", R"({"object": "Body", "after": "Fixture", "text": " new"})",
+            {
+                R"({"object": "Body", "at": "start", "paragraphs": ["One", {"runs": [{"text": 1}]}]})",
+                R"({"object": "Body", "after": "text", "occurrence": 2, "text": "x"})",
+            } },
+        { "format_text", R"({"object": "Body", "find": "t", "occurrence": "all", "char": {"size": 20}})",
+            {
+                R"({"object": "Body", "char": {"color": "#00ff00"}, "para": {"left_indent": "x"}})",
+                R"({"object": "Body", "char": {"size": 9}, "list_to_text": "yes"})",
+            } },
     };
     return cases;
 }
 
 } // namespace
 
-TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
+/// The document every failing call starts from: two pages, the first holding a text frame named
+/// "Body" with the text "Fixture text.".
+class EditingFailureTest : public HeadlessTest
+{
+protected:
+    void openFixtureDocument()
+    {
+        ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
+        DocumentBuilder builder(doc());
+        const qv::core::Id frame = builder.addTextFrame(QStringLiteral("Fixture text."), QRectF(0, 0, 200, 200));
+        builder.build([&](qv::model::Draft& draft) { draft.object(frame)->name = QStringLiteral("Body"); });
+    }
+};
+
+TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
 {
     QStringList covered;
     for (const EditingCase& c : editingCases()) {
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
-            ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
+            openFixtureDocument();
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;
@@ -91,9 +121,9 @@ TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
     }
 }
 
-TEST_F(HeadlessTest, EveryEditingToolRefusesAReadOnlyDocument)
+TEST_F(EditingFailureTest, EveryEditingToolRefusesAReadOnlyDocument)
 {
-    openNew();
+    openFixtureDocument();
     doc().setReadOnly(true);
     const DocumentState before(doc());
     for (const EditingCase& c : editingCases()) {
