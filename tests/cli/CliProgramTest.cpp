@@ -204,9 +204,10 @@ TEST(CliProgram, RunCommandLineAndScriptFile)
     EXPECT_TRUE(line.value("ok").toBool());
     EXPECT_EQ(line.value("result").toObject().value("name").toString(), "Spring Sale");
     EXPECT_TRUE(one.err.isEmpty()) << qPrintable(one.err);
-    const ProgramRun unbuilt = runProgram({ "run", write("unbuilt.json", R"([{"tool": "list_fonts"}])") });
-    EXPECT_EQ(unbuilt.exitCode, 4);
-    EXPECT_EQ(unbuilt.err, "Step 1 (list_fonts) failed: list_fonts is not implemented.\n");
+    const ProgramRun failing
+        = runProgram({ "run", write("failing.json", R"([{"tool": "list_fonts", "arguments": {"styles": "yes"}}])") });
+    EXPECT_EQ(failing.exitCode, 4);
+    EXPECT_EQ(failing.err, "Step 1 (list_fonts) failed: \"styles\" must be true or false.\n");
     const ProgramRun unset = runProgram({ "run", single });
     EXPECT_EQ(unset.exitCode, 4);
     EXPECT_TRUE(unset.err.contains("The variable ${title} is not set"));

@@ -78,6 +78,24 @@ const QList<EditingCase>& editingCases()
                 R"({"object": "Body", "char": {"color": "#00ff00"}, "para": {"left_indent": "x"}})",
                 R"({"object": "Body", "char": {"size": 9}, "list_to_text": "yes"})",
             } },
+        { "links", R"({"op": "update_all"})",
+            {
+                R"({"op": "embed", "object": 9999})",
+                R"({"op": "relink_folder", "folder": "/no/such/folder"})",
+            } },
+        { "swatches", R"j({"op": "create", "color": "cmyk(1,2,3,4)"})j",
+            {
+                // The first stop's literal adds a swatch before the second stop is refused.
+                R"j({"op": "create", "gradient": {"stops": [{"color": "cmyk(5,6,7,8)"}, {"color": "black", "midpoint": 10}]}})j",
+                R"j({"op": "delete", "swatch": "[Paper]", "replacement": "cmyk(9,9,9,9)"})j",
+                R"({"op": "move", "swatch": "[Black]", "index": 0})",
+            } },
+        { "styles", R"({"op": "create", "kind": "character", "name": "Loud"})",
+            {
+                R"j({"op": "create", "kind": "paragraph", "name": "P", "props": {"color": "cmyk(3,3,3,3)", "space_before": "wide"}})j",
+                R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": 5, "props": {"size": 20}})",
+                R"({"op": "delete", "kind": "paragraph", "style": "[Basic Paragraph]"})",
+            } },
     };
     return cases;
 }
