@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocale>
 
 namespace qv::headless {
 
@@ -17,6 +19,20 @@ bool hasArgument(const QJsonObject& object, const QString& key)
 bool hasArgument(const ArgReader& reader, const QString& key)
 {
     return reader.has(key);
+}
+
+QString valueText(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.isString())
+        return value.toString();
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                          : QStringLiteral("null");
 }
 
 QJsonArray toArray(const QJsonValue& value)

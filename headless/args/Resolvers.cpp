@@ -24,22 +24,6 @@ QString shortestNumber(double number)
     return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
-/// A value as messages quote it: a number in its shortest form, a text as it is, anything else as
-/// compact JSON.
-QString valueText(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return shortestNumber(value.toDouble());
-    if (value.isString())
-        return value.toString();
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                          : QStringLiteral("null");
-}
-
 /// The id a text of ASCII digits names by the same rule as a JSON number, or nothing.
 std::optional<Id> idFromDigits(const QString& text)
 {
