@@ -38,7 +38,7 @@ const QList<HeadlessSession::Dispatch>& HeadlessSession::dispatchTable()
         { "import_text", nullptr, needed },
         { "tables", nullptr, needed },
         { "footnotes", nullptr, needed },
-        { "find_change", nullptr, needed },
+        { "find_change", &HeadlessSession::findChange, needed },
         { "table_of_contents", nullptr, needed },
         { "check_spelling", &HeadlessSession::checkSpelling, needed },
         { "list_fonts", &HeadlessSession::listFonts, notNeeded },

@@ -28,6 +28,8 @@ const QList<EditingCase>& editingCases()
                 R"j({"footnotes": {"rule": {"color": "cmyk(1,2,3,4)"}, "paragraph_style": "none such"}})j",
                 R"({"width": 11})",
             } },
+        { "find_change", R"({"find": "x", "change_to": "y"})",
+            { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
