@@ -2098,6 +2098,56 @@ TEST(IncrementalLayoutOfATable, EditsInsideTheStoryAreFoundWithoutAChange)
     }
 }
 
+TEST(IncrementalLayoutOfATable, TwoTablesAloneInConsecutiveParagraphsStayApart)
+{
+    // Both paragraphs hold one anchor character with the same attributes, so their text and
+    // shaping agree; only the table each anchors tells them apart. A paragraph moved to the
+    // other's index must not take over the other's record.
+    LaidOutDocument document(4);
+    test::ComposeFixture& fixture = document.fixture;
+    const QString words = QStringLiteral("Words after the tables run on. ").repeated(5);
+    const core::Id host = fixture.addStory(QStringLiteral("Intro.\u2029\u2029\u2029") + words);
+    for (int page = 0; page < 4; ++page)
+        document.keys.append({ fixture.addFrame(host, QRectF(20, 20, 252, 300), page), fixture.builder.page(page) });
+    const core::Id first = fixture.document->insertNewTable(host, 7, 14, 2, 200);
+    const core::Id second = fixture.document->insertNewTable(host, 9, 14, 3, 240);
+    ASSERT_TRUE(first && second);
+    document.layOutAnew();
+    const auto typeAt = [&](int position, const QString& text) {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(host);
+            s.insert(position, model::makeStoryText(text, s.insertionCharAttr(position)));
+        });
+    };
+    const auto length = [&] { return fixture.data()->story(host)->length(); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "Enter at the end of the story", [&] { typeAt(length(), QStringLiteral("\u2029")); } },
+        { "the paragraphs joined again",
+            [&] { fixture.builder.build([&](model::Draft& draft) { draft.story(host)->remove(length() - 1, 1); }); } },
+        { "Enter before the intro", [&] { typeAt(0, QStringLiteral("\u2029")); } },
+        { "a frame threaded on",
+            [&] {
+                const core::Id frame = fixture.addFrame(host, QRectF(20, 340, 252, 200), 3);
+                document.keys.append({ frame, fixture.builder.page(3) });
+            } },
+        { "Enter between the tables", [&] { typeAt(9, QStringLiteral("\u2029")); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const auto [edited, fresh] = document.update();
+        for (const core::Id table : { first, second }) {
+            const model::Table* grid = fixture.data()->table(table);
+            ASSERT_TRUE(grid);
+            for (const model::TableCell& cell : grid->cells) {
+                ASSERT_EQ(describeCaret(text::locate(edited, { cell.story, 0 }, false)),
+                    describeCaret(text::locate(fresh, { cell.story, 0 }, false)))
+                    << "table " << table << " cell " << cell.story;
+            }
+        }
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
