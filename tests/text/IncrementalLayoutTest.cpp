@@ -2148,6 +2148,56 @@ TEST(IncrementalLayoutOfATable, TwoTablesAloneInConsecutiveParagraphsStayApart)
     }
 }
 
+TEST(IncrementalLayoutUnderABudget, FramesAndWrapsChangedWhileAStoryWaitsAreTakenIn)
+{
+    // Enter before the first paragraph, a line more, cut by the budget after the frame on
+    // screen: the story waits.
+    // Before the run that completes it, a frame is resized or moved, or a wrap cuts into one:
+    // the lines the cut run set for the old frames must not stay.
+    const std::pair<const char*, std::function<void(EditedStory&)>> changes[] = {
+        { "the first frame shortened",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(0).frame, [](model::PageObject& o) { o.rect.setHeight(150); });
+            } },
+        { "the second frame shortened",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(1).frame, [](model::PageObject& o) { o.rect.setHeight(100); });
+            } },
+        { "the first frame narrowed",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(0).frame, [](model::PageObject& o) { o.rect.setWidth(150); });
+            } },
+        { "a wrap over the first frame",
+            [](EditedStory& book) {
+                model::TextWrap wrap;
+                wrap.mode = model::WrapMode::boundingBox;
+                book.fixture.addWrapObject(QRectF(20, 60, 200, 80), wrap, 0);
+            } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        EditedStory book(3, 30);
+        for (int page = 0; page < 3; ++page)
+            book.addFrame(QRectF(20, 20, 252, 300), page);
+        book.fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(book.story);
+            s.insert(0, model::makeStoryText(QStringLiteral("\u2029"), s.insertionCharAttr(0)));
+        });
+        const std::shared_ptr<const model::DocumentData> typed = book.fixture.data();
+        const model::ChangeSet change1 = model::computeChanges(*book.before, *typed);
+        book.before = typed;
+        // The first spread on screen: the cut run sets its frame in full first.
+        text::UpdateOptions cut;
+        cut.budgetMs = 0;
+        cut.visibleSpreads = { 0 };
+        ASSERT_FALSE(book.layout.update(typed, &change1, cut).complete);
+        change(book);
+        const auto [edited, fresh] = book.update();
+        for (const FrameKey& key : book.keys)
+            EXPECT_EQ(edited.frame(key)->lineCount, fresh.frame(key)->lineCount) << "frame " << key.frame;
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
