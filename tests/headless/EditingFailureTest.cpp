@@ -140,7 +140,6 @@ TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
             openFixtureDocument();
-            ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
             if (c.setup) {
                 ASSERT_TRUE(call("create_objects", c.setup).ok()) << c.tool;
             }
