@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -70,13 +71,12 @@ QString proseOf(qsizetype bytes)
     return text;
 }
 
-// set_text of 100 KB into a frame's story, the fit report (and so the layout) included.
-void BM_SetText100KB(benchmark::State& state)
+/// Calls `tool` once an iteration with `first` and `second` in turn, so that every call changes the
+/// document; skips the benchmark when an answer fails or `accept` refuses it.
+void callInTurn(benchmark::State& state, HeadlessSession& session, qv::core::Id story, const QString& tool,
+    const QJsonObject& first, const QJsonObject& second,
+    const std::function<bool(const HeadlessSession::Result&)>& accept = {})
 {
-    const auto session = benchSession();
-    const qv::core::Id story = newStory(*session, QString());
-    const QString text = proseOf(kSetTextBytes);
-    const QString other = QLatin1Char('x') + text.left(kSetTextBytes - 1);
     if (story == qv::core::kNoId) {
         state.SkipWithError("no story");
         return;
@@ -84,13 +84,23 @@ void BM_SetText100KB(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        const HeadlessSession::Result result = session->call(QStringLiteral("set_text"),
-            { { "story", qint64(story) }, { "text", flip ? text : other } });
-        if (!result.ok()) {
-            state.SkipWithError("set_text failed");
+        const HeadlessSession::Result result = session.call(tool, flip ? first : second);
+        if (!result.ok() || (accept && !accept(result))) {
+            state.SkipWithError("the call failed");
             return;
         }
     }
+}
+
+// set_text of 100 KB into a frame's story, the fit report (and so the layout) included.
+void BM_SetText100KB(benchmark::State& state)
+{
+    const auto session = benchSession();
+    const qv::core::Id story = newStory(*session, QString());
+    const QString text = proseOf(kSetTextBytes);
+    const QString other = QLatin1Char('x') + text.left(kSetTextBytes - 1);
+    callInTurn(state, *session, story, QStringLiteral("set_text"), { { "story", qint64(story) }, { "text", text } },
+        { { "story", qint64(story) }, { "text", other } });
     state.SetBytesProcessed(state.iterations() * kSetTextBytes);
 }
 BENCHMARK(BM_SetText100KB)->Unit(benchmark::kMillisecond);
@@ -158,21 +168,12 @@ void BM_FormatTextAllOccurrences(benchmark::State& state)
     for (int i = 0; i < matches; ++i)
         text += (i % 12 == 11) ? QStringLiteral("word\u2029") : QStringLiteral("word and ");
     const qv::core::Id story = newStory(*session, text);
-    if (story == qv::core::kNoId) {
-        state.SkipWithError("no story");
-        return;
-    }
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        const HeadlessSession::Result result = session->call(QStringLiteral("format_text"),
-            { { "story", qint64(story) }, { "find", "word" }, { "occurrence", "all" },
-                { "char", QJsonObject { { "size", flip ? 11 : 12 } } } });
-        if (!result.ok() || result.data.value("ranges").toInt() != matches) {
-            state.SkipWithError("format_text failed");
-            return;
-        }
-    }
+    const auto sized = [story](int size) {
+        return QJsonObject { { "story", qint64(story) }, { "find", "word" }, { "occurrence", "all" },
+            { "char", QJsonObject { { "size", size } } } };
+    };
+    callInTurn(state, *session, story, QStringLiteral("format_text"), sized(11), sized(12),
+        [matches](const HeadlessSession::Result& result) { return result.data.value("ranges").toInt() == matches; });
     state.SetComplexityN(matches);
     state.SetItemsProcessed(state.iterations() * matches);
 }
