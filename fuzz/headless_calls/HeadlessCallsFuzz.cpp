@@ -1,8 +1,8 @@
 // Tool calls as an agent sends them, run on the headless session: any bytes read as one call
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
-// document and its undo list exactly as they were. Files are neither read nor written: the tools
-// that open and save documents are left out.
+// document and its undo list exactly as they were. Files are neither read nor written outside the
+// harness's settings folder: the tools that open, save and export documents are left out.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < std::min(calls.size(), kMaxCalls); ++i) {
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
-        if (tool == u"open_document" || tool == u"save_document")
+        if (tool == u"open_document" || tool == u"save_document" || tool == u"export_pdf"
+            || tool == u"export_images" || tool == u"package")
             continue;
         runCall(session, tool, boundedArguments(tool, call.value(QLatin1String("arguments")).toObject()));
     }
