@@ -36,6 +36,13 @@ QString linkStatusName(int status);
 /// separators removed.
 QString cleanAbsolutePath(const QString& path);
 
+/// A JSON number in its shortest form, as messages show what was given.
+QString shortestNumber(double number);
+
+/// A value as messages quote it: a number in its shortest form, a text as it is, anything else as
+/// compact JSON.
+QString valueText(const QJsonValue& value);
+
 /// How masters are shown and found: "A-Master", or only the name when the prefix is empty.
 QString masterLabel(const qv::model::Master& master);
 

@@ -3,6 +3,7 @@
 
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
+#include "headless/codec/ImageKeysJson.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/PathData.h"
@@ -106,19 +107,9 @@ QJsonValue frameIdOrNull(qv::core::Id frame)
 void describeImage(const DocumentViews& views, const PageObject& object, QJsonObject& json)
 {
     const qv::model::ImagePlacement& image = object.image;
-    json.insert(QStringLiteral("fit"), enumValueName(image.fitting.mode));
-    json.insert(QStringLiteral("fit_align"), enumValueName(image.fitting.align));
-    json.insert(QStringLiteral("auto_fit"), image.fitting.autoFit);
-    json.insert(QStringLiteral("embed"), image.link.embedded);
-    json.insert(QStringLiteral("display"), enumValueName(image.display));
-    json.insert(QStringLiteral("image"),
-        QJsonObject {
-            { QStringLiteral("x"), roundForJson(image.offset.x() - object.rect.left()) },
-            { QStringLiteral("y"), roundForJson(image.offset.y() - object.rect.top()) },
-            { QStringLiteral("scale_x"), roundForJson(image.scaleX * 100) },
-            { QStringLiteral("scale_y"), roundForJson(image.scaleY * 100) },
-            { QStringLiteral("rotation"), roundForJson(image.rotation) },
-        });
+    const QJsonObject keys = imageKeysToJson(object);
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+        json.insert(it.key(), it.value());
     // A pixel size not known yet is stored as -1 by -1; it is shown as 0 by 0.
     QJsonObject link { { QStringLiteral("pixels"),
         QJsonArray { std::max(0, image.pixelSize.width()), std::max(0, image.pixelSize.height()) } } };

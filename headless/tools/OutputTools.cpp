@@ -3,6 +3,7 @@
 
 #include "headless/session/HeadlessSession.h"
 
+#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/tools/OutputJob_p.h"

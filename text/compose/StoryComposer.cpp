@@ -1,16 +1,19 @@
 // The story step: sets one story through its thread of frames, keeping what the previous layout
 // still gets right. composeStory is the driver's entry point.
 
+#include "text/compose/StoryComposer.h"
+
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/FrameResults.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/StoryRoots.h"
 #include "text/compose/TableComposer.h"
-#include "text/layout/DocumentLayout_p.h"
 
 #include <QLocale>
 #include <QSet>
