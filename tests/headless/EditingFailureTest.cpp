@@ -16,6 +16,7 @@ struct EditingCase
     const char* tool;
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
+    const char* setup = nullptr; ///< a create_objects call that makes what the calls work on
 };
 
 const QList<EditingCase>& editingCases()
@@ -28,6 +29,8 @@ const QList<EditingCase>& editingCases()
                 R"j({"footnotes": {"rule": {"color": "cmyk(1,2,3,4)"}, "paragraph_style": "none such"}})j",
                 R"({"width": 11})",
             } },
+        { "find_change", R"({"find": "x", "change_to": "y"})",
+            { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
@@ -96,6 +99,20 @@ const QList<EditingCase>& editingCases()
                 R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": 5, "props": {"size": 20}})",
                 R"({"op": "delete", "kind": "paragraph", "style": "[Basic Paragraph]"})",
             } },
+        { "create_objects", R"({"objects": {"type": "rectangle", "width": 10, "height": 10}})",
+            {
+                R"j({"objects": [{"type": "rectangle", "width": 10, "height": 10, "fill": "cmyk(1,2,3,4)"},
+                    {"type": "text_frame", "width": 10, "height": 10, "name": "T", "locked": "no"}]})j",
+                R"({"objects": [{"type": "rectangle", "width": 10, "height": 10, "name": "R"},
+                    {"type": "group", "members": ["R", "nothing"]}]})",
+            } },
+        { "modify_objects", R"({"objects": {"object": "Box", "x": 5}})",
+            {
+                R"j({"objects": [{"object": "Box", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)"},
+                    {"object": "Box", "stroke_weight": 900}]})j",
+                R"({"objects": {"object": "Box", "name": "Renamed", "width": -1}})",
+            },
+            R"({"objects": {"type": "rectangle", "width": 10, "height": 10, "name": "Box"}})" },
     };
     return cases;
 }
@@ -123,6 +140,9 @@ TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
             openFixtureDocument();
+            if (c.setup) {
+                ASSERT_TRUE(call("create_objects", c.setup).ok()) << c.tool;
+            }
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;
@@ -130,7 +150,8 @@ TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
             EXPECT_TRUE(before.unchangedIn(doc())) << c.tool << " " << args;
         }
         // The fixture call itself works, so that the failures above are the arguments' doing.
-        EXPECT_TRUE(call(QString::fromLatin1(c.tool), c.valid).ok()) << c.tool;
+        const Result valid = call(QString::fromLatin1(c.tool), c.valid);
+        EXPECT_TRUE(valid.ok()) << c.tool << ": " << valid.error.toStdString();
     }
     for (const QString& tool : HeadlessSession::implementedTools()) {
         if (findToolDefinition(tool)->editing) {
