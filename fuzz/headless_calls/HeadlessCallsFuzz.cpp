@@ -1,10 +1,10 @@
 // Tool calls as an agent sends them, run on the headless session: any bytes read as one call
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
-// document and its undo list exactly as they were. Files are neither read nor written: the tools
-// and operations that open, save, import, link or write out files are left out. The new document
-// holds a text frame named "Body" with two paragraphs and a footnote, so that the text tools reach
-// their work.
+// document and its undo list exactly as they were. Files are neither read nor written outside the
+// harness's settings folder: the tools and operations that open, save, import, link, export or
+// package files are left out. The new document holds a text frame named "Body" with two
+// paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -74,7 +74,8 @@ QJsonArray callsOf(const QByteArray& bytes)
 bool touchesFiles(const QString& tool, const QJsonObject& arguments)
 {
     static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
-        QStringLiteral("import_text"), QStringLiteral("links") };
+        QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
+        QStringLiteral("export_images"), QStringLiteral("package") };
     if (fileTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
