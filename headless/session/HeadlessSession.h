@@ -164,16 +164,25 @@ private:
     // ---- Document settings (tools/DocumentSettingsTool.cpp) ----
     Result documentSettings(const QJsonObject& args);
 
-    // ---- Links, fonts and spelling (tools/LinkTools.cpp, to come) ----
+    // ---- Links, fonts and spelling (tools/LinkTools.cpp, FontTools.cpp, SpellingTool.cpp) ----
     Result links(const QJsonObject& args);
     Result listFonts(const QJsonObject& args);
     Result checkSpelling(const QJsonObject& args);
+    /// Refreshes the link status (waiting for the check), then answers the links with `extra`'s
+    /// keys added; always succeeds.
+    Result linksJson(const QJsonObject& extra);
+    /// The relink_folder step; its answer keys go into `extra`.
+    Result relinkFolder(const QJsonObject& args, QJsonObject& extra);
+    /// The step of an op on one frame (relink, update, embed, unembed); "object" goes into `extra`.
+    Result editOneLink(const QString& op, const QJsonObject& args, QJsonObject& extra);
+    /// check_spelling's dictionary mode: list, add or remove user words.
+    Result editUserDictionary(const QJsonObject& args);
 
-    // ---- Pages and masters (tools/PageTools.cpp, to come) ----
+    // ---- Pages and masters (tools/PageTools.cpp, tools/MasterTools.cpp) ----
     Result pages(const QJsonObject& args);
     Result masters(const QJsonObject& args);
 
-    // ---- Layers and guides (tools/LayerTools.cpp, to come) ----
+    // ---- Layers and guides (tools/LayerTools.cpp, tools/GuideTools.cpp) ----
     Result layers(const QJsonObject& args);
     Result guides(const QJsonObject& args);
 
@@ -215,6 +224,19 @@ private:
     // ---- Styles, swatches, tables, footnotes, find and change, tables of contents (to come) ----
     Result styles(const QJsonObject& args);
     Result swatches(const QJsonObject& args);
+    /// The styles tool's redefine of a resolved style (a StyleFamily), as its own step
+    /// (tools/StyleTools.cpp).
+    Result redefineStyle(int kind, qv::core::Id style, const QJsonObject& args);
+    /// The styles tool's move of a resolved style (a StyleFamily), as its own step.
+    Result moveStyle(int kind, qv::core::Id style, const QJsonObject& args);
+    /// The styles tool's import from a document file; `kind` a StyleFamily, or -1 for all.
+    Result importStyles(const QJsonObject& args, int kind);
+    /// The swatches tool's delete, inside its step (tools/SwatchTools.cpp).
+    Result deleteSwatch(const QJsonObject& args);
+    /// The swatches tool's move, as its own step "Move Swatch".
+    Result moveSwatch(const QJsonObject& args);
+    /// The swatches tool's import of an .ase file, as its own step "Load Swatches".
+    Result importSwatches(const QJsonObject& args);
     Result tables(const QJsonObject& args);
     Result footnotes(const QJsonObject& args);
     Result findChange(const QJsonObject& args);
