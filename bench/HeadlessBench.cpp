@@ -9,13 +9,10 @@
 
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
-#include "model/format/DocumentFile.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/Session.h"
 
-#include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 #include "model/format/DocumentFile.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -40,6 +41,14 @@ inline QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& ar
 inline bool isToolError(const QByteArray& response)
 {
     return response.isEmpty() || response.contains(R"("isError":true)");
+}
+
+/// The data of a tool's answer: the JSON of its text content.
+inline QJsonObject toolData(const QByteArray& response)
+{
+    const QJsonObject result = QJsonDocument::fromJson(response).object().value("result").toObject();
+    const QString text = result.value("content").toArray().at(0).toObject().value("text").toString();
+    return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
 /// Milliseconds since `start`.
