@@ -4,6 +4,8 @@
 
 #include "HeadlessSessionFixture.h"
 
+#include "DocumentBuilder.h"
+
 #include "cli/vocabulary/ToolDefinitions.h"
 
 using namespace qv::headless;
@@ -15,7 +17,18 @@ struct EditingCase
     const char* tool;
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
+    /// Adds what the calls work on to the fresh document; null when they need nothing.
+    void (*prepare)(qv::model::Document&) = nullptr;
+    /// The refusal on a read-only document; null for the one of the session's edit.
+    const char* readOnlyError = nullptr;
 };
+
+/// A text frame named "Body" showing "Body text", for the tools that work on a story.
+void addEditingBodyFrame(qv::model::Document& document)
+{
+    const qv::core::Id frame = DocumentBuilder(document).addTextFrame("Body text", QRectF(0, 0, 300, 300));
+    document.renameObject(frame, "Body");
+}
 
 const QList<EditingCase>& editingCases()
 {
@@ -29,6 +42,29 @@ const QList<EditingCase>& editingCases()
             } },
         { "find_change", R"({"find": "x", "change_to": "y"})",
             { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
+        { "tables", R"({"op": "create", "object": "Body", "cells": [["a"]]})",
+            {
+                R"({"op": "create", "object": "Body", "columns": 3, "column_widths": [10, 20]})",
+                R"({"op": "create", "object": "Body", "cells": [["a"], "b"]})",
+                R"({"op": "create", "object": "Body", "rows": 2000, "columns": 200})",
+                R"({"op": "from_text", "object": "Body", "separator": 1})",
+            },
+            addEditingBodyFrame },
+        { "footnotes", R"({"op": "add", "object": "Body", "text": "A note"})",
+            {
+                R"({"op": "add", "object": "Body", "runs": 5})",
+                R"({"op": "add", "object": "Body", "at": 99})",
+                R"({"op": "delete", "footnote": "1"})",
+            },
+            addEditingBodyFrame },
+        { "table_of_contents",
+            R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "[Basic Paragraph]"}]})",
+            {
+                R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "none"}]})",
+                R"({"op": "generate", "object": "Body", "levels": []})",
+                R"({"op": "update", "toc": "Missing"})",
+            },
+            addEditingBodyFrame, "This document is read-only." },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
@@ -50,6 +86,8 @@ TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
             ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
+            if (c.prepare)
+                c.prepare(doc());
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;
@@ -69,11 +107,13 @@ TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
 TEST_F(HeadlessTest, EveryEditingToolRefusesAReadOnlyDocument)
 {
     openNew();
+    addEditingBodyFrame(doc());
     doc().setReadOnly(true);
     const DocumentState before(doc());
     for (const EditingCase& c : editingCases()) {
         EXPECT_EQ(call(QString::fromLatin1(c.tool), c.valid).error,
-            "This document was written by a newer version of Sellevon and is read-only.")
+            c.readOnlyError ? c.readOnlyError
+                            : "This document was written by a newer version of Sellevon and is read-only.")
             << c.tool;
         EXPECT_TRUE(before.unchangedIn(doc())) << c.tool;
     }
