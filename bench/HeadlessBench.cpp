@@ -22,6 +22,9 @@
 namespace {
 
 using qv::bench::McpProcess;
+using qv::bench::isMcpToolError;
+using qv::bench::mcpToolCall;
+using qv::bench::millisSince;
 
 /// document_info calls measured after the first, which waits for the book's layout.
 constexpr int kDescribeCalls = 1000;
@@ -37,22 +40,6 @@ const QString& bookFile()
         return file;
     }();
     return path;
-}
-
-QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
-{
-    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"tools/call","params":{"name":")"
-        + tool + R"(","arguments":)" + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + "}}";
-}
-
-bool isToolError(const QByteArray& response)
-{
-    return response.isEmpty() || response.contains(R"("isError":true)");
-}
-
-double millisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // open_document of the book, then document_info call by call, through the pipes of one server.
@@ -78,14 +65,14 @@ void BM_McpBookOpenAndDescribe(benchmark::State& state)
         clear.close();
         const double before = qv::bench::processStatusMiB(server.pid(), "VmRSS");
         auto start = std::chrono::steady_clock::now();
-        if (isToolError(server.roundTrip(toolCall(1, "open_document", { { "path", bookFile() } })))) {
+        if (isMcpToolError(server.roundTrip(mcpToolCall(1, "open_document", { { "path", bookFile() } })))) {
             state.SkipWithError("open_document failed");
             return;
         }
         openMs = millisSince(start);
         openPeakMiB = qv::bench::processStatusMiB(server.pid(), "VmHWM") - before;
         start = std::chrono::steady_clock::now();
-        if (isToolError(server.roundTrip(toolCall(2, "document_info")))) {
+        if (isMcpToolError(server.roundTrip(mcpToolCall(2, "document_info")))) {
             state.SkipWithError("document_info failed");
             return;
         }
@@ -94,9 +81,9 @@ void BM_McpBookOpenAndDescribe(benchmark::State& state)
         micros.reserve(kDescribeCalls);
         for (int i = 0; i < kDescribeCalls; ++i) {
             start = std::chrono::steady_clock::now();
-            const QByteArray response = server.roundTrip(toolCall(3 + i, "document_info"));
+            const QByteArray response = server.roundTrip(mcpToolCall(3 + i, "document_info"));
             micros.push_back(millisSince(start) * 1000);
-            if (isToolError(response)) {
+            if (isMcpToolError(response)) {
                 state.SkipWithError("document_info failed");
                 return;
             }

@@ -37,21 +37,6 @@ const qv::model::Story* footnoteStory(const DocumentData& snapshot, const QJsonV
     return story && story->kind == qv::model::StoryKind::footnote ? story : nullptr;
 }
 
-/// The story "story" or "object" names (a table cell cannot be named here).
-bool resolveHost(const HeadlessSession& session, const QJsonObject& args, Id& story, QString& error)
-{
-    QJsonObject targetArgs;
-    for (const char* key : { "story", "object" }) {
-        if (args.contains(QLatin1String(key)))
-            targetArgs.insert(QLatin1String(key), args.value(QLatin1String(key)));
-    }
-    TextTarget target;
-    if (!session.resolveTextTarget(targetArgs, target, error))
-        return false;
-    story = target.story;
-    return true;
-}
-
 /// Where a new footnote's reference goes: "at" (an offset or "end") or right after an occurrence
 /// of "after"; false with the message.
 bool referencePosition(const DocumentData& snapshot, Id storyId, const QJsonObject& args, int& position, QString& error)
@@ -156,9 +141,10 @@ HeadlessSession::Result HeadlessSession::footnotes(const QJsonObject& args)
         return deleted.ok() ? footnotesToJson(document, owner, {}) : deleted;
     }
 
-    Id story = qv::core::kNoId;
-    if (!footnotetool::resolveHost(*this, args, story, error))
+    TextTarget target;
+    if (!resolveTextTarget(storyOrObjectArgs(args), target, error))
         return Result::failure(error);
+    const Id story = target.story;
     if (op == Op::list)
         return footnotesToJson(document, story, {});
 

@@ -147,17 +147,6 @@ double defaultTableWidth(const DocumentData& snapshot, Id frame)
     return std::max(width, kMinDefaultWidth);
 }
 
-/// The story (and frame) "story" or "object" names; false with the resolver's message.
-bool resolveStoryOrFrame(const HeadlessSession& session, const QJsonObject& args, TextTarget& target, QString& error)
-{
-    QJsonObject targetArgs;
-    for (const char* key : { "story", "object" }) {
-        if (args.contains(QLatin1String(key)))
-            targetArgs.insert(QLatin1String(key), args.value(QLatin1String(key)));
-    }
-    return session.resolveTextTarget(targetArgs, target, error);
-}
-
 /// An offset of "at": absent the end, "start" or "end" in any case, or a whole number within the
 /// story; false with the offset message.
 bool readCreateOffset(const QJsonObject& args, int length, int& at, QString& error)
@@ -359,7 +348,7 @@ private:
     bool create()
     {
         TextTarget target;
-        if (!resolveStoryOrFrame(m_session, m_args, target, error))
+        if (!m_session.resolveTextTarget(storyOrObjectArgs(m_args), target, error))
             return false;
         story = target.story;
         const std::shared_ptr<const DocumentData> snapshot = m_document.data();
@@ -399,7 +388,7 @@ private:
     bool fromText()
     {
         TextTarget target;
-        if (!resolveStoryOrFrame(m_session, m_args, target, error))
+        if (!m_session.resolveTextTarget(storyOrObjectArgs(m_args), target, error))
             return false;
         story = target.story;
         const int length = m_document.data()->story(story)->length();

@@ -209,13 +209,8 @@ HeadlessSession::Result HeadlessSession::tableOfContents(const QJsonObject& args
     }
 
     // generate
-    QJsonObject targetArgs;
-    for (const char* key : { "story", "object" }) {
-        if (args.contains(QLatin1String(key)))
-            targetArgs.insert(QLatin1String(key), args.value(QLatin1String(key)));
-    }
     TextTarget target;
-    if (!resolveTextTarget(targetArgs, target, error))
+    if (!resolveTextTarget(storyOrObjectArgs(args), target, error))
         return finish(Result::failure(error));
     const std::shared_ptr<const qv::model::DocumentData> snapshot = document.data();
     qv::model::TocSpec spec;
