@@ -198,6 +198,13 @@ TEST_F(TablesToolTest, RestructuringAndConversions)
         "\"direction\" must be one of: horizontal, vertical.");
     EXPECT_EQ(tables(QString(R"({"op": "insert_rows", "table": %1, "before": 3})").arg(table)).error,
         "\"before\" must be a whole number from 0 to 2.");
+    // A count the tool takes can still grow a table past the document's limits, which refuse it.
+    const Id wide = create(1, 100);
+    const DocumentState unchanged(doc());
+    EXPECT_EQ(tables(QString(R"({"op": "insert_rows", "table": %1, "count": 2000})").arg(wide)).error,
+        "A table can have at most 100000 cells.");
+    EXPECT_TRUE(unchanged.unchangedIn(doc()));
+    ok(QString(R"({"op": "delete", "table": %1})").arg(wide));
 
     const DocumentState before(doc());
     EXPECT_EQ(tables(QString(R"({"op": "to_text", "table": %1, "separator": 5})").arg(table)).error,
