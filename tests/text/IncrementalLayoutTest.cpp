@@ -81,7 +81,7 @@ QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
         .arg(composed.width);
 }
 
-/// What a frame layout shows, line by line, with its ranges, tables and footnotes.
+/// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
 QStringList describeFrame(const text::FrameLayout& frame)
 {
     QStringList out;
@@ -114,6 +114,17 @@ QStringList describeFrame(const text::FrameLayout& frame)
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
         out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
+    for (const text::AnchoredPlacement& placed : frame.anchored) {
+        out << QStringLiteral("object %1 of story %2 at %3 line %4 in %5,%6 %7x%8")
+                   .arg(placed.object)
+                   .arg(placed.story)
+                   .arg(placed.position)
+                   .arg(placed.line)
+                   .arg(placed.bounds.x())
+                   .arg(placed.bounds.y())
+                   .arg(placed.bounds.width())
+                   .arg(placed.bounds.height());
+    }
     return out;
 }
 
@@ -2195,6 +2206,31 @@ TEST(IncrementalLayoutUnderABudget, FramesAndWrapsChangedWhileAStoryWaitsAreTake
         const auto [edited, fresh] = book.update();
         for (const FrameKey& key : book.keys)
             EXPECT_EQ(edited.frame(key)->lineCount, fresh.frame(key)->lineCount) << "frame " << key.frame;
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
+{
+    // The records after the edit are taken over, shifted by the text typed: the object's story
+    // position shifts with them, in the first frame and in a later one.
+    EditedStory book(3, 60);
+    for (int page = 0; page < 3; ++page)
+        book.addFrame(QRectF(20, 20, 360, 300), page);
+    const auto addInline = [&](int paragraph) {
+        const core::Id object = book.fixture.builder.addObject(
+            model::makeRectObject(model::ObjectKind::shape, QRectF(0, 0, 20, 8)), 0);
+        book.fixture.editObject(object, [&](model::PageObject& o) { o.anchorStory = book.story; });
+        const int at = book.fixture.data()->story(book.story)->paragraph(paragraph).start + 4;
+        book.fixture.anchor(book.story, at, model::AnchorKind::inlineObject, object);
+    };
+    addInline(3);
+    addInline(40);
+    book.layOutAnew();
+    for (const StoryEdit& edit : { StoryEdit { "a letter typed before both", 2, QStringLiteral("x") },
+             StoryEdit { "a letter deleted before both", 2, {} },
+             StoryEdit { "a word typed between them", 400, QStringLiteral("word ") } }) {
+        SCOPED_TRACE(edit.name);
+        book.edit(edit.position, edit.text);
     }
 }
 
