@@ -317,6 +317,9 @@ struct DocumentShape
     int headerRows = 1; ///< header rows of the table
     int footerRows = 0; ///< footer rows of the table
     int secondTableAt = -1; ///< paragraph holding a second table, in its text; -1 none
+    /// Paragraph before which two paragraphs stand that each hold nothing but a table, the two
+    /// tables alike; -1 none. Their paragraphs have the same text and attributes.
+    int aloneTablesAt = -1;
 };
 
 /// A story of body text threaded through one frame per page (the first one short), with a
@@ -360,6 +363,8 @@ protected:
         });
         if (shape.secondTableAt >= 0)
             addSecondTable(shape.secondTableAt);
+        if (shape.aloneTablesAt >= 0)
+            addTablesAlone(std::min(shape.aloneTablesAt, paragraphCount - 1));
         bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
         accentStyle = fixture.builder.addCharacterStyle(QStringLiteral("Accent"));
         fixture.builder.build([&](model::Draft& draft) {
@@ -402,6 +407,22 @@ protected:
             draft.table(second)->headerRows = 1;
             draft.table(second)->footerRows = 1;
         });
+    }
+
+    /// Two paragraphs before paragraph `paragraph`, each holding only a table of the same cells.
+    void addTablesAlone(int paragraph)
+    {
+        constexpr int kRows = 4;
+        const int at = fixture.data()->story(story)->paragraph(paragraph).start;
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            s.insert(at, model::makeStoryText(QStringLiteral("\u2029\u2029"), s.insertionCharAttr(at)));
+        });
+        QStringList cells;
+        for (int i = 0; i < kRows * 2; ++i)
+            cells << QStringLiteral("alone %1").arg(i);
+        fixture.builder.addTable(story, at + 1, kRows, 2, cells);
+        fixture.builder.addTable(story, at, kRows, 2, cells);
     }
 
     /// A position of `id` not next to an anchor, so that edits keep tables and notes in place.
@@ -2654,6 +2675,9 @@ struct EditSequence
     /// 0 gives every update its change.
     int changelessEvery = 0;
     DocumentShape shape = {}; ///< what the document holds besides the story and its table
+    /// Every this many updates are cut by the budget and left waiting, resumed for a slice or
+    /// two at most: the next edit comes while the layout is pending. 0 completes every update.
+    int pendingEvery = 0;
 };
 
 /// Names a sequence in the test's output.
@@ -2674,6 +2698,10 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
         *out << ", " << shape.headerRows << " header and " << shape.footerRows << " footer rows";
     if (shape.secondTableAt >= 0)
         *out << ", a second table in paragraph " << shape.secondTableAt;
+    if (shape.aloneTablesAt >= 0)
+        *out << ", two tables alone before paragraph " << shape.aloneTablesAt;
+    if (sequence.pendingEvery > 0)
+        *out << ", every " << sequence.pendingEvery << " left pending";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2689,6 +2717,9 @@ protected:
 TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 {
     random.seed(GetParam().seed);
+    // Frames reported changed since the layout last compared was published, over the updates
+    // left pending in between.
+    QList<FrameKey> reported;
     for (int step = 0; step < GetParam().steps; ++step) {
         QString edit = randomEdit(GetParam().kinds);
         for (int more = 1; more < GetParam().editsPerUpdate; ++more)
@@ -2697,19 +2728,31 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
         before = after;
+        const int pendingEvery = GetParam().pendingEvery;
+        const bool leavePending
+            = pendingEvery > 0 && step % pendingEvery == pendingEvery - 1 && step + 1 < GetParam().steps;
         // Every other edit as the layout service runs it: cut by the budget after the spread
         // on screen, any of them, then resumed slice by slice.
         text::UpdateOptions options;
-        if (step % 2) {
+        if (step % 2 || leavePending) {
             options.budgetMs = 0;
             options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
         const int changeless = GetParam().changelessEvery;
         const bool described = changeless == 0 || step % changeless != changeless - 1;
+        text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
+        reported += result.changedFrames;
+        if (leavePending) {
+            // A slice or two, as the service gets to before the next keystroke or drag.
+            for (int slice = draw(0, 2); slice > 0 && !result.complete; --slice) {
+                result = layout.resume(0);
+                reported += result.changedFrames;
+            }
+            if (!result.complete)
+                continue;
+        }
         text::DocumentLayout scratch;
         const text::UpdateResult fresh = scratch.update(after, nullptr, {});
-        text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
-        QList<FrameKey> reported = result.changedFrames;
         for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice) {
             const LayoutSnapshot shown = result.layout;
             result = layout.resume(0);
@@ -2718,6 +2761,7 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
         }
         ASSERT_TRUE(result.complete);
         expectUnreportedFramesKept(result.layout, reported);
+        reported.clear();
         published = result.layout;
         expectSameAnswers(result.layout, fresh.layout);
         if (HasFatalFailure() || HasNonfatalFailure())
@@ -2834,6 +2878,8 @@ std::vector<EditSequence> searchedSequences()
         sequence.shape.headerRows = pick({ 0, 1, 1, 2 });
         sequence.shape.footerRows = pick({ 0, 0, 1 });
         sequence.shape.secondTableAt = pick({ -1, -1, 1, 3 });
+        sequence.shape.aloneTablesAt = pick({ -1, -1, 1, 3 });
+        sequence.pendingEvery = pick({ 0, 2, 3, 5 });
         sequences.push_back(sequence);
     }
     return sequences;
