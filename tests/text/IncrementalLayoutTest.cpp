@@ -65,15 +65,25 @@ constexpr int kEditsUpToRedo = 55;
 constexpr int kAllEdits = 77;
 
 
+/// Whether a description names story positions and paragraph indices, or leaves them out to
+/// say what a frame shows: lines moved along the story alone show what they showed.
+enum class StoryPositions
+{
+    named,
+    left,
+};
+
 /// One line of a frame layout's block as the queries see it.
-QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
+QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
 {
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
         return QStringLiteral("bad line");
     const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
-    return QStringLiteral("p%1@%2 [%3,%4) base %5 x %6 w %7")
-        .arg(block.paragraphIndex(line))
-        .arg(block.paragraphStart(line))
+    const QString paragraph = positions == StoryPositions::named
+        ? QStringLiteral("p%1@%2 ").arg(block.paragraphIndex(line)).arg(block.paragraphStart(line))
+        : QString();
+    return paragraph
+        + QStringLiteral("[%1,%2) base %3 x %4 w %5")
         .arg(composed.start)
         .arg(composed.end)
         .arg(composed.baseline)
@@ -82,26 +92,22 @@ QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
 }
 
 /// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
-QStringList describeFrame(const text::FrameLayout& frame)
+QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
 {
+    const bool named = positions == StoryPositions::named;
     QStringList out;
-    out << QStringLiteral("range %1..%2 lines %3 last %4 overset %5/%6")
-               .arg(frame.textStart)
-               .arg(frame.textEnd)
-               .arg(frame.lineCount)
-               .arg(frame.lastFrame)
-               .arg(frame.overset)
-               .arg(frame.oversetCharacters);
+    out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
+            + QStringLiteral("lines %1 last %2 overset %3")
+                  .arg(frame.lineCount)
+                  .arg(frame.lastFrame)
+                  .arg(frame.overset)
+            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
     for (const text::TextBlock& block : frame.blocks) {
-        out << QStringLiteral("block kind %1 story %2 %3..%4 dy %5 note %6")
-                   .arg(block.kind)
-                   .arg(block.story)
-                   .arg(block.textStart)
-                   .arg(block.textEnd)
-                   .arg(block.transform.dy())
-                   .arg(block.footnoteNumber);
+        out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
+                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
+                + QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber);
         for (const text::BlockLine& line : block.lines)
-            out << describeLine(block, line);
+            out << describeLine(block, line, positions);
     }
     for (const text::TableSlice& slice : frame.tables) {
         out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
@@ -115,10 +121,9 @@ QStringList describeFrame(const text::FrameLayout& frame)
     for (const text::FootnoteArea& area : frame.footnoteAreas)
         out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
     for (const text::AnchoredPlacement& placed : frame.anchored) {
-        out << QStringLiteral("object %1 of story %2 at %3 line %4 in %5,%6 %7x%8")
-                   .arg(placed.object)
-                   .arg(placed.story)
-                   .arg(placed.position)
+        out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
+                + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
+                + QStringLiteral("line %1 in %2,%3 %4x%5")
                    .arg(placed.line)
                    .arg(placed.bounds.x())
                    .arg(placed.bounds.y())
@@ -1546,7 +1551,8 @@ protected:
                 const text::FrameLayout* now = edited.frame(key);
                 const text::FrameLayout* then = published.frame(key);
                 ASSERT_TRUE(then) << "frame " << key.frame << " appeared unreported";
-                EXPECT_EQ(describeFrame(*now), describeFrame(*then)) << "frame " << key.frame << " changed unreported";
+                EXPECT_EQ(describeFrame(*now, StoryPositions::left), describeFrame(*then, StoryPositions::left))
+                    << "frame " << key.frame << " changed unreported";
                 EXPECT_TRUE(paintedFrame(edited, key, bounds) == paintedFrame(published, key, bounds))
                     << "frame " << key.frame << " paints otherwise, unreported";
             }
@@ -2252,6 +2258,38 @@ TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
              StoryEdit { "a word typed between them", 400, QStringLiteral("word ") } }) {
         SCOPED_TRACE(edit.name);
         book.edit(edit.position, edit.text);
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
+{
+    // The frames after the edited one show the same lines at story positions one further on:
+    // their pictures stay, so they are not reported, yet they answer for the new positions.
+    EditedStory book(6, 90);
+    for (int page = 0; page < 6; ++page)
+        book.addFrame(QRectF(20, 20, 252, 200), page);
+    const text::UpdateResult first = book.layOutAnew();
+    ASSERT_TRUE(first.complete);
+    const qint64 lastSequence = first.layout.frameSequence(book.keys.constLast());
+    // Before the full stop of the second paragraph, on its last line, which has room.
+    const int at = book.fixture.data()->story(book.story)->paragraph(2).start - 2;
+    for (const QString& typed : { QStringLiteral("e"), QString() }) {
+        SCOPED_TRACE(typed.isEmpty() ? "the letter deleted" : "a letter typed");
+        const std::shared_ptr<const model::DocumentData> before = book.fixture.data();
+        book.fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(book.story);
+            if (typed.isEmpty())
+                s.remove(at, 1);
+            else
+                s.insert(at, model::makeStoryText(typed, s.insertionCharAttr(at)));
+        });
+        const model::ChangeSet change = model::computeChanges(*before, *book.fixture.data());
+        const text::UpdateResult result = book.layout.update(book.fixture.data(), &change, {});
+        ASSERT_TRUE(result.complete);
+        EXPECT_EQ(result.changedFrames, QList<FrameKey> { book.keys.constFirst() });
+        EXPECT_EQ(result.layout.frameSequence(book.keys.constLast()), lastSequence);
+        text::DocumentLayout scratch;
+        expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
     }
 }
 
