@@ -134,6 +134,33 @@ void BM_DocumentInfoInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentInfoInProcess)->Unit(benchmark::kMicrosecond);
 
+// pages add of 100 pages to the book, in this process: the one undo step and the answer listing
+// all 300 pages. Each addition is undone untimed, so every iteration starts from the book.
+void BM_PagesAddToBookInProcess(benchmark::State& state)
+{
+    qv::bench::useOwnCliSettings();
+    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
+    qv::headless::HeadlessSession session;
+    if (bookFile().isEmpty() || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    const QJsonObject add { { "op", "add" }, { "count", 100 } };
+    int pageCount = 0;
+    for (auto _ : state) {
+        const qv::headless::HeadlessSession::Result added = session.call(QStringLiteral("pages"), add);
+        state.PauseTiming();
+        pageCount = added.data.value(QLatin1String("page_count")).toInt();
+        if (!added.ok() || !session.call(QStringLiteral("undo"), {}).ok()) {
+            state.SkipWithError("pages add or its undo failed");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["page_count_after"] = pageCount;
+}
+BENCHMARK(BM_PagesAddToBookInProcess)->Unit(benchmark::kMillisecond);
+
 /// Reading calls of one tool measured through the pipes, after the first.
 constexpr int kResourceCalls = 1000;
 

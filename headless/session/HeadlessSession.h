@@ -178,11 +178,11 @@ private:
     /// check_spelling's dictionary mode: list, add or remove user words.
     Result editUserDictionary(const QJsonObject& args);
 
-    // ---- Pages and masters (tools/PageTools.cpp, to come) ----
+    // ---- Pages and masters (tools/PageTools.cpp, tools/MasterTools.cpp) ----
     Result pages(const QJsonObject& args);
     Result masters(const QJsonObject& args);
 
-    // ---- Layers and guides (tools/LayerTools.cpp, to come) ----
+    // ---- Layers and guides (tools/LayerTools.cpp, tools/GuideTools.cpp) ----
     Result layers(const QJsonObject& args);
     Result guides(const QJsonObject& args);
 
@@ -191,6 +191,25 @@ private:
     Result getObject(const QJsonObject& args);
     Result createObjects(const QJsonObject& args);
     Result modifyObjects(const QJsonObject& args);
+    // Descriptions and the text fit report (tools/ObjectQueryTools.cpp), creation
+    // (tools/CreateObjectsTool.cpp), the object keys (tools/ObjectKeys.cpp).
+    /// The description of object `id` of `snapshot`, with the overset counts and link states of the
+    /// active document; an empty object when the snapshot has no such object.
+    QJsonObject describeObject(const qv::model::DocumentData& snapshot, qv::core::Id id, bool detailed) const;
+    /// Adds "text" to `data`: one entry per distinct non-empty story of the text frames among
+    /// `objects`, with its length, its overset characters and whether it fits. Waits for layout.
+    void textFitReport(QJsonObject& data, const QList<qv::core::Id>& objects);
+    /// The answer of an editing object tool once layout is done: { `key`: the short description of
+    /// each of `objects` } with their text fit report.
+    Result describedObjects(const QString& key, const QList<qv::core::Id>& objects);
+    /// Makes the object `spec` describes inside the caller's edit, on `defaultTarget` (a page or
+    /// master page; 0: the first page) when the spec names no place; its id, or 0 with `*error`.
+    qv::core::Id createObject(
+        const QJsonObject& spec, qv::core::Id defaultTarget, const QString& label, QString* error);
+    /// Applies the keys of `spec` to `object` inside the caller's edit, one core operation each;
+    /// `creating` skips what creation consumed. False with `*error` (prefixed by `label`).
+    bool applyObjectKeys(
+        qv::core::Id object, const QJsonObject& spec, bool creating, const QString& label, QString* error);
     Result deleteObjects(const QJsonObject& args);
     Result arrangeObjects(const QJsonObject& args);
     Result placeImage(const QJsonObject& args);

@@ -139,7 +139,7 @@ TEST(CliProgram, McpCommand)
     EXPECT_FALSE(resultOf(1).contains("isError"));
     EXPECT_EQ(answerOf(1).value("name").toString(), "Untitled-1");
     EXPECT_EQ(resultOf(2).value("tools").toArray().size(), 40);
-    EXPECT_EQ(resultOf(3), qv::headless::toolResult("set_text is not implemented.", true));
+    EXPECT_EQ(resultOf(3), qv::headless::toolResult("There is no story 1 (document_info lists the stories).", true));
     EXPECT_EQ(answerOf(4).value("name").toString(), "Untitled-1");
     EXPECT_EQ(answerOf(4).value("page_count").toInt(), 1);
 }

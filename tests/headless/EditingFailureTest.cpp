@@ -4,6 +4,7 @@
 
 #include "HeadlessSessionFixture.h"
 
+#include "DocumentBuilder.h"
 #include "cli/vocabulary/ToolDefinitions.h"
 
 using namespace qv::headless;
@@ -15,6 +16,7 @@ struct EditingCase
     const char* tool;
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
+    const char* setup = nullptr; ///< a create_objects call that makes what the calls work on
 };
 
 const QList<EditingCase>& editingCases()
@@ -27,6 +29,8 @@ const QList<EditingCase>& editingCases()
                 R"j({"footnotes": {"rule": {"color": "cmyk(1,2,3,4)"}, "paragraph_style": "none such"}})j",
                 R"({"width": 11})",
             } },
+        { "find_change", R"({"find": "x", "change_to": "y"})",
+            { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
@@ -34,6 +38,48 @@ const QList<EditingCase>& editingCases()
                     {"tool": "document_settings", "arguments": {"columns": 0}}]})",
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
                     {"tool": "undo"}]})",
+            } },
+        { "pages", R"({"op": "add"})",
+            {
+                R"({"op": "add", "count": 0})",
+                R"({"op": "move", "pages": [1, 2], "before": 2})",
+                R"({"op": "resize", "pages": 1, "width": 15553, "height": 100})",
+                R"({"op": "margins", "pages": 2, "margins": -1})",
+                R"({"op": "section", "pages": [1, 2], "section": {"style": "roman"}})",
+            } },
+        { "masters", R"({"op": "create"})",
+            {
+                R"({"op": "create", "based_on": "Z"})",
+                R"({"op": "modify", "master": "A", "based_on": "A"})",
+                R"({"op": "delete", "master": "A", "replacement": "A"})",
+                R"({"op": "override", "page": 1, "objects": [999999]})",
+            } },
+        { "layers", R"({"op": "add"})",
+            {
+                R"({"op": "add", "name": "Late", "color": "#zz0000"})",
+                R"({"op": "modify", "layer": "Layer 1", "name": "Late", "index": "top"})",
+                R"({"op": "delete", "layers": ["Layer 1"]})",
+            } },
+        { "guides", R"({"op": "add", "position": 10})",
+            {
+                R"({"op": "add", "positions": [10, 20, "far"]})",
+                R"({"op": "add", "positions": [10], "layer": "None such"})",
+                R"({"op": "delete", "guides": [1e9]})",
+            } },
+        { "set_text", R"({"object": "Body", "text": "New"})",
+            {
+                R"({"object": "Body", "paragraphs": ["One", {"text": "Two", "style": "none such"}]})",
+                R"({"object": "Body", "runs": ["a", {"text": "b", "color": "#ff0000"}, {"text": "c", "size": 0}]})",
+            } },
+        { "insert_text", R"({"object": "Body", "after": "Fixture", "text": " new"})",
+            {
+                R"({"object": "Body", "at": "start", "paragraphs": ["One", {"runs": [{"text": 1}]}]})",
+                R"({"object": "Body", "after": "text", "occurrence": 2, "text": "x"})",
+            } },
+        { "format_text", R"({"object": "Body", "find": "t", "occurrence": "all", "char": {"size": 20}})",
+            {
+                R"({"object": "Body", "char": {"color": "#00ff00"}, "para": {"left_indent": "x"}})",
+                R"({"object": "Body", "char": {"size": 9}, "list_to_text": "yes"})",
             } },
         { "links", R"({"op": "update_all"})",
             {
@@ -53,19 +99,51 @@ const QList<EditingCase>& editingCases()
                 R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": 5, "props": {"size": 20}})",
                 R"({"op": "delete", "kind": "paragraph", "style": "[Basic Paragraph]"})",
             } },
+        { "create_objects", R"({"objects": {"type": "rectangle", "width": 10, "height": 10}})",
+            {
+                R"j({"objects": [{"type": "rectangle", "width": 10, "height": 10, "fill": "cmyk(1,2,3,4)"},
+                    {"type": "text_frame", "width": 10, "height": 10, "name": "T", "locked": "no"}]})j",
+                R"({"objects": [{"type": "rectangle", "width": 10, "height": 10, "name": "R"},
+                    {"type": "group", "members": ["R", "nothing"]}]})",
+            } },
+        { "modify_objects", R"({"objects": {"object": "Box", "x": 5}})",
+            {
+                R"j({"objects": [{"object": "Box", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)"},
+                    {"object": "Box", "stroke_weight": 900}]})j",
+                R"({"objects": {"object": "Box", "name": "Renamed", "width": -1}})",
+            },
+            R"({"objects": {"type": "rectangle", "width": 10, "height": 10, "name": "Box"}})" },
     };
     return cases;
 }
 
 } // namespace
 
-TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
+/// The document every failing call starts from: two pages, the first holding a text frame named
+/// "Body" with the text "Fixture text.".
+class EditingFailureTest : public HeadlessTest
+{
+protected:
+    void openFixtureDocument()
+    {
+        ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
+        DocumentBuilder builder(doc());
+        const qv::core::Id frame = builder.addTextFrame(QStringLiteral("Fixture text."), QRectF(0, 0, 200, 200));
+        builder.build([&](qv::model::Draft& draft) { draft.object(frame)->name = QStringLiteral("Body"); });
+    }
+};
+
+TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
 {
     QStringList covered;
     for (const EditingCase& c : editingCases()) {
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
+            openFixtureDocument();
             ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
+            if (c.setup) {
+                ASSERT_TRUE(call("create_objects", c.setup).ok()) << c.tool;
+            }
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;
@@ -73,7 +151,8 @@ TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
             EXPECT_TRUE(before.unchangedIn(doc())) << c.tool << " " << args;
         }
         // The fixture call itself works, so that the failures above are the arguments' doing.
-        EXPECT_TRUE(call(QString::fromLatin1(c.tool), c.valid).ok()) << c.tool;
+        const Result valid = call(QString::fromLatin1(c.tool), c.valid);
+        EXPECT_TRUE(valid.ok()) << c.tool << ": " << valid.error.toStdString();
     }
     for (const QString& tool : HeadlessSession::implementedTools()) {
         if (findToolDefinition(tool)->editing) {
@@ -82,9 +161,9 @@ TEST_F(HeadlessTest, EveryEditingToolFailsWithoutATrace)
     }
 }
 
-TEST_F(HeadlessTest, EveryEditingToolRefusesAReadOnlyDocument)
+TEST_F(EditingFailureTest, EveryEditingToolRefusesAReadOnlyDocument)
 {
-    openNew();
+    openFixtureDocument();
     doc().setReadOnly(true);
     const DocumentState before(doc());
     for (const EditingCase& c : editingCases()) {
