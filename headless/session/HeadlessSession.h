@@ -221,6 +221,9 @@ private:
     Result getText(const QJsonObject& args);
     Result formatText(const QJsonObject& args);
     Result importText(const QJsonObject& args);
+    /// import_text's target inside its step: the named story or frame, or a new text frame
+    /// (`createdFrame`) placed by page / x / y / width / height (tools/ImportTextTool.cpp).
+    Result importTarget(const QJsonObject& args, qv::core::Id& story, qv::core::Id& createdFrame);
 
     // ---- Styles, swatches, tables, footnotes, find and change, tables of contents (to come) ----
     Result styles(const QJsonObject& args);
