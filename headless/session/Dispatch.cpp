@@ -36,10 +36,10 @@ const QList<HeadlessSession::Dispatch>& HeadlessSession::dispatchTable()
         { "place_image", nullptr, needed },
         { "links", &HeadlessSession::links, needed },
         { "import_text", nullptr, needed },
-        { "tables", nullptr, needed },
-        { "footnotes", nullptr, needed },
+        { "tables", &HeadlessSession::tables, needed },
+        { "footnotes", &HeadlessSession::footnotes, needed },
         { "find_change", &HeadlessSession::findChange, needed },
-        { "table_of_contents", nullptr, needed },
+        { "table_of_contents", &HeadlessSession::tableOfContents, needed },
         { "check_spelling", &HeadlessSession::checkSpelling, needed },
         { "list_fonts", &HeadlessSession::listFonts, notNeeded },
         // Answered by renderPage, never by call.
