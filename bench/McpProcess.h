@@ -157,14 +157,14 @@ inline double millisSince(std::chrono::steady_clock::time_point start)
 }
 
 /// A "tools/call" request of `tool` with `arguments`.
-inline QByteArray mcpToolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
+inline QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
 {
     return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"tools/call","params":{"name":")"
         + tool + R"(","arguments":)" + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + "}}";
 }
 
 /// Whether a response is missing or a failed tool call.
-inline bool isMcpToolError(const QByteArray& response)
+inline bool isToolError(const QByteArray& response)
 {
     return response.isEmpty() || response.contains(R"("isError":true)");
 }

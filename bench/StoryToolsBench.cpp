@@ -21,8 +21,8 @@
 
 namespace {
 
-using qv::bench::isMcpToolError;
-using qv::bench::mcpToolCall;
+using qv::bench::isToolError;
+using qv::bench::toolCall;
 using qv::bench::millisSince;
 using qv::headless::HeadlessSession;
 
@@ -86,14 +86,14 @@ void BM_McpFindOnBook(benchmark::State& state)
     for (auto _ : state) {
         qv::bench::McpProcess server;
         if (!server.running() || server.roundTrip(qv::bench::kMcpInitialize).isEmpty()
-            || isMcpToolError(server.roundTrip(mcpToolCall(1, "open_document", { { "path", headedBookFile() } })))) {
+            || isToolError(server.roundTrip(toolCall(1, "open_document", { { "path", headedBookFile() } })))) {
             state.SkipWithError("the book did not open in sellevon-cli mcp");
             return;
         }
         auto start = std::chrono::steady_clock::now();
-        const QByteArray first = server.roundTrip(mcpToolCall(2, "find_change", find));
+        const QByteArray first = server.roundTrip(toolCall(2, "find_change", find));
         firstMs = millisSince(start);
-        if (isMcpToolError(first)) {
+        if (isToolError(first)) {
             state.SkipWithError("find_change failed");
             return;
         }
@@ -103,9 +103,9 @@ void BM_McpFindOnBook(benchmark::State& state)
         millis.clear();
         for (int i = 0; i < kFindCalls; ++i) {
             start = std::chrono::steady_clock::now();
-            const QByteArray response = server.roundTrip(mcpToolCall(3 + i, "find_change", find));
+            const QByteArray response = server.roundTrip(toolCall(3 + i, "find_change", find));
             millis.push_back(millisSince(start));
-            if (isMcpToolError(response)) {
+            if (isToolError(response)) {
                 state.SkipWithError("find_change failed");
                 return;
             }

@@ -21,18 +21,14 @@ bool hasArgument(const ArgReader& reader, const QString& key)
     return reader.has(key);
 }
 
-QString valueText(const QJsonValue& value)
+QJsonObject presentMembers(const QJsonObject& object, const QStringList& keys)
 {
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (value.isString())
-        return value.toString();
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                          : QStringLiteral("null");
+    QJsonObject members;
+    for (const QString& key : keys) {
+        if (object.contains(key))
+            members.insert(key, object.value(key));
+    }
+    return members;
 }
 
 QJsonArray toArray(const QJsonValue& value)
@@ -61,6 +57,25 @@ QString linkStatusName(int status)
 QString cleanAbsolutePath(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString shortestNumber(double number)
+{
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+QString valueText(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return shortestNumber(value.toDouble());
+    if (value.isString())
+        return value.toString();
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                          : QStringLiteral("null");
 }
 
 QString masterLabel(const qv::model::Master& master)
