@@ -175,3 +175,21 @@ TEST_F(TocToolTest, OutOfDateUntilUpdatedAndRemoveKeepsTheText)
     EXPECT_EQ(textOf(tocStory), text);
     EXPECT_EQ(doc().undoText(), "Delete Table of Contents");
 }
+
+TEST_F(TocToolTest, InABatchTheBatchOwnsTheStep)
+{
+    const QString generate = generateArgs(tocStory);
+    const QString batch = QString(R"({"operations": [{"tool": "table_of_contents", "arguments": %1},
+        {"tool": "document_settings", "arguments": {"columns": 0}}]})")
+                              .arg(generate);
+    const DocumentState before(doc());
+    EXPECT_FALSE(session->call("batch", jsonObject(batch.toUtf8().constData())).ok());
+    EXPECT_TRUE(before.unchangedIn(doc()));
+
+    const QString kept
+        = QString(R"({"operations": [{"tool": "table_of_contents", "arguments": %1}]})").arg(generate);
+    const int steps = int(doc().undoLabels().size());
+    ASSERT_TRUE(session->call("batch", jsonObject(kept.toUtf8().constData())).ok());
+    EXPECT_EQ(doc().undoLabels().size(), steps + 1);
+    EXPECT_EQ(doc().data()->settings.tocs.size(), 1);
+}
