@@ -1,9 +1,10 @@
 // Tool calls as an agent sends them, run on the headless session: any bytes read as one call
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
-// document and its undo list exactly as they were. Files are neither read nor written: the tools
-// that open and save documents are left out. The new document holds a text frame named "Body"
-// with two paragraphs and a footnote, so that the text tools reach their work.
+// document and its undo list exactly as they were. Files are neither read nor written outside the
+// harness's settings folder: the tools and operations that open, save, import, link, export or
+// package files are left out. The new document holds a text frame named "Body" with two
+// paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -69,6 +70,18 @@ QJsonArray callsOf(const QByteArray& bytes)
     return json.isArray() ? json.array() : QJsonArray();
 }
 
+/// True for a call that would read or write files the input names.
+bool touchesFiles(const QString& tool, const QJsonObject& arguments)
+{
+    static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
+        QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
+        QStringLiteral("export_images"), QStringLiteral("package") };
+    if (fileTools.contains(tool))
+        return true;
+    const QString op = arguments.value(QLatin1String("op")).toString().toLower();
+    return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
+}
+
 /// The arguments as the harness runs them: a new document of a few pages at most.
 QJsonObject boundedArguments(const QString& tool, QJsonObject arguments)
 {
@@ -129,9 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < std::min(calls.size(), kMaxCalls); ++i) {
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
-        if (tool == u"open_document" || tool == u"save_document")
+        const QJsonObject arguments = call.value(QLatin1String("arguments")).toObject();
+        if (touchesFiles(tool, arguments))
             continue;
-        runCall(session, tool, boundedArguments(tool, call.value(QLatin1String("arguments")).toObject()));
+        runCall(session, tool, boundedArguments(tool, arguments));
     }
     return 0;
 }

@@ -3,10 +3,12 @@
 
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
+#include "headless/codec/ImageKeysJson.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/PathData.h"
 #include "headless/codec/StyleRefs.h"
+#include "headless/describe/ObjectBox.h"
 #include "headless/describe/ObjectDescription_p.h"
 #include "model/geometry/ImageFitting.h"
 #include "model/snapshot/DocumentData.h"
@@ -56,8 +58,7 @@ QJsonArray subpathsToJson(const QList<qv::model::Subpath>& subpaths, const QTran
 /// frame's shape and a polygon's sides.
 void describeOutline(const DocumentData& snapshot, const PageObject& object, QJsonObject& json)
 {
-    const QPointF origin = snapshot.pageRect(object.page).topLeft();
-    const QTransform toPage = object.transform * QTransform::fromTranslate(-origin.x(), -origin.y());
+    const QTransform toPage = pageTransform(snapshot, object);
     const bool group = object.kind == qv::model::ObjectKind::group;
     const bool freePath = object.shape == qv::model::ShapeKind::path && !group;
     if (object.kind == qv::model::ObjectKind::line && !object.path.isEmpty()
@@ -106,19 +107,9 @@ QJsonValue frameIdOrNull(qv::core::Id frame)
 void describeImage(const DocumentViews& views, const PageObject& object, QJsonObject& json)
 {
     const qv::model::ImagePlacement& image = object.image;
-    json.insert(QStringLiteral("fit"), enumValueName(image.fitting.mode));
-    json.insert(QStringLiteral("fit_align"), enumValueName(image.fitting.align));
-    json.insert(QStringLiteral("auto_fit"), image.fitting.autoFit);
-    json.insert(QStringLiteral("embed"), image.link.embedded);
-    json.insert(QStringLiteral("display"), enumValueName(image.display));
-    json.insert(QStringLiteral("image"),
-        QJsonObject {
-            { QStringLiteral("x"), roundForJson(image.offset.x() - object.rect.left()) },
-            { QStringLiteral("y"), roundForJson(image.offset.y() - object.rect.top()) },
-            { QStringLiteral("scale_x"), roundForJson(image.scaleX * 100) },
-            { QStringLiteral("scale_y"), roundForJson(image.scaleY * 100) },
-            { QStringLiteral("rotation"), roundForJson(image.rotation) },
-        });
+    const QJsonObject keys = imageKeysToJson(object);
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it)
+        json.insert(it.key(), it.value());
     // A pixel size not known yet is stored as -1 by -1; it is shown as 0 by 0.
     QJsonObject link { { QStringLiteral("pixels"),
         QJsonArray { std::max(0, image.pixelSize.width()), std::max(0, image.pixelSize.height()) } } };
