@@ -123,6 +123,13 @@ bool addBodyText(qv::model::Document& document)
 
 } // namespace
 
+// fontconfig keeps part of what it sets up when the body text's fonts are first loaded out of
+// sight of the leak check; that is its own, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qv::headless::HeadlessSession& session = *harness().session;
