@@ -16,6 +16,7 @@
 #include "headless/codec/Readers.h"
 #include "headless/codec/StyleRefs.h"
 #include "headless/describe/ObjectBox.h"
+#include "headless/text/TextContent.h"
 #include "headless/tools/ObjectEdits_p.h"
 #include "model/ObjectAppearance.h"
 #include "model/document/Document.h"
@@ -63,7 +64,7 @@ const QStringList& appearanceKeys()
     return keys;
 }
 
-/// The text frame options' content of a spec: those of "text", "runs", "paragraphs" it holds.
+/// The story content of a spec: those of "text", "runs", "paragraphs" it holds.
 QJsonObject textContentOf(const QJsonObject& spec)
 {
     QJsonObject content;
@@ -459,7 +460,7 @@ private:
                                        "no text of its own. Put the whole text into the first frame (or use set_text "
                                        "on the story).")
                             .arg(m_label));
-        if (text && !writeText(current->story, m_spec, m_label))
+        if (text && !writeText(current->story, textContentOf(m_spec), m_label))
             return false;
         if (threadFrom && !applyThreadFrom())
             return false;
@@ -548,9 +549,8 @@ private:
 
 bool ObjectKeyApplier::writeText(Id story, const QJsonObject& content, const QString& label)
 {
-    Q_UNUSED(story);
-    Q_UNUSED(content);
-    return fail(QStringLiteral("%1: story text is not written yet.").arg(label));
+    QString message;
+    return readTextContent(m_session, story, 0, content, true, label, nullptr, message) || fail(message);
 }
 
 } // namespace

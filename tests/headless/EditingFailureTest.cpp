@@ -16,7 +16,6 @@ struct EditingCase
     const char* tool;
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
-    const char* setup = nullptr; ///< a create_objects call that makes what the calls work on
 };
 
 const QList<EditingCase>& editingCases()
@@ -106,13 +105,12 @@ const QList<EditingCase>& editingCases()
                 R"({"objects": [{"type": "rectangle", "width": 10, "height": 10, "name": "R"},
                     {"type": "group", "members": ["R", "nothing"]}]})",
             } },
-        { "modify_objects", R"({"objects": {"object": "Box", "x": 5}})",
+        { "modify_objects", R"({"objects": {"object": "Body", "x": 5}})",
             {
-                R"j({"objects": [{"object": "Box", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)"},
-                    {"object": "Box", "stroke_weight": 900}]})j",
-                R"({"objects": {"object": "Box", "name": "Renamed", "width": -1}})",
-            },
-            R"({"objects": {"type": "rectangle", "width": 10, "height": 10, "name": "Box"}})" },
+                R"j({"objects": [{"object": "Body", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)", "text": "New"},
+                    {"object": "Body", "stroke_weight": 900}]})j",
+                R"({"objects": {"object": "Body", "name": "Renamed", "width": -1}})",
+            } },
     };
     return cases;
 }
@@ -140,10 +138,6 @@ TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
             openFixtureDocument();
-            ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
-            if (c.setup) {
-                ASSERT_TRUE(call("create_objects", c.setup).ok()) << c.tool;
-            }
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;

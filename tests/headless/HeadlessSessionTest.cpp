@@ -49,7 +49,7 @@ TEST_F(HeadlessTest, CallsAreCheckedAndRoutedBeforeAnyToolRuns)
         { "render_page", "{}",
             "render_page is answered by the MCP server (HeadlessSession::renderPage), not by call()." },
         // A tool without a body says so even before a document is open.
-        { "list_fonts", "{}", "list_fonts is not implemented." },
+        { "presets", R"({"op": "list"})", "presets is not implemented." },
         { "undo", "{}", "No document is open. Use new_document or open_document first." },
         { "batch", R"({"operations": [{"tool": "pages"}]})",
             "No document is open. Use new_document or open_document first." },
