@@ -3,6 +3,7 @@
 
 #include "ObjectToolsFixture.h"
 
+#include "model/document/EditLimits.h"
 #include "model/geometry/ObjectGeometry.h"
 
 using namespace qv::headless;
@@ -279,4 +280,24 @@ TEST_F(ObjectToolTest, TextFramesAndPathsTakeTheirText)
     succeed("modify_objects",
         QStringLiteral(R"({"objects": {"object": %1, "paragraphs": ["One", "Two"]}})").arg(text).toUtf8().constData());
     EXPECT_EQ(details(text).value("excerpt"), "One / Two");
+}
+
+TEST_F(ObjectToolTest, InlineFramesNestOnlyAsDeepAsAFileKeeps)
+{
+    // Each frame anchored in the story of the one before: the core refuses the level past the
+    // limit a saved file keeps, and the refusal names the spec.
+    Id host = frameWithText(QStringLiteral("x"));
+    QString message;
+    for (int level = 0; level < qv::model::kMaxNestingDepth + 2 && message.isEmpty(); ++level) {
+        const QByteArray args = QStringLiteral(R"({"objects": {"type": "text_frame", "width": 10, "height": 10,
+                                                    "inline": {"object": %1}}})")
+                                    .arg(host)
+                                    .toUtf8();
+        const Result result = call("create_objects", args.constData());
+        if (result.ok())
+            host = idOf(result.data.value("created").toArray().at(0).toObject());
+        else
+            message = result.error;
+    }
+    EXPECT_EQ(message, QStringLiteral("object 1 (text_frame): ") + qv::model::nestingRefusal());
 }
