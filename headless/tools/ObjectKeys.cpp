@@ -245,14 +245,20 @@ private:
         return writeText(options.story, textContentOf(pathText), m_label + QStringLiteral(", path_text"));
     }
 
+    /// "display" as a display quality; false with the reader's message.
+    bool readDisplay(qv::model::ImageDisplay& display)
+    {
+        QString message;
+        return readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message) || fail(message);
+    }
+
     bool checkDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         if (current && current->image.link.isEmpty() && !has(QStringLiteral("src")))
             return fail(QStringLiteral("%1: \"display\" belongs to a placed image; give \"src\".").arg(m_label));
@@ -508,12 +514,11 @@ private:
 
     bool applyDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         return !current || current->image.display == display
             || done(m_document.setDisplayPerformance({ m_id }, display));
