@@ -5,7 +5,7 @@
 // undo of the one step.
 
 #include "GuiBenchmarkMain.h"
-#include "HeadlessBenchSupport.h"
+#include "HeadlessBook.h"
 #include "McpProcess.h"
 #include "PeakMemory.h"
 

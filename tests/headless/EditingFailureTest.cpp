@@ -16,6 +16,9 @@ struct EditingCase
     const char* tool;
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
+    const char* setup = nullptr; ///< a create_objects call that makes what the calls work on
+    /// The refusal on a read-only document; null for the one of the session's edit.
+    const char* readOnlyError = nullptr;
 };
 
 const QList<EditingCase>& editingCases()
@@ -30,6 +33,29 @@ const QList<EditingCase>& editingCases()
             } },
         { "find_change", R"({"find": "x", "change_to": "y"})",
             { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
+        { "tables", R"({"op": "create", "object": "Body", "cells": [["a"]]})",
+            {
+                R"({"op": "create", "object": "Body", "columns": 3, "column_widths": [10, 20]})",
+                R"({"op": "create", "object": "Body", "cells": [["a"], "b"]})",
+                R"({"op": "create", "object": "Body", "rows": 2000, "columns": 200})",
+                R"({"op": "from_text", "object": "Body", "separator": 1})",
+            },
+            nullptr },
+        { "footnotes", R"({"op": "add", "object": "Body", "text": "A note"})",
+            {
+                R"({"op": "add", "object": "Body", "runs": 5})",
+                R"({"op": "add", "object": "Body", "at": 99})",
+                R"({"op": "delete", "footnote": "1"})",
+            },
+            nullptr },
+        { "table_of_contents",
+            R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "[Basic Paragraph]"}]})",
+            {
+                R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "none"}]})",
+                R"({"op": "generate", "object": "Body", "levels": []})",
+                R"({"op": "update", "toc": "Missing"})",
+            },
+            nullptr, "This document is read-only." },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
@@ -92,6 +118,14 @@ const QList<EditingCase>& editingCases()
                 R"j({"op": "delete", "swatch": "[Paper]", "replacement": "cmyk(9,9,9,9)"})j",
                 R"({"op": "move", "swatch": "[Black]", "index": 0})",
             } },
+        { "import_text", R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "page": 2,
+              "x": 10, "y": 10, "width": 200, "height": 100})",
+            {
+                // The new frame is made before "at" is refused.
+                R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "x": 10, "y": 10,
+                    "width": 200, "height": 100, "at": 3})",
+                R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "story": 999})",
+            } },
         { "styles", R"({"op": "create", "kind": "character", "name": "Loud"})",
             {
                 R"j({"op": "create", "kind": "paragraph", "name": "P", "props": {"color": "cmyk(3,3,3,3)", "space_before": "wide"}})j",
@@ -105,12 +139,13 @@ const QList<EditingCase>& editingCases()
                 R"({"objects": [{"type": "rectangle", "width": 10, "height": 10, "name": "R"},
                     {"type": "group", "members": ["R", "nothing"]}]})",
             } },
-        { "modify_objects", R"({"objects": {"object": "Body", "x": 5}})",
+        { "modify_objects", R"({"objects": {"object": "Box", "x": 5}})",
             {
-                R"j({"objects": [{"object": "Body", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)", "text": "New"},
-                    {"object": "Body", "stroke_weight": 900}]})j",
-                R"({"objects": {"object": "Body", "name": "Renamed", "width": -1}})",
-            } },
+                R"j({"objects": [{"object": "Box", "x": 40, "rotation": 20, "fill": "rgb(1,2,3)"},
+                    {"object": "Box", "stroke_weight": 900}]})j",
+                R"({"objects": {"object": "Box", "name": "Renamed", "width": -1}})",
+            },
+            R"({"objects": {"type": "rectangle", "width": 10, "height": 10, "name": "Box"}})" },
     };
     return cases;
 }
@@ -138,6 +173,9 @@ TEST_F(EditingFailureTest, EveryEditingToolFailsWithoutATrace)
         covered.append(QString::fromLatin1(c.tool));
         for (const char* args : c.failing) {
             openFixtureDocument();
+            if (c.setup) {
+                ASSERT_TRUE(call("create_objects", c.setup).ok()) << c.tool;
+            }
             const DocumentState before(doc());
             const Result failed = call(QString::fromLatin1(c.tool), args);
             EXPECT_FALSE(failed.ok()) << c.tool << " " << args;
@@ -162,7 +200,8 @@ TEST_F(EditingFailureTest, EveryEditingToolRefusesAReadOnlyDocument)
     const DocumentState before(doc());
     for (const EditingCase& c : editingCases()) {
         EXPECT_EQ(call(QString::fromLatin1(c.tool), c.valid).error,
-            "This document was written by a newer version of Sellevon and is read-only.")
+            c.readOnlyError ? c.readOnlyError
+                            : "This document was written by a newer version of Sellevon and is read-only.")
             << c.tool;
         EXPECT_TRUE(before.unchangedIn(doc())) << c.tool;
     }

@@ -1035,10 +1035,14 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             result.changed[f] = false;
             continue;
         }
-        if (movedDiffer && moved.contains(f))
-            continue;
         const std::shared_ptr<const FrameLayout> before
             = published ? published->value(layout.frames.at(f).key()) : nullptr;
+        if (movedDiffer && moved.contains(f)) {
+            // Its lines moved along the story, not on the page: the frame shows what it showed,
+            // but for the overset mark the last frame carries.
+            result.changed[f] = !before || before->overset != built->overset;
+            continue;
+        }
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;

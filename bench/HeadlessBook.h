@@ -1,12 +1,15 @@
 #pragma once
 
-// What the headless session's benchmarks share: the export benchmarks' 200-page book written once
-// as a document file, tool calls as MCP requests and their answers read back.
+// What the headless benchmarks share: the export benchmarks' 200-page book written once as a
+// document file, and the data of a tool's answer; the request lines, their check and the clock are
+// the MCP driver's.
 
 #include "ExportBook.h"
+#include "McpProcess.h"
 
 #include "model/format/DocumentFile.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,30 +32,12 @@ inline const QString& bookFile()
     return path;
 }
 
-/// A tools/call request of `tool` with `arguments`.
-inline QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
-{
-    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"tools/call","params":{"name":")"
-        + tool + R"(","arguments":)" + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + "}}";
-}
-
-/// True for no answer or a tool's failure.
-inline bool isToolError(const QByteArray& response)
-{
-    return response.isEmpty() || response.contains(R"("isError":true)");
-}
-
 /// The data of a tool's answer: the JSON of its text content.
 inline QJsonObject toolData(const QByteArray& response)
 {
     const QJsonObject result = QJsonDocument::fromJson(response).object().value("result").toObject();
     const QString text = result.value("content").toArray().at(0).toObject().value("text").toString();
     return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
-inline double millisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace qv::bench
