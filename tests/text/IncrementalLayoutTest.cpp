@@ -2263,13 +2263,15 @@ TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
 
 TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
 {
-    // The frames after the edited one show the same lines at story positions one further on:
-    // their pictures stay, so they are not reported, yet they answer for the new positions.
-    EditedStory book(6, 90);
-    for (int page = 0; page < 6; ++page)
+    // The frames after the edited one show the same lines at story positions one further on,
+    // and the last ones, past the story's end, nothing: their pictures stay, so they are not
+    // reported, yet they answer for the new positions.
+    EditedStory book(8, 40);
+    for (int page = 0; page < 8; ++page)
         book.addFrame(QRectF(20, 20, 252, 200), page);
     const text::UpdateResult first = book.layOutAnew();
     ASSERT_TRUE(first.complete);
+    ASSERT_EQ(first.layout.frame(book.keys.constLast())->lineCount, 0);
     const qint64 lastSequence = first.layout.frameSequence(book.keys.constLast());
     // Before the full stop of the second paragraph, on its last line, which has room.
     const int at = book.fixture.data()->story(book.story)->paragraph(2).start - 2;
