@@ -1,8 +1,8 @@
 #pragma once
 
 // The book of the layout benchmarks: one story of real prose, justified and hyphenated, threaded
-// through one frame per page; and the position in its middle where a typed character stays on
-// its line.
+// through one frame per page; and the places where a typed character stays on its line, in its
+// middle or anywhere, and where a line break adds a line.
 
 #include "ComposeFixture.h"
 #include "ProseCorpus.h"
@@ -16,7 +16,11 @@
 #include "text/results/LayoutData.h"
 #include "text/results/LayoutSnapshot.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
+#include <random>
 
 namespace qv::bench {
 
@@ -110,6 +114,45 @@ inline int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
         const qv::text::ComposedLine& last = record.composed->lines.constLast();
         if (last.naturalWidth < (last.right - last.left) / 2)
             return layout->paragraphs.start(i) + last.start + 1;
+    }
+    return layout->paragraphs.start(middle) + 1;
+}
+
+/// Story positions of `count` lines with room for one character more, drawn at random over the
+/// whole book (the same ones for the same `seed`): each on the last line of a paragraph of
+/// several lines, after its first character.
+inline QList<int> roomyPositions(const qv::text::LayoutSnapshot& snapshot, Id story, int count, unsigned seed)
+{
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    QList<int> roomy;
+    for (qsizetype i = 0; i < layout->paragraphs.size(); ++i) {
+        const auto& record = layout->paragraphs.at(i);
+        if (!record.composed || record.composed->lines.size() < 3)
+            continue;
+        const qv::text::ComposedLine& last = record.composed->lines.constLast();
+        if (last.naturalWidth < (last.right - last.left) / 2)
+            roomy.append(layout->paragraphs.start(i) + last.start + 1);
+    }
+    std::mt19937 draw(seed);
+    std::shuffle(roomy.begin(), roomy.end(), draw);
+    return roomy.mid(0, count);
+}
+
+/// A story position in the middle of the book inside the last line of a paragraph of several
+/// lines, with characters on the line before and after it: a line break there adds a line.
+inline int lineSplittingPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    /// Characters the last line holds at least, so that both halves keep some.
+    constexpr int kMinLastLine = 8;
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    const qsizetype middle = layout->paragraphs.size() / 2;
+    for (qsizetype i = middle; i < layout->paragraphs.size(); ++i) {
+        const auto& record = layout->paragraphs.at(i);
+        if (!record.composed || record.composed->lines.size() < 3)
+            continue;
+        const qv::text::ComposedLine& last = record.composed->lines.constLast();
+        if (last.end - last.start >= kMinLastLine)
+            return layout->paragraphs.start(i) + (last.start + last.end) / 2;
     }
     return layout->paragraphs.start(middle) + 1;
 }
