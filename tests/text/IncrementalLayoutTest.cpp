@@ -2883,7 +2883,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Two tables anchored in the text lines of one paragraph, at step 71: a break pass took
         // the stop below the second table, set under the last pass's lines, for a line after
         // one that had moved three columns on, and the passes never settled.
-        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } }));
+        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } },
+        // Two tables alone in consecutive paragraphs, every other update left pending. At step 4
+        // a join after them composes both again from the index the other had: each must keep
+        // its own table.
+        EditSequence { 800000, 5, kEditsUpToCellNotes, false, kShortStory, 25, 3, 2, { 10, 4, 1, 0, 3, 3 }, 2 },
+        // The same at step 20, an undo while an update is pending.
+        EditSequence { 800041, 21, kAllEdits, true, 10, kTableRows, 1, 0, { 0, 1, 1, 0, -1, 1 }, 5 },
+        // A frame resized at step 6, and one moved with a wrap added at step 6, while the story
+        // the budget cut waits: the lines it set for the old frames must go.
+        EditSequence { 800067, 7, kAllEdits, false, 100, kTableRows, 1, 0, { 10, 1, 0, 0, -1, 3 }, 3 },
+        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
