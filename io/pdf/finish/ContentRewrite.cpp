@@ -114,8 +114,16 @@ constexpr const char* kImagePlaceholderError
 constexpr const char* kGroupPlaceholderError
     = "Internal error: a group placeholder was not written as expected.";
 
+/// The operators whose operands the rewriter reads: colours, and the points of placeholder paths. Of
+/// the others, thousands a page (Td, Tj), it needs only where they stand.
+bool rewriterReadsOperands(QByteArrayView op)
+{
+    return op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "m" || op == "l";
+}
+
 /// One pass over the operations of a content stream, fed one operation at a time. It only reads the
-/// finisher, so pages are rewritten side by side.
+/// finisher, so pages are rewritten side by side. It reads operands only where rewriterReadsOperands
+/// says so.
 class ContentRewriter
 {
 public:
@@ -377,8 +385,8 @@ bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patte
     // bytes, and none is kept.
     ContentRewriter rewriter(*this, patterns, use, error);
     bool rewriterFailed = false;
-    const bool read = ContentTokenizer::visitInPlace(
-        content,
+    const bool read = ContentTokenizer::visitOperators(
+        content, &rewriterReadsOperands,
         [&](const ContentOperation& op) {
             rewriterFailed = !rewriter.operation(op);
             return !rewriterFailed;
