@@ -2,7 +2,8 @@
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written: the tools
-// and operations that open, save, import, link or write out files are left out.
+// and operations that open, save, import, link or write out files are left out, and so is
+// list_fonts (see leftOut).
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -67,12 +68,15 @@ QJsonArray callsOf(const QByteArray& bytes)
     return json.isArray() ? json.array() : QJsonArray();
 }
 
-/// True for a call that would read or write files the input names.
-bool touchesFiles(const QString& tool, const QJsonObject& arguments)
+/// True for a call that would read or write files the input names, and for list_fonts, whose
+/// first call fills the platform's font database: fontconfig keeps records of that for the life of
+/// the process, which the leak check would report at exit, while the call parses nothing but a
+/// search text.
+bool leftOut(const QString& tool, const QJsonObject& arguments)
 {
-    static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
-        QStringLiteral("import_text"), QStringLiteral("links") };
-    if (fileTools.contains(tool))
+    static const QStringList leftOutTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
+        QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("list_fonts") };
+    if (leftOutTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
     return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
@@ -118,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
         const QJsonObject arguments = call.value(QLatin1String("arguments")).toObject();
-        if (touchesFiles(tool, arguments))
+        if (leftOut(tool, arguments))
             continue;
         runCall(session, tool, boundedArguments(tool, arguments));
     }
