@@ -70,15 +70,12 @@ QJsonArray callsOf(const QByteArray& bytes)
     return json.isArray() ? json.array() : QJsonArray();
 }
 
-/// True for a call that would read or write files the input names, and for list_fonts, whose
-/// first call fills the platform's font database: fontconfig keeps records of that for the life of
-/// the process, which the leak check would report at exit, while the call parses nothing but a
-/// search text.
+/// True for a call that would read or write files the input names.
 bool leftOut(const QString& tool, const QJsonObject& arguments)
 {
     static const QStringList leftOutTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
         QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
-        QStringLiteral("export_images"), QStringLiteral("package"), QStringLiteral("list_fonts") };
+        QStringLiteral("export_images"), QStringLiteral("package") };
     if (leftOutTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
