@@ -8,10 +8,13 @@
 #include "PeakMemory.h"
 
 #include "headless/session/HeadlessSession.h"
+#include "model/document/Document.h"
 #include "model/format/DocumentFile.h"
+#include "model/snapshot/DocumentData.h"
 #include "services/session/Session.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -130,6 +133,110 @@ void BM_DocumentInfoInProcess(benchmark::State& state)
         benchmark::DoNotOptimize(session.call(QStringLiteral("document_info"), {}));
 }
 BENCHMARK(BM_DocumentInfoInProcess)->Unit(benchmark::kMicrosecond);
+
+// pages add of 100 pages to the book, in this process: the one undo step and the answer listing
+// all 300 pages. Each addition is undone untimed, so every iteration starts from the book.
+void BM_PagesAddToBookInProcess(benchmark::State& state)
+{
+    qv::bench::useOwnCliSettings();
+    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
+    qv::headless::HeadlessSession session;
+    if (bookFile().isEmpty() || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    const QJsonObject add { { "op", "add" }, { "count", 100 } };
+    int pageCount = 0;
+    for (auto _ : state) {
+        const qv::headless::HeadlessSession::Result added = session.call(QStringLiteral("pages"), add);
+        state.PauseTiming();
+        pageCount = added.data.value(QLatin1String("page_count")).toInt();
+        if (!added.ok() || !session.call(QStringLiteral("undo"), {}).ok()) {
+            state.SkipWithError("pages add or its undo failed");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["page_count_after"] = pageCount;
+}
+BENCHMARK(BM_PagesAddToBookInProcess)->Unit(benchmark::kMillisecond);
+
+/// Reading calls of one tool measured through the pipes, after the first.
+constexpr int kResourceCalls = 1000;
+
+// styles get (0) and swatches list (1) on the book, call by call through one server's pipes.
+void BM_McpStylesGetSwatchesList(benchmark::State& state)
+{
+    if (bookFile().isEmpty()) {
+        state.SkipWithError("the book could not be written");
+        return;
+    }
+    const bool swatches = state.range(0) == 1;
+    const QJsonObject arguments = swatches
+        ? QJsonObject { { "op", "list" } }
+        : QJsonObject { { "op", "get" }, { "kind", "paragraph" }, { "style", "[Basic Paragraph]" } };
+    const QByteArray tool = swatches ? "swatches" : "styles";
+    std::vector<double> micros;
+    qsizetype responseBytes = 0;
+    for (auto _ : state) {
+        McpProcess server;
+        if (!server.running() || server.roundTrip(qv::bench::kMcpInitialize).isEmpty()
+            || isToolError(server.roundTrip(toolCall(1, "open_document", { { "path", bookFile() } })))
+            || isToolError(server.roundTrip(toolCall(2, tool, arguments)))) {
+            state.SkipWithError("the book did not open in sellevon-cli mcp");
+            return;
+        }
+        micros.clear();
+        micros.reserve(kResourceCalls);
+        for (int i = 0; i < kResourceCalls; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const QByteArray response = server.roundTrip(toolCall(3 + i, tool, arguments));
+            micros.push_back(millisSince(start) * 1000);
+            if (isToolError(response)) {
+                state.SkipWithError("the call failed");
+                return;
+            }
+            responseBytes = response.size();
+        }
+    }
+    state.counters["median_us"] = qv::bench::percentile(micros, 0.5);
+    state.counters["p99_us"] = qv::bench::percentile(micros, 0.99);
+    state.counters["response_bytes"] = double(responseBytes);
+}
+BENCHMARK(BM_McpStylesGetSwatchesList)
+    ->ArgName("styles_swatches")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// check_spelling of every story of the book without suggestions, in this process: words checked a second.
+void BM_CheckSpellingBook(benchmark::State& state)
+{
+    qv::bench::useOwnCliSettings();
+    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
+    qv::headless::HeadlessSession session;
+    if (bookFile().isEmpty() || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    const QJsonObject arguments { { "suggestions", false } };
+    // The word lists load on the first check; the timed checks find them there.
+    if (!session.call(QStringLiteral("check_spelling"), arguments).ok()) {
+        state.SkipWithError("check_spelling failed");
+        return;
+    }
+    qsizetype words = 0;
+    const auto snapshot = session.document()->data();
+    for (const qv::core::Id story : snapshot->storyIds())
+        words += snapshot->story(story)->plainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+    int misspellings = 0;
+    for (auto _ : state)
+        misspellings = session.call(QStringLiteral("check_spelling"), arguments).data.value("misspellings").toInt();
+    state.counters["words"] = double(words);
+    state.counters["misspellings"] = misspellings;
+    state.counters["words_per_s"] = benchmark::Counter(double(words), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CheckSpellingBook)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

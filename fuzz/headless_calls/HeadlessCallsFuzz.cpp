@@ -2,7 +2,7 @@
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written: the tools
-// that open and save documents are left out.
+// and operations that open, save, import, link or write out files are left out.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -67,6 +67,17 @@ QJsonArray callsOf(const QByteArray& bytes)
     return json.isArray() ? json.array() : QJsonArray();
 }
 
+/// True for a call that would read or write files the input names.
+bool touchesFiles(const QString& tool, const QJsonObject& arguments)
+{
+    static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
+        QStringLiteral("import_text"), QStringLiteral("links") };
+    if (fileTools.contains(tool))
+        return true;
+    const QString op = arguments.value(QLatin1String("op")).toString().toLower();
+    return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
+}
+
 /// The arguments as the harness runs them: a new document of a few pages at most.
 QJsonObject boundedArguments(const QString& tool, QJsonObject arguments)
 {
@@ -106,9 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < std::min(calls.size(), kMaxCalls); ++i) {
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
-        if (tool == u"open_document" || tool == u"save_document")
+        const QJsonObject arguments = call.value(QLatin1String("arguments")).toObject();
+        if (touchesFiles(tool, arguments))
             continue;
-        runCall(session, tool, boundedArguments(tool, call.value(QLatin1String("arguments")).toObject()));
+        runCall(session, tool, boundedArguments(tool, arguments));
     }
     return 0;
 }

@@ -28,6 +28,10 @@ bool hasArgument(const ArgReader& reader, const QString& key);
 /// (for arguments that take one value or a list).
 QJsonArray toArray(const QJsonValue& value);
 
+/// A value as messages quote it: a number in its shortest form, a text as it is, true or false,
+/// null as "null", anything else as compact JSON.
+QString valueText(const QJsonValue& value);
+
 /// The name of a link status of the link service: "ok", "modified", "missing", "embedded"; any
 /// other number "ok".
 QString linkStatusName(int status);
@@ -35,6 +39,9 @@ QString linkStatusName(int status);
 /// The absolute form of `path` against the current folder, with "." and ".." segments and repeated
 /// separators removed.
 QString cleanAbsolutePath(const QString& path);
+
+/// A JSON number in its shortest form, as messages show what was given.
+QString shortestNumber(double number);
 
 /// How masters are shown and found: "A-Master", or only the name when the prefix is empty.
 QString masterLabel(const qv::model::Master& master);

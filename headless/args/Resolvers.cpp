@@ -5,8 +5,7 @@
 #include "headless/codec/Readers.h"
 #include "model/snapshot/DocumentData.h"
 
-#include <QJsonDocument>
-#include <QLocale>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -17,28 +16,6 @@ using qv::core::Id;
 using qv::model::DocumentData;
 
 namespace {
-
-/// A JSON number in its shortest form, as messages show what was given.
-QString shortestNumber(double number)
-{
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
-}
-
-/// A value as messages quote it: a number in its shortest form, a text as it is, anything else as
-/// compact JSON.
-QString valueText(const QJsonValue& value)
-{
-    if (value.isDouble())
-        return shortestNumber(value.toDouble());
-    if (value.isString())
-        return value.toString();
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return value.isBool() ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                          : QStringLiteral("null");
-}
 
 /// The id a text of ASCII digits names by the same rule as a JSON number, or nothing.
 std::optional<Id> idFromDigits(const QString& text)
@@ -74,12 +51,16 @@ QList<Id> resolveList(const QJsonValue& value, const QString& emptyMessage, QStr
         return {};
     }
     QList<Id> ids;
+    // A set keeps a long list with repeats linear.
+    QSet<Id> seen;
     for (const QJsonValue element : list) {
         const Id id = resolve(element);
         if (id == qv::core::kNoId)
             return {};
-        if (!ids.contains(id))
+        if (!seen.contains(id)) {
+            seen.insert(id);
             ids.append(id);
+        }
     }
     return ids;
 }

@@ -16,6 +16,8 @@ QString mustBeWholeNumber(const QString& key, int min, int max)
     return QStringLiteral("\"%1\" must be a whole number from %2 to %3.").arg(key, QString::number(min), QString::number(max));
 }
 
+} // namespace
+
 QString mustBeNumber(const QString& key, double min, double max)
 {
     if (min <= -kNumberUnbounded && max >= kNumberUnbounded)
@@ -24,7 +26,12 @@ QString mustBeNumber(const QString& key, double min, double max)
         .arg(key, QString::number(min, 'g', 6), QString::number(max, 'g', 6));
 }
 
-} // namespace
+QString mustBeLength(const QString& key)
+{
+    return QStringLiteral("\"%1\" must be a length: a number (points) or a string with a unit such as "
+                          "\"210mm\", \"1in\", \"3p6\".")
+        .arg(key);
+}
 
 bool readBool(const QJsonValue& value, bool& out, const QString& key, QString& error)
 {
@@ -72,9 +79,7 @@ bool readLength(const QJsonValue& value, double& out, const QString& key, QStrin
             points = parsed;
     }
     if (!std::isfinite(points)) {
-        error = QStringLiteral("\"%1\" must be a length: a number (points) or a string with a unit such as "
-                               "\"210mm\", \"1in\", \"3p6\".")
-                    .arg(key);
+        error = mustBeLength(key);
         return false;
     }
     out = points;

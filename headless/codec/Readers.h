@@ -36,6 +36,14 @@ bool readWholeNumber(const QJsonValue& value, int& out, const QString& key, QStr
 bool readNumber(const QJsonValue& value, double& out, const QString& key, QString& error,
     double min = -kNumberUnbounded, double max = kNumberUnbounded);
 
+/// The message of a number outside [min, max] (no range named for the widest bounds), for callers
+/// whose own checks refuse a value the reader took.
+QString mustBeNumber(const QString& key, double min, double max);
+
+/// The message of a value that is no length, for callers whose own checks refuse a length the
+/// reader took (one whose sum with another overflows, say).
+QString mustBeLength(const QString& key);
+
 /// A length in points: a finite JSON number as it is, or a text with a unit ("210mm", "3p6", "1in")
 /// parsed by the core's length parser, points by default.
 bool readLength(const QJsonValue& value, double& out, const QString& key, QString& error);

@@ -21,4 +21,10 @@ ObjectBox objectGeometry(const qv::model::DocumentData& snapshot, const qv::mode
     return { center.x() - width / 2, center.y() - height / 2, width, height, parts.rotation };
 }
 
+QTransform pageTransform(const qv::model::DocumentData& snapshot, const qv::model::PageObject& object)
+{
+    const QPointF origin = snapshot.pageRect(object.page).topLeft();
+    return object.transform * QTransform::fromTranslate(-origin.x(), -origin.y());
+}
+
 } // namespace qv::headless

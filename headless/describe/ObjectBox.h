@@ -6,6 +6,8 @@
 #include "headless/codec/DocumentTypes.h"
 #include "model/PageObject.h"
 
+#include <QTransform>
+
 namespace qv::headless {
 
 /// An object's box in page coordinates (points from the top-left corner of its page or master
@@ -23,5 +25,9 @@ struct ObjectBox
 /// object's is its rectangle scaled by its transform, turned about the transformed centre. An
 /// object on no known page is measured from (0, 0).
 ObjectBox objectGeometry(const qv::model::DocumentData& snapshot, const qv::model::PageObject& object);
+
+/// The object's own coordinates to page coordinates: its transform, then the shift by minus the
+/// top-left corner of its page within the spread ((0, 0) for an unknown page).
+QTransform pageTransform(const qv::model::DocumentData& snapshot, const qv::model::PageObject& object);
 
 } // namespace qv::headless

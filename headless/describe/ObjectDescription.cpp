@@ -128,14 +128,10 @@ void describeFrameText(const DocumentData& snapshot, const DocumentViews& views,
 
 } // namespace
 
-namespace describe_detail {
-
 bool holdsImage(const PageObject& object)
 {
     return object.kind == qv::model::ObjectKind::graphicFrame && !object.image.link.isEmpty();
 }
-
-} // namespace describe_detail
 
 QJsonObject describeObject(
     const DocumentData& snapshot, const DocumentViews& views, qv::core::Id id, bool detailed)
@@ -157,7 +153,7 @@ QJsonObject describeObject(
     describePathText(snapshot, *object, json);
     if (object->kind == qv::model::ObjectKind::textFrame)
         describeFrameText(snapshot, views, *object, detailed, json);
-    if (describe_detail::holdsImage(*object))
+    if (holdsImage(*object))
         json.insert(QStringLiteral("src"), QDir::toNativeSeparators(object->image.link.absolutePath));
     if (detailed)
         describe_detail::describeDetails(snapshot, views, *object, json);

@@ -14,6 +14,7 @@
 namespace qv::model {
 class DocumentData;
 class Story;
+struct PageObject;
 } // namespace qv::model
 
 namespace qv::services {
@@ -40,6 +41,9 @@ struct DocumentViews
 /// the image block; `detailed` adds them and writes the rotation, the flags and the thread always.
 QJsonObject describeObject(
     const qv::model::DocumentData& snapshot, const DocumentViews& views, qv::core::Id id, bool detailed);
+
+/// True when a graphic frame holds an image: its link names a file or embeds one.
+bool holdsImage(const qv::model::PageObject& object);
 
 /// The start of a story as one line of tool text: its first `limit` characters with markers, each
 /// line feed shown as " / ", and "..." when the story is longer. The cut comes first, so markers

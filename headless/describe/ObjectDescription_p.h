@@ -12,9 +12,6 @@ struct PageObject;
 
 namespace qv::headless::describe_detail {
 
-/// True when a graphic frame holds an image: its link names a file or embeds one.
-bool holdsImage(const qv::model::PageObject& object);
-
 /// Adds the keys of the detailed form: the outline in page coordinates, the frame's shape, the
 /// polygon, the object style, every object property, the thread's neighbours and the image block.
 void describeDetails(const qv::model::DocumentData& snapshot, const DocumentViews& views,

@@ -8,6 +8,7 @@
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/PathData.h"
 #include "headless/codec/StyleRefs.h"
+#include "headless/describe/ObjectBox.h"
 #include "headless/describe/ObjectDescription_p.h"
 #include "model/geometry/ImageFitting.h"
 #include "model/snapshot/DocumentData.h"
@@ -57,8 +58,7 @@ QJsonArray subpathsToJson(const QList<qv::model::Subpath>& subpaths, const QTran
 /// frame's shape and a polygon's sides.
 void describeOutline(const DocumentData& snapshot, const PageObject& object, QJsonObject& json)
 {
-    const QPointF origin = snapshot.pageRect(object.page).topLeft();
-    const QTransform toPage = object.transform * QTransform::fromTranslate(-origin.x(), -origin.y());
+    const QTransform toPage = pageTransform(snapshot, object);
     const bool group = object.kind == qv::model::ObjectKind::group;
     const bool freePath = object.shape == qv::model::ShapeKind::path && !group;
     if (object.kind == qv::model::ObjectKind::line && !object.path.isEmpty()

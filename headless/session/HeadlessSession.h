@@ -164,16 +164,25 @@ private:
     // ---- Document settings (tools/DocumentSettingsTool.cpp) ----
     Result documentSettings(const QJsonObject& args);
 
-    // ---- Links, fonts and spelling (tools/LinkTools.cpp, to come) ----
+    // ---- Links, fonts and spelling (tools/LinkTools.cpp, FontTools.cpp, SpellingTool.cpp) ----
     Result links(const QJsonObject& args);
     Result listFonts(const QJsonObject& args);
     Result checkSpelling(const QJsonObject& args);
+    /// Refreshes the link status (waiting for the check), then answers the links with `extra`'s
+    /// keys added; always succeeds.
+    Result linksJson(const QJsonObject& extra);
+    /// The relink_folder step; its answer keys go into `extra`.
+    Result relinkFolder(const QJsonObject& args, QJsonObject& extra);
+    /// The step of an op on one frame (relink, update, embed, unembed); "object" goes into `extra`.
+    Result editOneLink(const QString& op, const QJsonObject& args, QJsonObject& extra);
+    /// check_spelling's dictionary mode: list, add or remove user words.
+    Result editUserDictionary(const QJsonObject& args);
 
-    // ---- Pages and masters (tools/PageTools.cpp, to come) ----
+    // ---- Pages and masters (tools/PageTools.cpp, tools/MasterTools.cpp) ----
     Result pages(const QJsonObject& args);
     Result masters(const QJsonObject& args);
 
-    // ---- Layers and guides (tools/LayerTools.cpp, to come) ----
+    // ---- Layers and guides (tools/LayerTools.cpp, tools/GuideTools.cpp) ----
     Result layers(const QJsonObject& args);
     Result guides(const QJsonObject& args);
 
@@ -182,6 +191,25 @@ private:
     Result getObject(const QJsonObject& args);
     Result createObjects(const QJsonObject& args);
     Result modifyObjects(const QJsonObject& args);
+    // Descriptions and the text fit report (tools/ObjectQueryTools.cpp), creation
+    // (tools/CreateObjectsTool.cpp), the object keys (tools/ObjectKeys.cpp).
+    /// The description of object `id` of `snapshot`, with the overset counts and link states of the
+    /// active document; an empty object when the snapshot has no such object.
+    QJsonObject describeObject(const qv::model::DocumentData& snapshot, qv::core::Id id, bool detailed) const;
+    /// Adds "text" to `data`: one entry per distinct non-empty story of the text frames among
+    /// `objects`, with its length, its overset characters and whether it fits. Waits for layout.
+    void textFitReport(QJsonObject& data, const QList<qv::core::Id>& objects);
+    /// The answer of an editing object tool once layout is done: { `key`: the short description of
+    /// each of `objects` } with their text fit report.
+    Result describedObjects(const QString& key, const QList<qv::core::Id>& objects);
+    /// Makes the object `spec` describes inside the caller's edit, on `defaultTarget` (a page or
+    /// master page; 0: the first page) when the spec names no place; its id, or 0 with `*error`.
+    qv::core::Id createObject(
+        const QJsonObject& spec, qv::core::Id defaultTarget, const QString& label, QString* error);
+    /// Applies the keys of `spec` to `object` inside the caller's edit, one core operation each;
+    /// `creating` skips what creation consumed. False with `*error` (prefixed by `label`).
+    bool applyObjectKeys(
+        qv::core::Id object, const QJsonObject& spec, bool creating, const QString& label, QString* error);
     Result deleteObjects(const QJsonObject& args);
     Result arrangeObjects(const QJsonObject& args);
     Result placeImage(const QJsonObject& args);
@@ -198,7 +226,8 @@ private:
     /// The new frame of place_image, placed and sized to the image (its "src" then taken out of
     /// `imageSpec`) unless a size, "fit" or "image" is given; 0 with `error`.
     qv::core::Id newImageFrame(const QJsonObject& args, QJsonObject& imageSpec, QString& error);
-    /// Adds the graphic frame the place_image arguments describe, 72 points square by default.
+    /// Makes the graphic frame the place_image arguments describe, 72 points square by default, as
+    /// create_objects would; 0 with `error`.
     qv::core::Id addImageFrame(const QJsonObject& args, QString& error);
 
     // ---- Text (tools/TextTools.cpp, to come) ----
@@ -211,6 +240,19 @@ private:
     // ---- Styles, swatches, tables, footnotes, find and change, tables of contents (to come) ----
     Result styles(const QJsonObject& args);
     Result swatches(const QJsonObject& args);
+    /// The styles tool's redefine of a resolved style (a StyleFamily), as its own step
+    /// (tools/StyleTools.cpp).
+    Result redefineStyle(int kind, qv::core::Id style, const QJsonObject& args);
+    /// The styles tool's move of a resolved style (a StyleFamily), as its own step.
+    Result moveStyle(int kind, qv::core::Id style, const QJsonObject& args);
+    /// The styles tool's import from a document file; `kind` a StyleFamily, or -1 for all.
+    Result importStyles(const QJsonObject& args, int kind);
+    /// The swatches tool's delete, inside its step (tools/SwatchTools.cpp).
+    Result deleteSwatch(const QJsonObject& args);
+    /// The swatches tool's move, as its own step "Move Swatch".
+    Result moveSwatch(const QJsonObject& args);
+    /// The swatches tool's import of an .ase file, as its own step "Load Swatches".
+    Result importSwatches(const QJsonObject& args);
     Result tables(const QJsonObject& args);
     Result footnotes(const QJsonObject& args);
     Result findChange(const QJsonObject& args);

@@ -9,7 +9,6 @@
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/Readers.h"
-#include "headless/describe/ObjectDescription.h"
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
 #include "model/fragments/Fragments.h"
@@ -391,7 +390,7 @@ HeadlessSession::Result HeadlessSession::arrangeObjects(const QJsonObject& args)
     QJsonArray objects;
     for (const Id id : ids) {
         if (snapshot->object(id))
-            objects.append(qv::headless::describeObject(*snapshot, {}, id, false));
+            objects.append(describeObject(*snapshot, id, false));
     }
     result.data.insert(QStringLiteral("objects"), objects);
     return result;

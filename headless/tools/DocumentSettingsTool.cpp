@@ -21,9 +21,6 @@ namespace qv::headless {
 
 namespace {
 
-/// Page sides the settings take, in points: 12 pt to 216 in, both included.
-constexpr double kMinPageSide = 12;
-constexpr double kMaxPageSide = 15552;
 constexpr int kMaxSubdivisions = 1000;
 constexpr double kMaxViewThreshold = 6400;
 constexpr int kMaxFootnoteStart = 100000;
@@ -135,6 +132,8 @@ private:
     bool checkPage()
     {
         const QSizeF page = settings.pageSize;
+        constexpr double kMinPageSide = qv::services::NewDocumentSpec::kMinPageSide;
+        constexpr double kMaxPageSide = qv::services::NewDocumentSpec::kMaxPageSide;
         if (!(page.width() >= kMinPageSide && page.width() <= kMaxPageSide && page.height() >= kMinPageSide
                 && page.height() <= kMaxPageSide))
             return fail(QStringLiteral("The page must be between 12 pt and 216 in wide and high."));

@@ -2,18 +2,10 @@
 // into a new graphic frame, by default sized to the image; one undo step "Place Image" answered
 // with the frame's detailed description once the link check has run.
 
-#include "headless/args/ArgReader.h"
 #include "headless/codec/ObjectTypeNames.h"
-#include "headless/describe/ObjectDescription.h"
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
-#include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
-#include "services/layout/LayoutService.h"
-#include "services/links/LinkService.h"
-#include "services/session/OpenDocument.h"
-
-#include <cmath>
 
 namespace qv::headless {
 
@@ -60,13 +52,7 @@ HeadlessSession::Result HeadlessSession::placeImage(const QJsonObject& args)
         return placed;
     // The answer shows the link's status, which the check just scheduled finds.
     waitForLinks();
-    qv::services::OpenDocument* const open = current();
-    const std::shared_ptr<const qv::model::DocumentData> snapshot = open->document()->data();
-    const std::shared_ptr<const qv::services::LayoutView> layout = open->layoutService()->view();
-    DocumentViews views;
-    views.layout = layout.get();
-    views.linkStatus = [links = open->linkService()](Id id) { return links->linkInfo(id).status; };
-    return Result::success(qv::headless::describeObject(*snapshot, views, frame, true));
+    return Result::success(describeObject(*document()->data(), frame, true));
 }
 
 Id HeadlessSession::imageTargetFrame(const QJsonObject& args, QString& error)
@@ -131,34 +117,18 @@ Id HeadlessSession::newImageFrame(const QJsonObject& args, QJsonObject& imageSpe
 
 Id HeadlessSession::addImageFrame(const QJsonObject& args, QString& error)
 {
-    ArgReader reader(args);
-    const double x = reader.length(QStringLiteral("x"), 0);
-    const double y = reader.length(QStringLiteral("y"), 0);
-    const double width = reader.length(QStringLiteral("width"), kPlaceImageFrameSide);
-    const double height = reader.length(QStringLiteral("height"), kPlaceImageFrameSide);
-    const QString name = reader.text(QStringLiteral("name"), QString());
-    if (!reader.ok()) {
-        error = reader.error;
-        return qv::core::kNoId;
+    QJsonObject spec { { QStringLiteral("type"), QStringLiteral("graphic_frame") } };
+    for (const char* key : { "x", "y", "width", "height" }) {
+        const QLatin1StringView name(key);
+        const bool size = name == QLatin1StringView("width") || name == QLatin1StringView("height");
+        spec.insert(
+            name, args.contains(name) ? args.value(name) : QJsonValue(size ? kPlaceImageFrameSide : 0.0));
     }
-    const Id page = resolvePageOrMaster(args, qv::core::kNoId, error);
-    if (page == qv::core::kNoId)
-        return page;
-    const QRectF rect(x, y, width, height);
-    if (!std::isfinite(rect.right()) || !std::isfinite(rect.bottom())) {
-        double unused = 0;
-        reader.error.clear();
-        readLength(QJsonValue(), unused,
-            std::isfinite(rect.right()) ? QStringLiteral("height") : QStringLiteral("width"), error);
-        return qv::core::kNoId;
+    for (const char* key : { "page", "master", "master_page", "name" }) {
+        if (args.contains(QLatin1StringView(key)))
+            spec.insert(QLatin1StringView(key), args.value(QLatin1StringView(key)));
     }
-    qv::model::PageObject object = qv::model::makeRectObject(ObjectKind::graphicFrame, rect);
-    object.name = name;
-    qv::model::Document& document = *this->document();
-    const Id frame = document.addObject(object, page, true);
-    if (frame == qv::core::kNoId)
-        error = document.lastError();
-    return frame;
+    return createObject(spec, qv::core::kNoId, QStringLiteral("the new frame"), &error);
 }
 
 } // namespace qv::headless

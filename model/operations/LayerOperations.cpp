@@ -239,8 +239,10 @@ bool Document::deleteGuides(const QList<Id>& guides)
     if (!edit)
         return false;
     Draft& draft = edit.draft();
+    // A set, so that deleting every guide of a large document stays linear.
+    const QSet<Id> doomed(guides.cbegin(), guides.cend());
     for (int i = int(draft.data.guides.size()) - 1; i >= 0; --i) {
-        if (guides.contains(draft.data.guides.at(i).id))
+        if (doomed.contains(draft.data.guides.at(i).id))
             draft.data.guides.removeAt(i);
     }
     return edit.commit(guides.size() == 1 ? QStringLiteral("Delete Guide") : QStringLiteral("Delete Guides"));

@@ -3,7 +3,7 @@
 // The read-only window on one composed layout that services read layout facts through.
 
 #include "core/Id.h"
-#include "text/compose/ComposerRecords.h"
+#include "text/results/StorySummary.h"
 #include "text/results/LayoutTypes.h"
 
 #include <QList>

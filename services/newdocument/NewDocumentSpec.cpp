@@ -47,9 +47,6 @@ constexpr double kPresetTolerance = 0.5;
 constexpr double kBusinessCardMargin = fromMillimetres(3);
 /// The margins of a digital document and of every other preset.
 constexpr double kDefaultMargin = 36;
-/// Page size limits: 12 points up to 216 inches.
-constexpr double kMinPageSide = 12;
-constexpr double kMaxPageSide = 15552;
 constexpr int kMaxStartPageNumber = 999999;
 constexpr int kMaxColumns = 216;
 /// Bleed and slug limit: 6 inches.

@@ -42,6 +42,10 @@ public:
     static constexpr int kLandscape = 1;
     /// Most pages a new document may have.
     static constexpr int kMaxPages = 9999;
+    /// Smallest page side a document takes, in points.
+    static constexpr double kMinPageSide = 12;
+    /// Largest page side a document takes, in points: 216 inches.
+    static constexpr double kMaxPageSide = 15552;
 
     /// The defaults of `presetId` for `intent` (a business card is landscape, single pages, with
     /// 3 mm margins; a digital document has single pages and 36-point margins).

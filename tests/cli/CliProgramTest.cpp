@@ -139,7 +139,7 @@ TEST(CliProgram, McpCommand)
     EXPECT_FALSE(resultOf(1).contains("isError"));
     EXPECT_EQ(answerOf(1).value("name").toString(), "Untitled-1");
     EXPECT_EQ(resultOf(2).value("tools").toArray().size(), 40);
-    EXPECT_EQ(resultOf(3), qv::headless::toolResult("set_text is not implemented.", true));
+    EXPECT_EQ(resultOf(3), qv::headless::toolResult("There is no story 1 (document_info lists the stories).", true));
     EXPECT_EQ(answerOf(4).value("name").toString(), "Untitled-1");
     EXPECT_EQ(answerOf(4).value("page_count").toInt(), 1);
 }
@@ -204,9 +204,10 @@ TEST(CliProgram, RunCommandLineAndScriptFile)
     EXPECT_TRUE(line.value("ok").toBool());
     EXPECT_EQ(line.value("result").toObject().value("name").toString(), "Spring Sale");
     EXPECT_TRUE(one.err.isEmpty()) << qPrintable(one.err);
-    const ProgramRun unbuilt = runProgram({ "run", write("unbuilt.json", R"([{"tool": "list_fonts"}])") });
-    EXPECT_EQ(unbuilt.exitCode, 4);
-    EXPECT_EQ(unbuilt.err, "Step 1 (list_fonts) failed: list_fonts is not implemented.\n");
+    const ProgramRun failing
+        = runProgram({ "run", write("failing.json", R"([{"tool": "list_fonts", "arguments": {"styles": "yes"}}])") });
+    EXPECT_EQ(failing.exitCode, 4);
+    EXPECT_EQ(failing.err, "Step 1 (list_fonts) failed: \"styles\" must be true or false.\n");
     const ProgramRun unset = runProgram({ "run", single });
     EXPECT_EQ(unset.exitCode, 4);
     EXPECT_TRUE(unset.err.contains("The variable ${title} is not set"));

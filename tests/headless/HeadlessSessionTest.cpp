@@ -48,14 +48,19 @@ TEST_F(HeadlessTest, CallsAreCheckedAndRoutedBeforeAnyToolRuns)
         { "batch", R"({"operations": null})", "batch needs \"operations\". Arguments: operations, name." },
         { "render_page", "{}",
             "render_page is answered by the MCP server (HeadlessSession::renderPage), not by call()." },
-        // A tool without a body says so even before a document is open.
-        { "set_text", R"({"story": 1, "text": "x"})", "set_text is not implemented." },
         { "undo", "{}", "No document is open. Use new_document or open_document first." },
         { "batch", R"({"operations": [{"tool": "pages"}]})",
             "No document is open. Use new_document or open_document first." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(call(QString::fromLatin1(c.tool), c.args).error, QString::fromLatin1(c.error)) << c.tool;
+    // A tool without a body says so even before a document is open.
+    for (const QString& tool : HeadlessSession::dispatchedTools()) {
+        if (tool != QLatin1String("render_page") && !HeadlessSession::implementedTools().contains(tool)
+            && findToolDefinition(tool)->requiredArguments().isEmpty()) {
+            EXPECT_EQ(call(tool, "{}").error, tool + QStringLiteral(" is not implemented."));
+        }
+    }
 
     const Result unknown = call("Undo");
     EXPECT_TRUE(unknown.error.startsWith("Unknown tool: Undo. Tools: document_info, new_document, "));

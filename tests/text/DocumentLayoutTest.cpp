@@ -6,6 +6,7 @@
 #include "model/geometry/SwatchFactory.h"
 #include "model/snapshot/ChangeSet.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/StoryComposer.h"
 #include "text/hyphenation/Hyphenator.h"
 #include "text/layout/DocumentLayout_p.h"
 #include "text/query/StoryQueries.h"

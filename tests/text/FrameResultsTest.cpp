@@ -1,7 +1,7 @@
 #include "ComposeFixture.h"
 
 #include "text/compose/BlockRecords.h"
-#include "text/layout/DocumentLayout_p.h"
+#include "text/compose/FrameResults.h"
 
 #include <gtest/gtest.h>
 

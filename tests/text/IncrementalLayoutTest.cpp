@@ -2098,6 +2098,106 @@ TEST(IncrementalLayoutOfATable, EditsInsideTheStoryAreFoundWithoutAChange)
     }
 }
 
+TEST(IncrementalLayoutOfATable, TwoTablesAloneInConsecutiveParagraphsStayApart)
+{
+    // Both paragraphs hold one anchor character with the same attributes, so their text and
+    // shaping agree; only the table each anchors tells them apart. A paragraph moved to the
+    // other's index must not take over the other's record.
+    LaidOutDocument document(4);
+    test::ComposeFixture& fixture = document.fixture;
+    const QString words = QStringLiteral("Words after the tables run on. ").repeated(5);
+    const core::Id host = fixture.addStory(QStringLiteral("Intro.\u2029\u2029\u2029") + words);
+    for (int page = 0; page < 4; ++page)
+        document.keys.append({ fixture.addFrame(host, QRectF(20, 20, 252, 300), page), fixture.builder.page(page) });
+    const core::Id first = fixture.document->insertNewTable(host, 7, 14, 2, 200);
+    const core::Id second = fixture.document->insertNewTable(host, 9, 14, 3, 240);
+    ASSERT_TRUE(first && second);
+    document.layOutAnew();
+    const auto typeAt = [&](int position, const QString& text) {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(host);
+            s.insert(position, model::makeStoryText(text, s.insertionCharAttr(position)));
+        });
+    };
+    const auto length = [&] { return fixture.data()->story(host)->length(); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        { "Enter at the end of the story", [&] { typeAt(length(), QStringLiteral("\u2029")); } },
+        { "the paragraphs joined again",
+            [&] { fixture.builder.build([&](model::Draft& draft) { draft.story(host)->remove(length() - 1, 1); }); } },
+        { "Enter before the intro", [&] { typeAt(0, QStringLiteral("\u2029")); } },
+        { "a frame threaded on",
+            [&] {
+                const core::Id frame = fixture.addFrame(host, QRectF(20, 340, 252, 200), 3);
+                document.keys.append({ frame, fixture.builder.page(3) });
+            } },
+        { "Enter between the tables", [&] { typeAt(9, QStringLiteral("\u2029")); } },
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const auto [edited, fresh] = document.update();
+        for (const core::Id table : { first, second }) {
+            const model::Table* grid = fixture.data()->table(table);
+            ASSERT_TRUE(grid);
+            for (const model::TableCell& cell : grid->cells) {
+                ASSERT_EQ(describeCaret(text::locate(edited, { cell.story, 0 }, false)),
+                    describeCaret(text::locate(fresh, { cell.story, 0 }, false)))
+                    << "table " << table << " cell " << cell.story;
+            }
+        }
+    }
+}
+
+TEST(IncrementalLayoutUnderABudget, FramesAndWrapsChangedWhileAStoryWaitsAreTakenIn)
+{
+    // Enter before the first paragraph, a line more, cut by the budget after the frame on
+    // screen: the story waits.
+    // Before the run that completes it, a frame is resized or moved, or a wrap cuts into one:
+    // the lines the cut run set for the old frames must not stay.
+    const std::pair<const char*, std::function<void(EditedStory&)>> changes[] = {
+        { "the first frame shortened",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(0).frame, [](model::PageObject& o) { o.rect.setHeight(150); });
+            } },
+        { "the second frame shortened",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(1).frame, [](model::PageObject& o) { o.rect.setHeight(100); });
+            } },
+        { "the first frame narrowed",
+            [](EditedStory& book) {
+                book.fixture.editObject(book.keys.at(0).frame, [](model::PageObject& o) { o.rect.setWidth(150); });
+            } },
+        { "a wrap over the first frame",
+            [](EditedStory& book) {
+                model::TextWrap wrap;
+                wrap.mode = model::WrapMode::boundingBox;
+                book.fixture.addWrapObject(QRectF(20, 60, 200, 80), wrap, 0);
+            } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        EditedStory book(3, 30);
+        for (int page = 0; page < 3; ++page)
+            book.addFrame(QRectF(20, 20, 252, 300), page);
+        book.fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(book.story);
+            s.insert(0, model::makeStoryText(QStringLiteral("\u2029"), s.insertionCharAttr(0)));
+        });
+        const std::shared_ptr<const model::DocumentData> typed = book.fixture.data();
+        const model::ChangeSet change1 = model::computeChanges(*book.before, *typed);
+        book.before = typed;
+        // The first spread on screen: the cut run sets its frame in full first.
+        text::UpdateOptions cut;
+        cut.budgetMs = 0;
+        cut.visibleSpreads = { 0 };
+        ASSERT_FALSE(book.layout.update(typed, &change1, cut).complete);
+        change(book);
+        const auto [edited, fresh] = book.update();
+        for (const FrameKey& key : book.keys)
+            EXPECT_EQ(edited.frame(key)->lineCount, fresh.frame(key)->lineCount) << "frame " << key.frame;
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the

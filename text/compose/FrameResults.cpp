@@ -2,11 +2,12 @@
 // footnotes landed in, turned into one frame layout per frame with vertical justification,
 // footnote areas, the overset state and the size an auto-sizing frame asks for.
 
+#include "text/compose/FrameResults.h"
+
 #include "model/snapshot/DocumentData.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/ShapedTextCache.h"
-#include "text/layout/DocumentLayout_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -101,10 +101,12 @@ QString anchorKeyPart(const qv::model::DocumentData& document, const TextAnchor&
     return QStringLiteral("I%1:%2:%3").arg(anchor.id).arg(objectRevision).arg(storyRevision);
 }
 
-/// Whether an earlier entry was shaped from exactly what `fresh` holds.
+/// Whether an earlier entry was shaped from exactly what `fresh` holds. The anchors count too:
+/// two paragraphs of one anchor character each shape alike, yet anchor different tables.
 bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 {
     if (candidate.text != fresh.text || candidate.key != fresh.key || candidate.runStarts != fresh.runStarts
+        || candidate.anchors != fresh.anchors
         || !qv::model::sameParaAttr(candidate.paraAttr, fresh.paraAttr)
         || !qv::model::sameCharAttr(candidate.startAttr, fresh.startAttr))
         return false;

@@ -1,16 +1,19 @@
 // The story step: sets one story through its thread of frames, keeping what the previous layout
 // still gets right. composeStory is the driver's entry point.
 
+#include "text/compose/StoryComposer.h"
+
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/FrameResults.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/StoryRoots.h"
 #include "text/compose/TableComposer.h"
-#include "text/layout/DocumentLayout_p.h"
 
 #include <QLocale>
 #include <QSet>
@@ -435,20 +438,26 @@ bool mayReuse(const Composer& composer, const StoryLayout* old, bool autoWidth)
         && old->story->id == composer.story->id && old->swatchRevision == layout.swatchRevision;
 }
 
+/// The first frame of `fresh` whose geometry differs from `old`'s; kNoFrame when none does.
+int firstChangedFrameOf(const StoryLayout& fresh, const StoryLayout& old)
+{
+    const int n = int(fresh.frames.size());
+    const int oldFrames = int(old.frames.size());
+    // Frames and columns taken over as they were cannot differ.
+    if (fresh.frames.isSharedWith(old.frames) && fresh.columns.isSharedWith(old.columns))
+        return kNoFrame;
+    for (int i = 0; i < std::min(oldFrames, n); ++i) {
+        if (frameGeometryChanged(fresh, old, i))
+            return i;
+    }
+    return oldFrames != n ? std::min(oldFrames, n) : kNoFrame;
+}
+
 /// Sets the composer's first frame whose geometry differs from the previous layout's.
 void findChangedFrame(Composer& composer, const StoryLayout& old)
 {
-    const int n = int(composer.layout->frames.size());
-    const int oldFrames = int(old.frames.size());
-    // Frames and columns taken over as they were cannot differ.
-    if (composer.layout->frames.isSharedWith(old.frames) && composer.layout->columns.isSharedWith(old.columns))
-        return;
-    for (int i = 0; i < std::min(oldFrames, n) && composer.firstChangedFrame == kNoFrame; ++i) {
-        if (frameGeometryChanged(*composer.layout, old, i))
-            composer.firstChangedFrame = i;
-    }
-    if (composer.firstChangedFrame == kNoFrame && oldFrames != n)
-        composer.firstChangedFrame = std::min(oldFrames, n);
+    if (composer.firstChangedFrame == kNoFrame)
+        composer.firstChangedFrame = firstChangedFrameOf(*composer.layout, old);
 }
 
 /// The first and last paragraphs of `story` that differ from `old`, which differ only in
@@ -651,12 +660,14 @@ ReuseStart keepRecords(Composer& composer, const StoryLayout& old, const DirtyPa
 }
 
 /// Whether `old` was cut by the budget and nothing changed since, so that composition goes on
-/// where it stopped with the layout it was reusing.
+/// where it stopped with the layout it was reusing. Its frames count too: a frame resized or
+/// wrapped while the story waited holds records set for its old shape.
 bool resumesCutLayout(const Composer& composer, const StoryLayout& old, bool autoWidth)
 {
     if (!old.aborted || !old.resumeBase || old.story != composer.layout->story || composer.job.textChange
         || !composer.job.changedLinks.isEmpty() || old.footnoteNumbers != composer.layout->footnoteNumbers
-        || !mayReuse(composer, old.resumeBase.get(), autoWidth))
+        || !mayReuse(composer, old.resumeBase.get(), autoWidth)
+        || firstChangedFrameOf(*composer.layout, old) != kNoFrame)
         return false;
     for (const StoryLayout* layout : { &old, old.resumeBase.get() }) {
         for (auto it = layout->nestedRevisions.cbegin(); it != layout->nestedRevisions.cend(); ++it) {

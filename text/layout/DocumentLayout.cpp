@@ -7,7 +7,10 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/FrameResults.h"
 #include "text/compose/ListLabels.h"
+#include "text/compose/StoryComposer.h"
+#include "text/compose/StoryRoots.h"
 #include "text/layout/DocumentLayout_p.h"
 
 #include <QElapsedTimer>
@@ -25,9 +28,6 @@ using qv::model::DocumentData;
 namespace detail {
 
 namespace {
-
-/// Steps a climb from a nested story to the story it lives in may take; guards against cycles.
-constexpr int kMaxRootSteps = 16;
 
 /// Orders `frames` as the story threads them, frames outside its thread last, keeping the order
 /// of equals. Each frame's place is looked up once: a long thread is not searched per comparison.
@@ -153,44 +153,6 @@ StoryPlan buildStoryPlan(const DocumentData& document)
         sortByThread(record.frames, story->frames);
     }
     return plan;
-}
-
-Id rootStoryOf(const DocumentData& document, Id story, QHash<Id, QList<StoryLink>>& links)
-{
-    Id current = story;
-    bool stepped = false;
-    StoryLink last;
-    for (int step = 0; step < kMaxRootSteps; ++step) {
-        const qv::model::Story* record = document.story(current);
-        if (!record)
-            break;
-        Id next = qv::core::kNoId;
-        StoryLink link;
-        if (record->kind == qv::model::StoryKind::cell) {
-            const qv::model::Table* table = document.table(record->owner);
-            if (table) {
-                next = table->story;
-                link = { StoryLinkKind::table, record->owner };
-            }
-        } else if (record->kind == qv::model::StoryKind::footnote) {
-            next = record->owner;
-            link = { StoryLinkKind::footnote, current };
-        } else if (!record->frames.isEmpty()) {
-            const qv::model::PageObject* frame = document.object(record->frames.constFirst());
-            if (frame && frame->anchorStory != qv::core::kNoId) {
-                next = frame->anchorStory;
-                link = { StoryLinkKind::anchoredObject, frame->id };
-            }
-        }
-        if (next == qv::core::kNoId || !document.story(next))
-            break;
-        current = next;
-        last = link;
-        stepped = true;
-    }
-    if (stepped)
-        links[current].append(last);
-    return current;
 }
 
 } // namespace detail

@@ -41,35 +41,6 @@ struct StoryPlan
 /// The story keys of `document`, each with its frames; records in the order their story is first met.
 StoryPlan buildStoryPlan(const qv::model::DocumentData& document);
 
-/// The story `story` lives in, climbed through cells, footnotes and anchored frames (at most 16
-/// steps). When a step was taken, its last step is appended to `links` of the story reached.
-qv::core::Id rootStoryOf(const qv::model::DocumentData& document, qv::core::Id story,
-    QHash<qv::core::Id, QList<StoryLink>>& links);
-
-/// The story step the driver calls unless told otherwise: composes one story key.
-ComposedStory composeStory(ComposerContext& context, const StoryJob& job);
-
-/// Sizes `out` to the story's frames and builds the layouts of frames `firstFrame` to the last;
-/// earlier entries stay as they are.
-void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
-    const StoryLayout& story, int firstFrame);
-/// As above, building frames `firstFrame` to `lastFrame` only.
-void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
-    const StoryLayout& story, int firstFrame, int lastFrame);
-
-/// The first record of `story` that places anything in column `firstColumn` or later: the first
-/// ending there, or an earlier one whose footnote goes on there.
-qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);
-
-/// Whether the last frame of `story` shows the overset text as it did for `old`: whether the
-/// story fits, was cut by the budget, and how many characters did not fit.
-bool sameOverset(const StoryLayout& story, const StoryLayout& old);
-
-/// Per frame `firstFrame` to `lastFrame` of `story`: whether the frame and its columns are those
-/// of `old` and receive exactly what they received there, at the same text position, so that
-/// building the frame gives what building it from `old` gave.
-QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame);
-
 /// A copy of `old` in the snapshot's colours with all geometry kept; null when the story holds
 /// something whose colours live elsewhere (path text, footnotes, tables, inline or anchored
 /// frames, generated text), which must be composed instead.

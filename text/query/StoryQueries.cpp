@@ -2,6 +2,7 @@
 
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "text/compose/ComposerRecords.h"
 #include "text/compose/WordCount.h"
 #include "text/query/CaretGeometry.h"
 #include "text/query/QueryLines_p.h"

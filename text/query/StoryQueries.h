@@ -1,13 +1,13 @@
 #pragma once
 
 // Result records of the story-wide layout queries: auto-size requests and composition
-// highlights. The counters and font records are the composer's (text/compose/ComposerRecords.h).
+// highlights.
 
 #include "core/Id.h"
-#include "text/compose/ComposerRecords.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/LayoutSnapshot.h"
 #include "text/results/LayoutTypes.h"
+#include "text/results/StorySummary.h"
 
 #include <QPolygonF>
 #include <QRectF>

@@ -113,9 +113,9 @@ check("a document made, changed, undone and saved", async () => {
 });
 
 check("a call and its errors", async () => {
-    const unbuilt = await client.callTool({ name: "list_fonts", arguments: {} });
-    assert.equal(unbuilt.isError, true);
-    assert.equal(textOf(unbuilt), "list_fonts is not implemented.");
+    const fonts = answerOf(await client.callTool({ name: "list_fonts", arguments: { search: "zz-no-such-family" } }));
+    assert.deepEqual(fonts.installed, []);
+    assert.equal(fonts.installed_count, 0);
 
     const unknownKey = await client.callTool({ name: "open_document", arguments: { path: "a.qvlay", Path: "b" } });
     assert.equal(unknownKey.isError, true);
