@@ -2,20 +2,17 @@
 // through the MCP server of the built program, as an agent meets them (time, p99, the server's
 // memory), and document_info in-process, which shows what of a round trip the tool itself takes.
 
-#include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
+#include "HeadlessBook.h"
 #include "McpProcess.h"
 #include "PeakMemory.h"
 
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
-#include "model/format/DocumentFile.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/Session.h"
 
-#include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,39 +21,14 @@
 
 namespace {
 
+using qv::bench::bookFile;
+using qv::bench::isToolError;
 using qv::bench::McpProcess;
+using qv::bench::millisSince;
+using qv::bench::toolCall;
 
 /// document_info calls measured after the first, which waits for the book's layout.
 constexpr int kDescribeCalls = 1000;
-
-/// The book written once as a document file; its path.
-const QString& bookFile()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("book.qvlay"));
-        if (!qv::model::saveDocumentFile(*qv::bench::exportBookDocument()->data(), file))
-            return QString();
-        return file;
-    }();
-    return path;
-}
-
-QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
-{
-    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"tools/call","params":{"name":")"
-        + tool + R"(","arguments":)" + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + "}}";
-}
-
-bool isToolError(const QByteArray& response)
-{
-    return response.isEmpty() || response.contains(R"("isError":true)");
-}
-
-double millisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // open_document of the book, then document_info call by call, through the pipes of one server.
 void BM_McpBookOpenAndDescribe(benchmark::State& state)

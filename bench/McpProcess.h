@@ -6,10 +6,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -146,5 +149,24 @@ inline double percentile(std::vector<double>& samples, double fraction)
 /// The "initialize" request a client sends first.
 inline const QByteArray kMcpInitialize
     = R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})";
+
+/// Milliseconds from `start` until now.
+inline double millisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// A "tools/call" request of `tool` with `arguments`.
+inline QByteArray toolCall(int id, const QByteArray& tool, const QJsonObject& arguments = {})
+{
+    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"tools/call","params":{"name":")"
+        + tool + R"(","arguments":)" + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + "}}";
+}
+
+/// Whether a response is missing or a failed tool call.
+inline bool isToolError(const QByteArray& response)
+{
+    return response.isEmpty() || response.contains(R"("isError":true)");
+}
 
 } // namespace qv::bench

@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "cli/Version.h"
+#include "cli/commands/DocumentCommands.h"
 #include "cli/commands/RunScript.h"
 #include "cli/mcp/McpCommand.h"
 #include "cli/mcp/McpServer.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kWrongUsage = 2;
-constexpr int kFailed = 4;
 
 constexpr char kSettingsVariable[] = "SELLEVON_CLI_SETTINGS_DIR";
 constexpr char kCoreSettingsVariable[] = "SELLEVON_SETTINGS_DIR";
@@ -97,14 +97,6 @@ int answerHelp(const QStringList& args)
     return kWrongUsage;
 }
 
-// The document commands come with the tools they call: until then they fail like a tool without a
-// body does.
-int answerNotBuilt(const QString& command)
-{
-    printError(QStringLiteral("%1 is not implemented.").arg(command));
-    return kFailed;
-}
-
 int runSessionCommand(const QString& command, const QStringList& args)
 {
     headless::HeadlessSession session;
@@ -113,7 +105,11 @@ int runSessionCommand(const QString& command, const QStringList& args)
         return headless::cmdRun(args, server);
     if (command == u"mcp")
         return headless::cmdMcp(args, server);
-    return answerNotBuilt(command);
+    if (command == u"export")
+        return headless::cmdExport(args, session);
+    if (command == u"preflight")
+        return headless::cmdPreflight(args, session);
+    return headless::cmdRender(args, session);
 }
 
 // The core reads its settings store and data folder from its own variable; a settings folder of

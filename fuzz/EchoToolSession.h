@@ -15,7 +15,7 @@ public:
         return Result::success(args);
     }
 
-    RenderResult renderPage(const QJsonObject& args) override
+    RenderResult renderPage(const QJsonObject& args, qsizetype = 0) override
     {
         RenderResult render;
         render.error = validateArguments(QStringLiteral("render_page"), args);

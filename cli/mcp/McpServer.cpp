@@ -111,7 +111,7 @@ QJsonObject McpServer::runTool(const QString& name, const QJsonObject& arguments
 
 QJsonObject McpServer::renderPage(const QJsonObject& arguments)
 {
-    const ToolSession::RenderResult render = m_session.renderPage(arguments);
+    const ToolSession::RenderResult render = m_session.renderPage(arguments, kMaxRenderEncodedBytes);
     if (!render.error.isEmpty() || render.image.isNull())
         return toolResult(render.error.isEmpty() ? QStringLiteral("Nothing to render.") : render.error, true);
     const QJsonObject image {

@@ -19,6 +19,12 @@ namespace qv::headless {
 /// replaced by an error asking for less.
 inline constexpr qsizetype kMaxResponseLineBytes = qsizetype(10) << 20;
 
+/// Room a render answer's line keeps for its description and the JSON-RPC wrapping.
+inline constexpr qsizetype kRenderAnswerMarginBytes = qsizetype(64) << 10;
+/// Largest encoded picture a render answer carries: its Base64 form (four bytes for three) and the
+/// margin fit into one response line.
+inline constexpr qsizetype kMaxRenderEncodedBytes = (kMaxResponseLineBytes - kRenderAnswerMarginBytes) / 4 * 3;
+
 /// The server of one session. Keeps no protocol state: "initialize" may come at any time or never.
 class McpServer
 {

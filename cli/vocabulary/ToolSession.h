@@ -59,8 +59,10 @@ public:
     /// Checks the call, then runs the tool on the open document.
     virtual Result call(const QString& tool, const QJsonObject& args) = 0;
 
-    /// Checks the arguments against render_page's, then renders the page they name.
-    virtual RenderResult renderPage(const QJsonObject& args) = 0;
+    /// Checks the arguments against render_page's, then renders the page they name. With
+    /// `maxEncodedBytes` above 0 the picture is made smaller until its encoding takes no more
+    /// (the MCP server's bound on one message); 0 leaves the size as the arguments ask.
+    virtual RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) = 0;
 };
 
 } // namespace qv::headless

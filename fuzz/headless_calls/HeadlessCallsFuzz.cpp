@@ -1,12 +1,15 @@
 // Tool calls as an agent sends them, run on the headless session: any bytes read as one call
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
-// document and its undo list exactly as they were. Files are neither read nor written: the tools
-// and operations that open, save, import, link or write out files are left out.
+// document and its undo list exactly as they were. Files are neither read nor written outside the
+// harness's settings folder: the tools and operations that open, save, import, link, export or
+// package files are left out. The new document holds a text frame named "Body" with two
+// paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
 
@@ -71,7 +74,8 @@ QJsonArray callsOf(const QByteArray& bytes)
 bool touchesFiles(const QString& tool, const QJsonObject& arguments)
 {
     static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
-        QStringLiteral("import_text"), QStringLiteral("links") };
+        QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
+        QStringLiteral("export_images"), QStringLiteral("package") };
     if (fileTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
@@ -104,6 +108,19 @@ void runCall(qv::headless::HeadlessSession& session, const QString& tool, const 
         std::abort();
 }
 
+/// Gives the new document the text frame "Body": two paragraphs, a footnote at the end of the first.
+bool addBodyText(qv::model::Document& document)
+{
+    const qv::model::PageObject frame
+        = qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 400));
+    const qv::core::Id id = document.addObject(frame, document.data()->pages.constFirst().id, true);
+    if (id == qv::core::kNoId || !document.renameObject(id, QStringLiteral("Body")))
+        return false;
+    const qv::core::Id story = document.data()->object(id)->story;
+    return document.insertText(story, 0, QStringLiteral("Fuzz text, the first.\nAnd the second."), false, std::nullopt)
+        && document.insertFootnote(story, 21) != qv::core::kNoId;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -112,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QJsonArray calls = callsOf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (calls.isEmpty())
         return 0;
-    if (!session.call(QStringLiteral("new_document"), { { "discard_changes", true } }).ok())
+    if (!session.call(QStringLiteral("new_document"), { { "discard_changes", true } }).ok()
+        || !addBodyText(*session.document()))
         std::abort();
     for (qsizetype i = 0; i < std::min(calls.size(), kMaxCalls); ++i) {
         const QJsonObject call = calls.at(i).toObject();

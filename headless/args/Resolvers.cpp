@@ -322,4 +322,14 @@ bool resolveTextTargetIn(
     return true;
 }
 
+QJsonObject storyOrObjectArgs(const QJsonObject& args)
+{
+    QJsonObject target;
+    for (const char* key : { "story", "object" }) {
+        if (args.contains(QLatin1String(key)))
+            target.insert(QLatin1String(key), args.value(QLatin1String(key)));
+    }
+    return target;
+}
+
 } // namespace qv::headless

@@ -60,6 +60,10 @@ QList<qv::core::Id> resolvePagesIn(
 qv::core::Id resolvePageOrMasterIn(const qv::model::DocumentData& snapshot, const QJsonObject& args,
     qv::core::Id defaultPage, QString& error);
 
+/// Only the "story" and "object" keys of `args`, as the tools that name a story but never a table
+/// cell hand them to the text target resolver.
+QJsonObject storyOrObjectArgs(const QJsonObject& args);
+
 /// The text named by exactly one of "story", "object" (a text frame or text on a path) or "table"
 /// with 0-based "row" and "column" (a merged cell's story for a covered position).
 bool resolveTextTargetIn(

@@ -74,16 +74,6 @@ HeadlessSession::Result HeadlessSession::call(const QString& tool, const QJsonOb
     return (this->*(entry->method))(args);
 }
 
-HeadlessSession::RenderResult HeadlessSession::renderPage(const QJsonObject& args)
-{
-    const QString tool = QLatin1String(kRenderTool);
-    RenderResult render;
-    render.error = validateArguments(tool, args);
-    if (render.error.isEmpty())
-        render.error = notImplemented(tool).error;
-    return render;
-}
-
 const HeadlessSession::Dispatch* HeadlessSession::findDispatch(const QString& tool)
 {
     for (const Dispatch& entry : dispatchTable()) {

@@ -58,8 +58,9 @@ public:
     /// answers "<tool> is not implemented.", one that needs a document answers the no-document
     /// failure while none is open, and render_page is refused (renderPage answers it).
     Result call(const QString& tool, const QJsonObject& args) override;
-    /// The render_page tool: checks the arguments, then renders the page they name.
-    RenderResult renderPage(const QJsonObject& args) override;
+    /// The render_page tool: checks the arguments, then renders the page they name
+    /// (tools/RenderPageTool.cpp).
+    RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) override;
 
     /// The tools `call` dispatches, in the order of the tool table (render_page included).
     static QStringList dispatchedTools();
@@ -258,12 +259,24 @@ private:
     Result findChange(const QJsonObject& args);
     Result tableOfContents(const QJsonObject& args);
 
-    // ---- Output (tools/OutputTools.cpp, to come) ----
+    // ---- Output (tools/OutputTools.cpp, PackageTool.cpp, PreflightTool.cpp, PresetsTool.cpp,
+    // RenderPageTool.cpp; the job they share in tools/OutputJob.cpp) ----
     Result exportPdf(const QJsonObject& args);
     Result exportImages(const QJsonObject& args);
     Result preflight(const QJsonObject& args);
     Result package(const QJsonObject& args);
     Result presets(const QJsonObject& args);
+
+public:
+    /// How long an output job that outlived the wait limit is waited for once it was cancelled.
+    static constexpr int kDefaultJobGraceMs = 30000;
+    /// That grace wait, in milliseconds.
+    int jobGraceMs() const { return m_jobGraceMs; }
+    /// Sets the grace wait (tests use 0).
+    void setJobGraceMs(int msecs) { m_jobGraceMs = msecs; }
+
+private:
+    int m_jobGraceMs = kDefaultJobGraceMs;
 
     // ---- Batch, undo and redo (tools/BatchTools.cpp) ----
     Result batch(const QJsonObject& args);

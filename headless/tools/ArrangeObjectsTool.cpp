@@ -10,6 +10,7 @@
 #include "headless/codec/Enums.h"
 #include "headless/codec/Readers.h"
 #include "headless/session/HeadlessSession.h"
+#include "headless/tools/OperationCall_p.h"
 #include "model/document/Document.h"
 #include "model/fragments/Fragments.h"
 #include "model/snapshot/DocumentData.h"
@@ -78,16 +79,13 @@ bool heldByAny(const qv::model::DocumentData& snapshot, Id frame, const QList<Id
     return false;
 }
 
-/// One call of arrange_objects: the working list, the answer built so far and the first reading
-/// error that is reported at a later step.
-class ArrangeCall
+/// One call of arrange_objects: the working list and the answer built so far; the reader keeps the
+/// first reading error that is reported at a later step.
+class ArrangeCall : public OperationCall
 {
 public:
     ArrangeCall(HeadlessSession& session, const QJsonObject& args)
-        : m_session(session)
-        , m_document(*session.document())
-        , m_args(args)
-        , m_reader(args)
+        : OperationCall(session, args)
     { }
 
     /// Runs every step in order: the data and, in `finalList`, the working list at the end; or the
@@ -366,10 +364,6 @@ private:
         return true;
     }
 
-    HeadlessSession& m_session;
-    Document& m_document;
-    const QJsonObject& m_args;
-    ArgReader m_reader; ///< the deferred reading error
     QList<Id> m_list; ///< the working list
     QJsonObject m_data;
     QString m_error;

@@ -170,13 +170,8 @@ HeadlessSession::Result HeadlessSession::findChange(const QJsonObject& args)
 
     qv::model::Selection& selection = *open->selection();
     if (hasArgument(args, QStringLiteral("story")) || hasArgument(args, QStringLiteral("object"))) {
-        QJsonObject targetArgs;
-        for (const char* key : { "story", "object" }) {
-            if (args.contains(QLatin1String(key)))
-                targetArgs.insert(QLatin1String(key), args.value(QLatin1String(key)));
-        }
         TextTarget target;
-        if (!resolveTextTarget(targetArgs, target, error))
+        if (!resolveTextTarget(storyOrObjectArgs(args), target, error))
             return Result::failure(error);
         // The service searches the story of the selection; a caret at its start names it.
         selection.setText(target.story, 0, 0);

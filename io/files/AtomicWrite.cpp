@@ -143,6 +143,10 @@ bool writeFileAtomically(
     if (shared)
         keepPermissions(file.fd, targetName);
     int reason = writeSyncClose(file.fd, bytes);
+    if (reason == 0 && options.cancel && options.cancel->load()) {
+        ::unlink(file.name.constData());
+        return failWith(error, QCoreApplication::translate("qv::io::AtomicWrite", "The write was cancelled."));
+    }
     // rename() replaces the name itself: a link there is replaced, never written through.
     if (reason == 0 && ::rename(file.name.constData(), targetName.constData()) == 0)
         return true;

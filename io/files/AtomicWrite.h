@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 namespace qv::io {
 
 /// What a write does with a symbolic link standing at the file's name.
@@ -21,6 +23,10 @@ struct AtomicWriteOptions
     LinkAtName links = LinkAtName::follow; ///< what a link at the name is to the write
     bool createFolder = true; ///< the missing folders of the path are made first; else the write fails
     bool allowEmpty = false; ///< empty bytes make an empty file; else they are refused
+    /// When set, looked at once the new file is on disk, just before it replaces the old one: a
+    /// write cancelled by then removes its new file and fails, so that a run stopped while it was
+    /// writing never puts its file in place afterwards.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// How many bytes longer than the file's own name the name of the new file written beside it can

@@ -191,6 +191,13 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         data.invalidateStyleCache();
 
     current = std::make_shared<const DocumentData>(data);
+    // Every z the draft wrote came from its range or lies inside it, so the range still bounds
+    // the new snapshot; a removed object only leaves it wider than it need be.
+    if (draft.zRangeKnown) {
+        zRangeSnapshot = current;
+        zTop = draft.topZ;
+        zBottom = draft.bottomZ;
+    }
 
     if (macroDepth > 0) {
         typing = false;

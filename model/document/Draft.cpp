@@ -25,6 +25,11 @@ Draft::Draft(Document::Private& document)
     , data(*document.current)
     , revision(document.revision + 1)
 {
+    if (document.zRangeSnapshot.lock() == document.current) {
+        zRangeKnown = true;
+        topZ = document.zTop;
+        bottomZ = document.zBottom;
+    }
 }
 
 Id Draft::newId()
@@ -178,6 +183,9 @@ PageObject* Draft::addObject(const PageObject& object)
     PageObject* writable
         = adoptRecord(data.objects, std::make_shared<PageObject>(object), revision, ownedRecords);
     data.invalidateObjectCache();
+    // A known stacking range keeps bounding every z, the new object's too.
+    topZ = std::max(topZ, object.z);
+    bottomZ = std::min(bottomZ, object.z);
     return writable;
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,13 +145,107 @@ TEST(CliProgram, McpCommand)
     EXPECT_EQ(answerOf(4).value("page_count").toInt(), 1);
 }
 
-TEST(CliProgram, DocumentCommandsAreNotBuiltYet)
+namespace {
+
+// A document of two letter pages saved into `dir` by the program's own run command.
+QString savedDocument(const QTemporaryDir& dir)
 {
-    for (const char* command : { "export", "preflight", "render" }) {
-        const ProgramRun run = runProgram({ command, "doc.qvlay" });
-        EXPECT_EQ(run.exitCode, 4) << command;
-        EXPECT_EQ(run.err, QString::fromUtf8(command) + " is not implemented.\n");
+    const QString script = dir.filePath("make.json");
+    QFile file(script);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"tool": "new_document", "arguments": {"preset": "letter", "pages": 2}},
+        {"tool": "save_document", "arguments": {"path": "${doc}"}}])");
+    file.close();
+    const QString doc = dir.filePath("Leaflet.qvlay");
+    const ProgramRun made = runProgram({ "run", script, "--set", "doc=" + doc });
+    EXPECT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    return doc;
+}
+
+} // namespace
+
+TEST(CliProgram, DocumentCommandsExportPreflightAndRender)
+{
+    QTemporaryDir dir;
+    const QString doc = savedDocument(dir);
+
+    const QString pdf = dir.filePath("out/Leaflet.pdf");
+    const ProgramRun exported = runProgram({ "export", "--pdf", pdf, doc });
+    ASSERT_EQ(exported.exitCode, 0) << qPrintable(exported.err);
+    EXPECT_EQ(exported.out,
+        QStringLiteral("Exported 2 page(s) to %1 ([High Quality Print], %2 bytes)\n").arg(pdf).arg(QFileInfo(pdf).size()));
+    QProcess qpdf;
+    qpdf.start("qpdf", { "--check", pdf });
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+    const ProgramRun pressed = runProgram({ "export", doc, "--pdf", pdf, "--preset", "press", "--pages", "2" });
+    EXPECT_EQ(pressed.exitCode, 0) << qPrintable(pressed.err);
+    EXPECT_TRUE(pressed.out.startsWith("Exported 1 page(s) to " + pdf + " ([Press Quality], "));
+
+    const QString images = dir.filePath("images");
+    const ProgramRun png = runProgram({ "export", doc, "--png", images, "--ppi", "4" });
+    ASSERT_EQ(png.exitCode, 0) << qPrintable(png.err);
+    EXPECT_EQ(png.out, "Exported 2 page image(s) to " + images + " at 4 ppi\n");
+    EXPECT_TRUE(QFileInfo::exists(QDir(images).filePath("Leaflet_2.png")));
+
+    const ProgramRun checked = runProgram({ "preflight", doc });
+    EXPECT_EQ(checked.exitCode, 0) << qPrintable(checked.err);
+    EXPECT_EQ(checked.out, "Preflight with [Basic]: 0 error(s), 0 warning(s)\n");
+    const ProgramRun json = runProgram({ "preflight", "--json", doc, "--json" });
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.startsWith("{\n    \"categories\": [\n    ],\n    \"clean\": true,")) << qPrintable(json.out);
+
+    const QString page = dir.filePath("Page.PNG");
+    const ProgramRun rendered = runProgram({ "render", doc, "--out", page, "--page", "2", "--ppi", "72" });
+    ASSERT_EQ(rendered.exitCode, 0) << qPrintable(rendered.err);
+    EXPECT_EQ(rendered.out, "Wrote page 2 to " + page + " (612 x 792)\n");
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(4) == "\x89PNG");
+}
+
+TEST(CliProgram, DocumentCommandsRefuseWrongCommandLines)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("d.qvlay");
+    QFile(doc).open(QIODevice::WriteOnly);
+    const QString exportUsage = "export takes a document and one target:\n"
+                                "  sellevon-cli export DOC.qvlay --pdf OUT.pdf [--preset NAME] [--pages RANGE]\n"
+                                "  sellevon-cli export DOC.qvlay --png OUTDIR [--ppi N] [--pages RANGE]\n";
+    const QString ppi = "--ppi takes a resolution from 4 to 2400.\n";
+    const struct
+    {
+        QStringList args;
+        QString err;
+        int code;
+    } cases[] = {
+        { { "export", doc, "--pdf" }, exportUsage, 2 },
+        { { "export", doc }, exportUsage, 2 },
+        { { "export", doc, "--pdf", "a.pdf", "--png", "x" }, exportUsage, 2 },
+        { { "export", doc, "--png", "x", "--preset", "press" }, exportUsage, 2 },
+        { { "export", doc, "--pdf", "a.pdf", "--ppi", "72" }, exportUsage, 2 },
+        { { "export", doc, "--pdf", "a.pdf", "--pdf", "b.pdf" }, exportUsage, 2 },
+        { { "export", "--json", "--pdf", "a.pdf" }, exportUsage, 2 },
+        { { "export", doc, "--png", "x", "--ppi", "nan" }, ppi, 2 },
+        { { "render", doc, "--out", "p.png", "--ppi", "3.99" }, ppi, 2 },
+        { { "render", doc, "--out", "p.tif" }, "The output must be a .png or .jpg file.\n", 2 },
+        { { "render", doc, "--out", "page" }, "The output must be a .png or .jpg file.\n", 2 },
+        { { "render", doc },
+            "render takes a document and an output file: sellevon-cli render DOC.qvlay --page N --out PAGE.png [--ppi N]\n", 2 },
+        { { "preflight" }, "preflight takes a document: sellevon-cli preflight DOC.qvlay [--profile NAME] [--json]\n", 2 },
+        { { "preflight", dir.filePath("none.qvlay") }, "There is no document at " + dir.filePath("none.qvlay") + "\n", 4 },
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.exitCode, c.code) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(run.err, c.err) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(run.out.isEmpty());
     }
+    // "--pdf" takes whatever follows it as its file, which the export refuses.
+    const QString real = savedDocument(dir);
+    const ProgramRun swallowed = runProgram({ "export", real, "--pdf", "--png" });
+    EXPECT_EQ(swallowed.exitCode, 4);
+    EXPECT_EQ(swallowed.err, "\"path\" must be a .pdf file.\n");
 }
 
 TEST(CliProgram, RunCommandLineAndScriptFile)
@@ -224,4 +319,34 @@ TEST(CliProgram, RunCommandLineAndScriptFile)
     const ProgramRun tooBig = runProgram({ "run", big.fileName() });
     EXPECT_EQ(tooBig.exitCode, 2);
     EXPECT_EQ(tooBig.err, "Cannot read " + big.fileName() + ": a script is at most 64 MiB.\n");
+}
+
+// The example the repository ships is exported as its readers are told to, and is what its run
+// script makes.
+TEST(CliProgram, TheShippedExampleExportsToACheckedPdf)
+{
+    const QString example = QStringLiteral(QV_SOURCE_DIR "/examples/brochure.qvlay");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("brochure.pdf");
+    const ProgramRun exported = runProgram({ "export", example, "--pdf", pdf });
+    ASSERT_EQ(exported.exitCode, 0) << qPrintable(exported.err);
+    EXPECT_TRUE(exported.out.startsWith("Exported 3 page(s) to " + pdf + " ([High Quality Print], "));
+    QProcess qpdf;
+    qpdf.setProcessChannelMode(QProcess::MergedChannels);
+    qpdf.start("qpdf", { "--check", pdf });
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+    QProcess info;
+    info.start("pdfinfo", { pdf });
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAll()).contains(QRegularExpression("Title:\\s+Quorvane Spring Brochure\n")));
+
+    const QString remade = dir.filePath("brochure.qvlay");
+    const ProgramRun run = runProgram(
+        { "run", QStringLiteral(QV_SOURCE_DIR "/examples/brochure.json"), "--set", "out=" + remade });
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    QFile committed(example);
+    QFile made(remade);
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly) && made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), committed.readAll()) << "examples/make-examples.sh makes the example again";
 }

@@ -20,6 +20,8 @@ public:
     QHash<QString, Handler> tools;
     /// The render_page body; without one nothing is rendered.
     std::function<RenderResult(const QJsonObject&)> render;
+    /// The encoded-size bound of the last render asked for.
+    qsizetype renderBound = -1;
     /// The tools whose bodies were reached, in order.
     QStringList calls;
 
@@ -32,9 +34,10 @@ public:
         return handler == tools.constEnd() ? notImplemented(tool) : (*handler)(args);
     }
 
-    RenderResult renderPage(const QJsonObject& args) override
+    RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) override
     {
         calls.append(QStringLiteral("render_page"));
+        renderBound = maxEncodedBytes;
         return render ? render(args) : RenderResult {};
     }
 };

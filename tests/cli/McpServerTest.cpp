@@ -209,6 +209,10 @@ TEST_F(McpServerTest, RenderPageAnswersAnImageAndItsDescription)
     EXPECT_EQ(QImage::fromData(png).size(), QSize(4, 2));
     EXPECT_EQ(content[1].toObject().value("text"),
         "{\n    \"ppi\": 36,\n    \"size\": [\n        4,\n        2\n    ]\n}");
+    // The picture is asked to fit one message in Base64, with room for its description.
+    EXPECT_EQ(session.renderBound, qv::headless::kMaxRenderEncodedBytes);
+    EXPECT_LE((qv::headless::kMaxRenderEncodedBytes + 2) / 3 * 4 + qv::headless::kRenderAnswerMarginBytes,
+        qv::headless::kMaxResponseLineBytes);
 
     // Validation first, then the render's error, or a word when it gave none.
     EXPECT_EQ(firstText(callResult(R"({"name":"render_page","arguments":{"dpi":36}})")).left(28),

@@ -17,6 +17,8 @@ struct EditingCase
     const char* valid; ///< arguments of a call that succeeds on the fixture document
     QList<const char*> failing; ///< calls that fail, some after changing the document
     const char* setup = nullptr; ///< a create_objects call that makes what the calls work on
+    /// The refusal on a read-only document; null for the one of the session's edit.
+    const char* readOnlyError = nullptr;
 };
 
 /// Two rectangles named "A" and "B" for the object tools.
@@ -38,6 +40,29 @@ const QList<EditingCase>& editingCases()
             } },
         { "find_change", R"({"find": "x", "change_to": "y"})",
             { R"({"find": "(", "mode": "grep", "change_to": "y"})", R"({"change_to": "y"})" } },
+        { "tables", R"({"op": "create", "object": "Body", "cells": [["a"]]})",
+            {
+                R"({"op": "create", "object": "Body", "columns": 3, "column_widths": [10, 20]})",
+                R"({"op": "create", "object": "Body", "cells": [["a"], "b"]})",
+                R"({"op": "create", "object": "Body", "rows": 2000, "columns": 200})",
+                R"({"op": "from_text", "object": "Body", "separator": 1})",
+            },
+            nullptr },
+        { "footnotes", R"({"op": "add", "object": "Body", "text": "A note"})",
+            {
+                R"({"op": "add", "object": "Body", "runs": 5})",
+                R"({"op": "add", "object": "Body", "at": 99})",
+                R"({"op": "delete", "footnote": "1"})",
+            },
+            nullptr },
+        { "table_of_contents",
+            R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "[Basic Paragraph]"}]})",
+            {
+                R"({"op": "generate", "object": "Body", "levels": [{"paragraph_style": "none"}]})",
+                R"({"op": "generate", "object": "Body", "levels": []})",
+                R"({"op": "update", "toc": "Missing"})",
+            },
+            nullptr, "This document is read-only." },
         { "batch", R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}}]})",
             {
                 R"({"operations": [{"tool": "document_settings", "arguments": {"title": "A"}},
@@ -192,7 +217,8 @@ TEST_F(EditingFailureTest, EveryEditingToolRefusesAReadOnlyDocument)
     const DocumentState before(doc());
     for (const EditingCase& c : editingCases()) {
         EXPECT_EQ(call(QString::fromLatin1(c.tool), c.valid).error,
-            "This document was written by a newer version of Sellevon and is read-only.")
+            c.readOnlyError ? c.readOnlyError
+                            : "This document was written by a newer version of Sellevon and is read-only.")
             << c.tool;
         EXPECT_TRUE(before.unchangedIn(doc())) << c.tool;
     }

@@ -312,3 +312,19 @@ TEST_F(TextToolsTest, ListLabelsBecomeText)
     ok("format_text", id, R"({"story": %1, "paragraph": 3, "list_to_text": true})");
     EXPECT_EQ(story(id).paragraph(3).length, 5);
 }
+
+TEST_F(TextToolsTest, AHyperlinkIsRemovedByNullOnlyInFormatText)
+{
+    const Id id = storyWith(QString());
+    const QStringList labels = doc().undoLabels();
+    ok("insert_text", id, R"({"story": %1, "runs": ["see ", {"text": "here", "hyperlink": "https://example.org/"}]})");
+    EXPECT_EQ(doc().undoLabels().size(), labels.size() + 1);
+    EXPECT_EQ(doc().undoText(), "Insert Text");
+    ASSERT_EQ(doc().data()->hyperlinks(id).size(), 1);
+
+    const Result refused = callOn("set_text", id, R"({"story": %1, "runs": [{"text": "x", "hyperlink": null}]})");
+    EXPECT_TRUE(refused.error.startsWith("set_text, run 1: \"hyperlink\"")) << refused.error.toStdString();
+    ok("format_text", id, R"({"story": %1, "find": "here", "char": {"hyperlink": null}})");
+    EXPECT_TRUE(doc().data()->hyperlinks(id).isEmpty());
+    EXPECT_EQ(plain(id), "see here");
+}

@@ -111,6 +111,22 @@ TEST(AtomicWrite, RefusalsLeaveTheOldFileAndNothingElse)
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
+TEST(AtomicWrite, ACancelSeenBeforeTheRenameKeepsTheOldFileAndLeavesNothing)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    putBytes(path, "old");
+    std::atomic<bool> cancel { true };
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, "new", &error, AtomicWriteOptions { .cancel = &cancel }));
+    EXPECT_EQ(error, QStringLiteral("The write was cancelled."));
+    EXPECT_EQ(bytesOfFile(path), QByteArray("old"));
+    EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("out.pdf") });
+    cancel = false;
+    EXPECT_TRUE(writeFileAtomically(path, "new", &error, AtomicWriteOptions { .cancel = &cancel }));
+    EXPECT_EQ(bytesOfFile(path), QByteArray("new"));
+}
+
 TEST(AtomicWrite, AFileTheUserMayNotWriteIsLeftAlone)
 {
     if (::geteuid() == 0)

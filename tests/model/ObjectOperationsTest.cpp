@@ -445,3 +445,31 @@ TEST(ObjectOperationsTest, LinksThatWouldCorruptTheDocumentAreNotTaken)
     ASSERT_TRUE(document->convertShape(added, ShapeKind::polygon, 5, std::nan("")));
     EXPECT_EQ(objectOf(*document, added).polygonInset, 0);
 }
+
+TEST(ObjectOperations, ANewObjectGoesInFrontOfEveryOtherWhateverCameBefore)
+{
+    auto document = makePagedDocument(1);
+    const auto frontmost = [&](Id id) {
+        for (auto it = document->data()->objects.cbegin(); it != document->data()->objects.cend(); ++it) {
+            if (it.key() != id && it.value()->z >= objectOf(*document, id).z)
+                return false;
+        }
+        return true;
+    };
+    const Id a = addRect(*document, QRectF(0, 0, 10, 10));
+    const Id b = addRect(*document, QRectF(0, 0, 10, 10));
+    EXPECT_TRUE(frontmost(b));
+    // The stacking range one edit found is handed to the next; restacking, undo and a deletion
+    // must not leave it too narrow.
+    ASSERT_TRUE(document->arrangeObjects({ a }, ArrangeMode::bringToFront));
+    EXPECT_TRUE(frontmost(addRect(*document, QRectF(0, 0, 10, 10))));
+    ASSERT_TRUE(document->undo());
+    ASSERT_TRUE(document->undo());
+    ASSERT_TRUE(document->redo());
+    EXPECT_TRUE(frontmost(addRect(*document, QRectF(0, 0, 10, 10))));
+    ASSERT_TRUE(document->deleteObjects({ a }));
+    const Id last = addRect(*document, QRectF(0, 0, 10, 10));
+    EXPECT_TRUE(frontmost(last));
+    EXPECT_TRUE(document->arrangeObjects({ last }, ArrangeMode::sendToBack));
+    EXPECT_TRUE(frontmost(addRect(*document, QRectF(0, 0, 10, 10))));
+}

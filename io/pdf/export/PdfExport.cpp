@@ -516,9 +516,13 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
         return result;
     }
     QString reason;
-    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .createFolder = false })) {
+    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .createFolder = false, .cancel = cancel })) {
         result.ok = false;
-        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
+        // A cancel that came while the file was being written leaves the old file in place.
+        if (cancel && cancel->load())
+            result.cancelled = true;
+        else
+            result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     }
     return result;
 }

@@ -256,7 +256,12 @@ QString pdfPresetFileName(const QString& name)
 
 PdfExportOptions readPdfPreset(const QJsonObject& object)
 {
-    PdfExportOptions o;
+    return readPdfPreset(object, PdfExportOptions());
+}
+
+PdfExportOptions readPdfPreset(const QJsonObject& object, const PdfExportOptions& base)
+{
+    PdfExportOptions o = base;
     const PresetReader r(object);
     r.text("name", o.name);
     r.text("pageRange", o.pageRange);

@@ -28,6 +28,8 @@ QString pdfPresetFileName(const QString& name);
 /// The options a preset object describes; whatever is missing or unusable keeps its default, numbers
 /// are clamped to their ranges.
 PdfExportOptions readPdfPreset(const QJsonObject& object);
+/// The same read onto `base`: whatever is missing or unusable keeps the value `base` has.
+PdfExportOptions readPdfPreset(const QJsonObject& object, const PdfExportOptions& base);
 
 /// The options as a preset object: "format", "version" and every stored key (no "description").
 QJsonObject writePdfPreset(const PdfExportOptions& options);

@@ -127,8 +127,16 @@ check("a call and its errors", async () => {
     const unknownTool = await client.callTool({ name: "no_such_tool", arguments: {} });
     assert.ok(textOf(unknownTool).startsWith("Unknown tool: no_such_tool. Tools: document_info, new_document,"));
 
+    // A picture of the open document: an image item the SDK accepts, then its description.
     const render = await client.callTool({ name: "render_page", arguments: { ppi: 36 } });
-    assert.equal(render.isError, true);
+    assert.notEqual(render.isError, true);
+    assert.equal(render.content[0].type, "image");
+    assert.equal(render.content[0].mimeType, "image/png");
+    assert.ok(Buffer.from(render.content[0].data, "base64").subarray(1, 4).toString() === "PNG");
+    assert.equal(JSON.parse(render.content[1].text).ppi, 36);
+    const badRender = await client.callTool({ name: "render_page", arguments: { ppi: 3 } });
+    assert.equal(badRender.isError, true);
+    assert.equal(textOf(badRender), '"ppi" must be a number from 4 to 2400.');
 });
 
 check("unknown method", async () => {
