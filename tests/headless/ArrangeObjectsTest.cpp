@@ -79,6 +79,36 @@ TEST_F(ArrangeTest, StepsRunInOrderAsOneUndoStep)
     EXPECT_EQ(doc().undoLabels().last(), "Arrange");
 }
 
+TEST_F(ArrangeTest, PagesFlagsAndExtractedContent)
+{
+    const Id a = add(10, 20);
+    const Id frame = add(100, 100, 50, 50, ObjectKind::graphicFrame);
+    const Id content = doc().pasteInto(frame, doc().copyObjects({ add(0, 0) }));
+    ASSERT_NE(content, qv::core::kNoId);
+    const Id second = doc().insertPages(1, 1, qv::core::kNoId).value(0);
+    ASSERT_NE(second, qv::core::kNoId);
+
+    const Result moved = arrange(
+        QStringLiteral(R"({"objects": %1, "page": 2, "locked": true, "non_printing": true})").arg(a));
+    ASSERT_TRUE(moved.ok()) << moved.error.toStdString();
+    auto snapshot = doc().data();
+    EXPECT_EQ(snapshot->object(a)->page, second);
+    EXPECT_EQ(box(a).topLeft(), QPointF(10, 20)) << "the same place on the other page";
+    EXPECT_TRUE(snapshot->object(a)->locked);
+    EXPECT_TRUE(snapshot->object(a)->nonPrinting);
+    EXPECT_FALSE(snapshot->object(a)->hidden) << "a flag not given is left alone";
+
+    const Result extracted
+        = arrange(QStringLiteral(R"({"objects": %1, "extract_content": true})").arg(frame));
+    ASSERT_TRUE(extracted.ok()) << extracted.error.toStdString();
+    snapshot = doc().data();
+    const Id out = ids(extracted.data["extracted"]).value(0);
+    ASSERT_NE(snapshot->object(out), nullptr);
+    EXPECT_EQ(snapshot->object(out)->container, qv::core::kNoId);
+    EXPECT_EQ(snapshot->object(frame)->content, qv::core::kNoId);
+    EXPECT_EQ(describedIds(extracted), QList<Id> { frame });
+}
+
 TEST_F(ArrangeTest, DuplicatesStepFromTheOriginalAndTheListStays)
 {
     const Id a = add(10, 10);
