@@ -231,3 +231,78 @@ TEST_F(PlaceImageTest, RefusalsLeaveTheDocumentAsItWas)
         EXPECT_TRUE(before.unchangedIn(doc())) << c.args.toStdString();
     }
 }
+
+TEST_F(PlaceImageTest, ObjectSpecsShareTheImageKeys)
+{
+    const Id frame = addFrame(ObjectKind::graphicFrame);
+    const QString label = QStringLiteral("object %1 (graphic_frame)").arg(frame);
+    const auto modify = [&](const QString& keys) {
+        return session->call(QStringLiteral("modify_objects"),
+            jsonObject(QStringLiteral(R"({"objects": {"object": %1%2}})")
+                           .arg(frame)
+                           .arg(keys)
+                           .toUtf8()
+                           .constData()));
+    };
+    Result modified = modify(QStringLiteral(R"(, "fit": "center")"));
+    EXPECT_EQ(modified.error, label + QStringLiteral(": the frame holds no image yet; give \"src\"."));
+
+    modified = modify(QStringLiteral(R"(, "src": "%1", "image": {"scale_x": 50}, "embed": true)").arg(png));
+    ASSERT_TRUE(modified.ok()) << modified.error.toStdString();
+    qv::model::ImagePlacement image = doc().data()->object(frame)->image;
+    EXPECT_EQ(image.scaleX, 0.5);
+    EXPECT_EQ(image.scaleY, 0.5);
+    EXPECT_TRUE(image.link.embedded);
+
+    // create_objects takes them too.
+    const Result created = session->call(QStringLiteral("create_objects"),
+        jsonObject(QStringLiteral(
+            R"({"objects": {"type": "graphic_frame", "width": 144, "height": 72, "src": "%1"}})")
+                       .arg(png)
+                       .toUtf8()
+                       .constData()));
+    ASSERT_TRUE(created.ok()) << created.error.toStdString();
+    const Id made = Id(created.data["created"].toArray().at(0).toObject()["id"].toInteger());
+    ASSERT_NE(doc().data()->object(made), nullptr);
+    EXPECT_EQ(doc().data()->object(made)->image.link.absolutePath, png);
+
+    // The same embedding again changes nothing and makes no step.
+    const int steps = doc().undoIndex();
+    ASSERT_TRUE(modify(QStringLiteral(R"(, "embed": true)")).ok());
+    EXPECT_EQ(doc().undoIndex(), steps);
+
+    // Unembedding while the file is gone links it again, shown as missing; nothing is written.
+    ASSERT_TRUE(QFile::remove(png));
+    modified = modify(QStringLiteral(R"(, "embed": false)"));
+    ASSERT_TRUE(modified.ok()) << modified.error.toStdString();
+    EXPECT_FALSE(doc().data()->object(frame)->image.link.embedded);
+    EXPECT_FALSE(QFile::exists(png));
+    const Result described = session->call(QStringLiteral("get_object"),
+        jsonObject(QStringLiteral(R"({"object": %1})").arg(frame).toUtf8().constData()));
+    EXPECT_EQ(described.data["link"].toObject()["status"], "missing");
+
+    EXPECT_FALSE(modify(QStringLiteral(R"(, "embed": true)")).ok()) << "there is no file to embed";
+
+    // An image that never came from a file has nowhere to be linked to.
+    const Id nameless = addFrame(ObjectKind::graphicFrame);
+    const QString copy = filePath(QStringLiteral("copy.png"));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes);
+    }
+    ASSERT_TRUE(
+        place(placeImageArgs(copy, QStringLiteral(R"(, "object": %1, "embed": true)").arg(nameless))).ok());
+    ASSERT_TRUE(doc().updateLink(nameless, qv::model::ImageLink {}));
+    const DocumentState before(doc());
+    const Result refused = session->call(QStringLiteral("modify_objects"),
+        jsonObject(QStringLiteral(R"({"objects": {"object": %1, "embed": false}})")
+                       .arg(nameless)
+                       .toUtf8()
+                       .constData()));
+    EXPECT_EQ(refused.error,
+        QStringLiteral(
+            "object %1 (graphic_frame): The image was never linked to a file. Choose a folder to save it to.")
+            .arg(nameless));
+    EXPECT_TRUE(before.unchangedIn(doc()));
+}
