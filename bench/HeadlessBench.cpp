@@ -2,6 +2,8 @@
 // through the MCP server of the built program, as an agent meets them (time, p99, the server's
 // memory), and document_info in-process, which shows what of a round trip the tool itself takes.
 
+#include "DocxPackage.h"
+#include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "HeadlessBook.h"
 #include "McpProcess.h"
@@ -12,6 +14,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/session/Session.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
@@ -209,6 +213,57 @@ void BM_CheckSpellingBook(benchmark::State& state)
     state.counters["words_per_s"] = benchmark::Counter(double(words), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CheckSpellingBook)->Unit(benchmark::kMillisecond);
+
+/// The size of the Word document import_text places: 1 MiB, give or take a page.
+constexpr qsizetype kImportDocxBytes = qsizetype(1) << 20;
+
+/// The generated Word document of about 1 MiB written once; its path.
+const QString& importDocxFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        // Pages grow the package evenly, so two sizes tell how many pages make the target.
+        const qsizetype ten = qv::bench::docx::package(10).size();
+        const qsizetype perPage = (qv::bench::docx::package(20).size() - ten) / 10;
+        const int pages = int(10 + (kImportDocxBytes - ten + perPage - 1) / perPage);
+        const QString file = folder.filePath(QStringLiteral("import.docx"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(qv::bench::docx::package(pages)) < kImportDocxBytes)
+            return QString();
+        return file;
+    }();
+    return path;
+}
+
+// import_text of the 1 MiB Word document into the story of a new frame, in this process: the file
+// read, converted and pasted as one step, then the fit report after its layout.
+void BM_ImportTextDocx(benchmark::State& state)
+{
+    qv::bench::useOwnCliSettings();
+    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
+    qv::headless::HeadlessSession session;
+    const QJsonObject arguments { { "path", importDocxFile() }, { "page", 1 }, { "x", 36 }, { "y", 36 },
+        { "width", 400 }, { "height", 600 } };
+    double peakMiB = 0;
+    int characters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool opened = session.call(QStringLiteral("new_document"), { { "discard_changes", true } }).ok();
+        const double baseline = qv::bench::resetPeakMemory();
+        state.ResumeTiming();
+        const qv::headless::HeadlessSession::Result result = session.call(QStringLiteral("import_text"), arguments);
+        if (!opened || !result.ok()) {
+            state.SkipWithError(qPrintable(result.error));
+            return;
+        }
+        peakMiB = std::max(peakMiB, qv::bench::peakAddedMiB(baseline));
+        characters = result.data.value("imported_characters").toInt();
+    }
+    state.counters["file_KiB"] = double(QFileInfo(importDocxFile()).size()) / 1024;
+    state.counters["characters"] = characters;
+    state.counters["peak_added_MiB"] = peakMiB;
+}
+BENCHMARK(BM_ImportTextDocx)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -117,6 +117,21 @@ QJsonValue renderPageValue(const QString& page)
     return number ? QJsonValue(value) : QJsonValue(page);
 }
 
+/// The resolution of "--ppi" (checked before anything is opened), then the document opened; the
+/// exit code when either fails.
+std::optional<int> resolveAndOpen(
+    ToolSession& session, const QString& document, const std::optional<QString>& ppiText, double& ppi)
+{
+    const std::optional<double> resolution = commandResolution(ppiText);
+    if (!resolution)
+        return wrongUsage(kResolutionMessage);
+    ppi = *resolution;
+    int exitCode = kCommandDone;
+    if (!openForCommand(session, document, exitCode))
+        return exitCode;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> takeOption(QStringList& args, const QString& name, bool& missingValue)
@@ -182,13 +197,10 @@ int cmdExport(QStringList args, ToolSession& session)
     const std::optional<QString> document = documentArgument(args, missingValue);
     if (!document || pdf.has_value() == png.has_value() || (png && preset) || (pdf && ppiText))
         return wrongUsage(kExportUsage);
-    const std::optional<double> ppi = commandResolution(ppiText);
-    if (!ppi)
-        return wrongUsage(kResolutionMessage);
-    int exitCode = kCommandDone;
-    if (!openForCommand(session, *document, exitCode))
-        return exitCode;
-    return pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, *ppi, pages);
+    double ppi = kDefaultCommandPpi;
+    if (const std::optional<int> stopped = resolveAndOpen(session, *document, ppiText, ppi))
+        return *stopped;
+    return pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, ppi, pages);
 }
 
 int cmdPreflight(QStringList args, ToolSession& session)
@@ -229,13 +241,10 @@ int cmdRender(QStringList args, ToolSession& session)
     const QString suffix = QFileInfo(*out).suffix().toLower();
     if (suffix != u"png" && suffix != u"jpg" && suffix != u"jpeg")
         return wrongUsage("The output must be a .png or .jpg file.");
-    const std::optional<double> ppi = commandResolution(ppiText);
-    if (!ppi)
-        return wrongUsage(kResolutionMessage);
-    int exitCode = kCommandDone;
-    if (!openForCommand(session, *document, exitCode))
-        return exitCode;
-    QJsonObject renderArgs { { "output_path", *out }, { "ppi", *ppi },
+    double ppi = kDefaultCommandPpi;
+    if (const std::optional<int> stopped = resolveAndOpen(session, *document, ppiText, ppi))
+        return *stopped;
+    QJsonObject renderArgs { { "output_path", *out }, { "ppi", ppi },
         { "format", suffix == u"png" ? QStringLiteral("png") : QStringLiteral("jpeg") } };
     if (page)
         renderArgs.insert("page", renderPageValue(*page));

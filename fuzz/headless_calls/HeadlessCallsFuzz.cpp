@@ -3,8 +3,8 @@
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written outside the
 // harness's settings folder: the tools and operations that open, save, import, link, export or
-// package files are left out. The new document holds a text frame named "Body" with two
-// paragraphs and a footnote, so that the text tools reach their work.
+// package files are left out, and so is list_fonts (see leftOut). The new document holds a text
+// frame named "Body" with two paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -70,13 +70,16 @@ QJsonArray callsOf(const QByteArray& bytes)
     return json.isArray() ? json.array() : QJsonArray();
 }
 
-/// True for a call that would read or write files the input names.
-bool touchesFiles(const QString& tool, const QJsonObject& arguments)
+/// True for a call that would read or write files the input names, and for list_fonts, whose
+/// first call fills the platform's font database: fontconfig keeps records of that for the life of
+/// the process, which the leak check would report at exit, while the call parses nothing but a
+/// search text.
+bool leftOut(const QString& tool, const QJsonObject& arguments)
 {
-    static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
+    static const QStringList leftOutTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
         QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
-        QStringLiteral("export_images"), QStringLiteral("package") };
-    if (fileTools.contains(tool))
+        QStringLiteral("export_images"), QStringLiteral("package"), QStringLiteral("list_fonts") };
+    if (leftOutTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
     return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
@@ -123,6 +126,13 @@ bool addBodyText(qv::model::Document& document)
 
 } // namespace
 
+// fontconfig keeps part of what it sets up when the body text's fonts are first loaded out of
+// sight of the leak check; that is its own, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qv::headless::HeadlessSession& session = *harness().session;
@@ -136,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
         const QJsonObject arguments = call.value(QLatin1String("arguments")).toObject();
-        if (touchesFiles(tool, arguments))
+        if (leftOut(tool, arguments))
             continue;
         runCall(session, tool, boundedArguments(tool, arguments));
     }

@@ -21,6 +21,16 @@ bool hasArgument(const ArgReader& reader, const QString& key)
     return reader.has(key);
 }
 
+QJsonObject presentMembers(const QJsonObject& object, const QStringList& keys)
+{
+    QJsonObject members;
+    for (const QString& key : keys) {
+        if (object.contains(key))
+            members.insert(key, object.value(key));
+    }
+    return members;
+}
+
 QJsonArray toArray(const QJsonValue& value)
 {
     if (value.isArray())

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 namespace qv::model {
 struct Master;
@@ -23,6 +24,10 @@ bool hasArgument(const QJsonObject& object, const QString& key);
 
 /// True when the reader's object holds the key, whatever its value (null included).
 bool hasArgument(const ArgReader& reader, const QString& key);
+
+/// A new object with the members of `object` under those of `keys` it holds (null ones included),
+/// for handing a resolver only the keys it is to look at.
+QJsonObject presentMembers(const QJsonObject& object, const QStringList& keys);
 
 /// An array as it is; undefined or null as an empty array; any other value as a list of itself
 /// (for arguments that take one value or a list).

@@ -35,7 +35,7 @@ const QList<HeadlessSession::Dispatch>& HeadlessSession::dispatchTable()
         { "swatches", &HeadlessSession::swatches, needed },
         { "place_image", &HeadlessSession::placeImage, needed },
         { "links", &HeadlessSession::links, needed },
-        { "import_text", nullptr, needed },
+        { "import_text", &HeadlessSession::importText, needed },
         { "tables", &HeadlessSession::tables, needed },
         { "footnotes", &HeadlessSession::footnotes, needed },
         { "find_change", &HeadlessSession::findChange, needed },

@@ -35,7 +35,7 @@ QJsonArray roundedPair(double first, double second)
 }
 
 /// One link entry of the answer.
-QJsonObject linkToJson(const qv::services::LinkInfo& info)
+QJsonObject linkEntryJson(const qv::services::LinkInfo& info)
 {
     QJsonObject entry {
         { QStringLiteral("object"), idToJson(info.frame) },
@@ -76,7 +76,7 @@ HeadlessSession::Result HeadlessSession::linksJson(const QJsonObject& extra)
     waitForLinks();
     QJsonArray entries;
     for (const qv::services::LinkInfo& info : service.links())
-        entries.append(linkToJson(info));
+        entries.append(linkEntryJson(info));
     QJsonObject answer = extra;
     answer.insert(QStringLiteral("links"), entries);
     answer.insert(QStringLiteral("missing"), service.missingCount());

@@ -16,6 +16,7 @@
 #include "headless/codec/Readers.h"
 #include "headless/codec/StyleRefs.h"
 #include "headless/describe/ObjectBox.h"
+#include "headless/text/TextContent.h"
 #include "headless/tools/ObjectEdits_p.h"
 #include "model/ObjectAppearance.h"
 #include "model/document/Document.h"
@@ -46,10 +47,8 @@ constexpr double kMaxRotation = 360000;
 constexpr double kMaxPathTextSpacing = 1000;
 
 const QStringList kTextKeys { QStringLiteral("text"), QStringLiteral("runs"), QStringLiteral("paragraphs") };
-const QStringList kLineEndKeys { QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
-    QStringLiteral("y2") };
-const QStringList kOutlineKeys { QStringLiteral("shape"), QStringLiteral("sides"),
-    QStringLiteral("star_inset") };
+const QStringList kLineEndKeys { QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2") };
+const QStringList kOutlineKeys { QStringLiteral("shape"), QStringLiteral("sides"), QStringLiteral("star_inset") };
 const QStringList kGeometryKeys { QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("x"),
     QStringLiteral("y"), QStringLiteral("rotation") };
 
@@ -65,7 +64,7 @@ const QStringList& appearanceKeys()
     return keys;
 }
 
-/// The text frame options' content of a spec: those of "text", "runs", "paragraphs" it holds.
+/// The story content of a spec: those of "text", "runs", "paragraphs" it holds.
 QJsonObject textContentOf(const QJsonObject& spec)
 {
     QJsonObject content;
@@ -81,8 +80,7 @@ QJsonObject textContentOf(const QJsonObject& spec)
 class ObjectKeyApplier
 {
 public:
-    ObjectKeyApplier(
-        HeadlessSession& session, Id object, const QJsonObject& spec, bool creating, const QString& label)
+    ObjectKeyApplier(HeadlessSession& session, Id object, const QJsonObject& spec, bool creating, const QString& label)
         : m_session(session)
         , m_document(*session.document())
         , m_id(object)
@@ -121,7 +119,10 @@ private:
         return false;
     }
     /// A core operation's answer: true goes on, false ends with "label: the core's message".
-    bool done(bool ok) { return ok || fail(QStringLiteral("%1: %2").arg(m_label, m_document.lastError())); }
+    bool done(bool ok)
+    {
+        return ok || fail(QStringLiteral("%1: %2").arg(m_label, m_document.lastError()));
+    }
     /// As `done`, but a refusal without a message (nothing to change) goes on.
     bool doneOrUnchanged(bool ok) { return ok || m_document.lastError().isEmpty() || done(false); }
     bool readerOk() { return m_reader.ok() || fail(m_reader.error); }
@@ -168,8 +169,8 @@ private:
             return true;
         Id style = kNoId;
         QString message;
-        if (!readObjectStyleRef(*m_document.data(), m_spec.value(u"object_style"), style,
-                QStringLiteral("object_style"), message))
+        if (!readObjectStyleRef(
+                *m_document.data(), m_spec.value(u"object_style"), style, QStringLiteral("object_style"), message))
             return fail(message);
         return done(m_document.applyObjectStyle({ m_id }, style, false));
     }
@@ -185,8 +186,7 @@ private:
                             .arg(m_label));
         const QJsonObject options = m_spec.value(u"inline").toObject();
         if (!m_spec.value(u"inline").isObject() || options.size() != 1 || !options.contains(u"y_offset"))
-            return fail(QStringLiteral("%1: of \"inline\" only { \"y_offset\": length } can be changed.")
-                            .arg(m_label));
+            return fail(QStringLiteral("%1: of \"inline\" only { \"y_offset\": length } can be changed.").arg(m_label));
         double yOffset = 0;
         QString message;
         if (!readLength(options.value(u"y_offset"), yOffset, QStringLiteral("inline.y_offset"), message))
@@ -200,24 +200,21 @@ private:
             return true;
         const PageObject* current = object();
         if (current && current->kind == ObjectKind::group)
-            return fail(
-                QStringLiteral("%1: a group has no outline for text; put the text on one of its members.")
-                    .arg(m_label));
+            return fail(QStringLiteral("%1: a group has no outline for text; put the text on one of its members.")
+                            .arg(m_label));
         const QJsonValue value = m_spec.value(u"path_text");
         if (value.isNull())
             return !current || current->textPath.story == kNoId || done(deleteTypeFromPath(m_document, m_id));
         if (!value.isObject())
-            return fail(
-                QStringLiteral("%1: \"path_text\" must be { text | runs | paragraphs , start , end , flip , "
-                               "align , spacing } or null.")
-                    .arg(m_label));
+            return fail(QStringLiteral("%1: \"path_text\" must be { text | runs | paragraphs , start , end , flip , "
+                                       "align , spacing } or null.")
+                            .arg(m_label));
         return applyPathTextOptions(value.toObject());
     }
 
     bool applyPathTextOptions(const QJsonObject& pathText)
     {
-        if (const QString unknown
-            = unknownKeyErrorFor(pathText, QStringLiteral("path_text"), QStringLiteral("\"path_text\""));
+        if (const QString unknown = unknownKeyErrorFor(pathText, QStringLiteral("path_text"), QStringLiteral("\"path_text\""));
             !unknown.isEmpty())
             return fail(unknown);
         const PageObject* current = object();
@@ -231,18 +228,16 @@ private:
         options.start = reader.number(QStringLiteral("start"), options.start, 0, 1);
         options.end = reader.number(QStringLiteral("end"), options.end, 0, 1);
         options.flip = reader.boolean(QStringLiteral("flip"), options.flip);
-        options.spacing = reader.number(
-            QStringLiteral("spacing"), options.spacing, -kMaxPathTextSpacing, kMaxPathTextSpacing);
+        options.spacing
+            = reader.number(QStringLiteral("spacing"), options.spacing, -kMaxPathTextSpacing, kMaxPathTextSpacing);
         if (!reader.ok())
             return fail(reader.error);
         QString message;
         if (pathText.contains(u"align")
-            && !readEnumValue(
-                pathText.value(u"align"), options.align, QStringLiteral("path_text.align"), message))
+            && !readEnumValue(pathText.value(u"align"), options.align, QStringLiteral("path_text.align"), message))
             return fail(message);
         if (!(options.end > options.start))
-            return fail(
-                QStringLiteral("%1: \"path_text\" needs start < end (fractions of the path).").arg(m_label));
+            return fail(QStringLiteral("%1: \"path_text\" needs start < end (fractions of the path).").arg(m_label));
         if (options != current->textPath && !doneOrUnchanged(m_document.setTextPathOptions(m_id, options)))
             return false;
         if (!containsAny(pathText, kTextKeys))
@@ -250,18 +245,23 @@ private:
         return writeText(options.story, textContentOf(pathText), m_label + QStringLiteral(", path_text"));
     }
 
+    /// "display" as a display quality; false with the reader's message.
+    bool readDisplay(qv::model::ImageDisplay& display)
+    {
+        QString message;
+        return readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message) || fail(message);
+    }
+
     bool checkDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         if (current && current->image.link.isEmpty() && !has(QStringLiteral("src")))
-            return fail(
-                QStringLiteral("%1: \"display\" belongs to a placed image; give \"src\".").arg(m_label));
+            return fail(QStringLiteral("%1: \"display\" belongs to a placed image; give \"src\".").arg(m_label));
         return true;
     }
 
@@ -283,8 +283,7 @@ private:
     {
         qv::model::ShapeKind shape = current.shape;
         QString message;
-        if (has(QStringLiteral("shape"))
-            && !readEnumValue(m_spec.value(u"shape"), shape, QStringLiteral("shape"), message))
+        if (has(QStringLiteral("shape")) && !readEnumValue(m_spec.value(u"shape"), shape, QStringLiteral("shape"), message))
             return fail(message);
         if (shape == qv::model::ShapeKind::path)
             return fail(QStringLiteral("%1: \"shape\" is rectangle, ellipse or polygon.").arg(m_label));
@@ -304,10 +303,8 @@ private:
             ends[0] = page.map(current->path.constFirst().points.at(0).pos);
             ends[1] = page.map(current->path.constFirst().points.at(1).pos);
         }
-        ends[0] = QPointF(m_reader.length(QStringLiteral("x1"), ends[0].x()),
-            m_reader.length(QStringLiteral("y1"), ends[0].y()));
-        ends[1] = QPointF(m_reader.length(QStringLiteral("x2"), ends[1].x()),
-            m_reader.length(QStringLiteral("y2"), ends[1].y()));
+        ends[0] = QPointF(m_reader.length(QStringLiteral("x1"), ends[0].x()), m_reader.length(QStringLiteral("y1"), ends[0].y()));
+        ends[1] = QPointF(m_reader.length(QStringLiteral("x2"), ends[1].x()), m_reader.length(QStringLiteral("y2"), ends[1].y()));
         if (!readerOk())
             return false;
         const QTransform fromPage = page.inverted();
@@ -339,10 +336,9 @@ private:
         if (!has(QStringLiteral("path_edit")))
             return true;
         if (m_creating)
-            return fail(
-                QStringLiteral("%1: \"path_edit\" changes an existing path (modify_objects); a new path is "
-                               "given with \"d\".")
-                    .arg(m_label));
+            return fail(QStringLiteral("%1: \"path_edit\" changes an existing path (modify_objects); a new path is "
+                                       "given with \"d\".")
+                            .arg(m_label));
         const PageObject* current = object();
         if (!current || current->shape != qv::model::ShapeKind::path || current->kind == ObjectKind::line
             || current->kind == ObjectKind::group)
@@ -374,12 +370,10 @@ private:
         }
         const double width = m_reader.length(QStringLiteral("width"), before.width);
         const double height = m_reader.length(QStringLiteral("height"), before.height);
-        const double rotation
-            = m_reader.number(QStringLiteral("rotation"), before.rotation, -kMaxRotation, kMaxRotation);
+        const double rotation = m_reader.number(QStringLiteral("rotation"), before.rotation, -kMaxRotation, kMaxRotation);
         if (!readerOk())
             return false;
-        if (!m_creating && (has(QStringLiteral("width")) || has(QStringLiteral("height")))
-            && !resize(width, height))
+        if (!m_creating && (has(QStringLiteral("width")) || has(QStringLiteral("height"))) && !resize(width, height))
             return false;
         if (has(QStringLiteral("rotation")) && !rotate(rotation))
             return false;
@@ -390,14 +384,12 @@ private:
     {
         const PageObject* current = object();
         if (current->kind == ObjectKind::group)
-            return fail(
-                QStringLiteral("%1: a group has no size of its own; resize its members.").arg(m_label));
+            return fail(QStringLiteral("%1: a group has no size of its own; resize its members.").arg(m_label));
         if (!(width > 0 && height > 0))
             return fail(QStringLiteral("%1: \"width\" and \"height\" must be greater than 0.").arg(m_label));
         const qv::model::TransformParts parts = qv::model::decomposeTransform(current->transform);
         const QRectF rect(current->rect.topLeft(),
-            QSizeF(width / std::max(std::abs(parts.scaleX), kMinScale),
-                height / std::max(std::abs(parts.scaleY), kMinScale)));
+            QSizeF(width / std::max(std::abs(parts.scaleX), kMinScale), height / std::max(std::abs(parts.scaleY), kMinScale)));
         PageObject resized = *current;
         resized.rect.setWidth(rect.width());
         if (!object_edits::isDrawable(resized, resized.transform))
@@ -414,9 +406,8 @@ private:
         const double turn = rotation - objectGeometry(*m_snapshot, *current).rotation;
         if (std::abs(turn) <= kGeometryTolerance)
             return true;
-        const QPointF centre = current->kind == ObjectKind::group
-            ? m_snapshot->bounds(m_id).center()
-            : current->transform.map(current->rect.center());
+        const QPointF centre = current->kind == ObjectKind::group ? m_snapshot->bounds(m_id).center()
+                                                                  : current->transform.map(current->rect.center());
         const QTransform turning = qv::model::rotateAround(QTransform(), centre, turn);
         if (!isDrawableThrough(*current, turning))
             return fail(mustBeNumber(QStringLiteral("rotation"), -kMaxRotation, kMaxRotation));
@@ -471,12 +462,11 @@ private:
         const bool threadFrom = has(QStringLiteral("thread_from"));
         const bool text = containsAny(m_spec, kTextKeys);
         if (threadFrom && text)
-            return fail(
-                QStringLiteral("%1: a threaded frame shares the story of the frame it continues, so it takes "
-                               "no text of its own. Put the whole text into the first frame (or use set_text "
-                               "on the story).")
-                    .arg(m_label));
-        if (text && !writeText(current->story, m_spec, m_label))
+            return fail(QStringLiteral("%1: a threaded frame shares the story of the frame it continues, so it takes "
+                                       "no text of its own. Put the whole text into the first frame (or use set_text "
+                                       "on the story).")
+                            .arg(m_label));
+        if (text && !writeText(current->story, textContentOf(m_spec), m_label))
             return false;
         if (threadFrom && !applyThreadFrom())
             return false;
@@ -524,12 +514,11 @@ private:
 
     bool applyDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         return !current || current->image.display == display
             || done(m_document.setDisplayPerformance({ m_id }, display));
@@ -565,9 +554,8 @@ private:
 
 bool ObjectKeyApplier::writeText(Id story, const QJsonObject& content, const QString& label)
 {
-    Q_UNUSED(story);
-    Q_UNUSED(content);
-    return fail(QStringLiteral("%1: story text is not written yet.").arg(label));
+    QString message;
+    return readTextContent(m_session, story, 0, content, true, label, nullptr, message) || fail(message);
 }
 
 } // namespace
@@ -582,8 +570,7 @@ bool HeadlessSession::applyObjectKeys(
     }
     const auto snapshot = document()->data();
     const qv::model::PageObject* current = snapshot->object(object);
-    if (current && current->kind == qv::model::ObjectKind::graphicFrame
-        && !placeImageInto(object, spec, label, error))
+    if (current && current->kind == qv::model::ObjectKind::graphicFrame && !placeImageInto(object, spec, label, error))
         return false;
     if (!applier.applyAfterImage()) {
         *error = applier.error;

@@ -56,7 +56,7 @@ HeadlessSession::Result HeadlessSession::checkSpelling(const QJsonObject& args)
         stories = snapshot->storyIds();
     } else {
         const QString key = hasStory ? QStringLiteral("story") : QStringLiteral("object");
-        QJsonObject target { { key, args.value(key) } };
+        const QJsonObject target = presentMembers(args, { key });
         TextTarget resolved;
         QString error;
         if (!resolveTextTargetIn(*snapshot, target, resolved, error))

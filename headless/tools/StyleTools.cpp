@@ -367,11 +367,8 @@ HeadlessSession::Result HeadlessSession::redefineStyle(int kindIndex, Id style, 
                 return Result::failure(error);
             done = target.redefineObjectStyle(style, object);
         } else {
-            QJsonObject where;
-            for (const QString& key : { QStringLiteral("story"), QStringLiteral("object") }) {
-                if (args.contains(key))
-                    where.insert(key, args.value(key));
-            }
+            const QJsonObject where
+                = presentMembers(args, { QStringLiteral("story"), QStringLiteral("object") });
             TextTarget text;
             QString error;
             if (!resolveTextTarget(where, text, error))

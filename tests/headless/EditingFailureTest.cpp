@@ -125,6 +125,14 @@ const QList<EditingCase>& editingCases()
                 R"j({"op": "delete", "swatch": "[Paper]", "replacement": "cmyk(9,9,9,9)"})j",
                 R"({"op": "move", "swatch": "[Black]", "index": 0})",
             } },
+        { "import_text", R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "page": 2,
+              "x": 10, "y": 10, "width": 200, "height": 100})",
+            {
+                // The new frame is made before "at" is refused.
+                R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "x": 10, "y": 10,
+                    "width": 200, "height": 100, "at": 3})",
+                R"({"path": ")" QV_SOURCE_DIR R"(/tests/io/textimport/fixtures/english.utf8.txt", "story": 999})",
+            } },
         { "styles", R"({"op": "create", "kind": "character", "name": "Loud"})",
             {
                 R"j({"op": "create", "kind": "paragraph", "name": "P", "props": {"color": "cmyk(3,3,3,3)", "space_before": "wide"}})j",

@@ -43,6 +43,11 @@ protected:
     qv::model::Document& doc() const { return *session->document(); }
     /// A call with arguments written as JSON text.
     Result call(const QString& tool, const char* args = "{}") { return session->call(tool, jsonObject(args)); }
+    /// A call with arguments built as text (ids and paths filled in).
+    Result callText(const QString& tool, const QString& args)
+    {
+        return session->call(tool, jsonObject(args.toUtf8().constData()));
+    }
     /// A path in the files folder.
     QString filePath(const QString& name) const { return files.filePath(name); }
 

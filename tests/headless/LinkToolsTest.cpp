@@ -46,7 +46,7 @@ protected:
         return frame;
     }
 
-    Result linksCall(const QString& args) { return session->call(QStringLiteral("links"), jsonObject(args.toUtf8().constData())); }
+    Result linksCall(const QString& args) { return callText(QStringLiteral("links"), args); }
 };
 
 TEST_F(LinkToolsTest, ListsEachImageWithItsFileAndStatus)

@@ -9,16 +9,6 @@
 using namespace qv::headless;
 using qv::core::Id;
 
-namespace {
-
-/// A call of `session` with arguments built as text.
-HeadlessSession::Result spellingToolCall(HeadlessSession& session, const char* tool, const QString& args)
-{
-    return session.call(QLatin1String(tool), jsonObject(args.toUtf8().constData()));
-}
-
-} // namespace
-
 class SpellingToolTest : public HeadlessTest
 {
 protected:
@@ -49,14 +39,14 @@ TEST_F(SpellingToolTest, ChecksOneOrEveryStoryWithinTheLimit)
         (QJsonObject { { "story", qint64(story) }, { "start", 4 }, { "length", 4 }, { "word", "qwzx" },
             { "language", "en-US" } }));
 
-    const Result limited = spellingToolCall(*session, "check_spelling", QStringLiteral(R"({"story": %1, "limit": 1})").arg(story));
+    const Result limited = callText(QStringLiteral("check_spelling"), QStringLiteral(R"({"story": %1, "limit": 1})").arg(story));
     ASSERT_TRUE(limited.ok()) << limited.error.toStdString();
     EXPECT_EQ(limited.data.value("misspellings").toInt(), 3);
     EXPECT_EQ(limited.data.value("stories_checked").toInt(), 1);
     ASSERT_EQ(limited.data.value("words").toArray().size(), 1);
     EXPECT_TRUE(limited.data.value("words").toArray().at(0).toObject().value("suggestions").isArray());
 
-    const Result clean = spellingToolCall(*session, "check_spelling", QStringLiteral(R"({"story": %1})").arg(other));
+    const Result clean = callText(QStringLiteral("check_spelling"), QStringLiteral(R"({"story": %1})").arg(other));
     EXPECT_EQ(clean.data.value("misspellings").toInt(), 0);
 }
 
@@ -78,7 +68,7 @@ TEST_F(SpellingToolTest, RefusesArgumentsOfTheOtherMode)
     };
     for (const auto& c : cases)
         EXPECT_EQ(call("check_spelling", c.args).error, c.message) << c.args;
-    const Result both = spellingToolCall(*session, "check_spelling", QStringLiteral(R"({"story": %1, "object": 1})").arg(story));
+    const Result both = callText(QStringLiteral("check_spelling"), QStringLiteral(R"({"story": %1, "object": 1})").arg(story));
     EXPECT_EQ(both.error, R"(Give "story" or "object", not both.)");
 }
 
@@ -124,13 +114,13 @@ TEST_F(HeadlessTest, ListFontsFiltersWithoutRegardToCase)
 
     const QString family = families.at(0).toString();
     const QString part = family.left(3);
-    const Result lower = spellingToolCall(*session, "list_fonts", QStringLiteral(R"({"search": "%1"})").arg(part.toLower()));
-    const Result upper = spellingToolCall(*session, "list_fonts", QStringLiteral(R"({"search": "%1"})").arg(part.toUpper()));
+    const Result lower = callText(QStringLiteral("list_fonts"), QStringLiteral(R"({"search": "%1"})").arg(part.toLower()));
+    const Result upper = callText(QStringLiteral("list_fonts"), QStringLiteral(R"({"search": "%1"})").arg(part.toUpper()));
     EXPECT_EQ(lower.data, upper.data);
     EXPECT_TRUE(lower.data.value("installed").toArray().contains(family));
 
     const Result styled
-        = spellingToolCall(*session, "list_fonts", QStringLiteral(R"({"search": "%1", "styles": true})").arg(family));
+        = callText(QStringLiteral("list_fonts"), QStringLiteral(R"({"search": "%1", "styles": true})").arg(family));
     for (const QJsonValue entry : styled.data.value("installed").toArray()) {
         ASSERT_TRUE(entry.isObject());
         EXPECT_TRUE(entry.toObject().value("styles").isArray());

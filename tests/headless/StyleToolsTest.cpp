@@ -16,16 +16,6 @@
 using namespace qv::headless;
 using qv::core::Id;
 
-namespace {
-
-/// A call of `session` with arguments built as text.
-HeadlessSession::Result styleToolCall(HeadlessSession& session, const QString& args)
-{
-    return session.call(QStringLiteral("styles"), jsonObject(args.toUtf8().constData()));
-}
-
-} // namespace
-
 class StyleToolsTest : public HeadlessTest
 {
 protected:
@@ -33,14 +23,14 @@ protected:
 
     QJsonObject done(const QString& args)
     {
-        const Result result = styleToolCall(*session, args);
+        const Result result = callText(QStringLiteral("styles"), args);
         EXPECT_TRUE(result.ok()) << args.toStdString() << ": " << result.error.toStdString();
         return result.data;
     }
     QString refusal(const QString& args)
     {
         const DocumentState before(doc());
-        const Result result = styleToolCall(*session, args);
+        const Result result = callText(QStringLiteral("styles"), args);
         EXPECT_TRUE(before.unchangedIn(doc())) << args.toStdString();
         return result.error;
     }

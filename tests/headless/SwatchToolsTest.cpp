@@ -14,16 +14,6 @@
 using namespace qv::headless;
 using qv::core::Id;
 
-namespace {
-
-/// A call of `session` with arguments built as text.
-HeadlessSession::Result swatchToolCall(HeadlessSession& session, const QString& args)
-{
-    return session.call(QStringLiteral("swatches"), jsonObject(args.toUtf8().constData()));
-}
-
-} // namespace
-
 class SwatchToolsTest : public HeadlessTest
 {
 protected:
@@ -37,14 +27,14 @@ protected:
 
     QJsonObject made(const QString& args)
     {
-        const Result result = swatchToolCall(*session, args);
+        const Result result = callText(QStringLiteral("swatches"), args);
         EXPECT_TRUE(result.ok()) << args.toStdString() << ": " << result.error.toStdString();
         return result.data;
     }
     QString refusal(const QString& args)
     {
         const DocumentState before(doc());
-        const Result result = swatchToolCall(*session, args);
+        const Result result = callText(QStringLiteral("swatches"), args);
         EXPECT_TRUE(before.unchangedIn(doc())) << args.toStdString();
         return result.error;
     }

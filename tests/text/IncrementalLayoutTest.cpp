@@ -65,15 +65,25 @@ constexpr int kEditsUpToRedo = 55;
 constexpr int kAllEdits = 77;
 
 
+/// Whether a description names story positions and paragraph indices, or leaves them out to
+/// say what a frame shows: lines moved along the story alone show what they showed.
+enum class StoryPositions
+{
+    named,
+    left,
+};
+
 /// One line of a frame layout's block as the queries see it.
-QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
+QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
 {
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
         return QStringLiteral("bad line");
     const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
-    return QStringLiteral("p%1@%2 [%3,%4) base %5 x %6 w %7")
-        .arg(block.paragraphIndex(line))
-        .arg(block.paragraphStart(line))
+    const QString paragraph = positions == StoryPositions::named
+        ? QStringLiteral("p%1@%2 ").arg(block.paragraphIndex(line)).arg(block.paragraphStart(line))
+        : QString();
+    return paragraph
+        + QStringLiteral("[%1,%2) base %3 x %4 w %5")
         .arg(composed.start)
         .arg(composed.end)
         .arg(composed.baseline)
@@ -81,27 +91,23 @@ QString describeLine(const text::TextBlock& block, const text::BlockLine& line)
         .arg(composed.width);
 }
 
-/// What a frame layout shows, line by line, with its ranges, tables and footnotes.
-QStringList describeFrame(const text::FrameLayout& frame)
+/// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
+QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
 {
+    const bool named = positions == StoryPositions::named;
     QStringList out;
-    out << QStringLiteral("range %1..%2 lines %3 last %4 overset %5/%6")
-               .arg(frame.textStart)
-               .arg(frame.textEnd)
-               .arg(frame.lineCount)
-               .arg(frame.lastFrame)
-               .arg(frame.overset)
-               .arg(frame.oversetCharacters);
+    out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
+            + QStringLiteral("lines %1 last %2 overset %3")
+                  .arg(frame.lineCount)
+                  .arg(frame.lastFrame)
+                  .arg(frame.overset)
+            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
     for (const text::TextBlock& block : frame.blocks) {
-        out << QStringLiteral("block kind %1 story %2 %3..%4 dy %5 note %6")
-                   .arg(block.kind)
-                   .arg(block.story)
-                   .arg(block.textStart)
-                   .arg(block.textEnd)
-                   .arg(block.transform.dy())
-                   .arg(block.footnoteNumber);
+        out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
+                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
+                + QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber);
         for (const text::BlockLine& line : block.lines)
-            out << describeLine(block, line);
+            out << describeLine(block, line, positions);
     }
     for (const text::TableSlice& slice : frame.tables) {
         out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
@@ -114,6 +120,16 @@ QStringList describeFrame(const text::FrameLayout& frame)
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
         out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
+    for (const text::AnchoredPlacement& placed : frame.anchored) {
+        out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
+                + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
+                + QStringLiteral("line %1 in %2,%3 %4x%5")
+                   .arg(placed.line)
+                   .arg(placed.bounds.x())
+                   .arg(placed.bounds.y())
+                   .arg(placed.bounds.width())
+                   .arg(placed.bounds.height());
+    }
     return out;
 }
 
@@ -306,6 +322,9 @@ struct DocumentShape
     int headerRows = 1; ///< header rows of the table
     int footerRows = 0; ///< footer rows of the table
     int secondTableAt = -1; ///< paragraph holding a second table, in its text; -1 none
+    /// Paragraph before which two paragraphs stand that each hold nothing but a table, the two
+    /// tables alike; -1 none. Their paragraphs have the same text and attributes.
+    int aloneTablesAt = -1;
 };
 
 /// A story of body text threaded through one frame per page (the first one short), with a
@@ -349,6 +368,8 @@ protected:
         });
         if (shape.secondTableAt >= 0)
             addSecondTable(shape.secondTableAt);
+        if (shape.aloneTablesAt >= 0)
+            addTablesAlone(std::min(shape.aloneTablesAt, paragraphCount - 1));
         bodyStyle = fixture.builder.addParagraphStyle(QStringLiteral("Body"));
         accentStyle = fixture.builder.addCharacterStyle(QStringLiteral("Accent"));
         fixture.builder.build([&](model::Draft& draft) {
@@ -391,6 +412,22 @@ protected:
             draft.table(second)->headerRows = 1;
             draft.table(second)->footerRows = 1;
         });
+    }
+
+    /// Two paragraphs before paragraph `paragraph`, each holding only a table of the same cells.
+    void addTablesAlone(int paragraph)
+    {
+        constexpr int kRows = 4;
+        const int at = fixture.data()->story(story)->paragraph(paragraph).start;
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(story);
+            s.insert(at, model::makeStoryText(QStringLiteral("\u2029\u2029"), s.insertionCharAttr(at)));
+        });
+        QStringList cells;
+        for (int i = 0; i < kRows * 2; ++i)
+            cells << QStringLiteral("alone %1").arg(i);
+        fixture.builder.addTable(story, at + 1, kRows, 2, cells);
+        fixture.builder.addTable(story, at, kRows, 2, cells);
     }
 
     /// A position of `id` not next to an anchor, so that edits keep tables and notes in place.
@@ -1514,7 +1551,8 @@ protected:
                 const text::FrameLayout* now = edited.frame(key);
                 const text::FrameLayout* then = published.frame(key);
                 ASSERT_TRUE(then) << "frame " << key.frame << " appeared unreported";
-                EXPECT_EQ(describeFrame(*now), describeFrame(*then)) << "frame " << key.frame << " changed unreported";
+                EXPECT_EQ(describeFrame(*now, StoryPositions::left), describeFrame(*then, StoryPositions::left))
+                    << "frame " << key.frame << " changed unreported";
                 EXPECT_TRUE(paintedFrame(edited, key, bounds) == paintedFrame(published, key, bounds))
                     << "frame " << key.frame << " paints otherwise, unreported";
             }
@@ -2198,6 +2236,65 @@ TEST(IncrementalLayoutUnderABudget, FramesAndWrapsChangedWhileAStoryWaitsAreTake
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
+{
+    // The records after the edit are taken over, shifted by the text typed: the object's story
+    // position shifts with them, in the first frame and in a later one.
+    EditedStory book(3, 60);
+    for (int page = 0; page < 3; ++page)
+        book.addFrame(QRectF(20, 20, 360, 300), page);
+    const auto addInline = [&](int paragraph) {
+        const core::Id object = book.fixture.builder.addObject(
+            model::makeRectObject(model::ObjectKind::shape, QRectF(0, 0, 20, 8)), 0);
+        book.fixture.editObject(object, [&](model::PageObject& o) { o.anchorStory = book.story; });
+        const int at = book.fixture.data()->story(book.story)->paragraph(paragraph).start + 4;
+        book.fixture.anchor(book.story, at, model::AnchorKind::inlineObject, object);
+    };
+    addInline(3);
+    addInline(40);
+    book.layOutAnew();
+    for (const StoryEdit& edit : { StoryEdit { "a letter typed before both", 2, QStringLiteral("x") },
+             StoryEdit { "a letter deleted before both", 2, {} },
+             StoryEdit { "a word typed between them", 400, QStringLiteral("word ") } }) {
+        SCOPED_TRACE(edit.name);
+        book.edit(edit.position, edit.text);
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
+{
+    // The frames after the edited one show the same lines at story positions one further on,
+    // and the last ones, past the story's end, nothing: their pictures stay, so they are not
+    // reported, yet they answer for the new positions.
+    EditedStory book(8, 40);
+    for (int page = 0; page < 8; ++page)
+        book.addFrame(QRectF(20, 20, 252, 200), page);
+    const text::UpdateResult first = book.layOutAnew();
+    ASSERT_TRUE(first.complete);
+    ASSERT_EQ(first.layout.frame(book.keys.constLast())->lineCount, 0);
+    const qint64 lastSequence = first.layout.frameSequence(book.keys.constLast());
+    // Before the full stop of the second paragraph, on its last line, which has room.
+    const int at = book.fixture.data()->story(book.story)->paragraph(2).start - 2;
+    for (const QString& typed : { QStringLiteral("e"), QString() }) {
+        SCOPED_TRACE(typed.isEmpty() ? "the letter deleted" : "a letter typed");
+        const std::shared_ptr<const model::DocumentData> before = book.fixture.data();
+        book.fixture.builder.build([&](model::Draft& draft) {
+            model::Story& s = *draft.story(book.story);
+            if (typed.isEmpty())
+                s.remove(at, 1);
+            else
+                s.insert(at, model::makeStoryText(typed, s.insertionCharAttr(at)));
+        });
+        const model::ChangeSet change = model::computeChanges(*before, *book.fixture.data());
+        const text::UpdateResult result = book.layout.update(book.fixture.data(), &change, {});
+        ASSERT_TRUE(result.complete);
+        EXPECT_EQ(result.changedFrames, QList<FrameKey> { book.keys.constFirst() });
+        EXPECT_EQ(result.layout.frameSequence(book.keys.constLast()), lastSequence);
+        text::DocumentLayout scratch;
+        expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
@@ -2618,6 +2715,9 @@ struct EditSequence
     /// 0 gives every update its change.
     int changelessEvery = 0;
     DocumentShape shape = {}; ///< what the document holds besides the story and its table
+    /// Every this many updates are cut by the budget and left waiting, resumed for a slice or
+    /// two at most: the next edit comes while the layout is pending. 0 completes every update.
+    int pendingEvery = 0;
 };
 
 /// Names a sequence in the test's output.
@@ -2638,6 +2738,10 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
         *out << ", " << shape.headerRows << " header and " << shape.footerRows << " footer rows";
     if (shape.secondTableAt >= 0)
         *out << ", a second table in paragraph " << shape.secondTableAt;
+    if (shape.aloneTablesAt >= 0)
+        *out << ", two tables alone before paragraph " << shape.aloneTablesAt;
+    if (sequence.pendingEvery > 0)
+        *out << ", every " << sequence.pendingEvery << " left pending";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -2653,6 +2757,9 @@ protected:
 TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
 {
     random.seed(GetParam().seed);
+    // Frames reported changed since the layout last compared was published, over the updates
+    // left pending in between.
+    QList<FrameKey> reported;
     for (int step = 0; step < GetParam().steps; ++step) {
         QString edit = randomEdit(GetParam().kinds);
         for (int more = 1; more < GetParam().editsPerUpdate; ++more)
@@ -2661,19 +2768,31 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
         const std::shared_ptr<const model::DocumentData> after = fixture.data();
         const model::ChangeSet change = model::computeChanges(*before, *after);
         before = after;
+        const int pendingEvery = GetParam().pendingEvery;
+        const bool leavePending
+            = pendingEvery > 0 && step % pendingEvery == pendingEvery - 1 && step + 1 < GetParam().steps;
         // Every other edit as the layout service runs it: cut by the budget after the spread
         // on screen, any of them, then resumed slice by slice.
         text::UpdateOptions options;
-        if (step % 2) {
+        if (step % 2 || leavePending) {
             options.budgetMs = 0;
             options.visibleSpreads = { draw(0, after->spreadCount() - 1) };
         }
         const int changeless = GetParam().changelessEvery;
         const bool described = changeless == 0 || step % changeless != changeless - 1;
+        text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
+        reported += result.changedFrames;
+        if (leavePending) {
+            // A slice or two, as the service gets to before the next keystroke or drag.
+            for (int slice = draw(0, 2); slice > 0 && !result.complete; --slice) {
+                result = layout.resume(0);
+                reported += result.changedFrames;
+            }
+            if (!result.complete)
+                continue;
+        }
         text::DocumentLayout scratch;
         const text::UpdateResult fresh = scratch.update(after, nullptr, {});
-        text::UpdateResult result = layout.update(after, described ? &change : nullptr, options);
-        QList<FrameKey> reported = result.changedFrames;
         for (int slice = 0; slice < kMaxSlices && !result.complete; ++slice) {
             const LayoutSnapshot shown = result.layout;
             result = layout.resume(0);
@@ -2682,6 +2801,7 @@ TEST_P(IncrementalLayoutAfterRandomEdits, EveryQueryAnswersLikeAFreshLayout)
         }
         ASSERT_TRUE(result.complete);
         expectUnreportedFramesKept(result.layout, reported);
+        reported.clear();
         published = result.layout;
         expectSameAnswers(result.layout, fresh.layout);
         if (HasFatalFailure() || HasNonfatalFailure())
@@ -2763,7 +2883,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Two tables anchored in the text lines of one paragraph, at step 71: a break pass took
         // the stop below the second table, set under the last pass's lines, for a line after
         // one that had moved three columns on, and the passes never settled.
-        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } }));
+        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } },
+        // Two tables alone in consecutive paragraphs, every other update left pending. At step 4
+        // a join after them composes both again from the index the other had: each must keep
+        // its own table.
+        EditSequence { 800000, 5, kEditsUpToCellNotes, false, kShortStory, 25, 3, 2, { 10, 4, 1, 0, 3, 3 }, 2 },
+        // The same at step 20, an undo while an update is pending.
+        EditSequence { 800041, 21, kAllEdits, true, 10, kTableRows, 1, 0, { 0, 1, 1, 0, -1, 1 }, 5 },
+        // A frame resized at step 6, and one moved with a wrap added at step 6, while the story
+        // the budget cut waits: the lines it set for the old frames must go.
+        EditSequence { 800067, 7, kAllEdits, false, 100, kTableRows, 1, 0, { 10, 1, 0, 0, -1, 3 }, 3 },
+        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
@@ -2798,6 +2928,8 @@ std::vector<EditSequence> searchedSequences()
         sequence.shape.headerRows = pick({ 0, 1, 1, 2 });
         sequence.shape.footerRows = pick({ 0, 0, 1 });
         sequence.shape.secondTableAt = pick({ -1, -1, 1, 3 });
+        sequence.shape.aloneTablesAt = pick({ -1, -1, 1, 3 });
+        sequence.pendingEvery = pick({ 0, 2, 3, 5 });
         sequences.push_back(sequence);
     }
     return sequences;

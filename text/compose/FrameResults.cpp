@@ -50,6 +50,7 @@ struct ColumnAnchored
 {
     const AnchoredPlacement* placement = nullptr; ///< the placement
     int line = -1; ///< index in the column's lines; -1 unknown
+    int position = 0; ///< story position of its anchor now
 };
 
 /// Everything composition put into one story column.
@@ -107,6 +108,21 @@ int startPosition(const StoryLayout& story, qsizetype from, int firstColumn)
         }
     }
     return 0;
+}
+
+/// The story position of the anchor of `placement`, a placement of `record`, whose paragraph
+/// starts at `start` now. A record taken over from an earlier layout keeps the positions it was
+/// placed at; its anchors, relative to its paragraph, say where the object stands after the
+/// text before it changed.
+int anchorPositionNow(const ParaRecord& record, const AnchoredPlacement& placement, int start)
+{
+    if (record.shaped) {
+        for (const qv::model::TextAnchor& anchor : record.shaped->anchors) {
+            if (anchor.kind == qv::model::AnchorKind::inlineObject && anchor.id == placement.object)
+                return start + anchor.pos;
+        }
+    }
+    return placement.position;
 }
 
 /// The index a column entry has in `columns`, or -1 when it lies outside [first, first + size).
@@ -182,7 +198,8 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
             // A line placed in another column says nothing about this one.
             const bool sameColumn = line >= 0 && columns[slot].lines.value(line).record == &record
                 && columns[slot].lines.value(line).line == placement.line;
-            columns[slot].anchored.append({ &placement, sameColumn ? line : -1 });
+            columns[slot].anchored.append(
+                { &placement, sameColumn ? line : -1, anchorPositionNow(record, placement, start) });
         }
         for (qsizetype b = 0; b < record.inlineFrames.size() && b < record.inlineFrameColumns.size(); ++b) {
             const qsizetype slot = slotOf(record.inlineFrameColumns.at(b), firstColumn, count);
@@ -321,6 +338,7 @@ struct FrameBuilder
         for (const ColumnAnchored& entry : content.anchored) {
             const double dy = offsetOf(offsets, entry.line, e);
             AnchoredPlacement placement = *entry.placement;
+            placement.position = entry.position;
             placement.transform = placement.transform * QTransform::fromTranslate(0, dy);
             placement.bounds.translate(0, dy);
             frame.anchored.append(placement);
@@ -518,7 +536,7 @@ bool sameContent(const ColumnContent& a, const ColumnContent& b)
 {
     const auto samePointee = [](const auto* x, const auto* y) { return *x == *y; };
     const auto sameAnchored = [](const ColumnAnchored& x, const ColumnAnchored& y) {
-        return x.line == y.line && *x.placement == *y.placement;
+        return x.line == y.line && x.position == y.position && *x.placement == *y.placement;
     };
     const auto sameRule = [](const ColumnRule& x, const ColumnRule& y) {
         return x.line == y.line && x.box == y.box && x.fill == y.fill;

@@ -151,10 +151,12 @@ std::optional<DecodedText> decodeNamedUnicode(const QByteArray& bytes, const QSt
     return std::nullopt;
 }
 
-/// The code page a name such as "windows-1251", "cp1251" or "1251" stands for; 0 when none.
+/// The code page a name such as "windows-1251", "cp1251" or "1251" stands for; 0 when none. The
+/// name comes upper-cased with "_" removed, so "windows_1251" arrives as "WINDOWS1251".
 int codePageOfName(QString name)
 {
     name.remove(QLatin1String("WINDOWS-"));
+    name.remove(QLatin1String("WINDOWS"));
     name.remove(QLatin1String("CP"));
     bool ok = false;
     const int number = name.toInt(&ok, 10);

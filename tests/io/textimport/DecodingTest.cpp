@@ -87,6 +87,7 @@ TEST(TextDecoding, EncodingNames)
         { QStringLiteral("CP1251"), QStringLiteral("CP1251") },
         { QStringLiteral("1251"), QStringLiteral("CP1251") },
         { QStringLiteral(" cp_1251 "), QStringLiteral("CP1251") },
+        { QStringLiteral("Windows_1251"), QStringLiteral("CP1251") },
     };
     for (const auto& [name, reported] : cp1251Names) {
         const DecodedText decoded = decodeText(cyrillic, name);
