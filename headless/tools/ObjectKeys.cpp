@@ -564,10 +564,19 @@ bool HeadlessSession::applyObjectKeys(
     Id object, const QJsonObject& spec, bool creating, const QString& label, QString* error)
 {
     ObjectKeyApplier applier(*this, object, spec, creating, label);
-    const bool applied = applier.applyBeforeImage() && applier.applyAfterImage();
-    if (!applied)
+    if (!applier.applyBeforeImage()) {
         *error = applier.error;
-    return applied;
+        return false;
+    }
+    const auto snapshot = document()->data();
+    const qv::model::PageObject* current = snapshot->object(object);
+    if (current && current->kind == qv::model::ObjectKind::graphicFrame && !placeImageInto(object, spec, label, error))
+        return false;
+    if (!applier.applyAfterImage()) {
+        *error = applier.error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace qv::headless
