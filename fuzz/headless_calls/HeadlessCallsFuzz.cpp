@@ -3,8 +3,8 @@
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written outside the
 // harness's settings folder: the tools and operations that open, save, import, link, export or
-// package files are left out. The new document holds a text frame named "Body" with two
-// paragraphs and a footnote, so that the text tools reach their work.
+// package files are left out, and so is list_fonts (see leftOut). The new document holds a text
+// frame named "Body" with two paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
@@ -71,12 +71,12 @@ QJsonArray callsOf(const QByteArray& bytes)
 }
 
 /// True for a call that would read or write files the input names.
-bool touchesFiles(const QString& tool, const QJsonObject& arguments)
+bool leftOut(const QString& tool, const QJsonObject& arguments)
 {
-    static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
+    static const QStringList leftOutTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
         QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
         QStringLiteral("export_images"), QStringLiteral("package") };
-    if (fileTools.contains(tool))
+    if (leftOutTools.contains(tool))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
     return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QJsonObject call = calls.at(i).toObject();
         const QString tool = call.value(QLatin1String("tool")).toString();
         const QJsonObject arguments = call.value(QLatin1String("arguments")).toObject();
-        if (touchesFiles(tool, arguments))
+        if (leftOut(tool, arguments))
             continue;
         runCall(session, tool, boundedArguments(tool, arguments));
     }

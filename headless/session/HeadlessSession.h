@@ -215,7 +215,7 @@ private:
     Result arrangeObjects(const QJsonObject& args);
     Result placeImage(const QJsonObject& args);
 
-    // ---- Text (tools/TextTools.cpp, to come) ----
+    // ---- Text (tools/TextTools.cpp, GetTextTool.cpp, FormatTextTool.cpp) ----
     Result setText(const QJsonObject& args);
     Result insertText(const QJsonObject& args);
     Result getText(const QJsonObject& args);
@@ -225,7 +225,9 @@ private:
     /// (`createdFrame`) placed by page / x / y / width / height (tools/ImportTextTool.cpp).
     Result importTarget(const QJsonObject& args, qv::core::Id& story, qv::core::Id& createdFrame);
 
-    // ---- Styles, swatches, tables, footnotes, find and change, tables of contents (to come) ----
+    // ---- Styles, swatches, tables, footnotes, find and change, tables of contents
+    // (tools/StyleTools.cpp, SwatchTools.cpp, TableTools.cpp, TableFormatTool.cpp, FootnoteTools.cpp,
+    // FindChangeTool.cpp, TocTool.cpp) ----
     Result styles(const QJsonObject& args);
     Result swatches(const QJsonObject& args);
     /// The styles tool's redefine of a resolved style (a StyleFamily), as its own step

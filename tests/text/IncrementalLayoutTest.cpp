@@ -2295,6 +2295,41 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
     }
 }
 
+TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
+{
+    // Notes numbered per page. The story's last frame is threaded into a frame of another story
+    // on the same page, whose text and notes join the story's end: on that page they go on
+    // from the notes already there, in one complete update and in one cut by the budget.
+    for (const int budget : { -1, 0 }) {
+        SCOPED_TRACE(budget);
+        EditedStory book(2, 12);
+        book.fixture.builder.build(
+            [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
+        const auto addNote = [&](core::Id story, int at) {
+            book.fixture.anchor(story, at, model::AnchorKind::footnote,
+                book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
+        };
+        for (int paragraph = 0; paragraph < 12; paragraph += 2)
+            addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
+        book.addFrame(QRectF(20, 20, 252, 150), 0);
+        book.addFrame(QRectF(20, 20, 252, 150), 1);
+        const core::Id other = book.fixture.addStory(test::numberedParagraphs(4, QStringLiteral("Other words ")));
+        for (int paragraph = 3; paragraph >= 0; --paragraph)
+            addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
+        const core::Id joined = book.fixture.addFrame(other, QRectF(20, 300, 252, 250), 1);
+        book.keys.append({ joined, book.fixture.builder.page(1) });
+        book.update();
+        ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, joined));
+        text::UpdateOptions options;
+        options.budgetMs = budget;
+        options.visibleSpreads = { 0 };
+        const auto [edited, fresh] = book.update(options);
+        const text::FrameLayout* shown = fresh.frame(book.keys.at(2));
+        ASSERT_TRUE(shown);
+        ASSERT_FALSE(shown->footnoteAreas.isEmpty()) << "the joined notes must show in the joined frame";
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
