@@ -4,6 +4,7 @@
 
 #include "DocxPackage.h"
 #include "ExportBook.h"
+#include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "HeadlessBook.h"
 #include "McpProcess.h"
@@ -96,15 +97,12 @@ BENCHMARK(BM_McpBookOpenAndDescribe)->Iterations(1)->Unit(benchmark::kMillisecon
 // The tool alone, in this process: the answer built as JSON data, before any text or pipe.
 void BM_DocumentInfoInProcess(benchmark::State& state)
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    qv::headless::HeadlessSession session;
-    if (bookFile().isEmpty()
-        || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()
-        || !session.call(QStringLiteral("document_info"), {}).ok()) {
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSessionWith(bookFile());
+    if (!owned || !owned->call(QStringLiteral("document_info"), {}).ok()) {
         state.SkipWithError("the book did not open");
         return;
     }
+    qv::headless::HeadlessSession& session = *owned;
     for (auto _ : state)
         benchmark::DoNotOptimize(session.call(QStringLiteral("document_info"), {}));
 }
@@ -114,13 +112,12 @@ BENCHMARK(BM_DocumentInfoInProcess)->Unit(benchmark::kMicrosecond);
 // all 300 pages. Each addition is undone untimed, so every iteration starts from the book.
 void BM_PagesAddToBookInProcess(benchmark::State& state)
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    qv::headless::HeadlessSession session;
-    if (bookFile().isEmpty() || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()) {
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSessionWith(bookFile());
+    if (!owned) {
         state.SkipWithError("the book did not open");
         return;
     }
+    qv::headless::HeadlessSession& session = *owned;
     const QJsonObject add { { "op", "add" }, { "count", 100 } };
     int pageCount = 0;
     for (auto _ : state) {
@@ -188,13 +185,12 @@ BENCHMARK(BM_McpStylesGetSwatchesList)
 // check_spelling of every story of the book without suggestions, in this process: words checked a second.
 void BM_CheckSpellingBook(benchmark::State& state)
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    qv::headless::HeadlessSession session;
-    if (bookFile().isEmpty() || !session.call(QStringLiteral("open_document"), { { "path", bookFile() } }).ok()) {
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSessionWith(bookFile());
+    if (!owned) {
         state.SkipWithError("the book did not open");
         return;
     }
+    qv::headless::HeadlessSession& session = *owned;
     const QJsonObject arguments { { "suggestions", false } };
     // The word lists load on the first check; the timed checks find them there.
     if (!session.call(QStringLiteral("check_spelling"), arguments).ok()) {
@@ -239,9 +235,8 @@ const QString& importDocxFile()
 // read, converted and pasted as one step, then the fit report after its layout.
 void BM_ImportTextDocx(benchmark::State& state)
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    qv::headless::HeadlessSession session;
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSession();
+    qv::headless::HeadlessSession& session = *owned;
     const QJsonObject arguments { { "path", importDocxFile() }, { "page", 1 }, { "x", 36 }, { "y", 36 },
         { "width", 400 }, { "height", 600 } };
     double peakMiB = 0;

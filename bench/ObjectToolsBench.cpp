@@ -4,6 +4,7 @@
 // one call against one call each (the cost per object must not grow with the count), with the
 // undo of the one step.
 
+#include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "HeadlessBook.h"
 #include "McpProcess.h"
@@ -120,9 +121,7 @@ BENCHMARK(BM_McpBookObjectTools)->Iterations(1)->Unit(benchmark::kMillisecond);
 /// A session of this process with a new one-page document open.
 std::unique_ptr<qv::headless::HeadlessSession> newSession()
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    auto session = std::make_unique<qv::headless::HeadlessSession>();
+    std::unique_ptr<qv::headless::HeadlessSession> session = qv::bench::benchSession();
     if (!session->call(QStringLiteral("new_document"), { { "pages", 1 } }).ok())
         return nullptr;
     return session;

@@ -4,6 +4,7 @@
 // (paint and encode, then the Base64 the MCP server sends) and preflight of the book in-process.
 
 #include "ExportBook.h"
+#include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "McpProcess.h"
 
@@ -114,9 +115,7 @@ BENCHMARK(BM_CliExportBookPng)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 qv::headless::HeadlessSession& bookSession()
 {
     static qv::headless::HeadlessSession* session = [] {
-        qv::bench::useOwnCliSettings();
-        qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-        auto* made = new qv::headless::HeadlessSession;
+        qv::headless::HeadlessSession* made = qv::bench::benchSession().release();
         if (!outputBookFile().isEmpty())
             made->call(QStringLiteral("open_document"), { { "path", outputBookFile() } });
         made->waitForLayout();

@@ -4,6 +4,7 @@
 // generated from the book's headings (every 20th paragraph); and 1 000 footnotes added one call at a time.
 
 #include "ExportBook.h"
+#include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "McpProcess.h"
 
@@ -57,9 +58,7 @@ const QString& headedBookFile()
 /// An in-process session with its own settings folder.
 std::unique_ptr<HeadlessSession> makeSession()
 {
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    return std::make_unique<HeadlessSession>();
+    return qv::bench::benchSession();
 }
 
 /// A session with the book open and laid out; null when it did not open.

@@ -3,6 +3,7 @@
 // server of the built program), format_text over every occurrence of a word at growing counts,
 // which must grow linearly, and the fit report's wait for the layout after one edit in the book.
 
+#include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "HeadlessBook.h"
 #include "McpProcess.h"
@@ -33,13 +34,7 @@ constexpr int kMcpGetTextCalls = 300;
 /// The paragraph of the book get_text reads: one in the middle.
 constexpr int kBookParagraph = 400;
 
-/// A session on its own settings folder, as the program has it.
-std::unique_ptr<HeadlessSession> benchSession()
-{
-    qv::bench::useOwnCliSettings();
-    qputenv("SELLEVON_SETTINGS_DIR", qgetenv("SELLEVON_CLI_SETTINGS_DIR"));
-    return std::make_unique<HeadlessSession>();
-}
+using qv::bench::benchSession;
 
 /// A session with a new one-page document holding one text frame of `text`; its story's id, 0 on failure.
 qv::core::Id newStory(HeadlessSession& session, const QString& text)
