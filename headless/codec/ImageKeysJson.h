@@ -36,10 +36,10 @@ bool readFit(const QJsonValue& value, qv::model::FittingMode& out, const QString
 bool readFitAlign(
     const QJsonValue& value, qv::model::ReferencePoint& out, const QString& key, QString& error);
 
-/// True when the spec holds one of "fit", "fit_align", "auto_fit", "image" or "embed": the keys
+/// True when the object spec holds one of "fit", "fit_align", "auto_fit", "image" or "embed": the keys
 /// that need an image in the frame.
 bool hasImageAdjustments(const QJsonObject& spec);
-/// True when the spec holds one of "fit", "fit_align" or "auto_fit".
+/// True when the object spec holds one of "fit", "fit_align" or "auto_fit".
 bool hasFittingKeys(const QJsonObject& spec);
 
 /// "src", the path of the file to place as given; anything but a non-empty text fails with "%1:

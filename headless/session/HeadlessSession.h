@@ -204,7 +204,7 @@ private:
     /// each of `objects` } with their text fit report.
     Result describedObjects(const QString& key, const QList<qv::core::Id>& objects);
     /// Makes the object `spec` describes inside the caller's edit, on `defaultTarget` (a page or
-    /// master page; 0: the first page) when the spec names no place; its id, or 0 with `*error`.
+    /// master page; 0: the first page) when `spec` names no place; its id, or 0 with `*error`.
     qv::core::Id createObject(
         const QJsonObject& spec, qv::core::Id defaultTarget, const QString& label, QString* error);
     /// Applies the keys of `spec` to `object` inside the caller's edit, one core operation each;

@@ -296,7 +296,7 @@ HeadlessSession::Result HeadlessSession::createObjects(const QJsonObject& args)
             if (!specs.at(index).isObject())
                 return Result::failure(QStringLiteral("%1 must be an object spec { type , ... }.").arg(label));
             QJsonObject spec = specs.at(index).toObject();
-            // The spec's own "master_page" picks a page of the call's master.
+            // An object spec's own "master_page" picks a page of the call's master.
             if (args.contains(u"master") && !spec.contains(u"page") && !spec.contains(u"master")
                 && spec.contains(u"master_page"))
                 spec.insert(QStringLiteral("master"), args.value(u"master"));

@@ -20,7 +20,7 @@ namespace qv::headless::object_edits {
 bool applyPathEdit(QList<qv::model::Subpath>& path, const QJsonValue& entry, const QTransform& toPage,
     const QString& label, QString& error);
 
-/// Reads "sides" (3 to 100) and "star_inset" (0 to 99 percent) where the spec holds them; absent
+/// Reads "sides" (3 to 100) and "star_inset" (0 to 99 percent) where the object spec holds them; absent
 /// keys leave their value. False with the reader's message (no label).
 bool readPolygonKeys(const QJsonObject& spec, int& sides, double& starInset, QString& error);
 

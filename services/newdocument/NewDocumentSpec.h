@@ -62,7 +62,7 @@ public:
 
     /// The page size with the orientation applied: a preset's own size, `size` for Custom.
     QSizeF pageSize() const;
-    /// Empty when the spec can be created, else the first translated reason it cannot.
+    /// Empty when a document can be created from this one, else the first translated reason it cannot.
     QString validate() const;
     /// The part of `validate` about the spacing of pages, which document settings keep to as
     /// well: a gutter and margins not negative, bleed and slug from 0 to 6 in, all finite.

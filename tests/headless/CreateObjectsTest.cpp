@@ -285,7 +285,7 @@ TEST_F(ObjectToolTest, TextFramesAndPathsTakeTheirText)
 TEST_F(ObjectToolTest, InlineFramesNestOnlyAsDeepAsAFileKeeps)
 {
     // Each frame anchored in the story of the one before: the core refuses the level past the
-    // limit a saved file keeps, and the refusal names the spec.
+    // limit a saved file keeps, and the refusal names the object it was made for.
     Id host = frameWithText(QStringLiteral("x"));
     QString message;
     for (int level = 0; level < qv::model::kMaxNestingDepth + 2 && message.isEmpty(); ++level) {
