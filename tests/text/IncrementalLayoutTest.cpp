@@ -2928,7 +2928,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A frame resized at step 6, and one moved with a wrap added at step 6, while the story
         // the budget cut waits: the lines it set for the old frames must go.
         EditSequence { 800067, 7, kAllEdits, false, 100, kTableRows, 1, 0, { 10, 1, 0, 0, -1, 3 }, 3 },
-        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 }));
+        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 },
+        // A page moved to another spread and back while the running foot's instances wait, at
+        // step 106: the instance on the spread the page came back to took the other instance's
+        // layout of the foot frame, published under the same frame and page.
+        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
