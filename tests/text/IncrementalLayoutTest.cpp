@@ -1860,6 +1860,42 @@ TEST(IncrementalLayoutOfAMasterFrame, MovedPagesShowTheirFrames)
     updateLikeFresh(fixture, layout, before, pageKeys());
 }
 
+TEST(IncrementalLayoutOfAMasterFrame, PageMovedAndBackWhileAnInstanceWaits)
+{
+    // A page moves to another spread and, while the instance of the spread it left waits, back:
+    // the waiting instance must not take over the layout the other instance made meanwhile of
+    // the frame on that page. The frame is too short for a line, so both instances show it
+    // empty and differ only in the overset count, which text typed and taken out again moves.
+    test::ComposeFixture fixture(4);
+    const MasterFrame foot = addMasterFrame(fixture, QStringLiteral("Page ") + QChar(core::kMarkerPageNumber));
+    fixture.editObject(foot.frame, [](model::PageObject& object) { object.rect.setHeight(1); });
+    const auto setText = [&](const QString& text) {
+        fixture.builder.build([&](model::Draft& draft) {
+            model::Story& story = *draft.story(foot.story);
+            story.insert(0, model::makeStoryText(text, story.insertionCharAttr(0)));
+        });
+    };
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    layout.update(before, nullptr, {});
+    const core::Id moved = fixture.builder.page(3);
+    fixture.document->movePages({ moved }, 2);
+    setText(QStringLiteral("More "));
+    const std::shared_ptr<const model::DocumentData> after = fixture.data();
+    const model::ChangeSet change = model::computeChanges(*before, *after);
+    before = after;
+    text::UpdateOptions onlyOne;
+    onlyOne.budgetMs = 0;
+    onlyOne.visibleSpreads = { 2 };
+    ASSERT_FALSE(layout.update(after, &change, onlyOne).complete);
+    fixture.document->movePages({ moved }, 3);
+    fixture.builder.build([&](model::Draft& draft) { draft.story(foot.story)->remove(0, 5); });
+    QList<FrameKey> keys;
+    for (const model::Page& page : fixture.data()->pages)
+        keys.append({ foot.frame, page.id });
+    updateLikeFresh(fixture, layout, before, keys);
+}
+
 /// A document laid out incrementally, with the frames a test compares with a fresh layout.
 struct LaidOutDocument
 {
@@ -2928,7 +2964,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A frame resized at step 6, and one moved with a wrap added at step 6, while the story
         // the budget cut waits: the lines it set for the old frames must go.
         EditSequence { 800067, 7, kAllEdits, false, 100, kTableRows, 1, 0, { 10, 1, 0, 0, -1, 3 }, 3 },
-        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 }));
+        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 },
+        // A page moved to another spread and back while the running foot's instances wait, at
+        // step 106: the instance on the spread the page came back to took the other instance's
+        // layout of the foot frame, published under the same frame and page.
+        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

@@ -933,6 +933,24 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
     return frame;
 }
 
+/// The published layout of frame `f` when the story instance being composed made it; null
+/// otherwise. A master frame's instances share its key by page, so when a page moves to another
+/// spread and back while a layout waits, the frame published under the key can be another
+/// instance's, showing that spread's page numbers and overset text.
+std::shared_ptr<const FrameLayout> publishedFrame(const Composer& composer, int f)
+{
+    const auto* published = composer.job.previousFrames;
+    if (!published)
+        return nullptr;
+    const StoryLayout& layout = *composer.layout;
+    std::shared_ptr<const FrameLayout> frame = published->value(layout.frames.at(f).key());
+    if (frame
+        && (frame->story != layout.key.story
+            || (layout.key.instance >= 0 && frame->spread != layout.key.instance)))
+        return nullptr;
+    return frame;
+}
+
 /// Builds frames `first` to `last` into the result, but for those that receive what they
 /// received in the previous layout: they keep their published layouts.
 void buildAlteredFrames(Composer& composer, ComposedStory& result,
@@ -945,11 +963,8 @@ void buildAlteredFrames(Composer& composer, ComposedStory& result,
     int from = first;
     for (int f = first; f <= last + 1; ++f) {
         std::shared_ptr<const FrameLayout> kept;
-        if (f <= last && alike.value(f - first, false)) {
-            kept = published->value(layout.frames.at(f).key());
-            if (kept && kept->story != layout.key.story)
-                kept.reset();
-        }
+        if (f <= last && alike.value(f - first, false))
+            kept = publishedFrame(composer, f);
         if (!kept && f <= last)
             continue;
         // Frames from `from` up to here changed: build them.
@@ -980,8 +995,7 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     buildAlteredFrames(composer, result, out, first, builtTo);
     FrameSpan moved { builtTo + 1, builtTo };
     for (int f = builtTo + 1; f <= last; ++f) {
-        const std::shared_ptr<const FrameLayout> published
-            = composer.job.previousFrames->value(layout.frames.at(f).key());
+        const std::shared_ptr<const FrameLayout> published = publishedFrame(composer, f);
         // A frame without lines takes its text position from frames before it: build the rest.
         if (!published || published->lineCount == 0) {
             buildFrameLayouts(out, composer.context, layout, f, last);
@@ -1006,6 +1020,24 @@ bool sameEmptyFrame(const FrameLayout& built, const FrameLayout& before)
     moved.textEnd = before.textEnd;
     moved.oversetCharacters = before.oversetCharacters;
     return moved == before;
+}
+
+/// Builds the frames not built this time whose published layout another instance made: the
+/// driver would keep that layout for them. They are reported changed.
+void buildFramesTakenOver(Composer& composer, ComposedStory& result)
+{
+    const auto* published = composer.job.previousFrames;
+    if (!published)
+        return;
+    const StoryLayout& layout = *composer.layout;
+    std::vector<std::shared_ptr<const FrameLayout>> out;
+    for (int f = 0; f < int(result.frames.size()); ++f) {
+        if (result.frames.at(f) || !published->contains(layout.frames.at(f).key()) || publishedFrame(composer, f))
+            continue;
+        buildFrameLayouts(out, composer.context, layout, f, f);
+        takeFrameLayouts(result, out, f, f);
+        result.changed[f] = true;
+    }
 }
 
 /// Builds the frames that can have changed; a frame built alike to the one published before
@@ -1041,7 +1073,6 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
         moved = buildFrameRange(composer, result, at.reuse, first, last);
     // A moved frame shows its lines at other story positions or paragraph indices.
     const bool movedDiffer = composer.lengthDelta != 0 || composer.paragraphDelta != 0;
-    const auto* published = composer.job.previousFrames;
     for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);
         if (f < first || f > last || !built) {
@@ -1049,8 +1080,7 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             result.changed[f] = false;
             continue;
         }
-        const std::shared_ptr<const FrameLayout> before
-            = published ? published->value(layout.frames.at(f).key()) : nullptr;
+        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
         if (movedDiffer && moved.contains(f)) {
             // Its lines moved along the story, not on the page: the frame shows what it showed,
             // but for the overset mark the last frame carries.
@@ -1065,6 +1095,7 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             result.changed[f] = false;
         }
     }
+    buildFramesTakenOver(composer, result);
     return moved;
 }
 
