@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -75,11 +76,19 @@ bool touchesFiles(const QString& tool, const QJsonObject& arguments)
 {
     static const QStringList fileTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
         QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
-        QStringLiteral("export_images"), QStringLiteral("package") };
-    if (fileTools.contains(tool))
+        QStringLiteral("export_images"), QStringLiteral("package"), QStringLiteral("place_image") };
+    if (fileTools.contains(tool) || arguments.contains(QLatin1String("output_path")))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
-    return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
+    if ((tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import")))
+        return true;
+    // The steps of a batch are calls of their own.
+    const QJsonArray steps = arguments.value(QLatin1String("operations")).toArray();
+    return std::any_of(steps.cbegin(), steps.cend(), [](const QJsonValue& step) {
+        const QJsonObject call = step.toObject();
+        return touchesFiles(call.value(QLatin1String("tool")).toString(),
+            call.value(QLatin1String("arguments")).toObject());
+    });
 }
 
 /// The arguments as the harness runs them: a new document of a few pages at most.
