@@ -1,8 +1,8 @@
 #pragma once
 
 // The book of the layout benchmarks: one story of real prose, justified and hyphenated, threaded
-// through one frame per page; and the position in its middle where a typed character stays on
-// its line.
+// through one frame per page; and the places where a typed character stays on its line, in its
+// middle or anywhere, and where a line break adds a line.
 
 #include "ComposeFixture.h"
 #include "ProseCorpus.h"
@@ -16,7 +16,11 @@
 #include "text/results/LayoutData.h"
 #include "text/results/LayoutSnapshot.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
+#include <random>
 
 namespace qv::bench {
 
@@ -97,21 +101,70 @@ struct Book
     Id story = 0;
 };
 
-/// A story position in the middle of the book on the last line of a paragraph of several
-/// lines, where one character more stays on the line.
-inline int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+/// The last line of `record` when it is a paragraph of several lines whose last line passes
+/// `fits`; null otherwise.
+template<typename Fits>
+const qv::text::ComposedLine* lastLineWhere(const qv::text::detail::ParaRecord& record, Fits&& fits)
+{
+    if (!record.composed || record.composed->lines.size() < 3)
+        return nullptr;
+    const qv::text::ComposedLine& last = record.composed->lines.constLast();
+    return fits(last) ? &last : nullptr;
+}
+
+/// Whether one character more stays on `line`: it is less than half full.
+inline bool hasRoom(const qv::text::ComposedLine& line)
+{
+    return line.naturalWidth < (line.right - line.left) / 2;
+}
+
+/// A story position from the middle of the book on: `at` of the first last line of a paragraph
+/// of several lines that passes `fits`, as a story position; one into the middle paragraph
+/// when none does.
+template<typename Fits, typename At>
+int positionFromMiddle(const qv::text::LayoutSnapshot& snapshot, Id story, Fits&& fits, At&& at)
 {
     const auto layout = snapshot.data()->stories.value({ story, -1 });
     const qsizetype middle = layout->paragraphs.size() / 2;
     for (qsizetype i = middle; i < layout->paragraphs.size(); ++i) {
-        const auto& record = layout->paragraphs.at(i);
-        if (!record.composed || record.composed->lines.size() < 3)
-            continue;
-        const qv::text::ComposedLine& last = record.composed->lines.constLast();
-        if (last.naturalWidth < (last.right - last.left) / 2)
-            return layout->paragraphs.start(i) + last.start + 1;
+        if (const qv::text::ComposedLine* last = lastLineWhere(layout->paragraphs.at(i), fits))
+            return layout->paragraphs.start(i) + at(*last);
     }
     return layout->paragraphs.start(middle) + 1;
+}
+
+/// A story position in the middle of the book on the last line of a paragraph of several
+/// lines, where one character more stays on the line.
+inline int roomyPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    return positionFromMiddle(snapshot, story, hasRoom, [](const qv::text::ComposedLine& last) { return last.start + 1; });
+}
+
+/// Story positions of `count` lines with room for one character more, drawn at random over the
+/// whole book (the same ones for the same `seed`): each on the last line of a paragraph of
+/// several lines, after its first character.
+inline QList<int> roomyPositions(const qv::text::LayoutSnapshot& snapshot, Id story, int count, unsigned seed)
+{
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    QList<int> roomy;
+    for (qsizetype i = 0; i < layout->paragraphs.size(); ++i) {
+        if (const qv::text::ComposedLine* last = lastLineWhere(layout->paragraphs.at(i), hasRoom))
+            roomy.append(layout->paragraphs.start(i) + last->start + 1);
+    }
+    std::mt19937 draw(seed);
+    std::shuffle(roomy.begin(), roomy.end(), draw);
+    return roomy.mid(0, count);
+}
+
+/// A story position in the middle of the book inside the last line of a paragraph of several
+/// lines, with characters on the line before and after it: a line break there adds a line.
+inline int lineSplittingPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
+{
+    /// Characters the last line holds at least, so that both halves keep some.
+    constexpr int kMinLastLine = 8;
+    return positionFromMiddle(
+        snapshot, story, [](const qv::text::ComposedLine& last) { return last.end - last.start >= kMinLastLine; },
+        [](const qv::text::ComposedLine& last) { return (last.start + last.end) / 2; });
 }
 
 } // namespace qv::bench

@@ -1,8 +1,9 @@
 // A book: one story of real prose, justified and hyphenated, threaded through one frame per
 // page, run with 200 and 1 000 pages. Measured through the layout driver: the cold layout and
-// the memory its layout holds (per composed line), a keystroke that adds no line, a keystroke
-// that adds one (complete, and the visible spread published within the layout service's
-// budget), and N text frames of their own on one page. A keystroke must cost the same whatever
+// the memory its layout holds (per composed line), a keystroke that adds no line (in the middle,
+// and at random places over the whole book), a keystroke that adds one (complete, and the
+// visible spread published within the layout service's budget), and N text frames of their own
+// on one page. A keystroke must cost the same whatever
 // the book's length, and N frames on a page must cost about N.
 
 #include "BenchBook.h"
@@ -23,12 +24,18 @@
 namespace {
 
 using qv::bench::Book;
+using qv::bench::lineSplittingPosition;
 using qv::bench::roomyPosition;
+using qv::bench::roomyPositions;
 using qv::core::Id;
 
 /// The layout service's time slice, and the budget in which it must publish the visible spread.
 constexpr int kServiceBudgetMs = 15;
 constexpr int kVisibleBudgetMs = 8;
+/// Places the keystroke at random places goes round: enough that no one place is timed often.
+constexpr int kRandomPlaces = 64;
+/// Draws the random places, the same ones in every run.
+constexpr unsigned kPlacesSeed = 20261229;
 /// A forced line break: the line ends here and the text goes on on the next.
 constexpr char16_t kForcedLineBreak = u'\u2028';
 
@@ -74,35 +81,87 @@ void BM_BookLayoutCold(benchmark::State& state)
 }
 BENCHMARK(BM_BookLayoutCold)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// `typed` typed in the middle of `book`, `before` characters before a line with room, and
-/// taken back again, each followed by the update to the complete snapshot.
-void typeAndTakeBack(benchmark::State& state, Book& book, const QString& typed, int before)
+/// Whether `result` composed the book's story to more lines than `before`.
+bool addedALine(const qv::text::UpdateResult& result, const qv::text::UpdateResult& before, Id story)
 {
-    qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
-    if (!first.layout.data()->stories.value({ book.story, -1 })->fits)
-        state.SkipWithError("the book does not fit its pages");
-    const int position = roomyPosition(first.layout, book.story) - before;
+    return lineCount(result.layout, story) > lineCount(before.layout, story);
+}
+
+/// `typed` typed at `position` of `book` and taken back again, each followed by the update to
+/// the complete snapshot. With `addsLine`, the keystroke must add a line, checked once first.
+void typeAndTakeBack(benchmark::State& state, Book& book, qv::text::DocumentLayout& layout,
+    const qv::text::UpdateResult& first, const QString& typed, int position, bool addsLine)
+{
+    if (addsLine) {
+        const auto before = book.document().data();
+        book.edit(position, typed);
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *book.document().data());
+        const qv::text::UpdateResult once = layout.update(book.document().data(), &change, {});
+        const bool grew = addedALine(once, first, book.story);
+        book.edit(position, {}, int(typed.size()));
+        layout.update(book.document().data(), nullptr, {});
+        if (!grew) {
+            state.SkipWithError("the keystroke added no line");
+            return;
+        }
+    }
     qv::bench::measureTypedAndTakenBack(
         state, layout, book.document(), [&] { book.edit(position, typed); },
         [&] { book.edit(position, {}, int(typed.size())); });
 }
 
-/// One character typed on a line with room and taken back again.
+/// The book laid out from nothing, as a keystroke finds it.
+qv::text::UpdateResult laidOut(benchmark::State& state, Book& book, qv::text::DocumentLayout& layout)
+{
+    const qv::text::UpdateResult first = layout.update(book.document().data(), nullptr, {});
+    if (!first.layout.data()->stories.value({ book.story, -1 })->fits)
+        state.SkipWithError("the book does not fit its pages");
+    return first;
+}
+
+/// One character typed on a line with room in the middle of the book and taken back again.
 void BM_BookKeystroke(benchmark::State& state)
 {
     Book book(int(state.range(0)));
-    typeAndTakeBack(state, book, QStringLiteral("e"), 0);
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = laidOut(state, book, layout);
+    typeAndTakeBack(state, book, layout, first, QStringLiteral("e"), roomyPosition(first.layout, book.story), false);
     state.SetLabel("a character typed on a line with room, then deleted");
 }
 BENCHMARK(BM_BookKeystroke)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-/// A forced line break typed in the middle of the book and taken back again: every later line
-/// moves.
+/// One character typed on a line with room and taken back again, at a place drawn at random
+/// over the whole book for each keystroke: the cost must not depend on where in the book.
+void BM_BookKeystrokeAnywhere(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = laidOut(state, book, layout);
+    const QList<int> places = roomyPositions(first.layout, book.story, kRandomPlaces, kPlacesSeed);
+    if (places.isEmpty()) {
+        state.SkipWithError("no line with room");
+        return;
+    }
+    qsizetype next = 0;
+    qv::bench::measureTypedAndTakenBack(
+        state, layout, book.document(), [&] { book.edit(places.at(next), QStringLiteral("e")); },
+        [&] {
+            book.edit(places.at(next), {}, 1);
+            next = (next + 1) % places.size();
+        });
+    state.SetLabel("a character typed on a line with room anywhere, then deleted");
+}
+BENCHMARK(BM_BookKeystrokeAnywhere)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// A forced line break typed inside a line in the middle of the book, which adds a line, and
+/// taken back again: every later line moves.
 void BM_BookKeystrokeNewLine(benchmark::State& state)
 {
     Book book(int(state.range(0)));
-    typeAndTakeBack(state, book, QString(QChar(kForcedLineBreak)), 1);
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = laidOut(state, book, layout);
+    typeAndTakeBack(state, book, layout, first, QString(QChar(kForcedLineBreak)),
+        lineSplittingPosition(first.layout, book.story), true);
     state.SetLabel("a line added and taken back in the middle");
 }
 BENCHMARK(BM_BookKeystrokeNewLine)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -113,7 +172,10 @@ void BM_NotedBookKeystroke(benchmark::State& state)
 {
     Book book(int(state.range(0)), true);
     const bool newLine = state.range(1) != 0;
-    typeAndTakeBack(state, book, newLine ? QString(QChar(kForcedLineBreak)) : QStringLiteral("e"), newLine ? 1 : 0);
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = laidOut(state, book, layout);
+    typeAndTakeBack(state, book, layout, first, newLine ? QString(QChar(kForcedLineBreak)) : QStringLiteral("e"),
+        newLine ? lineSplittingPosition(first.layout, book.story) : roomyPosition(first.layout, book.story), newLine);
     state.SetLabel(newLine ? "a line added and taken back, notes numbered per page"
                            : "a character typed and deleted, notes numbered per page");
 }
@@ -128,8 +190,9 @@ void BM_BookKeystrokeVisible(benchmark::State& state)
     qv::model::Document& document = book.document();
     qv::text::DocumentLayout layout;
     const qv::text::UpdateResult first = layout.update(document.data(), nullptr, {});
-    const int position = roomyPosition(first.layout, book.story) - 1;
+    const int position = lineSplittingPosition(first.layout, book.story);
     bool typed = false;
+    bool grew = true;
     double firstMs = 0;
     qint64 runs = 0;
     for (auto _ : state) {
@@ -166,11 +229,15 @@ void BM_BookKeystrokeVisible(benchmark::State& state)
         ++runs;
         while (!result.complete)
             result = layout.resume(kServiceBudgetMs);
+        if (typed && !addedALine(result, first, book.story))
+            grew = false;
     }
+    if (!grew)
+        state.SkipWithError("the keystroke added no line");
     state.counters["first_publish_ms"] = runs > 0 ? firstMs / double(runs) : 0;
     state.SetLabel("a line added in the middle, on screen, with the service's budget");
 }
-BENCHMARK(BM_BookKeystrokeVisible)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookKeystrokeVisible)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 /// `frames` text frames on one page, each with a short story of its own, laid out from nothing;
 /// every frame is stacked above the ones before it and wraps nothing.

@@ -21,8 +21,8 @@ inline constexpr int kExportBookPages = 200;
 inline constexpr int kExportBookCharactersPerPage = 5400;
 
 /// The book's document: one story of licence prose in DejaVu Serif 10 on 12, justified and
-/// hyphenated, threaded through one frame on each page.
-inline std::unique_ptr<model::Document> exportBookDocument()
+/// hyphenated, threaded through one frame on each of `pages` pages.
+inline std::unique_ptr<model::Document> exportBookDocument(int pages = kExportBookPages)
 {
     constexpr QSizeF kA4(595.276, 841.89);
     constexpr double kMm = 72 / 25.4;
@@ -31,14 +31,14 @@ inline std::unique_ptr<model::Document> exportBookDocument()
     options.settings.pageSize = kA4;
     options.settings.facingPages = false;
     options.settings.title = QStringLiteral("A threaded book");
-    options.pages = kExportBookPages;
+    options.pages = pages;
     auto document = std::make_unique<model::Document>(options);
     DocumentBuilder builder(*document);
 
     const QStringList prose = test::allLicenceProse(20, 400);
     QStringList paragraphs;
     qsizetype length = 0;
-    for (qsizetype i = 0; length < qsizetype(kExportBookPages) * kExportBookCharactersPerPage; ++i) {
+    for (qsizetype i = 0; length < qsizetype(pages) * kExportBookCharactersPerPage; ++i) {
         paragraphs.append(prose.at(i % prose.size()));
         length += paragraphs.constLast().size() + 1;
     }
@@ -58,7 +58,7 @@ inline std::unique_ptr<model::Document> exportBookDocument()
         for (int i = 0; i < text.paragraphCount(); ++i)
             text.setParaAttr(i, model::makeParaAttr(0, para));
     });
-    for (int page = 0; page < kExportBookPages; ++page) {
+    for (int page = 0; page < pages; ++page) {
         const core::Id frame
             = builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, frameRect), page);
         builder.build([&](model::Draft& draft) {

@@ -27,6 +27,8 @@ using qv::bench::toolCall;
 
 /// Calls measured per tool.
 constexpr int kToolCalls = 1000;
+/// Moves measured: each sets the rest of the book's thread again, a fifth of a second.
+constexpr int kMoves = 100;
 /// The page of the book whose objects the calls read and change.
 constexpr int kBookPage = 100;
 
@@ -54,8 +56,8 @@ void reportPercentiles(benchmark::State& state, const char* name, std::vector<do
     state.counters[std::string(name) + "_p99_us"] = qv::bench::percentile(micros, 0.99);
 }
 
-// list_objects and get_object of one page, then modify_objects moving its frame back and forth,
-// through the pipes of one server that has the book open.
+// list_objects and get_object of one page, then modify_objects renaming its frame and moving it
+// back and forth, through the pipes of one server that has the book open.
 void BM_McpBookObjectTools(benchmark::State& state)
 {
     if (bookFile().isEmpty()) {
@@ -93,14 +95,23 @@ void BM_McpBookObjectTools(benchmark::State& state)
             return;
         }
         reportPercentiles(state, "get", micros);
+        // A rename leaves the layout as it is; a move sets the thread again from the frame on.
+        const auto renameArgs = [&](int i) {
+            return QJsonObject { { "objects", QJsonObject { { "object", frame }, { "name", QStringLiteral("Frame %1").arg(i) } } } };
+        };
         const double residentBefore = qv::bench::processStatusMiB(server.pid(), "VmRSS");
-        if (!measureCalls(server, id, kToolCalls, modifyArgs, "modify_objects", micros)) {
+        if (!measureCalls(server, id, kToolCalls, renameArgs, "modify_objects", micros)) {
             state.SkipWithError("modify_objects failed");
             return;
         }
-        reportPercentiles(state, "modify", micros);
+        reportPercentiles(state, "rename", micros);
+        if (!measureCalls(server, id, kMoves, modifyArgs, "modify_objects", micros)) {
+            state.SkipWithError("modify_objects failed");
+            return;
+        }
+        reportPercentiles(state, "move", micros);
         const double residentAfter = qv::bench::processStatusMiB(server.pid(), "VmRSS");
-        state.counters["resident_MiB_after_1000_edits"] = residentAfter;
+        state.counters["resident_MiB_after_1100_edits"] = residentAfter;
         state.counters["resident_MiB_added_by_edits"] = residentAfter - residentBefore;
     }
 }

@@ -1,7 +1,8 @@
-// The headline: a 200-page threaded book (A4, one 180 x 267 mm frame a page, about 5 400
-// characters of English prose a page, 10 on 12 point justified serif with hyphenation) laid out
-// and exported to PDF from nothing in one process: seconds and peak memory; and pages per second
-// of the export alone. The PDF is left in the build folder for a person to open.
+// The headline: a threaded book of 200 and of 1 000 pages (A4, one 180 x 267 mm frame a page, about
+// 5 400 characters of English prose a page, 10 on 12 point justified serif with hyphenation) built,
+// laid out and exported to PDF from nothing in one process: the whole run's seconds and peak memory
+// (the process's own peak and what the run added to it), and pages per second of the export alone.
+// The PDFs are left in the build folder for a person to open.
 
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
@@ -11,7 +12,10 @@
 #include "io/pdf/export/PdfExport.h"
 #include "text/layout/DocumentLayout.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimeZone>
+#include <QUuid>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -20,16 +24,26 @@ namespace {
 
 void BM_BookLayoutAndPdfExport(benchmark::State& state)
 {
-    const auto document = qv::bench::exportBookDocument();
-    const auto data = document->data();
+    const int pages = int(state.range(0));
     const qv::color::ColorEngine engine;
     qv::io::PdfExportOptions options;
+    // Fixed identifiers and time, so the files of two builds can be compared byte for byte.
+    options.documentId = QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000001}"));
+    options.instanceId = QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000002}"));
+    options.creationTime = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::UTC);
     double exportSeconds = 0;
+    double wholeSeconds = 0;
     double peak = 0;
+    double processPeak = 0;
     qint64 bytes = 0;
     QByteArray pdf;
     for (auto _ : state) {
+        pdf.clear();
         const double baseline = qv::bench::resetPeakMemory();
+        QElapsedTimer whole;
+        whole.start();
+        const auto document = qv::bench::exportBookDocument(pages);
+        const auto data = document->data();
         qv::text::DocumentLayout layout;
         const qv::text::UpdateResult laidOut = layout.update(data, nullptr, {});
         if (!laidOut.complete)
@@ -41,17 +55,28 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         exportSeconds += timer.nsecsElapsed() / 1e9;
         if (!result.ok)
             state.SkipWithError(qPrintable(result.message));
+        wholeSeconds += whole.nsecsElapsed() / 1e9;
         bytes = result.bytes;
         peak = std::max(peak, qv::bench::peakAddedMiB(baseline));
+        processPeak = std::max(processPeak, qv::bench::statusMiB("VmHWM"));
     }
-    state.counters["export_pages/s"] = double(qv::bench::kExportBookPages) * double(state.iterations()) / exportSeconds;
+    const double runs = double(state.iterations());
+    state.counters["export_pages/s"] = double(pages) * runs / exportSeconds;
+    state.counters["export_s"] = exportSeconds / runs;
+    state.counters["whole_s"] = wholeSeconds / runs;
     state.counters["peak_MiB"] = peak;
+    state.counters["process_peak_MiB"] = processPeak;
     state.counters["PDF_MiB"] = double(bytes) / (1 << 20);
-    QFile out(QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-200-pages.pdf"));
+    QFile out(QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-%1-pages.pdf").arg(pages));
     if (out.open(QIODevice::WriteOnly))
         out.write(pdf);
 }
-BENCHMARK(BM_BookLayoutAndPdfExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BookLayoutAndPdfExport)
+    ->Arg(qv::bench::kExportBookPages)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

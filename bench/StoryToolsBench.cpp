@@ -22,8 +22,8 @@
 namespace {
 
 using qv::bench::isToolError;
-using qv::bench::toolCall;
 using qv::bench::millisSince;
+using qv::bench::toolCall;
 using qv::headless::HeadlessSession;
 
 /// find_change calls measured after the first, which waits for the book's layout.
@@ -66,7 +66,8 @@ std::unique_ptr<HeadlessSession> makeSession()
 std::unique_ptr<HeadlessSession> sessionWithBook()
 {
     std::unique_ptr<HeadlessSession> session = makeSession();
-    if (headedBookFile().isEmpty() || !session->call(QStringLiteral("open_document"), { { "path", headedBookFile() } }).ok())
+    if (headedBookFile().isEmpty()
+        || !session->call(QStringLiteral("open_document"), { { "path", headedBookFile() } }).ok())
         return nullptr;
     session->waitForLayout();
     return session;
@@ -86,7 +87,8 @@ void BM_McpFindOnBook(benchmark::State& state)
     for (auto _ : state) {
         qv::bench::McpProcess server;
         if (!server.running() || server.roundTrip(qv::bench::kMcpInitialize).isEmpty()
-            || isToolError(server.roundTrip(toolCall(1, "open_document", { { "path", headedBookFile() } })))) {
+            || isToolError(
+                server.roundTrip(toolCall(1, "open_document", { { "path", headedBookFile() } })))) {
             state.SkipWithError("the book did not open in sellevon-cli mcp");
             return;
         }
@@ -151,10 +153,12 @@ void BM_TableCreateAndGet(benchmark::State& state)
         state.SkipWithError("no document");
         return;
     }
-    const qv::core::Id frame = DocumentBuilder(*session->document()).addTextFrame(QStringLiteral("Table"), QRectF(40, 40, 500, 700));
+    const qv::core::Id frame = DocumentBuilder(*session->document())
+                                   .addTextFrame(QStringLiteral("Table"), QRectF(40, 40, 500, 700));
     QJsonArray cells;
     for (int row = 0; row < kTableRows; ++row)
-        cells.append(QJsonArray { QStringLiteral("Row %1").arg(row), QStringLiteral("Name %1").arg(row), row * 1.5 });
+        cells.append(
+            QJsonArray { QStringLiteral("Row %1").arg(row), QStringLiteral("Name %1").arg(row), row * 1.5 });
     const QJsonObject create { { "op", "create" }, { "object", double(frame) }, { "cells", cells } };
     double createMs = 0, getMs = 0, getBytes = 0;
     for (auto _ : state) {
@@ -199,7 +203,8 @@ void BM_TocGenerateOnBook(benchmark::State& state)
             state.SkipWithError(made.error.toStdString());
             return;
         }
-        entries = made.data.value("tables_of_contents").toArray().first().toObject().value("entries").toDouble();
+        entries
+            = made.data.value("tables_of_contents").toArray().first().toObject().value("entries").toDouble();
     }
     state.counters["entries"] = entries;
 }
@@ -214,7 +219,8 @@ void BM_AddFootnotes(benchmark::State& state)
         return;
     }
     const qv::core::Id frame
-        = DocumentBuilder(*session->document()).addTextFrame(QStringLiteral("Footnotes follow."), QRectF(40, 40, 500, 700));
+        = DocumentBuilder(*session->document())
+              .addTextFrame(QStringLiteral("Footnotes follow."), QRectF(40, 40, 500, 700));
     const QJsonObject add { { "op", "add" }, { "object", double(frame) }, { "text", "A note." } };
     std::vector<double> millis;
     for (auto _ : state) {

@@ -46,6 +46,36 @@ void checkInPlaceTokens(const QByteArray& content, const std::vector<qv::io::pdf
     }
 }
 
+bool fuzzWantsOperands(QByteArrayView op)
+{
+    return op.size() % 2 == 1; // some operators with their operands, some without
+}
+
+/// Visiting operators sees the operations the full read sees (operands where asked for) and fails alike.
+void checkVisitedOperators(const QByteArray& content, const std::vector<qv::io::pdf::ContentOperation>& ops, bool ok)
+{
+    size_t next = 0;
+    bool same = true;
+    QString error;
+    const bool visited = qv::io::pdf::ContentTokenizer::visitOperators(
+        content, &fuzzWantsOperands,
+        [&](const qv::io::pdf::ContentOperation& b) {
+            if (next >= ops.size())
+                return same = false;
+            const qv::io::pdf::ContentOperation& a = ops[next++];
+            same = a.start == b.start && a.end == b.end && a.op == b.op;
+            if (same && fuzzWantsOperands(a.op)) {
+                same = a.operands.size() == b.operands.size();
+                for (size_t k = 0; same && k < a.operands.size(); ++k)
+                    same = sameValue(a.operands[k], b.operands[k]);
+            }
+            return same;
+        },
+        &error);
+    if (!same || visited != ok || next != ops.size())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -57,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ok == !error.isEmpty())
         std::abort();
     checkInPlaceTokens(content, ops, ok);
+    checkVisitedOperators(content, ops, ok);
     qint64 previousEnd = 0;
     QByteArray rewritten;
     for (const qv::io::pdf::ContentOperation& op : ops) {

@@ -2,10 +2,12 @@
 // refused with a message or read, and what is read must write, read back and write the same again;
 // read as object appearance keys they must settle after one round (a flat paint's gradient angle,
 // which is not written, is lost once); the same bytes as text go through the marker and
-// colour-literal readers.
+// colour-literal readers, and as image keys they must give a finite content transform whose written
+// form reads back to itself.
 
 #include "headless/codec/CharPropsJson.h"
 #include "headless/codec/Colors.h"
+#include "headless/codec/ImageKeysJson.h"
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/ParaPropsJson.h"
 #include "headless/codec/TextMarkers.h"
@@ -105,6 +107,51 @@ void checkObjectRoundTrip(qv::model::Document& document, const QJsonObject& json
     }
 }
 
+/// The image keys read onto a frame: refused with a message or applied, and what is applied
+/// writes, reads back over a fresh frame and writes the same again.
+bool applyImageKeys(const QJsonObject& json, qv::model::PageObject& frame)
+{
+    QString error;
+    qv::headless::FittingChange fitting;
+    if (!qv::headless::readFittingKeys(json, frame.image.fitting, fitting, error)) {
+        if (error.isEmpty())
+            std::abort();
+        return false;
+    }
+    frame.image.fitting = fitting.options;
+    if (!json.contains(QLatin1StringView("image")))
+        return true;
+    qv::headless::ContentTransform transform;
+    if (!qv::headless::readContentTransform(
+            json.value(QLatin1StringView("image")), frame, transform, QStringLiteral("fuzz"), error)) {
+        if (error.isEmpty())
+            std::abort();
+        return false;
+    }
+    if (!std::isfinite(transform.offset.x()) || !std::isfinite(transform.offset.y())
+        || !(transform.scaleX > 0) || !(transform.scaleY > 0))
+        std::abort();
+    frame.image.offset = transform.offset;
+    frame.image.scaleX = transform.scaleX;
+    frame.image.scaleY = transform.scaleY;
+    frame.image.rotation = transform.rotation;
+    return true;
+}
+
+void checkImageKeysRoundTrip(const QJsonObject& json)
+{
+    qv::model::PageObject frame;
+    frame.kind = qv::model::ObjectKind::graphicFrame;
+    frame.rect = QRectF(10, 20, 100, 80);
+    const qv::model::PageObject fresh = frame;
+    if (!applyImageKeys(json, frame))
+        return;
+    const QJsonObject written = qv::headless::imageKeysToJson(frame);
+    qv::model::PageObject back = fresh;
+    if (!applyImageKeys(written, back) || !sameJson(qv::headless::imageKeysToJson(back), written))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -134,5 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkRoundTrip<qv::model::ParaProps>(
         document, json, qv::headless::readParaProps, qv::headless::paraPropsToJson);
     checkObjectRoundTrip(document, json);
+    checkImageKeysRoundTrip(json);
     return 0;
 }

@@ -5,9 +5,6 @@
 #include "headless/codec/MemberReader_p.h"
 #include "headless/codec/Readers.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cmath>
 
 namespace qv::headless {
@@ -87,7 +84,7 @@ bool readImageSource(const QJsonValue& value, QString& path, const QString& labe
         error = QStringLiteral("%1: \"src\" is the path of an image file.").arg(label);
         return false;
     }
-    path = QDir::cleanPath(QFileInfo(value.toString()).absoluteFilePath());
+    path = value.toString();
     return true;
 }
 
@@ -146,7 +143,8 @@ bool readContentTransform(const QJsonValue& value, const PageObject& frame, Cont
         return false;
 
     const QPointF offset(corner.x() + x, corner.y() + y);
-    if (!checkFiniteOffset(offset.y(), read.path("y"), error) || !checkFiniteOffset(offset.x(), read.path("x"), error))
+    if (!checkFiniteOffset(offset.y(), read.path("y"), error)
+        || !checkFiniteOffset(offset.x(), read.path("x"), error))
         return false;
     out = ContentTransform { offset, scaleX / 100, scaleY / 100, rotation };
     return true;

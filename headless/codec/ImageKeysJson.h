@@ -33,7 +33,8 @@ const QStringList& fitAlignNames();
 /// A fitting name, matched loosely: "\"%1\" must be one of: %2." otherwise.
 bool readFit(const QJsonValue& value, qv::model::FittingMode& out, const QString& key, QString& error);
 /// An alignment name, matched loosely: "\"%1\" must be one of: %2." otherwise.
-bool readFitAlign(const QJsonValue& value, qv::model::ReferencePoint& out, const QString& key, QString& error);
+bool readFitAlign(
+    const QJsonValue& value, qv::model::ReferencePoint& out, const QString& key, QString& error);
 
 /// True when the spec holds one of "fit", "fit_align", "auto_fit", "image" or "embed": the keys
 /// that need an image in the frame.
@@ -41,9 +42,8 @@ bool hasImageAdjustments(const QJsonObject& spec);
 /// True when the spec holds one of "fit", "fit_align" or "auto_fit".
 bool hasFittingKeys(const QJsonObject& spec);
 
-/// "src" as the absolute, cleaned path of the file to place, a relative path taken against the
-/// process's current folder; anything but a non-empty text fails with "%1: \"src\" is the path of
-/// an image file." (%1 = `label`).
+/// "src", the path of the file to place as given; anything but a non-empty text fails with "%1:
+/// \"src\" is the path of an image file." (%1 = `label`).
 bool readImageSource(const QJsonValue& value, QString& path, const QString& label, QString& error);
 
 /// What the fitting keys ask of a frame: the options to store and the mode to apply once.

@@ -216,8 +216,24 @@ private:
     Result deleteObjects(const QJsonObject& args);
     Result arrangeObjects(const QJsonObject& args);
     Result placeImage(const QJsonObject& args);
+    // arrange_objects and delete_objects (tools/ArrangeObjectsTool.cpp), the image keys
+    // (tools/ImageKeysTool.cpp) and place_image (tools/PlaceImageTool.cpp).
+    /// Applies the image keys "src", "fit", "fit_align", "auto_fit", "image" and "embed" of
+    /// `imageSpec` to the graphic frame `frame` inside the caller's edit, one core or link
+    /// operation each; false with `*error` (the service's and core's refusals prefixed by `label`),
+    /// the caller's edit then rolling back what the steps before did.
+    bool placeImageInto(qv::core::Id frame, const QJsonObject& imageSpec, const QString& label, QString* error);
+    /// The frame "object" of place_image names, an unassigned shape made a graphic frame first; 0
+    /// with `error` when the arguments also describe a new frame or the object takes no image.
+    qv::core::Id imageTargetFrame(const QJsonObject& args, QString& error);
+    /// The new frame of place_image, placed and sized to the image (its "src" then taken out of
+    /// `imageSpec`) unless a size, "fit" or "image" is given; 0 with `error`.
+    qv::core::Id newImageFrame(const QJsonObject& args, QJsonObject& imageSpec, QString& error);
+    /// Makes the graphic frame the place_image arguments describe, 72 points square by default, as
+    /// create_objects would; 0 with `error`.
+    qv::core::Id addImageFrame(const QJsonObject& args, QString& error);
 
-    // ---- Text (tools/TextTools.cpp, to come) ----
+    // ---- Text (tools/TextTools.cpp, GetTextTool.cpp, FormatTextTool.cpp) ----
     Result setText(const QJsonObject& args);
     Result insertText(const QJsonObject& args);
     Result getText(const QJsonObject& args);
@@ -227,7 +243,9 @@ private:
     /// (`createdFrame`) placed by page / x / y / width / height (tools/ImportTextTool.cpp).
     Result importTarget(const QJsonObject& args, qv::core::Id& story, qv::core::Id& createdFrame);
 
-    // ---- Styles, swatches, tables, footnotes, find and change, tables of contents (to come) ----
+    // ---- Styles, swatches, tables, footnotes, find and change, tables of contents
+    // (tools/StyleTools.cpp, SwatchTools.cpp, TableTools.cpp, TableFormatTool.cpp, FootnoteTools.cpp,
+    // FindChangeTool.cpp, TocTool.cpp) ----
     Result styles(const QJsonObject& args);
     Result swatches(const QJsonObject& args);
     /// The styles tool's redefine of a resolved style (a StyleFamily), as its own step

@@ -27,14 +27,14 @@ const QString kContentParagraphsKey = QStringLiteral("paragraphs");
 const QString kContentStyleKey = QStringLiteral("style");
 
 /// The length of a story of the document's current snapshot; -1 when it is gone.
-int currentStoryLength(const qv::model::Document& document, Id story)
+int contentStoryLength(const qv::model::Document& document, Id story)
 {
     const qv::model::Story* const found = document.data()->story(story);
     return found ? found->length() : -1;
 }
 
 /// "<path>: <message>".
-QString joinedMessage(const QString& path, const QString& message)
+QString contentMessage(const QString& path, const QString& message)
 {
     return QStringLiteral("%1: %2").arg(path, message);
 }
@@ -74,7 +74,7 @@ bool writeParagraph(TextInsertion& insertion, const QJsonValue& element, int ind
     CharAttr base;
     QString message;
     if (!readCharProps(document, paragraph, base.props, nullptr, message)) {
-        insertion.error = joinedMessage(paragraphPath, message);
+        insertion.error = contentMessage(paragraphPath, message);
         return false;
     }
     if (hasRuns) {
@@ -94,12 +94,12 @@ bool writeParagraph(TextInsertion& insertion, const QJsonValue& element, int ind
     Id style = defaultStyle;
     if (hasStyle
         && !readParagraphStyleRef(*document.data(), paragraph.value(kContentStyleKey), style, kContentStyleKey, message)) {
-        insertion.error = joinedMessage(paragraphPath, message);
+        insertion.error = contentMessage(paragraphPath, message);
         return false;
     }
     qv::model::ParaProps props;
     if (!readParaProps(document, paragraph, props, nullptr, message)) {
-        insertion.error = joinedMessage(paragraphPath, message);
+        insertion.error = contentMessage(paragraphPath, message);
         return false;
     }
 
@@ -149,7 +149,7 @@ bool TextInsertion::operationDone(bool done)
 {
     if (done || document.lastError().isEmpty())
         return true;
-    error = joinedMessage(callerPath, document.lastError());
+    error = contentMessage(callerPath, document.lastError());
     return false;
 }
 
@@ -158,16 +158,16 @@ bool TextInsertion::insertPiece(const QString& toolText, const std::optional<Cha
     QString storyText;
     QString message;
     if (!textFromMarkers(toolText, storyText, message)) {
-        error = joinedMessage(path, message);
+        error = contentMessage(path, message);
         return false;
     }
     if (storyText.isEmpty())
         return true;
-    const int before = currentStoryLength(document, story);
+    const int before = contentStoryLength(document, story);
     if (!operationDone(document.insertText(story, position, storyText, false, attr)))
         return false;
     // The document may clean what it inserts, so the story itself says how much it grew.
-    const int after = currentStoryLength(document, story);
+    const int after = contentStoryLength(document, story);
     if (before >= 0 && after > before)
         position += after - before;
     return true;
@@ -202,12 +202,12 @@ bool readRuns(TextInsertion& insertion, const QJsonValue& runs, const CharAttr& 
         if (hasArgument(object, kContentStyleKey)
             && !readCharacterStyleRef(*insertion.document.data(), object.value(kContentStyleKey), attr.style,
                 kContentStyleKey, message)) {
-            insertion.error = joinedMessage(runPath, message);
+            insertion.error = contentMessage(runPath, message);
             return false;
         }
         qv::model::CharProps own;
         if (!readCharProps(insertion.document, object, own, nullptr, message)) {
-            insertion.error = joinedMessage(runPath, message);
+            insertion.error = contentMessage(runPath, message);
             return false;
         }
         attr.props.overlay(own);

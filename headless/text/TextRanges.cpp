@@ -57,7 +57,7 @@ bool readOffsetRange(const qv::model::Story& story, int defaultStart, const QJso
 }
 
 /// The offset of the paragraph break that ends `paragraph`, the story end for the last one.
-int paragraphEnd(const qv::model::Story& story, int paragraph)
+int rangeParagraphEnd(const qv::model::Story& story, int paragraph)
 {
     const qv::model::StoryParagraph para = story.paragraph(paragraph);
     return para.start + para.length;
@@ -77,7 +77,7 @@ bool readParagraphRange(const qv::model::Story& story, const QJsonObject& args, 
         return false;
     }
     const int start = story.paragraph(first).start;
-    ranges.append({ start, paragraphEnd(story, last) - start });
+    ranges.append({ start, rangeParagraphEnd(story, last) - start });
     return true;
 }
 

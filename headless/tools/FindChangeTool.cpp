@@ -44,7 +44,8 @@ bool readFindFormat(const qv::model::DocumentData& snapshot, const QJsonObject& 
         return true;
     const QJsonValue value = args.value(key);
     if (!value.isObject()) {
-        error = QStringLiteral("\"%1\" must be { paragraph_style , character_style , font_family , font_style , size }.")
+        error = QStringLiteral(
+            "\"%1\" must be { paragraph_style , character_style , font_family , font_style , size }.")
                     .arg(key);
         return false;
     }
@@ -125,7 +126,8 @@ QJsonArray matchesToJson(HeadlessSession& session, int limit, const QList<qv::se
             { QStringLiteral("text"), textWithMarkers(story->text(match.start, match.length)) },
         };
         if (view) {
-            const qv::services::TextLocation location = view->locate(match.story, match.start, qv::core::kNoId);
+            const qv::services::TextLocation location
+                = view->locate(match.story, match.start, qv::core::kNoId);
             if (const int page = findtool::pageNumberOf(*snapshot, location); page > 0)
                 entry.insert(QStringLiteral("page"), page);
             else if (location.overset)
@@ -148,19 +150,21 @@ HeadlessSession::Result HeadlessSession::findChange(const QJsonObject& args)
     ArgReader reader(args);
     query.findText = reader.text(QStringLiteral("find"), QString());
     query.changeText = reader.text(QStringLiteral("change_to"), QString());
-    const QString mode = reader.choice(QStringLiteral("mode"), { QStringLiteral("text"), QStringLiteral("grep") },
-        QStringLiteral("text"));
+    const QString mode = reader.choice(
+        QStringLiteral("mode"), { QStringLiteral("text"), QStringLiteral("grep") }, QStringLiteral("text"));
     query.matchCase = reader.boolean(QStringLiteral("match_case"), false);
     query.wholeWord = reader.boolean(QStringLiteral("whole_word"), false);
     query.includeMasterPages = reader.boolean(QStringLiteral("include_master_pages"), false);
     query.includeFootnotes = reader.boolean(QStringLiteral("include_footnotes"), true);
     query.includeLocked = reader.boolean(QStringLiteral("include_locked"), false);
-    const int limit = reader.integer(QStringLiteral("limit"), findtool::kDefaultLimit, 1, findtool::kMaxLimit);
+    const int limit
+        = reader.integer(QStringLiteral("limit"), findtool::kDefaultLimit, 1, findtool::kMaxLimit);
     if (!reader.ok())
         return Result::failure(reader.error);
     QString error;
     if (!findtool::readFindFormat(*snapshot, args, QStringLiteral("find_format"), query.findFormat, error)
-        || !findtool::readFindFormat(*snapshot, args, QStringLiteral("change_format"), query.changeFormat, error))
+        || !findtool::readFindFormat(
+            *snapshot, args, QStringLiteral("change_format"), query.changeFormat, error))
         return Result::failure(error);
     if (!query.hasFindCriteria())
         return Result::failure(QLatin1String(findtool::kNeedsFind));

@@ -39,7 +39,8 @@ const qv::model::Story* footnoteStory(const DocumentData& snapshot, const QJsonV
 
 /// Where a new footnote's reference goes: "at" (an offset or "end") or right after an occurrence
 /// of "after"; false with the message.
-bool referencePosition(const DocumentData& snapshot, Id storyId, const QJsonObject& args, int& position, QString& error)
+bool referencePosition(
+    const DocumentData& snapshot, Id storyId, const QJsonObject& args, int& position, QString& error)
 {
     const qv::model::Story& story = *snapshot.story(storyId);
     const int length = story.length();
@@ -118,14 +119,15 @@ HeadlessSession::Result HeadlessSession::footnotes(const QJsonObject& args)
     int opIndex = 0;
     if (args.contains(QLatin1String("op"))
         && !readEnum(args.value(QLatin1String("op")),
-            { QStringLiteral("add"), QStringLiteral("list"), QStringLiteral("delete") }, opIndex, QStringLiteral("op"),
-            error))
+            { QStringLiteral("add"), QStringLiteral("list"), QStringLiteral("delete") }, opIndex,
+            QStringLiteral("op"), error))
         return Result::failure(error);
     const Op op = Op(opIndex);
 
     if (op == Op::remove) {
         const std::shared_ptr<const DocumentData> snapshot = document.data();
-        const qv::model::Story* note = footnotetool::footnoteStory(*snapshot, args.value(QLatin1String("footnote")));
+        const qv::model::Story* note
+            = footnotetool::footnoteStory(*snapshot, args.value(QLatin1String("footnote")));
         if (!note)
             return Result::failure(
                 QStringLiteral("delete needs \"footnote\": the footnote's story id (footnotes op list)."));
@@ -136,7 +138,7 @@ HeadlessSession::Result HeadlessSession::footnotes(const QJsonObject& args)
             return Result::failure(QStringLiteral("That footnote has no reference in its story."));
         const Result deleted = edit(QStringLiteral("Delete Footnote"), [&] {
             return document.deleteText(owner, reference, 1, false) ? Result::success()
-                                                                    : Result::failure(document.lastError());
+                                                                   : Result::failure(document.lastError());
         });
         return deleted.ok() ? footnotesToJson(document, owner, {}) : deleted;
     }
@@ -163,15 +165,16 @@ HeadlessSession::Result HeadlessSession::footnotes(const QJsonObject& args)
                 content.insert(QLatin1String(key), args.value(QLatin1String(key)));
         }
         if (!content.isEmpty()
-            && !readTextContent(*this, created, 0, content, true, QStringLiteral("the footnote"), nullptr, message))
+            && !readTextContent(
+                *this, created, 0, content, true, QStringLiteral("the footnote"), nullptr, message))
             return Result::failure(message);
         return Result::success();
     });
     if (!added.ok())
         return added;
     Result answer = footnotesToJson(document, story, { { QStringLiteral("created"), idToJson(created) } });
-    answer.data.insert(
-        QStringLiteral("overset_characters"), storyFitJson(*this, story).value(QLatin1String("overset_characters")));
+    answer.data.insert(QStringLiteral("overset_characters"),
+        storyFitJson(*this, story).value(QLatin1String("overset_characters")));
     return answer;
 }
 

@@ -16,6 +16,7 @@
 #include "headless/codec/Readers.h"
 #include "headless/codec/StyleRefs.h"
 #include "headless/describe/ObjectBox.h"
+#include "headless/text/TextContent.h"
 #include "headless/tools/ObjectEdits_p.h"
 #include "model/ObjectAppearance.h"
 #include "model/document/Document.h"
@@ -63,7 +64,7 @@ const QStringList& appearanceKeys()
     return keys;
 }
 
-/// The text frame options' content of a spec: those of "text", "runs", "paragraphs" it holds.
+/// The story content of a spec: those of "text", "runs", "paragraphs" it holds.
 QJsonObject textContentOf(const QJsonObject& spec)
 {
     QJsonObject content;
@@ -244,14 +245,20 @@ private:
         return writeText(options.story, textContentOf(pathText), m_label + QStringLiteral(", path_text"));
     }
 
+    /// "display" as a display quality; false with the reader's message.
+    bool readDisplay(qv::model::ImageDisplay& display)
+    {
+        QString message;
+        return readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message) || fail(message);
+    }
+
     bool checkDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         if (current && current->image.link.isEmpty() && !has(QStringLiteral("src")))
             return fail(QStringLiteral("%1: \"display\" belongs to a placed image; give \"src\".").arg(m_label));
@@ -459,7 +466,7 @@ private:
                                        "no text of its own. Put the whole text into the first frame (or use set_text "
                                        "on the story).")
                             .arg(m_label));
-        if (text && !writeText(current->story, m_spec, m_label))
+        if (text && !writeText(current->story, textContentOf(m_spec), m_label))
             return false;
         if (threadFrom && !applyThreadFrom())
             return false;
@@ -507,12 +514,11 @@ private:
 
     bool applyDisplay()
     {
+        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        qv::model::ImageDisplay display {};
-        QString message;
-        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
-            return fail(message);
+        if (!readDisplay(display))
+            return false;
         const PageObject* current = object();
         return !current || current->image.display == display
             || done(m_document.setDisplayPerformance({ m_id }, display));
@@ -548,9 +554,8 @@ private:
 
 bool ObjectKeyApplier::writeText(Id story, const QJsonObject& content, const QString& label)
 {
-    Q_UNUSED(story);
-    Q_UNUSED(content);
-    return fail(QStringLiteral("%1: story text is not written yet.").arg(label));
+    QString message;
+    return readTextContent(m_session, story, 0, content, true, label, nullptr, message) || fail(message);
 }
 
 } // namespace
@@ -559,10 +564,19 @@ bool HeadlessSession::applyObjectKeys(
     Id object, const QJsonObject& spec, bool creating, const QString& label, QString* error)
 {
     ObjectKeyApplier applier(*this, object, spec, creating, label);
-    const bool applied = applier.applyBeforeImage() && applier.applyAfterImage();
-    if (!applied)
+    if (!applier.applyBeforeImage()) {
         *error = applier.error;
-    return applied;
+        return false;
+    }
+    const auto snapshot = document()->data();
+    const qv::model::PageObject* current = snapshot->object(object);
+    if (current && current->kind == qv::model::ObjectKind::graphicFrame && !placeImageInto(object, spec, label, error))
+        return false;
+    if (!applier.applyAfterImage()) {
+        *error = applier.error;
+        return false;
+    }
+    return true;
 }
 
 } // namespace qv::headless

@@ -81,7 +81,8 @@ bool readCellOptions(Document& document, const qv::model::Table& table, const Ce
     if (has("rotation")) {
         int rotation = 0;
         QString ignored;
-        if (!readWholeNumber(value("rotation"), rotation, QStringLiteral("rotation"), ignored, 0, kMaxRotation)
+        if (!readWholeNumber(
+                value("rotation"), rotation, QStringLiteral("rotation"), ignored, 0, kMaxRotation)
             || rotation % kQuarterTurn != 0)
             return failWith(error, QStringLiteral("\"rotation\" of a cell is 0, 90, 180 or 270."));
         options.rotation = rotation;
@@ -119,18 +120,21 @@ bool readCellOptions(Document& document, const qv::model::Table& table, const Ce
 }
 
 /// The "alternating" object of "props" into `options`; the mode is always set.
-bool readAlternating(Document& document, const QJsonValue& value, qv::model::TableOptions& options, QString& error)
+bool readAlternating(
+    Document& document, const QJsonValue& value, qv::model::TableOptions& options, QString& error)
 {
     if (!value.isObject())
         return failWith(error,
-            QStringLiteral("\"alternating\" must be { mode , first_count , first_color , first_tint , second_count , "
-                           "second_color , second_tint }."));
+            QStringLiteral(
+                "\"alternating\" must be { mode , first_count , first_color , first_tint , second_count , "
+                "second_color , second_tint }."));
     const QJsonObject alternating = value.toObject();
     if (!knownKeys(alternating, "table.alternating", QStringLiteral("alternating"), error))
         return false;
     qv::model::AlternatingFills mode = qv::model::AlternatingFills::rows;
     if (alternating.contains(QLatin1String("mode"))
-        && !readEnumValue(alternating.value(QLatin1String("mode")), mode, QStringLiteral("alternating.mode"), error))
+        && !readEnumValue(
+            alternating.value(QLatin1String("mode")), mode, QStringLiteral("alternating.mode"), error))
         return false;
     options.alternating = mode;
     ArgReader reader(alternating);
@@ -150,11 +154,13 @@ bool readAlternating(Document& document, const QJsonValue& value, qv::model::Tab
     options.alternatingSecondTint = tint("second_tint");
     if (!reader.ok())
         return failWith(error, reader.error);
-    for (const auto& [key, field] : { std::pair { "first_color", &qv::model::TableOptions::alternatingFirstSwatch },
-             std::pair { "second_color", &qv::model::TableOptions::alternatingSecondSwatch } }) {
+    for (const auto& [key, field] :
+        { std::pair { "first_color", &qv::model::TableOptions::alternatingFirstSwatch },
+            std::pair { "second_color", &qv::model::TableOptions::alternatingSecondSwatch } }) {
         if (!alternating.contains(QLatin1String(key)))
             continue;
-        const Id swatch = readColor(document, alternating.value(QLatin1String(key)), QLatin1String(key), error);
+        const Id swatch
+            = readColor(document, alternating.value(QLatin1String(key)), QLatin1String(key), error);
         if (swatch == qv::core::kNoId)
             return false;
         options.*field = swatch;
@@ -180,7 +186,8 @@ bool readTableOptions(Document& document, const qv::model::Table& table, const Q
         return failWith(error, reader.error);
     if (props.contains(QLatin1String("border"))) {
         BorderLine border = table.border;
-        if (!readStroke(document, props.value(QLatin1String("border")), border, QStringLiteral("border"), error))
+        if (!readStroke(
+                document, props.value(QLatin1String("border")), border, QStringLiteral("border"), error))
             return false;
         options.border = border;
     }
@@ -210,7 +217,8 @@ bool documentDid(const Document& document, bool done, QString& error)
     return done || document.lastError().isEmpty() || failWith(error, document.lastError());
 }
 
-bool readStroke(Document& document, const QJsonValue& value, BorderLine& line, const QString& label, QString& error)
+bool readStroke(
+    Document& document, const QJsonValue& value, BorderLine& line, const QString& label, QString& error)
 {
     if (!value.isObject())
         return failWith(error, QStringLiteral("\"%1\" must be { weight , color , tint , type }.").arg(label));
@@ -219,31 +227,36 @@ bool readStroke(Document& document, const QJsonValue& value, BorderLine& line, c
         return false;
     BorderLine read = line;
     if (object.contains(QLatin1String("weight"))
-        && !readLength(object.value(QLatin1String("weight")), read.weight, subKeyPath(label, QStringLiteral("weight")), error))
+        && !readLength(object.value(QLatin1String("weight")), read.weight,
+            subKeyPath(label, QStringLiteral("weight")), error))
         return false;
     if (object.contains(QLatin1String("color"))) {
-        read.swatch = readColor(document, object.value(QLatin1String("color")), subKeyPath(label, QStringLiteral("color")), error);
+        read.swatch = readColor(document, object.value(QLatin1String("color")),
+            subKeyPath(label, QStringLiteral("color")), error);
         if (read.swatch == qv::core::kNoId)
             return false;
     }
     if (object.contains(QLatin1String("tint"))
-        && !readNumber(object.value(QLatin1String("tint")), read.tint, subKeyPath(label, QStringLiteral("tint")), error,
-            kTintMin, kTintMax))
+        && !readNumber(object.value(QLatin1String("tint")), read.tint,
+            subKeyPath(label, QStringLiteral("tint")), error, kTintMin, kTintMax))
         return false;
     if (object.contains(QLatin1String("type"))
-        && !readEnumValue(object.value(QLatin1String("type")), read.type, subKeyPath(label, QStringLiteral("type")), error))
+        && !readEnumValue(
+            object.value(QLatin1String("type")), read.type, subKeyPath(label, QStringLiteral("type")), error))
         return false;
     line = read;
     return true;
 }
 
-bool formatTable(Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
+bool formatTable(
+    Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
 {
     const bool hasFormat = args.contains(QLatin1String("format"));
     const bool hasProps = args.contains(QLatin1String("props"));
     if (!hasFormat && !hasProps)
         return failWith(error,
-            QStringLiteral("format needs \"format\" (cell keys for the range) and / or \"props\" (table keys)."));
+            QStringLiteral(
+                "format needs \"format\" (cell keys for the range) and / or \"props\" (table keys)."));
     if (hasFormat) {
         const QJsonValue value = args.value(QLatin1String("format"));
         if (!value.isObject())
@@ -256,7 +269,9 @@ bool formatTable(Document& document, Id tableId, const CellRange& range, const Q
         if (!readCellOptions(document, *table, range, format, options, error))
             return false;
         if (!documentDid(document,
-                document.setCellOptions(tableId, range.row, range.column, range.rowEnd, range.columnEnd, options), error))
+                document.setCellOptions(
+                    tableId, range.row, range.column, range.rowEnd, range.columnEnd, options),
+                error))
             return false;
     }
     if (hasProps) {
@@ -276,7 +291,8 @@ bool formatTable(Document& document, Id tableId, const CellRange& range, const Q
     return true;
 }
 
-bool setRowHeights(Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
+bool setRowHeights(
+    Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
 {
     if (!args.contains(QLatin1String("height")))
         return failWith(error, QStringLiteral("row_height needs \"height\"."));
@@ -291,23 +307,25 @@ bool setRowHeights(Document& document, Id tableId, const CellRange& range, const
     const double height = reader.length(QStringLiteral("height"), 0);
     if (!reader.ok())
         return failWith(error, reader.error);
-    return documentDid(
-        document, document.setRowHeight(tableId, first, sizedCount(range, firstNamed, rows), mode, height), error);
+    return documentDid(document,
+        document.setRowHeight(tableId, first, sizedCount(range, firstNamed, rows), mode, height), error);
 }
 
-bool setColumnWidths(Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
+bool setColumnWidths(
+    Document& document, Id tableId, const CellRange& range, const QJsonObject& args, QString& error)
 {
     if (!args.contains(QLatin1String("width")))
         return failWith(error, QStringLiteral("column_width needs \"width\"."));
     const int columns = int(document.data()->table(tableId)->columnWidths.size());
     ArgReader reader(args);
     const bool firstNamed = reader.has(QStringLiteral("first")) || range.hasColumn;
-    const int first = reader.integer(QStringLiteral("first"), range.hasColumn ? range.column : 0, 0, columns - 1);
+    const int first
+        = reader.integer(QStringLiteral("first"), range.hasColumn ? range.column : 0, 0, columns - 1);
     const double width = reader.length(QStringLiteral("width"), 0);
     if (!reader.ok())
         return failWith(error, reader.error);
-    return documentDid(
-        document, document.setColumnWidth(tableId, first, sizedCount(range, firstNamed, columns), width), error);
+    return documentDid(document,
+        document.setColumnWidth(tableId, first, sizedCount(range, firstNamed, columns), width), error);
 }
 
 bool formatNewTable(Document& document, Id tableId, const QJsonObject& args, QString& error)
@@ -318,7 +336,8 @@ bool formatNewTable(Document& document, Id tableId, const QJsonObject& args, QSt
     if (args.contains(QLatin1String("column_widths"))) {
         const QJsonArray widths = args.value(QLatin1String("column_widths")).toArray();
         if (widths.size() != columns)
-            return failWith(error, QStringLiteral("\"column_widths\" needs one length per column (%1).").arg(columns));
+            return failWith(
+                error, QStringLiteral("\"column_widths\" needs one length per column (%1).").arg(columns));
         for (int i = 0; i < columns; ++i) {
             double width = 0;
             if (!readLength(widths.at(i), width, QStringLiteral("column_widths"), error)

@@ -18,8 +18,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 
-#include <QLocale>
-
 namespace qv::headless {
 
 using qv::core::Id;
@@ -48,14 +46,15 @@ enum class Op {
     fromText,
 };
 
+/// The operation names, in the order of Op.
 const QStringList& opNames()
 {
-    static const QStringList names { QStringLiteral("create"), QStringLiteral("get"), QStringLiteral("set_cells"),
-        QStringLiteral("format"), QStringLiteral("insert_rows"), QStringLiteral("insert_columns"),
-        QStringLiteral("delete_rows"), QStringLiteral("delete_columns"), QStringLiteral("merge"),
-        QStringLiteral("unmerge"), QStringLiteral("split"), QStringLiteral("row_height"),
-        QStringLiteral("column_width"), QStringLiteral("delete"), QStringLiteral("to_text"),
-        QStringLiteral("from_text") };
+    static const QStringList names { QStringLiteral("create"), QStringLiteral("get"),
+        QStringLiteral("set_cells"), QStringLiteral("format"), QStringLiteral("insert_rows"),
+        QStringLiteral("insert_columns"), QStringLiteral("delete_rows"), QStringLiteral("delete_columns"),
+        QStringLiteral("merge"), QStringLiteral("unmerge"), QStringLiteral("split"),
+        QStringLiteral("row_height"), QStringLiteral("column_width"), QStringLiteral("delete"),
+        QStringLiteral("to_text"), QStringLiteral("from_text") };
     return names;
 }
 
@@ -80,7 +79,8 @@ const QString& tabSeparator()
 /// The table "table" names in the snapshot, or null with the message in `error`. Only a JSON
 /// number names a table, by the same id rule as every other record: a negative, fractional-huge or
 /// textual value names none.
-const qv::model::Table* lookUpTable(const DocumentData& snapshot, const QJsonObject& args, const QString& op, QString& error)
+const qv::model::Table* lookUpTable(
+    const DocumentData& snapshot, const QJsonObject& args, const QString& op, QString& error)
 {
     const QString key = QStringLiteral("table");
     if (!args.contains(key)) {
@@ -107,9 +107,10 @@ bool readRange(const qv::model::Table& table, const QJsonObject& args, CellRange
     range.hasCount = reader.has(QStringLiteral("count"));
     range.row = reader.integer(QStringLiteral("row"), 0, 0, rows - 1);
     range.column = reader.integer(QStringLiteral("column"), 0, 0, columns - 1);
-    range.rowEnd = reader.integer(QStringLiteral("row_end"), range.hasRow ? range.row : rows - 1, range.row, rows - 1);
-    range.columnEnd = reader.integer(
-        QStringLiteral("column_end"), range.hasColumn ? range.column : columns - 1, range.column, columns - 1);
+    range.rowEnd
+        = reader.integer(QStringLiteral("row_end"), range.hasRow ? range.row : rows - 1, range.row, rows - 1);
+    range.columnEnd = reader.integer(QStringLiteral("column_end"),
+        range.hasColumn ? range.column : columns - 1, range.column, columns - 1);
     range.count = reader.integer(QStringLiteral("count"), 1, 1, kMaxCount);
     if (reader.ok())
         return true;
@@ -141,8 +142,8 @@ double defaultTableWidth(const DocumentData& snapshot, Id frame)
         return kFramelessWidth;
     const qv::model::TextFrameOptions options = snapshot.appearanceOf(frame).textFrame;
     const int columns = std::max(1, options.columns);
-    const double width = (object->rect.width() - options.insets.left - options.insets.right
-                             - (columns - 1) * options.gutter)
+    const double width
+        = (object->rect.width() - options.insets.left - options.insets.right - (columns - 1) * options.gutter)
         / columns;
     return std::max(width, kMinDefaultWidth);
 }
@@ -167,6 +168,8 @@ bool readCreateOffset(const QJsonObject& args, int length, int& at, QString& err
     return false;
 }
 
+/// The table JSON: size, widths, row heights, header and footer rows, spacing, border and the
+/// anchor's offset; with `withCells` the cell texts (null where a merged cell covers) and the merges.
 QJsonObject tableJson(const DocumentData& snapshot, const qv::model::Table& table, bool withCells)
 {
     const int columns = int(table.columnWidths.size());
@@ -209,9 +212,10 @@ QJsonObject tableJson(const DocumentData& snapshot, const qv::model::Table& tabl
             const qv::model::Story* text = snapshot.story(cell->story);
             row.append(text ? textWithMarkers(text->plainText()) : QString());
             if (cell->rowSpan > 1 || cell->colSpan > 1)
-                merged.append(QJsonObject { { QStringLiteral("row"), int(r) }, { QStringLiteral("column"), c },
-                    { QStringLiteral("row_end"), int(r) + cell->rowSpan - 1 },
-                    { QStringLiteral("column_end"), c + cell->colSpan - 1 } });
+                merged.append(
+                    QJsonObject { { QStringLiteral("row"), int(r) }, { QStringLiteral("column"), c },
+                        { QStringLiteral("row_end"), int(r) + cell->rowSpan - 1 },
+                        { QStringLiteral("column_end"), c + cell->colSpan - 1 } });
         }
         rows.append(row);
     }
@@ -256,7 +260,8 @@ public:
 private:
     bool onExistingTable()
     {
-        const qv::model::Table* found = lookUpTable(*m_document.data(), m_args, opNames().at(int(m_op)), error);
+        const qv::model::Table* found
+            = lookUpTable(*m_document.data(), m_args, opNames().at(int(m_op)), error);
         if (!found)
             return false;
         table = found->id;
@@ -274,7 +279,8 @@ private:
                 return failWith(error, QStringLiteral("set_cells needs \"cells\"."));
             return writeTableCells(m_args.value(QLatin1String("cells")), range.row, range.column);
         case Op::insertRows:
-            return withIndex("before", rows, rows, [&](int before) { return m_document.insertRows(table, before, range.count); });
+            return withIndex("before", rows, rows,
+                [&](int before) { return m_document.insertRows(table, before, range.count); });
         case Op::insertColumns:
             return withIndex("before", columns, columns,
                 [&](int before) { return m_document.insertColumns(table, before, range.count); });
@@ -362,7 +368,8 @@ private:
         const int minColumns = int(std::clamp<qsizetype>(longest, 1, kMaxCreateColumns + 1));
         ArgReader sizes(m_args);
         const int rows = sizes.integer(QStringLiteral("rows"), minRows, minRows, kMaxCreateRows);
-        const int columns = sizes.integer(QStringLiteral("columns"), minColumns, minColumns, kMaxCreateColumns);
+        const int columns
+            = sizes.integer(QStringLiteral("columns"), minColumns, minColumns, kMaxCreateColumns);
         if (!sizes.ok())
             return failWith(error, sizes.error + QStringLiteral(" (\"cells\" needs at least that many.)"));
 
@@ -382,7 +389,8 @@ private:
             return failWith(error, m_document.lastError());
         if (!formatNewTable(m_document, table, m_args, error))
             return false;
-        return !m_args.contains(QLatin1String("cells")) || writeTableCells(m_args.value(QLatin1String("cells")), 0, 0);
+        return !m_args.contains(QLatin1String("cells"))
+            || writeTableCells(m_args.value(QLatin1String("cells")), 0, 0);
     }
 
     bool fromText()
@@ -407,11 +415,13 @@ private:
     {
         if (!value.isArray())
             return failWith(error,
-                QStringLiteral("\"cells\" is a list of rows, each a list of cells: [[\"a\", \"b\"], [\"c\", \"d\"]]."));
+                QStringLiteral(
+                    "\"cells\" is a list of rows, each a list of cells: [[\"a\", \"b\"], [\"c\", \"d\"]]."));
         const QJsonArray rows = value.toArray();
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (!rows.at(i).isArray())
-                return failWith(error, QStringLiteral("\"cells\" row %1 must be a list of cells.").arg(i + 1));
+                return failWith(
+                    error, QStringLiteral("\"cells\" row %1 must be a list of cells.").arg(i + 1));
             const QJsonArray row = rows.at(i).toArray();
             for (qsizetype j = 0; j < row.size(); ++j) {
                 if (row.at(j).isNull())
@@ -431,7 +441,8 @@ private:
         const int columns = int(current->columnWidths.size());
         if (row >= rows || column >= columns)
             return failWith(error,
-                QStringLiteral("\"cells\" reaches row %1, column %2, but the table has %3 row(s) and %4 column(s).")
+                QStringLiteral(
+                    "\"cells\" reaches row %1, column %2, but the table has %3 row(s) and %4 column(s).")
                     .arg(row)
                     .arg(column)
                     .arg(rows)
@@ -440,7 +451,8 @@ private:
         const Id cellStory = current->cells.at(qsizetype(coverRow) * columns + coverColumn).story;
         const QString label = QStringLiteral("cell [%1, %2]").arg(row).arg(column);
         const QJsonObject content = cellContent(value);
-        if (const QString unknown = unknownKeyErrorFor(content, QStringLiteral("text"), label); !unknown.isEmpty())
+        if (const QString unknown = unknownKeyErrorFor(content, QStringLiteral("text"), label);
+            !unknown.isEmpty())
             return failWith(error, unknown);
         return readTextContent(m_session, cellStory, 0, content, true, label, nullptr, error);
     }
@@ -473,9 +485,8 @@ HeadlessSession::Result HeadlessSession::tables(const QJsonObject& args)
     }
 
     TableCall body(*this, args, op);
-    const Result result = edit(QStringLiteral("Table"), [&] {
-        return body.run() ? Result::success(body.answer) : Result::failure(body.error);
-    });
+    const Result result = edit(QStringLiteral("Table"),
+        [&] { return body.run() ? Result::success(body.answer) : Result::failure(body.error); });
     if (!result.ok())
         return result;
     QJsonObject answer = result.data;

@@ -60,7 +60,8 @@ bool setColumnWidths(qv::model::Document& document, qv::core::Id table, const Ce
 
 /// The formatting keys of "create" on the new table: "column_widths", then "header_rows" and
 /// "footer_rows".
-bool formatNewTable(qv::model::Document& document, qv::core::Id table, const QJsonObject& args, QString& error);
+bool formatNewTable(
+    qv::model::Document& document, qv::core::Id table, const QJsonObject& args, QString& error);
 
 /// The stroke JSON of a line: weight, colour label, tint and type name.
 QJsonObject strokeJson(const qv::model::DocumentData& snapshot, const qv::model::BorderLine& line);

@@ -61,8 +61,8 @@ QString noDefinitionMessage(const QJsonValue& value)
 
 /// The levels of "levels", read in order under the labels "level 1", "level 2" …; false with the
 /// first message.
-bool readLevels(const qv::model::DocumentData& snapshot, const QJsonArray& list, QList<qv::model::TocLevel>& out,
-    QString& error)
+bool readLevels(const qv::model::DocumentData& snapshot, const QJsonArray& list,
+    QList<qv::model::TocLevel>& out, QString& error)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString label = QStringLiteral("level %1").arg(i + 1);
@@ -71,20 +71,22 @@ bool readLevels(const qv::model::DocumentData& snapshot, const QJsonArray& list,
             error = QStringLiteral("%1 must be { paragraph_style , level , ... }.").arg(label);
             return false;
         }
-        if (const QString unknown = unknownKeyErrorFor(object, QStringLiteral("toc.level"), label); !unknown.isEmpty()) {
+        if (const QString unknown = unknownKeyErrorFor(object, QStringLiteral("toc.level"), label);
+            !unknown.isEmpty()) {
             error = unknown;
             return false;
         }
         qv::model::TocLevel level;
-        if (!readParagraphStyleRef(snapshot, object.value(QLatin1String("paragraph_style")), level.paragraphStyle,
-                QStringLiteral("paragraph_style"), error))
+        if (!readParagraphStyleRef(snapshot, object.value(QLatin1String("paragraph_style")),
+                level.paragraphStyle, QStringLiteral("paragraph_style"), error))
             return false;
         if (level.paragraphStyle == qv::core::kNoId) {
             error = QStringLiteral("%1: \"paragraph_style\" names a paragraph style.").arg(label);
             return false;
         }
         ArgReader reader(object);
-        level.level = reader.integer(QStringLiteral("level"), int(std::min<qsizetype>(i + 1, kMaxLevel)), 1, kMaxLevel);
+        level.level = reader.integer(
+            QStringLiteral("level"), int(std::min<qsizetype>(i + 1, kMaxLevel)), 1, kMaxLevel);
         level.pageNumber = reader.boolean(QStringLiteral("page_number"), true);
         level.separator = reader.text(QStringLiteral("separator"), QStringLiteral("\t"));
         if (!reader.ok()) {
@@ -131,7 +133,8 @@ QJsonObject tocListJson(const qv::services::OpenDocument& open, QJsonObject answ
         QJsonArray levels;
         for (const qv::model::TocLevel& level : spec.levels) {
             levels.append(QJsonObject {
-                { QStringLiteral("paragraph_style"), paragraphStyleNameJson(*snapshot, level.paragraphStyle) },
+                { QStringLiteral("paragraph_style"),
+                    paragraphStyleNameJson(*snapshot, level.paragraphStyle) },
                 { QStringLiteral("level"), level.level },
                 { QStringLiteral("entry_style"), paragraphStyleNameJson(*snapshot, level.entryStyle) },
                 { QStringLiteral("page_number"), level.pageNumber },
@@ -161,7 +164,8 @@ HeadlessSession::Result HeadlessSession::tableOfContents(const QJsonObject& args
     QString error;
     int opIndex = 0;
     if (!readEnum(args.value(QLatin1String("op")),
-            { QStringLiteral("generate"), QStringLiteral("update"), QStringLiteral("list"), QStringLiteral("remove") },
+            { QStringLiteral("generate"), QStringLiteral("update"), QStringLiteral("list"),
+                QStringLiteral("remove") },
             opIndex, QStringLiteral("op"), error))
         return Result::failure(error);
     const Op op = Op(opIndex);
@@ -222,13 +226,13 @@ HeadlessSession::Result HeadlessSession::tableOfContents(const QJsonObject& args
         return finish(Result::failure(reader.error));
     spec.id = toctool::reusedId(*snapshot, target.story, spec.name);
     if (args.contains(QLatin1String("title_style"))
-        && !readParagraphStyleRef(
-            *snapshot, args.value(QLatin1String("title_style")), spec.titleStyle, QStringLiteral("title_style"), error))
+        && !readParagraphStyleRef(*snapshot, args.value(QLatin1String("title_style")), spec.titleStyle,
+            QStringLiteral("title_style"), error))
         return finish(Result::failure(error));
     const QJsonArray levels = args.value(QLatin1String("levels")).toArray();
     if (levels.isEmpty())
-        return finish(Result::failure(QStringLiteral(
-            "generate needs \"levels\": [{ paragraph_style , level }] - which paragraph styles become entries.")));
+        return finish(Result::failure(QStringLiteral("generate needs \"levels\": [{ paragraph_style , level "
+                                                     "}] - which paragraph styles become entries.")));
     if (!toctool::readLevels(*snapshot, levels, spec.levels, error))
         return finish(Result::failure(error));
 

@@ -200,8 +200,20 @@ OpResult LinkService::embed(Id frame)
     if (io::readRegularFile(row.path, model::kMaxEmbeddedFileBytes, &bytes, nullptr)
         != io::FileReadStatus::ok)
         return OpResult::failure(tr("The linked file \"%1\" cannot be read.").arg(row.name));
+    // The file may have changed since it was placed: only bytes that read as an image are kept.
+    const ImageMeta meta = d->backend.probeData(bytes, row.name);
+    if (!meta.ok)
+        return OpResult::failure(tr("\"%1\" cannot be read as an image: %2").arg(row.name, meta.error));
     if (!d->document.embedLink(frame, bytes))
         return OpResult::failure(d->document.lastError());
+    // Embedded data never changes under its id: this probe stands for the checks' one.
+    LinkFileState state;
+    state.known = true;
+    state.exists = true;
+    state.size = bytes.size();
+    state.hasMeta = true;
+    state.meta = meta;
+    d->states.insert(linkStatusKey(d->document.data()->object(frame)->image.link), state);
     Q_EMIT linksChanged();
     return OpResult::success();
 }

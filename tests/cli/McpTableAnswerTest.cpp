@@ -39,5 +39,6 @@ TEST(McpTableAnswer, AHugeTableGetEndsWithTheSizeError)
     const QJsonObject result = QJsonDocument::fromJson(response).object().value("result").toObject();
     EXPECT_EQ(result.value("isError"), true);
     const QString text = result.value("content").toArray().first().toObject().value("text").toString();
-    EXPECT_TRUE(text.startsWith("The answer is ") && text.contains("more than the 10 MiB")) << qPrintable(text.left(200));
+    EXPECT_TRUE(text.startsWith("The answer is ") && text.contains("more than the 10 MiB"))
+        << qPrintable(text.left(200));
 }

@@ -3,6 +3,7 @@
 
 #include "ObjectToolsFixture.h"
 
+#include "model/document/EditLimits.h"
 #include "model/geometry/ObjectGeometry.h"
 
 using namespace qv::headless;
@@ -232,4 +233,71 @@ TEST_F(ObjectToolTest, GroupsTakeThePlaceOfTheirMembers)
     EXPECT_EQ(compactJson(QJsonObject { { "x", group.value("x") }, { "y", group.value("y") }, { "width", group.value("width") },
                   { "height", group.value("height") } }),
         R"({"height":30,"width":40,"x":10,"y":10})");
+}
+
+TEST_F(ObjectToolTest, TextFramesAndPathsTakeTheirText)
+{
+    const QJsonObject data = succeed("create_objects",
+        R"({"objects": [{"type": "text_frame", "width": 200, "height": 100, "text": "Hello\nWorld"},
+                        {"type": "text_frame", "width": 200, "height": 100}]})");
+    const QJsonObject frame = data.value("created").toArray().at(0).toObject();
+    EXPECT_EQ(frame.value("excerpt"), "Hello / World");
+    // Only the frame whose story holds text is reported.
+    const QJsonArray report = data.value("text").toArray();
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_EQ(compactJson(report.at(0).toObject()),
+        QStringLiteral(R"({"characters":11,"fits":true,"overset_characters":0,"story":%1})")
+            .arg(frame.value("story").toInteger())
+            .toUtf8());
+
+    EXPECT_EQ(refusal("create_objects",
+                  R"({"objects": {"type": "text_frame", "width": 20, "height": 20, "text": "a", "runs": []}})"),
+        "object 1 (text_frame): give the text as exactly one of \"text\" (plain), \"runs\" (formatted pieces) or "
+        "\"paragraphs\".");
+    EXPECT_TRUE(refusal("create_objects", R"({"objects": {"type": "rectangle", "width": 20, "height": 20, "text": "a"}})")
+                    .startsWith("Unknown key \"text\" in object 1 (rectangle)."));
+
+    // Text on a path: its options and its text, replaced by modify_objects and taken off with null.
+    const Id path = idOf(createOne(R"({"objects": {"type": "path", "d": "M 0 100 L 300 100",
+        "path_text": {"text": "Along the line", "start": 0.25, "align": "Center"}}})"));
+    const QJsonObject onPath = details(path).value("path_text").toObject();
+    EXPECT_EQ(onPath.value("text"), "Along the line");
+    EXPECT_EQ(onPath.value("start"), 0.25);
+    EXPECT_EQ(onPath.value("align"), "center");
+    const QString modify = QStringLiteral(R"({"objects": {"object": %1, "path_text": {"text": "Other", "flip": true}}})").arg(path);
+    succeed("modify_objects", modify.toUtf8().constData());
+    EXPECT_EQ(details(path).value("path_text").toObject().value("text"), "Other");
+    EXPECT_EQ(details(path).value("path_text").toObject().value("start"), 0.25);
+    EXPECT_EQ(refusal("modify_objects",
+                  QStringLiteral(R"({"objects": {"object": %1, "path_text": {"align": "middle"}}})").arg(path).toUtf8().constData()),
+        "\"path_text.align\" must be one of: baseline, ascender, descender, center.");
+    succeed("modify_objects", QStringLiteral(R"({"objects": {"object": %1, "path_text": null}})").arg(path).toUtf8().constData());
+    EXPECT_FALSE(details(path).contains("path_text"));
+    // Taking it off again changes nothing.
+    succeed("modify_objects", QStringLiteral(R"({"objects": {"object": %1, "path_text": null}})").arg(path).toUtf8().constData());
+
+    const Id text = idOf(frame);
+    succeed("modify_objects",
+        QStringLiteral(R"({"objects": {"object": %1, "paragraphs": ["One", "Two"]}})").arg(text).toUtf8().constData());
+    EXPECT_EQ(details(text).value("excerpt"), "One / Two");
+}
+
+TEST_F(ObjectToolTest, InlineFramesNestOnlyAsDeepAsAFileKeeps)
+{
+    // Each frame anchored in the story of the one before: the core refuses the level past the
+    // limit a saved file keeps, and the refusal names the spec.
+    Id host = frameWithText(QStringLiteral("x"));
+    QString message;
+    for (int level = 0; level < qv::model::kMaxNestingDepth + 2 && message.isEmpty(); ++level) {
+        const QByteArray args = QStringLiteral(R"({"objects": {"type": "text_frame", "width": 10, "height": 10,
+                                                    "inline": {"object": %1}}})")
+                                    .arg(host)
+                                    .toUtf8();
+        const Result result = call("create_objects", args.constData());
+        if (result.ok())
+            host = idOf(result.data.value("created").toArray().at(0).toObject());
+        else
+            message = result.error;
+    }
+    EXPECT_EQ(message, QStringLiteral("object 1 (text_frame): ") + qv::model::nestingRefusal());
 }

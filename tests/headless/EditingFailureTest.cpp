@@ -21,6 +21,13 @@ struct EditingCase
     const char* readOnlyError = nullptr;
 };
 
+/// Two rectangles named "A" and "B" for the object tools.
+constexpr char kTwoShapes[] = R"({"objects": [{"type": "rectangle", "width": 50, "height": 50, "name": "A"},
+    {"type": "rectangle", "width": 50, "height": 50, "name": "B"}]})";
+/// A PNG of the source tree, which place_image only ever reads; a macro, so that the calls' texts
+/// are joined with it at compile time.
+#define EDITING_FIXTURE_IMAGE QV_SOURCE_DIR "/fuzz/image_probe/corpus/rgb.png"
+
 const QList<EditingCase>& editingCases()
 {
     static const QList<EditingCase> cases {
@@ -146,6 +153,23 @@ const QList<EditingCase>& editingCases()
                 R"({"objects": {"object": "Box", "name": "Renamed", "width": -1}})",
             },
             R"({"objects": {"type": "rectangle", "width": 10, "height": 10, "name": "Box"}})" },
+        { "delete_objects", R"({"objects": ["A", "B"]})",
+            { R"({"objects": ["A", "C"]})", R"({"objects": []})" }, kTwoShapes },
+        { "arrange_objects", R"({"objects": ["A", "B"], "order": "back"})",
+            {
+                R"({"objects": ["A", "B"], "layer": 1, "order": "back", "align": "left", "group": 5})",
+                R"({"objects": "A", "paste_into": "B", "hidden": true, "duplicate": {"count": 2}, "ungroup": true})",
+                R"({"objects": "A", "paste_into": "A"})",
+            },
+            kTwoShapes },
+        { "place_image", R"({"src": ")" EDITING_FIXTURE_IMAGE R"("})",
+            {
+                R"({"src": ")" EDITING_FIXTURE_IMAGE R"(.gone"})",
+                R"({"src": ")" EDITING_FIXTURE_IMAGE R"(", "image": {"scale_x": 0}})",
+                R"({"src": ")" EDITING_FIXTURE_IMAGE R"(", "object": "A", "fit": "centre"})",
+                R"({"src": ")" EDITING_FIXTURE_IMAGE R"(", "object": "B", "embed": 1})",
+            },
+            kTwoShapes },
     };
     return cases;
 }
@@ -161,7 +185,8 @@ protected:
     {
         ASSERT_TRUE(call("new_document", R"({"discard_changes": true, "pages": 2})").ok());
         DocumentBuilder builder(doc());
-        const qv::core::Id frame = builder.addTextFrame(QStringLiteral("Fixture text."), QRectF(0, 0, 200, 200));
+        const qv::core::Id frame
+            = builder.addTextFrame(QStringLiteral("Fixture text."), QRectF(0, 0, 200, 200));
         builder.build([&](qv::model::Draft& draft) { draft.object(frame)->name = QStringLiteral("Body"); });
     }
 };

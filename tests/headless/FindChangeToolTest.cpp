@@ -28,7 +28,10 @@ protected:
         return doc().data()->object(frame)->story;
     }
     QString textOf(Id story) const { return doc().data()->story(story)->plainText(); }
-    Result find(const QString& args) { return session->call("find_change", jsonObject(args.toUtf8().constData())); }
+    Result find(const QString& args)
+    {
+        return session->call("find_change", jsonObject(args.toUtf8().constData()));
+    }
 
     std::unique_ptr<DocumentBuilder> builder;
 };
@@ -49,7 +52,8 @@ TEST_F(FindChangeToolTest, RefusalsComeInReadingOrder)
         { R"({"find": "a", "limit": 0})", "\"limit\" must be a whole number from 1 to 10000." },
         { R"({"find": "a", "limit": 10001})", "\"limit\" must be a whole number from 1 to 10000." },
         { R"({"find": "a", "find_format": 3})",
-            "\"find_format\" must be { paragraph_style , character_style , font_family , font_style , size }." },
+            "\"find_format\" must be { paragraph_style , character_style , font_family , font_style , size "
+            "}." },
         { R"({"find": "a", "change_format": {"colour": 1}})",
             "Unknown key \"colour\" in \"change_format\". Accepted keys: paragraph_style, character_style, "
             "font_family, font_style, size." },
@@ -60,7 +64,8 @@ TEST_F(FindChangeToolTest, RefusalsComeInReadingOrder)
         const DocumentState before(doc());
         const Result result = find(c.args);
         if (c.error.isEmpty())
-            EXPECT_TRUE(result.error.startsWith("The search cannot be run: The search pattern is not valid: "))
+            EXPECT_TRUE(
+                result.error.startsWith("The search cannot be run: The search pattern is not valid: "))
                 << result.error.toStdString();
         else
             EXPECT_EQ(result.error, c.error) << c.args;
@@ -78,7 +83,8 @@ TEST_F(FindChangeToolTest, FindListsMatchesWithTheirPageOrOverset)
     const QJsonArray matches = limited.data.value("matches").toArray();
     ASSERT_EQ(matches.size(), 1);
     EXPECT_EQ(matches.at(0).toObject(),
-        (QJsonObject { { "story", double(story) }, { "start", 0 }, { "length", 3 }, { "text", "one" }, { "page", 1 } }));
+        (QJsonObject {
+            { "story", double(story) }, { "start", 0 }, { "length", 3 }, { "text", "one" }, { "page", 1 } }));
     EXPECT_TRUE(before.unchangedIn(doc()));
 
     // A frame too small for its text: the last word is overset, and is said to be.
@@ -115,6 +121,31 @@ TEST_F(FindChangeToolTest, ChangesAreOneStepAndPatternsSwapGroups)
     EXPECT_EQ(find(R"({"find": "beta", "change_to": "x"})").error,
         "This document was written by a newer version of Sellevon and is read-only.");
     EXPECT_EQ(find(R"({"find": "beta"})").data.value("found").toInt(), 2);
+}
+
+TEST_F(FindChangeToolTest, FormatsAreFoundByStyleNameAndChangedWithoutText)
+{
+    qv::model::ParagraphStyle heading;
+    heading.name = "Heading";
+    const Id style = doc().addParagraphStyle(heading);
+    const Id story = frameStory(QString("Title") + QChar(0x2029) + "Body");
+    builder->build([&](qv::model::Draft& draft) {
+        draft.story(story)->setParaAttr(0, qv::model::makeParaAttr(style, {}));
+    });
+
+    const QJsonArray found
+        = find(R"({"find_format": {"paragraph_style": "Heading"}})").data.value("matches").toArray();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).toObject().value("text").toString(), "Title");
+    EXPECT_TRUE(
+        find(R"({"find_format": {"paragraph_style": "Missing"}})")
+            .error.startsWith("\"paragraph_style\": there is no paragraph style \"Missing\". Styles: "));
+
+    // An empty change text with a change format changes the formatting only.
+    const Result changed = find(R"({"find": "Body", "change_to": "", "change_format": {"size": "14pt"}})");
+    EXPECT_EQ(changed.data.value("changed").toInt(), 1) << changed.error.toStdString();
+    EXPECT_EQ(textOf(story), QString("Title") + QChar(0x2029) + "Body");
+    EXPECT_EQ(find(R"({"find": "Body", "find_format": {"size": 14}})").data.value("found").toInt(), 1);
 }
 
 TEST_F(FindChangeToolTest, AStorySearchLeavesItsFootnotesOut)

@@ -22,7 +22,10 @@ protected:
     }
 
     Id storyOf(Id frame) const { return doc().data()->object(frame)->story; }
-    Result notes(const QString& args) { return session->call("footnotes", jsonObject(args.toUtf8().constData())); }
+    Result notes(const QString& args)
+    {
+        return session->call("footnotes", jsonObject(args.toUtf8().constData()));
+    }
     /// An add into the fixture's story with more keys; its answer, which must succeed.
     QJsonObject add(const QString& more = QString())
     {
@@ -82,12 +85,16 @@ TEST_F(FootnotesToolTest, RefusalsChangeNothing)
     } cases[] = {
         { R"({"op": "move"})", "\"op\" must be one of: add, list, delete." },
         { base + R"("at": "5"})", QString("\"at\" is an offset from 0 to %1, or \"end\".").arg(length) },
-        { base + QString(R"("at": %1})").arg(length + 1), QString("\"at\" is an offset from 0 to %1, or \"end\".").arg(length) },
+        { base + QString(R"("at": %1})").arg(length + 1),
+            QString("\"at\" is an offset from 0 to %1, or \"end\".").arg(length) },
         { base + R"("at": 1, "after": "one"})", "Give \"at\" or \"after\", not both." },
         { base + R"("after": "four{{tab}}"})", "\"four{{tab}}\" does not occur in the story." },
-        { base + R"("after": "one", "occurrence": 4})", "\"occurrence\" must be a whole number from 1 to 3." },
-        { base + R"("runs": 5})", "the footnote: \"runs\" is a list of { text , style , ...character keys }." },
-        { R"({"op": "delete", "footnote": "12"})", "delete needs \"footnote\": the footnote's story id (footnotes op list)." },
+        { base + R"("after": "one", "occurrence": 4})",
+            "\"occurrence\" must be a whole number from 1 to 3." },
+        { base + R"("runs": 5})",
+            "the footnote: \"runs\" is a list of { text , style , ...character keys }." },
+        { R"({"op": "delete", "footnote": "12"})",
+            "delete needs \"footnote\": the footnote's story id (footnotes op list)." },
         { QString(R"({"op": "delete", "footnote": %1})").arg(story),
             "delete needs \"footnote\": the footnote's story id (footnotes op list)." },
     };
@@ -100,7 +107,8 @@ TEST_F(FootnotesToolTest, RefusalsChangeNothing)
     // A footnote cannot hold one of its own.
     const Id note = Id(add().value("created").toInteger());
     const DocumentState before(doc());
-    EXPECT_EQ(notes(QString(R"({"op": "add", "story": %1})").arg(note)).error, "A footnote cannot hold a footnote.");
+    EXPECT_EQ(notes(QString(R"({"op": "add", "story": %1})").arg(note)).error,
+        "A footnote cannot hold a footnote.");
     EXPECT_TRUE(before.unchangedIn(doc()));
 }
 
@@ -111,7 +119,8 @@ TEST_F(FootnotesToolTest, NumbersCountPerStoryAndDeleteTakesTheReference)
     const Id doomed = Id(add(R"(, "at": 0)").value("created").toInteger());
     const QJsonObject elsewhere = notes(QString(R"({"op": "add", "story": %1})").arg(other)).data;
     EXPECT_EQ(elsewhere.value("footnotes").toArray().at(0).toObject().value("number").toInt(), 1);
-    EXPECT_EQ(notes(QString(R"({"op": "list", "story": %1})").arg(builder->addStory("Plain"))).data.value("footnotes"),
+    EXPECT_EQ(notes(QString(R"({"op": "list", "story": %1})").arg(builder->addStory("Plain")))
+                  .data.value("footnotes"),
         QJsonArray());
 
     const QString text = doc().data()->story(story)->plainText();

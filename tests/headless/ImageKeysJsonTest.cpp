@@ -6,8 +6,6 @@
 
 #include "headless/codec/ImageKeysJson.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -34,7 +32,8 @@ PageObject imageKeysFrame()
     return frame;
 }
 
-FrameFitting storedFitting(FittingMode mode, ReferencePoint align = ReferencePoint::center, bool autoFit = false)
+FrameFitting storedFitting(
+    FittingMode mode, ReferencePoint align = ReferencePoint::center, bool autoFit = false)
 {
     FrameFitting fitting;
     fitting.mode = mode;
@@ -58,11 +57,13 @@ TEST(ImageKeys, FittingNamesReadLooselyAndListTheirSpellings)
 
     EXPECT_FALSE(readFit(jsonValue("3"), mode, QStringLiteral("fit"), error));
     EXPECT_EQ(error,
-        "\"fit\" must be one of: none, contentToFrame, frameToContent, proportional, fillProportional, center.");
+        "\"fit\" must be one of: none, contentToFrame, frameToContent, proportional, fillProportional, "
+        "center.");
     EXPECT_EQ(mode, FittingMode::fillProportional);
     EXPECT_FALSE(readFitAlign(jsonValue(R"("middle")"), align, QStringLiteral("fit_align"), error));
     EXPECT_EQ(error,
-        "\"fit_align\" must be one of: topLeft, top, topRight, left, center, right, bottomLeft, bottom, bottomRight.");
+        "\"fit_align\" must be one of: topLeft, top, topRight, left, center, right, bottomLeft, bottom, "
+        "bottomRight.");
 }
 
 TEST(ImageKeys, FittingKeysMergeOntoTheStoredOptions)
@@ -79,16 +80,18 @@ TEST(ImageKeys, FittingKeysMergeOntoTheStoredOptions)
             storedFitting(FittingMode::proportional, ReferencePoint::top) },
         { storedFitting(FittingMode::center), R"({"auto_fit": true})", FittingMode::center,
             storedFitting(FittingMode::center, ReferencePoint::center, true) },
-        { storedFitting(FittingMode::proportional), R"({"fit": "contentToFrame"})", FittingMode::contentToFrame,
-            storedFitting(FittingMode::contentToFrame) },
+        { storedFitting(FittingMode::proportional), R"({"fit": "contentToFrame"})",
+            FittingMode::contentToFrame, storedFitting(FittingMode::contentToFrame) },
         // Frame to content fits once; the stored mode stays.
-        { storedFitting(FittingMode::fillProportional, ReferencePoint::left), R"({"fit": "frame-to-content"})",
-            FittingMode::frameToContent, storedFitting(FittingMode::fillProportional, ReferencePoint::left) },
+        { storedFitting(FittingMode::fillProportional, ReferencePoint::left),
+            R"({"fit": "frame-to-content"})", FittingMode::frameToContent,
+            storedFitting(FittingMode::fillProportional, ReferencePoint::left) },
     };
     for (const auto& c : cases) {
         FittingChange change;
         QString error;
-        ASSERT_TRUE(readFittingKeys(jsonObject(c.spec), c.stored, change, error)) << c.spec << error.toStdString();
+        ASSERT_TRUE(readFittingKeys(jsonObject(c.spec), c.stored, change, error))
+            << c.spec << error.toStdString();
         EXPECT_EQ(change.apply, c.apply) << c.spec;
         EXPECT_EQ(change.options, c.after) << c.spec;
     }
@@ -99,7 +102,8 @@ TEST(ImageKeys, FittingKeysMergeOntoTheStoredOptions)
         const char* error;
     } refusals[] = {
         { R"({"fit": "zoom"})",
-            "\"fit\" must be one of: none, contentToFrame, frameToContent, proportional, fillProportional, center." },
+            "\"fit\" must be one of: none, contentToFrame, frameToContent, proportional, fillProportional, "
+            "center." },
         { R"({"fit": "center", "auto_fit": "yes"})", "\"auto_fit\" must be true or false." },
     };
     for (const auto& r : refusals) {
@@ -149,37 +153,42 @@ TEST(ImageKeys, ContentTransformRefusals)
         const char* json;
         const char* error;
     } cases[] = {
-        { imageKeysFrame(), "[1, 2]", "object 7: \"image\" must be { x , y , scale_x , scale_y , rotation }." },
+        { imageKeysFrame(), "[1, 2]",
+            "object 7: \"image\" must be { x , y , scale_x , scale_y , rotation }." },
         { imageKeysFrame(), R"({"zoom": 2})",
             "Unknown key \"zoom\" in \"image\". Accepted keys: x, y, scale_x, scale_y, rotation." },
         { imageKeysFrame(), R"({"scale_x": 0})", "\"image.scale_x\" must be a number from 0.01 to 100000." },
-        { imageKeysFrame(), R"({"scale_y": 100001})", "\"image.scale_y\" must be a number from 0.01 to 100000." },
-        { imageKeysFrame(), R"({"rotation": "45"})", "\"image.rotation\" must be a number from -360000 to 360000." },
+        { imageKeysFrame(), R"({"scale_y": 100001})",
+            "\"image.scale_y\" must be a number from 0.01 to 100000." },
+        { imageKeysFrame(), R"({"rotation": "45"})",
+            "\"image.rotation\" must be a number from -360000 to 360000." },
         { imageKeysFrame(), R"({"y": "far"})",
-            "\"image.y\" must be a length: a number (points) or a string with a unit such as \"210mm\", \"1in\", "
+            "\"image.y\" must be a length: a number (points) or a string with a unit such as \"210mm\", "
+            "\"1in\", "
             "\"3p6\"." },
         // Finite alone, infinite once added to the frame's corner: the file could not keep it.
         { far, R"({"x": 1.7e308})",
-            "\"image.x\" must be a length: a number (points) or a string with a unit such as \"210mm\", \"1in\", "
+            "\"image.x\" must be a length: a number (points) or a string with a unit such as \"210mm\", "
+            "\"1in\", "
             "\"3p6\"." },
     };
     for (const auto& c : cases) {
         ContentTransform out { QPointF(-1, -1), 7, 7, 7 };
         QString error;
-        EXPECT_FALSE(readContentTransform(jsonValue(c.json), c.frame, out, QStringLiteral("object 7"), error));
+        EXPECT_FALSE(
+            readContentTransform(jsonValue(c.json), c.frame, out, QStringLiteral("object 7"), error));
         EXPECT_EQ(error, c.error) << c.json;
         EXPECT_EQ(out.offset, QPointF(-1, -1)) << c.json;
     }
 }
 
-TEST(ImageKeys, SourceIsAnAbsoluteCleanPath)
+TEST(ImageKeys, SourceIsANonEmptyText)
 {
     QString path;
     QString error;
-    ASSERT_TRUE(readImageSource(jsonValue(R"("pics/../logo.png")"), path, QStringLiteral("place_image"), error));
-    EXPECT_EQ(path, QDir::current().absoluteFilePath(QStringLiteral("logo.png")));
-    ASSERT_TRUE(readImageSource(jsonValue(R"("/a//b/./c\\d.png")"), path, QStringLiteral("place_image"), error));
-    EXPECT_EQ(path, "/a/b/c\\d.png") << "a backslash is a file-name character";
+    ASSERT_TRUE(
+        readImageSource(jsonValue(R"("pics/../c\\d.png")"), path, QStringLiteral("place_image"), error));
+    EXPECT_EQ(path, "pics/../c\\d.png");
 
     for (const char* bad : { R"("")", "7", "null" }) {
         path = QStringLiteral("kept");
@@ -218,7 +227,8 @@ TEST(ImageKeys, WrittenKeysReadBackToTheSameTransform)
 TEST(ImageKeys, KeysThatNeedAnImage)
 {
     EXPECT_FALSE(hasImageAdjustments(jsonObject(R"({"src": "a.png", "display": "fast", "x": 3})")));
-    for (const char* spec : { R"({"fit": 1})", R"({"image": {}})", R"({"embed": null})", R"({"auto_fit": 0})" })
+    for (const char* spec :
+        { R"({"fit": 1})", R"({"image": {}})", R"({"embed": null})", R"({"auto_fit": 0})" })
         EXPECT_TRUE(hasImageAdjustments(jsonObject(spec))) << spec;
     EXPECT_FALSE(hasFittingKeys(jsonObject(R"({"image": {}, "embed": true})")));
     EXPECT_TRUE(hasFittingKeys(jsonObject(R"({"fit_align": "top"})")));

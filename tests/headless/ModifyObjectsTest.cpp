@@ -276,3 +276,21 @@ TEST_F(ModifyObjectsTest, ThreadsAndTheTextFitReport)
     EXPECT_FALSE(overset.value("fits").toBool());
     EXPECT_GT(overset.value("overset_characters").toInt(), 0);
 }
+
+TEST_F(ModifyObjectsTest, GroupsMoveAndTurnAsAWholeButTakeNoSize)
+{
+    succeed("create_objects",
+        R"({"objects": [{"type": "rectangle", "x": 10, "y": 10, "width": 10, "height": 10, "name": "A"},
+                        {"type": "rectangle", "x": 40, "y": 30, "width": 10, "height": 10, "name": "B"}]})");
+    const Id group = idOf(createOne(R"({"objects": {"type": "group", "members": ["A", "B"]}})"));
+    const QString label = QStringLiteral("object %1 (group)").arg(group);
+    EXPECT_EQ(refuse(group, R"("width": 50)"), label + ": a group has no size of its own; resize its members.");
+    EXPECT_EQ(refuse(group, R"("path_text": {"text": "x"})"),
+        label + ": a group has no outline for text; put the text on one of its members.");
+    EXPECT_EQ(boxOf(modify(group, R"("x": 100, "y": 200)")), R"({"height":30,"width":40,"x":100,"y":200})");
+    // A half turn about the group's centre swaps its members' places and keeps its box.
+    EXPECT_EQ(boxOf(modify(group, R"("rotation": 180)")), R"({"height":30,"width":40,"x":100,"y":200})");
+    const QJsonObject a = succeed("get_object", R"({"object": "A"})");
+    EXPECT_EQ(boxOf(a), R"({"height":10,"width":10,"x":130,"y":220})");
+    EXPECT_EQ(a.value("rotation"), 180);
+}

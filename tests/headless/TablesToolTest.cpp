@@ -22,7 +22,10 @@ protected:
         story = doc().data()->object(frame)->story;
     }
 
-    Result tables(const QString& args) { return session->call("tables", jsonObject(args.toUtf8().constData())); }
+    Result tables(const QString& args)
+    {
+        return session->call("tables", jsonObject(args.toUtf8().constData()));
+    }
     /// A call that must succeed; its answer.
     QJsonObject ok(const QString& args)
     {
@@ -40,7 +43,10 @@ protected:
                                         .arg(more));
         return Id(made.value("table").toInteger());
     }
-    QJsonArray cells(Id table) { return ok(QString(R"({"op": "get", "table": %1})").arg(table)).value("cells").toArray(); }
+    QJsonArray cells(Id table)
+    {
+        return ok(QString(R"({"op": "get", "table": %1})").arg(table)).value("cells").toArray();
+    }
     const qv::model::Table& record(Id table) const { return *doc().data()->table(table); }
     const qv::model::TableCell& cell(Id table, int row, int column) const
     {
@@ -67,8 +73,10 @@ TEST_F(TablesToolTest, CreateAnswersTheTableAndTheFitOfItsStory)
     EXPECT_EQ(made.value("column_widths").toArray(), (QJsonArray { 100, 72 }));
     EXPECT_EQ(made.value("width").toDouble(), 172);
     EXPECT_EQ(made.value("header_rows").toInt(), 1);
-    EXPECT_EQ(made.value("cells").toArray(), (QJsonArray { QJsonArray { "a", "b" }, QJsonArray { "c", "" } }));
-    EXPECT_EQ(made.value("row_heights").toArray().at(0).toObject(), (QJsonObject { { "height", 3 }, { "mode", "atLeast" } }));
+    EXPECT_EQ(
+        made.value("cells").toArray(), (QJsonArray { QJsonArray { "a", "b" }, QJsonArray { "c", "" } }));
+    EXPECT_EQ(made.value("row_heights").toArray().at(0).toObject(),
+        (QJsonObject { { "height", 3 }, { "mode", "atLeast" } }));
     EXPECT_EQ(made.value("border").toObject().value("color").toString(), "[Black]");
     EXPECT_TRUE(made.value("fits").toBool());
     EXPECT_EQ(made.value("overset_characters").toInt(), 0);
@@ -96,7 +104,8 @@ TEST_F(TablesToolTest, RefusalsLeaveNoTable)
         QString error;
     } cases[] = {
         { R"({"op": "fold"})",
-            "\"op\" must be one of: create, get, set_cells, format, insert_rows, insert_columns, delete_rows, "
+            "\"op\" must be one of: create, get, set_cells, format, insert_rows, insert_columns, "
+            "delete_rows, "
             "delete_columns, merge, unmerge, split, row_height, column_width, delete, to_text, from_text." },
         { QString(R"({"op": "create", "story": %1, "rows": 2, "cells": [[1], [2], [3], [4]]})").arg(story),
             "\"rows\" must be a whole number from 4 to 2000. (\"cells\" needs at least that many.)" },
@@ -122,13 +131,15 @@ TEST_F(TablesToolTest, RefusalsLeaveNoTable)
     for (const auto& c : cases) {
         const DocumentState before(doc());
         const Result result = tables(c.args);
-        EXPECT_TRUE(result.error.startsWith(c.error)) << c.args.toStdString() << "\n" << result.error.toStdString();
+        EXPECT_TRUE(result.error.startsWith(c.error)) << c.args.toStdString() << "\n"
+                                                      << result.error.toStdString();
         EXPECT_TRUE(before.unchangedIn(doc())) << c.args.toStdString();
     }
     EXPECT_TRUE(doc().data()->storyTables(story).isEmpty());
 
     const Id table = create(1, 1);
-    EXPECT_EQ(tables(QString(R"({"op": "get", "table": "%1"})").arg(table)).error, QString("There is no table %1.").arg(table));
+    EXPECT_EQ(tables(QString(R"({"op": "get", "table": "%1"})").arg(table)).error,
+        QString("There is no table %1.").arg(table));
 }
 
 TEST_F(TablesToolTest, AddressingCoversTheTableUnlessNarrowed)
@@ -147,19 +158,23 @@ TEST_F(TablesToolTest, AddressingCoversTheTableUnlessNarrowed)
     };
     for (const auto& c : refused) {
         const DocumentState before(doc());
-        EXPECT_EQ(tables(QString(R"({"op": "merge", "table": %1, %2})").arg(table).arg(c.keys)).error, c.error) << c.keys;
+        EXPECT_EQ(
+            tables(QString(R"({"op": "merge", "table": %1, %2})").arg(table).arg(c.keys)).error, c.error)
+            << c.keys;
         EXPECT_TRUE(before.unchangedIn(doc()));
     }
 
     const QJsonObject row = ok(QString(R"({"op": "merge", "table": %1, "row": 1})").arg(table));
     EXPECT_EQ(row.value("merged").toArray(),
-        (QJsonArray { QJsonObject { { "row", 1 }, { "column", 0 }, { "row_end", 1 }, { "column_end", 3 } } }));
+        (QJsonArray {
+            QJsonObject { { "row", 1 }, { "column", 0 }, { "row_end", 1 }, { "column_end", 3 } } }));
     ok(QString(R"({"op": "unmerge", "table": %1, "row": 1})").arg(table));
     // Nothing to unmerge: done without a change.
     EXPECT_FALSE(ok(QString(R"({"op": "unmerge", "table": %1})").arg(table)).contains("merged"));
     const QJsonObject whole = ok(QString(R"({"op": "merge", "table": %1})").arg(table));
     EXPECT_EQ(whole.value("merged").toArray(),
-        (QJsonArray { QJsonObject { { "row", 0 }, { "column", 0 }, { "row_end", 2 }, { "column_end", 3 } } }));
+        (QJsonArray {
+            QJsonObject { { "row", 0 }, { "column", 0 }, { "row_end", 2 }, { "column_end", 3 } } }));
 }
 
 TEST_F(TablesToolTest, SetCellsWritesFromACornerAndRollsBackWhole)
@@ -171,17 +186,20 @@ TEST_F(TablesToolTest, SetCellsWritesFromACornerAndRollsBackWhole)
     const DocumentState before(doc());
     EXPECT_EQ(tables(QString(R"({"op": "set_cells", "table": %1, "cells": [["a"], "b"]})").arg(table)).error,
         "\"cells\" row 2 must be a list of cells.");
-    EXPECT_EQ(tables(QString(R"({"op": "set_cells", "table": %1, "row": 1, "column": 2, "cells": [["y", "z"]]})")
-                         .arg(table))
-                  .error,
+    EXPECT_EQ(
+        tables(QString(R"({"op": "set_cells", "table": %1, "row": 1, "column": 2, "cells": [["y", "z"]]})")
+                   .arg(table))
+            .error,
         "\"cells\" reaches row 1, column 3, but the table has 2 row(s) and 3 column(s).");
-    EXPECT_EQ(tables(QString(R"({"op": "set_cells", "table": %1})").arg(table)).error, "set_cells needs \"cells\".");
+    EXPECT_EQ(tables(QString(R"({"op": "set_cells", "table": %1})").arg(table)).error,
+        "set_cells needs \"cells\".");
     EXPECT_TRUE(before.unchangedIn(doc()));
 
     // A covered position writes its merged cell, which the answer shows in its place.
     ok(QString(R"({"op": "merge", "table": %1, "row": 0, "column": 1, "column_end": 2})").arg(table));
     const QJsonObject written
-        = ok(QString(R"({"op": "set_cells", "table": %1, "column": 2, "cells": [[{"text": "m\nn"}]]})").arg(table));
+        = ok(QString(R"({"op": "set_cells", "table": %1, "column": 2, "cells": [[{"text": "m\nn"}]]})")
+                 .arg(table));
     EXPECT_EQ(written.value("cells").toArray().at(0), (QJsonArray { "keep", "m\nn", QJsonValue() }));
 }
 
@@ -189,11 +207,21 @@ TEST_F(TablesToolTest, RestructuringAndConversions)
 {
     story = builder->addStory(QString());
     const Id table = create(2, 2, R"(, "cells": [["a", "b"], ["c", "d"]])");
-    EXPECT_EQ(ok(QString(R"({"op": "insert_rows", "table": %1, "before": 0, "count": 2})").arg(table)).value("rows").toInt(), 4);
-    EXPECT_EQ(ok(QString(R"({"op": "delete_rows", "table": %1, "count": 2})").arg(table)).value("rows").toInt(), 2);
+    EXPECT_EQ(ok(QString(R"({"op": "insert_rows", "table": %1, "before": 0, "count": 2})").arg(table))
+                  .value("rows")
+                  .toInt(),
+        4);
+    EXPECT_EQ(
+        ok(QString(R"({"op": "delete_rows", "table": %1, "count": 2})").arg(table)).value("rows").toInt(), 2);
     EXPECT_EQ(ok(QString(R"({"op": "insert_columns", "table": %1})").arg(table)).value("columns").toInt(), 3);
-    EXPECT_EQ(ok(QString(R"({"op": "delete_columns", "table": %1, "column": 2})").arg(table)).value("columns").toInt(), 2);
-    EXPECT_EQ(ok(QString(R"({"op": "split", "table": %1, "direction": "Vertical"})").arg(table)).value("columns").toInt(), 3);
+    EXPECT_EQ(ok(QString(R"({"op": "delete_columns", "table": %1, "column": 2})").arg(table))
+                  .value("columns")
+                  .toInt(),
+        2);
+    EXPECT_EQ(ok(QString(R"({"op": "split", "table": %1, "direction": "Vertical"})").arg(table))
+                  .value("columns")
+                  .toInt(),
+        3);
     EXPECT_EQ(tables(QString(R"({"op": "split", "table": %1, "direction": "up"})").arg(table)).error,
         "\"direction\" must be one of: horizontal, vertical.");
     EXPECT_EQ(tables(QString(R"({"op": "insert_rows", "table": %1, "before": 3})").arg(table)).error,
@@ -210,20 +238,23 @@ TEST_F(TablesToolTest, RestructuringAndConversions)
     EXPECT_EQ(tables(QString(R"({"op": "to_text", "table": %1, "separator": 5})").arg(table)).error,
         "\"separator\" must be text.");
     EXPECT_TRUE(before.unchangedIn(doc()));
-    const QJsonObject converted = ok(QString(R"({"op": "to_text", "table": %1, "separator": "|"})").arg(table));
+    const QJsonObject converted
+        = ok(QString(R"({"op": "to_text", "table": %1, "separator": "|"})").arg(table));
     EXPECT_EQ(converted.value("converted").toInteger(), qint64(table));
     EXPECT_TRUE(converted.contains("fits"));
     EXPECT_FALSE(converted.contains("cells"));
     const QString text = doc().data()->story(story)->plainText();
     EXPECT_EQ(text, QString("a||b") + QChar(0x2029) + "c|d");
 
-    const QJsonObject back = ok(QString(R"({"op": "from_text", "story": %1, "length": 1, "separator": "|"})").arg(story));
+    const QJsonObject back
+        = ok(QString(R"({"op": "from_text", "story": %1, "length": 1, "separator": "|"})").arg(story));
     EXPECT_EQ(back.value("cells").toArray().at(0), (QJsonArray { "a", "", "b" }));
     const Id again = Id(back.value("table").toInteger());
     const QJsonObject deleted = ok(QString(R"({"op": "delete", "table": %1})").arg(again));
     EXPECT_EQ(deleted.value("deleted").toInteger(), qint64(again));
     EXPECT_TRUE(deleted.contains("overset_characters"));
-    EXPECT_EQ(tables(QString(R"({"op": "get", "table": %1})").arg(again)).error, QString("There is no table %1.").arg(again));
+    EXPECT_EQ(tables(QString(R"({"op": "get", "table": %1})").arg(again)).error,
+        QString("There is no table %1.").arg(again));
 
     const Id kept = create(1, 1);
     doc().setReadOnly(true);
@@ -238,8 +269,8 @@ TEST_F(TablesToolTest, FormatStartsFromTheFirstCellsLines)
     ok(QString(R"({"op": "format", "table": %1, "format": {"stroke": {"weight": 0}}})").arg(table));
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 2; ++c) {
-            for (const qv::model::BorderLine& line :
-                { cell(table, r, c).top, cell(table, r, c).bottom, cell(table, r, c).left, cell(table, r, c).right }) {
+            for (const qv::model::BorderLine& line : { cell(table, r, c).top, cell(table, r, c).bottom,
+                     cell(table, r, c).left, cell(table, r, c).right }) {
                 EXPECT_EQ(line.weight, 0);
                 EXPECT_EQ(line.swatch, qv::model::kBlackSwatch);
             }
@@ -258,7 +289,10 @@ TEST_F(TablesToolTest, FormatStartsFromTheFirstCellsLines)
     const QString rotation = "\"rotation\" of a cell is 0, 90, 180 or 270.";
     for (const char* value : { "45", "360", "\"90\"" }) {
         const DocumentState before(doc());
-        EXPECT_EQ(tables(QString(R"({"op": "format", "table": %1, "format": {"rotation": %2}})").arg(table).arg(value)).error,
+        EXPECT_EQ(
+            tables(
+                QString(R"({"op": "format", "table": %1, "format": {"rotation": %2}})").arg(table).arg(value))
+                .error,
             rotation);
         EXPECT_TRUE(before.unchangedIn(doc()));
     }
@@ -273,7 +307,8 @@ TEST_F(TablesToolTest, TablePropsSizesAndWholeCallRollback)
                   .value("header_rows")
                   .toInt(),
         2);
-    ok(QString(R"({"op": "format", "table": %1, "props": {"alternating": {}, "border": {"weight": "2pt", "color": "paper"}}})")
+    ok(QString(
+        R"({"op": "format", "table": %1, "props": {"alternating": {}, "border": {"weight": "2pt", "color": "paper"}}})")
             .arg(table));
     EXPECT_EQ(record(table).alternating, qv::model::AlternatingFills::rows);
     EXPECT_EQ(record(table).alternatingFirstTint, 20);
@@ -285,22 +320,29 @@ TEST_F(TablesToolTest, TablePropsSizesAndWholeCallRollback)
         QString error;
     } refused[] = {
         { R"("props": {"header_rows": 4})", "\"header_rows\" must be a whole number from 0 to 3." },
-        { R"("props": {"alternating": {"mode": "diagonal"}})", "\"alternating.mode\" must be one of: none, rows, columns." },
+        { R"("props": {"alternating": {"mode": "diagonal"}})",
+            "\"alternating.mode\" must be one of: none, rows, columns." },
         { R"("format": {"fill": "paper"}, "props": {"border": {"type": "wavy"}})",
             "\"border.type\" must be one of: solid, dashed, dotted, double." },
         { R"("format": {"top": 1})", "\"top\" must be { weight , color , tint , type }." },
         { R"("format": {"stroke": {"width": 1}})",
             "Unknown key \"width\" in \"stroke\". Accepted keys: weight, color, tint, type." },
         { R"("format": 1)", "\"format\" must be an object of cell keys." },
-        { R"("first": 1)", "format needs \"format\" (cell keys for the range) and / or \"props\" (table keys)." },
+        { R"("first": 1)",
+            "format needs \"format\" (cell keys for the range) and / or \"props\" (table keys)." },
     };
     for (const auto& c : refused) {
         const DocumentState before(doc());
-        EXPECT_EQ(tables(QString(R"({"op": "format", "table": %1, %2})").arg(table).arg(c.args)).error, c.error) << c.args;
+        EXPECT_EQ(
+            tables(QString(R"({"op": "format", "table": %1, %2})").arg(table).arg(c.args)).error, c.error)
+            << c.args;
         EXPECT_TRUE(before.unchangedIn(doc())) << c.args;
     }
 
-    EXPECT_EQ(tables(QString(R"({"op": "row_height", "table": %1, "first": 1, "count": 5, "height": 20})").arg(table)).error,
+    EXPECT_EQ(
+        tables(
+            QString(R"({"op": "row_height", "table": %1, "first": 1, "count": 5, "height": 20})").arg(table))
+            .error,
         "No such row.");
     const QJsonArray heights
         = ok(QString(R"({"op": "row_height", "table": %1, "height": 20, "mode": "Exactly"})").arg(table))

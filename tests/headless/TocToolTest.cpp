@@ -49,11 +49,15 @@ protected:
         return doc().data()->object(frame)->story;
     }
     QString textOf(Id story) const { return doc().data()->story(story)->plainText(); }
-    Result toc(const QString& args) { return session->call("table_of_contents", jsonObject(args.toUtf8().constData())); }
+    Result toc(const QString& args)
+    {
+        return session->call("table_of_contents", jsonObject(args.toUtf8().constData()));
+    }
     /// A generate call of the two styles into `story`, named `name`.
     QString generateArgs(Id story, const char* name = "Contents") const
     {
-        return QString(R"({"op": "generate", "story": %1, "name": "%2", "levels": [{"paragraph_style": "Heading"},
+        return QString(
+            R"({"op": "generate", "story": %1, "name": "%2", "levels": [{"paragraph_style": "Heading"},
             {"paragraph_style": "Subheading"}]})")
             .arg(story)
             .arg(name);
@@ -81,10 +85,10 @@ TEST_F(TocToolTest, GenerateKeepsTheIdOfTheStoryOrTheName)
     ASSERT_EQ(list.size(), 1);
     const QJsonObject entry = list.at(0).toObject();
     EXPECT_EQ(entry.value("levels").toArray(),
-        (QJsonArray { QJsonObject { { "paragraph_style", "Heading" }, { "level", 1 }, { "entry_style", QJsonValue() },
-                          { "page_number", true } },
-            QJsonObject { { "paragraph_style", "Subheading" }, { "level", 2 }, { "entry_style", QJsonValue() },
-                { "page_number", true } } }));
+        (QJsonArray { QJsonObject { { "paragraph_style", "Heading" }, { "level", 1 },
+                          { "entry_style", QJsonValue() }, { "page_number", true } },
+            QJsonObject { { "paragraph_style", "Subheading" }, { "level", 2 },
+                { "entry_style", QJsonValue() }, { "page_number", true } } }));
     EXPECT_EQ(entry.value("entries").toInt(), 2);
     EXPECT_FALSE(entry.value("out_of_date").toBool());
 
@@ -106,19 +110,24 @@ TEST_F(TocToolTest, RefusalsWriteNothing)
     } cases[] = {
         { R"({"op": "make"})", "\"op\" must be one of: generate, update, list, remove." },
         { QString(R"({"op": "generate", "story": %1})").arg(tocStory),
-            "generate needs \"levels\": [{ paragraph_style , level }] - which paragraph styles become entries." },
+            "generate needs \"levels\": [{ paragraph_style , level }] - which paragraph styles become "
+            "entries." },
         { QString(R"({"op": "generate", "story": %1, "levels": ["Heading"]})").arg(tocStory),
             "level 1 must be { paragraph_style , level , ... }." },
-        { QString(R"({"op": "generate", "story": %1, "levels": [{"paragraph_style": "none"}]})").arg(tocStory),
+        { QString(R"({"op": "generate", "story": %1, "levels": [{"paragraph_style": "none"}]})")
+                .arg(tocStory),
             "level 1: \"paragraph_style\" names a paragraph style." },
-        { QString(R"({"op": "generate", "story": %1, "levels": [{"paragraph_style": "Heading", "level": 10}]})")
+        { QString(
+              R"({"op": "generate", "story": %1, "levels": [{"paragraph_style": "Heading", "level": 10}]})")
                 .arg(tocStory),
             "\"level\" must be a whole number from 1 to 9." },
         { QString(R"({"op": "generate", "story": %1, "levels": [{"paragraph_style": "Heading", "size": 1}]})")
                 .arg(tocStory),
-            "Unknown key \"size\" in level 1. Accepted keys: paragraph_style, level, entry_style, page_number, "
+            "Unknown key \"size\" in level 1. Accepted keys: paragraph_style, level, entry_style, "
+            "page_number, "
             "separator, page_number_character_style." },
-        { R"({"op": "remove", "toc": "Missing"})", "There is no table of contents Missing (table_of_contents op list)." },
+        { R"({"op": "remove", "toc": "Missing"})",
+            "There is no table of contents Missing (table_of_contents op list)." },
         { R"({"op": "update", "toc": null})", "There is no table of contents  (table_of_contents op list)." },
     };
     for (const auto& c : cases) {
@@ -165,4 +174,22 @@ TEST_F(TocToolTest, OutOfDateUntilUpdatedAndRemoveKeepsTheText)
     EXPECT_EQ(removed.data.value("tables_of_contents").toArray().size(), 1);
     EXPECT_EQ(textOf(tocStory), text);
     EXPECT_EQ(doc().undoText(), "Delete Table of Contents");
+}
+
+TEST_F(TocToolTest, InABatchTheBatchOwnsTheStep)
+{
+    const QString generate = generateArgs(tocStory);
+    const QString batch = QString(R"({"operations": [{"tool": "table_of_contents", "arguments": %1},
+        {"tool": "document_settings", "arguments": {"columns": 0}}]})")
+                              .arg(generate);
+    const DocumentState before(doc());
+    EXPECT_FALSE(session->call("batch", jsonObject(batch.toUtf8().constData())).ok());
+    EXPECT_TRUE(before.unchangedIn(doc()));
+
+    const QString kept
+        = QString(R"({"operations": [{"tool": "table_of_contents", "arguments": %1}]})").arg(generate);
+    const int steps = int(doc().undoLabels().size());
+    ASSERT_TRUE(session->call("batch", jsonObject(kept.toUtf8().constData())).ok());
+    EXPECT_EQ(doc().undoLabels().size(), steps + 1);
+    EXPECT_EQ(doc().data()->settings.tocs.size(), 1);
 }

@@ -340,6 +340,45 @@ TEST(FinisherTest, FailuresNameTheirCauseAndWriteNothing)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)
+{
+    // Each page first names something the finisher makes an object for, so the object numbers show
+    // the order pages were completed in; a failure is the first page's whatever the window.
+    ExportState state = makeFinishState(PdfStandard::None);
+    const auto draw = [&](QPainter& painter, int page) {
+        fillColor(painter, state, cmyk(0, 0, 0, 1), QRectF(5, 5, 10, 10));
+        if (page % 3 == 1)
+            fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }),
+                QRectF(20, 5, 10, 10));
+        if (page % 3 == 2)
+            fillColor(painter, state, cmyk(0.1 * page, 0, 0, 0), QRectF(35, 5, 10, 10), true);
+    };
+    const QByteArray painted = paintPages(9, draw);
+    const auto finished = [&](const QByteArray& bytes, int pagesInFlight, QString* error) {
+        FinishInput input = finishInput(state, 9);
+        input.pagesInFlight = pagesInFlight;
+        return finishPdf(bytes, input, error, nullptr);
+    };
+    QString error;
+    const QByteArray oneByOne = finished(painted, 1, &error);
+    ASSERT_FALSE(oneByOne.isEmpty()) << qPrintable(error);
+    EXPECT_TRUE(oneByOne.contains("/Spot#207"));
+    for (const int pagesInFlight : { 2, 4, 0 })
+        EXPECT_EQ(finished(painted, pagesInFlight, &error), oneByOne) << pagesInFlight;
+
+    const QByteArray broken = paintPages(9, [&](QPainter& painter, int page) {
+        if (page == 3)
+            paintMarker(&painter, QRectF(5, 5, 10, 10), 9999, colorMarker);
+        if (page == 6)
+            paintMarker(&painter, QRectF(5, 5, 10, 10), 9999, imageMarker);
+    });
+    for (const int pagesInFlight : { 1, 4, 0 }) {
+        error.clear();
+        EXPECT_TRUE(finished(broken, pagesInFlight, &error).isEmpty());
+        EXPECT_EQ(error, QStringLiteral("Internal error: an unknown color reached the PDF.")) << pagesInFlight;
+    }
+}
+
 namespace {
 
 /// A page of the spot "Deep Red" at half strength, a Multiply group at half opacity and a placed image.

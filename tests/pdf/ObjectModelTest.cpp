@@ -202,6 +202,8 @@ TEST(DocumentTest, StreamsDecodeWithoutAFilterOrWithFlateAlone)
     const QByteArray content = QByteArray("0 0 m 10 10 l S\n").repeated(100);
     const QByteArray packed = qv::io::pdf::flateCompress(content);
     ASSERT_LT(packed.size(), content.size());
+    // A compressed stream holds no more than its own bytes: the export keeps one for every page.
+    EXPECT_LT(packed.capacity(), content.size() / 4);
     Document doc;
     const int filterObject = doc.add(Value::name("FlateDecode"));
     const struct {

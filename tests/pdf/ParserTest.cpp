@@ -1,10 +1,13 @@
 #include "io/pdf/parser/ContentTokenizer.h"
 #include "io/pdf/parser/FileReader.h"
 #include "io/pdf/parser/PdfParser.h"
+#include "io/pdf/objects/Serializer.h"
 
 #include "PdfTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -203,6 +206,75 @@ TEST(ContentTokenizerTest, FailsOnInlineImagesAndMalformedValues)
         EXPECT_EQ(error, QString::fromLatin1(c.error));
         EXPECT_FALSE(ContentTokenizer::tokenize(c.content, ops, nullptr));
     }
+}
+
+/// An operation as visitOperators hands it over, copied out with its operands written back as text.
+struct SeenOperation
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    QByteArray op;
+    QByteArray operands;
+    friend bool operator==(const SeenOperation&, const SeenOperation&) = default;
+};
+
+bool colourOperandsOnly(QByteArrayView op)
+{
+    return op == "scn" || op == "m";
+}
+
+/// The operations of `content` as visitOperators or visitInPlace (with the operands of the other
+/// operators dropped) see them, and whether the read succeeded and with which error.
+std::tuple<std::vector<SeenOperation>, bool, QString> seenOperations(const QByteArray& content, bool plain)
+{
+    std::vector<SeenOperation> seen;
+    const auto keep = [&](const ContentOperation& op) {
+        SeenOperation s { op.start, op.end, op.op, {} };
+        if (colourOperandsOnly(op.op)) {
+            for (const Value& operand : op.operands) {
+                qv::io::pdf::writeValue(s.operands, operand);
+                s.operands += ' ';
+            }
+        }
+        seen.push_back(s);
+        return op.op != "stop";
+    };
+    QString error;
+    const bool ok = plain ? ContentTokenizer::visitOperators(content, &colourOperandsOnly, keep, &error)
+                          : ContentTokenizer::visitInPlace(content, keep, &error);
+    return { seen, ok, error };
+}
+
+TEST(ContentTokenizerTest, VisitingOperatorsSeesWhatTheFullReadSees)
+{
+    // Plain content is split by the quick scan; the rest (comments, strings, dictionaries, references,
+    // nested arrays, words that are values, inline images, damage) goes through the full read.
+    const QByteArray cases[] = {
+        "q 1 0 0 -1 0 842 cm\n/CSp cs 0.1 .2 +3 -4 scn 10 20 m 30 40 l h f\n<0015> Tj [1 <00 1F> /N]TJ Q",
+        "[]0  d /Pat#20tern scn 12 0 Td <AB> Tj 1 2",
+        "1 2 m % comment\n3 4 l S",
+        "(a) Tj 1 2 m",
+        "<< /A 1 >> BDC 1 0 0 1 scn EMC",
+        "1 0 R scn",
+        "[[1] 2] TJ 5 6 m",
+        "true 1 scn null 2 m",
+        "q BI /W 1 /H 1 ID x EI Q",
+        "1 2 m ] Q",
+        "<12 Tj",
+        "<1G> Tj",
+        "1 2 m stop 3 4 m",
+        "",
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toStdString());
+        EXPECT_EQ(seenOperations(content, true), seenOperations(content, false));
+    }
+    const auto [ops, ok, error] = seenOperations(cases[0], true);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ops.size(), 11u);
+    EXPECT_EQ(ops[3].operands, "0.1 .2 +3 -4 ");
+    EXPECT_EQ(ops[4].operands, "10 20 ");
+    EXPECT_EQ(cases[0].mid(ops[8].start, ops[8].end - ops[8].start), "<0015> Tj");
 }
 
 /// A catalog (1), a page tree (2), one page (3) and its content stream (4).

@@ -252,6 +252,10 @@ TEST(Embedding, OnlyRegularFilesWithinTheDocumentsLimitAreRead)
     const Id fifoFrame = f.addLinkedFrame(toFifo);
     const Id hugeFrame = f.addLinkedFrame(toHuge);
     const Id goneFrame = f.addLinkedFrame(f.missingLink(QStringLiteral("gone.png")));
+    // Placed as an image, since overwritten with text.
+    const QString changed = f.writeImage(QStringLiteral("changed.png"));
+    const Id changedFrame = f.addFileFrame(changed);
+    f.writeBytes(QStringLiteral("changed.png"), "plain words, no image");
     LinkService& service = f.startService();
     const struct
     {
@@ -262,6 +266,7 @@ TEST(Embedding, OnlyRegularFilesWithinTheDocumentsLimitAreRead)
         { hugeFrame,
             QStringLiteral("The linked file \"huge.png\" is larger than 256 MB and cannot be embedded.") },
         { goneFrame, QStringLiteral("The linked file \"gone.png\" cannot be read.") },
+        { changedFrame, QStringLiteral("\"changed.png\" cannot be read as an image: ") },
     };
     const int steps = f.document->undoIndex();
     for (const auto& c : cases) {
@@ -269,7 +274,7 @@ TEST(Embedding, OnlyRegularFilesWithinTheDocumentsLimitAreRead)
         timer.start();
         const OpResult result = service.embed(c.frame);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(result.message.startsWith(c.message)) << result.message.toStdString();
         EXPECT_LT(timer.elapsed(), 5000) << "a FIFO is never waited on";
     }
     EXPECT_EQ(f.document->undoIndex(), steps);

@@ -2263,13 +2263,15 @@ TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
 
 TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
 {
-    // The frames after the edited one show the same lines at story positions one further on:
-    // their pictures stay, so they are not reported, yet they answer for the new positions.
-    EditedStory book(6, 90);
-    for (int page = 0; page < 6; ++page)
+    // The frames after the edited one show the same lines at story positions one further on,
+    // and the last ones, past the story's end, nothing: their pictures stay, so they are not
+    // reported, yet they answer for the new positions.
+    EditedStory book(8, 40);
+    for (int page = 0; page < 8; ++page)
         book.addFrame(QRectF(20, 20, 252, 200), page);
     const text::UpdateResult first = book.layOutAnew();
     ASSERT_TRUE(first.complete);
+    ASSERT_EQ(first.layout.frame(book.keys.constLast())->lineCount, 0);
     const qint64 lastSequence = first.layout.frameSequence(book.keys.constLast());
     // Before the full stop of the second paragraph, on its last line, which has room.
     const int at = book.fixture.data()->story(book.story)->paragraph(2).start - 2;
@@ -2290,6 +2292,41 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
         EXPECT_EQ(result.layout.frameSequence(book.keys.constLast()), lastSequence);
         text::DocumentLayout scratch;
         expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
+    }
+}
+
+TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
+{
+    // Notes numbered per page. The story's last frame is threaded into a frame of another story
+    // on the same page, whose text and notes join the story's end: on that page they go on
+    // from the notes already there, in one complete update and in one cut by the budget.
+    for (const int budget : { -1, 0 }) {
+        SCOPED_TRACE(budget);
+        EditedStory book(2, 12);
+        book.fixture.builder.build(
+            [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
+        const auto addNote = [&](core::Id story, int at) {
+            book.fixture.anchor(story, at, model::AnchorKind::footnote,
+                book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
+        };
+        for (int paragraph = 0; paragraph < 12; paragraph += 2)
+            addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
+        book.addFrame(QRectF(20, 20, 252, 150), 0);
+        book.addFrame(QRectF(20, 20, 252, 150), 1);
+        const core::Id other = book.fixture.addStory(test::numberedParagraphs(4, QStringLiteral("Other words ")));
+        for (int paragraph = 3; paragraph >= 0; --paragraph)
+            addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
+        const core::Id joined = book.fixture.addFrame(other, QRectF(20, 300, 252, 250), 1);
+        book.keys.append({ joined, book.fixture.builder.page(1) });
+        book.update();
+        ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, joined));
+        text::UpdateOptions options;
+        options.budgetMs = budget;
+        options.visibleSpreads = { 0 };
+        const auto [edited, fresh] = book.update(options);
+        const text::FrameLayout* shown = fresh.frame(book.keys.at(2));
+        ASSERT_TRUE(shown);
+        ASSERT_FALSE(shown->footnoteAreas.isEmpty()) << "the joined notes must show in the joined frame";
     }
 }
 
@@ -2881,7 +2918,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Two tables anchored in the text lines of one paragraph, at step 71: a break pass took
         // the stop below the second table, set under the last pass's lines, for a line after
         // one that had moved three columns on, and the passes never settled.
-        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } }));
+        EditSequence { 330070, 72, kAllEdits, true, kShortStory, kTableRows, 3, 2, { 0, 1, 1, 0, 1 } },
+        // Two tables alone in consecutive paragraphs, every other update left pending. At step 4
+        // a join after them composes both again from the index the other had: each must keep
+        // its own table.
+        EditSequence { 800000, 5, kEditsUpToCellNotes, false, kShortStory, 25, 3, 2, { 10, 4, 1, 0, 3, 3 }, 2 },
+        // The same at step 20, an undo while an update is pending.
+        EditSequence { 800041, 21, kAllEdits, true, 10, kTableRows, 1, 0, { 0, 1, 1, 0, -1, 1 }, 5 },
+        // A frame resized at step 6, and one moved with a wrap added at step 6, while the story
+        // the budget cut waits: the lines it set for the old frames must go.
+        EditSequence { 800067, 7, kAllEdits, false, 100, kTableRows, 1, 0, { 10, 1, 0, 0, -1, 3 }, 3 },
+        EditSequence { 800002, 7, kEditsUpToRedo, false, 100, 25, 2, 2, { 0, 0, 1, 0, -1, 1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

@@ -994,6 +994,20 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     return moved;
 }
 
+/// Whether `built` and `before` are layouts of a frame that shows no text, alike but for the
+/// story positions where it stands and the count of characters that did not fit: an empty
+/// frame after the story's end, which moves along with the text before it.
+bool sameEmptyFrame(const FrameLayout& built, const FrameLayout& before)
+{
+    if (built.lineCount != 0 || before.lineCount != 0 || !built.blocks.isEmpty() || !before.blocks.isEmpty())
+        return false;
+    FrameLayout moved = built;
+    moved.textStart = before.textStart;
+    moved.textEnd = before.textEnd;
+    moved.oversetCharacters = before.oversetCharacters;
+    return moved == before;
+}
+
 /// Builds the frames that can have changed; a frame built alike to the one published before
 /// keeps that layout and is not reported changed, so readers holding it see no change.
 /// Returns the frames moved along the story.
@@ -1045,6 +1059,9 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
         }
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
+            result.changed[f] = false;
+        } else if (before && sameEmptyFrame(*built, *before)) {
+            // Published anew for its positions, but not reported: its picture stays.
             result.changed[f] = false;
         }
     }

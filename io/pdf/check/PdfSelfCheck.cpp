@@ -38,7 +38,7 @@ bool isMarkerColor(const std::vector<Value>& numbers)
 }
 
 /// True for an operator that sets a colour from its operands.
-bool setsColor(const QByteArray& op)
+bool setsColor(QByteArrayView op)
 {
     return op == "k" || op == "K" || op == "sc" || op == "scn" || op == "SC" || op == "SCN";
 }
@@ -259,8 +259,8 @@ void Checker::checkContent(int object, const QString& label)
     QByteArray rgbOperator; // the first, if any
     bool markerFound = false;
     QString error;
-    pdf::ContentTokenizer::visitInPlace(
-        data,
+    pdf::ContentTokenizer::visitOperators(
+        data, &setsColor, // only colours are looked into
         [&](const pdf::ContentOperation& op) {
             if (standard && rgbOperator.isEmpty() && (op.op == "rg" || op.op == "RG"))
                 rgbOperator = op.op;

@@ -23,14 +23,14 @@ int transparencyKey(double opacity, quint8 blend)
     return int(std::lround(std::clamp(opacity, 0.0, 1.0) * 1000)) * 32 + int(blend);
 }
 
-QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use)
+QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const
 {
     const int key = overprintKey(op, OP, blend);
     use.overprintKeys.insert(key);
     return '/' + resourceName(kOverprintStatePrefix, key) + " gs\n";
 }
 
-QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, ResourceUse& use)
+QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, ResourceUse& use) const
 {
     const auto values = [&](int count) {
         QByteArray text;
@@ -45,7 +45,7 @@ QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, Resour
     case OutputColor::Gray:
         return values(1) + (stroke ? "G" : "g");
     case OutputColor::Rgb:
-        if (state().tagsRgb() && rgbColorSpace() != kNoObject) {
+        if (m_rgbSpaceUsable) {
             use.usesRgb = true;
             return '/' + QByteArray(kRgbSpaceName) + ' ' + cs + values(3) + sc;
         }
@@ -114,23 +114,38 @@ constexpr const char* kImagePlaceholderError
 constexpr const char* kGroupPlaceholderError
     = "Internal error: a group placeholder was not written as expected.";
 
-/// One pass over the operations of a content stream, fed one operation at a time.
+/// The operators whose operands the rewriter reads: colours, and the points of placeholder paths. Of
+/// the others, thousands a page (Td, Tj), it needs only where they stand.
+bool rewriterReadsOperands(QByteArrayView op)
+{
+    return op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "m" || op == "l";
+}
+
+/// One pass over the operations of a content stream, fed one operation at a time. It only reads the
+/// finisher, so pages are rewritten side by side. It reads operands only where rewriterReadsOperands
+/// says so.
 class ContentRewriter
 {
 public:
-    ContentRewriter(Finisher& finisher, const Value* patterns, ResourceUse& use)
+    ContentRewriter(const Finisher& finisher, const Value* patterns, ResourceUse& use, QString* error)
         : m_finisher(finisher)
         , m_patterns(patterns)
         , m_use(use)
+        , m_error(error)
     {
         m_stack.emplace_back();
     }
 
-    /// Takes the next operation; false when the finisher failed on it.
+    /// Takes the next operation; false, with the reason in the error text, when it cannot be rewritten.
     bool operation(const ContentOperation& op);
     std::vector<ContentEdit>& edits() { return m_edits; }
 
 private:
+    bool failWith(const QString& message)
+    {
+        *m_error = message;
+        return false;
+    }
     bool setColor(const ContentOperation& op, bool stroke);
     void setPattern(const ContentOperation& op, PaintSlot& slot);
     bool fill(const ContentOperation& op);
@@ -142,9 +157,10 @@ private:
     GraphicsEntry& top() { return m_stack.back(); }
     qint64 pathStartOr(const ContentOperation& op) const { return m_collecting ? m_pathStart : op.start; }
 
-    Finisher& m_finisher;
+    const Finisher& m_finisher;
     const Value* m_patterns;
     ResourceUse& m_use;
+    QString* m_error;
     std::vector<GraphicsEntry> m_stack;
     std::vector<ContentEdit> m_edits;
     bool m_collecting = false;
@@ -169,13 +185,13 @@ bool ContentRewriter::operation(const ContentOperation& op)
             m_stack.pop_back();
     } else if (name == "rg" || name == "RG") {
         if (m_finisher.input().standard != PdfStandard::None)
-            return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
+            return failWith(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
     } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
         const bool stroke = name == "SC" || name == "SCN";
         PaintSlot& slot = stroke ? top().stroke : top().fill;
         if (allNumbers(op, 3)) {
             if (m_finisher.input().standard != PdfStandard::None)
-                return m_finisher.fail(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
+                return failWith(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
         } else if (allNumbers(op, 4)) {
             return setColor(op, stroke);
         } else if (op.operands.size() == 1 && op.operands[0].kind == Value::Name) {
@@ -232,7 +248,7 @@ bool ContentRewriter::setColor(const ContentOperation& op, bool stroke)
     switch (type) {
     case colorMarker: {
         if (index < 0 || size_t(index) >= state.colors.size())
-            return m_finisher.fail(QStringLiteral("Internal error: an unknown color reached the PDF."));
+            return failWith(QStringLiteral("Internal error: an unknown color reached the PDF."));
         const OutputColor& color = state.colors[size_t(index)];
         m_edits.push_back({ op.start, op.end, m_finisher.colorOperator(color, stroke, m_use) });
         slot = { color.overprint, color.blend, -1, -1 };
@@ -240,13 +256,13 @@ bool ContentRewriter::setColor(const ContentOperation& op, bool stroke)
     }
     case imageMarker:
         if (!fillOperator || index < 0 || size_t(index) >= state.placements.size())
-            return m_finisher.fail(QString::fromLatin1(kImagePlaceholderError));
+            return failWith(QString::fromLatin1(kImagePlaceholderError));
         m_edits.push_back({ op.start, op.end, {} });
         slot = { false, state.placements[size_t(index)].blend, index, -1 };
         return true;
     case groupMarker:
         if (!fillOperator || index < 0 || size_t(index) >= state.groups.size())
-            return m_finisher.fail(QString::fromLatin1(kGroupPlaceholderError));
+            return failWith(QString::fromLatin1(kGroupPlaceholderError));
         m_edits.push_back({ op.start, op.end, {} });
         slot = { false, 0, -1, index };
         return true;
@@ -286,12 +302,12 @@ bool ContentRewriter::fill(const ContentOperation& op)
     const bool placeholderPath = m_collecting && m_simple && m_points.size() >= 4;
     if (slot.image >= 0) {
         if (!placeholderPath)
-            return m_finisher.fail(QString::fromLatin1(kImagePlaceholderError));
+            return failWith(QString::fromLatin1(kImagePlaceholderError));
         return placeImage(op, at);
     }
     if (slot.group >= 0) {
         if (!placeholderPath)
-            return m_finisher.fail(QString::fromLatin1(kGroupPlaceholderError));
+            return failWith(QString::fromLatin1(kGroupPlaceholderError));
         return placeGroup(op, at);
     }
     paint(op, true, false, false);
@@ -358,22 +374,31 @@ void ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes
 bool Finisher::rewriteContent(
     const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
 {
+    QString error;
+    return rewriteContentAside(content, patterns, out, use, &error) || fail(error);
+}
+
+bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
+    ResourceUse& use, QString* error) const
+{
     // The operations are read one at a time while the content lives, so they may point into its
     // bytes, and none is kept.
-    ContentRewriter rewriter(*this, patterns, use);
+    ContentRewriter rewriter(*this, patterns, use, error);
     bool rewriterFailed = false;
-    QString error;
-    const bool read = ContentTokenizer::visitInPlace(
-        content,
+    const bool read = ContentTokenizer::visitOperators(
+        content, &rewriterReadsOperands,
         [&](const ContentOperation& op) {
             rewriterFailed = !rewriter.operation(op);
             return !rewriterFailed;
         },
-        &error);
+        error);
     if (rewriterFailed)
         return false;
-    if (!read)
-        return fail(error.isEmpty() ? QStringLiteral("A content stream could not be read.") : error);
+    if (!read) {
+        if (error->isEmpty())
+            *error = QStringLiteral("A content stream could not be read.");
+        return false;
+    }
 
     std::vector<ContentEdit>& edits = rewriter.edits();
     if (edits.empty() && out->isEmpty()) {
@@ -388,8 +413,10 @@ bool Finisher::rewriteContent(
     out->reserve(out->size() + content.size() + added);
     qint64 position = 0;
     for (const ContentEdit& edit : edits) {
-        if (edit.start < position)
-            return fail(QStringLiteral("Internal error: overlapping edits of a page."));
+        if (edit.start < position) {
+            *error = QStringLiteral("Internal error: overlapping edits of a page.");
+            return false;
+        }
         out->append(content.constData() + position, edit.start - position);
         out->append(edit.text);
         position = edit.end;

@@ -65,6 +65,7 @@ struct FinishInput
     int openZoom = 0; ///< 0 none, 1 fit page, 2 fit width, 3 actual size
     bool showBookmarksPanel = false;
     bool displayDocumentTitle = false;
+    int pagesInFlight = 0; ///< pages whose content is rewritten side by side at a time; 0 for a few a thread
 };
 
 /// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and

@@ -55,7 +55,14 @@ QString uuidText(const QUuid& id)
 
 Finisher::Finisher(const FinishInput& input)
     : m_input(input)
-{ }
+{
+    // Settled once, so content is rewritten without adding anything; the space itself is made where a
+    // page first names it.
+    if (input.exportState && state().tagsRgb()) {
+        const QString key = state().rgbProfileKey();
+        m_rgbSpaceUsable = !key.isEmpty() && state().iccProfiles.count(key) > 0;
+    }
+}
 
 bool Finisher::fail(const QString& message)
 {
@@ -126,10 +133,8 @@ bool Finisher::finishDocument()
     if (!recolorShadings()) // before the pages: content rewriting reads what it records for patterns
         return false;
 
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
-            return false;
-    }
+    if (!rewriteDocumentPages(pages))
+        return false;
     rewriteFontsAndStates();
     if (m_input.standard == PdfStandard::None)
         addLinkAnnotations(pages);
@@ -137,6 +142,11 @@ bool Finisher::finishDocument()
 }
 
 bool Finisher::setPageBoxes(int pageObject, const PageBoxes& boxes)
+{
+    return setBoxes(pageObject, boxes) && rewritePage(pageObject);
+}
+
+bool Finisher::setBoxes(int pageObject, const PageBoxes& boxes)
 {
     IndirectObject* page = m_doc.object(pageObject);
     if (!page)
@@ -150,7 +160,7 @@ bool Finisher::setPageBoxes(int pageObject, const PageBoxes& boxes)
     page->value.remove("ArtBox");
     page->value.remove("UserUnit");
     page->value.remove("Annots");
-    return rewritePage(pageObject);
+    return true;
 }
 
 bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<int>& pages)

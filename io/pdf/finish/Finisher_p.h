@@ -43,6 +43,15 @@ struct ResourceUse
     bool usesLab = false;
 };
 
+/// One page's content streams rewritten and compressed apart from the document, for the step in page
+/// order that stores them and completes the page's resources.
+struct RewrittenPage
+{
+    std::vector<std::pair<int, QByteArray>> streams; ///< content stream number and its new bytes
+    ResourceUse use;
+    QString error; ///< why the page could not be rewritten; empty when it was
+};
+
 /// The overprint state an overprint graphics state sets.
 struct OverprintParameters
 {
@@ -86,12 +95,19 @@ public:
 
     /// Rewrites one decoded content stream, appending the result to `out`.
     bool rewriteContent(const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use);
+    /// As rewriteContent, but changing nothing of the finisher: a failure's reason goes to `error`.
+    /// Safe on several threads at once while nothing changes the document.
+    bool rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
+        ResourceUse& use, QString* error) const;
     /// The operator text of a colour-table entry.
-    QByteArray colorOperator(const OutputColor& color, bool stroke, ResourceUse& use);
+    QByteArray colorOperator(const OutputColor& color, bool stroke, ResourceUse& use) const;
     /// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
-    QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use);
+    QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const;
     /// Rewrites a page's content streams and completes its resources.
     bool rewritePage(int pageObject);
+    /// Sets the boxes of the document's pages and rewrites them, the content of a window of pages side
+    /// by side and the rest in page order, with the same result as setPageBoxes page after page.
+    bool rewriteDocumentPages(const std::vector<int>& pages);
 
     // ---- Shared objects, each made once per file ----
 
@@ -170,7 +186,16 @@ private:
     Value& subDictionary(Value& resources, const QByteArray& key);
     /// The resources dictionary of a page, resolved; null when there is none.
     Value* pageResources(int pageObject);
-    bool rewriteStreams(int pageObject, const Value* patterns, ResourceUse& use);
+    /// Names DeviceGray for the DeviceRGB Qt names in a page's colour spaces.
+    void mendColorSpaces(Value& resources);
+    /// The page's content streams rewritten and compressed, the document left as it is.
+    RewrittenPage rewritePageAside(int pageObject) const;
+    /// True when no content stream serves two of the pages, so they can be rewritten apart.
+    bool contentStreamsApart(const std::vector<int>& pages) const;
+    /// Stores a page rewritten aside and completes its resources; false on its recorded failure.
+    bool storeRewrittenPage(int pageObject, RewrittenPage& page);
+    /// Sets a page's boxes, without rewriting it.
+    bool setBoxes(int pageObject, const PageBoxes& boxes);
     bool addResources(int pageObject, const ResourceUse& use);
 
     const FinishInput& m_input;
@@ -189,6 +214,7 @@ private:
     int m_infoNumber = kNoObject;
     int m_allSpace = kNoObject;
     int m_labSpace = kNoObject;
+    bool m_rgbSpaceUsable = false; ///< RGB is written in the tagged RGB space (settled before any page)
 };
 
 } // namespace qv::io::pdf

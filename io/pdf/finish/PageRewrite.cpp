@@ -3,11 +3,17 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
+#include "io/pdf/finish/PagePool.h"
 #include "io/pdf/paint/Markers.h"
+
+#include <algorithm>
+#include <new>
 
 namespace qv::io::pdf {
 
 namespace {
+
+constexpr size_t kPagesInFlightPerWorker = 4; // enough to keep every thread busy, few enough to hold
 
 /// Follows references to the value they lead to, in the document's own storage; null when a target is
 /// missing or the chain is too long.
@@ -57,40 +63,127 @@ bool Finisher::rewritePage(int pageObject)
     Value* resources = pageResources(pageObject);
     if (!resources)
         return fail(QStringLiteral("A page of the PDF has no resources."));
+    mendColorSpaces(*resources);
+    RewrittenPage page = rewritePageAside(pageObject);
+    return storeRewrittenPage(pageObject, page);
+}
+
+void Finisher::mendColorSpaces(Value& resources)
+{
     // Qt names DeviceRGB in the resources even when every colour is CMYK; no RGB may remain.
-    if (Value* spaces = followReferences(m_doc, resources->get("ColorSpace"));
+    if (Value* spaces = followReferences(m_doc, resources.get("ColorSpace"));
         spaces && spaces->kind == Value::Dictionary) {
         for (Value::Entry& entry : spaces->entries) {
             if (entry.second.isName("DeviceRGB"))
                 entry.second = Value::name("DeviceGray");
         }
     }
-    const Value* patterns = followReferences(m_doc, resources->get("Pattern"));
-    // The rewrite adds objects but never touches this page's resources, so the copy stays current.
-    const Value patternCopy = patterns && patterns->kind == Value::Dictionary ? *patterns : Value();
-
-    ResourceUse use;
-    if (!rewriteStreams(pageObject, patternCopy.isNull() ? nullptr : &patternCopy, use))
-        return false;
-    return addResources(pageObject, use);
 }
 
-bool Finisher::rewriteStreams(int pageObject, const Value* patterns, ResourceUse& use)
+RewrittenPage Finisher::rewritePageAside(int pageObject) const
 {
+    RewrittenPage page;
+    const Value* patterns = nullptr;
+    if (const IndirectObject* object = m_doc.object(pageObject)) {
+        const Value* resources = m_doc.resolve(object->value.get("Resources"));
+        if (resources && resources->kind == Value::Dictionary) {
+            patterns = m_doc.resolve(resources->get("Pattern"));
+            if (patterns && patterns->kind != Value::Dictionary)
+                patterns = nullptr;
+        }
+    }
+    // A stream named twice is rewritten again from its first rewrite, as when each is stored at once.
+    std::vector<std::pair<int, QByteArray>> rewrittenStreams;
     for (const int number : m_doc.pageContents(pageObject)) {
-        IndirectObject* stream = m_doc.object(number);
-        if (!stream || !stream->isStream)
-            return fail(QStringLiteral("A page content stream is missing."));
+        const IndirectObject* stream = m_doc.object(number);
+        if (!stream || !stream->isStream) {
+            page.error = QStringLiteral("A page content stream is missing.");
+            return page;
+        }
+        const auto earlier = std::find_if(rewrittenStreams.rbegin(), rewrittenStreams.rend(),
+            [number](const auto& entry) { return entry.first == number; });
         QByteArray content;
-        if (!m_doc.decodedStream(*stream, content))
-            return fail(QStringLiteral("A page of the PDF could not be decompressed."));
+        if (earlier != rewrittenStreams.rend())
+            content = earlier->second;
+        else if (!m_doc.decodedStream(*stream, content)) {
+            page.error = QStringLiteral("A page of the PDF could not be decompressed.");
+            return page;
+        }
         QByteArray rewritten;
-        if (!rewriteContent(content, patterns, &rewritten, use))
-            return false;
-        stream = m_doc.object(number);
+        if (!rewriteContentAside(content, patterns, &rewritten, page.use, &page.error))
+            return page;
+        rewrittenStreams.emplace_back(number, std::move(rewritten));
+    }
+    for (auto& [number, bytes] : rewrittenStreams)
+        page.streams.emplace_back(number, flateCompress(bytes));
+    return page;
+}
+
+bool Finisher::storeRewrittenPage(int pageObject, RewrittenPage& page)
+{
+    if (!page.error.isEmpty())
+        return fail(page.error);
+    for (auto& [number, bytes] : page.streams) {
+        IndirectObject* stream = m_doc.object(number);
         stream->value.remove("DecodeParms");
         stream->value.set("Filter", Value::name("FlateDecode"));
-        stream->stream = flateCompress(rewritten);
+        stream->stream = std::move(bytes);
+    }
+    // Made here, before the page's other resources, as when its content first named it.
+    if (page.use.usesRgb)
+        rgbColorSpace();
+    return addResources(pageObject, page.use);
+}
+
+bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
+{
+    if (!contentStreamsApart(pages)) {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
+                return false;
+        }
+        return true;
+    }
+    // The content of a window of pages is rewritten side by side, reading the document only; then
+    // the window's pages are completed in page order, which is where objects are added, so every
+    // object gets the number it gets page after page. The window bounds the memory in flight.
+    const size_t window = m_input.pagesInFlight > 0 ? size_t(m_input.pagesInFlight)
+                                                 : kPagesInFlightPerWorker * poolWorkers();
+    std::vector<RewrittenPage> rewritten;
+    for (size_t first = 0; first < pages.size(); first += window) {
+        const size_t count = std::min(window, pages.size() - first);
+        rewritten.assign(count, RewrittenPage());
+        runOnPool(count, [&](size_t i) {
+            try {
+                rewritten[i] = rewritePageAside(pages[first + i]);
+            } catch (const std::bad_alloc&) {
+                rewritten[i] = RewrittenPage();
+                rewritten[i].error = QStringLiteral("There is not enough memory to finish the PDF.");
+            }
+        });
+        for (size_t i = 0; i < count; ++i) {
+            const int page = pages[first + i];
+            if (!setBoxes(page, m_input.pageBoxes[first + i]))
+                return false;
+            Value* resources = pageResources(page);
+            if (!resources)
+                return fail(QStringLiteral("A page of the PDF has no resources."));
+            mendColorSpaces(*resources);
+            if (!storeRewrittenPage(page, rewritten[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Finisher::contentStreamsApart(const std::vector<int>& pages) const
+{
+    std::set<int> seen;
+    for (const int page : pages) {
+        for (const int number : m_doc.pageContents(page)) {
+            if (!seen.insert(number).second)
+                return false;
+        }
     }
     return true;
 }

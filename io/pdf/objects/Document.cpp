@@ -159,6 +159,12 @@ bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 
     return true;
 }
 
-QByteArray flateCompress(const QByteArray& data) { return qCompress(data, kFlateLevel).mid(kQtSizePrefix); }
+QByteArray flateCompress(const QByteArray& data)
+{
+    // Copied out rather than sliced: a slice would keep the whole buffer qCompress sized for data that
+    // does not compress, several times the stream, for as long as the stream lives.
+    const QByteArray compressed = qCompress(data, kFlateLevel);
+    return QByteArray(compressed.constData() + kQtSizePrefix, compressed.size() - kQtSizePrefix);
+}
 
 } // namespace qv::io::pdf

@@ -2,6 +2,8 @@
 
 #include "io/pdf/parser/PdfParser.h"
 
+#include <vector>
+
 namespace qv::io::pdf {
 
 namespace {
@@ -26,7 +28,148 @@ std::function<bool(const ContentOperation&)> keepingIn(std::vector<ContentOperat
     };
 }
 
+/// Where one operator of plainly written content stands.
+struct PlainOperation
+{
+    qint64 start = 0; ///< of the first operand, or of the operator when it has none
+    qint64 opStart = 0;
+    qint64 end = 0; ///< just past the operator
+};
+
+constexpr bool isPlainNumberStart(char c)
+{
+    return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+}
+
+constexpr bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// Splits content into operations without reading values, as long as it keeps to plain syntax: no
+/// comment, literal string, dictionary, nested array, inline image, reference or word that reads as a
+/// value (true, false, null). False when it does not; then nothing is known of it.
+class PlainContentScanner
+{
+public:
+    explicit PlainContentScanner(const QByteArray& content)
+        : m_bytes(content.constData())
+        , m_size(content.size())
+    { }
+
+    bool scan(std::vector<PlainOperation>& out)
+    {
+        bool started = false;
+        PlainOperation operation;
+        for (;;) {
+            skipWhitespace();
+            if (m_at >= m_size)
+                return true;
+            const qint64 start = m_at;
+            if (!started) {
+                operation.start = start;
+                started = true;
+            }
+            const char c = m_bytes[m_at];
+            if (isRegular(c) && !isPlainNumberStart(c)) {
+                skipRegular();
+                const QByteArrayView word(m_bytes + start, m_at - start);
+                if (word == "true" || word == "false" || word == "null" || word == "R" || word == "BI")
+                    return false;
+                operation.opStart = start;
+                operation.end = m_at;
+                out.push_back(operation);
+                started = false;
+            } else if (!skipOperand(false)) {
+                return false;
+            }
+        }
+    }
+
+private:
+    void skipWhitespace()
+    {
+        while (m_at < m_size && isWhitespace(m_bytes[m_at]))
+            ++m_at;
+    }
+    void skipRegular()
+    {
+        while (m_at < m_size && isRegular(m_bytes[m_at]))
+            ++m_at;
+    }
+    /// Moves past a number, a name, a hexadecimal string or (outside arrays) a flat array of them.
+    bool skipOperand(bool inArray)
+    {
+        const char c = m_bytes[m_at];
+        if (isPlainNumberStart(c)) {
+            skipRegular();
+            return true;
+        }
+        if (c == '/') {
+            ++m_at;
+            skipRegular();
+            return true;
+        }
+        if (c == '<') {
+            for (++m_at; m_at < m_size && m_bytes[m_at] != '>'; ++m_at) {
+                if (!isHexDigit(m_bytes[m_at]) && !isWhitespace(m_bytes[m_at]))
+                    return false;
+            }
+            if (m_at >= m_size)
+                return false;
+            ++m_at;
+            return true;
+        }
+        if (c == '[' && !inArray) {
+            for (++m_at;;) {
+                skipWhitespace();
+                if (m_at >= m_size)
+                    return false;
+                if (m_bytes[m_at] == ']') {
+                    ++m_at;
+                    return true;
+                }
+                if (!skipOperand(true))
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    const char* m_bytes;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
 } // namespace
+
+bool ContentTokenizer::visitOperators(const QByteArray& content, bool (*withOperands)(QByteArrayView op),
+    const std::function<bool(const ContentOperation&)>& visit, QString* error)
+{
+    std::vector<PlainOperation> plain;
+    if (!PlainContentScanner(content).scan(plain))
+        return visitInPlace(content, visit, error);
+    PdfParser parser(content);
+    parser.setBorrowing(true);
+    ContentOperation operation;
+    operation.operands.reserve(kUsualMostOperands);
+    for (const PlainOperation& at : plain) {
+        operation.start = at.start;
+        operation.end = at.end;
+        operation.op = QByteArray::fromRawData(content.constData() + at.opStart, at.end - at.opStart);
+        operation.operands.clear();
+        if (withOperands(operation.op)) {
+            parser.setPosition(at.start);
+            for (parser.skipWhitespace(); parser.position() < at.opStart; parser.skipWhitespace()) {
+                if (!parser.parseValue(operation.operands.emplace_back()))
+                    return tokenizerFailure(error, kErrUnreadable); // plain syntax always reads
+            }
+        }
+        if (!visit(operation))
+            return false;
+    }
+    return true;
+}
 
 bool ContentTokenizer::tokenize(const QByteArray& content, std::vector<ContentOperation>& out, QString* error)
 {

@@ -3,6 +3,7 @@
 #include "io/pdf/objects/Value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,16 @@ public:
     static bool visitInPlace(
         const QByteArray& content, const std::function<bool(const ContentOperation&)>& visit, QString* error);
     static bool visitInPlace(QByteArray&&, const std::function<bool(const ContentOperation&)>&, QString*)
+        = delete;
+
+    /// As visitInPlace, but only the operators `withOperands` accepts come with their operands; the
+    /// others come with none. Content in the plain syntax Qt's writer uses (numbers, names, hexadecimal
+    /// strings, flat arrays of those, operators) is split without reading its values; any other is
+    /// read by visitInPlace, so `visit` sees the same operations and the same failures either way.
+    static bool visitOperators(const QByteArray& content, bool (*withOperands)(QByteArrayView op),
+        const std::function<bool(const ContentOperation&)>& visit, QString* error);
+    static bool visitOperators(QByteArray&&, bool (*)(QByteArrayView),
+        const std::function<bool(const ContentOperation&)>&, QString*)
         = delete;
 
 private:

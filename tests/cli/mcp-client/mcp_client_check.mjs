@@ -1,8 +1,9 @@
 // Drives `sellevon-cli mcp` with the official MCP TypeScript SDK client over stdio: the handshake,
-// the tool list with every input schema compiled as JSON Schema, tool calls and their errors, and a
-// method the server does not know. Usage: node mcp_client_check.mjs PATH_TO_SELLEVON_CLI
+// the tool list with every input schema compiled as JSON Schema, tool calls and their errors, a small
+// document built call by call as an agent builds one, and a method the server does not know.
+// Usage: node mcp_client_check.mjs PATH_TO_SELLEVON_CLI
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -137,6 +138,108 @@ check("a call and its errors", async () => {
     const badRender = await client.callTool({ name: "render_page", arguments: { ppi: 3 } });
     assert.equal(badRender.isError, true);
     assert.equal(textOf(badRender), '"ppi" must be a number from 4 to 2400.');
+});
+
+const call = (name, args = {}) => client.callTool({ name, arguments: args });
+const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+// What an agent does: a document with a spot colour, a paragraph style, threaded text, a table, a
+// picture, a PDF, a check, an undo, a refusal, and a round trip through the file.
+check("an agent builds a small document", async () => {
+    const made = answerOf(await call("new_document", { preset: "A4", pages: 1, discard_changes: true }));
+    assert.equal(made.page_count, 1);
+
+    const spot = answerOf(await call("swatches", { op: "create", kind: "spot", name: "Signal Red", color: "cmyk(0,90,80,0)" }));
+    assert.deepEqual([spot.name, spot.kind, spot.color], ["Signal Red", "spot", "spot:Signal Red cmyk(0,90,80,0)"]);
+    assert.ok(Number.isInteger(spot.id));
+
+    const style = answerOf(await call("styles", {
+        op: "create", kind: "paragraph", name: "Body", props: { size: 11, leading: 14, color: "Signal Red" },
+    }));
+    assert.equal(style.name, "Body");
+    assert.deepEqual(style.props, { color: "Signal Red", leading: 14, size: 11 });
+
+    const objects = answerOf(await call("create_objects", {
+        objects: [
+            { type: "text_frame", name: "Lead", x: "20mm", y: "20mm", width: "80mm", height: "20mm" },
+            { type: "text_frame", name: "Follow", x: "20mm", y: "50mm", width: "80mm", height: "60mm", thread_from: "Lead" },
+            { type: "rectangle", x: "110mm", y: "20mm", width: "60mm", height: "40mm", fill: "Signal Red" },
+        ],
+    }));
+    const [lead, follow, rectangle] = objects.created;
+    assert.deepEqual(objects.created.map((item) => item.type), ["text_frame", "text_frame", "rectangle"]);
+    assert.ok([lead.id, follow.id, rectangle.id].every(Number.isInteger));
+    assert.equal(follow.story, lead.story);
+    assert.deepEqual(follow.thread_frames, [lead.id, follow.id]);
+
+    const paragraphs = Array.from({ length: 6 }, (_, index) => ({ style: "Body", text: `Paragraph ${index + 1} of the catalogue text, long enough to wrap over a few lines.` }));
+    const set = answerOf(await call("set_text", { object: lead.id, paragraphs }));
+    assert.equal(set.fits, true);
+    assert.equal(set.story, lead.story);
+    assert.equal(set.paragraphs, 6);
+    assert.deepEqual(set.frames, [lead.id, follow.id]);
+
+    const text = answerOf(await call("get_text", { story: lead.story, detail: "runs" }));
+    assert.equal(text.overset_characters, 0);
+    assert.equal(text.paragraph_list.length, 6);
+    assert.deepEqual(text.paragraph_list.map((paragraph) => paragraph.style), Array(6).fill("Body"));
+    assert.equal(text.paragraph_list[5].text, paragraphs[5].text);
+
+    const table = answerOf(await call("tables", { op: "create", object: "Lead", at: "end", rows: 2, columns: 2, cells: [["Item", "Price"], ["Chair", "40"]] }));
+    assert.ok(Number.isInteger(table.table));
+    assert.equal(table.story, lead.story);
+    assert.equal(table.fits, true);
+    assert.deepEqual(table.cells, [["Item", "Price"], ["Chair", "40"]]);
+    const anchored = answerOf(await call("get_text", { story: lead.story }));
+    assert.deepEqual(anchored.anchors, [{ at: table.at, kind: "table", table: table.table }]);
+
+    const render = await call("render_page", { page: 1, ppi: 24 });
+    assert.notEqual(render.isError, true, textOf(render));
+    assert.equal(render.content[0].type, "image");
+    assert.equal(render.content[0].mimeType, "image/png");
+    const png = Buffer.from(render.content[0].data, "base64");
+    assert.deepEqual(png.subarray(0, 8), PNG_SIGNATURE);
+    // The IHDR chunk holds the picture's size: A4 at 24 ppi is 198 x 281 pixels.
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [198, 281]);
+    const described = JSON.parse(render.content[1].text);
+    assert.deepEqual(described.size, [198, 281]);
+    assert.equal(described.objects_painted, 3);
+
+    const pdfPath = join(documents, "catalogue.pdf");
+    const pdf = await call("export_pdf", { path: pdfPath });
+    assert.equal(answerOf(pdf).pages, 1);
+    assert.ok(existsSync(pdfPath));
+    assert.equal(readFileSync(pdfPath).subarray(0, 5).toString(), "%PDF-");
+
+    const preflight = answerOf(await call("preflight"));
+    assert.equal(preflight.profile, "[Basic]");
+    assert.equal(preflight.layout_complete, true);
+    assert.ok(Array.isArray(preflight.categories));
+
+    const undone = answerOf(await call("undo"));
+    assert.deepEqual(undone.undone, ["Table"]);
+    const gone = await call("tables", { op: "get", table: table.table });
+    assert.equal(gone.isError, true);
+    assert.equal(textOf(gone), `There is no table ${table.table}.`);
+
+    const refused = await call("tables", { op: "create", object: "No such frame", rows: 1, columns: 1 });
+    assert.equal(refused.isError, true);
+    assert.equal(refused.content.length, 1);
+    assert.equal(refused.content[0].type, "text");
+    assert.match(textOf(refused), /^There is no object named "No such frame"/);
+
+    const path = join(documents, "agent.qvlay");
+    assert.equal(answerOf(await call("save_document", { path })).modified, false);
+    const opened = answerOf(await call("open_document", { path }));
+    assert.equal(opened.name, "agent");
+    assert.equal(opened.page_count, 1);
+    const reread = answerOf(await call("get_text", { object: "Follow", detail: "runs" }));
+    assert.deepEqual(reread.frames, [lead.id, follow.id]);
+    assert.equal(reread.paragraph_list[0].style, "Body");
+    assert.equal(reread.anchors, undefined);
+    const swatches = answerOf(await call("swatches", { op: "list" }));
+    const reopenedSpot = swatches.swatches.find((swatch) => swatch.name === "Signal Red");
+    assert.deepEqual([reopenedSpot.kind, reopenedSpot.used], ["spot", true]);
 });
 
 check("unknown method", async () => {
