@@ -29,16 +29,22 @@ QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// The tool answer that stands in for one too long to send.
-QJsonObject oversizedAnswer(qsizetype bytes)
+// The tool answer that stands in for one too long to send. A call that changed the document did its
+// work, and its changes stay: it is answered as done, never as a failure that would change nothing.
+QJsonObject oversizedAnswer(qsizetype bytes, bool changedDocument)
 {
-    return toolResult(
-        QStringLiteral("The answer is %1 bytes (%2 MiB), more than the %3 MiB an MCP client reads in "
-                       "one message. Ask for less: a smaller range or fewer pages, a lower ppi or "
-                       "a smaller width and height, or write it to a file.")
-            .arg(bytes)
-            .arg(double(bytes) / double(1 << 20), 0, 'f', 1)
-            .arg(kMaxResponseLineBytes >> 20),
+    const QString size = QStringLiteral("%1 bytes (%2 MiB), more than the %3 MiB an MCP client reads in one message")
+                             .arg(bytes)
+                             .arg(double(bytes) / double(1 << 20), 0, 'f', 1)
+                             .arg(kMaxResponseLineBytes >> 20);
+    if (changedDocument)
+        return toolResult(QStringLiteral("Done: the call succeeded and its changes stand (undo takes them back), "
+                                         "but its answer is %1. Ask the reading tools for less at a time.")
+                              .arg(size),
+            false);
+    return toolResult(QStringLiteral("The answer is %1. Ask for less: a smaller range or fewer pages, a lower ppi "
+                                     "or a smaller width and height, or write it to a file.")
+                          .arg(size),
         true);
 }
 
@@ -70,9 +76,14 @@ QByteArray McpServer::handleMessage(const QByteArray& line)
     if (method == u"tools/list")
         return jsonRpcResult(id, listTools());
     if (method == u"tools/call") {
-        QByteArray response = jsonRpcResult(id, toolsCall(params));
-        if (response.size() > kMaxResponseLineBytes)
-            response = jsonRpcResult(id, oversizedAnswer(response.size()));
+        const quint64 stampBefore = m_session.documentStamp();
+        const QJsonObject result = toolsCall(params);
+        QByteArray response = jsonRpcResult(id, result);
+        if (response.size() > kMaxResponseLineBytes) {
+            const bool changed
+                = !result.value(QLatin1String("isError")).toBool() && m_session.documentStamp() != stampBefore;
+            response = jsonRpcResult(id, oversizedAnswer(response.size(), changed));
+        }
         return response;
     }
     return jsonRpcError(*id, kMethodNotFound, QStringLiteral("Method not found: %1").arg(method));

@@ -63,6 +63,11 @@ public:
     /// `maxEncodedBytes` above 0 the picture is made smaller until its encoding takes no more
     /// (the MCP server's bound on one message); 0 leaves the size as the arguments ask.
     virtual RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) = 0;
+
+    /// A value that changes whenever a call changes the open document or opens, creates or closes
+    /// one, so that a caller comparing it around a call knows whether the call left changes behind.
+    /// 0 by default: a session that does not keep it never reports a change.
+    virtual quint64 documentStamp() const { return 0; }
 };
 
 } // namespace qv::headless

@@ -2,8 +2,9 @@
 // {"tool", "arguments"} or a list of them run one after another on a new document. Every call is
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written outside the
-// harness's settings folder: the tools and operations that open, save, import, link, export or
-// package files are left out, and so is list_fonts (see leftOut). The new document holds a text
+// harness's settings folder: the tools and operations that open, save, import, place, link, export
+// or package files (a render's output_path and such steps of a batch too) are left out, and so is
+// list_fonts (see leftOut). The new document holds a text
 // frame named "Body" with two paragraphs and a footnote, so that the text tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -75,11 +77,19 @@ bool leftOut(const QString& tool, const QJsonObject& arguments)
 {
     static const QStringList leftOutTools { QStringLiteral("open_document"), QStringLiteral("save_document"),
         QStringLiteral("import_text"), QStringLiteral("links"), QStringLiteral("export_pdf"),
-        QStringLiteral("export_images"), QStringLiteral("package") };
-    if (leftOutTools.contains(tool))
+        QStringLiteral("export_images"), QStringLiteral("package"), QStringLiteral("place_image") };
+    if (leftOutTools.contains(tool) || arguments.contains(QLatin1String("output_path")))
         return true;
     const QString op = arguments.value(QLatin1String("op")).toString().toLower();
-    return (tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import"));
+    if ((tool == u"styles" || tool == u"swatches") && op.contains(QLatin1String("import")))
+        return true;
+    // The steps of a batch are calls of their own.
+    const QJsonArray steps = arguments.value(QLatin1String("operations")).toArray();
+    return std::any_of(steps.cbegin(), steps.cend(), [](const QJsonValue& step) {
+        const QJsonObject call = step.toObject();
+        return leftOut(call.value(QLatin1String("tool")).toString(),
+            call.value(QLatin1String("arguments")).toObject());
+    });
 }
 
 /// The arguments as the harness runs them: a new document of a few pages at most.

@@ -9,6 +9,7 @@
 #include "services/session/Session.h"
 
 #include <QCoreApplication>
+#include <QHashFunctions>
 
 namespace qv::headless {
 
@@ -47,6 +48,14 @@ qv::model::Document* HeadlessSession::document() const
 {
     qv::services::OpenDocument* const open = current();
     return open ? open->document() : nullptr;
+}
+
+quint64 HeadlessSession::documentStamp() const
+{
+    // Each opened or new document has its own recovery id, so a document that takes the place of
+    // another (new_document, open_document) changes the value even at the same revision.
+    qv::services::OpenDocument* const open = current();
+    return open ? qHashMulti(0, open->recoveryId(), open->document()->revision()) : 0;
 }
 
 HeadlessSession::Result HeadlessSession::noDocumentResult()

@@ -61,6 +61,8 @@ public:
     /// The render_page tool: checks the arguments, then renders the page they name
     /// (tools/RenderPageTool.cpp).
     RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) override;
+    /// The open document and its snapshot revision, folded into one value.
+    quint64 documentStamp() const override;
 
     /// The tools `call` dispatches, in the order of the tool table (render_page included).
     static QStringList dispatchedTools();

@@ -20,6 +20,7 @@
 #include "model/document/OperationTypes.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
 #include "services/session/SessionLimits.h"
 
 #include <QDir>
@@ -33,6 +34,15 @@ namespace {
 
 /// The style users of a deleted paragraph style get unless told otherwise: "[Basic Paragraph]".
 constexpr Id kBasicParagraphStyle = 5;
+
+/// True for the styles every document has, which keep their name and are based on no other.
+bool isBuiltInStyle(StyleFamily kind, Id id)
+{
+    if (kind == StyleFamily::paragraph)
+        return id == kBasicParagraphStyle;
+    return kind == StyleFamily::object
+        && (id == qv::model::kBasicGraphicsFrameStyle || id == qv::model::kBasicTextFrameStyle);
+}
 
 const QStringList& styleOps()
 {
@@ -166,6 +176,13 @@ private:
             if (readText(m_args.value(QStringLiteral("name")), name, QStringLiteral("name"), nameError)
                 && !name.trimmed().isEmpty())
                 working.name = name.trimmed();
+        }
+        // The document would keep a built-in style's name and parent as they are: say so instead of
+        // answering a rename or a new parent that did not happen.
+        if (!creating && nameError.isEmpty() && isBuiltInStyle(m_kind, working.id)) {
+            const Style* original = styleOf<Style>(working.id);
+            if (working.name != original->name || working.basedOn != original->basedOn)
+                return fail(QStringLiteral("%1 keeps its name and is based on no other style.").arg(original->name));
         }
         if (!readProps(working, creating))
             return false;

@@ -24,6 +24,10 @@ public:
     qsizetype renderBound = -1;
     /// The tools whose bodies were reached, in order.
     QStringList calls;
+    /// What documentStamp answers; a handler changes it to stand for an edit.
+    quint64 stamp = 0;
+
+    quint64 documentStamp() const override { return stamp; }
 
     Result call(const QString& tool, const QJsonObject& args) override
     {

@@ -252,3 +252,31 @@ TEST_F(McpServerTest, AnswerTooLongForOneClientLineBecomesAnError)
         << qPrintable(text);
     EXPECT_TRUE(text.contains("Ask for less"));
 }
+
+TEST_F(McpServerTest, AnEditWhoseAnswerIsTooLongIsAnsweredAsDone)
+{
+    // The edit stands, so the answer must not say the call failed (a failed call changes nothing).
+    session.tools["pages"] = [this](const QJsonObject&) {
+        ++session.stamp;
+        return ToolSession::Result::success({ { "pages", QString(kMaxResponseLineBytes, u'x') } });
+    };
+    const QByteArray response = server.handleMessage(
+        R"({"id":2,"method":"tools/call","params":{"name":"pages","arguments":{"op":"add"}}})");
+    EXPECT_LE(response.size(), kMaxResponseLineBytes);
+    const QJsonObject result = parsedObject(response).value("result").toObject();
+    EXPECT_FALSE(result.value("isError").toBool());
+    const QString text = firstText(result);
+    EXPECT_TRUE(text.startsWith("Done: the call succeeded and its changes stand") && text.contains("more than the 10 MiB"))
+        << qPrintable(text);
+
+    // The same call reading only (nothing changed) is still refused for its size.
+    session.tools["pages"] = [](const QJsonObject&) {
+        return ToolSession::Result::success({ { "pages", QString(kMaxResponseLineBytes, u'x') } });
+    };
+    const QJsonObject read = parsedObject(server.handleMessage(
+        R"({"id":3,"method":"tools/call","params":{"name":"pages","arguments":{"op":"list"}}})"))
+                                 .value("result")
+                                 .toObject();
+    EXPECT_EQ(read.value("isError"), true);
+    EXPECT_TRUE(firstText(read).startsWith("The answer is "));
+}

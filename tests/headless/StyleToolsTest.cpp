@@ -191,3 +191,20 @@ TEST_F(StyleToolsTest, ImportsStylesByNameFromRegularFilesOnly)
             QStringLiteral("import needs \"path\": a .qvlay document that can be read (%1).").arg(QDir::toNativeSeparators(path)));
     EXPECT_EQ(refusal(R"({"op": "import", "path": "x", "overwrite": 1})"), R"("overwrite" must be true or false.)");
 }
+
+TEST_F(StyleToolsTest, BuiltInStylesRefuseANewNameOrParent)
+{
+    done(R"({"op": "create", "kind": "paragraph", "name": "Body"})");
+    // The document keeps these as they are, so the call must not answer as if it had changed them.
+    for (const char* args : {
+             R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "based_on": "Body"})",
+             R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": "Plain"})",
+             R"({"op": "modify", "kind": "object", "style": "[Basic Text Frame]", "name": "Frame"})",
+         })
+        EXPECT_TRUE(refusal(QString::fromUtf8(args)).endsWith("keeps its name and is based on no other style."))
+            << args;
+    // Its formatting changes as asked, and naming what it already has is no change of name.
+    const QJsonObject basic = done(
+        R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": "[Basic Paragraph]", "based_on": null, "props": {"size": 11}})");
+    EXPECT_EQ(basic.value("props").toObject(), (QJsonObject { { "size", 11 } }));
+}

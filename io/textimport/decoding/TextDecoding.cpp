@@ -170,8 +170,13 @@ DecodedText decodeNamed(const QByteArray& bytes, const QString& encodingName)
     if (std::optional<DecodedText> decoded = decodeNamedUnicode(bytes, name))
         return *std::move(decoded);
     const int codePage = codePageOfName(name);
-    if (codePage <= 0)
-        return detectAndDecode(bytes);
+    if (codePage <= 0) {
+        // The text is still read, but the caller is told that the name it chose was not used.
+        DecodedText detected = detectAndDecode(bytes);
+        detected.warning = QStringLiteral("\"%1\" names no encoding known here; the file was read as %2.")
+                               .arg(encodingName.trimmed(), detected.encoding);
+        return detected;
+    }
     DecodedText decoded;
     decoded.encoding = QStringLiteral("CP%1").arg(codePage);
     bool fellBack = false;

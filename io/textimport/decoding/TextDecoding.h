@@ -13,7 +13,8 @@ struct DecodedText
 {
     QString text; ///< the characters, without a leading U+FEFF and without U+0000
     QString encoding; ///< "UTF-8", "UTF-16LE", "CP1251", "Windows-1252", ...
-    /// Set when the chosen code page cannot be converted here and Windows-1252 stood in for it.
+    /// Set when the chosen code page cannot be converted here and Windows-1252 stood in for it, or
+    /// when the chosen name names no encoding and the encoding was detected instead.
     QString warning;
 };
 

@@ -102,6 +102,10 @@ TEST(TextDecoding, EncodingNames)
     EXPECT_EQ(decodeText(euro, QStringLiteral("latin1")).text, QStringLiteral("\u0080"));
     EXPECT_EQ(decodeText(euro, QStringLiteral("IBM850")).encoding, QStringLiteral("Windows-1252"))
         << "not a code page number: detected";
+    EXPECT_EQ(decodeText(euro, QStringLiteral(" IBM850 ")).warning,
+        QStringLiteral("\"IBM850\" names no encoding known here; the file was read as Windows-1252."))
+        << "the name that was not used is reported";
+    EXPECT_TRUE(decodeText(euro, QStringLiteral("1252")).warning.isEmpty());
 
     const QByteArray marked = bytes({ 0xEF, 0xBB, 0xBF, 'a' });
     EXPECT_EQ(decodeText(marked, QStringLiteral("utf_8")).text, decodeText(marked, QString()).text);
