@@ -3,9 +3,9 @@
 // answered, a failure with a message and no data, and an editing tool that fails leaves the
 // document and its undo list exactly as they were. Files are neither read nor written outside the
 // harness's settings folder: the tools and operations that open, save, import, place, link, export
-// or package files (a render's output_path and such steps of a batch too) are left out, and so is
-// list_fonts (see leftOut). The new document holds a text
-// frame named "Body" with two paragraphs and a footnote, so that the text tools reach their work.
+// or package files (a render's output_path and such steps of a batch too) are left out. The new
+// document holds a text frame named "Body" with two paragraphs and a footnote, so that the text
+// tools reach their work.
 
 #include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"

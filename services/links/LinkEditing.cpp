@@ -71,7 +71,7 @@ OpResult LinkService::Private::retarget(Id frame, const QString& path, const QSt
     if (!object || object->image.link.isEmpty())
         return OpResult::failure(noImageText());
     if (!QFileInfo(path).isFile())
-        return OpResult::failure(tr("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return notARegularFileFailure(path);
     const ImageMeta meta = backend.probeFile(path);
     if (!meta.ok) {
         return OpResult::failure(

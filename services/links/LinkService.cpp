@@ -3,6 +3,7 @@
 #include "services/links/LinkFiles.h"
 #include "services/links/LinkService_p.h"
 
+#include "io/files/RegularFile.h"
 #include "io/placing/ImagePlacement.h"
 #include "model/document/Document.h"
 #include "model/geometry/ImageFitting.h"
@@ -377,6 +378,14 @@ void LinkService::onDocumentChanged(const model::ChangeSet& change)
     }
 }
 
+OpResult notARegularFileFailure(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        return OpResult::failure(LinkService::tr("The file \"%1\" does not exist.").arg(shown));
+    return OpResult::failure(qv::io::cannotOpenMessage(shown, QStringLiteral("It is not a regular file.")));
+}
+
 // ---- Placing ----
 
 void LinkService::placeAsync(Id frame, const QString& path, std::function<void(const OpResult&)> done)
@@ -399,7 +408,7 @@ void LinkService::placeAsync(Id frame, const QString& path, std::function<void(c
 OpResult LinkService::relink(Id frame, const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        return OpResult::failure(tr("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return notARegularFileFailure(path);
     return d->place(frame, path, d->backend.probeFile(path));
 }
 
@@ -407,7 +416,7 @@ OpResult LinkService::Private::place(Id frame, const QString& path, const ImageM
 {
     // The file may have gone while it was probed in the background.
     if (!QFileInfo(path).isFile())
-        return OpResult::failure(tr("The file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+        return notARegularFileFailure(path);
     if (!meta.ok) {
         return OpResult::failure(
             tr("\"%1\" cannot be read as an image: %2").arg(QFileInfo(path).fileName(), meta.error));

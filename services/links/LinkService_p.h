@@ -102,4 +102,9 @@ public:
     qv::render::ImageCache* cache = nullptr; ///< a child of the service
 };
 
+/// The refusal of an image file that is no regular file: "The file PATH does not exist." when
+/// nothing is there, else the file reader's "Cannot open PATH: It is not a regular file.", so that
+/// a folder or a FIFO is not reported as missing.
+OpResult notARegularFileFailure(const QString& path);
+
 } // namespace qv::services

@@ -192,7 +192,8 @@ TEST_F(PlaceImageTest, RefusalsLeaveTheDocumentAsItWas)
         { placeImageArgs(missing),
             QStringLiteral("place_image: The file \"%1\" does not exist.").arg(missing) },
         // A FIFO is no regular file: refused at once, never waited on.
-        { placeImageArgs(fifo), QStringLiteral("place_image: The file \"%1\" does not exist.").arg(fifo) },
+        { placeImageArgs(fifo),
+            QStringLiteral("place_image: Cannot open %1: It is not a regular file.").arg(fifo) },
         { placeImageArgs(textFile).replace(u'}', at(frame, "}")),
             QStringLiteral("place_image: \"words.png\" cannot be read as an image: ") },
         { placeImageArgs(QString()), QStringLiteral("place_image: \"src\" is the path of an image file.") },

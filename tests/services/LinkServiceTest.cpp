@@ -310,8 +310,10 @@ TEST(Placing, RefusalsLeaveTheDocumentAsItWas)
         { frame, f.folder.filePath(QStringLiteral("gone.png")),
             QStringLiteral("The file \"%1\" does not exist.")
                 .arg(f.folder.filePath(QStringLiteral("gone.png"))) },
-        { frame, f.folder.path(), QStringLiteral("The file \"%1\" does not exist.").arg(f.folder.path()) },
-        { frame, fifo, QStringLiteral("The file \"%1\" does not exist.").arg(fifo) },
+        // A folder or a FIFO is there but no regular file: named as such, not as missing.
+        { frame, f.folder.path(),
+            QStringLiteral("Cannot open %1: It is not a regular file.").arg(f.folder.path()) },
+        { frame, fifo, QStringLiteral("Cannot open %1: It is not a regular file.").arg(fifo) },
         { frame, text,
             QStringLiteral(
                 "\"notes.png\" cannot be read as an image: Not an image format that can be placed") },
