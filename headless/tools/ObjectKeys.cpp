@@ -27,6 +27,7 @@
 #include "model/story/Story.h"
 
 #include <cmath>
+#include <optional>
 
 namespace qv::headless {
 
@@ -245,20 +246,17 @@ private:
         return writeText(options.story, textContentOf(pathText), m_label + QStringLiteral(", path_text"));
     }
 
-    /// "display" as a display quality; false with the reader's message.
-    bool readDisplay(qv::model::ImageDisplay& display)
-    {
-        QString message;
-        return readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message) || fail(message);
-    }
-
+    /// Reads "display" into `m_display` before any edit, since it needs the image the object has
+    /// before the image keys run; false with the reader's message.
     bool checkDisplay()
     {
-        qv::model::ImageDisplay display {};
         if (!has(QStringLiteral("display")))
             return true;
-        if (!readDisplay(display))
-            return false;
+        qv::model::ImageDisplay display {};
+        QString message;
+        if (!readEnumValue(m_spec.value(u"display"), display, QStringLiteral("display"), message))
+            return fail(message);
+        m_display = display;
         const PageObject* current = object();
         if (current && current->image.link.isEmpty() && !has(QStringLiteral("src")))
             return fail(QStringLiteral("%1: \"display\" belongs to a placed image; give \"src\".").arg(m_label));
@@ -512,16 +510,14 @@ private:
     /// Writes the story content of `content` in place of the text of `story`.
     bool writeText(Id story, const QJsonObject& content, const QString& label);
 
+    /// Sets the display quality `checkDisplay` read, once the image keys have run.
     bool applyDisplay()
     {
-        qv::model::ImageDisplay display {};
-        if (!has(QStringLiteral("display")))
+        if (!m_display)
             return true;
-        if (!readDisplay(display))
-            return false;
         const PageObject* current = object();
-        return !current || current->image.display == display
-            || done(m_document.setDisplayPerformance({ m_id }, display));
+        return !current || current->image.display == *m_display
+            || done(m_document.setDisplayPerformance({ m_id }, *m_display));
     }
 
     bool applyFlags()
@@ -550,6 +546,7 @@ private:
     QString m_label;
     ArgReader m_reader;
     std::shared_ptr<const qv::model::DocumentData> m_snapshot;
+    std::optional<qv::model::ImageDisplay> m_display; ///< "display" as checkDisplay read it
 };
 
 bool ObjectKeyApplier::writeText(Id story, const QJsonObject& content, const QString& label)
