@@ -21,6 +21,12 @@ constexpr int kSuggestionsPerWord = 5;
 /// Most misspellings one answer lists, and how many it lists unless told otherwise.
 constexpr int kMaxSpellingLimit = 10000;
 constexpr int kDefaultSpellingLimit = 200;
+/// Longest user word taken: far past any word of a language, and it keeps the word file, which
+/// is read whole at start, small.
+constexpr int kMaxUserWordLength = 256;
+/// Most words one add or remove takes: each word saves the whole word file, so the work of one
+/// call grows with the square of its words.
+constexpr int kMaxDictionaryWordsPerCall = 1000;
 
 /// True when the text is one word: not empty and without any white space.
 bool isSingleWord(const QString& word)
@@ -118,11 +124,18 @@ HeadlessSession::Result HeadlessSession::editUserDictionary(const QJsonObject& a
         const QJsonArray given = toArray(args.value(QStringLiteral("words")));
         if (given.isEmpty())
             return Result::failure(QStringLiteral("dictionary %1 needs \"words\".").arg(action));
+        if (given.size() > kMaxDictionaryWordsPerCall)
+            return Result::failure(QStringLiteral("dictionary %1 takes at most %2 words a call.")
+                    .arg(action)
+                    .arg(kMaxDictionaryWordsPerCall));
         QJsonArray changed;
         for (const QJsonValue& value : given) {
             const QString word = value.toString().trimmed();
             if (!value.isString() || !isSingleWord(word))
                 return Result::failure(QStringLiteral("\"words\" are single words."));
+            if (word.size() > kMaxUserWordLength)
+                return Result::failure(
+                    QStringLiteral("A dictionary word has at most %1 characters.").arg(kMaxUserWordLength));
             const qv::services::DictionaryChange change
                 = adding ? spell.addWord(word, language) : spell.removeWord(word, language);
             // A word kept only in memory would be gone next run: the call fails rather than

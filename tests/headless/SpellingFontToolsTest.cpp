@@ -89,6 +89,23 @@ TEST_F(SpellingToolTest, DictionaryWordsAreAddedInOrderUntilABadOne)
     EXPECT_EQ(british.data.value("added").toArray(), (QJsonArray { "vbnmt" }));
 }
 
+TEST_F(SpellingToolTest, DictionaryEditsAreBoundedInLengthAndCount)
+{
+    QJsonArray tooMany;
+    for (int i = 0; i <= 1000; ++i)
+        tooMany.append(QStringLiteral("w%1").arg(i));
+    const Result many = callText(QStringLiteral("check_spelling"),
+        QString::fromUtf8(QJsonDocument(QJsonObject { { "dictionary", "add" }, { "words", tooMany } }).toJson()));
+    EXPECT_EQ(many.error, "dictionary add takes at most 1000 words a call.");
+    const QString longWord(257, u'q');
+    const Result tooLong = callText(QStringLiteral("check_spelling"),
+        QStringLiteral(R"({"dictionary": "add", "words": ["qwzx", "%1"]})").arg(longWord));
+    EXPECT_EQ(tooLong.error, "A dictionary word has at most 256 characters.");
+    EXPECT_EQ(call("check_spelling", R"({"dictionary": "list"})").data.value("user_words").toArray(),
+        (QJsonArray { "qwzx" }))
+        << "the words before the long one stay added, none of the refused call of too many";
+}
+
 TEST_F(SpellingToolTest, AWordThatCannotBeSavedIsNotReportedAdded)
 {
     // A file where the Spelling folder belongs: no dictionary can be written, even as root.
