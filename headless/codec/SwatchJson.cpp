@@ -29,6 +29,11 @@ QString swatchValueText(const QJsonValue& value)
 
 QJsonObject swatchToJson(const qv::model::DocumentData& snapshot, const qv::model::Swatch& swatch)
 {
+    return swatchToJson(snapshot, swatch, snapshot.isSwatchUsed(swatch.id));
+}
+
+QJsonObject swatchToJson(const qv::model::DocumentData& snapshot, const qv::model::Swatch& swatch, bool used)
+{
     QJsonObject json {
         { QStringLiteral("name"), swatch.name },
         { QStringLiteral("id"), idToJson(swatch.id) },
@@ -50,7 +55,7 @@ QJsonObject swatchToJson(const qv::model::DocumentData& snapshot, const qv::mode
         break;
     }
     }
-    json.insert(QStringLiteral("used"), snapshot.isSwatchUsed(swatch.id));
+    json.insert(QStringLiteral("used"), used);
     return json;
 }
 

@@ -19,6 +19,8 @@ namespace qv::headless {
 /// (gradients) or "color" (every other kind; a spot colour in the spot form under the swatch's
 /// name), and "used".
 QJsonObject swatchToJson(const qv::model::DocumentData& snapshot, const qv::model::Swatch& swatch);
+/// The same with "used" given: a list reads DocumentData::usedSwatches once for all of them.
+QJsonObject swatchToJson(const qv::model::DocumentData& snapshot, const qv::model::Swatch& swatch, bool used);
 
 /// The swatch a value names: a number by id, a text by its exact name, else by "[text]" without
 /// regard to case (the last such swatch), so that "black" finds "[Black]". Null with

@@ -232,8 +232,9 @@ HeadlessSession::Result HeadlessSession::swatches(const QJsonObject& args)
     if (op == QLatin1String("list")) {
         const std::shared_ptr<const qv::model::DocumentData> snapshot = document()->data();
         QJsonArray list;
+        const QSet<qv::core::Id> used = snapshot->usedSwatches();
         for (const Swatch& swatch : snapshot->swatches)
-            list.append(swatchToJson(*snapshot, swatch));
+            list.append(swatchToJson(*snapshot, swatch, used.contains(swatch.id)));
         return Result::success({ { QStringLiteral("swatches"), list } });
     }
     if (op == QLatin1String("delete"))

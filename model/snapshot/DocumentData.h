@@ -264,6 +264,8 @@ public:
     QList<qv::core::Id> objectsUsingSwatch(qv::core::Id swatch) const;
     /// Whether any record of the snapshot refers to the swatch.
     bool isSwatchUsed(qv::core::Id swatch) const;
+    /// Every swatch some record of the snapshot refers to: isSwatchUsed for all swatches in one walk.
+    QSet<qv::core::Id> usedSwatches() const;
     /// Whether the swatch exists and is a gradient.
     bool isGradientSwatch(qv::core::Id id) const;
     // ---- end snapshot queries ----

@@ -158,6 +158,47 @@ bool DocumentData::isSwatchUsed(Id swatchId) const
     return false;
 }
 
+QSet<Id> DocumentData::usedSwatches() const
+{
+    UsedIds used;
+    const IdRemap recorder = used.recorder();
+    // The recorder changes nothing, but the remap takes its records by reference: walk copies.
+    for (const auto& shared : objects) {
+        PageObject copy = *shared;
+        remapIds(copy, recorder);
+    }
+    for (ParagraphStyle copy : paragraphStyles)
+        remapIds(copy, recorder);
+    for (CharacterStyle copy : characterStyles)
+        remapIds(copy, recorder);
+    for (ObjectStyle copy : objectStyles)
+        remapIds(copy, recorder);
+    for (const auto& shared : tables) {
+        Table copy = *shared;
+        remapIds(copy, recorder);
+    }
+    for (const auto& text : stories) {
+        text->anyCharAttr([&](const CharAttr& attr) {
+            CharProps copy = attr.props;
+            remapIds(copy, recorder);
+            return false;
+        });
+        text->anyParaAttr([&](const ParaAttr& attr) {
+            ParaProps copy = attr.props;
+            remapIds(copy, recorder);
+            return false;
+        });
+    }
+    // A swatch that names itself does not use itself: each one's own names are met apart.
+    for (Swatch copy : swatches) {
+        UsedIds own;
+        remapIds(copy, own.recorder());
+        own.swatches.remove(copy.id);
+        used.swatches.unite(own.swatches);
+    }
+    return used.swatches;
+}
+
 bool DocumentData::isGradientSwatch(Id id) const
 {
     const Swatch* found = swatch(id);

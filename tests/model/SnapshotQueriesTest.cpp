@@ -471,6 +471,10 @@ TEST_F(StyleUsersTest, ObjectStyleAndSwatchUsers)
     coloured.props.underlineSwatch = 504;
     data.stories.insert(9, sharedStoryOf(9, {{"x", makeCharAttr(coloured)}}));
     EXPECT_TRUE(data.isSwatchUsed(504));
+
+    const QSet<Id> used = data.usedSwatches();
+    for (const Swatch& swatch : data.swatches)
+        EXPECT_EQ(used.contains(swatch.id), data.isSwatchUsed(swatch.id)) << swatch.id;
 }
 
 } // namespace

@@ -70,6 +70,7 @@ void checkColors(Collector& run)
     const bool rgbOn = run.isOn(kRgbColorRule);
     const bool spotsOn = run.isOn(kSpotColorCountRule);
     QStringList spots;
+    const QSet<core::Id> used = rgbOn || spotsOn ? run.data.usedSwatches() : QSet<core::Id>();
     for (const model::Swatch& swatch : run.data.swatches) {
         if (run.cancelled())
             return;
@@ -77,7 +78,7 @@ void checkColors(Collector& run)
             continue;
         const bool rgb = isRgbSwatch(swatch);
         const bool spot = swatch.kind == model::SwatchKind::spot;
-        if (!((rgbOn && rgb) || (spotsOn && spot)) || !run.data.isSwatchUsed(swatch.id))
+        if (!((rgbOn && rgb) || (spotsOn && spot)) || !used.contains(swatch.id))
             continue;
         if (spot)
             spots.append(swatch.name);
