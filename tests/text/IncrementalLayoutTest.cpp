@@ -2366,6 +2366,54 @@ TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
     }
 }
 
+TEST(IncrementalLayoutOfFootnotes, NotesFlowingOntoAPageWithNotesTakeItsNumbers)
+{
+    // Notes numbered per page. The story runs overset from its two frames; its last frame is
+    // threaded into an empty frame below it on its own page, where the story's notes go on from
+    // the page's numbers, or on a third page, where another story shows notes of its own
+    // numbering. Typing before the notes afterwards moves them on as a fresh layout does.
+    for (const int emptyPage : { 1, 2 }) {
+        for (const int budget : { -1, 0 }) {
+            SCOPED_TRACE(testing::Message() << "empty frame on page " << emptyPage << ", budget " << budget);
+            EditedStory book(3, 16);
+            book.fixture.builder.build(
+                [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
+            const auto addNote = [&](core::Id story, int at) {
+                book.fixture.anchor(story, at, model::AnchorKind::footnote,
+                    book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
+            };
+            for (int paragraph = 14; paragraph >= 0; paragraph -= 2)
+                addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
+            book.addFrame(QRectF(20, 20, 252, 150), 0);
+            book.addFrame(QRectF(20, 20, 252, 150), 1);
+            const core::Id other = book.fixture.addStory(test::numberedParagraphs(3, QStringLiteral("Other words ")));
+            for (int paragraph = 2; paragraph >= 0; --paragraph)
+                addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
+            const core::Id noted = book.fixture.addFrame(other, QRectF(20, 20, 252, 200), 2);
+            book.keys.append({ noted, book.fixture.builder.page(2) });
+            const core::Id empty
+                = book.fixture.addFrame(book.fixture.addStory(), QRectF(20, 300, 252, 260), emptyPage);
+            book.keys.append({ empty, book.fixture.builder.page(emptyPage) });
+            book.update();
+            ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, empty));
+            text::UpdateOptions options;
+            options.budgetMs = budget;
+            options.visibleSpreads = { 0 };
+            const auto [edited, fresh] = book.update(options);
+            QList<int> numbers;
+            for (const text::TextBlock& block : fresh.frame(book.keys.at(3))->blocks) {
+                if (block.kind == text::TextBlockKind::footnoteText)
+                    numbers.append(block.footnoteNumber);
+            }
+            ASSERT_FALSE(numbers.isEmpty()) << "notes flow into the new frame";
+            if (emptyPage == 1) {
+                EXPECT_GT(numbers.constFirst(), 1) << "they go on from the notes of the frame above";
+            }
+            book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
+        }
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
