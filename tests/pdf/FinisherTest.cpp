@@ -1,4 +1,5 @@
 #include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/export/PaintedContent.h"
 #include "io/pdf/finish/Finisher_p.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/FileReader.h"
@@ -377,6 +378,70 @@ TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)
         EXPECT_TRUE(finished(broken, pagesInFlight, &error).isEmpty());
         EXPECT_EQ(error, QStringLiteral("Internal error: an unknown color reached the PDF.")) << pagesInFlight;
     }
+}
+
+TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
+{
+    // The export takes each page's content out of Qt's writer before the writer compresses it and
+    // hands it to the finisher beside the painted file: the file must come out byte for byte as from
+    // the painted file alone, and the taken pages must be missing from the painted file.
+    ExportState state = makeFinishState(PdfStandard::None);
+    const auto draw = [&](QPainter& painter, int page) {
+        fillColor(painter, state, cmyk(0, 0, 0, 1), QRectF(5, 5, 10, 10));
+        fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }),
+            QRectF(20, 5, 10, 10));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        painter.drawText(QPointF(10, 60), QStringLiteral("Page %1").arg(page));
+    };
+    constexpr int kPages = 5;
+    const QByteArray whole = paintPages(kPages, draw);
+
+    std::vector<QByteArray> taken;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(kMedia, QPageSize::Point), QPageLayout::Portrait, {}));
+        QPainter painter(&writer);
+        for (int i = 0; i < kPages; ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(takePaintedPageContent(painter, &taken.emplace_back()));
+                writer.newPage();
+            }
+            draw(painter, i);
+        }
+        ASSERT_TRUE(takePaintedPageContent(painter, &taken.emplace_back()));
+    }
+    const QByteArray painted = buffer.data();
+    const FinishedFile paintedFile(painted);
+    for (int i = 0; i < kPages; ++i) {
+        EXPECT_TRUE(taken[size_t(i)].contains(" Tj")) << i;
+        EXPECT_FALSE(paintedFile.content(i).contains(" Tj")) << i;
+        EXPECT_LT(paintedFile.content(i).size(), 16) << i; // the writer's closing operators
+    }
+
+    QString error;
+    const QByteArray expected = finishPdf(whole, finishInput(state, kPages), &error, nullptr);
+    ASSERT_FALSE(expected.isEmpty()) << qPrintable(error);
+    for (const int pagesInFlight : { 1, 0 }) {
+        FinishInput input = finishInput(state, kPages);
+        input.pagesInFlight = pagesInFlight;
+        input.paintedContentStarts = taken;
+        EXPECT_EQ(finishPdf(painted, input, &error, nullptr), expected) << pagesInFlight;
+    }
+
+    FinishInput input = finishInput(state, kPages);
+    input.paintedContentStarts.assign(taken.begin(), taken.end() - 1);
+    EXPECT_TRUE(finishPdf(painted, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Internal error: the painted content does not match the pages."));
+
+    // A painter on anything but Qt's PDF writer has nothing to take.
+    QImage image(4, 4, QImage::Format_ARGB32);
+    QPainter onImage(&image);
+    QByteArray none;
+    EXPECT_FALSE(takePaintedPageContent(onImage, &none));
 }
 
 namespace {

@@ -122,6 +122,8 @@ bool Finisher::finishDocument()
         return fail(QStringLiteral("The PDF has %1 pages, expected %2.")
                         .arg(qsizetype(pages.size()))
                         .arg(qsizetype(m_input.pageBoxes.size())));
+    if (!m_input.paintedContentStarts.empty() && m_input.paintedContentStarts.size() != pages.size())
+        return fail(QStringLiteral("Internal error: the painted content does not match the pages."));
 
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -141,9 +143,9 @@ bool Finisher::finishDocument()
     return writeCatalog(catalog, pagesReference, pages);
 }
 
-bool Finisher::setPageBoxes(int pageObject, const PageBoxes& boxes)
+bool Finisher::setPageBoxes(int pageObject, size_t index)
 {
-    return setBoxes(pageObject, boxes) && rewritePage(pageObject);
+    return setBoxes(pageObject, m_input.pageBoxes[index]) && rewritePage(pageObject, paintedContentStart(index));
 }
 
 bool Finisher::setBoxes(int pageObject, const PageBoxes& boxes)

@@ -58,14 +58,20 @@ Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
     return *resources.get(key);
 }
 
-bool Finisher::rewritePage(int pageObject)
+bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart)
 {
     Value* resources = pageResources(pageObject);
     if (!resources)
         return fail(QStringLiteral("A page of the PDF has no resources."));
     mendColorSpaces(*resources);
-    RewrittenPage page = rewritePageAside(pageObject);
+    RewrittenPage page = rewritePageAside(pageObject, contentStart);
     return storeRewrittenPage(pageObject, page);
+}
+
+const QByteArray* Finisher::paintedContentStart(size_t index) const
+{
+    const std::vector<QByteArray>& starts = m_input.paintedContentStarts;
+    return index < starts.size() ? &starts[index] : nullptr;
 }
 
 void Finisher::mendColorSpaces(Value& resources)
@@ -80,7 +86,7 @@ void Finisher::mendColorSpaces(Value& resources)
     }
 }
 
-RewrittenPage Finisher::rewritePageAside(int pageObject) const
+RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* contentStart) const
 {
     RewrittenPage page;
     const Value* patterns = nullptr;
@@ -109,6 +115,8 @@ RewrittenPage Finisher::rewritePageAside(int pageObject) const
             page.error = QStringLiteral("A page of the PDF could not be decompressed.");
             return page;
         }
+        if (contentStart && rewrittenStreams.empty())
+            content.prepend(*contentStart);
         QByteArray rewritten;
         if (!rewriteContentAside(content, patterns, &rewritten, page.use, &page.error))
             return page;
@@ -139,7 +147,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
 {
     if (!contentStreamsApart(pages)) {
         for (size_t i = 0; i < pages.size(); ++i) {
-            if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
+            if (!setPageBoxes(pages[i], i))
                 return false;
         }
         return true;
@@ -155,7 +163,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
         rewritten.assign(count, RewrittenPage());
         runOnPool(count, [&](size_t i) {
             try {
-                rewritten[i] = rewritePageAside(pages[first + i]);
+                rewritten[i] = rewritePageAside(pages[first + i], paintedContentStart(first + i));
             } catch (const std::bad_alloc&) {
                 rewritten[i] = RewrittenPage();
                 rewritten[i].error = QStringLiteral("There is not enough memory to finish the PDF.");
