@@ -141,9 +141,8 @@ PdfExportResult ExportRun::run(QByteArray* out)
 
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
-    const pdf::FinishInput input = finishInput();
     QString error;
-    const QByteArray finished = pdf::finishPdf(buffer.data(), input, &error, &m_result.warnings);
+    const QByteArray finished = pdf::finishPdf(buffer.data(), finishInput(), &error, &m_result.warnings);
     if (finished.isEmpty())
         return fail(error);
     if (isCancelled())

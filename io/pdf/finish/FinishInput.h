@@ -74,7 +74,6 @@ struct FinishInput
 /// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and
 /// groups, boxes, catalog, information, metadata and output intent. Empty on failure, with the first
 /// reason in `error`; `warnings` receives the finisher's warnings either way. Either may be null.
-QByteArray finishPdf(
-    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings);
+QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings);
 
 } // namespace qv::io::pdf

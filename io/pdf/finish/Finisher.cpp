@@ -53,12 +53,12 @@ QString uuidText(const QUuid& id)
 
 } // namespace
 
-Finisher::Finisher(const FinishInput& input)
-    : m_input(input)
+Finisher::Finisher(FinishInput input)
+    : m_input(std::move(input))
 {
     // Settled once, so content is rewritten without adding anything; the space itself is made where a
     // page first names it.
-    if (input.exportState && state().tagsRgb()) {
+    if (m_input.exportState && state().tagsRgb()) {
         const QString key = state().rgbProfileKey();
         m_rgbSpaceUsable = !key.isEmpty() && state().iccProfiles.count(key) > 0;
     }
@@ -343,15 +343,14 @@ QByteArray Finisher::xmpPacket() const
     return (lines.join(u'\n') + u'\n' + QStringLiteral("<?xpacket end=\"w\"?>")).toUtf8();
 }
 
-QByteArray finishPdf(
-    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings)
+QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings)
 {
     if (!input.exportState) {
         if (error)
             *error = QStringLiteral("Internal error: nothing to finish the PDF with.");
         return {};
     }
-    Finisher finisher(input);
+    Finisher finisher(std::move(input));
     return finisher.finish(painted, error, warnings);
 }
 

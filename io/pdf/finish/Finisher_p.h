@@ -73,7 +73,7 @@ QByteArray mendedToUnicodeMap(const QByteArray& cmap);
 class Finisher
 {
 public:
-    explicit Finisher(const FinishInput& input);
+    explicit Finisher(FinishInput input);
 
     /// The whole finish; empty on failure with the first recorded reason in `error`.
     QByteArray finish(const QByteArray& painted, QString* error, QStringList* warnings);
@@ -195,6 +195,8 @@ private:
     /// The start of the output page `index`'s content as painted, or null when its content streams
     /// hold all of it.
     const QByteArray* paintedContentStart(size_t index) const;
+    /// Frees the start of the output page `index`'s content once the page is rewritten.
+    void releasePaintedContentStart(size_t index);
     /// True when no content stream serves two of the pages, so they can be rewritten apart.
     bool contentStreamsApart(const std::vector<int>& pages) const;
     /// Stores a page rewritten aside and completes its resources; false on its recorded failure.
@@ -203,7 +205,7 @@ private:
     bool setBoxes(int pageObject, const PageBoxes& boxes);
     bool addResources(int pageObject, const ResourceUse& use);
 
-    const FinishInput& m_input;
+    FinishInput m_input; ///< its painted content starts are released as their pages are rewritten
     Document m_doc;
     QString m_error;
     QStringList m_warnings;

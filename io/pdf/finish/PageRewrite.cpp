@@ -74,6 +74,12 @@ const QByteArray* Finisher::paintedContentStart(size_t index) const
     return index < starts.size() ? &starts[index] : nullptr;
 }
 
+void Finisher::releasePaintedContentStart(size_t index)
+{
+    if (index < m_input.paintedContentStarts.size())
+        m_input.paintedContentStarts[index] = QByteArray();
+}
+
 void Finisher::mendColorSpaces(Value& resources)
 {
     // Qt names DeviceRGB in the resources even when every colour is CMYK; no RGB may remain.
@@ -149,6 +155,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
         for (size_t i = 0; i < pages.size(); ++i) {
             if (!setPageBoxes(pages[i], i))
                 return false;
+            releasePaintedContentStart(i);
         }
         return true;
     }
@@ -179,6 +186,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             mendColorSpaces(*resources);
             if (!storeRewrittenPage(page, rewritten[i]))
                 return false;
+            releasePaintedContentStart(first + i);
         }
     }
     return true;
