@@ -3,7 +3,7 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
-#include "io/pdf/finish/PagePool.h"
+#include "io/pdf/pool/PagePool.h"
 #include "io/pdf/paint/Markers.h"
 
 #include <algorithm>
