@@ -38,7 +38,9 @@ ExportState makeFinishState(PdfStandard standard, ColorConversion conversion = C
 }
 
 /// Pages painted onto Qt's PDF writer as the export run paints them: CMYK, one unit a point.
-QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw, QSizeF size = kMedia)
+/// `painted`, when given, is called as each page is painted, before the writer writes it.
+QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw, QSizeF size = kMedia,
+    const std::function<void(QPainter&)>& painted = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -49,10 +51,15 @@ QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw
         writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, {}));
         QPainter painter(&writer);
         for (int i = 0; i < count; ++i) {
-            if (i > 0)
+            if (i > 0) {
+                if (painted)
+                    painted(painter);
                 writer.newPage();
+            }
             draw(painter, i);
         }
+        if (painted && count > 0)
+            painted(painter);
     }
     return buffer.data();
 }
@@ -397,24 +404,9 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
     const QByteArray whole = paintPages(kPages, draw);
 
     std::vector<QByteArray> taken;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(kMedia, QPageSize::Point), QPageLayout::Portrait, {}));
-        QPainter painter(&writer);
-        for (int i = 0; i < kPages; ++i) {
-            if (i > 0) {
-                ASSERT_TRUE(takePaintedPageContent(painter, &taken.emplace_back()));
-                writer.newPage();
-            }
-            draw(painter, i);
-        }
-        ASSERT_TRUE(takePaintedPageContent(painter, &taken.emplace_back()));
-    }
-    const QByteArray painted = buffer.data();
+    const QByteArray painted = paintPages(kPages, draw, kMedia,
+        [&](QPainter& painter) { EXPECT_TRUE(takePaintedPageContent(painter, &taken.emplace_back())); });
+    ASSERT_EQ(taken.size(), size_t(kPages));
     const FinishedFile paintedFile(painted);
     for (int i = 0; i < kPages; ++i) {
         EXPECT_TRUE(taken[size_t(i)].contains(" Tj")) << i;
