@@ -1,5 +1,5 @@
 #include "io/pdf/check/PdfSelfCheck.h"
-#include "io/pdf/export/PaintedContent.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/finish/Finisher_p.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/FileReader.h"
@@ -454,7 +454,7 @@ struct MixedPage
         const QByteArray groupPdf = paintPages(
             1, [&](QPainter& p, int) { fillColor(p, state, cmyk(0, 0, 1, 0), QRectF(0, 0, 50, 50)); },
             QSizeF(50, 50));
-        const int group = state.addGroup({ groupPdf, QSizeF(50, 50), 0.5, 1 });
+        const int group = state.addGroup({ groupPdf, QSizeF(50, 50), 0.5, 1, {}, false });
         painted = paintPages(1, [&](QPainter& p, int) {
             fillColor(
                 p, state, spot(QStringLiteral("Deep Red"), 0.5, { 0, 1, 1, 0.2 }), QRectF(10, 10, 40, 40));

@@ -5,7 +5,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
-#include "io/pdf/export/PaintedContent.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/paint/FontEmbedding.h"
@@ -277,7 +277,7 @@ std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
     if (m_contentLeftInWriter)
         return std::nullopt;
     QByteArray content;
-    if (takePaintedPageContent(painter, &content)) {
+    if (pdf::takePaintedPageContent(painter, &content)) {
         m_pageContent.push_back(std::move(content));
         return std::nullopt;
     }

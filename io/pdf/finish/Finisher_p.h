@@ -48,6 +48,7 @@ struct ResourceUse
 struct RewrittenPage
 {
     std::vector<std::pair<int, QByteArray>> streams; ///< content stream number and its new bytes
+    bool compressed = true; ///< whether the bytes are deflated
     ResourceUse use;
     QString error; ///< why the page could not be rewritten; empty when it was
 };
@@ -105,7 +106,7 @@ public:
     QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const;
     /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
     /// the start of the page's content that its first content stream continues.
-    bool rewritePage(int pageObject, const QByteArray* contentStart = nullptr);
+    bool rewritePage(int pageObject, const QByteArray* contentStart = nullptr, bool compress = true);
     /// Sets the boxes of the document's pages and rewrites them, the content of a window of pages side
     /// by side and the rest in page order, with the same result as setPageBoxes page after page.
     bool rewriteDocumentPages(const std::vector<int>& pages);
@@ -191,7 +192,7 @@ private:
     void mendColorSpaces(Value& resources);
     /// The page's content streams rewritten and compressed, the document left as it is; `contentStart`
     /// as for rewritePage.
-    RewrittenPage rewritePageAside(int pageObject, const QByteArray* contentStart) const;
+    RewrittenPage rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress = true) const;
     /// The start of the output page `index`'s content as painted, or null when its content streams
     /// hold all of it.
     const QByteArray* paintedContentStart(size_t index) const;

@@ -58,13 +58,13 @@ Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
     return *resources.get(key);
 }
 
-bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart)
+bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart, bool compress)
 {
     Value* resources = pageResources(pageObject);
     if (!resources)
         return fail(QStringLiteral("A page of the PDF has no resources."));
     mendColorSpaces(*resources);
-    RewrittenPage page = rewritePageAside(pageObject, contentStart);
+    RewrittenPage page = rewritePageAside(pageObject, contentStart, compress);
     return storeRewrittenPage(pageObject, page);
 }
 
@@ -92,7 +92,7 @@ void Finisher::mendColorSpaces(Value& resources)
     }
 }
 
-RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* contentStart) const
+RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress) const
 {
     RewrittenPage page;
     const Value* patterns = nullptr;
@@ -128,8 +128,9 @@ RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* conte
             return page;
         rewrittenStreams.emplace_back(number, std::move(rewritten));
     }
+    page.compressed = compress;
     for (auto& [number, bytes] : rewrittenStreams)
-        page.streams.emplace_back(number, flateCompress(bytes));
+        page.streams.emplace_back(number, compress ? flateCompress(bytes) : std::move(bytes));
     return page;
 }
 
@@ -140,7 +141,10 @@ bool Finisher::storeRewrittenPage(int pageObject, RewrittenPage& page)
     for (auto& [number, bytes] : page.streams) {
         IndirectObject* stream = m_doc.object(number);
         stream->value.remove("DecodeParms");
-        stream->value.set("Filter", Value::name("FlateDecode"));
+        if (page.compressed)
+            stream->value.set("Filter", Value::name("FlateDecode"));
+        else
+            stream->value.remove("Filter");
         stream->stream = std::move(bytes);
     }
     // Made here, before the page's other resources, as when its content first named it.

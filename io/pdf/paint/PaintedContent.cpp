@@ -8,7 +8,7 @@
 // buffer's device is a private member of a class Qt does not export, reached the one way C++ allows
 // without assuming its place in the object.
 
-#include "io/pdf/export/PaintedContent.h"
+#include "io/pdf/paint/PaintedContent.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -24,7 +24,7 @@
 #error "PaintedContent.cpp reads the private data of Qt 6.8's PDF engine: check that layout for this Qt"
 #endif
 
-namespace qv::io {
+namespace qv::io::pdf {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool takePaintedPageContent(QPainter& painter, QByteArray* content)
     return true;
 }
 
-} // namespace qv::io
+} // namespace qv::io::pdf

@@ -7,7 +7,7 @@
 
 class QPainter;
 
-namespace qv::io {
+namespace qv::io::pdf {
 
 /// Moves the content painted so far on the current page of the PDF writer `painter` paints on into
 /// `content`, leaving the page's stream empty: what the writer adds when it writes the page (its
@@ -15,4 +15,4 @@ namespace qv::io {
 /// taken, when the painter paints on no PDF writer this build knows the inside of.
 bool takePaintedPageContent(QPainter& painter, QByteArray* content);
 
-} // namespace qv::io
+} // namespace qv::io::pdf
