@@ -48,17 +48,33 @@ struct ByteStreamDeviceAccess
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
 
-/// Empties the page buffer's device and rewinds it, as the buffer's own clear does, which Qt does
-/// not export; false for a device of another kind.
-bool emptyDevice(QIODevice* device)
+/// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
+/// buffer's own clear (which Qt does not export) does. False, with the device as it was, when they
+/// cannot be taken.
+bool takeDeviceBytes(QIODevice* device, QByteArray* content)
 {
     if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+        // Copied to its exact size: the buffer keeps room to grow, and every page is held until the
+        // finish.
+        *content = QByteArray(buffer->data().constData(), buffer->data().size());
         buffer->buffer().clear();
-        return buffer->seek(0);
+        buffer->seek(0);
+        return true;
     }
-    // A page beyond the buffer's memory size is held in a temporary file.
+    // A page beyond the buffer's memory size is held in a temporary file. The engine goes on writing
+    // where the device stands, so a failure puts it back at the end.
     auto* file = qobject_cast<QFileDevice*>(device);
-    return file && file->resize(0) && file->seek(0);
+    if (!file || !file->isOpen())
+        return false;
+    const qint64 end = file->pos();
+    QByteArray taken(file->size(), Qt::Uninitialized);
+    if (!file->seek(0) || file->read(taken.data(), taken.size()) != taken.size() || !file->resize(0)) {
+        file->seek(end);
+        return false;
+    }
+    file->seek(0);
+    *content = std::move(taken);
+    return true;
 }
 
 /// True when the Qt running is the one this file was compiled against.
@@ -79,17 +95,7 @@ bool takePaintedPageContent(QPainter& painter, QByteArray* content)
     QPdfPage* page = data ? data->currentPage : nullptr;
     if (!page)
         return false;
-    QIODevice* device = page->*byteStreamDevice();
-    if (!device || !device->isOpen() || !device->seek(0))
-        return false;
-    // Read to its exact size: readAll leaves room to grow, and every page is held until the finish.
-    QByteArray taken(device->size(), Qt::Uninitialized);
-    if (device->read(taken.data(), taken.size()) != taken.size())
-        return false;
-    if (!emptyDevice(device))
-        return false; // the content, read but not taken out, is still all in the page
-    *content = std::move(taken);
-    return true;
+    return takeDeviceBytes(page->*byteStreamDevice(), content);
 }
 
 } // namespace qv::io::pdf
