@@ -105,7 +105,8 @@ public:
     /// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
     QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const;
     /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
-    /// the start of the page's content that its first content stream continues.
+    /// the start of the page's content that its first content stream continues. Without `compress`
+    /// the streams are stored unfiltered, for content that is read again rather than written.
     bool rewritePage(int pageObject, const QByteArray* contentStart = nullptr, bool compress = true);
     /// Sets the boxes of the document's pages and rewrites them, the content of a window of pages side
     /// by side and the rest in page order, with the same result as setPageBoxes page after page.
@@ -190,8 +191,8 @@ private:
     Value* pageResources(int pageObject);
     /// Names DeviceGray for the DeviceRGB Qt names in a page's colour spaces.
     void mendColorSpaces(Value& resources);
-    /// The page's content streams rewritten and compressed, the document left as it is; `contentStart`
-    /// as for rewritePage.
+    /// The page's content streams rewritten (and compressed with `compress`), the document left as it
+    /// is; `contentStart` as for rewritePage.
     RewrittenPage rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress = true) const;
     /// The start of the output page `index`'s content as painted, or null when its content streams
     /// hold all of it.

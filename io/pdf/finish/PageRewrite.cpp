@@ -3,8 +3,8 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
-#include "io/pdf/pool/PagePool.h"
 #include "io/pdf/paint/Markers.h"
+#include "io/pdf/pool/PagePool.h"
 
 #include <algorithm>
 #include <new>
