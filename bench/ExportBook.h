@@ -58,14 +58,15 @@ inline std::unique_ptr<model::Document> exportBookDocument(int pages = kExportBo
         for (int i = 0; i < text.paragraphCount(); ++i)
             text.setParaAttr(i, model::makeParaAttr(0, para));
     });
-    for (int page = 0; page < pages; ++page) {
-        const core::Id frame
-            = builder.addObject(model::makeRectObject(model::ObjectKind::textFrame, frameRect), page);
-        builder.build([&](model::Draft& draft) {
+    // Every frame in one step: a step a frame would commit the growing document once a page.
+    const model::PageObject frameObject = model::makeRectObject(model::ObjectKind::textFrame, frameRect);
+    builder.build([&](model::Draft& draft) {
+        for (int page = 0; page < pages; ++page) {
+            const core::Id frame = builder.addObjectTo(draft, frameObject, page);
             draft.story(story)->frames.append(frame);
             draft.object(frame)->story = story;
-        });
-    }
+        }
+    });
     return document;
 }
 

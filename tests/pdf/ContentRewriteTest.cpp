@@ -125,7 +125,7 @@ TEST(ContentRewriteTest, PlaceholdersBecomeImagesAndGroups)
     EXPECT_EQ(image, " q 50 0 0 50 10 60 cm /QvIm7 Do Q\n");
     EXPECT_EQ(f.use.images, std::set<int> { 7 });
 
-    const int group = f.state.addGroup({ "%PDF", QSizeF(50, 25), 0.5, 1 });
+    const int group = f.state.addGroup({ "%PDF", QSizeF(50, 25), 0.5, 1, {}, false });
     EXPECT_EQ(f.rewrite(marker(groupMarker, group, "scn") + kSquare),
         " q /QvT16001 gs 50 0 0 50 10 60 cm 0.02 0 0 0.04 0 0 cm /QvFm0 Do Q\n");
     EXPECT_EQ(f.use.transparencyKeys, std::set<int> { 16001 });

@@ -1,4 +1,5 @@
 #include "io/pdf/check/PdfSelfCheck.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/finish/Finisher_p.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/FileReader.h"
@@ -37,7 +38,9 @@ ExportState makeFinishState(PdfStandard standard, ColorConversion conversion = C
 }
 
 /// Pages painted onto Qt's PDF writer as the export run paints them: CMYK, one unit a point.
-QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw, QSizeF size = kMedia)
+/// `painted`, when given, is called as each page is painted, before the writer writes it.
+QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw, QSizeF size = kMedia,
+    const std::function<void(QPainter&)>& painted = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -48,10 +51,15 @@ QByteArray paintPages(int count, const std::function<void(QPainter&, int)>& draw
         writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, {}));
         QPainter painter(&writer);
         for (int i = 0; i < count; ++i) {
-            if (i > 0)
+            if (i > 0) {
+                if (painted)
+                    painted(painter);
                 writer.newPage();
+            }
             draw(painter, i);
         }
+        if (painted && count > 0)
+            painted(painter);
     }
     return buffer.data();
 }
@@ -379,6 +387,55 @@ TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)
     }
 }
 
+TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
+{
+    // The export takes each page's content out of Qt's writer before the writer compresses it and
+    // hands it to the finisher beside the painted file: the file must come out byte for byte as from
+    // the painted file alone, and the taken pages must be missing from the painted file.
+    ExportState state = makeFinishState(PdfStandard::None);
+    const auto draw = [&](QPainter& painter, int page) {
+        fillColor(painter, state, cmyk(0, 0, 0, 1), QRectF(5, 5, 10, 10));
+        fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }),
+            QRectF(20, 5, 10, 10));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        painter.drawText(QPointF(10, 60), QStringLiteral("Page %1").arg(page));
+    };
+    constexpr int kPages = 5;
+    const QByteArray whole = paintPages(kPages, draw);
+
+    std::vector<QByteArray> taken;
+    const QByteArray painted = paintPages(kPages, draw, kMedia,
+        [&](QPainter& painter) { EXPECT_TRUE(takePaintedPageContent(painter, &taken.emplace_back())); });
+    ASSERT_EQ(taken.size(), size_t(kPages));
+    const FinishedFile paintedFile(painted);
+    for (int i = 0; i < kPages; ++i) {
+        EXPECT_TRUE(taken[size_t(i)].contains(" Tj")) << i;
+        EXPECT_FALSE(paintedFile.content(i).contains(" Tj")) << i;
+        EXPECT_LT(paintedFile.content(i).size(), 16) << i; // the writer's closing operators
+    }
+
+    QString error;
+    const QByteArray expected = finishPdf(whole, finishInput(state, kPages), &error, nullptr);
+    ASSERT_FALSE(expected.isEmpty()) << qPrintable(error);
+    for (const int pagesInFlight : { 1, 0 }) {
+        FinishInput input = finishInput(state, kPages);
+        input.pagesInFlight = pagesInFlight;
+        input.paintedContentStarts = taken;
+        EXPECT_EQ(finishPdf(painted, input, &error, nullptr), expected) << pagesInFlight;
+    }
+
+    FinishInput input = finishInput(state, kPages);
+    input.paintedContentStarts.assign(taken.begin(), taken.end() - 1);
+    EXPECT_TRUE(finishPdf(painted, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Internal error: the painted content does not match the pages."));
+
+    // A painter on anything but Qt's PDF writer has nothing to take.
+    QImage image(4, 4, QImage::Format_ARGB32);
+    QPainter onImage(&image);
+    QByteArray none;
+    EXPECT_FALSE(takePaintedPageContent(onImage, &none));
+}
+
 namespace {
 
 /// A page of the spot "Deep Red" at half strength, a Multiply group at half opacity and a placed image.
@@ -397,7 +454,7 @@ struct MixedPage
         const QByteArray groupPdf = paintPages(
             1, [&](QPainter& p, int) { fillColor(p, state, cmyk(0, 0, 1, 0), QRectF(0, 0, 50, 50)); },
             QSizeF(50, 50));
-        const int group = state.addGroup({ groupPdf, QSizeF(50, 50), 0.5, 1 });
+        const int group = state.addGroup({ groupPdf, QSizeF(50, 50), 0.5, 1, {}, false });
         painted = paintPages(1, [&](QPainter& p, int) {
             fillColor(
                 p, state, spot(QStringLiteral("Deep Red"), 0.5, { 0, 1, 1, 0.2 }), QRectF(10, 10, 40, 40));

@@ -79,7 +79,9 @@ qv::render::GroupRequest group(double opacity, qv::model::BlendMode blend = qv::
 }
 
 /// The marker indexes of a type among the fill colours of a PDF's first page.
-std::vector<int> markersOfType(const QByteArray& pdf, int type)
+/// The indexes of the markers of `type` on the file's first page, in content order; `contentStart`
+/// is the start of its content taken from the writer, which the page's first stream continues.
+std::vector<int> markersOfType(const QByteArray& pdf, int type, const QByteArray& contentStart = {})
 {
     qv::io::pdf::Document doc;
     QString error;
@@ -91,6 +93,8 @@ std::vector<int> markersOfType(const QByteArray& pdf, int type)
         QByteArray content;
         std::vector<qv::io::pdf::ContentOperation> ops;
         EXPECT_TRUE(doc.decodedStream(*doc.object(number), content));
+        if (number == doc.pageContents(doc.pages()[0]).front())
+            content.prepend(contentStart);
         EXPECT_TRUE(qv::io::pdf::ContentTokenizer::tokenize(content, ops, &error));
         for (const auto& op : ops) {
             int index = -1;
@@ -285,7 +289,10 @@ TEST(PdfGroupsTest, AGroupIsANestedPdfThatReadsBack)
     EXPECT_DOUBLE_EQ(first.opacity, 0.5);
     EXPECT_EQ(first.blendMode, 1);
     EXPECT_EQ(first.size, QSizeF(100, 100));
-    EXPECT_EQ(markersOfType(first.pdf, qv::io::pdf::colorMarker), std::vector<int> { magenta });
+    // The group's content is taken from its writer before the writer compresses it.
+    EXPECT_TRUE(first.contentTaken);
+    EXPECT_TRUE(markersOfType(first.pdf, qv::io::pdf::colorMarker).empty());
+    EXPECT_EQ(markersOfType(first.pdf, qv::io::pdf::colorMarker, first.contentStart), std::vector<int> { magenta });
     EXPECT_EQ(markersOfType(page, qv::io::pdf::groupMarker), (std::vector<int> { 0, 1 }));
     EXPECT_TRUE(markersOfType(page, qv::io::pdf::colorMarker).empty());
 

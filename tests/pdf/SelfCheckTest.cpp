@@ -232,3 +232,50 @@ TEST(SelfCheckTest, AnExportColorLeftInTheFileIsAnIssue)
                 << issue << "\n" << qPrintable(issues.join(u'\n'));
     }
 }
+
+TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
+{
+    // The pages' content is read side by side; what it holds is reported page after page all the
+    // same, and a stream two pages share once, for the first.
+    const QColor marker = qv::io::pdf::markerColor(qv::io::pdf::colorMarker, 3, 1);
+    QByteArray markerFill;
+    for (const double c : { marker.cyanF(), marker.magentaF(), marker.yellowF(), marker.blackF() })
+        markerFill += qv::io::pdf::formatNumber(c) + ' ';
+    markerFill += "k 0 0 5 5 re f";
+    constexpr int kPages = 12;
+    HandMadePdf pdf;
+    QByteArray kids;
+    for (int i = 0; i < kPages; ++i)
+        kids += QByteArray::number(3 + i) + " 0 R ";
+    pdf.objects = { { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+        { 2, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(kPages) + " >>" } };
+    QStringList expected;
+    for (int i = 0; i < kPages; ++i) {
+        const int page = i + 1;
+        const int stream = i + 1 == kPages ? 20 + i - 1 : 20 + i; // the last page shows the one before
+        pdf.objects.emplace_back(3 + i,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << >> /Contents "
+                + QByteArray::number(stream) + " 0 R >>");
+        if (i + 1 == kPages)
+            break;
+        const QString label = QStringLiteral("page %1").arg(page);
+        if (i % 3 == 0) {
+            pdf.objects.emplace_back(stream, streamObject("", markerFill));
+            expected << QStringLiteral("An unresolved export color is left on %1.").arg(label);
+        } else if (i % 3 == 1) {
+            pdf.objects.emplace_back(stream, streamObject("", "1 0 0 rg 0 0 5 5 re f"));
+            expected << QStringLiteral("An RGB color (operator rg) is used on %1.").arg(label);
+        } else {
+            pdf.objects.emplace_back(stream, streamObject("/Filter /FlateDecode", "not deflated"));
+            expected << QStringLiteral("The content of %1 cannot be read.").arg(label);
+        }
+    }
+    const PdfCheckResult result = checkPdf(pdf.bytes(), PdfStandard::PdfX4);
+    EXPECT_EQ(result.pageCount, kPages);
+    QStringList contentIssues;
+    for (const QString& issue : result.issues) {
+        if (issue.contains(QStringLiteral(" on page ")) || issue.startsWith(QStringLiteral("The content of")))
+            contentIssues << issue;
+    }
+    EXPECT_EQ(contentIssues, expected) << qPrintable(result.issues.join(u'\n'));
+}

@@ -59,6 +59,13 @@ public:
         return addObjectAsIs(onPage(object, pageIndex));
     }
 
+    /// Adds `object` on the page at `pageIndex` as `addObject` does, but inside the draft of a build:
+    /// many objects in one step. Its id.
+    qv::core::Id addObjectTo(qv::model::Draft& draft, const qv::model::PageObject& object, int pageIndex) const
+    {
+        return addObjectInDraft(draft, onPage(object, pageIndex));
+    }
+
     /// A rectangle object of `kind` at `rect` relative to the page at `pageIndex`.
     qv::core::Id addRect(
         const QRectF& rect, qv::model::ObjectKind kind = qv::model::ObjectKind::shape, int pageIndex = 0)

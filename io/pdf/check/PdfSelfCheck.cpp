@@ -4,11 +4,15 @@
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/ContentTokenizer.h"
 #include "io/pdf/parser/FileReader.h"
+#include "io/pdf/pool/PagePool.h"
 
 #include <QRectF>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
+#include <map>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -49,6 +53,15 @@ bool insideWithTolerance(const QRectF& a, const QRectF& b)
         && a.top() >= b.top() - kBoxTolerance && a.bottom() <= b.bottom() + kBoxTolerance;
 }
 
+/// What reading one content stream found.
+struct ContentReading
+{
+    bool unreadable = false; ///< the stream does not decode
+    QString error; ///< why its operators cannot be read; empty when they can
+    QByteArray rgbOperator; ///< the first RGB colour operator, when a standard asks for none
+    bool markerFound = false;
+};
+
 class Checker
 {
 public:
@@ -71,6 +84,10 @@ private:
     void checkPage(int page, int n);
     void checkAnnotations(const Value& page, const QRectF& bleed, int n);
     void checkContent(int object, const QString& label);
+    /// Reads the content streams of the pages side by side, for checkContent to report in page order.
+    void readPageContents(const std::vector<int>& pages);
+    /// Decodes and reads one content stream; safe on several threads at once.
+    ContentReading readContent(const pdf::IndirectObject& stream) const;
     void checkFormsAndGradients();
     void checkGradientStops(const Value& value);
     void checkFonts();
@@ -93,6 +110,7 @@ private:
     int m_pageCount = 0;
     std::set<int> m_reachable;
     QSet<int> m_checkedContents;
+    std::map<int, ContentReading> m_pageContentReadings; ///< by stream, read ahead of checkContent
     int m_outputIntentProfile = pdf::kNoObject;
 };
 
@@ -111,6 +129,7 @@ PdfCheckResult Checker::run()
     if (pages.empty())
         addIssue(QStringLiteral("The PDF has no pages."));
     collectReachable();
+    readPageContents(pages);
     for (size_t i = 0; i < pages.size(); ++i)
         checkPage(pages[i], int(i) + 1);
     checkFormsAndGradients();
@@ -244,40 +263,76 @@ void Checker::checkContent(int object, const QString& label)
     const pdf::IndirectObject* stream = m_doc.object(object);
     if (!stream || !stream->isStream)
         return;
-    // Every standard looks for marker colours; only a standard asks for readable content without RGB.
+    const auto ahead = m_pageContentReadings.find(object);
+    const ContentReading reading = ahead != m_pageContentReadings.end() ? ahead->second : readContent(*stream);
     const bool standard = m_standard != PdfStandard::None;
-    QByteArray data;
-    if (!m_doc.decodedStream(*stream, data)) {
+    if (reading.unreadable) {
         if (standard)
             addIssue(QStringLiteral("The content of %1 cannot be read.").arg(label));
         return;
     }
+    if (!reading.error.isEmpty() && standard) {
+        addIssue(QStringLiteral("The content of %1 cannot be read (%2).").arg(label, reading.error));
+        return;
+    }
+    if (!reading.rgbOperator.isEmpty())
+        addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
+                     .arg(QString::fromLatin1(reading.rgbOperator), label));
+    if (reading.markerFound)
+        addIssue(QStringLiteral("An unresolved export color is left on %1.").arg(label));
+}
+
+void Checker::readPageContents(const std::vector<int>& pages)
+{
+    std::vector<int> streams;
+    for (const int page : pages) {
+        for (const int number : m_doc.pageContents(page)) {
+            const pdf::IndirectObject* stream = m_doc.object(number);
+            if (stream && stream->isStream && m_pageContentReadings.emplace(number, ContentReading()).second)
+                streams.push_back(number);
+        }
+    }
+    // Each reading has its own place, made above: the threads only fill them. Running out of memory
+    // fails the check on the calling thread, as when the content is read there.
+    std::atomic<bool> outOfMemory = false;
+    pdf::runOnPool(streams.size(), [&](size_t i) {
+        const int number = streams[i];
+        try {
+            m_pageContentReadings.find(number)->second = readContent(*m_doc.object(number));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory)
+        throw std::bad_alloc();
+}
+
+ContentReading Checker::readContent(const pdf::IndirectObject& stream) const
+{
+    // Every standard looks for marker colours; only a standard asks for readable content without RGB.
+    const bool standard = m_standard != PdfStandard::None;
+    ContentReading reading;
+    QByteArray data;
+    if (!m_doc.decodedStream(stream, data)) {
+        reading.unreadable = true;
+        return reading;
+    }
     // Without a standard the operators are read only where a marker colour may be: long text
     // content costs more to read than to write.
     if (!standard && !pdf::mayHoldMarkerColor(data))
-        return;
-    QByteArray rgbOperator; // the first, if any
-    bool markerFound = false;
-    QString error;
+        return reading;
     pdf::ContentTokenizer::visitOperators(
         data, &setsColor, // only colours are looked into
         [&](const pdf::ContentOperation& op) {
-            if (standard && rgbOperator.isEmpty() && (op.op == "rg" || op.op == "RG"))
-                rgbOperator = op.op;
+            if (standard && reading.rgbOperator.isEmpty() && (op.op == "rg" || op.op == "RG"))
+                reading.rgbOperator = op.op;
             if (setsColor(op.op) && isMarkerColor(op.operands))
-                markerFound = true;
-            return !(markerFound && (!rgbOperator.isEmpty() || !standard)); // nothing more to find
+                reading.markerFound = true;
+            // nothing more to find
+            return !(reading.markerFound && (!reading.rgbOperator.isEmpty() || !standard));
         },
-        &error);
-    if (!error.isEmpty() && standard) {
-        addIssue(QStringLiteral("The content of %1 cannot be read (%2).").arg(label, error));
-        return;
-    }
-    if (!rgbOperator.isEmpty())
-        addIssue(QStringLiteral("An RGB color (operator %1) is used on %2.")
-                     .arg(QString::fromLatin1(rgbOperator), label));
-    if (markerFound)
-        addIssue(QStringLiteral("An unresolved export color is left on %1.").arg(label));
+        &reading.error);
+    return reading;
 }
 
 void Checker::checkFormsAndGradients()

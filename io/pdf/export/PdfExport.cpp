@@ -10,6 +10,7 @@
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 #include "model/snapshot/DocumentData.h"
@@ -90,6 +91,7 @@ private:
     std::optional<PdfExportResult> prepare();
     std::optional<PdfExportResult> paintSheets(QBuffer& buffer);
     std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k);
+    std::optional<PdfExportResult> takePageContent(QPainter& painter);
     std::optional<PdfExportResult> flattenSheet(QPainter& painter, const SheetSetup& setup,
         const render::PaintOptions& paintOptions, QPainterPath& clip);
     QList<QRect> transparentAreas(
@@ -120,6 +122,10 @@ private:
     int m_textsPending = 0;
     bool m_flattenedLower = false; ///< an area was flattened below the flattening resolution
     QSet<QString> m_transparentSpots; ///< spot colours converted to process inside flattened areas
+    /// Each painted page's content as taken from the writer before it compressed the page; empty
+    /// when it could not be taken (then it is all in the painted file).
+    std::vector<QByteArray> m_pageContent;
+    bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
 };
 
 PdfExportResult ExportRun::run(QByteArray* out)
@@ -135,9 +141,8 @@ PdfExportResult ExportRun::run(QByteArray* out)
 
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
-    const pdf::FinishInput input = finishInput();
     QString error;
-    const QByteArray finished = pdf::finishPdf(buffer.data(), input, &error, &m_result.warnings);
+    const QByteArray finished = pdf::finishPdf(buffer.data(), finishInput(), &error, &m_result.warnings);
     if (finished.isEmpty())
         return fail(error);
     if (isCancelled())
@@ -250,6 +255,10 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
             if (!painter.begin(&writer))
                 return fail(QStringLiteral("The PDF writer could not be started."));
         } else {
+            if (auto failed = takePageContent(painter)) {
+                painter.end();
+                return failed;
+            }
             writer.newPage();
         }
         if (auto stopped = paintSheet(painter, k)) {
@@ -257,7 +266,24 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
             return stopped;
         }
     }
+    auto failed = takePageContent(painter);
     painter.end();
+    return failed;
+}
+
+std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
+{
+    // Every page is taken or none: once the first is left in the writer, so are the others.
+    if (m_contentLeftInWriter)
+        return std::nullopt;
+    QByteArray content;
+    if (pdf::takePaintedPageContent(painter, &content)) {
+        m_pageContent.push_back(std::move(content));
+        return std::nullopt;
+    }
+    if (!m_pageContent.empty())
+        return fail(QStringLiteral("Internal error: a painted page cannot be taken from the PDF writer."));
+    m_contentLeftInWriter = true;
     return std::nullopt;
 }
 
@@ -486,6 +512,7 @@ pdf::FinishInput ExportRun::finishInput()
     input.openZoom = int(m_options.view.zoom);
     input.showBookmarksPanel = m_options.view.showBookmarksPanel;
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
+    input.paintedContentStarts = std::move(m_pageContent);
     return input;
 }
 

@@ -66,12 +66,14 @@ struct FinishInput
     bool showBookmarksPanel = false;
     bool displayDocumentTitle = false;
     int pagesInFlight = 0; ///< pages whose content is rewritten side by side at a time; 0 for a few a thread
+    /// Per output page, the start of its content as painted, taken from the writer before it compressed
+    /// the page; the page's content stream holds the rest. Empty when the streams hold all content.
+    std::vector<QByteArray> paintedContentStarts;
 };
 
 /// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and
 /// groups, boxes, catalog, information, metadata and output intent. Empty on failure, with the first
 /// reason in `error`; `warnings` receives the finisher's warnings either way. Either may be null.
-QByteArray finishPdf(
-    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings);
+QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings);
 
 } // namespace qv::io::pdf

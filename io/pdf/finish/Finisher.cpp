@@ -53,12 +53,12 @@ QString uuidText(const QUuid& id)
 
 } // namespace
 
-Finisher::Finisher(const FinishInput& input)
-    : m_input(input)
+Finisher::Finisher(FinishInput input)
+    : m_input(std::move(input))
 {
     // Settled once, so content is rewritten without adding anything; the space itself is made where a
     // page first names it.
-    if (input.exportState && state().tagsRgb()) {
+    if (m_input.exportState && state().tagsRgb()) {
         const QString key = state().rgbProfileKey();
         m_rgbSpaceUsable = !key.isEmpty() && state().iccProfiles.count(key) > 0;
     }
@@ -122,6 +122,8 @@ bool Finisher::finishDocument()
         return fail(QStringLiteral("The PDF has %1 pages, expected %2.")
                         .arg(qsizetype(pages.size()))
                         .arg(qsizetype(m_input.pageBoxes.size())));
+    if (!m_input.paintedContentStarts.empty() && m_input.paintedContentStarts.size() != pages.size())
+        return fail(QStringLiteral("Internal error: the painted content does not match the pages."));
 
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -141,9 +143,9 @@ bool Finisher::finishDocument()
     return writeCatalog(catalog, pagesReference, pages);
 }
 
-bool Finisher::setPageBoxes(int pageObject, const PageBoxes& boxes)
+bool Finisher::setPageBoxes(int pageObject, size_t index)
 {
-    return setBoxes(pageObject, boxes) && rewritePage(pageObject);
+    return setBoxes(pageObject, m_input.pageBoxes[index]) && rewritePage(pageObject, paintedContentStart(index));
 }
 
 bool Finisher::setBoxes(int pageObject, const PageBoxes& boxes)
@@ -341,15 +343,14 @@ QByteArray Finisher::xmpPacket() const
     return (lines.join(u'\n') + u'\n' + QStringLiteral("<?xpacket end=\"w\"?>")).toUtf8();
 }
 
-QByteArray finishPdf(
-    const QByteArray& painted, const FinishInput& input, QString* error, QStringList* warnings)
+QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings)
 {
     if (!input.exportState) {
         if (error)
             *error = QStringLiteral("Internal error: nothing to finish the PDF with.");
         return {};
     }
-    Finisher finisher(input);
+    Finisher finisher(std::move(input));
     return finisher.finish(painted, error, warnings);
 }
 

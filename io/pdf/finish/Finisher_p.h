@@ -48,6 +48,7 @@ struct ResourceUse
 struct RewrittenPage
 {
     std::vector<std::pair<int, QByteArray>> streams; ///< content stream number and its new bytes
+    bool compressed = true; ///< whether the bytes are deflated
     ResourceUse use;
     QString error; ///< why the page could not be rewritten; empty when it was
 };
@@ -73,7 +74,7 @@ QByteArray mendedToUnicodeMap(const QByteArray& cmap);
 class Finisher
 {
 public:
-    explicit Finisher(const FinishInput& input);
+    explicit Finisher(FinishInput input);
 
     /// The whole finish; empty on failure with the first recorded reason in `error`.
     QByteArray finish(const QByteArray& painted, QString* error, QStringList* warnings);
@@ -88,8 +89,8 @@ public:
     QString pdfxVersion() const;
     /// The XMP metadata packet.
     QByteArray xmpPacket() const;
-    /// Sets the page's boxes and rewrites it.
-    bool setPageBoxes(int pageObject, const PageBoxes& boxes);
+    /// Sets the boxes of the output page `index` and rewrites it.
+    bool setPageBoxes(int pageObject, size_t index);
 
     // ---- Content and pages ----
 
@@ -103,8 +104,10 @@ public:
     QByteArray colorOperator(const OutputColor& color, bool stroke, ResourceUse& use) const;
     /// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
     QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const;
-    /// Rewrites a page's content streams and completes its resources.
-    bool rewritePage(int pageObject);
+    /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
+    /// the start of the page's content that its first content stream continues. Without `compress`
+    /// the streams are stored unfiltered, for content that is read again rather than written.
+    bool rewritePage(int pageObject, const QByteArray* contentStart = nullptr, bool compress = true);
     /// Sets the boxes of the document's pages and rewrites them, the content of a window of pages side
     /// by side and the rest in page order, with the same result as setPageBoxes page after page.
     bool rewriteDocumentPages(const std::vector<int>& pages);
@@ -188,8 +191,14 @@ private:
     Value* pageResources(int pageObject);
     /// Names DeviceGray for the DeviceRGB Qt names in a page's colour spaces.
     void mendColorSpaces(Value& resources);
-    /// The page's content streams rewritten and compressed, the document left as it is.
-    RewrittenPage rewritePageAside(int pageObject) const;
+    /// The page's content streams rewritten (and compressed with `compress`), the document left as it
+    /// is; `contentStart` as for rewritePage.
+    RewrittenPage rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress = true) const;
+    /// The start of the output page `index`'s content as painted, or null when its content streams
+    /// hold all of it.
+    const QByteArray* paintedContentStart(size_t index) const;
+    /// Frees the start of the output page `index`'s content once the page is rewritten.
+    void releasePaintedContentStart(size_t index);
     /// True when no content stream serves two of the pages, so they can be rewritten apart.
     bool contentStreamsApart(const std::vector<int>& pages) const;
     /// Stores a page rewritten aside and completes its resources; false on its recorded failure.
@@ -198,7 +207,7 @@ private:
     bool setBoxes(int pageObject, const PageBoxes& boxes);
     bool addResources(int pageObject, const ResourceUse& use);
 
-    const FinishInput& m_input;
+    FinishInput m_input; ///< its painted content starts are released as their pages are rewritten
     Document m_doc;
     QString m_error;
     QStringList m_warnings;

@@ -76,7 +76,9 @@ int Finisher::formXObject(int group)
         fail(QStringLiteral("Internal error: a transparency group reached a PDF/X-1a page."));
         return kNoObject;
     }
-    if (!rewritePage(page->second))
+    // The group's page is not written itself: its content goes into the form, deflated there once.
+    const PdfGroup& painted = state().groups[size_t(group)];
+    if (!rewritePage(page->second, painted.contentTaken ? &painted.contentStart : nullptr, false))
         return kNoObject;
 
     QByteArray content;
@@ -90,7 +92,7 @@ int Finisher::formXObject(int group)
         content += decoded + '\n';
     }
 
-    const QSizeF size = state().groups[size_t(group)].size;
+    const QSizeF size = painted.size;
     Value form = Value::dictionary();
     form.set("Type", Value::name("XObject"));
     form.set("Subtype", Value::name("Form"));

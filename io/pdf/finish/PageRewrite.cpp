@@ -3,8 +3,8 @@
 
 #include "io/pdf/finish/Finisher_p.h"
 
-#include "io/pdf/finish/PagePool.h"
 #include "io/pdf/paint/Markers.h"
+#include "io/pdf/pool/PagePool.h"
 
 #include <algorithm>
 #include <new>
@@ -58,14 +58,26 @@ Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
     return *resources.get(key);
 }
 
-bool Finisher::rewritePage(int pageObject)
+bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart, bool compress)
 {
     Value* resources = pageResources(pageObject);
     if (!resources)
         return fail(QStringLiteral("A page of the PDF has no resources."));
     mendColorSpaces(*resources);
-    RewrittenPage page = rewritePageAside(pageObject);
+    RewrittenPage page = rewritePageAside(pageObject, contentStart, compress);
     return storeRewrittenPage(pageObject, page);
+}
+
+const QByteArray* Finisher::paintedContentStart(size_t index) const
+{
+    const std::vector<QByteArray>& starts = m_input.paintedContentStarts;
+    return index < starts.size() ? &starts[index] : nullptr;
+}
+
+void Finisher::releasePaintedContentStart(size_t index)
+{
+    if (index < m_input.paintedContentStarts.size())
+        m_input.paintedContentStarts[index] = QByteArray();
 }
 
 void Finisher::mendColorSpaces(Value& resources)
@@ -80,7 +92,7 @@ void Finisher::mendColorSpaces(Value& resources)
     }
 }
 
-RewrittenPage Finisher::rewritePageAside(int pageObject) const
+RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress) const
 {
     RewrittenPage page;
     const Value* patterns = nullptr;
@@ -109,13 +121,16 @@ RewrittenPage Finisher::rewritePageAside(int pageObject) const
             page.error = QStringLiteral("A page of the PDF could not be decompressed.");
             return page;
         }
+        if (contentStart && rewrittenStreams.empty())
+            content.prepend(*contentStart);
         QByteArray rewritten;
         if (!rewriteContentAside(content, patterns, &rewritten, page.use, &page.error))
             return page;
         rewrittenStreams.emplace_back(number, std::move(rewritten));
     }
+    page.compressed = compress;
     for (auto& [number, bytes] : rewrittenStreams)
-        page.streams.emplace_back(number, flateCompress(bytes));
+        page.streams.emplace_back(number, compress ? flateCompress(bytes) : std::move(bytes));
     return page;
 }
 
@@ -126,7 +141,10 @@ bool Finisher::storeRewrittenPage(int pageObject, RewrittenPage& page)
     for (auto& [number, bytes] : page.streams) {
         IndirectObject* stream = m_doc.object(number);
         stream->value.remove("DecodeParms");
-        stream->value.set("Filter", Value::name("FlateDecode"));
+        if (page.compressed)
+            stream->value.set("Filter", Value::name("FlateDecode"));
+        else
+            stream->value.remove("Filter");
         stream->stream = std::move(bytes);
     }
     // Made here, before the page's other resources, as when its content first named it.
@@ -139,8 +157,9 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
 {
     if (!contentStreamsApart(pages)) {
         for (size_t i = 0; i < pages.size(); ++i) {
-            if (!setPageBoxes(pages[i], m_input.pageBoxes[i]))
+            if (!setPageBoxes(pages[i], i))
                 return false;
+            releasePaintedContentStart(i);
         }
         return true;
     }
@@ -155,7 +174,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
         rewritten.assign(count, RewrittenPage());
         runOnPool(count, [&](size_t i) {
             try {
-                rewritten[i] = rewritePageAside(pages[first + i]);
+                rewritten[i] = rewritePageAside(pages[first + i], paintedContentStart(first + i));
             } catch (const std::bad_alloc&) {
                 rewritten[i] = RewrittenPage();
                 rewritten[i].error = QStringLiteral("There is not enough memory to finish the PDF.");
@@ -171,6 +190,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             mendColorSpaces(*resources);
             if (!storeRewrittenPage(page, rewritten[i]))
                 return false;
+            releasePaintedContentStart(first + i);
         }
     }
     return true;

@@ -22,6 +22,10 @@ struct PdfGroup
     QSizeF size; ///< its page size in points
     double opacity = 1; ///< the group's constant opacity
     quint8 blendMode = 0; ///< blend code, 0 normal
+    /// The start of the page's content, taken from the writer before it compressed the page (which
+    /// then holds the rest), when `contentTaken`.
+    QByteArray contentStart;
+    bool contentTaken = false;
 };
 
 /// A colour-table entry as the paint device reads it.

@@ -2,6 +2,7 @@
 
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintEngine_p.h"
+#include "io/pdf/paint/PaintedContent.h"
 
 #include <QPageLayout>
 
@@ -135,10 +136,16 @@ void PaintDevice::Engine::endRasterGroup(GroupFrame& frame)
 
 void PaintDevice::Engine::endPdfGroup(GroupFrame& frame)
 {
+    PdfGroup group;
+    group.contentTaken = takePaintedPageContent(*frame.painter, &group.contentStart);
     frame.painter->end();
     frame.painter.reset();
     frame.writer.reset(); // completes the nested file in the buffer
-    const int index = m_resources->addGroup({ frame.buffer->data(), frame.size, frame.opacity, frame.blend });
+    group.pdf = frame.buffer->data();
+    group.size = frame.size;
+    group.opacity = frame.opacity;
+    group.blendMode = frame.blend;
+    const int index = m_resources->addGroup(std::move(group));
     m_target = frame.previousTarget;
     m_baseTransform = frame.savedBaseTransform;
     m_target->save();

@@ -428,12 +428,21 @@ void PaintDevice::Engine::drawTextItem(const QPointF& point, const QTextItem& it
     }
     pen.setColor(color.color);
     m_target->setPen(pen);
-    if (mode() == PaintDevice::Pdf && embeddingForbidden(item.font()))
+    if (mode() == PaintDevice::Pdf && textFontForbidden(item.font()))
         QPaintEngine::drawTextItem(point, item); // the glyphs as outlines, filled through drawPath
     else
         m_target->drawTextItem(point, item);
     if (isRaster())
         m_target->setCompositionMode(m_compositionMode);
+}
+
+bool PaintDevice::Engine::textFontForbidden(const QFont& font)
+{
+    if (!m_lastTextFont || !(*m_lastTextFont == font)) {
+        m_lastTextFont = font;
+        m_lastTextFontForbidden = embeddingForbidden(font);
+    }
+    return m_lastTextFontForbidden;
 }
 
 } // namespace qv::io::pdf

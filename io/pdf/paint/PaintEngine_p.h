@@ -12,6 +12,7 @@
 #include <QPen>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qv::io::pdf {
@@ -134,6 +135,9 @@ private:
     void endRasterGroup(GroupFrame& frame);
     void endPdfGroup(GroupFrame& frame);
     void pushSuppressed();
+    /// embeddingForbidden for a text item's font, remembered for the last font: the runs of a frame
+    /// repeat a font, and comparing two fonts costs far less than the shared table's key.
+    bool textFontForbidden(const QFont& font);
 
     PaintDevice* m_device;
     QPainter* m_target;
@@ -154,6 +158,9 @@ private:
 
     std::vector<std::unique_ptr<GroupFrame>> m_groups;
     int m_suppressDepth = 0;
+
+    std::optional<QFont> m_lastTextFont;
+    bool m_lastTextFontForbidden = false;
 };
 
 } // namespace qv::io::pdf

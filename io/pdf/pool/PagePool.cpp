@@ -1,4 +1,4 @@
-#include "io/pdf/finish/PagePool.h"
+#include "io/pdf/pool/PagePool.h"
 
 #include <QThreadPool>
 

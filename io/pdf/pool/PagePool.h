@@ -1,6 +1,7 @@
 #pragma once
 
-// Work spread over the global thread pool with the calling thread taking part.
+// Work spread over the global thread pool with the calling thread taking part: the pages the
+// finisher rewrites and the content the self-check reads.
 
 #include <cstddef>
 #include <functional>

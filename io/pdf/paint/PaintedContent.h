@@ -1,0 +1,18 @@
+#pragma once
+
+// The content Qt's PDF writer has painted on its current page, taken before the writer compresses
+// it, so the finisher reads the page as painted instead of inflating what the writer deflated.
+
+#include <QByteArray>
+
+class QPainter;
+
+namespace qv::io::pdf {
+
+/// Moves the content painted so far on the current page of the PDF writer `painter` paints on into
+/// `content`, leaving the page's stream empty: what the writer adds when it writes the page (its
+/// closing operators) stays in the page's content stream, after the taken bytes. False, with nothing
+/// taken, when the painter paints on no PDF writer this build knows the inside of.
+bool takePaintedPageContent(QPainter& painter, QByteArray* content);
+
+} // namespace qv::io::pdf
