@@ -166,8 +166,21 @@ double localBaseline(const QList<ColumnArea>& columns, const ComposedLine& line)
 /// cursor and `stops` hold plus the paragraph's own footnotes; no trailing zeros.
 QList<double> reservedFrom(const ColumnSlots& slots, const QList<TableStop>& stops, int column)
 {
+    // Past the last column any of them reserves in, nothing is reserved: the walk ends there
+    // rather than at the story's last column, which would make each record cost as much as the
+    // story has columns.
+    qsizetype end = slots.start.column + slots.start.reserved.size();
+    for (const TableStop& stop : stops)
+        end = std::max(end, stop.cursor.column + stop.cursor.reserved.size());
+    for (qsizetype j = slots.footnoteHeights.size() - 1; j >= end; --j) {
+        if (slots.footnoteHeights.at(j) > 0) {
+            end = j + 1;
+            break;
+        }
+    }
+    end = std::min(end, slots.columns.size());
     QList<double> reserved;
-    for (int j = column; j < slots.columns.size(); ++j)
+    for (qsizetype j = column; j < end; ++j)
         reserved.append(reservedAt(slots.start, stops, j) + slots.footnoteHeights.value(j));
     trimReserved(reserved);
     return reserved;
@@ -463,6 +476,106 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
     }
 }
 
+/// Whether breaking the paragraph of `old`, a record of the previous layout shaped alike, from
+/// `slots.start` gives the lines of `old` again but for their columns and baselines. The
+/// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
+/// it does when the columns from both starts on are plain, unwrapped and of one width, every
+/// line of `old` had a slot of its own there, and nothing in the paragraph looks at more than
+/// the width: no anchors, tabs, indent-here, drop cap or rules, no break character closing it
+/// (its empty line after is dropped unseen), and the same page side where the alignment asks.
+bool breaksHoldAt(const Composer& composer, const ParaRecord& old, const ColumnSlots& slots, const BreakOptions& options)
+{
+    const StoryLayout* previous = composer.previous;
+    const std::shared_ptr<const ComposedParagraph>& composed = old.composed;
+    if (!previous || !composed || composed->lines.isEmpty() || old.firstOversetLine >= 0 || !old.tables.isEmpty()
+        || !old.footnotes.isEmpty() || !old.anchored.isEmpty() || !old.inlineFrames.isEmpty()
+        || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !old.shaped
+        || old.shaped->shaped.text.contains(QChar(qv::core::kIndentHere)))
+        return false;
+    const int from = std::max(0, std::min(old.startCursor.column, slots.start.column));
+    if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
+        return false;
+    const QList<ComposedLine>& lines = composed->lines;
+    const int oldCount = int(previous->columns.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ComposedLine& line = lines.at(i);
+        if (line.slot != i || (line.flags & LineFlag::hasTabs) || !columnExists(line.column, oldCount))
+            return false;
+    }
+    const ComposedLine& last = lines.constLast();
+    if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
+        return false;
+    const ColumnArea& oldSide = previous->columns.at(std::clamp(old.startCursor.column, 0, oldCount - 1));
+    const bool oldRightPage = previous->frames.at(oldSide.frame).rightPage;
+    return oldRightPage == options.rightHandPage
+        || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
+}
+
+/// What the breaker asks line slot `slot` with, after a line at virtual baseline `previousBaseline`.
+LineRequest slotRequest(int slot, double previousBaseline, const SlotMetrics& metrics, const ColumnSlots& slots)
+{
+    LineRequest request;
+    request.index = slot;
+    request.previousBaseline = previousBaseline;
+    request.leading = metrics.leading;
+    request.ascent = metrics.ascent;
+    request.descent = metrics.descent;
+    request.capHeight = metrics.capHeight;
+    request.xHeight = metrics.xHeight;
+    request.alignToGrid = slots.format.alignToBaselineGrid;
+    return request;
+}
+
+/// The lines of `old` (whose breaks hold, see breaksHoldAt) set into the slots breaking them
+/// again asks the column provider for, pass after pass as runBreakPasses checks break
+/// characters and kept lines, so that `passes` ends as those passes would leave it. False, with
+/// `passes` as it was, when a line would land past the columns or in a column with other edges
+/// than the one it was set in: then the paragraph is to be broken.
+bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ParaRecord& old)
+{
+    const QList<ColumnFloor> startFloors = passes.floors;
+    const QList<ColumnArea>& oldColumns = composer.previous->columns;
+    const QList<ComposedLine>& oldLines = old.composed->lines;
+    const int count = int(slots.columns.size());
+    for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
+        // The breaker probes the first slot before it knows the first line.
+        const LinePlacement probe = columnSlot(slots, slotRequest(0, 0, old.composed->probeMetrics, slots));
+        passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
+        QList<ComposedLine> lines = oldLines;
+        double previousBaseline = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            ComposedLine& line = lines[i];
+            const SlotMetrics metrics { line.leading, line.ascent, line.descent, line.capHeight, line.xHeight };
+            const LinePlacement placement = columnSlot(slots, slotRequest(int(i), previousBaseline, metrics, slots));
+            passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
+            const QRectF& was = oldColumns.at(line.column).rect;
+            if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
+                || placement.left != was.left() || placement.right != was.right()) {
+                passes.floors = startFloors;
+                passes.reachedColumn = 0;
+                return false;
+            }
+            line.baseline = placement.baseline;
+            line.column = placement.column;
+            previousBaseline = placement.baseline;
+        }
+        ComposedParagraph placed = *old.composed;
+        placed.lines = std::move(lines);
+        placed.boundByLines();
+        passes.composed = std::move(placed);
+        if (pass == kMaxBreakPasses - 1)
+            return true;
+        const QList<ComposedLine>& set = passes.composed.lines;
+        if (breakCharacterMoved(composer, set, passes.floors))
+            continue;
+        const ColumnFloor kept = keepTogetherFloor(slots.format, set, slots.start, count);
+        if (kept.line >= 0 && addColumnFloor(passes.floors, kept.line, kept.column))
+            continue;
+        return true;
+    }
+    return true;
+}
+
 /// The page facts a paragraph's marker characters were shaped with, as re-shaping settles them.
 struct MarkerFacts
 {
@@ -746,8 +859,14 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         passes.floors = { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
         const ColumnSlots slots { columns, layout->frames, start, format, passes.floors, passes.tableStops,
             passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
-        runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
-            hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
+        // Shaped alike and moved across columns of one width: its breaks hold, only the slots
+        // of its lines are asked for again.
+        const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
+            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
+            && breaksHoldAt(*this, *shifted, slots, options) && replacedLines(*this, passes, slots, *shifted);
+        if (!replaced)
+            runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
+                hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
         // Page facts and the first-line style depend on where the lines landed: shape again
         // when they differ from what this shaping assumed.

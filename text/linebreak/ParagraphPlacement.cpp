@@ -138,6 +138,8 @@ ComposedParagraph LineBreaker::run()
     result.dropCapLines = para.dropCapLines;
     result.dropCapWidth = para.dropCapWidth;
     result.substitutedFonts = para.substitutedFonts;
+    result.probeMetrics = {defaultMetrics.leading, defaultMetrics.ascent, defaultMetrics.descent,
+                           defaultMetrics.capHeight, defaultMetrics.xHeight};
     for (const Variant& v : para.variants) {
         const FaceKey face{v.family, v.style};
         if (!result.faces.contains(face))
@@ -277,6 +279,8 @@ ComposedParagraph LineBreaker::run()
         empty.ascent = defaultMetrics.ascent;
         empty.descent = defaultMetrics.descent;
         empty.leading = defaultMetrics.leading;
+        empty.capHeight = defaultMetrics.capHeight;
+        empty.xHeight = defaultMetrics.xHeight;
         result.lines.append(empty);
         lineSegments.append(LineSegment{});
     }
