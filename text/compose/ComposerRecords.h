@@ -638,9 +638,9 @@ public:
     /// copying the previous layout's unchanged tail when `reuseTail` allows; `cursor` ends
     /// after the last paragraph composed. The story must have at least one column.
     void composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseTail);
-    /// Composes paragraph `paragraph` from `start` with its first line in column `minColumn`
+    /// Composes `paragraph` of the story from `start` with its first line in column `minColumn`
     /// or later. The story must have at least one column.
-    ParaRecord composeParagraph(int paragraph, const Cursor& start, int minColumn);
+    ParaRecord composeParagraph(const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn);
     /// Fills the layout's counters, fonts, cell placements, row heights and nested revisions
     /// from its paragraph records (text/compose/StoryStatistics.h).
     void summarizeStory();

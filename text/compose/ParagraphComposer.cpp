@@ -12,6 +12,7 @@
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
+#include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TableComposer.h"
 #include "text/linebreak/LineBreaker.h"
@@ -476,6 +477,20 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
     }
 }
 
+/// Asks for the headers of the lists `lines` share with their copies, all at once: copying the
+/// lines of the paragraphs an edit moves on counts a reference in each, in memory long unread.
+void prefetchLineLists(const QList<ComposedLine>& lines)
+{
+    for (const ComposedLine& line : lines) {
+        for (const void* data : { static_cast<const void*>(line.runs.constData()),
+                 static_cast<const void*>(line.items.constData()),
+                 static_cast<const void*>(line.decorations.constData()) }) {
+            if (data)
+                prefetch(static_cast<const char*>(data) - sizeof(QArrayData));
+        }
+    }
+}
+
 /// Whether breaking the paragraph of `old`, a record of the previous layout shaped alike, from
 /// `slots.start` gives the lines of `old` again but for their columns and baselines. The
 /// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
@@ -541,6 +556,7 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
         // The breaker probes the first slot before it knows the first line.
         const LinePlacement probe = columnSlot(slots, slotRequest(0, 0, old.composed->probeMetrics, slots));
         passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
+        prefetchLineLists(oldLines);
         QList<ComposedLine> lines = oldLines;
         double previousBaseline = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -789,6 +805,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         if (line.column != column || line.baseline + dy + line.descent > bottom)
             return std::nullopt;
     }
+    prefetchLineLists(composed->lines);
     auto moved = std::make_shared<ComposedParagraph>(*composed);
     for (ComposedLine& line : moved->lines)
         line.baseline += dy;
@@ -803,6 +820,64 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     return out;
 }
 
+/// Whether `a` adds to the story's summary what `b` adds: the same shaped paragraph, length and
+/// lines (but for where they stand), no tables or footnotes.
+bool summedAlike(const ParaRecord& a, const ParaRecord& b)
+{
+    if (a.shaped != b.shaped || !a.shaped || a.length != b.length || !a.composed || !b.composed
+        || a.firstOversetLine != b.firstOversetLine || !a.tables.isEmpty() || !b.tables.isEmpty()
+        || !a.footnotes.isEmpty() || !b.footnotes.isEmpty())
+        return false;
+    const QList<ComposedLine>& x = a.composed->lines;
+    const QList<ComposedLine>& y = b.composed->lines;
+    if (x.size() != y.size() || a.composed->faces != b.composed->faces)
+        return false;
+    const qsizetype placed = a.firstOversetLine >= 0 ? std::min<qsizetype>(a.firstOversetLine, x.size()) : x.size();
+    return (placed == 0 || x.at(placed - 1).end == y.at(placed - 1).end)
+        && (placed >= x.size() || x.at(placed).start == y.at(placed).start);
+}
+
+/// The records at the end of a story layout's list that sum up as the previous layout's records
+/// `paragraphDelta` indices before them do: moved on alike, or taken over. Their summaries are
+/// taken from the previous layout's.
+class AlikeRecords
+{
+public:
+    /// After `record` was appended as record `index`, which stands for the previous layout's
+    /// record `index - shift` of `previous` (null: none).
+    void appended(const StoryLayout* previous, int index, int shift, const ParaRecord& record)
+    {
+        const int old = index - shift;
+        const bool alike = previous && old >= 0 && old < previous->paragraphs.size()
+            && summedAlike(record, previous->paragraphs.at(old));
+        if (!alike)
+            m_from = -1;
+        else if (m_from < 0)
+            m_from = index;
+    }
+    /// After the list was cut to `size` records.
+    void truncated(int size)
+    {
+        if (m_from >= size)
+            m_from = -1;
+    }
+    /// The first record of the run that reaches `end`, or `end` when none does.
+    int from(int end) const { return m_from >= 0 ? m_from : end; }
+    /// Names the run, which ends at `end`, as taken over from `previous` in `sources`.
+    void note(RecordSources& sources, const StoryLayout* previous, int end, int shift) const
+    {
+        if (m_from < 0 || !previous || m_from >= end)
+            return;
+        sources.tail = previous;
+        sources.tailFrom = m_from;
+        sources.tailTo = end;
+        sources.tailShift = shift;
+    }
+
+private:
+    int m_from = -1;
+};
+
 } // namespace
 
 std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& composed)
@@ -811,9 +886,9 @@ std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& co
     return std::make_shared<ComposedParagraph>(std::move(composed));
 }
 
-ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
+ParaRecord Composer::composeParagraph(const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn)
 {
-    const qv::model::StoryParagraph paragraph = story->paragraph(paragraphIndex);
+    const int paragraphIndex = paragraph.index;
     const QList<ColumnArea>& columns = layout->columns;
     const int count = int(columns.size());
     const auto previousRecord = [this](int index) -> const ParaRecord* {
@@ -905,6 +980,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
     sources.tail = nullptr;
     QHash<int, int> keepFloors;
+    AlikeRecords alike;
 
     const int count = int(layout->columns.size());
     const int paragraphs = story ? story->paragraphCount() : 0;
@@ -930,6 +1006,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             && frameOfColumn(cursor.column) >= job.minimumFrames && context.timeUp()) {
             layout->aborted = true;
             layout->fits = false;
+            alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);
             return;
         }
 
@@ -944,7 +1021,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             records.append(previous->paragraphs, oldIndex, previous->paragraphs.size(), lengthDelta);
             tailStart = g;
             sources.tail = previous;
-            sources.tailFrom = g;
+            sources.tailFrom = alike.from(g);
             sources.tailTo = int(records.size());
             sources.tailShift = paragraphDelta;
             cursor = records.constLast().endCursor;
@@ -959,7 +1036,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         }
 
         const int floor = keepFloors.value(g, 0);
-        ParaRecord record = composeParagraph(g, cursor, floor);
+        const qv::model::StoryParagraph paragraph = story->paragraph(g);
+        ParaRecord record = composeParagraph(paragraph, cursor, floor);
         record.keepFloor = floor;
         ++handled;
 
@@ -989,6 +1067,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                     records.removeLast();
                     sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
                     sources.tailTo = std::min(sources.tailTo, int(records.size()));
+                    alike.truncated(int(records.size()));
                     --g;
                     continue;
                 }
@@ -1001,13 +1080,16 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
 
         cursor = record.endCursor;
         const bool overset = record.firstOversetLine >= 0;
-        records.append(std::move(record), story->paragraph(g).start);
+        alike.appended(reusing ? previous : nullptr, g, paragraphDelta, record);
+        records.append(std::move(record), paragraph.start);
         if (overset) {
             layout->fits = false;
             break;
         }
         ++g;
     }
+    if (!sources.tail)
+        alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);
     if (records.size() < paragraphs
         || (!records.isEmpty() && records.constLast().firstOversetLine >= 0))
         layout->fits = false;
