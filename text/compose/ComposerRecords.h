@@ -186,6 +186,10 @@ struct ComposerContext
     qint64 sequence = 0; ///< change sequence number this story step stamps
     BlockCache* blockCache = nullptr; ///< the driver's cache of composed blocks
     std::function<bool()> timeUp; ///< tells whether the run's time budget is spent
+    /// Tells whether the share of the budget that composing paragraphs may take is spent: a
+    /// story cut there still sums itself up and builds its frames within the budget. Null:
+    /// `timeUp` decides.
+    std::function<bool()> paragraphsTimeUp;
 };
 
 /// One exclusion that another object's text wrap cuts out of a frame; frame-local.

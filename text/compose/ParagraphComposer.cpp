@@ -898,8 +898,10 @@ ParaRecord Composer::composeParagraph(const qv::model::StoryParagraph& paragraph
     };
     const ParaRecord* shifted = previousRecord(paragraphIndex - paragraphDelta);
     const ParaRecord* sameIndex = previousRecord(paragraphIndex);
-    const std::shared_ptr<const ShapedEntry> candidate1 = shifted ? shifted->shaped : nullptr;
-    const std::shared_ptr<const ShapedEntry> candidate2 = sameIndex ? sameIndex->shaped : nullptr;
+    // Referred to, not copied: a copy would count a reference in each entry, long unread.
+    static const std::shared_ptr<const ShapedEntry> kNoEntry;
+    const std::shared_ptr<const ShapedEntry>& candidate1 = shifted ? shifted->shaped : kNoEntry;
+    const std::shared_ptr<const ShapedEntry>& candidate2 = sameIndex ? sameIndex->shaped : kNoEntry;
 
     MarkerFacts markers;
     markers.frameIndex = frameOfColumn(start.column);
@@ -1002,8 +1004,9 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         // a run cut before that would publish it where the next check may still move it from.
         const bool keepPending
             = !records.isEmpty() && records.constLast().keepWithNext && records.constLast().keepFloor == 0;
-        if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && context.timeUp
-            && frameOfColumn(cursor.column) >= job.minimumFrames && context.timeUp()) {
+        const std::function<bool()>& timeUp = context.paragraphsTimeUp ? context.paragraphsTimeUp : context.timeUp;
+        if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && timeUp
+            && frameOfColumn(cursor.column) >= job.minimumFrames && timeUp()) {
             layout->aborted = true;
             layout->fits = false;
             alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);
