@@ -3068,7 +3068,12 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A page moved to another spread and back while the running foot's instances wait, at
         // step 106: the instance on the spread the page came back to took the other instance's
         // layout of the foot frame, published under the same frame and page.
-        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 }));
+        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 },
+        // Frames of one width, short and long stories: paragraphs pushed across frames keep
+        // their breaks while keep options, breaks, grids and first baselines move their lines.
+        EditSequence { 910001, 60, kAllEdits, false, kShortStory, kTableRows, 1, 0,
+            { 0, 6, 1, 0, -1, -1, true } },
+        EditSequence { 910002, 60, kEditsUpToRedo, true, 100, kTableRows, 2, 0, { 10, 2, 1, 0, -1, -1, true }, 3 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
