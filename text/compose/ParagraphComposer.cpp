@@ -820,6 +820,35 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     return out;
 }
 
+/// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
+/// previous layout's records, in two steps: the entry and lines objects of the record two
+/// ahead, then the text and lines those point to of the record one ahead. Records moved on by
+/// an edit are read once each, long after they were made, and would each wait for memory.
+void prefetchAhead(const StoryLayout* previous, int oldIndex)
+{
+    if (!previous || oldIndex < -2)
+        return;
+    const qsizetype count = previous->paragraphs.size();
+    if (oldIndex + 2 >= 0 && oldIndex + 2 < count) {
+        const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
+        if (far.shaped) {
+            prefetch(far.shaped.get(), 4 * kCacheLine);
+            prefetch(&far.shaped->hasMarkers);
+        }
+        if (far.composed)
+            prefetch(far.composed.get(), sizeof(ComposedParagraph));
+    }
+    if (oldIndex + 1 >= 0 && oldIndex + 1 < count) {
+        const ParaRecord& near = previous->paragraphs.at(oldIndex + 1);
+        if (near.shaped)
+            prefetch(near.shaped->text.constData(), size_t(near.shaped->text.size()) * sizeof(QChar));
+        if (near.composed) {
+            for (const ComposedLine& line : near.composed->lines)
+                prefetch(&line.runs, sizeof line.runs + sizeof line.items + sizeof line.decorations);
+        }
+    }
+}
+
 /// Whether `a` adds to the story's summary what `b` adds: the same shaped paragraph, length and
 /// lines (but for where they stand), no tables or footnotes.
 bool summedAlike(const ParaRecord& a, const ParaRecord& b)
@@ -1039,6 +1068,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         }
 
         const int floor = keepFloors.value(g, 0);
+        if (reusing)
+            prefetchAhead(previous, oldIndex);
         const qv::model::StoryParagraph paragraph = story->paragraph(g);
         ParaRecord record = composeParagraph(paragraph, cursor, floor);
         record.keepFloor = floor;
