@@ -821,14 +821,16 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
 }
 
 /// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
-/// previous layout's records, in two steps: the entry and lines objects of the record two
-/// ahead, then the text and lines those point to of the record one ahead. Records moved on by
+/// previous layout's records, step by step: the record four ahead, the entry and lines objects
+/// of the record two ahead, then the text, attribute and lines those point to of the one ahead. Records moved on by
 /// an edit are read once each, long after they were made, and would each wait for memory.
 void prefetchAhead(const StoryLayout* previous, int oldIndex)
 {
-    if (!previous || oldIndex < -2)
+    if (!previous || oldIndex < -4)
         return;
     const qsizetype count = previous->paragraphs.size();
+    if (oldIndex + 4 >= 0 && oldIndex + 4 < count)
+        prefetch(&previous->paragraphs.at(oldIndex + 4), sizeof(ParaRecord));
     if (oldIndex + 2 >= 0 && oldIndex + 2 < count) {
         const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
         if (far.shaped) {
@@ -840,8 +842,13 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
     }
     if (oldIndex + 1 >= 0 && oldIndex + 1 < count) {
         const ParaRecord& near = previous->paragraphs.at(oldIndex + 1);
-        if (near.shaped)
+        if (near.shaped) {
             prefetch(near.shaped->text.constData(), size_t(near.shaped->text.size()) * sizeof(QChar));
+            // The paragraph's attribute, whose reference the story counts when it is looked up:
+            // it was made with its count in front of it.
+            if (const void* attr = near.shaped->paraAttr.get())
+                prefetch(static_cast<const char*>(attr) - kCacheLine / 4, kCacheLine);
+        }
         if (near.composed) {
             for (const ComposedLine& line : near.composed->lines)
                 prefetch(&line.runs, sizeof line.runs + sizeof line.items + sizeof line.decorations);
