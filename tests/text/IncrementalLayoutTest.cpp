@@ -3073,7 +3073,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // their breaks while keep options, breaks, grids and first baselines move their lines.
         EditSequence { 910001, 60, kAllEdits, false, kShortStory, kTableRows, 1, 0,
             { 0, 6, 1, 0, -1, -1, true } },
-        EditSequence { 910002, 60, kEditsUpToRedo, true, 100, kTableRows, 2, 0, { 10, 2, 1, 0, -1, -1, true }, 3 }));
+        EditSequence { 910002, 60, kEditsUpToRedo, true, 100, kTableRows, 2, 0,
+            { 10, 2, 1, 0, -1, -1, true }, 3 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

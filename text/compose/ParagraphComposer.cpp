@@ -498,7 +498,8 @@ void prefetchLineLists(const QList<ComposedLine>& lines)
 /// line of `old` had a slot of its own there, and nothing in the paragraph looks at more than
 /// the width: no anchors, tabs, indent-here, drop cap or rules, no break character closing it
 /// (its empty line after is dropped unseen), and the same page side where the alignment asks.
-bool breaksHoldAt(const Composer& composer, const ParaRecord& old, const ColumnSlots& slots, const BreakOptions& options)
+bool breaksHoldAt(
+    const Composer& composer, const ParaRecord& old, const ColumnSlots& slots, const BreakOptions& options)
 {
     const StoryLayout* previous = composer.previous;
     const std::shared_ptr<const ComposedParagraph>& composed = old.composed;
@@ -526,21 +527,6 @@ bool breaksHoldAt(const Composer& composer, const ParaRecord& old, const ColumnS
         || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
 }
 
-/// What the breaker asks line slot `slot` with, after a line at virtual baseline `previousBaseline`.
-LineRequest slotRequest(int slot, double previousBaseline, const SlotMetrics& metrics, const ColumnSlots& slots)
-{
-    LineRequest request;
-    request.index = slot;
-    request.previousBaseline = previousBaseline;
-    request.leading = metrics.leading;
-    request.ascent = metrics.ascent;
-    request.descent = metrics.descent;
-    request.capHeight = metrics.capHeight;
-    request.xHeight = metrics.xHeight;
-    request.alignToGrid = slots.format.alignToBaselineGrid;
-    return request;
-}
-
 /// The lines of `old` (whose breaks hold, see breaksHoldAt) set into the slots breaking them
 /// again asks the column provider for, pass after pass as runBreakPasses checks break
 /// characters and kept lines, so that `passes` ends as those passes would leave it. False, with
@@ -554,7 +540,8 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
     const int count = int(slots.columns.size());
     for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
         // The breaker probes the first slot before it knows the first line.
-        const LinePlacement probe = columnSlot(slots, slotRequest(0, 0, old.composed->probeMetrics, slots));
+        const bool grid = slots.format.alignToBaselineGrid;
+        const LinePlacement probe = columnSlot(slots, lineRequest(0, 0, old.composed->probeMetrics, grid, true));
         passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
         prefetchLineLists(oldLines);
         QList<ComposedLine> lines = oldLines;
@@ -562,7 +549,8 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
         for (qsizetype i = 0; i < lines.size(); ++i) {
             ComposedLine& line = lines[i];
             const SlotMetrics metrics { line.leading, line.ascent, line.descent, line.capHeight, line.xHeight };
-            const LinePlacement placement = columnSlot(slots, slotRequest(int(i), previousBaseline, metrics, slots));
+            const LinePlacement placement
+                = columnSlot(slots, lineRequest(int(i), previousBaseline, metrics, grid));
             passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
             const QRectF& was = oldColumns.at(line.column).rect;
             if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
@@ -822,8 +810,9 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
 
 /// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
 /// previous layout's records, step by step: the record four ahead, the entry and lines objects
-/// of the record two ahead, then the text, attribute and lines those point to of the one ahead. Records moved on by
-/// an edit are read once each, long after they were made, and would each wait for memory.
+/// of the record two ahead, then the text, attribute and lines those point to of the one
+/// ahead. Records moved on by an edit are read once each, long after they were made, and
+/// would each wait for memory.
 void prefetchAhead(const StoryLayout* previous, int oldIndex)
 {
     if (!previous || oldIndex < -4)
@@ -868,7 +857,8 @@ bool summedAlike(const ParaRecord& a, const ParaRecord& b)
     const QList<ComposedLine>& y = b.composed->lines;
     if (x.size() != y.size() || a.composed->faces != b.composed->faces)
         return false;
-    const qsizetype placed = a.firstOversetLine >= 0 ? std::min<qsizetype>(a.firstOversetLine, x.size()) : x.size();
+    const qsizetype placed
+        = a.firstOversetLine >= 0 ? std::min<qsizetype>(a.firstOversetLine, x.size()) : x.size();
     return (placed == 0 || x.at(placed - 1).end == y.at(placed - 1).end)
         && (placed >= x.size() || x.at(placed).start == y.at(placed).start);
 }
@@ -922,7 +912,8 @@ std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& co
     return std::make_shared<ComposedParagraph>(std::move(composed));
 }
 
-ParaRecord Composer::composeParagraph(const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn)
+ParaRecord Composer::composeParagraph(
+    const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn)
 {
     const int paragraphIndex = paragraph.index;
     const QList<ColumnArea>& columns = layout->columns;
@@ -1040,7 +1031,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         // a run cut before that would publish it where the next check may still move it from.
         const bool keepPending
             = !records.isEmpty() && records.constLast().keepWithNext && records.constLast().keepFloor == 0;
-        const std::function<bool()>& timeUp = context.paragraphsTimeUp ? context.paragraphsTimeUp : context.timeUp;
+        const std::function<bool()>& timeUp
+            = context.paragraphsTimeUp ? context.paragraphsTimeUp : context.timeUp;
         if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && timeUp
             && frameOfColumn(cursor.column) >= job.minimumFrames && timeUp()) {
             layout->aborted = true;

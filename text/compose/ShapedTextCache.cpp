@@ -142,7 +142,8 @@ std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv:
             && qv::model::sameCharAttr(candidate.runAttrs.at(run), r.attr);
         ++run;
     });
-    return same && run == candidate.runStarts.size() && story.text(paragraph.start, paragraph.length) == candidate.text;
+    return same && run == candidate.runStarts.size()
+        && story.text(paragraph.start, paragraph.length) == candidate.text;
 }
 
 /// An empty entry: `spare` emptied when nothing else holds it, else a new one, which becomes

@@ -428,7 +428,9 @@ private:
     bool paragraphsTimeUp() const
     {
         constexpr double kParagraphsShare = 0.5;
-        return m_options.budgetMs >= 0 && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * 1e6;
+        constexpr double kNanosecondsPerMs = 1e6;
+        return m_options.budgetMs >= 0
+            && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs;
     }
 
     /// The previous layout's story layout of `key`; null when none.

@@ -59,7 +59,7 @@ SlotSegments LineBreaker::segmentsOf(const LinePlacement& placement, int slot)
     return out;
 }
 
-LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const
+LineRequest lineRequest(int slot, double previousBaseline, const SlotMetrics& metrics, bool alignToGrid, bool probe)
 {
     LineRequest request;
     request.index = slot;
@@ -69,9 +69,16 @@ LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const Lin
     request.descent = metrics.descent;
     request.capHeight = metrics.capHeight;
     request.xHeight = metrics.xHeight;
-    request.alignToGrid = format.alignToBaselineGrid;
+    request.alignToGrid = alignToGrid;
     request.probe = probe;
     return request;
+}
+
+LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const
+{
+    return lineRequest(slot, previousBaseline,
+                       {metrics.leading, metrics.ascent, metrics.descent, metrics.capHeight, metrics.xHeight},
+                       format.alignToBaselineGrid, probe);
 }
 
 void LineBreaker::requestSlot()
