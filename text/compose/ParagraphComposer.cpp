@@ -809,22 +809,24 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
 }
 
 /// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
-/// previous layout's records, step by step: the record four ahead, the entry and lines objects
+/// previous layout's records, step by step: the record six ahead, the entry and lines objects
 /// of the record two ahead, then the text, attribute and lines those point to of the one
 /// ahead. Records moved on by an edit are read once each, long after they were made, and
 /// would each wait for memory.
 void prefetchAhead(const StoryLayout* previous, int oldIndex)
 {
-    if (!previous || oldIndex < -4)
+    constexpr int kRecordsAhead = 6;
+    if (!previous || oldIndex < -kRecordsAhead)
         return;
     const qsizetype count = previous->paragraphs.size();
-    if (oldIndex + 4 >= 0 && oldIndex + 4 < count)
-        prefetch(&previous->paragraphs.at(oldIndex + 4), sizeof(ParaRecord));
+    if (oldIndex + kRecordsAhead >= 0 && oldIndex + kRecordsAhead < count)
+        prefetch(&previous->paragraphs.at(oldIndex + kRecordsAhead), sizeof(ParaRecord));
     if (oldIndex + 2 >= 0 && oldIndex + 2 < count) {
         const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
-        if (far.shaped) {
-            prefetch(far.shaped.get(), 4 * kCacheLine);
-            prefetch(&far.shaped->hasMarkers);
+        if (const ShapedEntry* entry = far.shaped.get()) {
+            prefetch(entry, 4 * kCacheLine);
+            prefetch(&entry->format.alignToBaselineGrid);
+            prefetch(&entry->hasMarkers);
         }
         if (far.composed)
             prefetch(far.composed.get(), sizeof(ComposedParagraph));
@@ -839,8 +841,10 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
                 prefetch(static_cast<const char*>(attr) - kCacheLine / 4, kCacheLine);
         }
         if (near.composed) {
-            for (const ComposedLine& line : near.composed->lines)
+            for (const ComposedLine& line : near.composed->lines) {
+                prefetch(&line, 2 * kCacheLine); // its place and extent
                 prefetch(&line.runs, sizeof line.runs + sizeof line.items + sizeof line.decorations);
+            }
         }
     }
 }
