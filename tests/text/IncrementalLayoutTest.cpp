@@ -325,6 +325,9 @@ struct DocumentShape
     /// Paragraph before which two paragraphs stand that each hold nothing but a table, the two
     /// tables alike; -1 none. Their paragraphs have the same text and attributes.
     int aloneTablesAt = -1;
+    /// The frames after the first are all as wide as the second, so that paragraphs moved
+    /// across them keep their breaks.
+    bool evenFrames = false;
 };
 
 /// A story of body text threaded through one frame per page (the first one short), with a
@@ -345,8 +348,12 @@ protected:
         const QList<QSizeF> sizes = paragraphCount > kShortStory
             ? QList<QSizeF> { { 200, 44 }, { 360, 560 }, { 300, 560 }, { 360, 560 } }
             : QList<QSizeF> { { 200, 44 }, { 200, 200 }, { 160, 150 }, { 200, 250 } };
-        for (int page = 0; page < kPages; ++page)
-            frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), sizes.at(page)), page));
+        for (int page = 0; page < kPages; ++page) {
+            QSizeF size = sizes.at(page);
+            if (shape.evenFrames && page > 0)
+                size.setWidth(sizes.at(1).width());
+            frames.append(fixture.addFrame(story, QRectF(QPointF(20, 20), size), page));
+        }
         note = fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story);
         fixture.anchor(story, 30, model::AnchorKind::footnote, note);
         for (int n = 0; n < shape.extraNotes; ++n) {
@@ -2522,6 +2529,97 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsMovedOnABaselineGridAreComposedAga
     book.edit(10, QStringLiteral("enough words to fill a whole line of this frame and then some more "));
 }
 
+TEST(IncrementalLayoutOfALongStory, ParagraphsMovedAcrossFramesOfOneWidthLandLikeAFreshLayout)
+{
+    // A line added or taken away early moves every later paragraph, some of them across the
+    // end of a frame. In frames of one width their breaks stay; where their lines land is for
+    // the options that move lines on to decide again, as a fresh layout does.
+    constexpr int kFrames = 5;
+    constexpr int kParagraphs = 40;
+    using Props = std::function<void(model::ParaProps&, int paragraph)>;
+    struct Case
+    {
+        const char* name;
+        Props props; ///< set on every paragraph
+        std::function<void(model::TextFrameOptions&)> frames; ///< set on every frame
+        QChar breakCharacter; ///< put into every third paragraph; null none
+    };
+    const auto noFrameOptions = [](model::TextFrameOptions&) { };
+    const Case cases[] = {
+        { "no options", {}, noFrameOptions, {} },
+        { "widows and orphans kept",
+            [](model::ParaProps& p, int) {
+                p.keepLinesTogether = true;
+                p.keepFirstLines = 2;
+                p.keepLastLines = 3;
+            },
+            noFrameOptions, {} },
+        { "paragraphs kept whole",
+            [](model::ParaProps& p, int i) {
+                p.keepLinesTogether = i % 2 == 0;
+                p.keepFirstLines = 0;
+                p.keepLastLines = 0;
+            },
+            noFrameOptions, {} },
+        { "paragraphs kept with the next", [](model::ParaProps& p, int i) { p.keepWithNextLines = i % 3; },
+            noFrameOptions, {} },
+        { "column breaks inside", {}, noFrameOptions, QChar(core::kColumnBreak) },
+        { "frame breaks inside, kept lines",
+            [](model::ParaProps& p, int) {
+                p.keepLinesTogether = true;
+                p.keepFirstLines = 2;
+                p.keepLastLines = 2;
+            },
+            noFrameOptions, QChar(core::kFrameBreak) },
+        { "on a baseline grid", [](model::ParaProps& p, int i) { p.alignToBaselineGrid = i % 2 == 1; },
+            noFrameOptions, {} },
+        { "first baselines at cap height", {},
+            [](model::TextFrameOptions& o) {
+                o.firstBaseline = model::FirstBaseline::capHeight;
+                o.firstBaselineMin = 4;
+            },
+            {} },
+        { "two columns", {}, [](model::TextFrameOptions& o) { o = test::columnOptions(2); }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedStory book(kFrames, kParagraphs);
+        book.fixture.builder.build([](model::Draft& draft) { draft.data.settings.grid.baselineIncrement = 17; });
+        for (int i = 0; i < kParagraphs; ++i) {
+            model::ParaProps props;
+            if (c.props)
+                c.props(props, i);
+            book.fixture.setParagraph(book.story, i, props);
+        }
+        if (!c.breakCharacter.isNull()) {
+            for (int i = kParagraphs - 1; i >= 0; i -= 3) {
+                book.fixture.builder.build([&](model::Draft& draft) {
+                    model::Story& s = *draft.story(book.story);
+                    const int at = s.paragraph(i).start + 20;
+                    s.insert(at, model::makeStoryText(QString(c.breakCharacter), s.insertionCharAttr(at)));
+                });
+            }
+        }
+        // Of one width, ending at other places in the paragraphs.
+        for (int page = 0; page < kFrames; ++page) {
+            model::TextFrameOptions options;
+            c.frames(options);
+            book.addFrame(QRectF(20, 20, 150, 130 + 37 * page), page, options);
+        }
+        const StoryEdit edits[] = {
+            { "a forced line break", 10, QString(QChar(0x2028)) },
+            { "the break taken back", 10, {} },
+            { "a paragraph split", 30, QString(QChar::ParagraphSeparator) },
+            { "words that add lines", 5, QStringLiteral("enough words to fill a whole line and more ") },
+            { "the split taken back", 74, {} },
+        };
+        for (const StoryEdit& edit : edits) {
+            SCOPED_TRACE(edit.name);
+            book.edit(edit.position, edit.text);
+        }
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
 {
     // Past the frame break every paragraph starts where it did, one index later or earlier.
@@ -2861,6 +2959,8 @@ void PrintTo(const EditSequence& sequence, std::ostream* out)
         *out << ", two tables alone before paragraph " << shape.aloneTablesAt;
     if (sequence.pendingEvery > 0)
         *out << ", every " << sequence.pendingEvery << " left pending";
+    if (shape.evenFrames)
+        *out << ", frames of one width";
 }
 
 class IncrementalLayoutAfterRandomEdits
@@ -3016,7 +3116,13 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A page moved to another spread and back while the running foot's instances wait, at
         // step 106: the instance on the spread the page came back to took the other instance's
         // layout of the foot frame, published under the same frame and page.
-        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 }));
+        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 },
+        // Frames of one width, short and long stories: paragraphs pushed across frames keep
+        // their breaks while keep options, breaks, grids and first baselines move their lines.
+        EditSequence { 910001, 60, kAllEdits, false, kShortStory, kTableRows, 1, 0,
+            { 0, 6, 1, 0, -1, -1, true } },
+        EditSequence { 910002, 60, kEditsUpToRedo, true, 100, kTableRows, 2, 0,
+            { 10, 2, 1, 0, -1, -1, true }, 3 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
@@ -3053,6 +3159,7 @@ std::vector<EditSequence> searchedSequences()
         sequence.shape.secondTableAt = pick({ -1, -1, 1, 3 });
         sequence.shape.aloneTablesAt = pick({ -1, -1, 1, 3 });
         sequence.pendingEvery = pick({ 0, 2, 3, 5 });
+        sequence.shape.evenFrames = draw() % 2;
         sequences.push_back(sequence);
     }
     return sequences;

@@ -186,6 +186,10 @@ struct ComposerContext
     qint64 sequence = 0; ///< change sequence number this story step stamps
     BlockCache* blockCache = nullptr; ///< the driver's cache of composed blocks
     std::function<bool()> timeUp; ///< tells whether the run's time budget is spent
+    /// Tells whether the share of the budget that composing paragraphs may take is spent: a
+    /// story cut there still sums itself up and builds its frames within the budget. Null:
+    /// `timeUp` decides.
+    std::function<bool()> paragraphsTimeUp;
 };
 
 /// One exclusion that another object's text wrap cuts out of a frame; frame-local.
@@ -638,9 +642,9 @@ public:
     /// copying the previous layout's unchanged tail when `reuseTail` allows; `cursor` ends
     /// after the last paragraph composed. The story must have at least one column.
     void composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseTail);
-    /// Composes paragraph `paragraph` from `start` with its first line in column `minColumn`
+    /// Composes `paragraph` of the story from `start` with its first line in column `minColumn`
     /// or later. The story must have at least one column.
-    ParaRecord composeParagraph(int paragraph, const Cursor& start, int minColumn);
+    ParaRecord composeParagraph(const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn);
     /// Fills the layout's counters, fonts, cell placements, row heights and nested revisions
     /// from its paragraph records (text/compose/StoryStatistics.h).
     void summarizeStory();

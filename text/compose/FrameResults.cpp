@@ -7,6 +7,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/LinesInColumns.h"
+#include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
 
 #include <algorithm>
@@ -132,6 +133,23 @@ qsizetype slotOf(int column, int firstColumn, qsizetype count)
     return index >= 0 && index < count ? index : -1;
 }
 
+/// Asks for the lines of the records after record `index` ahead of reading them: the lines
+/// object of the record two ahead, the lines of the one ahead. The records of many frames are
+/// read one after the other, each from memory long unread.
+void prefetchLinesAhead(const ParaRecordList& records, qsizetype index)
+{
+    if (index + 2 < records.size()) {
+        if (const ComposedParagraph* far = records.at(index + 2).composed.get())
+            prefetch(far, sizeof *far);
+    }
+    if (index + 1 < records.size()) {
+        if (const ComposedParagraph* near = records.at(index + 1).composed.get()) {
+            for (const ComposedLine& line : near->lines)
+                prefetch(&line);
+        }
+    }
+}
+
 /// Sorts what the records from `from` on placed into the columns from `firstColumn` on.
 QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, int firstColumn, int endColumn)
 {
@@ -143,6 +161,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
         // Nothing of a record lies before the column it starts in.
         if (record.startCursor.column >= endColumn)
             break;
+        prefetchLinesAhead(story.paragraphs, i);
         QList<int> placedAt; // per paragraph line, its index in its column's lines; -1 none
         if (record.composed) {
             const ComposedParagraph& composed = *record.composed;

@@ -12,6 +12,7 @@
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/LinesInColumns.h"
+#include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/TableComposer.h"
 #include "text/linebreak/LineBreaker.h"
@@ -166,8 +167,21 @@ double localBaseline(const QList<ColumnArea>& columns, const ComposedLine& line)
 /// cursor and `stops` hold plus the paragraph's own footnotes; no trailing zeros.
 QList<double> reservedFrom(const ColumnSlots& slots, const QList<TableStop>& stops, int column)
 {
+    // Past the last column any of them reserves in, nothing is reserved: the walk ends there
+    // rather than at the story's last column, which would make each record cost as much as the
+    // story has columns.
+    qsizetype end = slots.start.column + slots.start.reserved.size();
+    for (const TableStop& stop : stops)
+        end = std::max(end, stop.cursor.column + stop.cursor.reserved.size());
+    for (qsizetype j = slots.footnoteHeights.size() - 1; j >= end; --j) {
+        if (slots.footnoteHeights.at(j) > 0) {
+            end = j + 1;
+            break;
+        }
+    }
+    end = std::min(end, slots.columns.size());
     QList<double> reserved;
-    for (int j = column; j < slots.columns.size(); ++j)
+    for (qsizetype j = column; j < end; ++j)
         reserved.append(reservedAt(slots.start, stops, j) + slots.footnoteHeights.value(j));
     trimReserved(reserved);
     return reserved;
@@ -463,6 +477,109 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
     }
 }
 
+/// Asks for the headers of the lists `lines` share with their copies, all at once: copying the
+/// lines of the paragraphs an edit moves on counts a reference in each, in memory long unread.
+void prefetchLineLists(const QList<ComposedLine>& lines)
+{
+    for (const ComposedLine& line : lines) {
+        for (const void* data : { static_cast<const void*>(line.runs.constData()),
+                 static_cast<const void*>(line.items.constData()),
+                 static_cast<const void*>(line.decorations.constData()) }) {
+            if (data)
+                prefetch(static_cast<const char*>(data) - sizeof(QArrayData));
+        }
+    }
+}
+
+/// Whether breaking the paragraph of `old`, a record of the previous layout shaped alike, from
+/// `slots.start` gives the lines of `old` again but for their columns and baselines. The
+/// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
+/// it does when the columns from both starts on are plain, unwrapped and of one width, every
+/// line of `old` had a slot of its own there, and nothing in the paragraph looks at more than
+/// the width: no anchors, tabs, indent-here, drop cap or rules, no break character closing it
+/// (its empty line after is dropped unseen), and the same page side where the alignment asks.
+bool breaksHoldAt(
+    const Composer& composer, const ParaRecord& old, const ColumnSlots& slots, const BreakOptions& options)
+{
+    const StoryLayout* previous = composer.previous;
+    const std::shared_ptr<const ComposedParagraph>& composed = old.composed;
+    if (!previous || !composed || composed->lines.isEmpty() || old.firstOversetLine >= 0 || !old.tables.isEmpty()
+        || !old.footnotes.isEmpty() || !old.anchored.isEmpty() || !old.inlineFrames.isEmpty()
+        || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !old.shaped
+        || old.shaped->shaped.text.contains(QChar(qv::core::kIndentHere)))
+        return false;
+    const int from = std::max(0, std::min(old.startCursor.column, slots.start.column));
+    if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
+        return false;
+    const QList<ComposedLine>& lines = composed->lines;
+    const int oldCount = int(previous->columns.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ComposedLine& line = lines.at(i);
+        if (line.slot != i || (line.flags & LineFlag::hasTabs) || !columnExists(line.column, oldCount))
+            return false;
+    }
+    const ComposedLine& last = lines.constLast();
+    if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
+        return false;
+    const ColumnArea& oldSide = previous->columns.at(std::clamp(old.startCursor.column, 0, oldCount - 1));
+    const bool oldRightPage = previous->frames.at(oldSide.frame).rightPage;
+    return oldRightPage == options.rightHandPage
+        || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
+}
+
+/// The lines of `old` (whose breaks hold, see breaksHoldAt) set into the slots breaking them
+/// again asks the column provider for, pass after pass as runBreakPasses checks break
+/// characters and kept lines, so that `passes` ends as those passes would leave it. False, with
+/// `passes` as it was, when a line would land past the columns or in a column with other edges
+/// than the one it was set in: then the paragraph is to be broken.
+bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ParaRecord& old)
+{
+    const QList<ColumnFloor> startFloors = passes.floors;
+    const QList<ColumnArea>& oldColumns = composer.previous->columns;
+    const QList<ComposedLine>& oldLines = old.composed->lines;
+    const int count = int(slots.columns.size());
+    for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
+        // The breaker probes the first slot before it knows the first line.
+        const bool grid = slots.format.alignToBaselineGrid;
+        const LinePlacement probe = columnSlot(slots, lineRequest(0, 0, old.composed->probeMetrics, grid, true));
+        passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
+        prefetchLineLists(oldLines);
+        QList<ComposedLine> lines = oldLines;
+        double previousBaseline = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            ComposedLine& line = lines[i];
+            const SlotMetrics metrics { line.leading, line.ascent, line.descent, line.capHeight, line.xHeight };
+            const LinePlacement placement
+                = columnSlot(slots, lineRequest(int(i), previousBaseline, metrics, grid));
+            passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
+            const QRectF& was = oldColumns.at(line.column).rect;
+            if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
+                || placement.left != was.left() || placement.right != was.right()) {
+                passes.floors = startFloors;
+                passes.reachedColumn = 0;
+                return false;
+            }
+            line.baseline = placement.baseline;
+            line.column = placement.column;
+            previousBaseline = placement.baseline;
+        }
+        ComposedParagraph placed = *old.composed;
+        placed.lines = std::move(lines);
+        placed.boundByLines();
+        passes.composed = std::move(placed);
+        if (pass == kMaxBreakPasses - 1)
+            return true;
+        const QList<ComposedLine>& set = passes.composed.lines;
+        if (breakCharacterMoved(composer, set, passes.floors))
+            continue;
+        const ColumnFloor kept = keepTogetherFloor(slots.format, set, slots.start, count);
+        if (kept.line >= 0 && addColumnFloor(passes.floors, kept.line, kept.column))
+            continue;
+        return true;
+    }
+    return true;
+}
+
 /// The page facts a paragraph's marker characters were shaped with, as re-shaping settles them.
 struct MarkerFacts
 {
@@ -676,6 +793,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         if (line.column != column || line.baseline + dy + line.descent > bottom)
             return std::nullopt;
     }
+    prefetchLineLists(composed->lines);
     auto moved = std::make_shared<ComposedParagraph>(*composed);
     for (ComposedLine& line : moved->lines)
         line.baseline += dy;
@@ -690,6 +808,106 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     return out;
 }
 
+/// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
+/// previous layout's records, step by step: the record six ahead, the entry and lines objects
+/// of the record two ahead, then the text, attribute and lines those point to of the one
+/// ahead. Records moved on by an edit are read once each, long after they were made, and
+/// would each wait for memory.
+void prefetchAhead(const StoryLayout* previous, int oldIndex)
+{
+    constexpr int kRecordsAhead = 6;
+    if (!previous || oldIndex < -kRecordsAhead)
+        return;
+    const qsizetype count = previous->paragraphs.size();
+    if (oldIndex + kRecordsAhead >= 0 && oldIndex + kRecordsAhead < count)
+        prefetch(&previous->paragraphs.at(oldIndex + kRecordsAhead), sizeof(ParaRecord));
+    if (oldIndex + 2 >= 0 && oldIndex + 2 < count) {
+        const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
+        if (const ShapedEntry* entry = far.shaped.get()) {
+            prefetch(entry, 4 * kCacheLine);
+            prefetch(&entry->format.alignToBaselineGrid);
+            prefetch(&entry->hasMarkers);
+        }
+        if (far.composed)
+            prefetch(far.composed.get(), sizeof(ComposedParagraph));
+    }
+    if (oldIndex + 1 >= 0 && oldIndex + 1 < count) {
+        const ParaRecord& near = previous->paragraphs.at(oldIndex + 1);
+        if (near.shaped) {
+            prefetch(near.shaped->text.constData(), size_t(near.shaped->text.size()) * sizeof(QChar));
+            // The paragraph's attribute, whose reference the story counts when it is looked up:
+            // it was made with its count in front of it.
+            if (const void* attr = near.shaped->paraAttr.get())
+                prefetch(static_cast<const char*>(attr) - kCacheLine / 4, kCacheLine);
+        }
+        if (near.composed) {
+            for (const ComposedLine& line : near.composed->lines) {
+                prefetch(&line, 2 * kCacheLine); // its place and extent
+                prefetch(&line.runs, sizeof line.runs + sizeof line.items + sizeof line.decorations);
+            }
+        }
+    }
+}
+
+/// Whether `a` adds to the story's summary what `b` adds: the same shaped paragraph, length and
+/// lines (but for where they stand), no tables or footnotes.
+bool summedAlike(const ParaRecord& a, const ParaRecord& b)
+{
+    if (a.shaped != b.shaped || !a.shaped || a.length != b.length || !a.composed || !b.composed
+        || a.firstOversetLine != b.firstOversetLine || !a.tables.isEmpty() || !b.tables.isEmpty()
+        || !a.footnotes.isEmpty() || !b.footnotes.isEmpty())
+        return false;
+    const QList<ComposedLine>& x = a.composed->lines;
+    const QList<ComposedLine>& y = b.composed->lines;
+    if (x.size() != y.size() || a.composed->faces != b.composed->faces)
+        return false;
+    const qsizetype placed
+        = a.firstOversetLine >= 0 ? std::min<qsizetype>(a.firstOversetLine, x.size()) : x.size();
+    return (placed == 0 || x.at(placed - 1).end == y.at(placed - 1).end)
+        && (placed >= x.size() || x.at(placed).start == y.at(placed).start);
+}
+
+/// The records at the end of a story layout's list that sum up as the previous layout's records
+/// `paragraphDelta` indices before them do: moved on alike, or taken over. Their summaries are
+/// taken from the previous layout's.
+class AlikeRecords
+{
+public:
+    /// After `record` was appended as record `index`, which stands for the previous layout's
+    /// record `index - shift` of `previous` (null: none).
+    void appended(const StoryLayout* previous, int index, int shift, const ParaRecord& record)
+    {
+        const int old = index - shift;
+        const bool alike = previous && old >= 0 && old < previous->paragraphs.size()
+            && summedAlike(record, previous->paragraphs.at(old));
+        if (!alike)
+            m_from = -1;
+        else if (m_from < 0)
+            m_from = index;
+    }
+    /// After the list was cut to `size` records.
+    void truncated(int size)
+    {
+        if (m_from >= size)
+            m_from = -1;
+    }
+    /// The first record of the run that reaches `end`, or `end` when none does.
+    int from(int end) const { return m_from >= 0 ? m_from : end; }
+    /// Names the run, which ends at `end`, as taken over from `previous` in `sources`.
+    void note(RecordSources& sources, const StoryLayout* previous, int end, int shift) const
+    {
+        if (m_from < 0 || !previous || m_from >= end)
+            return;
+        sources.tail = previous;
+        sources.tailFrom = m_from;
+        sources.tailTo = end;
+        sources.tailShift = shift;
+    }
+
+private:
+    int m_from = -1;
+};
+
 } // namespace
 
 std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& composed)
@@ -698,9 +916,10 @@ std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& co
     return std::make_shared<ComposedParagraph>(std::move(composed));
 }
 
-ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, int minColumn)
+ParaRecord Composer::composeParagraph(
+    const qv::model::StoryParagraph& paragraph, const Cursor& start, int minColumn)
 {
-    const qv::model::StoryParagraph paragraph = story->paragraph(paragraphIndex);
+    const int paragraphIndex = paragraph.index;
     const QList<ColumnArea>& columns = layout->columns;
     const int count = int(columns.size());
     const auto previousRecord = [this](int index) -> const ParaRecord* {
@@ -710,8 +929,10 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
     };
     const ParaRecord* shifted = previousRecord(paragraphIndex - paragraphDelta);
     const ParaRecord* sameIndex = previousRecord(paragraphIndex);
-    const std::shared_ptr<const ShapedEntry> candidate1 = shifted ? shifted->shaped : nullptr;
-    const std::shared_ptr<const ShapedEntry> candidate2 = sameIndex ? sameIndex->shaped : nullptr;
+    // Referred to, not copied: a copy would count a reference in each entry, long unread.
+    static const std::shared_ptr<const ShapedEntry> kNoEntry;
+    const std::shared_ptr<const ShapedEntry>& candidate1 = shifted ? shifted->shaped : kNoEntry;
+    const std::shared_ptr<const ShapedEntry>& candidate2 = sameIndex ? sameIndex->shaped : kNoEntry;
 
     MarkerFacts markers;
     markers.frameIndex = frameOfColumn(start.column);
@@ -746,8 +967,14 @@ ParaRecord Composer::composeParagraph(int paragraphIndex, const Cursor& start, i
         passes.floors = { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
         const ColumnSlots slots { columns, layout->frames, start, format, passes.floors, passes.tableStops,
             passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
-        runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
-            hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
+        // Shaped alike and moved across columns of one width: its breaks hold, only the slots
+        // of its lines are asked for again.
+        const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
+            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
+            && breaksHoldAt(*this, *shifted, slots, options) && replacedLines(*this, passes, slots, *shifted);
+        if (!replaced)
+            runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
+                hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
         // Page facts and the first-line style depend on where the lines landed: shape again
         // when they differ from what this shaping assumed.
@@ -786,6 +1013,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
     sources.tail = nullptr;
     QHash<int, int> keepFloors;
+    AlikeRecords alike;
 
     const int count = int(layout->columns.size());
     const int paragraphs = story ? story->paragraphCount() : 0;
@@ -807,10 +1035,13 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         // a run cut before that would publish it where the next check may still move it from.
         const bool keepPending
             = !records.isEmpty() && records.constLast().keepWithNext && records.constLast().keepFloor == 0;
-        if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && context.timeUp
-            && frameOfColumn(cursor.column) >= job.minimumFrames && context.timeUp()) {
+        const std::function<bool()>& timeUp
+            = context.paragraphsTimeUp ? context.paragraphsTimeUp : context.timeUp;
+        if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && timeUp
+            && frameOfColumn(cursor.column) >= job.minimumFrames && timeUp()) {
             layout->aborted = true;
             layout->fits = false;
+            alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);
             return;
         }
 
@@ -825,7 +1056,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             records.append(previous->paragraphs, oldIndex, previous->paragraphs.size(), lengthDelta);
             tailStart = g;
             sources.tail = previous;
-            sources.tailFrom = g;
+            sources.tailFrom = alike.from(g);
             sources.tailTo = int(records.size());
             sources.tailShift = paragraphDelta;
             cursor = records.constLast().endCursor;
@@ -840,7 +1071,10 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         }
 
         const int floor = keepFloors.value(g, 0);
-        ParaRecord record = composeParagraph(g, cursor, floor);
+        if (reusing)
+            prefetchAhead(previous, oldIndex);
+        const qv::model::StoryParagraph paragraph = story->paragraph(g);
+        ParaRecord record = composeParagraph(paragraph, cursor, floor);
         record.keepFloor = floor;
         ++handled;
 
@@ -870,6 +1104,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                     records.removeLast();
                     sources.prefixCount = std::min(sources.prefixCount, int(records.size()));
                     sources.tailTo = std::min(sources.tailTo, int(records.size()));
+                    alike.truncated(int(records.size()));
                     --g;
                     continue;
                 }
@@ -882,13 +1117,16 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
 
         cursor = record.endCursor;
         const bool overset = record.firstOversetLine >= 0;
-        records.append(std::move(record), story->paragraph(g).start);
+        alike.appended(reusing ? previous : nullptr, g, paragraphDelta, record);
+        records.append(std::move(record), paragraph.start);
         if (overset) {
             layout->fits = false;
             break;
         }
         ++g;
     }
+    if (!sources.tail)
+        alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);
     if (records.size() < paragraphs
         || (!records.isEmpty() && records.constLast().firstOversetLine >= 0))
         layout->fits = false;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qv::text::detail {
 
@@ -117,6 +118,34 @@ bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
     return true;
 }
 
+/// Whether `candidate` is the entry shaping `paragraph` of `story` would find alike
+/// (sameSource), decided without making that entry, when the candidate's text holds neither a
+/// marker nor an object replacement character: the new text is then plain too when it is the
+/// same, and its key is the label text and the first-line style's end alone. Nullopt for any
+/// other candidate, which the full comparison decides.
+std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv::model::StoryParagraph& paragraph,
+    const ShapedEntry& candidate, const QString& labelText, int firstLineStyleEnd)
+{
+    if (candidate.hasMarkers || candidate.text.contains(QChar(kObjectReplacement)))
+        return std::nullopt;
+    QString key = labelText;
+    if (firstLineStyleEnd > 0)
+        key += kKeySeparator + QStringLiteral("L%1").arg(firstLineStyleEnd);
+    if (candidate.text.size() != paragraph.length || candidate.key != key
+        || !qv::model::sameParaAttr(candidate.paraAttr, paragraph.attr)
+        || !qv::model::sameCharAttr(candidate.startAttr, story.paragraphCharAttr(paragraph.index)))
+        return false;
+    qsizetype run = 0;
+    bool same = true;
+    story.forEachRun(paragraph.start, paragraph.start + paragraph.length, [&](const qv::model::StoryRun& r) {
+        same = same && run < candidate.runStarts.size() && candidate.runStarts.at(run) == r.start - paragraph.start
+            && qv::model::sameCharAttr(candidate.runAttrs.at(run), r.attr);
+        ++run;
+    });
+    return same && run == candidate.runStarts.size()
+        && story.text(paragraph.start, paragraph.length) == candidate.text;
+}
+
 /// An empty entry: `spare` emptied when nothing else holds it, else a new one, which becomes
 /// the spare.
 std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
@@ -158,6 +187,18 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
     const QHash<int, int>& markerFrames) const
 {
+    // An unchanged paragraph of plain text finds its entry without one being made.
+    for (const std::shared_ptr<const ShapedEntry>* candidate : { &candidate1, &candidate2 }) {
+        if (!*candidate)
+            continue;
+        const std::optional<bool> holds
+            = plainCandidateHolds(shapedStory, paragraph, **candidate, labelText, firstLineStyleEnd);
+        if (!holds)
+            break;
+        if (*holds)
+            return *candidate;
+    }
+
     const std::shared_ptr<ShapedEntry> entry = emptyEntry(spareEntry);
     entry->text = shapedStory.text(paragraph.start, paragraph.length);
     entry->paraAttr = paragraph.attr;

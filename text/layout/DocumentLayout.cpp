@@ -423,6 +423,15 @@ public:
 private:
     /// Whether the run's time budget is spent.
     bool timeUp() const { return m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs; }
+    /// Whether the share of the budget a story's paragraphs may take is spent; summing the story
+    /// up and building its frames cost about half as much again as composing what they show.
+    bool paragraphsTimeUp() const
+    {
+        constexpr double kParagraphsShare = 0.5;
+        constexpr double kNanosecondsPerMs = 1e6;
+        return m_options.budgetMs >= 0
+            && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs;
+    }
 
     /// The previous layout's story layout of `key`; null when none.
     std::shared_ptr<const StoryLayout> previousStory(const StoryKey& key) const
@@ -584,6 +593,7 @@ private:
             m_owner.blockCache = std::make_shared<detail::BlockCache>();
         context.blockCache = m_owner.blockCache.get();
         context.timeUp = [this] { return timeUp(); };
+        context.paragraphsTimeUp = [this] { return paragraphsTimeUp(); };
         m_last = m_previous ? m_previous->sequence : 0;
         bool cut = false;
         for (qsizetype i = 0; i < work.size(); ++i) {

@@ -22,6 +22,11 @@ struct BreakOptions
 /// alignments are returned unchanged.
 qv::core::Alignment resolveAlignment(qv::core::Alignment alignment, bool rightHandPage);
 
+/// What the breaker asks a line provider for line slot `slot` of lines of `metrics`, after a
+/// line at `previousBaseline`: a composer asking a slot again asks it the same way.
+LineRequest lineRequest(int slot, double previousBaseline, const SlotMetrics& metrics, bool alignToGrid,
+                        bool probe = false);
+
 /// Breaks a shaped paragraph into lines, asking `lines` where each line slot goes.
 /// Never fails: lines that cannot fit are set overfull and flagged.
 ComposedParagraph breakParagraph(const ShapedParagraph& paragraph, const qv::core::ParaFormat& format,

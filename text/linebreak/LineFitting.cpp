@@ -153,6 +153,8 @@ void LineBreaker::startLine(ComposedLine& out, int fromBreak, const BreakPoint& 
     out.ascent = metrics.ascent;
     out.descent = metrics.descent;
     out.leading = metrics.leading;
+    out.capHeight = metrics.capHeight;
+    out.xHeight = metrics.xHeight;
     if (fromBreak < 0)
         out.flags |= LineFlag::firstLine;
     switch (b.kind) {

@@ -59,7 +59,7 @@ SlotSegments LineBreaker::segmentsOf(const LinePlacement& placement, int slot)
     return out;
 }
 
-LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const
+LineRequest lineRequest(int slot, double previousBaseline, const SlotMetrics& metrics, bool alignToGrid, bool probe)
 {
     LineRequest request;
     request.index = slot;
@@ -69,9 +69,16 @@ LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const Lin
     request.descent = metrics.descent;
     request.capHeight = metrics.capHeight;
     request.xHeight = metrics.xHeight;
-    request.alignToGrid = format.alignToBaselineGrid;
+    request.alignToGrid = alignToGrid;
     request.probe = probe;
     return request;
+}
+
+LineRequest LineBreaker::requestFor(int slot, double previousBaseline, const LineMetrics& metrics, bool probe) const
+{
+    return lineRequest(slot, previousBaseline,
+                       {metrics.leading, metrics.ascent, metrics.descent, metrics.capHeight, metrics.xHeight},
+                       format.alignToBaselineGrid, probe);
 }
 
 void LineBreaker::requestSlot()
@@ -138,6 +145,8 @@ ComposedParagraph LineBreaker::run()
     result.dropCapLines = para.dropCapLines;
     result.dropCapWidth = para.dropCapWidth;
     result.substitutedFonts = para.substitutedFonts;
+    result.probeMetrics = {defaultMetrics.leading, defaultMetrics.ascent, defaultMetrics.descent,
+                           defaultMetrics.capHeight, defaultMetrics.xHeight};
     for (const Variant& v : para.variants) {
         const FaceKey face{v.family, v.style};
         if (!result.faces.contains(face))
@@ -277,6 +286,8 @@ ComposedParagraph LineBreaker::run()
         empty.ascent = defaultMetrics.ascent;
         empty.descent = defaultMetrics.descent;
         empty.leading = defaultMetrics.leading;
+        empty.capHeight = defaultMetrics.capHeight;
+        empty.xHeight = defaultMetrics.xHeight;
         result.lines.append(empty);
         lineSegments.append(LineSegment{});
     }

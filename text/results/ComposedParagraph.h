@@ -135,6 +135,10 @@ struct ComposedLine
     double ascent = 0; ///< line ascent
     double descent = 0; ///< line descent
     double leading = 0; ///< line leading
+    /// Cap height and x-height of the line's fonts: with its ascent, descent and leading, what
+    /// the breaker asked its slot with, so that the slot can be asked again without breaking.
+    double capHeight = 0;
+    double xHeight = 0;
     quint16 flags = 0; ///< LineFlag bits
     QChar breakChar; ///< character of a forced break
     double wordSpacing = 100; ///< applied word spacing, percent
@@ -180,6 +184,19 @@ struct ComposedLine
     }
 };
 
+/// Line metrics the breaker asks a line slot with.
+struct SlotMetrics
+{
+    double leading = 0; ///< line advance
+    double ascent = 0; ///< height above the baseline
+    double descent = 0; ///< depth below the baseline
+    double capHeight = 0; ///< cap height of the fonts
+    double xHeight = 0; ///< x-height of the fonts
+
+    /// Member by member.
+    friend bool operator==(const SlotMetrics&, const SlotMetrics&) = default;
+};
+
 /// One paragraph broken into lines.
 struct ComposedParagraph
 {
@@ -200,6 +217,9 @@ struct ComposedParagraph
     double demerits = 0; ///< sum of the lines' demerits
     bool substitutedFonts = false; ///< a requested face was substituted
     QList<FaceKey> faces; ///< distinct faces used, in variant order
+    /// What the breaker probed the first line slot with before it knew the first line (the
+    /// metrics of the paragraph's dominant font variant).
+    SlotMetrics probeMetrics;
 
     /// Member by member: composed alike, line by line and glyph by glyph.
     friend bool operator==(const ComposedParagraph&, const ComposedParagraph&) = default;
