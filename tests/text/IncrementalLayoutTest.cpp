@@ -63,6 +63,10 @@ constexpr int kEditsUpToRedo = 55;
 /// frames threaded in and deleted, other stories' frames, text on a path, master overrides,
 /// stacking and groups too.
 constexpr int kAllEdits = 77;
+/// Every random edit kind and edits of objects that lay nothing out, or only where they stand:
+/// objects renamed, locked, recoloured or left out of print, and frames and wraps moved on
+/// their spreads by their transforms.
+constexpr int kAllEditsAndObjectTouches = 80;
 
 
 /// Whether a description names story positions and paragraph indices, or leaves them out to
@@ -1343,6 +1347,57 @@ protected:
             groups.append(made);
         return QStringLiteral("group");
     }
+    /// Any object the edits know of: the book's frames, wraps, inline objects, frames threaded
+    /// in and the running foot's overrides.
+    core::Id anyObject()
+    {
+        QList<core::Id> objects = frames;
+        objects += wraps;
+        objects += inlineObjects;
+        objects += addedFrames;
+        objects += overrides;
+        return objects.at(draw(0, int(objects.size()) - 1));
+    }
+    QString objectTouched()
+    {
+        // What the layout does not read: the picture must stay as it is, and the next edits
+        // of the stories they show or wrap must still answer like a fresh layout.
+        const core::Id object = anyObject();
+        const int what = draw(0, 3);
+        fixture.editObject(object, [&](model::PageObject& o) {
+            switch (what) {
+            case 0:
+                o.name = QStringLiteral("Object %1").arg(draw(0, 99));
+                break;
+            case 1:
+                o.locked = !o.locked;
+                break;
+            case 2: {
+                model::Paint fill;
+                fill.swatch = inkSwatch;
+                fill.tint = draw(1, 10) * 10.0;
+                o.props.fill = fill;
+                o.props.strokeWeight = draw(0, 4);
+                break;
+            }
+            default:
+                o.nonPrinting = !o.nonPrinting;
+                break;
+            }
+        });
+        static const char* const kNames[] = { "object renamed", "object locked", "object recoloured",
+            "object left out of print" };
+        return QString::fromLatin1(kNames[what]);
+    }
+    QString objectShifted()
+    {
+        // Moved by its transform, its own coordinates kept: a frame's lines stay, its layout
+        // stands elsewhere; a wrap cuts other places of the frames below it.
+        const core::Id object = draw(0, 1) || wraps.isEmpty() ? frames.at(draw(0, kPages - 1)) : wraps.at(draw(0, int(wraps.size()) - 1));
+        const QPointF by(draw(-4, 4) * 10.0, draw(-4, 4) * 10.0);
+        fixture.editObject(object, [&](model::PageObject& o) { o.transform.translate(by.x(), by.y()); });
+        return QStringLiteral("object shifted");
+    }
     QString pathText()
     {
         // Text along a line: typed into, given other options, or the line moved.
@@ -1427,9 +1482,11 @@ protected:
             &IncrementalLayout::frameTurned, &IncrementalLayout::paste, &IncrementalLayout::cut,
             &IncrementalLayout::frameThreadedIn, &IncrementalLayout::frameDeleted, &IncrementalLayout::otherStory,
             &IncrementalLayout::pathText, &IncrementalLayout::masterOverride, &IncrementalLayout::arrange,
-            &IncrementalLayout::group };
-        static_assert(std::size(kEdits) == kAllEdits);
-        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
+            &IncrementalLayout::group,
+            // kAllEdits end here.
+            &IncrementalLayout::objectTouched, &IncrementalLayout::objectTouched, &IncrementalLayout::objectShifted };
+        static_assert(std::size(kEdits) == kAllEditsAndObjectTouches);
+        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEditsAndObjectTouches) - 1)])();
         forgetMissing();
         return edit;
     }
@@ -2968,7 +3025,13 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // A page moved to another spread and back while the running foot's instances wait, at
         // step 106: the instance on the spread the page came back to took the other instance's
         // layout of the foot frame, published under the same frame and page.
-        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 }));
+        EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 },
+        // Objects renamed, locked, recoloured and moved by their transforms among all other
+        // edits, on single and facing pages, some updates left pending or without their change:
+        // only the stories an object can lay out otherwise are composed again.
+        EditSequence { 11, 100, kAllEditsAndObjectTouches }, EditSequence { 12, 100, kAllEditsAndObjectTouches, true },
+        EditSequence { 13, 80, kAllEditsAndObjectTouches, false, 60, 25, 2, 3, {}, 3 },
+        EditSequence { 14, 80, kAllEditsAndObjectTouches, true, kShortStory, kTableRows, 1, 0, { 10, 1, 1, 0, -1, -1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
@@ -2992,7 +3055,8 @@ std::vector<EditSequence> searchedSequences()
         EditSequence sequence;
         sequence.seed = seed;
         sequence.steps = 120;
-        sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits, kAllEdits });
+        sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits,
+            kAllEditsAndObjectTouches });
         sequence.facing = draw() % 2;
         sequence.paragraphs = pick({ 5, 10, kShortStory, kShortStory, 60, 100 });
         sequence.tableRows = pick({ kTableRows, 25, 30, 60 });

@@ -14,6 +14,7 @@
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/StoryRoots.h"
 #include "text/compose/TableComposer.h"
+#include "text/compose/TextWrap.h"
 
 #include <QLocale>
 #include <QSet>
@@ -79,7 +80,7 @@ bool frameGeometryChanged(const StoryLayout& fresh, const StoryLayout& old, int 
     const FrameArea& a = fresh.frames.at(index);
     const FrameArea& b = old.frames.at(index);
     // A page turned to the other side by new numbers sets its text towards the other edge.
-    if (a.frameId != b.frameId || a.pageId != b.pageId || a.wrapKey != b.wrapKey || a.columnCount != b.columnCount
+    if (a.frameId != b.frameId || a.pageId != b.pageId || !sameFrameShape(a, b) || a.columnCount != b.columnCount
         || a.bounds != b.bounds || a.rightPage != b.rightPage)
         return true;
     // Next- and previous-page markers, in the text and in its notes, show the pages of the
@@ -1040,6 +1041,28 @@ void buildFramesTakenOver(Composer& composer, ComposedStory& result)
     }
 }
 
+/// Builds the frames outside `first` to `last` whose area differs from the previous layout's
+/// though their text stays: a frame moved or turned on its spread, or its options changed in
+/// what only building the frame reads. Returns them.
+QList<int> buildFramesPlacedAnew(Composer& composer, ComposedStory& result, const ReuseStart& at, int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    QList<int> placed;
+    // Frames taken over as they were stand where they stood.
+    if (!at.reuse || !old || layout.frames.isSharedWith(old->frames) || old->frames.size() != layout.frames.size())
+        return placed;
+    std::vector<std::shared_ptr<const FrameLayout>> out;
+    for (int f = 0; f < int(layout.frames.size()); ++f) {
+        if ((f >= first && f <= last) || sameArea(layout.frames.at(f), old->frames.at(f)))
+            continue;
+        buildFrameLayouts(out, composer.context, layout, f, f);
+        takeFrameLayouts(result, out, f, f);
+        placed.append(f);
+    }
+    return placed;
+}
+
 /// Builds the frames that can have changed; a frame built alike to the one published before
 /// keeps that layout and is not reported changed, so readers holding it see no change.
 /// Returns the frames moved along the story.
@@ -1071,11 +1094,12 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
     FrameSpan moved;
     if (first <= last)
         moved = buildFrameRange(composer, result, at.reuse, first, last);
+    const QList<int> placed = buildFramesPlacedAnew(composer, result, at, first, last);
     // A moved frame shows its lines at other story positions or paragraph indices.
     const bool movedDiffer = composer.lengthDelta != 0 || composer.paragraphDelta != 0;
     for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);
-        if (f < first || f > last || !built) {
+        if (((f < first || f > last) && !placed.contains(f)) || !built) {
             // Not rebuilt: the driver keeps the frame's previous layout.
             result.changed[f] = false;
             continue;
