@@ -106,7 +106,9 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
                   .arg(frame.lastFrame)
                   .arg(frame.overset)
             + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
-    for (const text::TextBlock& block : frame.blocks) {
+    // Positions as readers take them, the shifts of a frame moved along its story applied.
+    for (const text::TextBlock& held : frame.blocks) {
+        const text::TextBlock block = frame.blockAsRead(held);
         out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
                 + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
                 + QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber);
@@ -124,7 +126,8 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
         out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
-    for (const text::AnchoredPlacement& placed : frame.anchored) {
+    for (const text::AnchoredPlacement& held : frame.anchored) {
+        const text::AnchoredPlacement placed = frame.anchoredAsRead(held);
         out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
                 + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
                 + QStringLiteral("line %1 in %2,%3 %4x%5")

@@ -908,25 +908,13 @@ int balanceLastFrame(Composer& composer)
 std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Composer& composer)
 {
     const StoryLayout& layout = *composer.layout;
-    const Id story = layout.key.story;
     auto frame = std::make_shared<FrameLayout>(old);
+    // The frame's shifts move what the blocks and objects of its story hold (a published frame
+    // the driver takes up is always its story's), and their lists stay shared.
     frame->textStart += composer.lengthDelta;
     frame->textEnd += composer.lengthDelta;
-    for (TextBlock& block : frame->blocks) {
-        if (block.story != story)
-            continue;
-        block.textStart += composer.lengthDelta;
-        block.textEnd += composer.lengthDelta;
-        block.positionShift += composer.lengthDelta;
-        block.paragraphShift += composer.paragraphDelta;
-    }
-    // Even an empty list goes through its copy-on-write detach when iterated for writing.
-    if (!frame->anchored.isEmpty()) {
-        for (AnchoredPlacement& placed : frame->anchored) {
-            if (placed.story == story)
-                placed.position += composer.lengthDelta;
-        }
-    }
+    frame->positionShift += composer.lengthDelta;
+    frame->paragraphShift += composer.paragraphDelta;
     if (frame->lastFrame) {
         frame->overset = !layout.fits && !layout.aborted;
         frame->oversetCharacters = layout.oversetLength;
@@ -1031,6 +1019,12 @@ void buildFramesTakenOver(Composer& composer, ComposedStory& result)
     if (!published)
         return;
     const StoryLayout& layout = *composer.layout;
+    // Frames taken over from a layout prepared under this very stamp: nothing moved pages or
+    // threads since that layout published them, so no other instance made them.
+    const StoryLayout* old = composer.job.previous;
+    if (old && layout.frameStamp != 0 && layout.frameStamp == old->frameStamp
+        && layout.frames.isSharedWith(old->frames))
+        return;
     std::vector<std::shared_ptr<const FrameLayout>> out;
     for (int f = 0; f < int(result.frames.size()); ++f) {
         if (result.frames.at(f) || !published->contains(layout.frames.at(f).key()) || publishedFrame(composer, f))
@@ -1104,13 +1098,19 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             result.changed[f] = false;
             continue;
         }
-        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
         if (movedDiffer && moved.contains(f)) {
             // Its lines moved along the story, not on the page: the frame shows what it showed,
-            // but for the overset mark the last frame carries.
-            result.changed[f] = !before || before->overset != built->overset;
+            // but for the overset mark the last frame carries. It was moved from its published
+            // layout, which is there.
+            if (f == n - 1) {
+                const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
+                result.changed[f] = !before || before->overset != built->overset;
+            } else {
+                result.changed[f] = false;
+            }
             continue;
         }
+        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;
