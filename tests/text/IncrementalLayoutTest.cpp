@@ -101,10 +101,16 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
     const bool named = positions == StoryPositions::named;
     QStringList out;
     out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
-            + QStringLiteral("lines %1 last %2 overset %3")
+            + QStringLiteral("lines %1 last %2 overset %3 to page %4,%5 %6,%7 %8,%9")
                   .arg(frame.lineCount)
                   .arg(frame.lastFrame)
                   .arg(frame.overset)
+                  .arg(frame.toPage.m11())
+                  .arg(frame.toPage.m12())
+                  .arg(frame.toPage.m21())
+                  .arg(frame.toPage.m22())
+                  .arg(frame.toPage.dx())
+                  .arg(frame.toPage.dy())
             + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
     // Positions as readers take them, the shifts of a frame moved along its story applied.
     for (const text::TextBlock& held : frame.blocks) {
@@ -2386,6 +2392,47 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
         ASSERT_TRUE(result.complete);
         EXPECT_EQ(result.changedFrames, QList<FrameKey> { book.keys.constFirst() });
         EXPECT_EQ(result.layout.frameSequence(book.keys.constLast()), lastSequence);
+        text::DocumentLayout scratch;
+        expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged)
+{
+    // Renamed, a frame lays nothing out again; moved by its transform, only it stands
+    // elsewhere, its lines kept: the frames after it are neither set again nor reported.
+    EditedStory book(8, 40);
+    for (int page = 0; page < 8; ++page)
+        book.addFrame(QRectF(20, 20, 252, 200), page);
+    const text::UpdateResult first = book.layOutAnew();
+    ASSERT_TRUE(first.complete);
+    const FrameKey moved = book.keys.at(2);
+    struct Case
+    {
+        const char* name;
+        std::function<void(model::PageObject&)> edit;
+        QList<FrameKey> changed;
+    };
+    const QList<Case> cases {
+        { "renamed", [](model::PageObject& o) { o.name = QStringLiteral("Chapter frame"); }, {} },
+        { "locked", [](model::PageObject& o) { o.locked = true; }, {} },
+        { "moved", [](model::PageObject& o) { o.transform.translate(30, 0); }, { moved } },
+        { "moved back", [](model::PageObject& o) { o.transform.translate(-30, 0); }, { moved } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayoutSnapshot shown = book.layout.update(book.fixture.data(), nullptr, {}).layout;
+        const std::shared_ptr<const model::DocumentData> before = book.fixture.data();
+        book.fixture.editObject(moved.frame, c.edit);
+        const model::ChangeSet change = model::computeChanges(*before, *book.fixture.data());
+        const text::UpdateResult result = book.layout.update(book.fixture.data(), &change, {});
+        ASSERT_TRUE(result.complete);
+        EXPECT_EQ(result.changedFrames, c.changed);
+        for (const FrameKey& key : book.keys) {
+            if (!c.changed.contains(key)) {
+                EXPECT_EQ(result.layout.frame(key), shown.frame(key)) << "frame " << key.frame << " kept as published";
+            }
+        }
         text::DocumentLayout scratch;
         expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
     }

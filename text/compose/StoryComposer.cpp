@@ -926,17 +926,23 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
 /// otherwise. A master frame's instances share its key by page, so when a page moves to another
 /// spread and back while a layout waits, the frame published under the key can be another
 /// instance's, showing that spread's page numbers and overset text.
-std::shared_ptr<const FrameLayout> publishedFrame(const Composer& composer, int f)
+const std::shared_ptr<const FrameLayout>& publishedFrame(const Composer& composer, int f)
 {
+    // Handed out by reference into the published table, which outlives the story step: a
+    // long story's frames are looked up without a reference count round trip each.
+    static const std::shared_ptr<const FrameLayout> none;
     const auto* published = composer.job.previousFrames;
     if (!published)
-        return nullptr;
+        return none;
     const StoryLayout& layout = *composer.layout;
-    std::shared_ptr<const FrameLayout> frame = published->value(layout.frames.at(f).key());
+    const auto found = published->constFind(layout.frames.at(f).key());
+    if (found == published->cend())
+        return none;
+    const std::shared_ptr<const FrameLayout>& frame = *found;
     if (frame
         && (frame->story != layout.key.story
             || (layout.key.instance >= 0 && frame->spread != layout.key.instance)))
-        return nullptr;
+        return none;
     return frame;
 }
 
@@ -984,7 +990,7 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     buildAlteredFrames(composer, result, out, first, builtTo);
     FrameSpan moved { builtTo + 1, builtTo };
     for (int f = builtTo + 1; f <= last; ++f) {
-        const std::shared_ptr<const FrameLayout> published = publishedFrame(composer, f);
+        const std::shared_ptr<const FrameLayout>& published = publishedFrame(composer, f);
         // A frame without lines takes its text position from frames before it: build the rest.
         if (!published || published->lineCount == 0) {
             buildFrameLayouts(out, composer.context, layout, f, last);
@@ -1103,14 +1109,14 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             // but for the overset mark the last frame carries. It was moved from its published
             // layout, which is there.
             if (f == n - 1) {
-                const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
+                const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
                 result.changed[f] = !before || before->overset != built->overset;
             } else {
                 result.changed[f] = false;
             }
             continue;
         }
-        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
+        const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;

@@ -702,11 +702,11 @@ private:
         bool stepChanged = false;
         bool stamped = false;
         const QList<FrameArea>& areas = composed.layout->frames;
-        for (qsizetype j = 0; j < areas.size(); ++j) {
-            const FrameKey key = areas.at(j).key();
-            const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
+        for (qsizetype j = 0; j < areas.size() && j < composed.frames.size(); ++j) {
+            const std::shared_ptr<const FrameLayout>& frame = composed.frames.at(j);
             if (!frame)
                 continue;
+            const FrameKey key = areas.at(j).key();
             // A frame kept as published is there already; inserting it again costs a lookup
             // and a reference count round trip for each frame of a long story.
             const auto present = m_next->frames.constFind(key);
