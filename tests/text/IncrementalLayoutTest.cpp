@@ -3076,6 +3076,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // step 106: the instance on the spread the page came back to took the other instance's
         // layout of the foot frame, published under the same frame and page.
         EditSequence { 900077, 107, kAllEdits, false, 5, 60, 3, 0, { 15, 0, 0, 0, -1, -1 }, 2 },
+        // Four edits an update, every other one left pending, at step 90 a frame turned in the
+        // same update as a frame threaded in after it: its lines stay, but its layout must
+        // stand where the frame now stands, though the frames after it moved in the list.
+        EditSequence { 900001, 91, kAllEdits, true, 100, kTableRows, 4, 0, { 10, 4, 1, 0, 3, -1 }, 2 },
         // Objects renamed, locked, recoloured and moved by their transforms among all other
         // edits, on single and facing pages, some updates left pending or without their change:
         // only the stories an object can lay out otherwise are composed again.

@@ -1050,11 +1050,22 @@ QList<int> buildFramesPlacedAnew(Composer& composer, ComposedStory& result, cons
     const StoryLayout* old = composer.job.previous;
     QList<int> placed;
     // Frames taken over as they were stand where they stood.
-    if (!at.reuse || !old || layout.frames.isSharedWith(old->frames) || old->frames.size() != layout.frames.size())
+    if (!at.reuse || !old || layout.frames.isSharedWith(old->frames))
         return placed;
+    // A frame threaded in or out moves the others in the list: each is compared with its own
+    // area, found by its key, then.
+    const bool sameList = old->frames.size() == layout.frames.size();
+    QHash<FrameKey, qsizetype> oldIndex;
+    if (!sameList) {
+        for (qsizetype i = 0; i < old->frames.size(); ++i)
+            oldIndex.insert(old->frames.at(i).key(), i);
+    }
     std::vector<std::shared_ptr<const FrameLayout>> out;
     for (int f = 0; f < int(layout.frames.size()); ++f) {
-        if ((f >= first && f <= last) || sameArea(layout.frames.at(f), old->frames.at(f)))
+        if (f >= first && f <= last)
+            continue;
+        const qsizetype before = sameList ? f : oldIndex.value(layout.frames.at(f).key(), -1);
+        if (before >= 0 && sameArea(layout.frames.at(f), old->frames.at(before)))
             continue;
         buildFrameLayouts(out, composer.context, layout, f, f);
         takeFrameLayouts(result, out, f, f);
