@@ -2,8 +2,8 @@
 // page, run with 200 and 1 000 pages. Measured through the layout driver: the cold layout and
 // the memory its layout holds (per composed line), a keystroke that adds no line (in the middle,
 // and at random places over the whole book), a keystroke that adds one (complete, and the
-// visible spread published within the layout service's budget), and N text frames of their own
-// on one page. A keystroke must cost the same whatever
+// visible spread published within the layout service's budget), a frame renamed or moved, and N
+// text frames of their own on one page. A keystroke must cost the same whatever
 // the book's length, and N frames on a page must cost about N.
 
 #include "BenchBook.h"
@@ -238,6 +238,38 @@ void BM_BookKeystrokeVisible(benchmark::State& state)
     state.SetLabel("a line added in the middle, on screen, with the service's budget");
 }
 BENCHMARK(BM_BookKeystrokeVisible)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// One frame of the book, in its middle, renamed (laying nothing out) or moved by a few points
+/// and back (laying out only that frame's story), each followed by the update: the cost must
+/// follow the edit, not the book.
+void BM_BookFrameEdit(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    const bool move = state.range(1) != 0;
+    qv::text::DocumentLayout layout;
+    laidOut(state, book, layout);
+    const QList<Id> frames = book.document().data()->story(book.story)->frames;
+    const Id frame = frames.at(frames.size() / 2);
+    bool edited = false;
+    const qv::text::UpdateResult last = qv::bench::measureEdit(state, layout, book.document(), [&] {
+        book.fixture.editObject(frame, [&](qv::model::PageObject& object) {
+            if (move)
+                object.transform.translate(edited ? -5 : 5, 0);
+            else
+                object.name = edited ? QStringLiteral("Page frame") : QStringLiteral("Frame in the middle");
+        });
+        edited = !edited;
+    });
+    state.counters["frames changed"] = double(last.changedFrames.size());
+    state.SetLabel(move ? "a frame in the middle moved and back" : "a frame in the middle renamed");
+}
+BENCHMARK(BM_BookFrameEdit)
+    ->ArgNames({ "pages", "move" })
+    ->Args({ 200, 0 })
+    ->Args({ 1000, 0 })
+    ->Args({ 200, 1 })
+    ->Args({ 1000, 1 })
+    ->Unit(benchmark::kMicrosecond);
 
 /// `frames` text frames on one page, each with a short story of its own, laid out from nothing;
 /// every frame is stacked above the ones before it and wraps nothing.

@@ -5,6 +5,7 @@
 #include "model/ParaProps.h"
 #include "model/story/Story.h"
 #include "text/compose/BlockRecords.h"
+#include "text/compose/TextWrap.h"
 
 #include <gtest/gtest.h>
 
@@ -195,9 +196,11 @@ TEST_F(BlockComposer, FrameGeometryAndWrapsKeepTheBlock)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString wrapKeyBefore = composer().layout->frames.at(0).wrapKey;
+        const text::detail::FrameArea areaBefore = composer().layout->frames.at(0);
         c.edit();
-        ASSERT_NE(composer().layout->frames.at(0).wrapKey, wrapKeyBefore) << "the frame's change key moved";
+        const text::detail::FrameArea areaAfter = composer().layout->frames.at(0);
+        ASSERT_TRUE(areaAfter.bounds != areaBefore.bounds || !text::detail::sameFrameShape(areaAfter, areaBefore))
+            << "the frame changed";
         EXPECT_EQ(compose(story).get(), block.get());
     }
 }

@@ -284,8 +284,28 @@ TEST_F(ThreeStories, EachKindOfChangeMarksItsStories)
                 draft.data.invalidateStyleCache();
             },
             true, { storyB }, false },
-        { "object moved", [&](qv::model::Draft& draft) { draft.translate(frameA, QPointF(5, 0)); }, true,
-            { storyA, storyB, storyC }, true },
+        // An object change composes only the stories whose layout it can change.
+        { "frame moved", [&](qv::model::Draft& draft) { draft.translate(frameA, QPointF(5, 0)); }, true,
+            { storyA }, true },
+        { "frame renamed", [&](qv::model::Draft& draft) { draft.object(frameB)->name = QStringLiteral("B"); },
+            true, {}, true },
+        { "frame locked, filled and left out of print",
+            [&](qv::model::Draft& draft) {
+                qv::model::PageObject& frame = *draft.object(frameC);
+                frame.locked = true;
+                frame.nonPrinting = true;
+                qv::model::Paint fill;
+                fill.tint = 50;
+                frame.props.fill = fill;
+            },
+            true, {}, true },
+        { "frame wrapping text",
+            [&](qv::model::Draft& draft) {
+                qv::model::TextWrap wrap;
+                wrap.mode = qv::model::WrapMode::boundingBox;
+                draft.object(frameB)->props.textWrap = wrap;
+            },
+            true, { storyB }, true },
         { "document settings",
             [&](qv::model::Draft& draft) {
                 draft.data.settings.hyphenationExceptions = QStringList { QStringLiteral("ta~ble") };

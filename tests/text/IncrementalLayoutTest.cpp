@@ -63,6 +63,10 @@ constexpr int kEditsUpToRedo = 55;
 /// frames threaded in and deleted, other stories' frames, text on a path, master overrides,
 /// stacking and groups too.
 constexpr int kAllEdits = 77;
+/// Every random edit kind and edits of objects that lay nothing out, or only where they stand:
+/// objects renamed, locked, recoloured or left out of print, and frames and wraps moved on
+/// their spreads by their transforms.
+constexpr int kAllEditsAndObjectTouches = 80;
 
 
 /// Whether a description names story positions and paragraph indices, or leaves them out to
@@ -97,12 +101,20 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
     const bool named = positions == StoryPositions::named;
     QStringList out;
     out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
-            + QStringLiteral("lines %1 last %2 overset %3")
+            + QStringLiteral("lines %1 last %2 overset %3 to page %4,%5 %6,%7 %8,%9")
                   .arg(frame.lineCount)
                   .arg(frame.lastFrame)
                   .arg(frame.overset)
+                  .arg(frame.toPage.m11())
+                  .arg(frame.toPage.m12())
+                  .arg(frame.toPage.m21())
+                  .arg(frame.toPage.m22())
+                  .arg(frame.toPage.dx())
+                  .arg(frame.toPage.dy())
             + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
-    for (const text::TextBlock& block : frame.blocks) {
+    // Positions as readers take them, the shifts of a frame moved along its story applied.
+    for (const text::TextBlock& held : frame.blocks) {
+        const text::TextBlock block = frame.blockAsRead(held);
         out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
                 + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
                 + QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber);
@@ -120,7 +132,8 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
         out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
-    for (const text::AnchoredPlacement& placed : frame.anchored) {
+    for (const text::AnchoredPlacement& held : frame.anchored) {
+        const text::AnchoredPlacement placed = frame.anchoredAsRead(held);
         out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
                 + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
                 + QStringLiteral("line %1 in %2,%3 %4x%5")
@@ -1350,6 +1363,57 @@ protected:
             groups.append(made);
         return QStringLiteral("group");
     }
+    /// Any object the edits know of: the book's frames, wraps, inline objects, frames threaded
+    /// in and the running foot's overrides.
+    core::Id anyObject()
+    {
+        QList<core::Id> objects = frames;
+        objects += wraps;
+        objects += inlineObjects;
+        objects += addedFrames;
+        objects += overrides;
+        return objects.at(draw(0, int(objects.size()) - 1));
+    }
+    QString objectTouched()
+    {
+        // What the layout does not read: the picture must stay as it is, and the next edits
+        // of the stories they show or wrap must still answer like a fresh layout.
+        const core::Id object = anyObject();
+        const int what = draw(0, 3);
+        fixture.editObject(object, [&](model::PageObject& o) {
+            switch (what) {
+            case 0:
+                o.name = QStringLiteral("Object %1").arg(draw(0, 99));
+                break;
+            case 1:
+                o.locked = !o.locked;
+                break;
+            case 2: {
+                model::Paint fill;
+                fill.swatch = inkSwatch;
+                fill.tint = draw(1, 10) * 10.0;
+                o.props.fill = fill;
+                o.props.strokeWeight = draw(0, 4);
+                break;
+            }
+            default:
+                o.nonPrinting = !o.nonPrinting;
+                break;
+            }
+        });
+        static const char* const kNames[] = { "object renamed", "object locked", "object recoloured",
+            "object left out of print" };
+        return QString::fromLatin1(kNames[what]);
+    }
+    QString objectShifted()
+    {
+        // Moved by its transform, its own coordinates kept: a frame's lines stay, its layout
+        // stands elsewhere; a wrap cuts other places of the frames below it.
+        const core::Id object = draw(0, 1) || wraps.isEmpty() ? frames.at(draw(0, kPages - 1)) : wraps.at(draw(0, int(wraps.size()) - 1));
+        const QPointF by(draw(-4, 4) * 10.0, draw(-4, 4) * 10.0);
+        fixture.editObject(object, [&](model::PageObject& o) { o.transform.translate(by.x(), by.y()); });
+        return QStringLiteral("object shifted");
+    }
     QString pathText()
     {
         // Text along a line: typed into, given other options, or the line moved.
@@ -1434,9 +1498,11 @@ protected:
             &IncrementalLayout::frameTurned, &IncrementalLayout::paste, &IncrementalLayout::cut,
             &IncrementalLayout::frameThreadedIn, &IncrementalLayout::frameDeleted, &IncrementalLayout::otherStory,
             &IncrementalLayout::pathText, &IncrementalLayout::masterOverride, &IncrementalLayout::arrange,
-            &IncrementalLayout::group };
-        static_assert(std::size(kEdits) == kAllEdits);
-        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEdits) - 1)])();
+            &IncrementalLayout::group,
+            // kAllEdits end here.
+            &IncrementalLayout::objectTouched, &IncrementalLayout::objectTouched, &IncrementalLayout::objectShifted };
+        static_assert(std::size(kEdits) == kAllEditsAndObjectTouches);
+        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEditsAndObjectTouches) - 1)])();
         forgetMissing();
         return edit;
     }
@@ -2338,6 +2404,47 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged)
+{
+    // Renamed, a frame lays nothing out again; moved by its transform, only it stands
+    // elsewhere, its lines kept: the frames after it are neither set again nor reported.
+    EditedStory book(8, 40);
+    for (int page = 0; page < 8; ++page)
+        book.addFrame(QRectF(20, 20, 252, 200), page);
+    const text::UpdateResult first = book.layOutAnew();
+    ASSERT_TRUE(first.complete);
+    const FrameKey moved = book.keys.at(2);
+    struct Case
+    {
+        const char* name;
+        std::function<void(model::PageObject&)> edit;
+        QList<FrameKey> changed;
+    };
+    const QList<Case> cases {
+        { "renamed", [](model::PageObject& o) { o.name = QStringLiteral("Chapter frame"); }, {} },
+        { "locked", [](model::PageObject& o) { o.locked = true; }, {} },
+        { "moved", [](model::PageObject& o) { o.transform.translate(30, 0); }, { moved } },
+        { "moved back", [](model::PageObject& o) { o.transform.translate(-30, 0); }, { moved } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayoutSnapshot shown = book.layout.update(book.fixture.data(), nullptr, {}).layout;
+        const std::shared_ptr<const model::DocumentData> before = book.fixture.data();
+        book.fixture.editObject(moved.frame, c.edit);
+        const model::ChangeSet change = model::computeChanges(*before, *book.fixture.data());
+        const text::UpdateResult result = book.layout.update(book.fixture.data(), &change, {});
+        ASSERT_TRUE(result.complete);
+        EXPECT_EQ(result.changedFrames, c.changed);
+        for (const FrameKey& key : book.keys) {
+            if (!c.changed.contains(key)) {
+                EXPECT_EQ(result.layout.frame(key), shown.frame(key)) << "frame " << key.frame << " kept as published";
+            }
+        }
+        text::DocumentLayout scratch;
+        expectFramesLikeFresh(result.layout, scratch.update(book.fixture.data(), nullptr, {}).layout, book.keys);
+    }
+}
+
 TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
 {
     // Notes numbered per page. The story's last frame is threaded into a frame of another story
@@ -3122,7 +3229,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         EditSequence { 910001, 60, kAllEdits, false, kShortStory, kTableRows, 1, 0,
             { 0, 6, 1, 0, -1, -1, true } },
         EditSequence { 910002, 60, kEditsUpToRedo, true, 100, kTableRows, 2, 0,
-            { 10, 2, 1, 0, -1, -1, true }, 3 }));
+            { 10, 2, 1, 0, -1, -1, true }, 3 },
+        // Four edits an update, every other one left pending, at step 90 a frame turned in the
+        // same update as a frame threaded in after it: its lines stay, but its layout must
+        // stand where the frame now stands, though the frames after it moved in the list.
+        EditSequence { 900001, 91, kAllEdits, true, 100, kTableRows, 4, 0, { 10, 4, 1, 0, 3, -1 }, 2 },
+        // Objects renamed, locked, recoloured and moved by their transforms among all other
+        // edits, on single and facing pages, some updates left pending or without their change:
+        // only the stories an object can lay out otherwise are composed again.
+        EditSequence { 11, 100, kAllEditsAndObjectTouches }, EditSequence { 12, 100, kAllEditsAndObjectTouches, true },
+        EditSequence { 13, 80, kAllEditsAndObjectTouches, false, 60, 25, 2, 3, {}, 3 },
+        EditSequence { 14, 80, kAllEditsAndObjectTouches, true, kShortStory, kTableRows, 1, 0, { 10, 1, 1, 0, -1, -1 }, 2 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
@@ -3146,7 +3263,8 @@ std::vector<EditSequence> searchedSequences()
         EditSequence sequence;
         sequence.seed = seed;
         sequence.steps = 120;
-        sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits, kAllEdits });
+        sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits,
+            kAllEditsAndObjectTouches });
         sequence.facing = draw() % 2;
         sequence.paragraphs = pick({ 5, 10, kShortStory, kShortStory, 60, 100 });
         sequence.tableRows = pick({ kTableRows, 25, 30, 60 });

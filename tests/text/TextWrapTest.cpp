@@ -217,7 +217,8 @@ TEST(TextWrap, ObjectsAboveTheFrameBecomeWrapAreas)
         composer.prepareFrames(0);
         const FrameArea& frame = composer.layout->frames.at(0);
         ASSERT_EQ(frame.wrapAreas.size(), c.expectArea ? 1 : 0);
-        EXPECT_EQ(frame.wrapKey.count(QLatin1Char(';')), c.expectArea ? 2 : 1);
+        // The frame's part, then one per area and the frame's place when there is one.
+        EXPECT_EQ(frame.wrapKey.count(QLatin1Char(';')), c.expectArea ? 3 : 1);
         if (!c.expectArea)
             continue;
         const WrapArea& area = frame.wrapAreas.at(0);
@@ -249,8 +250,7 @@ TEST(TextWrap, WrapKeyFollowsTheFrameAndItsWrappingObjects)
     const QString first = keyNow();
     const std::shared_ptr<const model::DocumentData> data = fixture.data();
     const text::detail::FramePlacement placement = fixture.placement(frameId);
-    const QString expected = QStringLiteral("%1:0:0:0:0:36:12:%2;%3/%4/0/0;")
-                                 .arg(data->object(frameId)->revision)
+    const QString expected = QStringLiteral("0:0:0:0:36:12:%1;%2/%3/0/0;1,0,0,0,1,0,0,0,1;")
                                  .arg(placement.page)
                                  .arg(wrapper)
                                  .arg(data->object(wrapper)->revision);
@@ -263,7 +263,18 @@ TEST(TextWrap, WrapKeyFollowsTheFrameAndItsWrappingObjects)
     fixture.editObject(wrapper, [](model::PageObject& o) { o.transform.translate(1000, 0); });
     const QString gone = keyNow();
     EXPECT_EQ(gone.count(QLatin1Char(';')), 1);
-    // Editing the frame itself changes the frame part.
+    // The frame's own look is compared apart: renamed, or moved along its baseline grid, it
+    // keeps its key...
     fixture.editObject(frameId, [](model::PageObject& o) { o.name = QStringLiteral("renamed"); });
+    EXPECT_EQ(keyNow(), gone);
+    fixture.editObject(frameId, [](model::PageObject& o) { o.transform.translate(20, 0); });
+    EXPECT_EQ(keyNow(), gone);
+    // ...but moved across the grid, or under a wrap, its lines stand elsewhere.
+    fixture.editObject(frameId, [](model::PageObject& o) { o.transform.translate(0, 20); });
     EXPECT_NE(keyNow(), gone);
+    fixture.editObject(wrapper, [](model::PageObject& o) { o.transform.translate(-1000, 0); });
+    const QString wrapped = keyNow();
+    EXPECT_NE(wrapped.count(QLatin1Char(';')), 1);
+    fixture.editObject(frameId, [](model::PageObject& o) { o.transform.translate(10, 0); });
+    EXPECT_NE(keyNow(), wrapped);
 }

@@ -74,9 +74,13 @@ Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)
 
 namespace {
 
-/// Runs shorter than this are copied rather than shared, so that edits do not leave the list
-/// cut into ever more short pieces.
+/// Runs cut out of a piece shorter than this are copied rather than shared, so that edits do
+/// not leave the list cut into ever more short pieces.
 constexpr qsizetype kShortestShared = ParaRecordList::kChunkRecords / 2;
+/// Whole pieces shorter than this are copied too, joining the records copied around them;
+/// longer ones are shared, however short: copied, the short pieces left between the places of
+/// earlier edits were copied again by every later edit, a cost that grew with the story.
+constexpr qsizetype kShortestWholeShared = 16;
 
 /// Whether `chunk` is held by nobody else, so that it may be written. A list sharing it may
 /// have let it go on another thread: the fence orders that list's last reads before our writes.
@@ -202,7 +206,8 @@ void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizety
             break;
         const qsizetype a = source.from + std::max<qsizetype>(from - source.first, 0);
         const qsizetype b = source.from + std::min(to - source.first, source.to - source.from);
-        if (b - a < kShortestShared) {
+        const bool whole = a == source.from && b == source.to;
+        if (b - a < (whole ? kShortestWholeShared : kShortestShared)) {
             for (qsizetype r = a; r < b; ++r)
                 push(source.chunk->records[size_t(r)], source.chunk->starts[size_t(r)] + source.shift + shift);
             continue;

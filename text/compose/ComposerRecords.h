@@ -549,6 +549,7 @@ struct StoryLayout
     QList<ColumnArea> columns; ///< the story's columns, frame by frame
     QList<ColumnArea> preparedColumns; ///< the columns as prepared, before balancing lowered their limits
     quint64 frameStamp = 0; ///< the job's stamp its frames were prepared under; 0 when they may not be taken up
+    QBitArray preparedUniformFrom; ///< the composer's `uniformFrom` for the frames and columns as prepared
     ParaRecordList paragraphs; ///< one record per composed paragraph
     QStringList labels; ///< list label of every paragraph
     bool hasLists = false; ///< labels were built and some paragraph has one

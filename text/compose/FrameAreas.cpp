@@ -247,7 +247,12 @@ void Composer::prepareFrames(double autoWidth)
         layout->columns = layout->preparedColumns = old->preparedColumns;
         layout->frameStamp = job.frameStamp;
         layout->footnoteGroups = old->footnoteGroups;
-        findUniformColumns();
+        // Made from the same frames and columns: found once, not walked again per keystroke.
+        if (old->preparedUniformFrom.size() == layout->columns.size() + 1)
+            uniformFrom = old->preparedUniformFrom;
+        else
+            findUniformColumns();
+        layout->preparedUniformFrom = uniformFrom;
         return;
     }
     layout->footnoteGroups = nullptr;
@@ -296,6 +301,7 @@ void Composer::prepareFrames(double autoWidth)
     // Frames sized to their text's width are not those of another layout.
     layout->frameStamp = autoWidth > 0 ? 0 : job.frameStamp;
     findUniformColumns();
+    layout->preparedUniformFrom = uniformFrom;
 }
 
 void Composer::findUniformColumns()

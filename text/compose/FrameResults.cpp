@@ -9,6 +9,7 @@
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,15 +567,17 @@ bool sameContent(const ColumnContent& a, const ColumnContent& b)
         && sameEntries(a.anchored, b.anchored, sameAnchored) && sameEntries(a.rules, b.rules, sameRule);
 }
 
-/// Whether frame areas `a` and `b` give their frame layouts alike.
+} // namespace
+
 bool sameArea(const FrameArea& a, const FrameArea& b)
 {
-    // The wrap key carries the frame object's revision, so it stands for its options too.
-    return a.key() == b.key() && a.wrapKey == b.wrapKey && a.spread == b.spread && a.masterId == b.masterId
+    return a.key() == b.key() && sameFrameShape(a, b) && a.spread == b.spread && a.masterId == b.masterId
         && a.pageIndex == b.pageIndex && a.toPage == b.toPage && a.bounds == b.bounds
         && a.storedBounds == b.storedBounds && a.firstColumn == b.firstColumn
         && a.columnCount == b.columnCount && a.plainRectangle == b.plainRectangle;
 }
+
+namespace {
 
 bool sameColumn(const ColumnArea& a, const ColumnArea& b)
 {

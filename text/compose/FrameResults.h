@@ -24,6 +24,9 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 /// ending there, or an earlier one whose footnote goes on there.
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);
 
+/// Whether frame areas `a` and `b` give their frame layouts alike, the columns' content aside.
+bool sameArea(const FrameArea& a, const FrameArea& b);
+
 /// Whether the last frame of `story` shows the overset text as it did for `old`: whether the
 /// story fits, was cut by the budget, and how many characters did not fit.
 bool sameOverset(const StoryLayout& story, const StoryLayout& old);

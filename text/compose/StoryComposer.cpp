@@ -14,6 +14,7 @@
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/StoryRoots.h"
 #include "text/compose/TableComposer.h"
+#include "text/compose/TextWrap.h"
 
 #include <QLocale>
 #include <QSet>
@@ -79,7 +80,7 @@ bool frameGeometryChanged(const StoryLayout& fresh, const StoryLayout& old, int 
     const FrameArea& a = fresh.frames.at(index);
     const FrameArea& b = old.frames.at(index);
     // A page turned to the other side by new numbers sets its text towards the other edge.
-    if (a.frameId != b.frameId || a.pageId != b.pageId || a.wrapKey != b.wrapKey || a.columnCount != b.columnCount
+    if (a.frameId != b.frameId || a.pageId != b.pageId || !sameFrameShape(a, b) || a.columnCount != b.columnCount
         || a.bounds != b.bounds || a.rightPage != b.rightPage)
         return true;
     // Next- and previous-page markers, in the text and in its notes, show the pages of the
@@ -907,25 +908,13 @@ int balanceLastFrame(Composer& composer)
 std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Composer& composer)
 {
     const StoryLayout& layout = *composer.layout;
-    const Id story = layout.key.story;
     auto frame = std::make_shared<FrameLayout>(old);
+    // The frame's shifts move what the blocks and objects of its story hold (a published frame
+    // the driver takes up is always its story's), and their lists stay shared.
     frame->textStart += composer.lengthDelta;
     frame->textEnd += composer.lengthDelta;
-    for (TextBlock& block : frame->blocks) {
-        if (block.story != story)
-            continue;
-        block.textStart += composer.lengthDelta;
-        block.textEnd += composer.lengthDelta;
-        block.positionShift += composer.lengthDelta;
-        block.paragraphShift += composer.paragraphDelta;
-    }
-    // Even an empty list goes through its copy-on-write detach when iterated for writing.
-    if (!frame->anchored.isEmpty()) {
-        for (AnchoredPlacement& placed : frame->anchored) {
-            if (placed.story == story)
-                placed.position += composer.lengthDelta;
-        }
-    }
+    frame->positionShift += composer.lengthDelta;
+    frame->paragraphShift += composer.paragraphDelta;
     if (frame->lastFrame) {
         frame->overset = !layout.fits && !layout.aborted;
         frame->oversetCharacters = layout.oversetLength;
@@ -937,17 +926,23 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
 /// otherwise. A master frame's instances share its key by page, so when a page moves to another
 /// spread and back while a layout waits, the frame published under the key can be another
 /// instance's, showing that spread's page numbers and overset text.
-std::shared_ptr<const FrameLayout> publishedFrame(const Composer& composer, int f)
+const std::shared_ptr<const FrameLayout>& publishedFrame(const Composer& composer, int f)
 {
+    // Handed out by reference into the published table, which outlives the story step: a
+    // long story's frames are looked up without a reference count round trip each.
+    static const std::shared_ptr<const FrameLayout> none;
     const auto* published = composer.job.previousFrames;
     if (!published)
-        return nullptr;
+        return none;
     const StoryLayout& layout = *composer.layout;
-    std::shared_ptr<const FrameLayout> frame = published->value(layout.frames.at(f).key());
+    const auto found = published->constFind(layout.frames.at(f).key());
+    if (found == published->cend())
+        return none;
+    const std::shared_ptr<const FrameLayout>& frame = *found;
     if (frame
         && (frame->story != layout.key.story
             || (layout.key.instance >= 0 && frame->spread != layout.key.instance)))
-        return nullptr;
+        return none;
     return frame;
 }
 
@@ -995,7 +990,7 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     buildAlteredFrames(composer, result, out, first, builtTo);
     FrameSpan moved { builtTo + 1, builtTo };
     for (int f = builtTo + 1; f <= last; ++f) {
-        const std::shared_ptr<const FrameLayout> published = publishedFrame(composer, f);
+        const std::shared_ptr<const FrameLayout>& published = publishedFrame(composer, f);
         // A frame without lines takes its text position from frames before it: build the rest.
         if (!published || published->lineCount == 0) {
             buildFrameLayouts(out, composer.context, layout, f, last);
@@ -1030,6 +1025,12 @@ void buildFramesTakenOver(Composer& composer, ComposedStory& result)
     if (!published)
         return;
     const StoryLayout& layout = *composer.layout;
+    // Frames taken over from a layout prepared under this very stamp: nothing moved pages or
+    // threads since that layout published them, so no other instance made them.
+    const StoryLayout* old = composer.job.previous;
+    if (old && layout.frameStamp != 0 && layout.frameStamp == old->frameStamp
+        && layout.frames.isSharedWith(old->frames))
+        return;
     std::vector<std::shared_ptr<const FrameLayout>> out;
     for (int f = 0; f < int(result.frames.size()); ++f) {
         if (result.frames.at(f) || !published->contains(layout.frames.at(f).key()) || publishedFrame(composer, f))
@@ -1038,6 +1039,39 @@ void buildFramesTakenOver(Composer& composer, ComposedStory& result)
         takeFrameLayouts(result, out, f, f);
         result.changed[f] = true;
     }
+}
+
+/// Builds the frames outside `first` to `last` whose area differs from the previous layout's
+/// though their text stays: a frame moved or turned on its spread, or its options changed in
+/// what only building the frame reads. Returns them.
+QList<int> buildFramesPlacedAnew(Composer& composer, ComposedStory& result, const ReuseStart& at, int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    QList<int> placed;
+    // Frames taken over as they were stand where they stood.
+    if (!at.reuse || !old || layout.frames.isSharedWith(old->frames))
+        return placed;
+    // A frame threaded in or out moves the others in the list: each is compared with its own
+    // area, found by its key, then.
+    const bool sameList = old->frames.size() == layout.frames.size();
+    QHash<FrameKey, qsizetype> oldIndex;
+    if (!sameList) {
+        for (qsizetype i = 0; i < old->frames.size(); ++i)
+            oldIndex.insert(old->frames.at(i).key(), i);
+    }
+    std::vector<std::shared_ptr<const FrameLayout>> out;
+    for (int f = 0; f < int(layout.frames.size()); ++f) {
+        if (f >= first && f <= last)
+            continue;
+        const qsizetype before = sameList ? f : oldIndex.value(layout.frames.at(f).key(), -1);
+        if (before >= 0 && sameArea(layout.frames.at(f), old->frames.at(before)))
+            continue;
+        buildFrameLayouts(out, composer.context, layout, f, f);
+        takeFrameLayouts(result, out, f, f);
+        placed.append(f);
+    }
+    return placed;
 }
 
 /// Builds the frames that can have changed; a frame built alike to the one published before
@@ -1071,22 +1105,29 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
     FrameSpan moved;
     if (first <= last)
         moved = buildFrameRange(composer, result, at.reuse, first, last);
+    const QList<int> placed = buildFramesPlacedAnew(composer, result, at, first, last);
     // A moved frame shows its lines at other story positions or paragraph indices.
     const bool movedDiffer = composer.lengthDelta != 0 || composer.paragraphDelta != 0;
     for (int f = 0; f < n; ++f) {
         const std::shared_ptr<const FrameLayout>& built = result.frames.at(f);
-        if (f < first || f > last || !built) {
+        if (((f < first || f > last) && !placed.contains(f)) || !built) {
             // Not rebuilt: the driver keeps the frame's previous layout.
             result.changed[f] = false;
             continue;
         }
-        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
         if (movedDiffer && moved.contains(f)) {
             // Its lines moved along the story, not on the page: the frame shows what it showed,
-            // but for the overset mark the last frame carries.
-            result.changed[f] = !before || before->overset != built->overset;
+            // but for the overset mark the last frame carries. It was moved from its published
+            // layout, which is there.
+            if (f == n - 1) {
+                const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
+                result.changed[f] = !before || before->overset != built->overset;
+            } else {
+                result.changed[f] = false;
+            }
             continue;
         }
+        const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;

@@ -121,11 +121,11 @@ void SpanList::subtract(double from, double to)
 void collectWrapAreas(
     const qv::model::DocumentData& document, FrameArea& frame, const FramePlacement& placement)
 {
-    const qv::model::PageObject* frameObject = document.object(frame.frameId);
-    frame.wrapKey = QStringList { QString::number(frameObject ? frameObject->revision : 0),
-        shortest(placement.offset.x()), shortest(placement.offset.y()), QString::number(frame.pageIndex),
-        QString::number(frame.spread), shortest(frame.baselineGridStart), shortest(frame.baselineGridStep),
-        QString::number(placement.page) }
+    // The frame's own options and outline are compared apart (sameFrameShape): a frame moved,
+    // renamed or recoloured keeps its key unless a wrap reaches it.
+    frame.wrapKey = QStringList { shortest(placement.offset.x()), shortest(placement.offset.y()),
+        QString::number(frame.pageIndex), QString::number(frame.spread), shortest(frame.baselineGridStart),
+        shortest(frame.baselineGridStep), QString::number(placement.page) }
                         .join(QLatin1Char(':'))
         + QLatin1Char(';');
     frame.wrapAreas.clear();
@@ -146,6 +146,21 @@ void collectWrapAreas(
                 + QLatin1Char(';');
         }
     }
+    // The areas are mapped into the frame: where the frame stands moves them.
+    if (!frame.wrapAreas.isEmpty()) {
+        const QTransform& at = frame.toPage;
+        frame.wrapKey += QStringList { shortest(at.m11()), shortest(at.m12()), shortest(at.m13()),
+            shortest(at.m21()), shortest(at.m22()), shortest(at.m23()), shortest(at.m31()), shortest(at.m32()),
+            shortest(at.m33()) }
+                             .join(QLatin1Char(','))
+            + QLatin1Char(';');
+    }
+}
+
+bool sameFrameShape(const FrameArea& a, const FrameArea& b)
+{
+    return a.wrapKey == b.wrapKey && a.options == b.options && a.plainRectangle == b.plainRectangle
+        && a.outline == b.outline;
 }
 
 SpanList polygonSpans(const QList<QPolygonF>& polygons, double y)

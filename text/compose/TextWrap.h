@@ -68,6 +68,11 @@ inline constexpr double kMinLineSpan = 6;
 void collectWrapAreas(
     const qv::model::DocumentData& document, FrameArea& frame, const FramePlacement& placement);
 
+/// Whether two areas of a frame take text alike as far as the frame's look and what wraps it
+/// go: the same change key, text frame options and outline. Bounds, columns and pages are the
+/// callers' to compare.
+bool sameFrameShape(const FrameArea& a, const FrameArea& b);
+
 /// The spans inside the polygons on the horizontal line y, by the even-odd rule.
 SpanList polygonSpans(const QList<QPolygonF>& polygons, double y);
 

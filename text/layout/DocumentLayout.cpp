@@ -12,6 +12,7 @@
 #include "text/compose/StoryComposer.h"
 #include "text/compose/StoryRoots.h"
 #include "text/layout/DocumentLayout_p.h"
+#include "text/layout/ObjectReach.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -195,12 +196,12 @@ bool layoutSettingsDiffer(const qv::model::DocumentSettings& older, const qv::mo
     return !(olderRest == newerRest);
 }
 
-/// Whether `change` touches what the story plan is made of; `settingsChanged` says whether the
-/// settings differ in what composition reads.
+/// Whether `change` touches what the story plan is made of everywhere; `settingsChanged` says
+/// whether the settings differ in what composition reads. Changed objects reach only some
+/// stories: the run finds which.
 bool changesStructure(const ChangeSet& change, bool settingsChanged)
 {
-    if (settingsChanged || change.pages || change.masters || change.layers || !change.objects.isEmpty()
-        || !change.objectStyles.isEmpty())
+    if (settingsChanged || change.pages || change.masters || change.layers || !change.objectStyles.isEmpty())
         return true;
     return std::any_of(
         change.stories.cbegin(), change.stories.cend(), [](const qv::model::StoryChange& story) {
@@ -453,7 +454,17 @@ private:
     {
         const DocumentData* previousDocument = m_previous ? m_previous->document.get() : nullptr;
         m_flags = analyseChange(previousDocument, *m_document, m_change, m_owner.planValid);
-        if (m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged || m_flags.rebuildPlan)
+        if (m_change && previousDocument && previousDocument != m_document.get() && !m_flags.fullLayout
+            && !m_flags.structureChanged && !m_change->objects.isEmpty()) {
+            m_objectReach = detail::objectReach(*previousDocument, *m_document, *m_change);
+            m_flags.structureChanged = m_objectReach.everything;
+            m_objectsAnalysed = !m_objectReach.everything;
+            m_flags.rebuildPlan = m_flags.rebuildPlan || m_objectReach.everything || m_objectReach.planChanged;
+        }
+        m_stampBefore = m_owner.frameStamp;
+        // Frames prepared before an object that reaches the layout changed are not those of now.
+        if (m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged || m_flags.rebuildPlan
+            || !m_objectReach.objects.isEmpty())
             ++m_owner.frameStamp;
         if (!m_flags.rebuildPlan)
             return;
@@ -488,6 +499,9 @@ private:
         for (const qv::model::ObjectChange& changed : change.objects) {
             const qv::model::PageObject* object = document.object(changed.id);
             if (!object || object->anchorStory == qv::core::kNoId)
+                continue;
+            // Renamed, locked or coloured, it lays nothing out again.
+            if (m_objectsAnalysed && !m_objectReach.objects.contains(changed.id))
                 continue;
             if (outermostStory(document, object->anchorStory) == object->anchorStory)
                 m_links[object->anchorStory].append({ StoryLinkKind::anchoredObject, changed.id });
@@ -526,7 +540,7 @@ private:
             const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
             const std::shared_ptr<const qv::model::Story> story = m_document->stories.value(record.key.story);
             bool isDirty = m_flags.fullLayout || !old || m_flags.structureChanged || old->story != story
-                || m_flags.settingsChanged || m_links.contains(record.key.story);
+                || m_flags.settingsChanged || m_links.contains(record.key.story) || reachedByObjects(record);
             bool reuse = !m_flags.fullLayout && !m_flags.settingsChanged;
             if ((m_flags.styleChanged && (!m_change || affected.contains(record.key.story)))
                 || markersMoved.contains(record.key.story)) {
@@ -543,6 +557,39 @@ private:
             else
                 m_recolourable.insert(record.key);
             m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
+        }
+        restampUnreachedStories();
+    }
+
+    /// Whether a changed object can lay out `record`'s story otherwise: it is or holds one of
+    /// its frames, is anchored in it, or wraps text on a spread the story shows on.
+    bool reachedByObjects(const StoryRecord& record) const
+    {
+        if (m_objectReach.stories.contains(record.key.story))
+            return true;
+        if (m_objectReach.spreads.isEmpty())
+            return false;
+        return std::any_of(record.frames.cbegin(), record.frames.cend(), [this](const detail::FramePlacement& frame) {
+            return frame.master == qv::core::kNoId && m_objectReach.spreads.contains(frame.spread);
+        });
+    }
+
+    /// After objects changed, a story they do not reach would prepare its frames as it did: its
+    /// layout takes the new frame stamp, so that the next edit of it takes its frames over
+    /// rather than preparing them and finding the object's new revision in their change keys.
+    void restampUnreachedStories()
+    {
+        if (!m_objectsAnalysed || m_flags.structureChanged || m_owner.frameStamp == m_stampBefore)
+            return;
+        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
+            if (m_dirty.contains(record.key))
+                continue;
+            const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
+            if (!old || old->frameStamp == 0 || old->frameStamp != m_stampBefore)
+                continue;
+            auto restamped = std::make_shared<StoryLayout>(*old);
+            restamped->frameStamp = m_owner.frameStamp;
+            m_next->stories.insert(record.key, std::move(restamped));
         }
     }
 
@@ -665,11 +712,11 @@ private:
         bool stepChanged = false;
         bool stamped = false;
         const QList<FrameArea>& areas = composed.layout->frames;
-        for (qsizetype j = 0; j < areas.size(); ++j) {
-            const FrameKey key = areas.at(j).key();
-            const std::shared_ptr<const FrameLayout> frame = composed.frames.value(j);
+        for (qsizetype j = 0; j < areas.size() && j < composed.frames.size(); ++j) {
+            const std::shared_ptr<const FrameLayout>& frame = composed.frames.at(j);
             if (!frame)
                 continue;
+            const FrameKey key = areas.at(j).key();
             // A frame kept as published is there already; inserting it again costs a lookup
             // and a reference count round trip for each frame of a long story.
             const auto present = m_next->frames.constFind(key);
@@ -750,6 +797,9 @@ private:
     const QElapsedTimer m_timer; ///< started when the run was asked for
     std::shared_ptr<LayoutData> m_next; ///< the layout being made
     ChangeFlags m_flags;
+    detail::ObjectReach m_objectReach; ///< where the changed objects reach, when analysed
+    bool m_objectsAnalysed = false; ///< `m_objectReach` says which stories objects reach
+    quint64 m_stampBefore = 0; ///< the frame stamp before this run moved it
     /// Root story -> nested things that changed, those a waiting story still has to take in first.
     QHash<Id, QList<StoryLink>> m_links = m_owner.pendingLinks;
     QHash<Id, const qv::model::StoryChange*> m_changedRoots; ///< root story -> its text change

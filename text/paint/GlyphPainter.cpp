@@ -145,16 +145,18 @@ void paintLine(QPainter& painter, const TextPaintOptions& options, const Compose
     }
 }
 
-/// Column, cell, footnote and nested-frame text: the block's lines in order.
-void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const TextBlock& block)
+/// Column, cell, footnote and nested-frame text: the lines in order of `block`, one of the
+/// blocks of `frame`.
+void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const FrameLayout& frame, const TextBlock& block)
 {
+    // Positions as the frame's shifts make them, for the filter.
+    const int shift = frame.shifts(block.story) ? frame.positionShift : 0;
     for (const BlockLine& ref : block.lines) {
         if (!detail::validLine(ref))
             continue;
         const ComposedLine& line = detail::lineOf(ref);
-        if (options.lineFilter
-            && !options.lineFilter(
-                block.story, block.paragraphStart(ref) + line.start, block.paragraphStart(ref) + line.end))
+        const int start = block.paragraphStart(ref) + shift;
+        if (options.lineFilter && !options.lineFilter(block.story, start + line.start, start + line.end))
             continue;
         paintLine(painter, options, *ref.paragraph, line, block.story);
     }
@@ -276,7 +278,7 @@ void paintFrame(
         if (block.kind == TextBlockKind::pathText)
             paintPathGlyphs(painter, options, block);
         else
-            paintBlockLines(painter, options, block);
+            paintBlockLines(painter, options, *layout, block);
     }
     if (options.paintFootnoteRules) {
         for (const FootnoteArea& area : layout->footnoteAreas)

@@ -229,8 +229,14 @@ QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id st
             || ref.block >= (*frame)->blocks.size())
             continue;
         const TextBlock& block = (*frame)->blocks.at(ref.block);
-        if (!block.repeated)
-            out.append({ frame->get(), &block, ref.block });
+        if (block.repeated)
+            continue;
+        if (!(*frame)->shifts(block.story)) {
+            out.append({ frame->get(), &block, ref.block, nullptr });
+            continue;
+        }
+        auto read = std::make_shared<const TextBlock>((*frame)->blockAsRead(block));
+        out.append({ frame->get(), read.get(), ref.block, read });
     }
     return out;
 }

@@ -14,6 +14,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
+
 namespace qv::text {
 
 namespace detail {
@@ -86,8 +88,11 @@ struct CellHit
 struct StoryBlockRef
 {
     const FrameLayout* frame = nullptr; ///< the frame layout holding the block
-    const TextBlock* block = nullptr; ///< the block
+    /// The block as its positions read (FrameLayout::blockAsRead): the frame's own, or `read`.
+    const TextBlock* block = nullptr;
     int index = -1; ///< the block's index in the frame layout
+    /// The block with the shifts of a frame moved along its story, when it has them.
+    std::shared_ptr<const TextBlock> read;
 };
 
 /// Caret x on a line with the ascent and descent of the text there.

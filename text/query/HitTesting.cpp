@@ -58,7 +58,7 @@ int blockBelow(const FrameLayout& frame, const QList<int>& candidates, QPointF p
 /// Answers `result` from block `index` for a point in frame coordinates.
 HitResult answerFromBlock(const FrameLayout& frame, int index, QPointF point, HitResult result)
 {
-    const TextBlock& block = frame.blocks.at(index);
+    const TextBlock block = frame.blockAsRead(frame.blocks.at(index));
     result.blockIndex = index;
     hitTest(block, block.transform.inverted().map(point), result);
     return result;

@@ -223,7 +223,8 @@ QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key)
             overlay.polygon = overlay.polygon.united(layout->toPage.map(QPolygonF(column.rect)));
         overlays.append(overlay);
     }
-    for (const TextBlock& block : layout->blocks) {
+    for (const TextBlock& held : layout->blocks) {
+        const TextBlock block = layout->blockAsRead(held);
         const QTransform toSpread = block.transform * layout->toPage;
         for (const BlockLine& line : block.lines)
             appendLineOverlays(block, line, toSpread, layout->key, overlays);

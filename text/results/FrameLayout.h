@@ -243,8 +243,23 @@ struct FrameLayout
     bool autoSizeChanged = false; ///< an auto-sizing frame wants another size
     QRectF autoSizeRect; ///< bounds an auto-sizing frame should take
     QRectF contentBounds; ///< union of line boxes, table slices and footnote areas
+    /// Added to the story positions that the blocks and anchored objects of the frame's own
+    /// story hold: a frame moved along its story keeps its lists shared with the layout it was
+    /// moved from. Readers of those positions take the blocks and objects through blockAsRead
+    /// and anchoredAsRead; `textStart` and `textEnd` hold the frame's own positions as they are.
+    int positionShift = 0;
+    int paragraphShift = 0; ///< added, likewise, to the paragraph indices of its own story's lines
 
-    /// Member by member; lines are the same when they are the same records.
+    /// `block`, one of the frame's blocks, with the frame's shifts taken into its own: what its
+    /// positions and paragraph indices read is where it stands in its story.
+    TextBlock blockAsRead(const TextBlock& block) const;
+    /// `placed`, one of the frame's anchored objects, with the frame's shift taken into its position.
+    AnchoredPlacement anchoredAsRead(const AnchoredPlacement& placed) const;
+    /// Whether the frame's shifts move what the blocks and objects of story `of` hold.
+    bool shifts(qv::core::Id of) const { return of == story && (positionShift != 0 || paragraphShift != 0); }
+
+    /// Member by member, but positions as blockAsRead and anchoredAsRead read them; lines are
+    /// the same when they are the same records.
     friend bool operator==(const FrameLayout&, const FrameLayout&);
 };
 
