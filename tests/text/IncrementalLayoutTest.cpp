@@ -3239,7 +3239,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // only the stories an object can lay out otherwise are composed again.
         EditSequence { 11, 100, kAllEditsAndObjectTouches }, EditSequence { 12, 100, kAllEditsAndObjectTouches, true },
         EditSequence { 13, 80, kAllEditsAndObjectTouches, false, 60, 25, 2, 3, {}, 3 },
-        EditSequence { 14, 80, kAllEditsAndObjectTouches, true, kShortStory, kTableRows, 1, 0, { 10, 1, 1, 0, -1, -1 }, 2 }));
+        EditSequence { 14, 80, kAllEditsAndObjectTouches, true, kShortStory, kTableRows, 1, 0, { 10, 1, 1, 0, -1, -1 }, 2 },
+        // At step 111 a paragraph's indents change while the story still waits from the update
+        // before: the span of the latest change said where the text differs from a snapshot the
+        // waiting layout was not made from, and the paragraph kept its old lines.
+        EditSequence { 910043, 112, kEditsUpToCellNotes, false, 100, 30, 2, 0, { 0, 2, 2, 0, -1, -1, true }, 3 }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

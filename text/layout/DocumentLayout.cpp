@@ -693,7 +693,11 @@ private:
         job.frames = record.frames;
         job.previous = old.get();
         job.previousHeld = old;
-        job.textChange = m_changedRoots.value(record.key.story);
+        // The change's span says where the text differs from the snapshot the change started from;
+        // a story left to compose by the last run has an older layout, which the composer compares
+        // with the story itself.
+        if (!m_pendingBefore.contains(record.key))
+            job.textChange = m_changedRoots.value(record.key.story);
         job.reuseAllowed = reuseFlag;
         job.minimumFrames = lastVisibleFrame(record, m_options.visibleSpreads);
         job.changedLinks = m_links.value(record.key.story);
