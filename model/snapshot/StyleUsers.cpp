@@ -59,6 +59,27 @@ bool paintsWith(const ObjectAppearance& appearance, Id swatch)
         || (appearance.shadow.on && appearance.shadow.swatch == swatch);
 }
 
+/// Shows `recorder` the ids that page objects, styles and tables refer to: every record but the
+/// swatches and the story texts, which the callers walk each in their own way.
+void noteReferencesOutsideStories(const DocumentData& data, const IdRemap& recorder)
+{
+    // The recorder changes nothing, but the remap takes its records by reference: walk copies.
+    for (const auto& shared : data.objects) {
+        PageObject copy = *shared;
+        remapIds(copy, recorder);
+    }
+    for (ParagraphStyle copy : data.paragraphStyles)
+        remapIds(copy, recorder);
+    for (CharacterStyle copy : data.characterStyles)
+        remapIds(copy, recorder);
+    for (ObjectStyle copy : data.objectStyles)
+        remapIds(copy, recorder);
+    for (const auto& shared : data.tables) {
+        Table copy = *shared;
+        remapIds(copy, recorder);
+    }
+}
+
 } // namespace
 
 QList<Id> DocumentData::storiesUsingParagraphStyle(Id style, bool withDerived) const
@@ -119,24 +140,10 @@ bool DocumentData::isSwatchUsed(Id swatchId) const
 {
     UsedIds used;
     const IdRemap recorder = used.recorder();
-    // The recorder changes nothing, but the remap takes its records by reference: walk copies.
-    for (const auto& shared : objects) {
-        PageObject copy = *shared;
-        remapIds(copy, recorder);
-    }
-    for (ParagraphStyle copy : paragraphStyles)
-        remapIds(copy, recorder);
-    for (CharacterStyle copy : characterStyles)
-        remapIds(copy, recorder);
-    for (ObjectStyle copy : objectStyles)
-        remapIds(copy, recorder);
+    noteReferencesOutsideStories(*this, recorder);
     for (Swatch copy : swatches) {
         if (copy.id != swatchId)
             remapIds(copy, recorder);
-    }
-    for (const auto& shared : tables) {
-        Table copy = *shared;
-        remapIds(copy, recorder);
     }
     if (used.swatches.contains(swatchId))
         return true;
@@ -162,21 +169,7 @@ QSet<Id> DocumentData::usedSwatches() const
 {
     UsedIds used;
     const IdRemap recorder = used.recorder();
-    // The recorder changes nothing, but the remap takes its records by reference: walk copies.
-    for (const auto& shared : objects) {
-        PageObject copy = *shared;
-        remapIds(copy, recorder);
-    }
-    for (ParagraphStyle copy : paragraphStyles)
-        remapIds(copy, recorder);
-    for (CharacterStyle copy : characterStyles)
-        remapIds(copy, recorder);
-    for (ObjectStyle copy : objectStyles)
-        remapIds(copy, recorder);
-    for (const auto& shared : tables) {
-        Table copy = *shared;
-        remapIds(copy, recorder);
-    }
+    noteReferencesOutsideStories(*this, recorder);
     for (const auto& text : stories) {
         text->anyCharAttr([&](const CharAttr& attr) {
             CharProps copy = attr.props;
