@@ -2528,6 +2528,46 @@ TEST(IncrementalLayoutOfFootnotes, NotesFlowingOntoAPageWithNotesTakeItsNumbers)
     }
 }
 
+TEST(IncrementalLayoutOfFootnotes, NotesOfAStoryThreadedOnGoOnFromThePage)
+{
+    // Notes numbered per page. The story's last frame is threaded into the first frame of a story
+    // with four notes of its own, below it on the same page: that story's text, notes and all,
+    // joins the thread, and its notes go on from the numbers of the notes above them.
+    for (const int budget : { -1, 0 }) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        EditedStory book(2, 16);
+        book.fixture.builder.build(
+            [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
+        const auto addNote = [&](core::Id story, int at) {
+            book.fixture.anchor(story, at, model::AnchorKind::footnote,
+                book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
+        };
+        for (int paragraph = 14; paragraph >= 0; paragraph -= 2)
+            addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
+        book.addFrame(QRectF(20, 20, 252, 150), 0);
+        book.addFrame(QRectF(20, 20, 252, 150), 1);
+        const core::Id other = book.fixture.addStory(test::numberedParagraphs(4, QStringLiteral("Other words ")));
+        for (int paragraph = 3; paragraph >= 0; --paragraph)
+            addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
+        const core::Id noted = book.fixture.addFrame(other, QRectF(20, 200, 252, 500), 1);
+        book.keys.append({ noted, book.fixture.builder.page(1) });
+        book.update();
+        ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, noted));
+        text::UpdateOptions options;
+        options.budgetMs = budget;
+        options.visibleSpreads = { 0 };
+        const auto [edited, fresh] = book.update(options);
+        QList<int> numbers;
+        for (const text::TextBlock& block : edited.frame(book.keys.at(2))->blocks) {
+            if (block.kind == text::TextBlockKind::footnoteText)
+                numbers.append(block.footnoteNumber);
+        }
+        ASSERT_GE(numbers.size(), 4);
+        EXPECT_GT(numbers.constFirst(), 1) << "they go on from the notes of the frame above";
+        book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
 {
     // Long enough for the text store to hold it in several pieces, so that an edit near the
