@@ -1,0 +1,56 @@
+// What the model alone costs in a book (one story of real prose threaded through one frame a
+// page): one character typed and deleted again through Document, as the editor's keystrokes do,
+// in the 200- and the 1 000-page book; and both benchmark books built from nothing. An
+// edit must cost what it changes, so a keystroke costs the same whatever the book's length.
+
+#include "BenchBook.h"
+#include "ExportBook.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using qv::bench::Book;
+
+/// Where the keystrokes go: the middle of the book, away from both ends of its chunk list.
+int middleOf(const Book& book)
+{
+    return book.fixture.document->data()->story(book.story)->length() / 2;
+}
+
+/// One character typed and the same character deleted, both as typing: two commits an iteration.
+void BM_TypeAndDeleteInBook(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    const int position = middleOf(book);
+    const QString letter = QStringLiteral("x");
+    for (auto _ : state) {
+        if (!book.document().insertText(book.story, position, letter, true, std::nullopt)
+            || !book.document().deleteText(book.story, position, 1, true))
+            state.SkipWithError("the keystroke was refused");
+    }
+    state.counters["undoSteps"] = double(book.document().undoLabels().size());
+}
+BENCHMARK(BM_TypeAndDeleteInBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// The layout benchmarks' book of `range(0)` pages built from nothing as they build it: a step
+/// for its story, one for its attributes, one for its paragraphs and two for each frame.
+void BM_BuildLayoutBook(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Book(pages).story);
+}
+BENCHMARK(BM_BuildLayoutBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The export benchmarks' book of `range(0)` pages built from nothing: its story, the attributes
+/// of every run and paragraph, and one frame a page.
+void BM_BuildExportBook(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::bench::exportBookDocument(pages));
+}
+BENCHMARK(BM_BuildExportBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
