@@ -49,17 +49,18 @@ public:
     }
 
     /// Whether everything hanging from `record`, which stands at `level`, stays within the limit.
-    bool subtreeFits(const NestedRecord& record, int level) const
+    /// What an earlier call found to fit is not walked again: the frames threaded into one story
+    /// in one edit would otherwise each walk everything anchored in it.
+    bool subtreeFits(const NestedRecord& record, int level)
     {
-        QHash<NestedRecord, int> reached;
         QList<std::pair<NestedRecord, int>> pending { { record, level } };
         while (!pending.isEmpty()) {
             const auto [current, at] = pending.takeLast();
             if (at > kMaxNestingDepth)
                 return false;
-            if (reached.value(current, 0) >= at)
+            if (m_reached.value(current, 0) >= at)
                 continue;
-            reached.insert(current, at);
+            m_reached.insert(current, at);
             for (const auto& [child, link] : nestingChildren(m_data, current))
                 pending.append({ child, at + (link.deepens() ? 1 : 0) });
         }
@@ -69,6 +70,8 @@ public:
 private:
     const DocumentData& m_data;
     QHash<NestedRecord, int> m_levels;
+    /// The deepest level each record was walked at by `subtreeFits`; all below it fit from there.
+    QHash<NestedRecord, int> m_reached;
 };
 
 /// The records whose links differ between the snapshots: a level can only grow below one of them.
@@ -77,7 +80,7 @@ QList<NestedRecord> relinkedRecords(
 {
     QList<NestedRecord> relinked;
     const auto compare = [&](const NestedRecord& record) {
-        if (nestingParents(older, record) != nestingParents(newer, record))
+        if (!sameNestingParents(older, newer, record))
             relinked.append(record);
     };
     for (const ObjectChange& object : change.objects) {
