@@ -29,6 +29,35 @@ void Story::TextStore::reindex()
     paragraphStarts = std::move(paragraphCounts);
 }
 
+void Story::TextStore::reindex(qsizetype keptBefore, qsizetype keptAfter)
+{
+    const qsizetype count = chunks.size();
+    const qsizetype oldCount = chunkStarts.size() - 1;
+    Q_ASSERT(keptBefore >= 0 && keptAfter >= 0 && keptBefore + keptAfter <= std::min(count, oldCount));
+    QList<int> starts(count + 1);
+    QList<int> records(count + 1);
+    int* const position = starts.data();
+    int* const record = records.data();
+    std::copy_n(chunkStarts.constData(), keptBefore + 1, position);
+    std::copy_n(paragraphStarts.constData(), keptBefore + 1, record);
+    const qsizetype changedEnd = count - keptAfter;
+    for (qsizetype i = keptBefore; i < changedEnd; ++i) {
+        position[i + 1] = position[i] + int(chunks.at(i)->text.size());
+        record[i + 1] = record[i] + int(chunks.at(i)->paragraphs.size());
+    }
+    const qsizetype oldChangedEnd = oldCount - keptAfter;
+    const int shift = position[changedEnd] - chunkStarts.at(oldChangedEnd);
+    const int recordShift = record[changedEnd] - paragraphStarts.at(oldChangedEnd);
+    const int* const oldPosition = chunkStarts.constData() + oldChangedEnd;
+    const int* const oldRecord = paragraphStarts.constData() + oldChangedEnd;
+    for (qsizetype k = 1; k <= keptAfter; ++k) {
+        position[changedEnd + k] = oldPosition[k] + shift;
+        record[changedEnd + k] = oldRecord[k] + recordShift;
+    }
+    chunkStarts = std::move(starts);
+    paragraphStarts = std::move(records);
+}
+
 void Story::clear()
 {
     m_store = TextStore();
