@@ -33,6 +33,9 @@ public:
     /// 1 at the top, one more for each deepening link, the deepest way up; kTooDeep past the limit.
     int levelOf(const NestedRecord& record, int steps = 0)
     {
+        // The frames of a long story mostly stand at the top: known without a list or a memo.
+        if (isTopLevelObject(m_data, record))
+            return 1;
         if (const auto found = m_levels.constFind(record); found != m_levels.cend())
             return found.value();
         if (steps > kMaxClimbSteps)

@@ -66,6 +66,12 @@ const Story* mainStory(const DocumentData& data, const NestedRecord& record)
 
 } // namespace
 
+bool isTopLevelObject(const DocumentData& data, const NestedRecord& record)
+{
+    const PageObject* object = record.story ? nullptr : data.object(record.id);
+    return object && object->group == kNoId && object->container == kNoId && object->anchorStory == kNoId;
+}
+
 bool sameNestingParents(const DocumentData& older, const DocumentData& newer, const NestedRecord& record)
 {
     const Story* before = mainStory(older, record);
