@@ -19,10 +19,11 @@ int middleOf(const Book& book)
     return book.fixture.document->data()->story(book.story)->length() / 2;
 }
 
-/// One character typed and the same character deleted, both as typing: two commits an iteration.
+/// One character typed and the same character deleted, both as typing: two commits an iteration;
+/// with `range(1)`, in the book with a footnote on every page.
 void BM_TypeAndDeleteInBook(benchmark::State& state)
 {
-    Book book(int(state.range(0)));
+    Book book(int(state.range(0)), state.range(1) != 0);
     const int position = middleOf(book);
     const QString letter = QStringLiteral("x");
     for (auto _ : state) {
@@ -32,7 +33,12 @@ void BM_TypeAndDeleteInBook(benchmark::State& state)
     }
     state.counters["undoSteps"] = double(book.document().undoLabels().size());
 }
-BENCHMARK(BM_TypeAndDeleteInBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAndDeleteInBook)
+    ->ArgNames({ "pages", "notes" })
+    ->Args({ 200, 0 })
+    ->Args({ 1000, 0 })
+    ->Args({ 1000, 1 })
+    ->Unit(benchmark::kMicrosecond);
 
 /// A frame in the middle of the book moved and moved back through Document: two commits an iteration.
 void BM_MoveFrameInBook(benchmark::State& state)
