@@ -1,7 +1,8 @@
 // The headline: a threaded book of 200 and of 1 000 pages (A4, one 180 x 267 mm frame a page, about
 // 5 400 characters of English prose a page, 10 on 12 point justified serif with hyphenation) built,
-// laid out and exported to PDF from nothing in one process: the whole run's seconds and peak memory
-// (the process's own peak and what the run added to it), and pages per second of the export alone.
+// laid out and exported to PDF from nothing in one process: the whole run's seconds (and those of
+// its build and its layout) and peak memory (the process's own peak and what the run added to it),
+// and pages per second of the export alone.
 // The PDFs are left in the build folder for a person to open.
 
 #include "ExportBook.h"
@@ -31,6 +32,8 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     options.documentId = QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000001}"));
     options.instanceId = QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000002}"));
     options.creationTime = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::UTC);
+    double buildSeconds = 0;
+    double layoutSeconds = 0;
     double exportSeconds = 0;
     double wholeSeconds = 0;
     double peak = 0;
@@ -44,12 +47,15 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         whole.start();
         const auto document = qv::bench::exportBookDocument(pages);
         const auto data = document->data();
+        buildSeconds += whole.nsecsElapsed() / 1e9;
+        QElapsedTimer timer;
+        timer.start();
         qv::text::DocumentLayout layout;
         const qv::text::UpdateResult laidOut = layout.update(data, nullptr, {});
         if (!laidOut.complete)
             state.SkipWithError("the layout was not complete");
-        QElapsedTimer timer;
-        timer.start();
+        layoutSeconds += timer.nsecsElapsed() / 1e9;
+        timer.restart();
         const qv::io::PdfExportResult result
             = qv::io::exportPdfToBytes(data, laidOut.layout, engine, nullptr, options, &pdf);
         exportSeconds += timer.nsecsElapsed() / 1e9;
@@ -62,6 +68,8 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["export_pages/s"] = double(pages) * runs / exportSeconds;
+    state.counters["build_s"] = buildSeconds / runs;
+    state.counters["layout_s"] = layoutSeconds / runs;
     state.counters["export_s"] = exportSeconds / runs;
     state.counters["whole_s"] = wholeSeconds / runs;
     state.counters["peak_MiB"] = peak;

@@ -33,6 +33,9 @@ public:
     /// 1 at the top, one more for each deepening link, the deepest way up; kTooDeep past the limit.
     int levelOf(const NestedRecord& record, int steps = 0)
     {
+        // The frames of a long story mostly stand at the top: known without a list or a memo.
+        if (isTopLevelObject(m_data, record))
+            return 1;
         if (const auto found = m_levels.constFind(record); found != m_levels.cend())
             return found.value();
         if (steps > kMaxClimbSteps)
@@ -49,17 +52,18 @@ public:
     }
 
     /// Whether everything hanging from `record`, which stands at `level`, stays within the limit.
-    bool subtreeFits(const NestedRecord& record, int level) const
+    /// What an earlier call found to fit is not walked again: the frames threaded into one story
+    /// in one edit would otherwise each walk everything anchored in it.
+    bool subtreeFits(const NestedRecord& record, int level)
     {
-        QHash<NestedRecord, int> reached;
         QList<std::pair<NestedRecord, int>> pending { { record, level } };
         while (!pending.isEmpty()) {
             const auto [current, at] = pending.takeLast();
             if (at > kMaxNestingDepth)
                 return false;
-            if (reached.value(current, 0) >= at)
+            if (m_reached.value(current, 0) >= at)
                 continue;
-            reached.insert(current, at);
+            m_reached.insert(current, at);
             for (const auto& [child, link] : nestingChildren(m_data, current))
                 pending.append({ child, at + (link.deepens() ? 1 : 0) });
         }
@@ -69,6 +73,8 @@ public:
 private:
     const DocumentData& m_data;
     QHash<NestedRecord, int> m_levels;
+    /// The deepest level each record was walked at by `subtreeFits`; all below it fit from there.
+    QHash<NestedRecord, int> m_reached;
 };
 
 /// The records whose links differ between the snapshots: a level can only grow below one of them.
@@ -77,7 +83,7 @@ QList<NestedRecord> relinkedRecords(
 {
     QList<NestedRecord> relinked;
     const auto compare = [&](const NestedRecord& record) {
-        if (nestingParents(older, record) != nestingParents(newer, record))
+        if (!sameNestingParents(older, newer, record))
             relinked.append(record);
     };
     for (const ObjectChange& object : change.objects) {

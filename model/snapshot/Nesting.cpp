@@ -57,10 +57,42 @@ QList<NestingLink> nestingParents(const DocumentData& data, const NestedRecord& 
 
 namespace {
 
+/// The main story of `record` in `data`; null for an object, a missing story or another kind.
+const Story* mainStory(const DocumentData& data, const NestedRecord& record)
+{
+    const Story* story = record.story ? data.story(record.id) : nullptr;
+    return story && story->kind == StoryKind::main ? story : nullptr;
+}
+
+} // namespace
+
+bool isTopLevelObject(const DocumentData& data, const NestedRecord& record)
+{
+    const PageObject* object = record.story ? nullptr : data.object(record.id);
+    return object && object->group == kNoId && object->container == kNoId && object->anchorStory == kNoId;
+}
+
+bool sameNestingParents(const DocumentData& older, const DocumentData& newer, const NestedRecord& record)
+{
+    const Story* before = mainStory(older, record);
+    const Story* after = mainStory(newer, record);
+    if (before && after)
+        return before->frames == after->frames;
+    return nestingParents(older, record) == nestingParents(newer, record);
+}
+
+namespace {
+
 /// Appends `child` when one of its own links names `parent` as `kind`.
 void appendIfLinked(const DocumentData& data, const NestedRecord& parent, const NestedRecord& child,
     NestingLink::Kind kind, QList<std::pair<NestedRecord, NestingLink>>& out)
 {
+    // A story threaded through many frames would list a link for each of them.
+    if (const Story* story = mainStory(data, child)) {
+        if (kind == NestingLink::Kind::frame && story->frames.contains(parent.id))
+            out.append({ child, { kind, parent } });
+        return;
+    }
     for (const NestingLink& link : nestingParents(data, child)) {
         if (link.kind == kind && link.parent == parent) {
             out.append({ child, link });

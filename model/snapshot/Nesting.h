@@ -54,6 +54,14 @@ struct NestingLink
 /// anchor story; a story's frames, owner or table); none for a top-level or missing record.
 QList<NestingLink> nestingParents(const DocumentData& data, const NestedRecord& record);
 
+/// Whether `record` is a page object that names no group, container or anchor story: one that
+/// hangs from nothing, told without listing its links. False for a story or a missing record.
+bool isTopLevelObject(const DocumentData& data, const NestedRecord& record);
+
+/// Whether `record` hangs from the same links in `older` and in `newer`. A main story's links are
+/// its frames, compared as a list (at once when both snapshots share it), not link by link.
+bool sameNestingParents(const DocumentData& older, const DocumentData& newer, const NestedRecord& record);
+
 /// The records one level down from `record` whose own links name it, each with that link.
 QList<std::pair<NestedRecord, NestingLink>> nestingChildren(
     const DocumentData& data, const NestedRecord& record);

@@ -1,6 +1,7 @@
 #include "model/story/Story.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv::model {
 
@@ -27,6 +28,35 @@ void Story::TextStore::reindex()
     paragraphCounts[count] = records;
     chunkStarts = std::move(starts);
     paragraphStarts = std::move(paragraphCounts);
+}
+
+void Story::TextStore::reindex(qsizetype keptBefore, qsizetype keptAfter)
+{
+    const qsizetype count = chunks.size();
+    const qsizetype oldCount = chunkStarts.size() - 1;
+    Q_ASSERT(keptBefore >= 0 && keptAfter >= 0 && keptBefore + keptAfter <= std::min(count, oldCount));
+    QList<int> starts(count + 1);
+    QList<int> records(count + 1);
+    int* const position = starts.data();
+    int* const record = records.data();
+    std::copy_n(chunkStarts.constData(), keptBefore + 1, position);
+    std::copy_n(paragraphStarts.constData(), keptBefore + 1, record);
+    const qsizetype changedEnd = count - keptAfter;
+    for (qsizetype i = keptBefore; i < changedEnd; ++i) {
+        position[i + 1] = position[i] + int(chunks.at(i)->text.size());
+        record[i + 1] = record[i] + int(chunks.at(i)->paragraphs.size());
+    }
+    const qsizetype oldChangedEnd = oldCount - keptAfter;
+    const int shift = position[changedEnd] - chunkStarts.at(oldChangedEnd);
+    const int recordShift = record[changedEnd] - paragraphStarts.at(oldChangedEnd);
+    const int* const oldPosition = chunkStarts.constData() + oldChangedEnd;
+    const int* const oldRecord = paragraphStarts.constData() + oldChangedEnd;
+    for (qsizetype k = 1; k <= keptAfter; ++k) {
+        position[changedEnd + k] = oldPosition[k] + shift;
+        record[changedEnd + k] = oldRecord[k] + recordShift;
+    }
+    chunkStarts = std::move(starts);
+    paragraphStarts = std::move(records);
 }
 
 void Story::clear()
@@ -60,6 +90,43 @@ bool Story::sharesTextWith(const Story& other) const
         && m_store.endCharAttr == other.m_store.endCharAttr;
 }
 
+namespace {
+
+/// Chunk handles compared as bytes at a time before one by one: a long story's handles are
+/// mostly the same in two versions, and the bytes compare several times faster.
+constexpr qsizetype kComparedBlock = 32;
+
+/// Whether `count` handles from `a` and from `b` are the very same, byte for byte.
+bool sameBytes(const TextChunkPtr* a, const TextChunkPtr* b, qsizetype count)
+{
+    return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b), count * sizeof(TextChunkPtr)) == 0;
+}
+
+/// How many of the first `count` handles of `a` and `b` point to the same chunks in a row.
+qsizetype sameLeading(const TextChunkPtr* a, const TextChunkPtr* b, qsizetype count)
+{
+    qsizetype same = 0;
+    while (same + kComparedBlock <= count && sameBytes(a + same, b + same, kComparedBlock))
+        same += kComparedBlock;
+    while (same < count && a[same] == b[same])
+        ++same;
+    return same;
+}
+
+/// How many of the `count` handles before `aEnd` and before `bEnd` point to the same chunks in a row.
+qsizetype sameTrailing(const TextChunkPtr* aEnd, const TextChunkPtr* bEnd, qsizetype count)
+{
+    qsizetype same = 0;
+    while (same + kComparedBlock <= count
+        && sameBytes(aEnd - same - kComparedBlock, bEnd - same - kComparedBlock, kComparedBlock))
+        same += kComparedBlock;
+    while (same < count && aEnd[-1 - same] == bEnd[-1 - same])
+        ++same;
+    return same;
+}
+
+} // namespace
+
 bool Story::firstDifference(const Story& other, int* start, int* length, int* otherLength) const
 {
     const QList<TextChunkPtr>& mine = m_store.chunks;
@@ -67,14 +134,9 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     const qsizetype count = mine.size();
     const qsizetype otherCount = theirs.size();
 
-    qsizetype leading = 0;
-    if (mine.isSharedWith(theirs)) {
-        leading = count;
-    } else {
-        const qsizetype shorter = std::min(count, otherCount);
-        while (leading < shorter && mine.at(leading) == theirs.at(leading))
-            ++leading;
-    }
+    const qsizetype leading = mine.isSharedWith(theirs)
+        ? count
+        : sameLeading(mine.constData(), theirs.constData(), std::min(count, otherCount));
 
     if (leading == count && leading == otherCount) {
         if (sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
@@ -94,10 +156,10 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     // differ too, the span runs to the end so that it covers the last paragraph.
     const bool endsAlike = sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
         && sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr);
-    qsizetype trailing = 0;
-    while (endsAlike && trailing < count - leading && trailing < otherCount - leading
-        && mine.at(count - 1 - trailing) == theirs.at(otherCount - 1 - trailing))
-        ++trailing;
+    const qsizetype trailing = endsAlike
+        ? sameTrailing(mine.constData() + count, theirs.constData() + otherCount,
+              std::min(count, otherCount) - leading)
+        : 0;
 
     const int spanStart = m_store.chunkStarts.at(leading);
     if (start)

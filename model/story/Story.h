@@ -51,6 +51,9 @@ public:
         int chunkIndexAt(int pos) const;
         /// Rebuilds the prefix lists after the chunk list changed.
         void reindex();
+        /// Rebuilds the prefix lists after the chunks between the first `keptBefore` and the last
+        /// `keptAfter` were replaced: only the new chunks are read, the entries after them shift.
+        void reindex(qsizetype keptBefore, qsizetype keptAfter);
     };
 
     /// The story's id.

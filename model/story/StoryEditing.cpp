@@ -148,6 +148,7 @@ void Story::insertPiece(int pos, TextChunk&& piece)
     int target = pos == length() ? int(chunks.size()) - 1 : m_store.chunkIndexAt(pos);
     if (target > 0 && m_store.chunkStarts.at(target) == pos)
         --target;
+    const qsizetype keptAfter = chunks.size() - target - 1;
     TextChunk grown = *chunks.at(target);
     insertIntoChunk(grown, pos - m_store.chunkStarts.at(target), piece);
     if (grown.text.size() <= kMaxChunkLength) {
@@ -162,7 +163,7 @@ void Story::insertPiece(int pos, TextChunk&& piece)
         rebuilt.append(chunks.mid(target + 1));
         chunks = std::move(rebuilt);
     }
-    m_store.reindex();
+    m_store.reindex(target, keptAfter);
 }
 
 void Story::remove(int start, int length, QList<TextAnchor>* removed)
@@ -217,6 +218,8 @@ void Story::removeChunks(int start, int end, QList<TextAnchor>* removed)
         (i == first ? firstCut : lastCut) = std::move(cut);
     }
 
+    qsizetype keptBefore = first;
+    qsizetype keptAfter = chunks.size() - last - 1;
     qsizetype lastCutIndex = -1;
     if (firstCut && lastCut && firstCut->text.size() + lastCut->text.size() <= kMaxChunkLength) {
         concatChunk(*firstCut, *lastCut);
@@ -247,10 +250,14 @@ void Story::removeChunks(int start, int end, QList<TextAnchor>* removed)
             concatChunk(joined, *result.at(merged + 1));
             result.replace(merged, std::make_shared<const TextChunk>(std::move(joined)));
             result.removeAt(merged + 1);
+            // The merge replaced the chunk before the cut or took the one after it.
+            keptBefore = std::min<qsizetype>(keptBefore, merged);
+            if (merged == lastCutIndex)
+                --keptAfter;
         }
     }
     m_store.chunks = std::move(result);
-    m_store.reindex();
+    m_store.reindex(keptBefore, keptAfter);
 }
 
 void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)

@@ -10,16 +10,45 @@ namespace {
 template<typename Record>
 QList<Record> sliceRecords(const QList<Record>& records, int from, int to)
 {
+    // Found by position, not by reading the records before it: cutting a long text into pieces
+    // slices it once per piece.
+    const auto first = std::lower_bound(records.cbegin(), records.cend(), from,
+        [](const Record& record, int pos) { return record.pos < pos; });
     QList<Record> result;
-    for (const Record& record : records) {
-        if (record.pos >= to)
-            break;
-        if (record.pos >= from) {
-            Record moved = record;
-            moved.pos -= from;
-            result.append(moved);
-        }
+    for (auto it = first; it != records.cend() && it->pos < to; ++it) {
+        Record moved = *it;
+        moved.pos -= from;
+        result.append(moved);
     }
+    return result;
+}
+
+/// The runs of [from, to), read from run `index`, which starts at `runStart` and holds `from`;
+/// both move on to the run that holds `to`, so that consecutive pieces read each run once.
+QList<CharRun> runsFrom(const QList<CharRun>& runs, qsizetype& index, int& runStart, int from, int to)
+{
+    QList<CharRun> result;
+    while (index < runs.size() && runStart < to) {
+        const int runEnd = runStart + std::max(runs.at(index).length, 0);
+        const int overlap = std::min(runEnd, to) - std::max(runStart, from);
+        if (overlap > 0)
+            result.append(CharRun { overlap, runs.at(index).attr });
+        if (runEnd > to)
+            break; // the run goes on past `to`
+        runStart = runEnd;
+        ++index;
+    }
+    return result;
+}
+
+/// The characters [from, to) of `chunk` with their records, the runs read on from the cursor of `runsFrom`.
+TextChunk slicePiece(const TextChunk& chunk, int from, int to, qsizetype& runIndex, int& runStart)
+{
+    TextChunk result;
+    result.text = chunk.text.mid(from, to - from);
+    result.runs = runsFrom(chunk.runs, runIndex, runStart, from, to);
+    result.paragraphs = sliceRecords(chunk.paragraphs, from, to);
+    result.anchors = sliceRecords(chunk.anchors, from, to);
     return result;
 }
 
@@ -92,18 +121,9 @@ ParaAttrPtr storedParaAttr(const ParaAttrPtr& attr)
 
 QList<CharRun> sliceRuns(const QList<CharRun>& runs, int from, int to)
 {
-    QList<CharRun> result;
+    qsizetype index = 0;
     int runStart = 0;
-    for (const CharRun& run : runs) {
-        if (runStart >= to)
-            break;
-        const int runEnd = runStart + std::max(run.length, 0);
-        const int overlap = std::min(runEnd, to) - std::max(runStart, from);
-        if (overlap > 0)
-            result.append(CharRun { overlap, run.attr });
-        runStart = runEnd;
-    }
-    return result;
+    return runsFrom(runs, index, runStart, from, to);
 }
 
 void normalizeRuns(QList<CharRun>& runs)
@@ -127,12 +147,9 @@ void normalizeRuns(QList<CharRun>& runs)
 
 TextChunk sliceChunk(const TextChunk& chunk, int from, int to)
 {
-    TextChunk result;
-    result.text = chunk.text.mid(from, to - from);
-    result.runs = sliceRuns(chunk.runs, from, to);
-    result.paragraphs = sliceRecords(chunk.paragraphs, from, to);
-    result.anchors = sliceRecords(chunk.anchors, from, to);
-    return result;
+    qsizetype runIndex = 0;
+    int runStart = 0;
+    return slicePiece(chunk, from, to, runIndex, runStart);
 }
 
 void concatChunk(TextChunk& into, const TextChunk& tail)
@@ -197,10 +214,13 @@ void appendChunk(QList<TextChunkPtr>& chunks, TextChunk&& chunk)
         return;
     }
     const qint64 pieces = (length + kCutPieceLength - 1) / kCutPieceLength;
+    chunks.reserve(chunks.size() + pieces);
+    qsizetype runIndex = 0;
+    int runStart = 0;
     for (qint64 c = 0; c < pieces; ++c) {
         const int from = int(c * length / pieces);
         const int to = int((c + 1) * length / pieces);
-        chunks.append(std::make_shared<const TextChunk>(sliceChunk(chunk, from, to)));
+        chunks.append(std::make_shared<const TextChunk>(slicePiece(chunk, from, to, runIndex, runStart)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/LoadReport.h"
 #include "model/TableLimits.h"
 #include "model/document/Document.h"
+#include "model/document/Draft.h"
 #include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectFactory.h"
 
@@ -107,6 +108,47 @@ TEST(EditLimits, MovingADeepHierarchyDownIsRefused)
     // The same chain one level shorter fits inside a group.
     ASSERT_TRUE(doc->deleteObjects({ inner }));
     EXPECT_NE(doc->groupObjects({ outer, other }), kNoId) << doc->lastError().toStdString();
+}
+
+// Frames threaded into one story in one edit each stand at their own level, and the chain
+// anchored in the story hangs from the deepest of them: whatever the frames checked before it
+// found, a frame in a group in a group is too deep where frames in one group fit.
+TEST(EditLimits, FramesThreadedTogetherAreCheckedAtTheirOwnLevels)
+{
+    const auto doc = makePagedDocument(1);
+    DocumentBuilder builder(*doc);
+    const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
+    // One level short of the limit, so that the chain fits below a frame in one group.
+    Id inner = outer;
+    for (int level = 2; level < kMaxNestingDepth; ++level)
+        inner
+            = doc->insertInlineObject(doc->data()->object(inner)->story, 0, frameRect(ObjectKind::textFrame));
+    ASSERT_NE(inner, kNoId);
+    const Id story = doc->data()->object(outer)->story;
+    const auto threadTwoFrames = [&](int lastGroupDepth) {
+        Draft draft(*doc->privateData());
+        QList<Id> frames;
+        for (int i = 0; i < 2; ++i) {
+            frames.append(builder.addObjectTo(draft, frameRect(ObjectKind::textFrame), 0));
+            draft.story(story)->frames.append(frames.last());
+            draft.object(frames.last())->story = story;
+        }
+        const auto groupAround = [&](Id member) {
+            const Id group = builder.addObjectTo(draft, frameRect(ObjectKind::group), 0);
+            draft.object(group)->children = { member };
+            draft.object(member)->group = group;
+            return group;
+        };
+        groupAround(frames.first());
+        Id outermost = frames.last();
+        for (int depth = 0; depth < lastGroupDepth; ++depth)
+            outermost = groupAround(outermost);
+        return doc->privateData()->commit(QStringLiteral("Thread"), draft, nullptr);
+    };
+    EXPECT_FALSE(threadTwoFrames(2));
+    EXPECT_EQ(doc->lastError(), nestingRefusal());
+    EXPECT_TRUE(threadTwoFrames(1)) << doc->lastError().toStdString();
+    EXPECT_EQ(doc->data()->story(story)->frames.size(), 3);
 }
 
 // Tables whose grids add up to the cells the reader keeps accept no more cells; edits that

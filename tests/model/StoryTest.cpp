@@ -236,6 +236,34 @@ TEST(StoryCompare, DifferencesSpanWholeChunksOfEachVersion)
     EXPECT_EQ(otherLength + start, 8000);
 }
 
+// A long story's chunk handles are compared in blocks: an edit in the first, a middle or the
+// last block, next to a block's edge, or one that cuts its chunk in two, spans its chunk alone.
+TEST(StoryCompare, AnEditInALongStorySpansItsChunkWhereverItFalls)
+{
+    const Story source = storyOf(letters(100'000));
+    const qsizetype chunks = source.store().chunks.size();
+    ASSERT_GT(chunks, 96);
+    struct Case
+    {
+        qsizetype chunk;
+        int inserted;
+    };
+    const QList<Case> cases = { { 0, 3 }, { 31, 3 }, { 32, 3 }, { 33, 3 }, { 64, 3 }, { chunks - 1, 3 },
+        { 40, 1500 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        const int chunkStart = source.store().chunkStarts.at(c.chunk);
+        const int chunkLength = source.store().chunkStarts.at(c.chunk + 1) - chunkStart;
+        Story copy = source;
+        copy.insert(chunkStart + chunkLength / 2, makeStoryText(letters(c.inserted), {}));
+        int start = -1, length = -1, otherLength = -1;
+        ASSERT_TRUE(copy.firstDifference(source, &start, &length, &otherLength));
+        EXPECT_EQ(start, chunkStart);
+        EXPECT_EQ(otherLength, chunkLength);
+        EXPECT_EQ(length, chunkLength + c.inserted);
+    }
+}
+
 TEST(StoryCompare, SameTextIgnoresHowTheTextIsCut)
 {
     const CharAttrPtr bold = charStyle(200);
