@@ -13,8 +13,6 @@ namespace qv::io::pdf {
 
 namespace {
 
-constexpr size_t kPagesInFlightPerWorker = 4; // enough to keep every thread busy, few enough to hold
-
 /// Follows references to the value they lead to, in the document's own storage; null when a target is
 /// missing or the chain is too long.
 Value* followReferences(Document& doc, Value* value)
