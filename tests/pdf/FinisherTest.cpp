@@ -396,7 +396,10 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
     // left to the finish, which alone knows its paint; one that only names it (the next page starts
     // with the brush the last one ended with) is not.
     ExportState state = makeFinishState(PdfStandard::None);
+    bool appending = false; // the pages painted into the export's own page buffer
     const auto draw = [&](QPainter& painter, int page) {
+        if (appending)
+            useAppendingPageBuffer(painter);
         fillColor(painter, state, cmyk(0, 0, 0, 1), QRectF(5, 5, 10, 10));
         fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }),
             QRectF(20, 5, 10, 10), page == 3);
@@ -439,6 +442,7 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
         EXPECT_EQ(finishPdf(painted, input, &error, nullptr), expected) << pagesInFlight;
     }
     for (const size_t pagesInFlight : { 1, 3 }) {
+        appending = pagesInFlight == 3;
         PaintedPages pages(pagesInFlight);
         std::shared_ptr<const ContentTables> tables;
         const QByteArray paintedAgain = paintPages(kPages, draw, kMedia, [&](QPainter& painter) {

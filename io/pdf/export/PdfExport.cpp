@@ -264,6 +264,8 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
             }
             writer.newPage();
         }
+        if (!m_contentLeftInWriter)
+            pdf::useAppendingPageBuffer(painter);
         if (auto stopped = paintSheet(painter, k)) {
             painter.end();
             return stopped;

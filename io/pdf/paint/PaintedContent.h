@@ -19,4 +19,9 @@ inline constexpr char kWriterPageClosing[] = "Q Q\n";
 /// taken, when the painter paints on no PDF writer this build knows the inside of.
 bool takePaintedPageContent(QPainter& painter, QByteArray* content);
 
+/// Gives the current page of the PDF writer `painter` paints on a buffer that takes the writer's many
+/// small writes faster than Qt's own, the bytes written so far moved along; the page's bytes are the
+/// same. Does nothing when the painter paints on no PDF writer this build knows the inside of.
+void useAppendingPageBuffer(QPainter& painter);
+
 } // namespace qv::io::pdf
