@@ -96,7 +96,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
     if (!readPdfFile(painted, m_doc, &parseError, false))
         fail(parseError);
     else if (finishDocument())
-        out = m_doc.write(
+        out = m_doc.writeFreeingStreams(
             m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
     if (out.isEmpty() && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
