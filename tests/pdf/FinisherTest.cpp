@@ -390,18 +390,35 @@ TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)
 TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
 {
     // The export takes each page's content out of Qt's writer before the writer compresses it and
-    // hands it to the finisher beside the painted file: the file must come out byte for byte as from
-    // the painted file alone, and the taken pages must be missing from the painted file.
+    // hands it to the finisher beside the painted file, as it was painted or finished while the next
+    // pages are painted: the file must come out byte for byte as from the painted file alone, and
+    // the taken pages must be missing from the painted file. A page that paints with a pattern is
+    // left to the finish, which alone knows its paint; one that only names it (the next page starts
+    // with the brush the last one ended with) is not.
     ExportState state = makeFinishState(PdfStandard::None);
+    bool appending = false; // the pages painted into the export's own page buffer
     const auto draw = [&](QPainter& painter, int page) {
+        if (appending)
+            useAppendingPageBuffer(painter);
         fillColor(painter, state, cmyk(0, 0, 0, 1), QRectF(5, 5, 10, 10));
         fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }),
-            QRectF(20, 5, 10, 10));
+            QRectF(20, 5, 10, 10), page == 3);
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         painter.drawText(QPointF(10, 60), QStringLiteral("Page %1").arg(page));
+        if (page == 2) {
+            QLinearGradient gradient(10, 0, 90, 0);
+            gradient.setColorAt(0, markerColor(colorMarker, state.colorIndexOf(cmyk(1, 0, 0, 0), true), 1));
+            gradient.setColorAt(1, markerColor(colorMarker, state.colorIndexOf(cmyk(0, 1, 0, 0), true), 1));
+            painter.fillRect(QRectF(10, 80, 80, 20), gradient);
+        }
     };
     constexpr int kPages = 5;
     const QByteArray whole = paintPages(kPages, draw);
+    const auto leftToTheFinish = [](const QByteArray& start) {
+        PaintedPage page;
+        page.contentStart = start;
+        return page;
+    };
 
     std::vector<QByteArray> taken;
     const QByteArray painted = paintPages(kPages, draw, kMedia,
@@ -411,7 +428,7 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
     for (int i = 0; i < kPages; ++i) {
         EXPECT_TRUE(taken[size_t(i)].contains(" Tj")) << i;
         EXPECT_FALSE(paintedFile.content(i).contains(" Tj")) << i;
-        EXPECT_LT(paintedFile.content(i).size(), 16) << i; // the writer's closing operators
+        EXPECT_EQ(paintedFile.content(i), kWriterPageClosing) << i;
     }
 
     QString error;
@@ -420,12 +437,31 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
     for (const int pagesInFlight : { 1, 0 }) {
         FinishInput input = finishInput(state, kPages);
         input.pagesInFlight = pagesInFlight;
-        input.paintedContentStarts = taken;
+        for (const QByteArray& start : taken)
+            input.paintedPages.push_back(leftToTheFinish(start));
         EXPECT_EQ(finishPdf(painted, input, &error, nullptr), expected) << pagesInFlight;
+    }
+    for (const size_t pagesInFlight : { 1, 3 }) {
+        appending = pagesInFlight == 3;
+        PaintedPages pages(pagesInFlight);
+        std::shared_ptr<const ContentTables> tables;
+        const QByteArray paintedAgain = paintPages(kPages, draw, kMedia, [&](QPainter& painter) {
+            QByteArray content;
+            ASSERT_TRUE(takePaintedPageContent(painter, &content));
+            tables = contentTables(state, tables);
+            pages.add(std::move(content), tables);
+        });
+        FinishInput input = finishInput(state, kPages);
+        input.paintedPages = pages.take();
+        ASSERT_EQ(input.paintedPages.size(), size_t(kPages));
+        for (int i = 0; i < kPages; ++i)
+            EXPECT_EQ(input.paintedPages[size_t(i)].finished, i != 2) << i;
+        EXPECT_EQ(finishPdf(paintedAgain, input, &error, nullptr), expected) << pagesInFlight;
     }
 
     FinishInput input = finishInput(state, kPages);
-    input.paintedContentStarts.assign(taken.begin(), taken.end() - 1);
+    for (size_t i = 0; i + 1 < taken.size(); ++i)
+        input.paintedPages.push_back(leftToTheFinish(taken[i]));
     EXPECT_TRUE(finishPdf(painted, input, &error, nullptr).isEmpty());
     EXPECT_EQ(error, QStringLiteral("Internal error: the painted content does not match the pages."));
 

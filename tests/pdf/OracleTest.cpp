@@ -174,6 +174,16 @@ TEST_F(PdfOracleTest, ParsedFilesWriteBackAsValidFilesWithTheSamePages)
     EXPECT_EQ(back.write("1.6", back.trailer.get("Info") ? back.trailer.get("Info")->objectNumber : 0,
                   QByteArray(16, 'a'), QByteArray(16, 'b')),
         written);
+
+    // Read with its streams pointing into the file and written freeing each, it is the same file,
+    // and the document is left without streams.
+    Document inPlace;
+    ASSERT_TRUE(readPdfFileInPlace(written, inPlace, &error, false)) << error.toStdString();
+    EXPECT_EQ(inPlace.writeFreeingStreams("1.6", inPlace.trailer.get("Info")->objectNumber, QByteArray(16, 'a'),
+                  QByteArray(16, 'b')),
+        written);
+    for (const auto& [number, object] : inPlace.objects)
+        EXPECT_TRUE(object.stream.isEmpty()) << number;
 }
 
 } // namespace

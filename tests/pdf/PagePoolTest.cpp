@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -31,6 +34,66 @@ TEST(PagePoolTest, EveryIndexIsDoneOnceEvenFromInsideABusyPool)
     }
     pool->waitForDone();
     EXPECT_EQ(done.load(), threads);
+}
+
+TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsBusy)
+{
+    constexpr size_t kWindow = 3;
+    std::vector<std::atomic<int>> calls(300);
+    std::atomic<int> running = 0;
+    std::atomic<int> most = 0;
+    {
+        qv::io::pdf::PoolQueue queue(kWindow);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            queue.add([&, i] {
+                const int now = ++running;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) { }
+                ++calls[i];
+                --running;
+            });
+        }
+        queue.finish();
+    }
+    for (const std::atomic<int>& count : calls)
+        EXPECT_EQ(count.load(), 1);
+    EXPECT_LE(most.load(), int(kWindow));
+
+    // Every pool thread waits for the queue to finish: the caller runs every item itself.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::atomic<bool> released = false;
+    for (int t = 0; t < pool->maxThreadCount(); ++t)
+        pool->start([&released] {
+            while (!released.load())
+                QThread::yieldCurrentThread();
+        });
+    std::vector<QThread*> threads(10, nullptr);
+    {
+        qv::io::pdf::PoolQueue queue(2);
+        for (QThread*& thread : threads)
+            queue.add([&thread] { thread = QThread::currentThread(); });
+        queue.finish();
+    }
+    released = true;
+    pool->waitForDone();
+    EXPECT_TRUE(std::all_of(threads.begin(), threads.end(), [](QThread* t) { return t == QThread::currentThread(); }));
+
+    // Items dropped unstarted with their queue are never run.
+    std::atomic<int> ran = 0;
+    {
+        released = false;
+        for (int t = 0; t < pool->maxThreadCount(); ++t)
+            pool->start([&released] {
+                while (!released.load())
+                    QThread::yieldCurrentThread();
+            });
+        qv::io::pdf::PoolQueue queue(4);
+        for (int i = 0; i < 3; ++i)
+            queue.add([&ran] { ++ran; });
+    }
+    released = true;
+    pool->waitForDone();
+    EXPECT_EQ(ran.load(), 0);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ PdfCheckResult Checker::run()
 {
     QString error;
     QString damage;
-    if (!pdf::readPdfFile(m_bytes, m_doc, &error, true, &damage))
+    if (!pdf::readPdfFileInPlace(m_bytes, m_doc, &error, true, &damage))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
     // The check reads on past damage to report the rest, but a file that only reads with repair
     // reads differently elsewhere, or not at all.

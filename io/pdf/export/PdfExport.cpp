@@ -122,9 +122,12 @@ private:
     int m_textsPending = 0;
     bool m_flattenedLower = false; ///< an area was flattened below the flattening resolution
     QSet<QString> m_transparentSpots; ///< spot colours converted to process inside flattened areas
-    /// Each painted page's content as taken from the writer before it compressed the page; empty
-    /// when it could not be taken (then it is all in the painted file).
-    std::vector<QByteArray> m_pageContent;
+    /// Each painted page's content as taken from the writer before it compressed the page, finished
+    /// while the next pages are painted; none when it could not be taken (then it is all in the
+    /// painted file).
+    pdf::PaintedPages m_paintedPages;
+    std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
+
     bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
 };
 
@@ -261,6 +264,8 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
             }
             writer.newPage();
         }
+        if (!m_contentLeftInWriter)
+            pdf::useAppendingPageBuffer(painter);
         if (auto stopped = paintSheet(painter, k)) {
             painter.end();
             return stopped;
@@ -278,10 +283,11 @@ std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
         return std::nullopt;
     QByteArray content;
     if (pdf::takePaintedPageContent(painter, &content)) {
-        m_pageContent.push_back(std::move(content));
+        m_contentTables = pdf::contentTables(*m_state, m_contentTables);
+        m_paintedPages.add(std::move(content), m_contentTables);
         return std::nullopt;
     }
-    if (!m_pageContent.empty())
+    if (m_paintedPages.count() > 0)
         return fail(QStringLiteral("Internal error: a painted page cannot be taken from the PDF writer."));
     m_contentLeftInWriter = true;
     return std::nullopt;
@@ -512,7 +518,7 @@ pdf::FinishInput ExportRun::finishInput()
     input.openZoom = int(m_options.view.zoom);
     input.showBookmarksPanel = m_options.view.showBookmarksPanel;
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
-    input.paintedContentStarts = std::move(m_pageContent);
+    input.paintedPages = m_paintedPages.take();
     return input;
 }
 

@@ -23,14 +23,24 @@ int transparencyKey(double opacity, quint8 blend)
     return int(std::lround(std::clamp(opacity, 0.0, 1.0) * 1000)) * 32 + int(blend);
 }
 
-QByteArray Finisher::overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const
+const OverprintParameters* Finisher::patternPaint(int patternObject) const
+{
+    const auto it = m_patternPaint.find(patternObject);
+    return it == m_patternPaint.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+/// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
+QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use)
 {
     const int key = overprintKey(op, OP, blend);
     use.overprintKeys.insert(key);
     return '/' + resourceName(kOverprintStatePrefix, key) + " gs\n";
 }
 
-QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, ResourceUse& use) const
+/// The operator text of a colour-table entry.
+QByteArray colorOperator(const OutputColor& color, bool stroke, bool rgbSpaceUsable, ResourceUse& use)
 {
     const auto values = [&](int count) {
         QByteArray text;
@@ -45,7 +55,7 @@ QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, Resour
     case OutputColor::Gray:
         return values(1) + (stroke ? "G" : "g");
     case OutputColor::Rgb:
-        if (m_rgbSpaceUsable) {
+        if (rgbSpaceUsable) {
             use.usesRgb = true;
             return '/' + QByteArray(kRgbSpaceName) + ' ' + cs + values(3) + sc;
         }
@@ -66,14 +76,6 @@ QByteArray Finisher::colorOperator(const OutputColor& color, bool stroke, Resour
     }
 }
 
-const OverprintParameters* Finisher::patternPaint(int patternObject) const
-{
-    const auto it = m_patternPaint.find(patternObject);
-    return it == m_patternPaint.end() ? nullptr : &it->second;
-}
-
-namespace {
-
 /// What one painting colour (fill or stroke) of a graphics state stands for.
 struct PaintSlot
 {
@@ -81,6 +83,7 @@ struct PaintSlot
     quint8 blend = 0;
     int image = -1; ///< image placement index of a placeholder
     int group = -1; ///< group index of a placeholder
+    bool patternPending = false; ///< a pattern whose paint is not known yet
 };
 
 struct GraphicsEntry
@@ -121,24 +124,27 @@ bool rewriterReadsOperands(QByteArrayView op)
     return op == "sc" || op == "scn" || op == "SC" || op == "SCN" || op == "m" || op == "l";
 }
 
-/// One pass over the operations of a content stream, fed one operation at a time. It only reads the
-/// finisher, so pages are rewritten side by side. It reads operands only where rewriterReadsOperands
+/// One pass over the operations of a content stream, fed one operation at a time. It only reads its
+/// context, so pages are rewritten side by side. It reads operands only where rewriterReadsOperands
 /// says so.
 class ContentRewriter
 {
 public:
-    ContentRewriter(const Finisher& finisher, const Value* patterns, ResourceUse& use, QString* error)
-        : m_finisher(finisher)
-        , m_patterns(patterns)
+    ContentRewriter(const ContentContext& context, ResourceUse& use, QString* error)
+        : m_context(context)
+        , m_tables(context.tables)
         , m_use(use)
         , m_error(error)
     {
         m_stack.emplace_back();
     }
 
-    /// Takes the next operation; false, with the reason in the error text, when it cannot be rewritten.
+    /// Takes the next operation; false, with the reason in the error text, when it cannot be rewritten
+    /// or (without an error) when it names a pattern whose paint is not known yet.
     bool operation(const ContentOperation& op);
     std::vector<ContentEdit>& edits() { return m_edits; }
+    /// True when the content names a pattern and the context knows no pattern's paint yet.
+    bool needsPatterns() const { return m_needsPatterns; }
 
 private:
     bool failWith(const QString& message)
@@ -147,18 +153,18 @@ private:
         return false;
     }
     bool setColor(const ContentOperation& op, bool stroke);
-    void setPattern(const ContentOperation& op, PaintSlot& slot);
+    bool setPattern(const ContentOperation& op, PaintSlot& slot);
     bool fill(const ContentOperation& op);
     bool placeImage(const ContentOperation& op, qint64 at);
     bool placeGroup(const ContentOperation& op, qint64 at);
-    void paint(const ContentOperation& op, bool fills, bool strokes, bool text);
+    bool paint(const ContentOperation& op, bool fills, bool strokes, bool text);
     void startPath(const ContentOperation& op);
     QByteArray placeholderMatrix() const;
     GraphicsEntry& top() { return m_stack.back(); }
     qint64 pathStartOr(const ContentOperation& op) const { return m_collecting ? m_pathStart : op.start; }
 
-    const Finisher& m_finisher;
-    const Value* m_patterns;
+    const ContentContext& m_context;
+    const ContentTables& m_tables;
     ResourceUse& m_use;
     QString* m_error;
     std::vector<GraphicsEntry> m_stack;
@@ -166,6 +172,7 @@ private:
     bool m_collecting = false;
     qint64 m_pathStart = 0; ///< where the path being collected begins
     bool m_simple = false;
+    bool m_needsPatterns = false;
     std::vector<QPointF> m_points;
 };
 
@@ -174,9 +181,7 @@ bool ContentRewriter::operation(const ContentOperation& op)
     const QByteArray& name = op.op;
     // Text comes as a glyph or a few at a time (Td, Tj, Tf and TJ by the thousand): settled first.
     if (name.size() == 2 && name[0] == 'T') {
-        if (name[1] == 'j' || name[1] == 'J')
-            paint(op, true, false, true);
-        return true;
+        return (name[1] != 'j' && name[1] != 'J') || paint(op, true, false, true);
     }
     if (name == "q") {
         m_stack.push_back(top());
@@ -184,18 +189,18 @@ bool ContentRewriter::operation(const ContentOperation& op)
         if (m_stack.size() > 1)
             m_stack.pop_back();
     } else if (name == "rg" || name == "RG") {
-        if (m_finisher.input().standard != PdfStandard::None)
+        if (m_tables.standard != PdfStandard::None)
             return failWith(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
     } else if (name == "sc" || name == "scn" || name == "SC" || name == "SCN") {
         const bool stroke = name == "SC" || name == "SCN";
         PaintSlot& slot = stroke ? top().stroke : top().fill;
         if (allNumbers(op, 3)) {
-            if (m_finisher.input().standard != PdfStandard::None)
+            if (m_tables.standard != PdfStandard::None)
                 return failWith(QStringLiteral("Internal error: an RGB color reached a PDF/X page."));
         } else if (allNumbers(op, 4)) {
             return setColor(op, stroke);
         } else if (op.operands.size() == 1 && op.operands[0].kind == Value::Name) {
-            setPattern(op, slot);
+            return setPattern(op, slot);
         } else {
             slot = {};
         }
@@ -220,11 +225,11 @@ bool ContentRewriter::operation(const ContentOperation& op)
     } else if (name == "f" || name == "F" || name == "f*") {
         return fill(op);
     } else if (name == "S" || name == "s") {
-        paint(op, false, true, false);
+        return paint(op, false, true, false);
     } else if (name == "B" || name == "B*" || name == "b" || name == "b*") {
-        paint(op, true, true, false);
+        return paint(op, true, true, false);
     } else if (name == "'" || name == "\"") {
-        paint(op, true, false, true);
+        return paint(op, true, false, true);
     }
     return true;
 }
@@ -244,13 +249,13 @@ bool ContentRewriter::setColor(const ContentOperation& op, bool stroke)
     const int type = decodeMarker(
         operandNumber(op, 0), operandNumber(op, 1), operandNumber(op, 2), operandNumber(op, 3), &index);
     const bool fillOperator = op.op == "sc" || op.op == "scn";
-    const ExportState& state = m_finisher.state();
+    const ContentTables& state = m_tables;
     switch (type) {
     case colorMarker: {
         if (index < 0 || size_t(index) >= state.colors.size())
             return failWith(QStringLiteral("Internal error: an unknown color reached the PDF."));
         const OutputColor& color = state.colors[size_t(index)];
-        m_edits.push_back({ op.start, op.end, m_finisher.colorOperator(color, stroke, m_use) });
+        m_edits.push_back({ op.start, op.end, colorOperator(color, stroke, state.rgbSpaceUsable, m_use) });
         slot = { color.overprint, color.blend, -1, -1 };
         return true;
     }
@@ -272,14 +277,20 @@ bool ContentRewriter::setColor(const ContentOperation& op, bool stroke)
     }
 }
 
-void ContentRewriter::setPattern(const ContentOperation& op, PaintSlot& slot)
+bool ContentRewriter::setPattern(const ContentOperation& op, PaintSlot& slot)
 {
     slot = {};
-    const Value* pattern = m_patterns ? m_patterns->get(op.operands[0].text) : nullptr;
+    if (!m_context.patternPaint) {
+        slot.patternPending = true; // only painting with it needs its paint
+        return true;
+    }
+    const Value* pattern = m_context.patterns ? m_context.patterns->get(op.operands[0].text) : nullptr;
     if (!pattern || pattern->kind != Value::Reference)
-        return;
-    if (const OverprintParameters* paint = m_finisher.patternPaint(pattern->objectNumber))
-        slot = { paint->op, paint->blend, -1, -1 };
+        return true;
+    const auto paint = m_context.patternPaint->find(pattern->objectNumber);
+    if (paint != m_context.patternPaint->end())
+        slot = { paint->second.op, paint->second.blend, -1, -1 };
+    return true;
 }
 
 QByteArray ContentRewriter::placeholderMatrix() const
@@ -310,17 +321,16 @@ bool ContentRewriter::fill(const ContentOperation& op)
             return failWith(QString::fromLatin1(kGroupPlaceholderError));
         return placeGroup(op, at);
     }
-    paint(op, true, false, false);
-    return true;
+    return paint(op, true, false, false);
 }
 
 bool ContentRewriter::placeImage(const ContentOperation& op, qint64 at)
 {
-    const ImagePlacement& placement = m_finisher.state().placements[size_t(top().fill.image)];
+    const ImagePlacement& placement = m_tables.placements[size_t(top().fill.image)];
     OverprintParameters& current = top().current;
     QByteArray text;
     if (current.op || current.blend != placement.blend) {
-        text = m_finisher.overprintOperator(false, current.OP, placement.blend, m_use);
+        text = overprintOperator(false, current.OP, placement.blend, m_use);
         current = { false, current.OP, placement.blend };
     }
     text += "q " + placeholderMatrix() + " cm /" + resourceName(kImagePrefix, placement.imageId) + " Do Q";
@@ -333,7 +343,7 @@ bool ContentRewriter::placeImage(const ContentOperation& op, qint64 at)
 bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
 {
     const int index = top().fill.group;
-    const PdfGroup& group = m_finisher.state().groups[size_t(index)];
+    const GroupPlacement& group = m_tables.groups[size_t(index)];
     const int key = transparencyKey(group.opacity, group.blendMode);
     const QByteArray text = "q /" + resourceName(kTransparencyStatePrefix, key) + " gs " + placeholderMatrix()
         + " cm " + formatNumber(1 / group.size.width()) + " 0 0 " + formatNumber(1 / group.size.height())
@@ -345,9 +355,13 @@ bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
     return true;
 }
 
-void ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes, bool text)
+bool ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes, bool text)
 {
     GraphicsEntry& entry = top();
+    if ((fills && entry.fill.patternPending) || (strokes && entry.stroke.patternPending)) {
+        m_needsPatterns = true;
+        return false;
+    }
     OverprintParameters required = entry.current;
     if (fills)
         required.op = entry.fill.overprint;
@@ -362,14 +376,20 @@ void ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes
     if (required.op != current.op || required.OP != current.OP || required.blend != current.blend) {
         const qint64 at = text ? op.start : pathStartOr(op);
         m_edits.push_back(
-            { at, at, m_finisher.overprintOperator(required.op, required.OP, required.blend, m_use) });
+            { at, at, overprintOperator(required.op, required.OP, required.blend, m_use) });
         entry.current = required;
     }
     if (!text)
         m_collecting = false;
+    return true;
 }
 
 } // namespace
+
+ContentContext Finisher::contentContext(const Value* patterns) const
+{
+    return { m_tables, patterns, &m_patternPaint };
+}
 
 bool Finisher::rewriteContent(
     const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
@@ -381,9 +401,15 @@ bool Finisher::rewriteContent(
 bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
     ResourceUse& use, QString* error) const
 {
+    return rewriteContentWith(contentContext(patterns), content, out, use, error) == ContentRewrite::Done;
+}
+
+ContentRewrite rewriteContentWith(const ContentContext& context, const QByteArray& content, QByteArray* out,
+    ResourceUse& use, QString* error)
+{
     // The operations are read one at a time while the content lives, so they may point into its
     // bytes, and none is kept.
-    ContentRewriter rewriter(*this, patterns, use, error);
+    ContentRewriter rewriter(context, use, error);
     bool rewriterFailed = false;
     const bool read = ContentTokenizer::visitOperators(
         content, &rewriterReadsOperands,
@@ -392,18 +418,20 @@ bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patte
             return !rewriterFailed;
         },
         error);
+    if (rewriter.needsPatterns())
+        return ContentRewrite::NeedsPatterns;
     if (rewriterFailed)
-        return false;
+        return ContentRewrite::Failed;
     if (!read) {
         if (error->isEmpty())
             *error = QStringLiteral("A content stream could not be read.");
-        return false;
+        return ContentRewrite::Failed;
     }
 
     std::vector<ContentEdit>& edits = rewriter.edits();
     if (edits.empty() && out->isEmpty()) {
         *out = content; // shared, not copied
-        return true;
+        return ContentRewrite::Done;
     }
     std::stable_sort(edits.begin(), edits.end(),
         [](const ContentEdit& a, const ContentEdit& b) { return a.start < b.start; });
@@ -415,14 +443,14 @@ bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patte
     for (const ContentEdit& edit : edits) {
         if (edit.start < position) {
             *error = QStringLiteral("Internal error: overlapping edits of a page.");
-            return false;
+            return ContentRewrite::Failed;
         }
         out->append(content.constData() + position, edit.start - position);
         out->append(edit.text);
         position = edit.end;
     }
     out->append(content.constData() + position, content.size() - position);
-    return true;
+    return ContentRewrite::Done;
 }
 
 } // namespace qv::io::pdf

@@ -3,6 +3,7 @@
 // What the finisher is handed besides the painted PDF: page boxes, output intent, document
 // information, file identifiers and navigation data; and its entry point.
 
+#include "io/pdf/finish/PaintedPages.h"
 #include "io/pdf/options/PdfExportOptions.h"
 
 #include <QByteArray>
@@ -66,9 +67,10 @@ struct FinishInput
     bool showBookmarksPanel = false;
     bool displayDocumentTitle = false;
     int pagesInFlight = 0; ///< pages whose content is rewritten side by side at a time; 0 for a few a thread
-    /// Per output page, the start of its content as painted, taken from the writer before it compressed
-    /// the page; the page's content stream holds the rest. Empty when the streams hold all content.
-    std::vector<QByteArray> paintedContentStarts;
+    /// Per output page, its content as taken from the writer before it compressed the page: finished
+    /// already, or the start of the content as painted, whose rest the page's content stream holds.
+    /// Empty when the streams hold all content.
+    std::vector<PaintedPage> paintedPages;
 };
 
 /// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and

@@ -56,12 +56,10 @@ QString uuidText(const QUuid& id)
 Finisher::Finisher(FinishInput input)
     : m_input(std::move(input))
 {
-    // Settled once, so content is rewritten without adding anything; the space itself is made where a
-    // page first names it.
-    if (m_input.exportState && state().tagsRgb()) {
-        const QString key = state().rgbProfileKey();
-        m_rgbSpaceUsable = !key.isEmpty() && state().iccProfiles.count(key) > 0;
-    }
+    // Settled once, so content is rewritten without adding anything; the RGB space itself is made
+    // where a page first names it.
+    if (m_input.exportState)
+        m_tables = *contentTables(state());
 }
 
 bool Finisher::fail(const QString& message)
@@ -98,7 +96,7 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
     if (!readPdfFile(painted, m_doc, &parseError, false))
         fail(parseError);
     else if (finishDocument())
-        out = m_doc.write(
+        out = m_doc.writeFreeingStreams(
             m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
     if (out.isEmpty() && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
@@ -122,7 +120,7 @@ bool Finisher::finishDocument()
         return fail(QStringLiteral("The PDF has %1 pages, expected %2.")
                         .arg(qsizetype(pages.size()))
                         .arg(qsizetype(m_input.pageBoxes.size())));
-    if (!m_input.paintedContentStarts.empty() && m_input.paintedContentStarts.size() != pages.size())
+    if (!m_input.paintedPages.empty() && m_input.paintedPages.size() != pages.size())
         return fail(QStringLiteral("Internal error: the painted content does not match the pages."));
 
     const std::vector<PdfGroup>& groups = state().groups;
@@ -145,7 +143,7 @@ bool Finisher::finishDocument()
 
 bool Finisher::setPageBoxes(int pageObject, size_t index)
 {
-    return setBoxes(pageObject, m_input.pageBoxes[index]) && rewritePage(pageObject, paintedContentStart(index));
+    return setBoxes(pageObject, m_input.pageBoxes[index]) && rewriteOutputPage(pageObject, index);
 }
 
 bool Finisher::setBoxes(int pageObject, const PageBoxes& boxes)

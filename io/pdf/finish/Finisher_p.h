@@ -30,19 +30,6 @@ inline QByteArray resourceName(const char* prefix, int number)
     return prefix + QByteArray::number(number);
 }
 
-/// The resources new content names, gathered over the content streams of one page.
-struct ResourceUse
-{
-    std::set<int> overprintKeys;
-    std::set<int> spots;
-    std::set<int> images;
-    std::set<int> groups;
-    std::set<int> transparencyKeys;
-    bool usesAll = false;
-    bool usesRgb = false;
-    bool usesLab = false;
-};
-
 /// One page's content streams rewritten and compressed apart from the document, for the step in page
 /// order that stores them and completes the page's resources.
 struct RewrittenPage
@@ -60,6 +47,25 @@ struct OverprintParameters
     bool OP = false; ///< stroke overprint
     quint8 blend = 0;
 };
+
+/// What rewriting one content stream reads besides the content.
+struct ContentContext
+{
+    const ContentTables& tables;
+    const Value* patterns = nullptr; ///< the page's Pattern resources
+    /// The overprint and blend of each pattern object; null while painting goes on, when content that
+    /// names a pattern is left to the finish.
+    const std::map<int, OverprintParameters>* patternPaint = nullptr;
+};
+
+/// How rewriting a content stream ended.
+enum class ContentRewrite { Done, Failed, NeedsPatterns };
+
+/// Rewrites one decoded content stream, appending the result to `out`: Failed with the reason in
+/// `error`, NeedsPatterns (with nothing appended) when it names a pattern the context knows no paint
+/// of yet. Reads nothing but its arguments.
+ContentRewrite rewriteContentWith(const ContentContext& context, const QByteArray& content, QByteArray* out,
+    ResourceUse& use, QString* error);
 
 /// The key of an overprint graphics state: (OP ? 2 : 0) + 4 x blend + (op ? 1 : 0).
 int overprintKey(bool op, bool OP, quint8 blend);
@@ -100,10 +106,8 @@ public:
     /// Safe on several threads at once while nothing changes the document.
     bool rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
         ResourceUse& use, QString* error) const;
-    /// The operator text of a colour-table entry.
-    QByteArray colorOperator(const OutputColor& color, bool stroke, ResourceUse& use) const;
-    /// "/QvG<key> gs" for the overprint state, remembered for the page's resources.
-    QByteArray overprintOperator(bool op, bool OP, quint8 blend, ResourceUse& use) const;
+    /// The context content of a page with the Pattern resources `patterns` is rewritten in.
+    ContentContext contentContext(const Value* patterns) const;
     /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
     /// the start of the page's content that its first content stream continues. Without `compress`
     /// the streams are stored unfiltered, for content that is read again rather than written.
@@ -197,7 +201,12 @@ private:
     /// The start of the output page `index`'s content as painted, or null when its content streams
     /// hold all of it.
     const QByteArray* paintedContentStart(size_t index) const;
-    /// Frees the start of the output page `index`'s content once the page is rewritten.
+    /// The output page `index` rewritten aside: its content finished while painting went on, else its
+    /// content streams rewritten after its painted content start.
+    RewrittenPage outputPageAside(int pageObject, size_t index) const;
+    /// Rewrites the output page `index` as outputPageAside and completes its resources.
+    bool rewriteOutputPage(int pageObject, size_t index);
+    /// Frees the painted content of the output page `index` once the page is rewritten.
     void releasePaintedContentStart(size_t index);
     /// True when no content stream serves two of the pages, so they can be rewritten apart.
     bool contentStreamsApart(const std::vector<int>& pages) const;
@@ -223,7 +232,7 @@ private:
     int m_infoNumber = kNoObject;
     int m_allSpace = kNoObject;
     int m_labSpace = kNoObject;
-    bool m_rgbSpaceUsable = false; ///< RGB is written in the tagged RGB space (settled before any page)
+    ContentTables m_tables; ///< the export's tables as content reads them (settled before any page)
 };
 
 } // namespace qv::io::pdf

@@ -4,6 +4,7 @@
 #include "io/pdf/finish/Finisher_p.h"
 
 #include "io/pdf/paint/Markers.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/pool/PagePool.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 namespace qv::io::pdf {
 
 namespace {
-
-constexpr size_t kPagesInFlightPerWorker = 4; // enough to keep every thread busy, few enough to hold
 
 /// Follows references to the value they lead to, in the document's own storage; null when a target is
 /// missing or the chain is too long.
@@ -68,16 +67,52 @@ bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart, bool 
     return storeRewrittenPage(pageObject, page);
 }
 
+bool Finisher::rewriteOutputPage(int pageObject, size_t index)
+{
+    Value* resources = pageResources(pageObject);
+    if (!resources)
+        return fail(QStringLiteral("A page of the PDF has no resources."));
+    mendColorSpaces(*resources);
+    RewrittenPage page = outputPageAside(pageObject, index);
+    return storeRewrittenPage(pageObject, page);
+}
+
 const QByteArray* Finisher::paintedContentStart(size_t index) const
 {
-    const std::vector<QByteArray>& starts = m_input.paintedContentStarts;
-    return index < starts.size() ? &starts[index] : nullptr;
+    const std::vector<PaintedPage>& pages = m_input.paintedPages;
+    return index < pages.size() && !pages[index].finished ? &pages[index].contentStart : nullptr;
 }
 
 void Finisher::releasePaintedContentStart(size_t index)
 {
-    if (index < m_input.paintedContentStarts.size())
-        m_input.paintedContentStarts[index] = QByteArray();
+    if (index < m_input.paintedPages.size())
+        m_input.paintedPages[index] = PaintedPage();
+}
+
+RewrittenPage Finisher::outputPageAside(int pageObject, size_t index) const
+{
+    const std::vector<PaintedPage>& painted = m_input.paintedPages;
+    if (index >= painted.size() || !painted[index].finished)
+        return rewritePageAside(pageObject, paintedContentStart(index));
+    // Finished while painting went on, with the closing operators the writer adds to every page: the
+    // page's content stream must hold just those.
+    RewrittenPage page;
+    const PaintedPage& finished = painted[index];
+    const std::vector<int> streams = m_doc.pageContents(pageObject);
+    const IndirectObject* stream = streams.size() == 1 ? m_doc.object(streams.front()) : nullptr;
+    QByteArray rest;
+    if (!stream || !stream->isStream || !m_doc.decodedStream(*stream, rest)
+        || rest != QByteArrayView(kWriterPageClosing)) {
+        page.error = QStringLiteral("Internal error: a painted page does not end as the PDF writer ends pages.");
+        return page;
+    }
+    if (!finished.error.isEmpty()) {
+        page.error = finished.error;
+        return page;
+    }
+    page.streams.emplace_back(streams.front(), finished.stream);
+    page.use = finished.use;
+    return page;
 }
 
 void Finisher::mendColorSpaces(Value& resources)
@@ -174,7 +209,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
         rewritten.assign(count, RewrittenPage());
         runOnPool(count, [&](size_t i) {
             try {
-                rewritten[i] = rewritePageAside(pages[first + i], paintedContentStart(first + i));
+                rewritten[i] = outputPageAside(pages[first + i], first + i);
             } catch (const std::bad_alloc&) {
                 rewritten[i] = RewrittenPage();
                 rewritten[i].error = QStringLiteral("There is not enough memory to finish the PDF.");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 namespace qv::io::pdf {
@@ -254,10 +255,13 @@ QString utcOffsetText(const QDateTime& time, QChar separator, bool closing)
 
 void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr).write(value); }
 
-QByteArray Document::write(
-    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
+namespace {
+
+/// The file of Document::write; a document that is not const has each stream freed once written.
+template <class Doc>
+QByteArray writeFile(
+    Doc& doc, const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
 {
-    const Document& doc = *this;
     const int root = doc.rootNumber();
     if (root == kNoObject)
         return {}; // a file whose trailer names no catalog is no PDF a reader can open
@@ -276,12 +280,14 @@ QByteArray Document::write(
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
-        const IndirectObject& obj = *doc.object(kept[i]);
+        auto& obj = *doc.object(kept[i]);
         offsets.push_back(out.size());
         out.append(QByteArray::number(qint64(i + 1))).append(" 0 obj\n");
         if (obj.isStream) {
             writer.writeStreamDictionary(obj.value, obj.stream.size());
             out.append("\nstream\n").append(obj.stream).append("\nendstream");
+            if constexpr (!std::is_const_v<Doc>)
+                obj.stream = QByteArray();
         } else {
             writer.write(obj.value);
         }
@@ -296,6 +302,20 @@ QByteArray Document::write(
     writeValue(out, trailerFor(renumbering, root, infoNumber, id1, id2));
     out.append("\nstartxref\n").append(QByteArray::number(tableOffset)).append("\n%%EOF\n");
     return out;
+}
+
+} // namespace
+
+QByteArray Document::write(
+    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
+{
+    return writeFile(*this, headerVersion, infoNumber, id1, id2);
+}
+
+QByteArray Document::writeFreeingStreams(
+    const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
+{
+    return writeFile(*this, headerVersion, infoNumber, id1, id2);
 }
 
 QString pdfDate(const QDateTime& time)

@@ -2,7 +2,9 @@
 // and has no switch for it (the choice is fixed when Qt is built), and a page's content is the bulk
 // of what it deflates: the finisher then inflated every page to rewrite it and deflated it again.
 // Each page's painted content is therefore taken out of the engine's page buffer just before the
-// engine writes the page, so the engine compresses only its few closing bytes. This uses Qt's
+// engine writes the page, so the engine compresses only its few closing bytes. The engine writes a
+// page a few bytes at a time, tens of thousands of times, and Qt's buffer spends a fifth of the
+// painting on its bookkeeping: the export gives each page a buffer of its own that only copies. This uses Qt's
 // private headers, whose layout may change with any Qt version: this file compiles against the one
 // version it was written for only, and at run time it takes nothing from another one. The page
 // buffer's device is a private member of a class Qt does not export, reached the one way C++ allows
@@ -18,6 +20,7 @@
 
 #include <QtGui/private/qpdf_p.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
@@ -48,15 +51,77 @@ struct ByteStreamDeviceAccess
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
 
+constexpr qint64 kFirstPageRoom = 64 * 1024; // bytes a page buffer starts with: a page of text is ~140 KB
+
+/// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
+/// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
+/// device's position is the one QIODevice keeps.
+class AppendingBuffer final : public QIODevice
+{
+public:
+    bool open(OpenMode mode) override
+    {
+        if (mode & (Append | Truncate))
+            mode |= WriteOnly;
+        if (mode & Truncate)
+            m_size = 0;
+        return QIODevice::open(mode | Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+    /// Moves the bytes out and leaves the buffer empty.
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        m_size = 0;
+        seek(0);
+        return std::move(m_bytes);
+    }
+    /// Starts the buffer with `bytes`, positioned at `position`.
+    void start(const QByteArray& bytes, qint64 position)
+    {
+        m_bytes = bytes;
+        m_size = bytes.size();
+        seek(position);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxLength) override
+    {
+        const qint64 count = std::clamp<qint64>(m_size - pos(), 0, maxLength);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 at = pos();
+        const qint64 end = at + length;
+        if (end > m_bytes.size())
+            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kFirstPageRoom }));
+        std::memcpy(m_bytes.data() + at, data, size_t(length));
+        m_size = std::max(m_size, end);
+        return length;
+    }
+
+private:
+    QByteArray m_bytes; ///< the content, then room to grow
+    qint64 m_size = 0; ///< the bytes of content
+};
+
 /// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
 /// buffer's own clear (which Qt does not export) does. False, with the device as it was, when they
 /// cannot be taken.
 bool takeDeviceBytes(QIODevice* device, QByteArray* content)
 {
+    if (auto* appending = dynamic_cast<AppendingBuffer*>(device)) {
+        // Moved with the room it kept to grow: the page is finished and freed while the next ones
+        // are painted.
+        *content = appending->take();
+        return true;
+    }
     if (auto* buffer = qobject_cast<QBuffer*>(device)) {
-        // Copied to its exact size: the buffer keeps room to grow, and every page is held until the
-        // finish.
-        *content = QByteArray(buffer->data().constData(), buffer->data().size());
+        *content = buffer->data();
         buffer->buffer().clear();
         buffer->seek(0);
         return true;
@@ -84,18 +149,40 @@ bool sameQtAtRunTime()
     return same;
 }
 
+/// The current page of the PDF writer `painter` paints on; null when it paints on no PDF writer this
+/// build knows the inside of.
+QPdfPage* currentPdfPage(QPainter& painter)
+{
+    QPaintEngine* engine = painter.isActive() ? painter.paintEngine() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Pdf || !sameQtAtRunTime())
+        return nullptr;
+    auto* data = static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
+    return data ? data->currentPage : nullptr;
+}
+
 } // namespace
 
 bool takePaintedPageContent(QPainter& painter, QByteArray* content)
 {
-    QPaintEngine* engine = painter.isActive() ? painter.paintEngine() : nullptr;
-    if (!engine || engine->type() != QPaintEngine::Pdf || !sameQtAtRunTime())
-        return false;
-    auto* data = static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
-    QPdfPage* page = data ? data->currentPage : nullptr;
+    QPdfPage* page = currentPdfPage(painter);
+    return page && takeDeviceBytes(page->*byteStreamDevice(), content);
+}
+
+void useAppendingPageBuffer(QPainter& painter)
+{
+    QPdfPage* page = currentPdfPage(painter);
     if (!page)
-        return false;
-    return takeDeviceBytes(page->*byteStreamDevice(), content);
+        return;
+    QIODevice*& device = page->*byteStreamDevice();
+    auto* buffer = qobject_cast<QBuffer*>(device);
+    if (!buffer || !buffer->isOpen())
+        return;
+    // What the writer wrote on starting the page moves along; the page deletes its device.
+    auto* appending = new AppendingBuffer;
+    appending->open(buffer->openMode());
+    appending->start(buffer->data(), buffer->pos());
+    delete buffer;
+    device = appending;
 }
 
 } // namespace qv::io::pdf

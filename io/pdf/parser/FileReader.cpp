@@ -37,10 +37,11 @@ struct XrefSection
 class FileReader
 {
 public:
-    FileReader(const QByteArray& data, Document& doc, bool repair)
+    FileReader(const QByteArray& data, Document& doc, bool repair, bool streamsInPlace)
         : m_data(data)
         , m_doc(doc)
         , m_repair(repair)
+        , m_streamsInPlace(streamsInPlace)
     {
     }
 
@@ -64,9 +65,17 @@ private:
     /// Notes a repair under the reason a read without it would fail with; the first one stays.
     void repaired(const char* reason);
 
+    /// The bytes of a stream of the file: a copy, or with m_streamsInPlace a view into the file.
+    QByteArray streamBytes(qint64 start, qint64 length) const
+    {
+        return m_streamsInPlace ? QByteArray::fromRawData(m_data.constData() + start, length)
+                                : m_data.mid(start, length);
+    }
+
     const QByteArray& m_data;
     Document& m_doc;
     const bool m_repair;
+    const bool m_streamsInPlace;
     std::map<int, qint64> m_offsets;
     std::vector<PendingStream> m_streams;
     QString m_error;
@@ -294,7 +303,7 @@ bool FileReader::cutStreams()
         const qint64 remaining = m_data.size() - pending.start;
         IndirectObject& obj = m_doc.objects[pending.number];
         if (length >= 0 && length <= remaining) {
-            obj.stream = m_data.mid(pending.start, length);
+            obj.stream = streamBytes(pending.start, length);
             continue;
         }
         const qint64 end = m_repair ? m_data.indexOf("endstream", pending.start) : -1;
@@ -304,7 +313,7 @@ bool FileReader::cutStreams()
         qint64 cut = end;
         while (cut > pending.start && (m_data[cut - 1] == '\r' || m_data[cut - 1] == '\n'))
             --cut;
-        obj.stream = m_data.mid(pending.start, cut - pending.start);
+        obj.stream = streamBytes(pending.start, cut - pending.start);
     }
     return true;
 }
@@ -323,15 +332,27 @@ void FileReader::completeTrailer()
     }
 }
 
-} // namespace
-
-bool readPdfFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage)
+bool readFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage,
+    bool streamsInPlace)
 {
-    FileReader reader(data, document, repair);
+    FileReader reader(data, document, repair, streamsInPlace);
     const bool ok = reader.read(error);
     if (damage)
         *damage = reader.damage();
     return ok;
+}
+
+} // namespace
+
+bool readPdfFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage)
+{
+    return readFile(data, document, error, repair, damage, false);
+}
+
+bool readPdfFileInPlace(
+    const QByteArray& data, Document& document, QString* error, bool repair, QString* damage)
+{
+    return readFile(data, document, error, repair, damage, true);
 }
 
 } // namespace qv::io::pdf

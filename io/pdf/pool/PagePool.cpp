@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -60,6 +61,70 @@ void runOnPool(size_t count, const std::function<void(size_t)>& work)
     takeIndices(*shared);
     std::unique_lock lock(shared->mutex);
     shared->finished.wait(lock, [&shared] { return shared->done == shared->count; });
+}
+
+struct PoolQueue::Shared
+{
+    size_t window = 1;
+    std::mutex mutex;
+    std::condition_variable returned;
+    std::deque<std::function<void()>> waiting;
+    size_t running = 0;
+
+    /// Takes the oldest waiting item and runs it with the mutex released; false when none waits.
+    bool runOne(std::unique_lock<std::mutex>& lock)
+    {
+        if (waiting.empty())
+            return false;
+        std::function<void()> item = std::move(waiting.front());
+        waiting.pop_front();
+        ++running;
+        lock.unlock();
+        item();
+        item = nullptr; // what it holds is freed before the window opens again
+        lock.lock();
+        --running;
+        returned.notify_all();
+        return true;
+    }
+};
+
+PoolQueue::PoolQueue(size_t window)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->window = std::max<size_t>(1, window);
+}
+
+PoolQueue::~PoolQueue()
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->waiting.clear();
+}
+
+void PoolQueue::add(std::function<void()> item)
+{
+    Shared& shared = *m_shared;
+    {
+        std::unique_lock lock(shared.mutex);
+        while (shared.waiting.size() + shared.running >= shared.window) {
+            if (!shared.runOne(lock))
+                shared.returned.wait(lock);
+        }
+        shared.waiting.push_back(std::move(item));
+    }
+    // The helper may start after the caller ran the item itself: it then finds nothing to do.
+    QThreadPool::globalInstance()->start([shared = m_shared] {
+        std::unique_lock lock(shared->mutex);
+        shared->runOne(lock);
+    });
+}
+
+void PoolQueue::finish()
+{
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
+    while (shared.runOne(lock)) { }
+    shared.returned.wait(lock, [&shared] { return shared.running == 0 && shared.waiting.empty(); });
 }
 
 } // namespace qv::io::pdf

@@ -1,12 +1,17 @@
 #pragma once
 
 // Work spread over the global thread pool with the calling thread taking part: the pages the
-// finisher rewrites and the content the self-check reads.
+// finisher rewrites, the pages the export finishes while it paints on, and the content the
+// self-check reads.
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace qv::io::pdf {
+
+/// Pages a thread has in flight at a time: enough to keep every thread busy, few enough to hold.
+inline constexpr size_t kPagesInFlightPerWorker = 4;
 
 /// The number of threads runOnPool works on at most: the pool's and the caller's.
 size_t poolWorkers();
@@ -15,5 +20,30 @@ size_t poolWorkers();
 /// one, and returns when every call has returned. Each thread takes the next index nobody took, so
 /// the caller never waits for a helper still queued behind other work: it does what is left itself.
 void runOnPool(size_t count, const std::function<void(size_t)>& work);
+
+/// Items of work handed to the global thread pool one at a time while the caller goes on with its
+/// own, with at most a window of them waiting or running: the caller runs waiting items itself when
+/// the window is full and when it waits for the rest, so it never waits for a helper queued behind
+/// other work, and what the items hold stays bounded. An item must own what it reads or writes.
+class PoolQueue
+{
+public:
+    /// A queue of at most `window` items waiting or running (at least one).
+    explicit PoolQueue(size_t window);
+    /// Drops the items no thread has started; those running finish on their own.
+    ~PoolQueue();
+    PoolQueue(const PoolQueue&) = delete;
+    PoolQueue& operator=(const PoolQueue&) = delete;
+
+    /// Queues `item`; while the window is full, runs waiting items on the calling thread or waits
+    /// for a running one to return.
+    void add(std::function<void()> item);
+    /// Returns when every item added has returned, running those still waiting on the calling thread.
+    void finish();
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
 
 } // namespace qv::io::pdf

@@ -1,0 +1,102 @@
+#include "io/pdf/finish/PaintedPages.h"
+
+#include "io/pdf/finish/Finisher_p.h"
+#include "io/pdf/paint/PaintedContent.h"
+#include "io/pdf/pool/PagePool.h"
+
+#include <deque>
+#include <new>
+
+namespace qv::io::pdf {
+
+namespace {
+
+/// Whether RGB is written in the tagged RGB space, whose profile the state then records.
+bool rgbSpaceUsable(ExportState& state)
+{
+    if (!state.tagsRgb())
+        return false;
+    const QString key = state.rgbProfileKey();
+    return !key.isEmpty() && state.iccProfiles.count(key) > 0;
+}
+
+} // namespace
+
+std::shared_ptr<const ContentTables> contentTables(
+    ExportState& state, const std::shared_ptr<const ContentTables>& earlier)
+{
+    if (earlier && earlier->colors.size() == state.colors.size()
+        && earlier->placements.size() == state.placements.size() && earlier->groups.size() == state.groups.size())
+        return earlier;
+    auto tables = earlier ? std::make_shared<ContentTables>(*earlier) : std::make_shared<ContentTables>();
+    if (!earlier) {
+        tables->standard = state.options.standard;
+        tables->rgbSpaceUsable = rgbSpaceUsable(state);
+    }
+    tables->colors.insert(tables->colors.end(), state.colors.begin() + qsizetype(tables->colors.size()),
+        state.colors.end());
+    tables->placements.insert(tables->placements.end(),
+        state.placements.begin() + qsizetype(tables->placements.size()), state.placements.end());
+    for (size_t i = tables->groups.size(); i < state.groups.size(); ++i) {
+        const PdfGroup& group = state.groups[i];
+        tables->groups.push_back({ group.size, group.opacity, group.blendMode });
+    }
+    return tables;
+}
+
+PaintedPage finishPaintedPage(QByteArray content, const ContentTables& tables)
+{
+    PaintedPage page;
+    // Rewritten as the finish rewrites the page: its content start followed by what the page's stream
+    // holds, which the finish checks.
+    const qsizetype painted = content.size();
+    content.append(kWriterPageClosing);
+    QByteArray rewritten;
+    switch (rewriteContentWith({ tables, nullptr, nullptr }, content, &rewritten, page.use, &page.error)) {
+    case ContentRewrite::NeedsPatterns:
+        page = PaintedPage();
+        content.truncate(painted);
+        page.contentStart = std::move(content);
+        return page;
+    case ContentRewrite::Failed:
+        page.use = ResourceUse();
+        break;
+    case ContentRewrite::Done:
+        page.stream = flateCompress(rewritten);
+        break;
+    }
+    page.finished = true;
+    return page;
+}
+
+PaintedPages::PaintedPages(size_t pagesInFlight)
+    : m_pages(std::make_shared<std::deque<PaintedPage>>())
+    , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kPagesInFlightPerWorker * poolWorkers()))
+{ }
+
+PaintedPages::~PaintedPages() = default;
+
+void PaintedPages::add(QByteArray content, std::shared_ptr<const ContentTables> tables)
+{
+    // A deque keeps its elements in place as it grows, so work in flight writes to its own page.
+    PaintedPage* page = &m_pages->emplace_back();
+    m_queue->add([pages = m_pages, page, content = std::move(content), tables = std::move(tables)]() mutable {
+        try {
+            *page = finishPaintedPage(std::move(content), *tables);
+        } catch (const std::bad_alloc&) {
+            *page = PaintedPage();
+            page->finished = true;
+            page->error = QStringLiteral("There is not enough memory to finish the PDF.");
+        }
+    });
+}
+
+std::vector<PaintedPage> PaintedPages::take()
+{
+    m_queue->finish();
+    std::vector<PaintedPage> pages(std::make_move_iterator(m_pages->begin()), std::make_move_iterator(m_pages->end()));
+    m_pages->clear();
+    return pages;
+}
+
+} // namespace qv::io::pdf

@@ -1,0 +1,106 @@
+#pragma once
+
+// Pages finished while the export paints on: each page's content, as soon as it is taken from Qt's
+// writer, is rewritten and deflated on the thread pool as the finish would rewrite it, so deflating
+// overlaps painting and the raw content of the whole document is never held. What the rewrite reads
+// of the export's tables is copied as far as painting has filled them; the one thing known only once
+// painting ends, the paint of the patterns Qt writes, leaves a page that names one to the finish.
+
+#include "io/pdf/options/PdfExportOptions.h"
+#include "io/pdf/state/ExportState.h"
+
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace qv::io::pdf {
+
+class PoolQueue;
+
+/// The resources new content names, gathered over the content streams of one page.
+struct ResourceUse
+{
+    std::set<int> overprintKeys;
+    std::set<int> spots;
+    std::set<int> images;
+    std::set<int> groups;
+    std::set<int> transparencyKeys;
+    bool usesAll = false;
+    bool usesRgb = false;
+    bool usesLab = false;
+};
+
+/// A transparency group as content that places it reads it.
+struct GroupPlacement
+{
+    QSizeF size; ///< its page size in points
+    double opacity = 1;
+    quint8 blendMode = 0;
+};
+
+/// What rewriting content reads of the export's tables. Entries never change once added, so a copy
+/// stays true for every index it holds while painting appends more.
+struct ContentTables
+{
+    PdfStandard standard = PdfStandard::None;
+    bool rgbSpaceUsable = false; ///< RGB is written in the tagged RGB space
+    std::vector<OutputColor> colors;
+    std::vector<ImagePlacement> placements;
+    std::vector<GroupPlacement> groups;
+};
+
+/// The tables as far as `state` holds them: `earlier` itself when nothing was added since it was
+/// made from the same state, else a copy with what was added.
+std::shared_ptr<const ContentTables> contentTables(
+    ExportState& state, const std::shared_ptr<const ContentTables>& earlier = nullptr);
+
+/// One painted page's content as the export hands it to the finisher.
+struct PaintedPage
+{
+    /// Whether `stream` holds the page's whole content, the writer's closing operators included,
+    /// rewritten and deflated, naming the resources in `use` (or why it failed in `error`).
+    bool finished = false;
+    /// The start of the content as painted when the page is left to the finish (the page's content
+    /// stream in the painted file holds the rest).
+    QByteArray contentStart;
+    QByteArray stream;
+    ResourceUse use;
+    QString error; ///< why the content could not be rewritten; empty when it was
+};
+
+/// The page whose content as taken from the writer is `content`, finished with `tables` as the finish
+/// would finish it; left to the finish, with the content as its start, when it names a pattern.
+PaintedPage finishPaintedPage(QByteArray content, const ContentTables& tables);
+
+/// The pages of one export, finished on the thread pool while the export paints the next ones. A
+/// bounded window of pages is in flight: adding a page when it is full finishes a waiting one on the
+/// calling thread.
+class PaintedPages
+{
+public:
+    /// `pagesInFlight` 0 for a few a thread.
+    explicit PaintedPages(size_t pagesInFlight = 0);
+    /// Drops the pages not started yet.
+    ~PaintedPages();
+    PaintedPages(const PaintedPages&) = delete;
+    PaintedPages& operator=(const PaintedPages&) = delete;
+
+    /// Hands over the content of the next page as taken from the writer, to be finished with
+    /// `tables`, which hold every entry the content names.
+    void add(QByteArray content, std::shared_ptr<const ContentTables> tables);
+    /// The number of pages handed over.
+    size_t count() const { return m_pages->size(); }
+    /// Waits for every page handed over and returns them in order; the pages are then empty.
+    std::vector<PaintedPage> take();
+
+private:
+    std::shared_ptr<std::deque<PaintedPage>> m_pages; ///< shared with the work in flight
+    std::unique_ptr<PoolQueue> m_queue;
+};
+
+} // namespace qv::io::pdf
