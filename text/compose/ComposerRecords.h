@@ -52,6 +52,7 @@ class Hyphenator;
 namespace detail {
 
 struct ShapedEntry;
+class ShapingAhead;
 struct BlockLayout;
 struct TablePlacement;
 struct BlockCache;
@@ -609,6 +610,7 @@ public:
     bool unchanged = false; ///< neither text nor frames changed
     bool interruptible = false; ///< the running paragraph loop may stop on the budget
     bool reusing = false; ///< the running paragraph loop may reuse previous records
+    ShapingAhead* shapingAhead = nullptr; ///< the running paragraph loop's paragraphs shaped ahead; null none
     RecordSources sources; ///< which of the layout's records were copied from which layout
     /// Cell stories of the snapshot, found in one walk for the footnote search and the cells of
     /// a large table alike.

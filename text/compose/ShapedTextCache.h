@@ -12,8 +12,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace qv::model {
 class DocumentData;
+class Story;
 }
 
 namespace qv::text::detail {
@@ -41,5 +44,11 @@ struct ShapedEntry
 /// without such an object; of several anchors there, the last counts.
 AnchorMetrics anchorMetrics(
     const qv::model::DocumentData& document, const QList<qv::model::TextAnchor>& anchors, int position);
+
+/// Paragraph `paragraph` of `story` shaped as the composer shapes one without a list label or a
+/// first-line style, from any thread; null when its text holds a marker or an object, whose
+/// shaping depends on where the paragraph lands.
+std::shared_ptr<ShapedEntry> shapeAhead(
+    const qv::model::DocumentData& document, const qv::model::Story& story, int paragraph);
 
 } // namespace qv::text::detail
