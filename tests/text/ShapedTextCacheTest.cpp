@@ -170,6 +170,29 @@ TEST_F(ShapedTextCache, EntriesLetGoAreFilledAfreshWhileHeldOnesStay)
     EXPECT_EQ(second->text, QStringLiteral("Second")) << "the entry still held is as it was";
 }
 
+TEST_F(ShapedTextCache, ParagraphsFormattedAlikeShareOneFormat)
+{
+    makeStory(QStringLiteral("One\u2029Two\u2029Three"));
+    model::ParaProps indented;
+    indented.leftIndent = 12;
+    setParagraph(1, indented);
+    const text::detail::Composer c = composer();
+    const auto one = shape(c, 0);
+    const auto two = shape(c, 1);
+    const auto three = shape(c, 2);
+    EXPECT_EQ(&*three->format, &*one->format);
+    EXPECT_NE(&*two->format, &*one->format);
+    EXPECT_EQ(two->format->leftIndent, 12);
+
+    text::detail::SharedParaFormat copy = one->format;
+    copy.edit().leftIndent = 30;
+    EXPECT_EQ(one->format->leftIndent, 0) << "an edit leaves the entries that share the format alone";
+    EXPECT_FALSE(copy.shareWith(one->format));
+    copy.edit().leftIndent = 0;
+    EXPECT_TRUE(copy.shareWith(one->format));
+    EXPECT_EQ(&*copy, &*one->format);
+}
+
 TEST_F(ShapedTextCache, FootnoteReferencesCarryTheirNumberAndPosition)
 {
     makeStory(QStringLiteral("See note."));

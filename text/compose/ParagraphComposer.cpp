@@ -786,7 +786,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         return std::nullopt;
     const ColumnArea& area = columns.at(column);
     const FrameArea& frame = composer.layout->frames.at(area.frame);
-    if (record.shaped->format.alignToBaselineGrid && frame.baselineGridStep > 0)
+    if (record.shaped->format->alignToBaselineGrid && frame.baselineGridStep > 0)
         return std::nullopt;
     const double dy = start.baseline - record.startCursor.baseline;
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
@@ -826,7 +826,7 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
         const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
         if (const ShapedEntry* entry = far.shaped.get()) {
             prefetch(entry, 4 * kCacheLine);
-            prefetch(&entry->format.alignToBaselineGrid);
+            prefetch(&entry->format->alignToBaselineGrid);
             prefetch(&entry->hasMarkers);
         }
         if (far.composed)
@@ -951,7 +951,7 @@ ParaRecord Composer::composeParagraph(
     std::shared_ptr<const ShapedEntry> ahead;
     if (!shifted && !sameIndex && shapingAhead) {
         if (std::shared_ptr<ShapedEntry> taken = shapingAhead->take(paragraphIndex)) {
-            recentFormats.share(taken->shaped.formats);
+            shareFormats(*taken);
             ahead = std::move(taken);
         }
     }

@@ -192,7 +192,7 @@ void shapeSource(ShapedEntry& entry, const ShapingInputs& inputs)
     entry.format = document.paraFormat(entry.paraAttr);
     // Text on a path is one line along the outline: a drop cap there would hang below the path.
     if (inputs.pathText)
-        entry.format.dropCapLines = 0;
+        entry.format.edit().dropCapLines = 0;
     const qv::core::ParaFormat& format = entry.format;
     const int textLength = int(entry.text.size());
     ShapeRequest request;
@@ -286,6 +286,45 @@ void shapeSource(ShapedEntry& entry, const ShapingInputs& inputs)
 }
 
 } // namespace
+
+SharedParaFormat::SharedParaFormat()
+{
+    static const auto kDefault = std::make_shared<const qv::core::ParaFormat>();
+    m_format = kDefault;
+}
+
+SharedParaFormat::SharedParaFormat(qv::core::ParaFormat format)
+    : m_format(std::make_shared<const qv::core::ParaFormat>(std::move(format)))
+{
+}
+
+qv::core::ParaFormat& SharedParaFormat::edit()
+{
+    if (m_format.use_count() != 1)
+        m_format = std::make_shared<const qv::core::ParaFormat>(*m_format);
+    // Held here alone: nothing else reads it while it changes.
+    return const_cast<qv::core::ParaFormat&>(*m_format);
+}
+
+bool SharedParaFormat::shareWith(const SharedParaFormat& other)
+{
+    if (!(*this == other))
+        return false;
+    m_format = other.m_format;
+    return true;
+}
+
+void Composer::shareFormats(ShapedEntry& entry) const
+{
+    recentFormats.share(entry.shaped.formats);
+    for (const SharedParaFormat& known : std::as_const(recentParaFormats)) {
+        if (entry.format.shareWith(known))
+            return;
+    }
+    if (recentParaFormats.size() == kRecentParaFormats)
+        recentParaFormats.removeFirst();
+    recentParaFormats.append(entry.format);
+}
 
 AnchorMetrics anchorMetrics(
     const qv::model::DocumentData& document, const QList<TextAnchor>& anchors, int position)
@@ -386,7 +425,7 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     const ShapingInputs inputs { document, job.pathText, labelText, firstLineStyleEnd, footnoteNumbers,
         [&](int pos, QChar c) { return document.markerText(c, contextAt(pos)); } };
     shapeSource(*entry, inputs);
-    recentFormats.share(entry->shaped.formats);
+    shareFormats(*entry);
     return entry;
 }
 
