@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
+
 using namespace qv;
 using text::detail::ShapedEntry;
 using test::kDejaVu;
@@ -162,6 +168,29 @@ TEST_F(ShapedTextCache, EntriesLetGoAreFilledAfreshWhileHeldOnesStay)
     EXPECT_EQ(refilled->wordCount, fresh->wordCount);
     test::expectSameShaping(refilled->shaped, fresh->shaped);
     EXPECT_EQ(second->text, QStringLiteral("Second")) << "the entry still held is as it was";
+}
+
+TEST_F(ShapedTextCache, ParagraphsFormattedAlikeShareOneFormat)
+{
+    makeStory(QStringLiteral("One\u2029Two\u2029Three"));
+    model::ParaProps indented;
+    indented.leftIndent = 12;
+    setParagraph(1, indented);
+    const text::detail::Composer c = composer();
+    const auto one = shape(c, 0);
+    const auto two = shape(c, 1);
+    const auto three = shape(c, 2);
+    EXPECT_EQ(&*three->format, &*one->format);
+    EXPECT_NE(&*two->format, &*one->format);
+    EXPECT_EQ(two->format->leftIndent, 12);
+
+    text::detail::SharedParaFormat copy = one->format;
+    copy.edit().leftIndent = 30;
+    EXPECT_EQ(one->format->leftIndent, 0) << "an edit leaves the entries that share the format alone";
+    EXPECT_FALSE(copy.shareWith(one->format));
+    copy.edit().leftIndent = 0;
+    EXPECT_TRUE(copy.shareWith(one->format));
+    EXPECT_EQ(&*copy, &*one->format);
 }
 
 TEST_F(ShapedTextCache, FootnoteReferencesCarryTheirNumberAndPosition)
@@ -383,5 +412,113 @@ TEST(WordCount, CountsRunsOfLettersAndDigits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(text::countWords(c.text), c.expected);
+    }
+}
+
+/// A story of every kind of paragraph the composer shapes: plain, styled, a drop cap, a list
+/// label, a first-line style, a page number and an anchored footnote.
+class ShapedAhead : public ShapedTextCache
+{
+protected:
+    /// Paragraphs of the story: enough that its layout from nothing shapes ahead.
+    static constexpr int kParagraphs = 24;
+    static constexpr int kBold = 1;
+    static constexpr int kDropCap = 2;
+    static constexpr int kList = 3;
+    static constexpr int kFirstLine = 4;
+    static constexpr int kPageNumber = 5;
+    static constexpr int kFootnote = 6;
+
+    void SetUp() override
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < kParagraphs; ++i)
+            paragraphs.append(QStringLiteral("Paragraph %1 runs on over several words, enough to break into lines "
+                                             "of a narrow frame and to hyphenate a few of them.")
+                                  .arg(i));
+        paragraphs[kPageNumber] += QStringLiteral(" Page \uE010.");
+        // Frames the whole story fits in.
+        story = fixture.addStory(paragraphs.join(QChar::ParagraphSeparator));
+        fixture.addFrame(story, QRectF(10, 10, 380, 580), 0);
+        fixture.addFrame(story, QRectF(10, 10, 380, 580), 1);
+        model::CharProps bold;
+        bold.fontStyle = QStringLiteral("Bold");
+        bold.position = core::PositionMode::superscript;
+        styleRange(fixture.data()->story(story)->paragraph(kBold).start + 3, 9, bold);
+        model::ParaProps drop;
+        drop.dropCapLines = 2;
+        drop.dropCapChars = 1;
+        setParagraph(kDropCap, drop);
+        model::ParaProps list;
+        list.listType = core::ListType::numbers;
+        setParagraph(kList, list);
+        model::CharProps big;
+        big.size = 20;
+        model::ParaProps firstLine;
+        firstLine.firstLineCharStyle = fixture.builder.addCharacterStyle(QStringLiteral("Big"), big);
+        firstLine.firstLineStyleLines = 1;
+        setParagraph(kFirstLine, firstLine);
+        const core::Id note = fixture.builder.addStory(QStringLiteral("n"), model::StoryKind::footnote, story);
+        anchor(fixture.data()->story(story)->paragraph(kFootnote).start + 4, model::AnchorKind::footnote, note);
+    }
+};
+
+TEST_F(ShapedAhead, OnAnotherThreadAsTheComposerShapes)
+{
+    const text::detail::Composer c = composer();
+    const model::Story& shapedStory = *c.story;
+    std::vector<std::shared_ptr<ShapedEntry>> ahead(kParagraphs);
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        for (int i = 0; i < kParagraphs; ++i)
+            ahead[std::size_t(i)] = text::detail::shapeAhead(*fixture.data(), shapedStory, i);
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    for (int i = 0; i < kParagraphs; ++i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<ShapedEntry>& entry = ahead[std::size_t(i)];
+        if (i == kPageNumber || i == kFootnote) {
+            EXPECT_FALSE(entry) << "its shaping depends on where it lands";
+            continue;
+        }
+        ASSERT_TRUE(entry);
+        const auto fresh = shape(c, i);
+        EXPECT_EQ(shape(c, i, 0, entry), entry) << "the composer takes it as its own";
+        test::expectSameShaping(entry->shaped, fresh->shaped);
+        EXPECT_EQ(entry->format, fresh->format);
+        EXPECT_EQ(entry->wordCount, fresh->wordCount);
+        EXPECT_EQ(entry->formatRuns, fresh->formatRuns);
+    }
+    // A label or a first-line style shapes otherwise: the composer does not take the entry.
+    EXPECT_NE(shape(c, kList, 0, ahead[kList], {}, QStringLiteral("1.\t")), ahead[kList]);
+    EXPECT_NE(shape(c, kFirstLine, 0, ahead[kFirstLine], {}, {}, 30), ahead[kFirstLine]);
+}
+
+TEST_F(ShapedAhead, ComposesAsShapingOnTheComposersThread)
+{
+    const auto composeAll = [&](int threads) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int before = pool->maxThreadCount();
+        pool->setMaxThreadCount(threads);
+        text::detail::Composer c = composer();
+        c.buildLabels();
+        text::detail::Cursor cursor;
+        c.composeParagraphs(0, cursor, false);
+        pool->setMaxThreadCount(before);
+        return c.layout;
+    };
+    const auto alone = composeAll(1);
+    const auto helped = composeAll(4);
+    ASSERT_EQ(helped->paragraphs.size(), kParagraphs);
+    ASSERT_EQ(alone->paragraphs.size(), kParagraphs);
+    for (int i = 0; i < kParagraphs; ++i) {
+        SCOPED_TRACE(i);
+        const text::detail::ParaRecord& a = alone->paragraphs.at(i);
+        const text::detail::ParaRecord& h = helped->paragraphs.at(i);
+        ASSERT_TRUE(a.composed && h.composed);
+        EXPECT_EQ(*h.composed, *a.composed);
+        EXPECT_EQ(h.shaped->key, a.shaped->key);
+        test::expectSameShaping(h.shaped->shaped, a.shaped->shaped);
+        EXPECT_EQ(h.endCursor, a.endCursor);
     }
 }

@@ -8,6 +8,7 @@
 #include "model/PropertyValues.h"
 #include "model/snapshot/PageLayoutTypes.h"
 #include "text/compose/CellStories.h"
+#include "text/compose/ShapedTextCache.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/ComposedParagraph.h"
 #include "text/results/FrameLayout.h"
@@ -52,6 +53,7 @@ class Hyphenator;
 namespace detail {
 
 struct ShapedEntry;
+class ShapingAhead;
 struct BlockLayout;
 struct TablePlacement;
 struct BlockCache;
@@ -609,6 +611,7 @@ public:
     bool unchanged = false; ///< neither text nor frames changed
     bool interruptible = false; ///< the running paragraph loop may stop on the budget
     bool reusing = false; ///< the running paragraph loop may reuse previous records
+    ShapingAhead* shapingAhead = nullptr; ///< the running paragraph loop's paragraphs shaped ahead; null none
     RecordSources sources; ///< which of the layout's records were copied from which layout
     /// Cell stories of the snapshot, found in one walk for the footnote search and the cells of
     /// a large table alike.
@@ -637,6 +640,8 @@ public:
         int footnoteNumber, const std::shared_ptr<const ShapedEntry>& candidate1,
         const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
         const QHash<int, int>& markerFrames) const;
+    /// Lets the formats of `entry`, a new entry, share those of the entries shaped before it.
+    void shareFormats(ShapedEntry& entry) const;
     /// `composed`, kept: its lists shared with an earlier paragraph's where they are equal.
     std::shared_ptr<ComposedParagraph> keepComposed(ComposedParagraph&& composed);
     /// Keeps the layout's first `firstParagraph` records and composes the rest from `cursor`,
@@ -713,6 +718,9 @@ private:
     QHash<BlockPageFacts, QString> blockStamps; ///< page facts -> their block stamp
     /// Format lists of the paragraphs shaped last.
     mutable RecentLists<qv::core::CharFormat> recentFormats;
+    /// Paragraph formats of the paragraphs shaped last: a story mostly repeats a few.
+    static constexpr qsizetype kRecentParaFormats = 4;
+    mutable QList<SharedParaFormat> recentParaFormats;
     /// The entry shaped last, filled again by the next shaping once nothing else holds it: a
     /// block's entries live only while its paragraph is broken, and a new one each time would
     /// be carved further on in the heap, out of the cache, for every cell of a long table.

@@ -175,7 +175,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
                 columns[slot].lines.append({ &record, int(l), int(i), start });
             }
             if (!composed.lines.isEmpty()) {
-                const core::ParaFormat* format = record.shaped ? &record.shaped->format : nullptr;
+                const core::ParaFormat* format = record.shaped ? &*record.shaped->format : nullptr;
                 for (const RuleBox& rule : composed.rules) {
                     const int line = rule.above ? 0 : int(composed.lines.size() - 1);
                     const qsizetype slot = slotOf(composed.lines.at(line).column, firstColumn, count);

@@ -14,6 +14,7 @@
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
+#include "text/compose/ShapingAhead_p.h"
 #include "text/compose/TableComposer.h"
 #include "text/linebreak/LineBreaker.h"
 
@@ -785,7 +786,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         return std::nullopt;
     const ColumnArea& area = columns.at(column);
     const FrameArea& frame = composer.layout->frames.at(area.frame);
-    if (record.shaped->format.alignToBaselineGrid && frame.baselineGridStep > 0)
+    if (record.shaped->format->alignToBaselineGrid && frame.baselineGridStep > 0)
         return std::nullopt;
     const double dy = start.baseline - record.startCursor.baseline;
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
@@ -825,7 +826,7 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
         const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
         if (const ShapedEntry* entry = far.shaped.get()) {
             prefetch(entry, 4 * kCacheLine);
-            prefetch(&entry->format.alignToBaselineGrid);
+            prefetch(&entry->format->alignToBaselineGrid);
             prefetch(&entry->hasMarkers);
         }
         if (far.composed)
@@ -908,6 +909,22 @@ private:
     int m_from = -1;
 };
 
+/// Lends the composer a paragraph loop's paragraphs shaped ahead for as long as the loop runs.
+class ScopedShapingAhead
+{
+public:
+    ScopedShapingAhead(Composer& composer, ShapingAhead* ahead) : m_composer(composer)
+    {
+        m_composer.shapingAhead = ahead;
+    }
+    ~ScopedShapingAhead() { m_composer.shapingAhead = nullptr; }
+    ScopedShapingAhead(const ScopedShapingAhead&) = delete;
+    ScopedShapingAhead& operator=(const ScopedShapingAhead&) = delete;
+
+private:
+    Composer& m_composer;
+};
+
 } // namespace
 
 std::shared_ptr<ComposedParagraph> Composer::keepComposed(ComposedParagraph&& composed)
@@ -931,7 +948,14 @@ ParaRecord Composer::composeParagraph(
     const ParaRecord* sameIndex = previousRecord(paragraphIndex);
     // Referred to, not copied: a copy would count a reference in each entry, long unread.
     static const std::shared_ptr<const ShapedEntry> kNoEntry;
-    const std::shared_ptr<const ShapedEntry>& candidate1 = shifted ? shifted->shaped : kNoEntry;
+    std::shared_ptr<const ShapedEntry> ahead;
+    if (!shifted && !sameIndex && shapingAhead) {
+        if (std::shared_ptr<ShapedEntry> taken = shapingAhead->take(paragraphIndex)) {
+            shareFormats(*taken);
+            ahead = std::move(taken);
+        }
+    }
+    const std::shared_ptr<const ShapedEntry>& candidate1 = shifted ? shifted->shaped : ahead ? ahead : kNoEntry;
     const std::shared_ptr<const ShapedEntry>& candidate2 = sameIndex ? sameIndex->shaped : kNoEntry;
 
     MarkerFacts markers;
@@ -1018,6 +1042,20 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     const int count = int(layout->columns.size());
     const int paragraphs = story ? story->paragraphCount() : 0;
     int handled = 0;
+    const int firstComposed = int(records.size());
+    // A story laid out from nothing has no entries to reuse: shape its paragraphs ahead on the
+    // pool's threads while this one breaks lines.
+    std::optional<ShapingAhead> ahead;
+    if (!previous && story && !job.pathText && ShapingAhead::worthwhile(paragraphs - firstComposed)) {
+        const qv::model::DocumentData& snapshot = document;
+        const qv::model::Story& shapedStory = *story;
+        // A copy: the labels may be built again on this thread while the pool reads them.
+        const QStringList labels = labelTexts;
+        ahead.emplace(firstComposed, paragraphs, [&snapshot, &shapedStory, labels](int index) {
+            return labels.value(index).isEmpty() ? shapeAhead(snapshot, shapedStory, index) : nullptr;
+        });
+    }
+    const ScopedShapingAhead scopedAhead(*this, ahead ? &*ahead : nullptr);
     // The last paragraph given a floor: the floors live only in this run, so the run is not cut,
     // nor a previous run's records taken up, before every paragraph up to it has its new record.
     int floorsUpTo = -1;

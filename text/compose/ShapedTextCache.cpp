@@ -161,7 +161,170 @@ std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
     return spare;
 }
 
+
+/// Fills `entry`'s source: the text, paragraph attribute and runs of `paragraph` of `story`.
+void fillSource(ShapedEntry& entry, const qv::model::Story& story, const qv::model::StoryParagraph& paragraph)
+{
+    entry.text = story.text(paragraph.start, paragraph.length);
+    entry.paraAttr = paragraph.attr;
+    entry.startAttr = story.paragraphCharAttr(paragraph.index);
+    story.forEachRun(paragraph.start, paragraph.start + paragraph.length, [&](const qv::model::StoryRun& run) {
+        entry.runAttrs.append(run.attr);
+        entry.runStarts.append(run.start - paragraph.start);
+    });
+}
+
+/// What shaping an entry reads besides its source.
+struct ShapingInputs
+{
+    const qv::model::DocumentData& document; ///< the snapshot
+    bool pathText = false; ///< the story runs along a path
+    const QString& labelText; ///< the list label in front of the paragraph
+    int firstLineStyleEnd = 0; ///< end of the text the first-line style covers; 0 none
+    const QHash<qv::core::Id, int>& footnoteNumbers; ///< footnote story -> its number
+    std::function<QString(int, QChar)> markerText; ///< text of the marker at a paragraph offset
+};
+
+/// Shapes `entry` from its source and key, which must be filled.
+void shapeSource(ShapedEntry& entry, const ShapingInputs& inputs)
+{
+    const qv::model::DocumentData& document = inputs.document;
+    entry.format = document.paraFormat(entry.paraAttr);
+    // Text on a path is one line along the outline: a drop cap there would hang below the path.
+    if (inputs.pathText)
+        entry.format.edit().dropCapLines = 0;
+    const qv::core::ParaFormat& format = entry.format;
+    const int textLength = int(entry.text.size());
+    ShapeRequest request;
+    request.text = entry.text;
+    request.paragraphFormat = document.charFormat(entry.paraAttr, entry.startAttr);
+    RequestRuns runs;
+    for (qsizetype i = 0; i < entry.runStarts.size(); ++i) {
+        const int start = entry.runStarts.at(i);
+        const int end = i + 1 < entry.runStarts.size() ? entry.runStarts.at(i + 1) : textLength;
+        runs.runs.append(
+            StyleRun { start, end - start, document.charFormat(entry.paraAttr, entry.runAttrs.at(i)) });
+        runs.sources.append(int(i));
+    }
+
+    const auto overlayStyle = [&](qv::core::Id style, int end) {
+        if (!document.characterStyle(style))
+            return;
+        const qv::model::CharProps props = document.characterStyleProps(style);
+        runs.restyle(
+            0, std::min(end, textLength), [&](CharFormat& f) { document.overlayCharProps(props, f); });
+    };
+    if (inputs.firstLineStyleEnd > 0)
+        overlayStyle(format.firstLineCharStyle, inputs.firstLineStyleEnd);
+    if (format.dropCapLines > 1 && format.dropCapChars > 0)
+        overlayStyle(format.dropCapCharStyle, format.dropCapChars);
+    const qv::model::MarkerPosition referencePosition = document.settings.footnotes.markerPosition;
+    if (referencePosition != qv::model::MarkerPosition::normal) {
+        for (const TextAnchor& anchor : entry.anchors) {
+            if (anchor.kind == AnchorKind::footnote)
+                runs.restyle(anchor.pos, anchor.pos + 1,
+                    [&](CharFormat& f) { f.position = positionOf(referencePosition); });
+        }
+    }
+
+    if (!inputs.labelText.isEmpty()) {
+        request.hasLabel = true;
+        request.labelText = inputs.labelText;
+        CharFormat label = runs.runs.isEmpty() ? request.paragraphFormat : runs.runs.constFirst().format;
+        label.position = qv::core::PositionMode::normal;
+        label.underline = false;
+        label.strikethrough = false;
+        if (format.listType == qv::core::ListType::bullets && !format.bulletFontFamily.isEmpty())
+            label.fontFamily = format.bulletFontFamily;
+        if (document.characterStyle(format.listCharStyle))
+            document.overlayCharProps(document.characterStyleProps(format.listCharStyle), label);
+        request.labelFormat = label;
+    }
+    request.runs = runs.runs;
+
+    // The callbacks run only inside shapeText below, so references to locals are safe.
+    const QList<TextAnchor>& anchors = entry.anchors;
+    const QHash<qv::core::Id, int>& footnoteNumbers = inputs.footnoteNumbers;
+    request.objectMetrics = [&](int pos) { return anchorMetrics(document, anchors, pos); };
+    request.objectText = [&](int pos) -> QString {
+        for (const TextAnchor& anchor : anchors) {
+            if (anchor.pos == pos && anchor.kind == AnchorKind::footnote) {
+                const qv::model::FootnoteOptions& options = document.settings.footnotes;
+                return options.prefix
+                    + qv::model::formatStyledNumber(footnoteNumbers.value(anchor.id, 0), options.style)
+                    + options.suffix;
+            }
+        }
+        return QString();
+    };
+    request.objectBreaks = [&](int pos) {
+        for (const TextAnchor& anchor : anchors) {
+            if (anchor.pos == pos)
+                return anchor.kind == AnchorKind::table && pos + 1 < textLength;
+        }
+        return false;
+    };
+    request.markerText = inputs.markerText;
+
+    entry.shaped = shapeText(request, format);
+    // Entries live as long as the layout that holds them: give back what the lists grew by.
+    entry.shaped.items.squeeze();
+    entry.shaped.glyphs.squeeze();
+    entry.shaped.variants.squeeze();
+    entry.wordCount = countWords(entry.text);
+
+    entry.formatRuns = QList<int>(entry.shaped.formats.size(), -1);
+    for (qsizetype i = 0; i < runs.runs.size(); ++i) {
+        const StyleRun& run = runs.runs.at(i);
+        const int source = runs.sources.at(i);
+        if (source < 0 || run.length <= 0 || run.start >= entry.shaped.charFormats.size())
+            continue;
+        const int f = entry.shaped.charFormats.at(run.start);
+        if (f >= 0 && f < entry.formatRuns.size() && entry.formatRuns.at(f) == -1)
+            entry.formatRuns[f] = source;
+    }
+}
+
 } // namespace
+
+SharedParaFormat::SharedParaFormat()
+{
+    static const auto kDefault = std::make_shared<const qv::core::ParaFormat>();
+    m_format = kDefault;
+}
+
+SharedParaFormat::SharedParaFormat(qv::core::ParaFormat format)
+    : m_format(std::make_shared<const qv::core::ParaFormat>(std::move(format)))
+{
+}
+
+qv::core::ParaFormat& SharedParaFormat::edit()
+{
+    if (m_format.use_count() != 1)
+        m_format = std::make_shared<const qv::core::ParaFormat>(*m_format);
+    // Held here alone: nothing else reads it while it changes.
+    return const_cast<qv::core::ParaFormat&>(*m_format);
+}
+
+bool SharedParaFormat::shareWith(const SharedParaFormat& other)
+{
+    if (!(*this == other))
+        return false;
+    m_format = other.m_format;
+    return true;
+}
+
+void Composer::shareFormats(ShapedEntry& entry) const
+{
+    recentFormats.share(entry.shaped.formats);
+    for (const SharedParaFormat& known : std::as_const(recentParaFormats)) {
+        if (entry.format.shareWith(known))
+            return;
+    }
+    if (recentParaFormats.size() == kRecentParaFormats)
+        recentParaFormats.removeFirst();
+    recentParaFormats.append(entry.format);
+}
 
 AnchorMetrics anchorMetrics(
     const qv::model::DocumentData& document, const QList<TextAnchor>& anchors, int position)
@@ -179,6 +342,21 @@ AnchorMetrics anchorMetrics(
             std::max(0.0, mapped.bottom() - object->anchorYOffset) };
     }
     return metrics;
+}
+
+std::shared_ptr<ShapedEntry> shapeAhead(
+    const qv::model::DocumentData& document, const qv::model::Story& story, int paragraph)
+{
+    const auto entry = std::make_shared<ShapedEntry>();
+    fillSource(*entry, story, story.paragraph(paragraph));
+    for (const QChar c : std::as_const(entry->text)) {
+        if (c.unicode() == kObjectReplacement || qv::model::isMarker(c))
+            return nullptr;
+    }
+    const QString noLabel;
+    const QHash<qv::core::Id, int> noFootnotes;
+    shapeSource(*entry, ShapingInputs { document, false, noLabel, 0, noFootnotes, {} });
+    return entry;
 }
 
 std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& shapedStory,
@@ -200,14 +378,7 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     }
 
     const std::shared_ptr<ShapedEntry> entry = emptyEntry(spareEntry);
-    entry->text = shapedStory.text(paragraph.start, paragraph.length);
-    entry->paraAttr = paragraph.attr;
-    entry->startAttr = shapedStory.paragraphCharAttr(paragraph.index);
-    shapedStory.forEachRun(
-        paragraph.start, paragraph.start + paragraph.length, [&](const qv::model::StoryRun& run) {
-            entry->runAttrs.append(run.attr);
-            entry->runStarts.append(run.start - paragraph.start);
-        });
+    fillSource(*entry, shapedStory, paragraph);
 
     const qv::model::MarkerContext defaultContext = markerContext(frameIndex, footnoteNumber);
     QHash<int, qv::model::MarkerContext> contexts;
@@ -250,101 +421,11 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
             return *candidate;
     }
 
-    entry->format = document.paraFormat(entry->paraAttr);
-    // Text on a path is one line along the outline: a drop cap there would hang below the path.
-    if (job.pathText)
-        entry->format.dropCapLines = 0;
-    const qv::core::ParaFormat& format = entry->format;
-    const int textLength = int(entry->text.size());
-    ShapeRequest request;
-    request.text = entry->text;
-    request.paragraphFormat = document.charFormat(entry->paraAttr, entry->startAttr);
-    RequestRuns runs;
-    for (qsizetype i = 0; i < entry->runStarts.size(); ++i) {
-        const int start = entry->runStarts.at(i);
-        const int end = i + 1 < entry->runStarts.size() ? entry->runStarts.at(i + 1) : textLength;
-        runs.runs.append(
-            StyleRun { start, end - start, document.charFormat(entry->paraAttr, entry->runAttrs.at(i)) });
-        runs.sources.append(int(i));
-    }
-
-    const auto overlayStyle = [&](qv::core::Id style, int end) {
-        if (!document.characterStyle(style))
-            return;
-        const qv::model::CharProps props = document.characterStyleProps(style);
-        runs.restyle(
-            0, std::min(end, textLength), [&](CharFormat& f) { document.overlayCharProps(props, f); });
-    };
-    if (firstLineStyleEnd > 0)
-        overlayStyle(format.firstLineCharStyle, firstLineStyleEnd);
-    if (format.dropCapLines > 1 && format.dropCapChars > 0)
-        overlayStyle(format.dropCapCharStyle, format.dropCapChars);
-    const qv::model::MarkerPosition referencePosition = document.settings.footnotes.markerPosition;
-    if (referencePosition != qv::model::MarkerPosition::normal) {
-        for (const TextAnchor& anchor : entry->anchors) {
-            if (anchor.kind == AnchorKind::footnote)
-                runs.restyle(anchor.pos, anchor.pos + 1,
-                    [&](CharFormat& f) { f.position = positionOf(referencePosition); });
-        }
-    }
-
-    if (!labelText.isEmpty()) {
-        request.hasLabel = true;
-        request.labelText = labelText;
-        CharFormat label = runs.runs.isEmpty() ? request.paragraphFormat : runs.runs.constFirst().format;
-        label.position = qv::core::PositionMode::normal;
-        label.underline = false;
-        label.strikethrough = false;
-        if (format.listType == qv::core::ListType::bullets && !format.bulletFontFamily.isEmpty())
-            label.fontFamily = format.bulletFontFamily;
-        if (document.characterStyle(format.listCharStyle))
-            document.overlayCharProps(document.characterStyleProps(format.listCharStyle), label);
-        request.labelFormat = label;
-    }
-    request.runs = runs.runs;
-
-    // The callbacks run only inside shapeText below, so references to locals are safe.
-    const QList<TextAnchor>& anchors = entry->anchors;
     const QHash<qv::core::Id, int>& footnoteNumbers = layout->footnoteNumbers;
-    request.objectMetrics = [&](int pos) { return anchorMetrics(document, anchors, pos); };
-    request.objectText = [&](int pos) -> QString {
-        for (const TextAnchor& anchor : anchors) {
-            if (anchor.pos == pos && anchor.kind == AnchorKind::footnote) {
-                const qv::model::FootnoteOptions& options = document.settings.footnotes;
-                return options.prefix
-                    + qv::model::formatStyledNumber(footnoteNumbers.value(anchor.id, 0), options.style)
-                    + options.suffix;
-            }
-        }
-        return QString();
-    };
-    request.objectBreaks = [&](int pos) {
-        for (const TextAnchor& anchor : anchors) {
-            if (anchor.pos == pos)
-                return anchor.kind == AnchorKind::table && pos + 1 < textLength;
-        }
-        return false;
-    };
-    request.markerText = [&](int pos, QChar c) { return document.markerText(c, contextAt(pos)); };
-
-    entry->shaped = shapeText(request, format);
-    // Entries live as long as the layout that holds them: give back what the lists grew by.
-    entry->shaped.items.squeeze();
-    entry->shaped.glyphs.squeeze();
-    recentFormats.share(entry->shaped.formats);
-    entry->shaped.variants.squeeze();
-    entry->wordCount = countWords(entry->text);
-
-    entry->formatRuns = QList<int>(entry->shaped.formats.size(), -1);
-    for (qsizetype i = 0; i < runs.runs.size(); ++i) {
-        const StyleRun& run = runs.runs.at(i);
-        const int source = runs.sources.at(i);
-        if (source < 0 || run.length <= 0 || run.start >= entry->shaped.charFormats.size())
-            continue;
-        const int f = entry->shaped.charFormats.at(run.start);
-        if (f >= 0 && f < entry->formatRuns.size() && entry->formatRuns.at(f) == -1)
-            entry->formatRuns[f] = source;
-    }
+    const ShapingInputs inputs { document, job.pathText, labelText, firstLineStyleEnd, footnoteNumbers,
+        [&](int pos, QChar c) { return document.markerText(c, contextAt(pos)); } };
+    shapeSource(*entry, inputs);
+    shareFormats(*entry);
     return entry;
 }
 

@@ -12,11 +12,45 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace qv::model {
 class DocumentData;
+class Story;
 }
 
 namespace qv::text::detail {
+
+/// A resolved paragraph format, shared by the entries of paragraphs formatted alike: a long
+/// story's paragraphs mostly are, and a format is large. Reads as the format it holds.
+class SharedParaFormat
+{
+public:
+    /// The default format.
+    SharedParaFormat();
+    /// `format`, held alone until shared.
+    SharedParaFormat(qv::core::ParaFormat format);
+
+    /// The format.
+    const qv::core::ParaFormat& operator*() const { return *m_format; }
+    /// The format's members.
+    const qv::core::ParaFormat* operator->() const { return m_format.get(); }
+    /// The format.
+    operator const qv::core::ParaFormat&() const { return *m_format; }
+    /// The format to change, copied first when it is shared.
+    qv::core::ParaFormat& edit();
+    /// Holds `other`'s format when the two are equal; whether they were.
+    bool shareWith(const SharedParaFormat& other);
+
+    /// Equal formats, shared or not.
+    friend bool operator==(const SharedParaFormat& a, const SharedParaFormat& b)
+    {
+        return a.m_format == b.m_format || *a.m_format == *b.m_format;
+    }
+
+private:
+    std::shared_ptr<const qv::core::ParaFormat> m_format;
+};
 
 /// One shaped paragraph with what it was shaped from; immutable once returned.
 struct ShapedEntry
@@ -28,7 +62,7 @@ struct ShapedEntry
     qv::model::ParaAttrPtr paraAttr; ///< the paragraph's attribute
     QString key; ///< what shaping depends on beyond the text and attributes
     QList<qv::model::TextAnchor> anchors; ///< the paragraph's anchors, relative positions; only with U+FFFC
-    qv::core::ParaFormat format; ///< the resolved paragraph format
+    SharedParaFormat format; ///< the resolved paragraph format
     ShapedParagraph shaped; ///< the shaping result
     bool hasMarkers = false; ///< the text holds a marker character
     bool tableOnly = false; ///< the text is nothing but table anchors
@@ -41,5 +75,11 @@ struct ShapedEntry
 /// without such an object; of several anchors there, the last counts.
 AnchorMetrics anchorMetrics(
     const qv::model::DocumentData& document, const QList<qv::model::TextAnchor>& anchors, int position);
+
+/// Paragraph `paragraph` of `story` shaped as the composer shapes one without a list label or a
+/// first-line style, from any thread; null when its text holds a marker or an object, whose
+/// shaping depends on where the paragraph lands.
+std::shared_ptr<ShapedEntry> shapeAhead(
+    const qv::model::DocumentData& document, const qv::model::Story& story, int paragraph);
 
 } // namespace qv::text::detail

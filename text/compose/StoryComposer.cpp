@@ -773,8 +773,8 @@ void composeAutoWidth(Composer& composer)
     composeFromStart(composer);
     double width = 1;
     for (const ParaRecord& record : std::as_const(layout.paragraphs)) {
-        const double leftIndent = record.shaped ? record.shaped->format.leftIndent : 0;
-        const double rightIndent = record.shaped ? record.shaped->format.rightIndent : 0;
+        const double leftIndent = record.shaped ? record.shaped->format->leftIndent : 0;
+        const double rightIndent = record.shaped ? record.shaped->format->rightIndent : 0;
         if (record.composed) {
             for (const ComposedLine& line : record.composed->lines) {
                 if (line.column < 0 || line.column >= layout.columns.size())

@@ -1,0 +1,159 @@
+#include "text/compose/ShapingAhead_p.h"
+
+#include "text/compose/ShapedTextCache.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace qv::text::detail {
+
+namespace {
+
+/// Paragraphs shaped ahead of the one being composed: enough that the helpers find work while a
+/// long paragraph holds the composer up, few enough that a run the budget cuts wastes little.
+constexpr int kWindow = 16;
+/// Pool threads shaping ahead at once: breaking a paragraph's lines takes about twice as long as
+/// shaping it, so two helpers keep ahead even while one is held up; each warms a word cache of
+/// its own.
+constexpr int kMaxHelpers = 2;
+
+/// States of a paragraph's slot.
+enum SlotState : int {
+    queued = 0, ///< waiting for a helper
+    shaping = 1, ///< a helper shapes it
+    shaped = 2, ///< its entry is ready
+    dropped = 3 ///< taken before a helper started it: nobody shapes it ahead
+};
+
+} // namespace
+
+/// What the helpers share with the owner; kept alive by the last of them.
+struct ShapingAhead::Shared
+{
+    struct Slot
+    {
+        std::atomic<int> state { queued };
+        std::shared_ptr<ShapedEntry> entry;
+    };
+
+    Shared(int firstParagraph, int count, Shaper function)
+        : slots(std::size_t(std::max(0, count)))
+        , shaper(std::move(function))
+        , first(firstParagraph)
+    {
+    }
+
+    /// A helper on a pool thread: shapes the queued slots below the limit in order, until none
+    /// is left; then leaves, unless the limit moved on meanwhile and no other helper took its place.
+    void help()
+    {
+        for (;;) {
+            int i = next.load();
+            while (i < limit.load() && !next.compare_exchange_weak(i, i + 1)) { }
+            if (i < limit.load()) {
+                shape(i);
+                continue;
+            }
+            helpers.fetch_sub(1);
+            if (next.load() >= limit.load() || !enlist())
+                return;
+        }
+    }
+    /// Counts one more helper when fewer than kMaxHelpers run; whether it was counted.
+    bool enlist()
+    {
+        int running = helpers.load();
+        while (running < maxHelpers) {
+            if (helpers.compare_exchange_weak(running, running + 1))
+                return true;
+        }
+        return false;
+    }
+    /// Shapes slot `i` unless it was dropped first.
+    void shape(int i)
+    {
+        Slot& slot = slots[std::size_t(i)];
+        int expected = queued;
+        if (!slot.state.compare_exchange_strong(expected, shaping))
+            return;
+        std::shared_ptr<ShapedEntry> entry = shaper(first + i);
+        const std::lock_guard lock(mutex);
+        slot.entry = std::move(entry);
+        slot.state.store(shaped);
+        changed.notify_all();
+    }
+
+    std::vector<Slot> slots; ///< per paragraph from the first
+    Shaper shaper;
+    int first = 0; ///< paragraph of slot 0
+    int maxHelpers = 1; ///< helpers running at most
+    std::atomic<int> next { 0 }; ///< first slot no helper took yet
+    std::atomic<int> limit { 0 }; ///< slots below it may be shaped
+    std::atomic<int> helpers { 0 }; ///< helpers running
+    std::mutex mutex; ///< guards the entries and the waits
+    std::condition_variable changed; ///< a slot being shaped is ready
+};
+
+bool ShapingAhead::worthwhile(int paragraphs)
+{
+    return paragraphs >= kMinParagraphs && QThreadPool::globalInstance()->maxThreadCount() > 1;
+}
+
+ShapingAhead::ShapingAhead(int first, int count, Shaper shaper)
+    : m_shared(std::make_shared<Shared>(first, count - first, std::move(shaper)))
+{
+    m_shared->maxHelpers = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kMaxHelpers);
+    moveWindow(0);
+}
+
+ShapingAhead::~ShapingAhead()
+{
+    Shared& shared = *m_shared;
+    shared.limit.store(0);
+    for (Shared::Slot& slot : shared.slots) {
+        int expected = queued;
+        slot.state.compare_exchange_strong(expected, dropped);
+    }
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&] {
+        return std::none_of(shared.slots.cbegin(), shared.slots.cend(),
+            [](const Shared::Slot& slot) { return slot.state.load() == shaping; });
+    });
+}
+
+std::shared_ptr<ShapedEntry> ShapingAhead::take(int paragraph)
+{
+    Shared& shared = *m_shared;
+    const int i = paragraph - shared.first;
+    if (i < 0 || i >= int(shared.slots.size()))
+        return nullptr;
+    moveWindow(i + 1);
+    Shared::Slot& slot = shared.slots[std::size_t(i)];
+    int expected = queued;
+    if (slot.state.compare_exchange_strong(expected, dropped))
+        return nullptr;
+    std::unique_lock lock(shared.mutex);
+    shared.changed.wait(lock, [&] { return slot.state.load() != shaping; });
+    slot.state.store(dropped);
+    return std::move(slot.entry);
+}
+
+void ShapingAhead::moveWindow(int from)
+{
+    Shared& shared = *m_shared;
+    const int end = std::min(int(shared.slots.size()), from + kWindow);
+    if (end <= shared.limit.load())
+        return;
+    shared.limit.store(end);
+    if (shared.next.load() < end && shared.enlist()) {
+        std::shared_ptr<Shared> keep = m_shared;
+        QThreadPool::globalInstance()->start([keep] { keep->help(); });
+    }
+}
+
+} // namespace qv::text::detail
