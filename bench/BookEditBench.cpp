@@ -73,6 +73,9 @@ BENCHMARK(BM_InlineFrameInBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMicroseco
 void BM_ParagraphStyleOverBook(benchmark::State& state)
 {
     Book book(int(state.range(0)));
+    // Each step gives every paragraph a record of its own: a history of hundreds of them would
+    // have the benchmark time the pages its growth faults in rather than the edit.
+    book.document().setUndoLimit(1);
     const qv::core::Id styles[] = { book.fixture.builder.addParagraphStyle(QStringLiteral("Body")),
         book.fixture.builder.addParagraphStyle(QStringLiteral("Body too")) };
     int turn = 0;
