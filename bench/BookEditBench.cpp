@@ -1,8 +1,9 @@
 // What the model alone costs in a book (one story of real prose threaded through one frame a
 // page): one character typed and deleted again through Document, as the editor's keystrokes do,
-// and a frame moved and back, in the 200- and the 1 000-page book; and both benchmark books built
-// from nothing. An
-// edit must cost what it changes, so a keystroke costs the same whatever the book's length.
+// a frame moved and back, an inline frame put in and deleted, and a paragraph style given to
+// every paragraph, in the 200- and the 1 000-page book; and both benchmark books built from
+// nothing. An edit must cost what it changes, so a keystroke costs the same whatever the book's
+// length.
 
 #include "BenchBook.h"
 #include "ExportBook.h"
@@ -67,6 +68,24 @@ void BM_InlineFrameInBook(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InlineFrameInBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// One of two paragraph styles given to every paragraph of the book through Document, in turn.
+void BM_ParagraphStyleOverBook(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    // Each step gives every paragraph a record of its own: a history of hundreds of them would
+    // have the benchmark time the pages its growth faults in rather than the edit.
+    book.document().setUndoLimit(1);
+    const qv::core::Id styles[] = { book.fixture.builder.addParagraphStyle(QStringLiteral("Body")),
+        book.fixture.builder.addParagraphStyle(QStringLiteral("Body too")) };
+    int turn = 0;
+    for (auto _ : state) {
+        if (!book.document().applyParagraphStyle(
+                book.story, 0, -1, styles[turn++ % 2], qv::model::ClearOverrides::none))
+            state.SkipWithError("the style was refused");
+    }
+}
+BENCHMARK(BM_ParagraphStyleOverBook)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 /// The layout benchmarks' book of `range(0)` pages built from nothing as they build it: a step
 /// for its story, one for its attributes, one for its paragraphs and two for each frame.

@@ -314,13 +314,33 @@ void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
 
 void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
 {
-    const int to = std::min(last, separatorCount());
-    for (int i = std::max(first, 0); i <= to; ++i) {
-        const ParaAttrPtr current = paraAttr(i);
-        const ParaAttrPtr mapped = storedParaAttr(fn(current));
-        if (!sameParaAttr(mapped, current))
-            setParaAttr(i, mapped);
+    first = std::max(first, 0);
+    const int separators = separatorCount();
+    const int to = std::min(last, separators);
+    // The records of the separators, a chunk at a time: a chunk is copied once however many of
+    // its paragraphs change, not once for each of them.
+    const int lastRecord = std::min(to, separators - 1);
+    QList<TextChunkPtr>& chunks = m_store.chunks;
+    for (int chunk = first <= lastRecord ? locateParagraphRecord(first).first : int(chunks.size());
+        chunk < chunks.size() && m_store.paragraphStarts.at(chunk) <= lastRecord; ++chunk) {
+        const TextChunkPtr holder = chunks.at(chunk);
+        const int chunkFirst = m_store.paragraphStarts.at(chunk);
+        std::optional<TextChunk> copy;
+        for (qsizetype record = std::max(first - chunkFirst, 0);
+            record < holder->paragraphs.size() && chunkFirst + record <= lastRecord; ++record) {
+            const ParaAttrPtr& current = holder->paragraphs.at(record).attr;
+            ParaAttrPtr mapped = storedParaAttr(fn(current));
+            if (sameParaAttr(mapped, current))
+                continue;
+            if (!copy)
+                copy = *holder;
+            copy->paragraphs[record].attr = std::move(mapped);
+        }
+        if (copy)
+            chunks.replace(chunk, std::make_shared<const TextChunk>(std::move(*copy)));
     }
+    if (to == separators && first <= separators)
+        setParaAttr(separators, fn(m_store.lastParaAttr));
 }
 
 void Story::setParaAttr(int paragraph, ParaAttrPtr attr)

@@ -23,7 +23,7 @@ QList<Record> sliceRecords(const QList<Record>& records, int from, int to)
     return result;
 }
 
-/// The runs of [from, to), read from run `index`, which starts at `runStart` and holds `from`;
+/// The runs of [from, to), read from run `index`, which starts at `runStart`, at or before `from`;
 /// both move on to the run that holds `to`, so that consecutive pieces read each run once.
 QList<CharRun> runsFrom(const QList<CharRun>& runs, qsizetype& index, int& runStart, int from, int to)
 {
