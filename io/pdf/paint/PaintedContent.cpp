@@ -3,12 +3,12 @@
 // of what it deflates: the finisher then inflated every page to rewrite it and deflated it again.
 // Each page's painted content is therefore taken out of the engine's page buffer just before the
 // engine writes the page, so the engine compresses only its few closing bytes. The engine writes a
-// page a few bytes at a time, tens of thousands of times, and Qt's buffer spends a fifth of the
-// painting on its bookkeeping: the export gives each page a buffer of its own that only copies. This uses Qt's
-// private headers, whose layout may change with any Qt version: this file compiles against the one
-// version it was written for only, and at run time it takes nothing from another one. The page
-// buffer's device is a private member of a class Qt does not export, reached the one way C++ allows
-// without assuming its place in the object.
+// page a few bytes at a time, tens of thousands of times, and Qt's buffer spent a fifth of the
+// painting on its bookkeeping: the export gives each page a buffer of its own that only copies.
+// This uses Qt's private headers, whose layout may change with any Qt version: this file compiles
+// against the one version it was written for only, and at run time it takes nothing from another
+// one. The page buffer's device is a private member of a class Qt does not export, reached the one
+// way C++ allows without assuming its place in the object.
 
 #include "io/pdf/paint/PaintedContent.h"
 
@@ -90,7 +90,8 @@ protected:
     qint64 readData(char* data, qint64 maxLength) override
     {
         const qint64 count = std::clamp<qint64>(m_size - pos(), 0, maxLength);
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        if (count > 0)
+            std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
         return count;
     }
     qint64 writeData(const char* data, qint64 length) override
@@ -121,7 +122,9 @@ bool takeDeviceBytes(QIODevice* device, QByteArray* content)
         return true;
     }
     if (auto* buffer = qobject_cast<QBuffer*>(device)) {
-        *content = buffer->data();
+        // Copied to its exact size: the buffer keeps room to grow, and the content of a group's page
+        // is held until the finish.
+        *content = QByteArray(buffer->data().constData(), buffer->data().size());
         buffer->buffer().clear();
         buffer->seek(0);
         return true;
