@@ -127,7 +127,6 @@ private:
     /// painted file).
     pdf::PaintedPages m_paintedPages;
     std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
-
     bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
 };
 
