@@ -51,7 +51,7 @@ struct ByteStreamDeviceAccess
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
 
-constexpr qint64 kFirstPageRoom = 64 * 1024; // bytes a page buffer starts with: a page of text is ~140 KB
+constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with at least
 
 /// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
 /// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
@@ -78,11 +78,12 @@ public:
         seek(0);
         return std::move(m_bytes);
     }
-    /// Starts the buffer with `bytes`, positioned at `position`.
-    void start(const QByteArray& bytes, qint64 position)
+    /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
+    void start(const QByteArray& bytes, qint64 position, qint64 room)
     {
         m_bytes = bytes;
         m_size = bytes.size();
+        m_bytes.resize(std::max({ room, m_size, kLeastPageRoom }));
         seek(position);
     }
 
@@ -99,7 +100,7 @@ protected:
         const qint64 at = pos();
         const qint64 end = at + length;
         if (end > m_bytes.size())
-            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kFirstPageRoom }));
+            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kLeastPageRoom }));
         std::memcpy(m_bytes.data() + at, data, size_t(length));
         m_size = std::max(m_size, end);
         return length;
@@ -171,7 +172,7 @@ bool takePaintedPageContent(QPainter& painter, QByteArray* content)
     return page && takeDeviceBytes(page->*byteStreamDevice(), content);
 }
 
-void useAppendingPageBuffer(QPainter& painter)
+void useAppendingPageBuffer(QPainter& painter, qint64 room)
 {
     QPdfPage* page = currentPdfPage(painter);
     if (!page)
@@ -183,7 +184,7 @@ void useAppendingPageBuffer(QPainter& painter)
     // What the writer wrote on starting the page moves along; the page deletes its device.
     auto* appending = new AppendingBuffer;
     appending->open(buffer->openMode());
-    appending->start(buffer->data(), buffer->pos());
+    appending->start(buffer->data(), buffer->pos(), room);
     delete buffer;
     device = appending;
 }
