@@ -55,7 +55,8 @@ constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with 
 
 /// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
 /// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
-/// device's position is the one QIODevice keeps.
+/// device reads and writes at the position QIODevice keeps, which the buffer follows through every
+/// call that moves it instead of asking for it each time.
 class AppendingBuffer final : public QIODevice
 {
 public:
@@ -65,7 +66,16 @@ public:
             mode |= WriteOnly;
         if (mode & Truncate)
             m_size = 0;
-        return QIODevice::open(mode | Unbuffered);
+        const bool opened = QIODevice::open(mode | Unbuffered);
+        m_pos = pos();
+        return opened;
+    }
+    bool seek(qint64 position) override
+    {
+        if (!QIODevice::seek(position))
+            return false;
+        m_pos = position;
+        return true;
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
@@ -90,25 +100,35 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxLength) override
     {
-        const qint64 count = std::clamp<qint64>(m_size - pos(), 0, maxLength);
+        const qint64 count = std::clamp<qint64>(m_size - m_pos, 0, maxLength);
         if (count > 0)
-            std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+            std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
+        m_pos += count;
         return count;
     }
     qint64 writeData(const char* data, qint64 length) override
     {
-        const qint64 at = pos();
-        const qint64 end = at + length;
+        const qint64 end = m_pos + length;
         if (end > m_bytes.size())
             m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kLeastPageRoom }));
-        std::memcpy(m_bytes.data() + at, data, size_t(length));
+        char* to = m_bytes.data() + m_pos;
+        if (length <= kShortWrite) {
+            for (qint64 i = 0; i < length; ++i)
+                to[i] = data[i];
+        } else {
+            std::memcpy(to, data, size_t(length));
+        }
+        m_pos = end;
         m_size = std::max(m_size, end);
         return length;
     }
 
 private:
+    static constexpr qint64 kShortWrite = 16; // most writes are a number or an operator: copied inline
+
     QByteArray m_bytes; ///< the content, then room to grow
     qint64 m_size = 0; ///< the bytes of content
+    qint64 m_pos = 0; ///< the position QIODevice keeps
 };
 
 /// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
