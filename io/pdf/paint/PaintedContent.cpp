@@ -55,8 +55,8 @@ constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with 
 
 /// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
 /// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
-/// device reads and writes at the position QIODevice keeps, which the buffer follows through every
-/// call that moves it instead of asking for it each time.
+/// device reads and writes at the position QIODevice keeps, which the buffer follows through the
+/// calls Qt's writer moves it with (open, seek, read and write) instead of asking for it each time.
 class AppendingBuffer final : public QIODevice
 {
 public:
