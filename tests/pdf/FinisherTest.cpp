@@ -457,6 +457,27 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
         for (int i = 0; i < kPages; ++i)
             EXPECT_EQ(input.paintedPages[size_t(i)].finished, i != 2) << i;
         EXPECT_EQ(finishPdf(paintedAgain, input, &error, nullptr), expected) << pagesInFlight;
+
+        // Pages finished while painting with a file whose pages hold all their content, or whose
+        // content names an unknown colour, fail as the finish of their content would.
+        FinishInput mismatched = finishInput(state, kPages);
+        mismatched.paintedPages = input.paintedPages;
+        EXPECT_TRUE(finishPdf(whole, mismatched, &error, nullptr).isEmpty());
+        EXPECT_EQ(error, QStringLiteral("Internal error: a painted page does not end as the PDF writer ends pages."));
+    }
+    {
+        PaintedPages pages;
+        const QByteArray broken = paintPages(2, [&](QPainter& painter, int page) {
+            paintMarker(&painter, QRectF(5, 5, 10, 10), page == 1 ? 9999 : 0, colorMarker);
+        }, kMedia, [&](QPainter& painter) {
+            QByteArray content;
+            ASSERT_TRUE(takePaintedPageContent(painter, &content));
+            pages.add(std::move(content), contentTables(state));
+        });
+        FinishInput input = finishInput(state, 2);
+        input.paintedPages = pages.take();
+        EXPECT_TRUE(finishPdf(broken, input, &error, nullptr).isEmpty());
+        EXPECT_EQ(error, QStringLiteral("Internal error: an unknown color reached the PDF."));
     }
 
     FinishInput input = finishInput(state, kPages);

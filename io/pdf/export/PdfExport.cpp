@@ -40,6 +40,7 @@ constexpr double kMaxImageResolution = 600;
 constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
 constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
 constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
+constexpr qint64 kPageRoomMargin = 8; // a page's buffer has an eighth more room than the last page took
 
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
@@ -127,8 +128,8 @@ private:
     /// painted file).
     pdf::PaintedPages m_paintedPages;
     std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
-
     bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
+    qint64 m_lastPageSize = 0; ///< the bytes of the last page taken, what the next one likely needs
 };
 
 PdfExportResult ExportRun::run(QByteArray* out)
@@ -265,7 +266,7 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
             writer.newPage();
         }
         if (!m_contentLeftInWriter)
-            pdf::useAppendingPageBuffer(painter);
+            pdf::useAppendingPageBuffer(painter, m_lastPageSize + m_lastPageSize / kPageRoomMargin);
         if (auto stopped = paintSheet(painter, k)) {
             painter.end();
             return stopped;
@@ -283,6 +284,7 @@ std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
         return std::nullopt;
     QByteArray content;
     if (pdf::takePaintedPageContent(painter, &content)) {
+        m_lastPageSize = content.size();
         m_contentTables = pdf::contentTables(*m_state, m_contentTables);
         m_paintedPages.add(std::move(content), m_contentTables);
         return std::nullopt;

@@ -206,6 +206,9 @@ private:
     RewrittenPage outputPageAside(int pageObject, size_t index) const;
     /// Rewrites the output page `index` as outputPageAside and completes its resources.
     bool rewriteOutputPage(int pageObject, size_t index);
+    /// Mends a page's colour spaces, stores its rewritten content and completes its resources; false
+    /// on a failure, recorded.
+    bool completePage(int pageObject, RewrittenPage& page);
     /// Frees the painted content of the output page `index` once the page is rewritten.
     void releasePaintedContentStart(size_t index);
     /// True when no content stream serves two of the pages, so they can be rewritten apart.

@@ -59,21 +59,24 @@ Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
 
 bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart, bool compress)
 {
-    Value* resources = pageResources(pageObject);
-    if (!resources)
-        return fail(QStringLiteral("A page of the PDF has no resources."));
-    mendColorSpaces(*resources);
     RewrittenPage page = rewritePageAside(pageObject, contentStart, compress);
-    return storeRewrittenPage(pageObject, page);
+    return completePage(pageObject, page);
 }
 
 bool Finisher::rewriteOutputPage(int pageObject, size_t index)
 {
+    RewrittenPage page = outputPageAside(pageObject, index);
+    return completePage(pageObject, page);
+}
+
+bool Finisher::completePage(int pageObject, RewrittenPage& page)
+{
+    // The colour spaces the content names are not those mended here, so the content may be
+    // rewritten before.
     Value* resources = pageResources(pageObject);
     if (!resources)
         return fail(QStringLiteral("A page of the PDF has no resources."));
     mendColorSpaces(*resources);
-    RewrittenPage page = outputPageAside(pageObject, index);
     return storeRewrittenPage(pageObject, page);
 }
 
@@ -217,13 +220,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
         });
         for (size_t i = 0; i < count; ++i) {
             const int page = pages[first + i];
-            if (!setBoxes(page, m_input.pageBoxes[first + i]))
-                return false;
-            Value* resources = pageResources(page);
-            if (!resources)
-                return fail(QStringLiteral("A page of the PDF has no resources."));
-            mendColorSpaces(*resources);
-            if (!storeRewrittenPage(page, rewritten[i]))
+            if (!setBoxes(page, m_input.pageBoxes[first + i]) || !completePage(page, rewritten[i]))
                 return false;
             releasePaintedContentStart(first + i);
         }

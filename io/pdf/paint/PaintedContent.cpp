@@ -3,12 +3,12 @@
 // of what it deflates: the finisher then inflated every page to rewrite it and deflated it again.
 // Each page's painted content is therefore taken out of the engine's page buffer just before the
 // engine writes the page, so the engine compresses only its few closing bytes. The engine writes a
-// page a few bytes at a time, tens of thousands of times, and Qt's buffer spends a fifth of the
-// painting on its bookkeeping: the export gives each page a buffer of its own that only copies. This uses Qt's
-// private headers, whose layout may change with any Qt version: this file compiles against the one
-// version it was written for only, and at run time it takes nothing from another one. The page
-// buffer's device is a private member of a class Qt does not export, reached the one way C++ allows
-// without assuming its place in the object.
+// page a few bytes at a time, tens of thousands of times, and Qt's buffer spent a fifth of the
+// painting on its bookkeeping: the export gives each page a buffer of its own that only copies.
+// This uses Qt's private headers, whose layout may change with any Qt version: this file compiles
+// against the one version it was written for only, and at run time it takes nothing from another
+// one. The page buffer's device is a private member of a class Qt does not export, reached the one
+// way C++ allows without assuming its place in the object.
 
 #include "io/pdf/paint/PaintedContent.h"
 
@@ -51,11 +51,12 @@ struct ByteStreamDeviceAccess
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
 
-constexpr qint64 kFirstPageRoom = 64 * 1024; // bytes a page buffer starts with: a page of text is ~140 KB
+constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with at least
 
 /// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
 /// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
-/// device's position is the one QIODevice keeps.
+/// device reads and writes at the position QIODevice keeps, which the buffer follows through the
+/// calls Qt's writer moves it with (open, seek, read and write) instead of asking for it each time.
 class AppendingBuffer final : public QIODevice
 {
 public:
@@ -65,7 +66,16 @@ public:
             mode |= WriteOnly;
         if (mode & Truncate)
             m_size = 0;
-        return QIODevice::open(mode | Unbuffered);
+        const bool opened = QIODevice::open(mode | Unbuffered);
+        m_pos = pos();
+        return opened;
+    }
+    bool seek(qint64 position) override
+    {
+        if (!QIODevice::seek(position))
+            return false;
+        m_pos = position;
+        return true;
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
@@ -78,35 +88,47 @@ public:
         seek(0);
         return std::move(m_bytes);
     }
-    /// Starts the buffer with `bytes`, positioned at `position`.
-    void start(const QByteArray& bytes, qint64 position)
+    /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
+    void start(const QByteArray& bytes, qint64 position, qint64 room)
     {
         m_bytes = bytes;
         m_size = bytes.size();
+        m_bytes.resize(std::max({ room, m_size, kLeastPageRoom }));
         seek(position);
     }
 
 protected:
     qint64 readData(char* data, qint64 maxLength) override
     {
-        const qint64 count = std::clamp<qint64>(m_size - pos(), 0, maxLength);
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        const qint64 count = std::clamp<qint64>(m_size - m_pos, 0, maxLength);
+        if (count > 0)
+            std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
+        m_pos += count;
         return count;
     }
     qint64 writeData(const char* data, qint64 length) override
     {
-        const qint64 at = pos();
-        const qint64 end = at + length;
+        const qint64 end = m_pos + length;
         if (end > m_bytes.size())
-            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kFirstPageRoom }));
-        std::memcpy(m_bytes.data() + at, data, size_t(length));
+            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kLeastPageRoom }));
+        char* to = m_bytes.data() + m_pos;
+        if (length <= kShortWrite) {
+            for (qint64 i = 0; i < length; ++i)
+                to[i] = data[i];
+        } else {
+            std::memcpy(to, data, size_t(length));
+        }
+        m_pos = end;
         m_size = std::max(m_size, end);
         return length;
     }
 
 private:
+    static constexpr qint64 kShortWrite = 16; // most writes are a number or an operator: copied inline
+
     QByteArray m_bytes; ///< the content, then room to grow
     qint64 m_size = 0; ///< the bytes of content
+    qint64 m_pos = 0; ///< the position QIODevice keeps
 };
 
 /// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
@@ -121,7 +143,9 @@ bool takeDeviceBytes(QIODevice* device, QByteArray* content)
         return true;
     }
     if (auto* buffer = qobject_cast<QBuffer*>(device)) {
-        *content = buffer->data();
+        // Copied to its exact size: the buffer keeps room to grow, and the content of a group's page
+        // is held until the finish.
+        *content = QByteArray(buffer->data().constData(), buffer->data().size());
         buffer->buffer().clear();
         buffer->seek(0);
         return true;
@@ -168,7 +192,7 @@ bool takePaintedPageContent(QPainter& painter, QByteArray* content)
     return page && takeDeviceBytes(page->*byteStreamDevice(), content);
 }
 
-void useAppendingPageBuffer(QPainter& painter)
+void useAppendingPageBuffer(QPainter& painter, qint64 room)
 {
     QPdfPage* page = currentPdfPage(painter);
     if (!page)
@@ -180,7 +204,7 @@ void useAppendingPageBuffer(QPainter& painter)
     // What the writer wrote on starting the page moves along; the page deletes its device.
     auto* appending = new AppendingBuffer;
     appending->open(buffer->openMode());
-    appending->start(buffer->data(), buffer->pos());
+    appending->start(buffer->data(), buffer->pos(), room);
     delete buffer;
     device = appending;
 }

@@ -20,8 +20,9 @@ inline constexpr char kWriterPageClosing[] = "Q Q\n";
 bool takePaintedPageContent(QPainter& painter, QByteArray* content);
 
 /// Gives the current page of the PDF writer `painter` paints on a buffer that takes the writer's many
-/// small writes faster than Qt's own, the bytes written so far moved along; the page's bytes are the
-/// same. Does nothing when the painter paints on no PDF writer this build knows the inside of.
-void useAppendingPageBuffer(QPainter& painter);
+/// small writes faster than Qt's own, the bytes written so far moved along, with room for about
+/// `room` bytes (it doubles when they run out); the page's bytes are the same. Does nothing when the
+/// painter paints on no PDF writer this build knows the inside of.
+void useAppendingPageBuffer(QPainter& painter, qint64 room = 0);
 
 } // namespace qv::io::pdf
