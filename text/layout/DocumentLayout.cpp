@@ -721,12 +721,10 @@ private:
             if (!frame)
                 continue;
             const FrameKey key = areas.at(j).key();
-            // A frame kept as published is there already; inserting it again costs a lookup
-            // and a reference count round trip for each frame of a long story.
-            const auto present = m_next->frames.constFind(key);
-            if (present == m_next->frames.cend() || *present != frame)
-                m_next->frames.insert(key, frame);
-            if (composed.changed.value(j) || !m_next->frameSequence.contains(key)) {
+            // A frame published before has its sequence already: the two tables gain and lose
+            // keys together, so a long story's frames are not looked up in both.
+            const bool published = storeFrame(key, frame);
+            if (composed.changed.value(j) || !published) {
                 if (!stamped) {
                     ++m_last;
                     stamped = true;
@@ -757,6 +755,32 @@ private:
             m_nextPending.insert(record.key, true);
         if (stepChanged || !old)
             m_result.changedStories.append(record.key.story);
+    }
+
+    /// Puts `frame` into the new layout under `key`; whether a layout was there already. A frame
+    /// kept as published is left alone (no reference count round trip), and once the table is the
+    /// new layout's own each frame is found once and written in place.
+    bool storeFrame(const FrameKey& key, const std::shared_ptr<const FrameLayout>& frame)
+    {
+        QHash<FrameKey, std::shared_ptr<const FrameLayout>>& frames = m_next->frames;
+        if (frames.isDetached()) {
+            const auto it = frames.find(key);
+            if (it == frames.end()) {
+                frames.insert(key, frame);
+                return false;
+            }
+            if (*it != frame)
+                *it = frame;
+            return true;
+        }
+        const auto present = frames.constFind(key);
+        if (present == frames.cend()) {
+            frames.insert(key, frame);
+            return false;
+        }
+        if (*present != frame)
+            frames.insert(key, frame);
+        return true;
     }
 
     /// Stores what waits, the sequence and the story instances, and publishes the new layout.
