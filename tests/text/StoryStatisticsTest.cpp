@@ -270,3 +270,83 @@ TEST(StoryStatisticsTest, NestedRevisionsOfStoriesNotComposedAgainAreCarriedOver
     const QHash<Id, quint64> expected { { kept, current }, { recomposed, 42 } };
     EXPECT_EQ(summary.layout.nestedRevisions, expected);
 }
+
+/// A story long enough that its summary holds many groups of runs, laid out again and again with
+/// the records of the previous layout kept before and after an edit, as the composer keeps them:
+/// every summary taken over in part must add up to what summing every record gives, however the
+/// edits before cut its runs. A paragraph inserted moves the records after it along.
+TEST(StoryStatisticsTest, SummariesTakenOverAddUpLikeFreshOnes)
+{
+    constexpr int kParagraphs = 2600; // a few groups of runs
+    constexpr int kInserted = 3;
+    constexpr int kOversetFrom = 2500; // records of the short story from here on have no line placed
+    QStringList paragraphs;
+    for (int i = 0; i < kParagraphs; ++i)
+        paragraphs.append(QStringLiteral("word ").repeated(1 + i % 7).trimmed());
+    LayoutFixture fixture;
+    const Id shortStory = fixture.addStory(paragraphs.join(QChar(0x2029)));
+    QStringList longer = paragraphs;
+    constexpr int kInsertAt = 1300;
+    for (int i = 0; i < kInserted; ++i)
+        longer.insert(kInsertAt, QStringLiteral("new words here"));
+    const Id longStory = fixture.addStory(longer.join(QChar(0x2029)));
+    const auto data = fixture.document->data();
+    const qv::model::Story& shortText = *data->story(shortStory);
+    const qv::model::Story& longText = *data->story(longStory);
+
+    // The overset records are the same paragraphs in both stories.
+    const auto recordOf = [&](const qv::model::Story& text, int i) {
+        const int inShort = &text == &longText && i >= kInsertAt + kInserted ? i - kInserted : i;
+        return paragraphRecord(text, i, inShort >= kOversetFrom ? 0 : -1);
+    };
+    const auto fresh = [&](const qv::model::Story& text) {
+        auto layout = std::make_shared<StoryLayout>();
+        for (int i = 0; i < text.paragraphCount(); ++i)
+            appendRecord(*layout, text, recordOf(text, i));
+        layout->fits = false;
+        summarizeStory(*layout, &text, data.get(), nullptr, nullptr);
+        return layout;
+    };
+    // Records [0, kept) and from `tailFrom` on taken from `old` (moved by `shift`), the rest new.
+    const auto edited = [&](const StoryLayout& old, const qv::model::Story& text, int kept, int tailFrom, int shift) {
+        auto layout = std::make_shared<StoryLayout>();
+        layout->paragraphs.append(old.paragraphs, 0, kept, 0);
+        for (int i = kept; i < tailFrom; ++i)
+            appendRecord(*layout, text, recordOf(text, i));
+        const int lengthShift = text.paragraph(tailFrom).start - old.paragraphs.start(tailFrom - shift);
+        layout->paragraphs.append(old.paragraphs, tailFrom - shift, old.paragraphs.size(), lengthShift);
+        layout->fits = false;
+        RecordSources sources;
+        sources.prefix = &old;
+        sources.prefixCount = kept;
+        sources.tail = &old;
+        sources.tailFrom = tailFrom;
+        sources.tailTo = int(layout->paragraphs.size());
+        sources.tailShift = shift;
+        summarizeStory(*layout, &text, data.get(), &old, &sources);
+        return layout;
+    };
+    const auto expectLikeFresh = [&](const StoryLayout& layout, const StoryLayout& expected, const char* step, int at) {
+        EXPECT_EQ(layout.statistics, expected.statistics) << step << " at " << at;
+        EXPECT_EQ(layout.oversetLength, expected.oversetLength) << step << " at " << at;
+        EXPECT_EQ(layout.fontFaces, expected.fontFaces) << step << " at " << at;
+    };
+
+    const std::shared_ptr<const StoryLayout> shortFresh = fresh(shortText);
+    const std::shared_ptr<const StoryLayout> longFresh = fresh(longText);
+    EXPECT_EQ(shortFresh->statistics.paragraphs, kParagraphs);
+    EXPECT_GT(shortFresh->oversetLength, 0);
+    std::shared_ptr<const StoryLayout> layout = shortFresh;
+    // Edits at places that cut runs and groups anywhere, near one another and far apart, the
+    // start and the overset records among them.
+    for (const int at : { 1, 700, 703, 40, 2200, 1024, 1056, 990, 2510, 31, 1800, 1801, 5, 2590 }) {
+        layout = edited(*layout, shortText, at, at + 2, 0);
+        expectLikeFresh(*layout, *shortFresh, "recomposed", at);
+        // Paragraphs inserted and taken out again at one place, records kept around them.
+        layout = edited(*layout, longText, std::min(at, kInsertAt) - 1 < 0 ? 0 : std::min(at, kInsertAt) - 1,
+            kInsertAt + kInserted + 1, kInserted);
+        expectLikeFresh(*layout, *longFresh, "inserted", at);
+        layout = edited(*layout, shortText, std::min(at, kInsertAt), kInsertAt + 1, -kInserted);
+        expectLikeFresh(*layout, *shortFresh, "taken out", at);
+    }
+}

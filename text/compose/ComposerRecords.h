@@ -513,6 +513,16 @@ struct SummaryPart
     QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
 };
 
+/// A run of consecutive summary parts with their sum: an edit takes the runs it does not reach
+/// over whole, and the story's summary adds up runs, not every part of a long story.
+struct SummaryGroup
+{
+    int begin = 0; ///< first record of the run
+    int end = 0; ///< past its last record
+    QList<SummaryPart> parts; ///< its parts, their records counted from `begin`
+    SummaryPart total; ///< the parts added up, records counted from `begin`
+};
+
 /// Where a layout's records came from: the leading records copied from one layout, and a run
 /// of later ones taken over, moved by `tailShift` indices, from another.
 struct RecordSources
@@ -572,7 +582,7 @@ struct StoryLayout
     /// on may still take up, so that resuming costs what the edit costs; null otherwise.
     std::shared_ptr<const StoryLayout> resumeBase;
     int resumeDirtyParagraph = -1; ///< cut by the budget: last paragraph dirty against `resumeBase`
-    QList<SummaryPart> summaryParts; ///< the summary of the records, run by run
+    QList<SummaryGroup> summaryGroups; ///< the summary of the records, run by run
     /// The footnote group of each column, made when first needed; shared with the frames.
     std::shared_ptr<const FootnoteGroups> footnoteGroups;
 };

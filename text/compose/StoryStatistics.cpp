@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qv::text {
 
@@ -158,8 +159,147 @@ void addRecord(SummaryPart& part, const ParaRecord& record, int index, int start
         addFootnotePiece(part, note);
 }
 
-/// Sums records `from` to `to` of `layout` into runs appended to `parts`.
-void sumRecords(QList<SummaryPart>& parts, const StoryLayout& layout, int from, int to, const qv::model::Story* story)
+/// Parts in one group of the summary: an edit sums one group's parts again, and the story adds
+/// up a thirty-second as many groups as there are parts.
+constexpr qsizetype kGroupParts = 32;
+/// A group built up shorter than this takes the next group's parts in rather than stand beside
+/// it, so that edits do not leave the summary in ever smaller groups.
+constexpr qsizetype kShortGroup = kGroupParts / 2;
+/// Parts a group takes in at most: a short group beside a long one stays short.
+constexpr qsizetype kLongestGroup = 2 * kGroupParts;
+
+/// Adds `part`, whose records start `offset` records after those of `into`, to `into`.
+void addUp(SummaryPart& into, const SummaryPart& part, int offset)
+{
+    TextStatistics& counts = into.counts;
+    counts.characters += part.counts.characters;
+    counts.words += part.counts.words;
+    counts.paragraphs += part.counts.paragraphs;
+    counts.lines += part.counts.lines;
+    counts.oversetLines += part.counts.oversetLines;
+    counts.oversetBlocks += part.counts.oversetBlocks;
+    into.placedCharacters += part.placedCharacters;
+    into.placedLines += part.placedLines;
+    if (into.oversetRecord < 0 && part.oversetRecord >= 0) {
+        into.oversetRecord = offset + part.oversetRecord;
+        into.oversetOffset = part.oversetOffset;
+    }
+    mergeFacePairs(into.fontFaces, part.fontFaces);
+    mergeFontUses(into.fontsUsed, part.fontsUsed);
+    // The first run with tables is taken whole, shared: filing its cells again one by one
+    // would give the same hash (a long table's cells all sit in one run).
+    if (into.cellPlacements.isEmpty()) {
+        into.cellPlacements = part.cellPlacements;
+    } else {
+        for (const PlacedCell& cell : part.cellPlacements)
+            fileCell(into.cellPlacements, cell);
+    }
+    if (into.tableRowHeights.isEmpty()) {
+        into.tableRowHeights = part.tableRowHeights;
+    } else {
+        for (auto it = part.tableRowHeights.cbegin(); it != part.tableRowHeights.cend(); ++it)
+            into.tableRowHeights.insert(it.key(), it.value());
+    }
+}
+
+/// Builds the groups of a summary from parts and whole groups given in record order, each
+/// starting where the one before ended.
+class SummaryBuilder
+{
+public:
+    /// Appends `part`, its records counted from the story's first.
+    void addPart(SummaryPart part)
+    {
+        push(std::move(part));
+        if (m_open.parts.size() >= kGroupParts)
+            close();
+    }
+
+    /// Appends `group` with its records moved by `shift`: whole, unless the group being built
+    /// is short and has room, which then takes its parts in.
+    void addGroup(const SummaryGroup& group, int shift)
+    {
+        if (!m_open.parts.isEmpty() && m_open.parts.size() < kShortGroup
+            && m_open.parts.size() + group.parts.size() <= kLongestGroup) {
+            for (const SummaryPart& part : group.parts)
+                push(moved(part, group.begin + shift));
+            close();
+            return;
+        }
+        close();
+        SummaryGroup whole = group;
+        whole.begin += shift;
+        whole.end += shift;
+        m_groups.append(std::move(whole));
+    }
+
+    /// Past the last record of what was added; 0 when nothing was.
+    int end() const
+    {
+        if (!m_open.parts.isEmpty())
+            return m_open.end;
+        return m_groups.isEmpty() ? 0 : m_groups.constLast().end;
+    }
+
+    /// Drops the last part added when it is shorter than kShortRun, so that its records are
+    /// summed again with the ones after them.
+    void dropShortLastPart()
+    {
+        const SummaryGroup* last = !m_open.parts.isEmpty() ? &m_open : m_groups.isEmpty() ? nullptr : &m_groups.constLast();
+        if (!last || last->parts.isEmpty() || last->parts.constLast().end - last->parts.constLast().begin >= kShortRun)
+            return;
+        if (m_open.parts.isEmpty())
+            m_open = m_groups.takeLast();
+        m_open.parts.removeLast();
+        m_open.end = m_open.parts.isEmpty() ? m_open.begin : m_open.begin + m_open.parts.constLast().end;
+    }
+
+    /// The groups, the one being built closed.
+    QList<SummaryGroup> take()
+    {
+        close();
+        return std::move(m_groups);
+    }
+
+private:
+    /// `part` with its records moved by `shift`.
+    static SummaryPart moved(const SummaryPart& part, int shift)
+    {
+        SummaryPart out = part;
+        out.begin += shift;
+        out.end += shift;
+        return out;
+    }
+
+    /// Appends `part` (records counted from the story's first) to the group being built.
+    void push(SummaryPart part)
+    {
+        if (m_open.parts.isEmpty())
+            m_open.begin = part.begin;
+        m_open.end = part.end;
+        part.begin -= m_open.begin;
+        part.end -= m_open.begin;
+        m_open.parts.append(std::move(part));
+    }
+
+    /// Sums the group being built and appends it.
+    void close()
+    {
+        if (m_open.parts.isEmpty())
+            return;
+        m_open.total = {};
+        for (const SummaryPart& part : std::as_const(m_open.parts))
+            addUp(m_open.total, part, part.begin);
+        m_groups.append(std::move(m_open));
+        m_open = {};
+    }
+
+    QList<SummaryGroup> m_groups;
+    SummaryGroup m_open; ///< the group being built
+};
+
+/// Sums records `from` to `to` of `layout` into runs added to `out`.
+void sumRecords(SummaryBuilder& out, const StoryLayout& layout, int from, int to, const qv::model::Story* story)
 {
     for (int begin = from; begin < to; begin += kSummaryRun) {
         SummaryPart part;
@@ -167,51 +307,89 @@ void sumRecords(QList<SummaryPart>& parts, const StoryLayout& layout, int from, 
         part.end = std::min(to, begin + kSummaryRun);
         for (int i = begin; i < part.end; ++i)
             addRecord(part, layout.paragraphs.at(i), i, layout.paragraphs.start(i), story);
-        parts.append(std::move(part));
+        out.addPart(std::move(part));
     }
 }
 
-/// The summary runs of `layout`'s records: those of the records copied unchanged taken over
+/// A group or a part of a layout taken over by a later one, whose records there are moved by
+/// `shift` indices.
+struct TakenOver
+{
+    const SummaryGroup* group = nullptr; ///< the group, taken whole; null for a part
+    SummaryPart part; ///< the part alone, its records counted from the story's first, moved
+    int shift = 0; ///< moves a whole group's records
+};
+
+/// The groups and parts `previous` summed that lie, moved by `shift` records, between `from`
+/// and `to`, in order: whole groups where they lie inside, parts at the edges. With
+/// `skipShortFirst`, short parts in front are left out, to be summed again with the records
+/// before them.
+std::vector<TakenOver> takenOver(const StoryLayout& previous, int from, int to, int shift, bool skipShortFirst)
+{
+    std::vector<TakenOver> out;
+    for (const SummaryGroup& group : previous.summaryGroups) {
+        const int begin = group.begin + shift;
+        if (group.end + shift <= from)
+            continue;
+        if (begin >= to)
+            break;
+        const bool shortFirst = skipShortFirst && !group.parts.isEmpty()
+            && group.parts.constFirst().end - group.parts.constFirst().begin < kShortRun;
+        if (begin >= from && group.end + shift <= to && !(out.empty() && shortFirst)) {
+            out.push_back({ &group, {}, shift });
+            continue;
+        }
+        for (const SummaryPart& part : group.parts) {
+            const int partBegin = begin + part.begin;
+            const int partEnd = begin + part.end;
+            if (partBegin < from || partEnd > to)
+                continue;
+            if (skipShortFirst && out.empty() && partEnd - partBegin < kShortRun)
+                continue;
+            TakenOver taken;
+            taken.part = part;
+            taken.part.begin = partBegin;
+            taken.part.end = partEnd;
+            out.push_back(std::move(taken));
+        }
+    }
+    return out;
+}
+
+/// The summary groups of `layout`'s records: those of the records copied unchanged taken over
 /// from the layouts they came from, the others summed.
-QList<SummaryPart> summaryParts(const StoryLayout& layout, const qv::model::Story* story, const RecordSources* sources)
+QList<SummaryGroup> summaryGroups(const StoryLayout& layout, const qv::model::Story* story, const RecordSources* sources)
 {
     const int count = int(layout.paragraphs.size());
-    QList<SummaryPart> parts;
-    int next = 0;
+    SummaryBuilder out;
     if (sources && sources->prefix) {
-        for (const SummaryPart& part : sources->prefix->summaryParts) {
-            if (part.end > std::min(sources->prefixCount, count))
-                break;
-            parts.append(part);
+        for (const TakenOver& taken : takenOver(*sources->prefix, 0, std::min(sources->prefixCount, count), 0, false)) {
+            if (taken.group)
+                out.addGroup(*taken.group, 0);
+            else
+                out.addPart(taken.part);
         }
-        if (!parts.isEmpty() && parts.constLast().end - parts.constLast().begin < kShortRun)
-            parts.removeLast();
-        next = parts.isEmpty() ? 0 : parts.constLast().end;
+        out.dropShortLastPart();
     }
-    QList<SummaryPart> tail;
-    if (sources && sources->tail) {
-        const int to = std::min(sources->tailTo, count);
-        for (const SummaryPart& part : sources->tail->summaryParts) {
-            const int begin = part.begin + sources->tailShift;
-            const int end = part.end + sources->tailShift;
-            if (begin < std::max(sources->tailFrom, next) || end > to)
-                continue;
-            if (tail.isEmpty() && end - begin < kShortRun)
-                continue;
-            SummaryPart moved = part;
-            moved.begin = begin;
-            moved.end = end;
-            tail.append(std::move(moved));
-        }
+    const int next = out.end();
+    std::vector<TakenOver> tail;
+    if (sources && sources->tail)
+        tail = takenOver(*sources->tail, std::max(sources->tailFrom, next), std::min(sources->tailTo, count),
+            sources->tailShift, true);
+    const auto beginOf = [](const TakenOver& taken) {
+        return taken.group ? taken.group->begin + taken.shift : taken.part.begin;
+    };
+    const int tailBegin = tail.empty() ? count : beginOf(tail.front());
+    sumRecords(out, layout, next, tailBegin, story);
+    for (const TakenOver& taken : tail) {
+        if (taken.group)
+            out.addGroup(*taken.group, taken.shift);
+        else
+            out.addPart(taken.part);
     }
-    const int tailBegin = tail.isEmpty() ? count : tail.constFirst().begin;
-    sumRecords(parts, layout, next, tailBegin, story);
-    if (!tail.isEmpty()) {
-        const int tailEnd = tail.constLast().end;
-        parts.append(std::move(tail));
-        sumRecords(parts, layout, tailEnd, count, story);
-    }
-    return parts;
+    if (!tail.empty())
+        sumRecords(out, layout, out.end(), count, story);
+    return out.take();
 }
 
 } // namespace
@@ -219,44 +397,20 @@ QList<SummaryPart> summaryParts(const StoryLayout& layout, const qv::model::Stor
 void summarizeStory(StoryLayout& layout, const qv::model::Story* story, const qv::model::DocumentData* document,
     const StoryLayout* previous, const RecordSources* sources)
 {
-    layout.summaryParts = summaryParts(layout, story, sources);
-    TextStatistics counts;
-    layout.fontFaces.clear();
-    layout.fontsUsed.clear();
-    layout.cellPlacements.clear();
-    layout.tableRowHeights.clear();
-
-    int oversetPosition = -1;
-    qint64 placedCharacters = 0; // characters of the placed lines, for the per-line average
-    qint64 placedLines = 0;
-    for (const SummaryPart& part : std::as_const(layout.summaryParts)) {
-        counts.characters += part.counts.characters;
-        counts.words += part.counts.words;
-        counts.paragraphs += part.counts.paragraphs;
-        counts.lines += part.counts.lines;
-        counts.oversetLines += part.counts.oversetLines;
-        counts.oversetBlocks += part.counts.oversetBlocks;
-        placedCharacters += part.placedCharacters;
-        placedLines += part.placedLines;
-        if (oversetPosition < 0 && part.oversetRecord >= 0)
-            oversetPosition = layout.paragraphs.start(part.begin + part.oversetRecord) + part.oversetOffset;
-        mergeFacePairs(layout.fontFaces, part.fontFaces);
-        mergeFontUses(layout.fontsUsed, part.fontsUsed);
-        // The first run with tables is taken whole, shared: filing its cells again one by one
-        // would give the same hash (a long table's cells all sit in one run).
-        if (layout.cellPlacements.isEmpty()) {
-            layout.cellPlacements = part.cellPlacements;
-        } else {
-            for (const PlacedCell& cell : part.cellPlacements)
-                fileCell(layout.cellPlacements, cell);
-        }
-        if (layout.tableRowHeights.isEmpty()) {
-            layout.tableRowHeights = part.tableRowHeights;
-        } else {
-            for (auto it = part.tableRowHeights.cbegin(); it != part.tableRowHeights.cend(); ++it)
-                layout.tableRowHeights.insert(it.key(), it.value());
-        }
-    }
+    layout.summaryGroups = summaryGroups(layout, story, sources);
+    SummaryPart whole;
+    for (const SummaryGroup& group : std::as_const(layout.summaryGroups))
+        addUp(whole, group.total, group.begin);
+    TextStatistics counts = whole.counts;
+    layout.fontFaces = whole.fontFaces;
+    layout.fontsUsed = whole.fontsUsed;
+    layout.cellPlacements = whole.cellPlacements;
+    layout.tableRowHeights = whole.tableRowHeights;
+    int oversetPosition = whole.oversetRecord >= 0
+        ? layout.paragraphs.start(whole.oversetRecord) + whole.oversetOffset
+        : -1;
+    const qint64 placedCharacters = whole.placedCharacters; // characters of the placed lines, for the per-line average
+    const qint64 placedLines = whole.placedLines;
     counts.oversetCharacters = 0;
     if (layout.aborted || layout.fits) {
         // Text cut off by the budget is still to come, not overset; a story that fits has none.

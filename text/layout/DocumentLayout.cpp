@@ -589,7 +589,7 @@ private:
                 continue;
             auto restamped = std::make_shared<StoryLayout>(*old);
             restamped->frameStamp = m_owner.frameStamp;
-            m_next->stories.insert(record.key, std::move(restamped));
+            storeStory(record.key, std::move(restamped));
         }
     }
 
@@ -606,6 +606,7 @@ private:
             }
             dropFrames(*m_next, it.key(), **it);
             it = m_next->stories.erase(it);
+            m_storyKeysChanged = true;
         }
         for (auto it = m_dirty.begin(); it != m_dirty.end();)
             it = live.contains(it.key()) ? std::next(it) : m_dirty.erase(it);
@@ -678,7 +679,7 @@ private:
             m_next->frameSequence.insert(key, m_last);
             m_result.changedFrames.append(key);
         }
-        m_next->stories.insert(record.key, recoloured);
+        storeStory(record.key, recoloured);
         m_result.changedStories.append(record.key.story);
         return true;
     }
@@ -721,12 +722,10 @@ private:
             if (!frame)
                 continue;
             const FrameKey key = areas.at(j).key();
-            // A frame kept as published is there already; inserting it again costs a lookup
-            // and a reference count round trip for each frame of a long story.
-            const auto present = m_next->frames.constFind(key);
-            if (present == m_next->frames.cend() || *present != frame)
-                m_next->frames.insert(key, frame);
-            if (composed.changed.value(j) || !m_next->frameSequence.contains(key)) {
+            // A frame published before has its sequence already: the two tables gain and lose
+            // keys together, so a long story's frames are not looked up in both.
+            const bool published = storeFrame(key, frame);
+            if (composed.changed.value(j) || !published) {
                 if (!stamped) {
                     ++m_last;
                     stamped = true;
@@ -752,11 +751,45 @@ private:
                 stepChanged = true;
             }
         }
-        m_next->stories.insert(record.key, composed.layout);
+        storeStory(record.key, composed.layout);
         if (composed.layout->aborted)
             m_nextPending.insert(record.key, true);
         if (stepChanged || !old)
             m_result.changedStories.append(record.key.story);
+    }
+
+    /// Puts `layout` into the new layout under `key`, noting when the key is new.
+    void storeStory(const StoryKey& key, std::shared_ptr<const StoryLayout> layout)
+    {
+        if (!m_storyKeysChanged && !m_next->stories.contains(key))
+            m_storyKeysChanged = true;
+        m_next->stories.insert(key, std::move(layout));
+    }
+
+    /// Puts `frame` into the new layout under `key`; whether a layout was there already. A frame
+    /// kept as published is left alone (no reference count round trip), and once the table is the
+    /// new layout's own each frame is found once and written in place.
+    bool storeFrame(const FrameKey& key, const std::shared_ptr<const FrameLayout>& frame)
+    {
+        QHash<FrameKey, std::shared_ptr<const FrameLayout>>& frames = m_next->frames;
+        if (frames.isDetached()) {
+            const auto it = frames.find(key);
+            if (it == frames.end()) {
+                frames.insert(key, frame);
+                return false;
+            }
+            if (*it != frame)
+                *it = frame;
+            return true;
+        }
+        const auto present = frames.constFind(key);
+        if (present == frames.cend()) {
+            frames.insert(key, frame);
+            return false;
+        }
+        if (*present != frame)
+            frames.insert(key, frame);
+        return true;
     }
 
     /// Stores what waits, the sequence and the story instances, and publishes the new layout.
@@ -778,9 +811,12 @@ private:
         }
         m_next->pendingStories = m_nextPending.keys();
         m_next->sequence = m_last;
-        m_next->storyInstances.clear();
-        for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
-            m_next->storyInstances[it.key().story].append(it.key());
+        // Made again only when a story key came or went: a keystroke keeps the list of every story.
+        if (!m_previous || m_storyKeysChanged) {
+            m_next->storyInstances.clear();
+            for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
+                m_next->storyInstances[it.key().story].append(it.key());
+        }
         m_owner.current = m_next;
         m_result.layout = LayoutSnapshot(m_next);
         for (const StoryKey& key : std::as_const(m_next->pendingStories)) {
@@ -816,6 +852,7 @@ private:
     QSet<Id> m_deferred; ///< stories with keys the budget left for a later run before composing them
     qsizetype m_mustRun = 1; ///< work-list records that run whatever the budget
     qint64 m_last = 0; ///< last sequence number handed out
+    bool m_storyKeysChanged = false; ///< a story key was added to or dropped from the new layout
     UpdateResult m_result;
 };
 
