@@ -344,6 +344,15 @@ AnchorMetrics anchorMetrics(
     return metrics;
 }
 
+std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry)
+{
+    auto released = std::make_shared<ShapedEntry>(entry);
+    released->shaped.items = {};
+    released->shaped.glyphs = {};
+    released->itemsReleased = true;
+    return released;
+}
+
 std::shared_ptr<ShapedEntry> shapeAhead(
     const qv::model::DocumentData& document, const qv::model::Story& story, int paragraph)
 {
