@@ -561,4 +561,18 @@ TEST_F(ShapedAhead, KeptEntriesLetTheirItemsGoAndAreShapedAgainToBreak)
     }
     EXPECT_GT(linesAfter, linesBefore) << "the paragraphs were broken again";
     EXPECT_GE(kept, kParagraphs - 3) << "an entry broken again stays the entry kept";
+
+    // Broken again once, a paragraph keeps that shaping for the next time.
+    for (const core::Id frame : fixture.data()->story(story)->frames)
+        fixture.editObject(frame, [](model::PageObject& object) { object.rect.setWidth(object.rect.width() * 0.9); });
+    const auto third = composeAll(again.get());
+    for (qsizetype i = 0; i < third->paragraphs.size(); ++i) {
+        const text::detail::ParaRecord& before = again->paragraphs.at(i);
+        if (before.shaped != first->paragraphs.at(i).shaped)
+            continue;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(before.breakable);
+        EXPECT_FALSE(before.breakable->itemsReleased);
+        EXPECT_EQ(third->paragraphs.at(i).breakable, before.breakable);
+    }
 }

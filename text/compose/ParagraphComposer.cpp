@@ -996,11 +996,18 @@ ParaRecord Composer::composeParagraph(
         const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && breaksHoldAt(*this, *shifted, slots, options) && replacedLines(*this, passes, slots, *shifted);
-        // An entry kept from an earlier layout let its items go: it is shaped again to be broken,
-        // and the record keeps the entry it is equal to.
-        const std::shared_ptr<const ShapedEntry> full = replaced || !shaped->itemsReleased ? shaped
-            : shapedFor(*story, paragraph, markers.frameIndex, labelTexts.value(paragraphIndex), 0, kNoEntry,
-                kNoEntry, style.end, markers.frames);
+        // An entry kept from an earlier layout let its items go: it is broken from the shaping
+        // its record made again, else shaped again, and the record keeps the entry it is equal to.
+        std::shared_ptr<const ShapedEntry> full = shaped;
+        if (!replaced && shaped->itemsReleased) {
+            if (shifted && shifted->shaped == shaped && shifted->breakable)
+                full = shifted->breakable;
+            else if (sameIndex && sameIndex->shaped == shaped && sameIndex->breakable)
+                full = sameIndex->breakable;
+            else
+                full = shapedFor(*story, paragraph, markers.frameIndex, labelTexts.value(paragraphIndex), 0,
+                    kNoEntry, kNoEntry, style.end, markers.frames);
+        }
         if (!replaced)
             runBreakPasses(*this, passes, slots, *full, options, hasTables,
                 hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
@@ -1017,6 +1024,8 @@ ParaRecord Composer::composeParagraph(
         ParaRecord record = settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
             { shifted, sameIndex != shifted ? sameIndex : nullptr });
         record.endCursor.noteCount = notes.countAfter(start.noteCount, record.endCursor.column);
+        if (full != shaped)
+            record.breakable = full;
         return record;
     }
 
