@@ -518,7 +518,61 @@ TEST_F(ShapedAhead, ComposesAsShapingOnTheComposersThread)
         ASSERT_TRUE(a.composed && h.composed);
         EXPECT_EQ(*h.composed, *a.composed);
         EXPECT_EQ(h.shaped->key, a.shaped->key);
-        test::expectSameShaping(h.shaped->shaped, a.shaped->shaped);
+        EXPECT_EQ(h.shaped->format, a.shaped->format);
         EXPECT_EQ(h.endCursor, a.endCursor);
+    }
+}
+
+TEST_F(ShapedAhead, KeptEntriesLetTheirItemsGoAndAreShapedAgainToBreak)
+{
+    const auto composeAll = [&](const text::detail::StoryLayout* previous) {
+        text::detail::Composer c = composer();
+        c.previous = previous;
+        c.buildLabels();
+        text::detail::Cursor cursor;
+        c.composeParagraphs(0, cursor, false);
+        return c.layout;
+    };
+    const auto first = composeAll(nullptr);
+    ASSERT_EQ(first->paragraphs.size(), kParagraphs);
+    for (const text::detail::ParaRecord& record : first->paragraphs) {
+        EXPECT_TRUE(record.shaped->itemsReleased);
+        EXPECT_TRUE(record.shaped->shaped.items.isEmpty());
+        EXPECT_FALSE(record.shaped->shaped.formats.isEmpty()) << "readers of the layout still read them";
+    }
+
+    // Narrower frames break every paragraph again, from the entries kept.
+    for (const core::Id frame : fixture.data()->story(story)->frames)
+        fixture.editObject(frame, [](model::PageObject& object) { object.rect.setWidth(object.rect.width() * 0.7); });
+    const auto again = composeAll(first.get());
+    const auto fresh = composeAll(nullptr);
+    ASSERT_EQ(again->paragraphs.size(), fresh->paragraphs.size());
+    int kept = 0;
+    qsizetype linesBefore = 0;
+    qsizetype linesAfter = 0;
+    for (qsizetype i = 0; i < fresh->paragraphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const text::detail::ParaRecord& record = again->paragraphs.at(i);
+        ASSERT_TRUE(record.composed && fresh->paragraphs.at(i).composed);
+        EXPECT_EQ(*record.composed, *fresh->paragraphs.at(i).composed);
+        linesBefore += first->paragraphs.at(i).composed->lines.size();
+        linesAfter += record.composed->lines.size();
+        kept += record.shaped == first->paragraphs.at(i).shaped ? 1 : 0;
+    }
+    EXPECT_GT(linesAfter, linesBefore) << "the paragraphs were broken again";
+    EXPECT_GE(kept, kParagraphs - 3) << "an entry broken again stays the entry kept";
+
+    // Broken again once, a paragraph keeps that shaping for the next time.
+    for (const core::Id frame : fixture.data()->story(story)->frames)
+        fixture.editObject(frame, [](model::PageObject& object) { object.rect.setWidth(object.rect.width() * 0.9); });
+    const auto third = composeAll(again.get());
+    for (qsizetype i = 0; i < third->paragraphs.size(); ++i) {
+        const text::detail::ParaRecord& before = again->paragraphs.at(i);
+        if (before.shaped != first->paragraphs.at(i).shaped)
+            continue;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(before.breakable);
+        EXPECT_FALSE(before.breakable->itemsReleased);
+        EXPECT_EQ(third->paragraphs.at(i).breakable, before.breakable);
     }
 }

@@ -314,6 +314,10 @@ struct ParaRecord
 {
     std::shared_ptr<const ShapedEntry> shaped; ///< the shaped paragraph used
     std::shared_ptr<const ComposedParagraph> composed; ///< its lines, frame-local
+    /// `shaped` shaped again, items and glyphs included, when its lines were broken again after
+    /// it let them go: a paragraph broken once more is mostly broken again at the next edit
+    /// near it. Null otherwise.
+    std::shared_ptr<const ShapedEntry> breakable;
     int length = 0; ///< paragraph length
     Cursor startCursor; ///< cursor it was composed from
     Cursor endCursor; ///< cursor after it

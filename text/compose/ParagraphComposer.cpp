@@ -996,8 +996,20 @@ ParaRecord Composer::composeParagraph(
         const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && breaksHoldAt(*this, *shifted, slots, options) && replacedLines(*this, passes, slots, *shifted);
+        // An entry kept from an earlier layout let its items go: it is broken from the shaping
+        // its record made again, else shaped again, and the record keeps the entry it is equal to.
+        std::shared_ptr<const ShapedEntry> full = shaped;
+        if (!replaced && shaped->itemsReleased) {
+            if (shifted && shifted->shaped == shaped && shifted->breakable)
+                full = shifted->breakable;
+            else if (sameIndex && sameIndex->shaped == shaped && sameIndex->breakable)
+                full = sameIndex->breakable;
+            else
+                full = shapedFor(*story, paragraph, markers.frameIndex, labelTexts.value(paragraphIndex), 0,
+                    kNoEntry, kNoEntry, style.end, markers.frames);
+        }
         if (!replaced)
-            runBreakPasses(*this, passes, slots, *shaped, options, hasTables,
+            runBreakPasses(*this, passes, slots, *full, options, hasTables,
                 hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
         // Page facts and the first-line style depend on where the lines landed: shape again
@@ -1012,6 +1024,8 @@ ParaRecord Composer::composeParagraph(
         ParaRecord record = settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
             { shifted, sameIndex != shifted ? sameIndex : nullptr });
         record.endCursor.noteCount = notes.countAfter(start.noteCount, record.endCursor.column);
+        if (full != shaped)
+            record.breakable = full;
         return record;
     }
 
@@ -1114,6 +1128,10 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         const qv::model::StoryParagraph paragraph = story->paragraph(g);
         ParaRecord record = composeParagraph(paragraph, cursor, floor);
         record.keepFloor = floor;
+        // Its lines are broken: what only breaking reads goes, lest every paragraph keep its
+        // shaping beside its lines.
+        if (record.shaped && !record.shaped->itemsReleased)
+            record.shaped = withItemsReleased(*record.shaped);
         ++handled;
 
         if (g > 0 && !records.isEmpty()) {

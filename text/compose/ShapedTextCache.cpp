@@ -344,6 +344,41 @@ AnchorMetrics anchorMetrics(
     return metrics;
 }
 
+namespace {
+
+/// `list` in an allocation of the calling thread's own.
+template<typename T>
+QList<T> ownCopy(const QList<T>& list)
+{
+    return list.isEmpty() ? QList<T>() : QList<T>(list.cbegin(), list.cend());
+}
+
+/// `text` in an allocation of the calling thread's own.
+QString ownCopy(const QString& text)
+{
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
+} // namespace
+
+std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry)
+{
+    auto released = std::make_shared<ShapedEntry>(entry);
+    released->shaped.items = {};
+    released->shaped.glyphs = {};
+    released->itemsReleased = true;
+    // What later layouts compare and read, laid out one paragraph after another where the
+    // composer allocates: an entry shaped ahead on another thread would leave it spread over
+    // that thread's heap, to be missed in the cache paragraph after paragraph.
+    released->text = ownCopy(entry.text);
+    released->shaped.text = released->text;
+    released->runAttrs = ownCopy(entry.runAttrs);
+    released->runStarts = ownCopy(entry.runStarts);
+    released->shaped.variants = ownCopy(entry.shaped.variants);
+    released->formatRuns = ownCopy(entry.formatRuns);
+    return released;
+}
+
 std::shared_ptr<ShapedEntry> shapeAhead(
     const qv::model::DocumentData& document, const qv::model::Story& story, int paragraph)
 {

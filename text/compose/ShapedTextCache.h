@@ -68,7 +68,15 @@ struct ShapedEntry
     bool tableOnly = false; ///< the text is nothing but table anchors
     int wordCount = 0; ///< words of the text
     QList<int> formatRuns; ///< per shaped format, the first run using it; -1 none
+    /// The shaped items and glyphs were let go once the paragraph's lines were broken: the entry
+    /// still says what it was shaped from and holds the text, formats and variants its readers
+    /// read, and breaking it again takes a fresh shaping of the same source.
+    bool itemsReleased = false;
 };
+
+/// `entry` without its shaped items and glyphs, which only line breaking reads, and most of what
+/// it holds: an entry kept beside its composed lines mostly only says what it was shaped from.
+std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry);
 
 /// The room the inline object anchored at paragraph offset `position` needs on its line:
 /// width from x = 0 of its mapped space, ascent and descent about its anchor offset. All 0
