@@ -2445,126 +2445,97 @@ TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged
     }
 }
 
-TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
+/// A story with a note in every other paragraph, notes numbered again on each page, threaded
+/// through a 252 x 150 frame on each of the first two pages.
+struct NotedStory : EditedStory
 {
-    // Notes numbered per page. The story's last frame is threaded into a frame of another story
-    // on the same page, whose text and notes join the story's end: on that page they go on
-    // from the notes already there, in one complete update and in one cut by the budget.
-    for (const int budget : { -1, 0 }) {
-        SCOPED_TRACE(budget);
-        EditedStory book(2, 12);
-        book.fixture.builder.build(
+    NotedStory(int pages, int paragraphs)
+        : EditedStory(pages, paragraphs)
+    {
+        fixture.builder.build(
             [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
-        const auto addNote = [&](core::Id story, int at) {
-            book.fixture.anchor(story, at, model::AnchorKind::footnote,
-                book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
-        };
-        for (int paragraph = 0; paragraph < 12; paragraph += 2)
-            addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
-        book.addFrame(QRectF(20, 20, 252, 150), 0);
-        book.addFrame(QRectF(20, 20, 252, 150), 1);
-        const core::Id other = book.fixture.addStory(test::numberedParagraphs(4, QStringLiteral("Other words ")));
-        for (int paragraph = 3; paragraph >= 0; --paragraph)
-            addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
-        const core::Id joined = book.fixture.addFrame(other, QRectF(20, 300, 252, 250), 1);
-        book.keys.append({ joined, book.fixture.builder.page(1) });
-        book.update();
-        ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, joined));
+        for (int paragraph = paragraphs - 2; paragraph >= 0; paragraph -= 2)
+            addNote(story, paragraph, 3);
+        addFrame(QRectF(20, 20, 252, 150), 0);
+        addFrame(QRectF(20, 20, 252, 150), 1);
+    }
+
+    /// Anchors a note `offset` characters into paragraph `paragraph` of `of`.
+    void addNote(core::Id of, int paragraph, int offset)
+    {
+        fixture.anchor(of, fixture.data()->story(of)->paragraph(paragraph).start + offset, model::AnchorKind::footnote,
+            fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, of));
+    }
+
+    /// Another story of `paragraphs` with a note in each, shown in a frame at `rect` on `page`;
+    /// returns that frame's key.
+    FrameKey addNotedStory(int paragraphs, const QRectF& rect, int page)
+    {
+        const core::Id other = fixture.addStory(test::numberedParagraphs(paragraphs, QStringLiteral("Other words ")));
+        for (int paragraph = paragraphs - 1; paragraph >= 0; --paragraph)
+            addNote(other, paragraph, 2);
+        keys.append({ fixture.addFrame(other, rect, page), fixture.builder.page(page) });
+        return keys.constLast();
+    }
+
+    /// Threads the story's last frame into `frame` and updates the layout, complete or cut by
+    /// `budget`; returns the footnote numbers `frame` shows, after checking every frame
+    /// against a fresh layout.
+    QList<int> threadOnInto(const FrameKey& frame, int budget)
+    {
+        update();
+        EXPECT_TRUE(fixture.document->threadFrames(keys.at(1).frame, frame.frame));
         text::UpdateOptions options;
         options.budgetMs = budget;
         options.visibleSpreads = { 0 };
-        const auto [edited, fresh] = book.update(options);
-        const text::FrameLayout* shown = fresh.frame(book.keys.at(2));
-        ASSERT_TRUE(shown);
-        ASSERT_FALSE(shown->footnoteAreas.isEmpty()) << "the joined notes must show in the joined frame";
+        const auto [edited, fresh] = update(options);
+        QList<int> numbers;
+        const text::FrameLayout* shown = edited.frame(frame);
+        for (const text::TextBlock& block : shown ? shown->blocks : QList<text::TextBlock>()) {
+            if (block.kind == text::TextBlockKind::footnoteText)
+                numbers.append(block.footnoteNumber);
+        }
+        return numbers;
+    }
+};
+
+TEST(IncrementalLayoutOfFootnotes, NotesThreadedInAreNumberedOnTheirPage)
+{
+    // The story's last frame is threaded into the first frame of a story with notes of its own,
+    // below it on the same page: that story's text, notes and all, joins the thread, and its
+    // notes go on from the numbers of the notes above them, in one complete update and in one
+    // cut by the budget. Typing before the notes afterwards moves them on as a fresh layout does.
+    for (const int budget : { -1, 0 }) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        NotedStory book(2, 16);
+        const FrameKey joined = book.addNotedStory(4, QRectF(20, 200, 252, 500), 1);
+        const QList<int> numbers = book.threadOnInto(joined, budget);
+        ASSERT_GE(numbers.size(), 4) << "the joined notes show in the joined frame";
+        EXPECT_GT(numbers.constFirst(), 1) << "they go on from the notes of the frame above";
+        book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
     }
 }
 
 TEST(IncrementalLayoutOfFootnotes, NotesFlowingOntoAPageWithNotesTakeItsNumbers)
 {
-    // Notes numbered per page. The story runs overset from its two frames; its last frame is
-    // threaded into an empty frame below it on its own page, where the story's notes go on from
-    // the page's numbers, or on a third page, where another story shows notes of its own
-    // numbering. Typing before the notes afterwards moves them on as a fresh layout does.
+    // The story runs overset from its two frames; its last frame is threaded into an empty frame
+    // below it on its own page, where the story's notes go on from the page's numbers, or on a
+    // third page, where another story shows notes of its own numbering. Typing before the notes
+    // afterwards moves them on as a fresh layout does.
     for (const int emptyPage : { 1, 2 }) {
         for (const int budget : { -1, 0 }) {
             SCOPED_TRACE(testing::Message() << "empty frame on page " << emptyPage << ", budget " << budget);
-            EditedStory book(3, 16);
-            book.fixture.builder.build(
-                [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
-            const auto addNote = [&](core::Id story, int at) {
-                book.fixture.anchor(story, at, model::AnchorKind::footnote,
-                    book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
-            };
-            for (int paragraph = 14; paragraph >= 0; paragraph -= 2)
-                addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
-            book.addFrame(QRectF(20, 20, 252, 150), 0);
-            book.addFrame(QRectF(20, 20, 252, 150), 1);
-            const core::Id other = book.fixture.addStory(test::numberedParagraphs(3, QStringLiteral("Other words ")));
-            for (int paragraph = 2; paragraph >= 0; --paragraph)
-                addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
-            const core::Id noted = book.fixture.addFrame(other, QRectF(20, 20, 252, 200), 2);
-            book.keys.append({ noted, book.fixture.builder.page(2) });
-            const core::Id empty
-                = book.fixture.addFrame(book.fixture.addStory(), QRectF(20, 300, 252, 260), emptyPage);
-            book.keys.append({ empty, book.fixture.builder.page(emptyPage) });
-            book.update();
-            ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, empty));
-            text::UpdateOptions options;
-            options.budgetMs = budget;
-            options.visibleSpreads = { 0 };
-            const auto [edited, fresh] = book.update(options);
-            QList<int> numbers;
-            for (const text::TextBlock& block : fresh.frame(book.keys.at(3))->blocks) {
-                if (block.kind == text::TextBlockKind::footnoteText)
-                    numbers.append(block.footnoteNumber);
-            }
+            NotedStory book(3, 16);
+            book.addNotedStory(3, QRectF(20, 20, 252, 200), 2);
+            book.keys.append({ book.fixture.addFrame(book.fixture.addStory(), QRectF(20, 300, 252, 260), emptyPage),
+                book.fixture.builder.page(emptyPage) });
+            const QList<int> numbers = book.threadOnInto(book.keys.constLast(), budget);
             ASSERT_FALSE(numbers.isEmpty()) << "notes flow into the new frame";
             if (emptyPage == 1) {
                 EXPECT_GT(numbers.constFirst(), 1) << "they go on from the notes of the frame above";
             }
             book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
         }
-    }
-}
-
-TEST(IncrementalLayoutOfFootnotes, NotesOfAStoryThreadedOnGoOnFromThePage)
-{
-    // Notes numbered per page. The story's last frame is threaded into the first frame of a story
-    // with four notes of its own, below it on the same page: that story's text, notes and all,
-    // joins the thread, and its notes go on from the numbers of the notes above them.
-    for (const int budget : { -1, 0 }) {
-        SCOPED_TRACE(testing::Message() << "budget " << budget);
-        EditedStory book(2, 16);
-        book.fixture.builder.build(
-            [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
-        const auto addNote = [&](core::Id story, int at) {
-            book.fixture.anchor(story, at, model::AnchorKind::footnote,
-                book.fixture.builder.addStory(QStringLiteral("A note."), model::StoryKind::footnote, story));
-        };
-        for (int paragraph = 14; paragraph >= 0; paragraph -= 2)
-            addNote(book.story, book.fixture.data()->story(book.story)->paragraph(paragraph).start + 3);
-        book.addFrame(QRectF(20, 20, 252, 150), 0);
-        book.addFrame(QRectF(20, 20, 252, 150), 1);
-        const core::Id other = book.fixture.addStory(test::numberedParagraphs(4, QStringLiteral("Other words ")));
-        for (int paragraph = 3; paragraph >= 0; --paragraph)
-            addNote(other, book.fixture.data()->story(other)->paragraph(paragraph).start + 2);
-        const core::Id noted = book.fixture.addFrame(other, QRectF(20, 200, 252, 500), 1);
-        book.keys.append({ noted, book.fixture.builder.page(1) });
-        book.update();
-        ASSERT_TRUE(book.fixture.document->threadFrames(book.keys.at(1).frame, noted));
-        text::UpdateOptions options;
-        options.budgetMs = budget;
-        options.visibleSpreads = { 0 };
-        const auto [edited, fresh] = book.update(options);
-        QList<int> numbers;
-        for (const text::TextBlock& block : edited.frame(book.keys.at(2))->blocks) {
-            if (block.kind == text::TextBlockKind::footnoteText)
-                numbers.append(block.footnoteNumber);
-        }
-        ASSERT_GE(numbers.size(), 4);
-        EXPECT_GT(numbers.constFirst(), 1) << "they go on from the notes of the frame above";
-        book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
     }
 }
 
