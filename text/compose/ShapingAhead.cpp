@@ -2,6 +2,7 @@
 
 #include "text/compose/ShapedTextCache.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -29,6 +30,28 @@ enum SlotState : int {
     shaped = 2, ///< its entry is ready
     dropped = 3 ///< taken before a helper started it: nobody shapes it ahead
 };
+
+/// The threads the helpers run on: a pool of their own, as many threads as helpers. Each thread
+/// keeps its word, hyphenation and font caches, so a helper must not land on any of the global
+/// pool's threads: there, once an export has started one thread a core, each start of a helper
+/// takes the next idle one, and every layout pays again for the caches of a dozen cold threads
+/// (and holds a dozen copies of them). Layouts running at once share its threads: a paragraph no
+/// helper reached in time is shaped by its composer, as always.
+QThreadPool& helperPool()
+{
+    struct HelperPool : QThreadPool
+    {
+        HelperPool()
+        {
+            setMaxThreadCount(kMaxHelpers);
+            // Its threads end with the application, as the global pool's do: their fonts can be
+            // released only while the application still exists.
+            qAddPostRoutine([] { helperPool().waitForDone(); });
+        }
+    };
+    static HelperPool pool;
+    return pool;
+}
 
 } // namespace
 
@@ -152,7 +175,7 @@ void ShapingAhead::moveWindow(int from)
     shared.limit.store(end);
     if (shared.next.load() < end && shared.enlist()) {
         std::shared_ptr<Shared> keep = m_shared;
-        QThreadPool::globalInstance()->start([keep] { keep->help(); });
+        helperPool().start([keep] { keep->help(); });
     }
 }
 

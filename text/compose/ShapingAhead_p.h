@@ -1,6 +1,6 @@
 #pragma once
 
-// Paragraphs of a story shaped on the global thread pool ahead of the composer, which takes each
+// Paragraphs of a story shaped on a few pool threads ahead of the composer, which takes each
 // entry as a candidate and checks it as it checks one kept from an earlier layout: shaping ahead
 // changes no result, it only keeps the composer from waiting for shaping.
 
