@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -461,6 +462,46 @@ protected:
         const core::Id note = fixture.builder.addStory(QStringLiteral("n"), model::StoryKind::footnote, story);
         anchor(fixture.data()->story(story)->paragraph(kFootnote).start + 4, model::AnchorKind::footnote, note);
     }
+
+    /// The story composed from nothing with `threads` in the global pool.
+    std::shared_ptr<text::detail::StoryLayout> composedWith(int threads)
+    {
+        return composedWith(fixture, story, threads);
+    }
+
+    /// Story `id` of `in` composed from nothing with `threads` in the global pool.
+    static std::shared_ptr<text::detail::StoryLayout> composedWith(test::ComposeFixture& in, core::Id id, int threads)
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int before = pool->maxThreadCount();
+        pool->setMaxThreadCount(threads);
+        text::detail::Composer c = in.composer(id);
+        c.prepareFrames(0);
+        c.buildLabels();
+        text::detail::Cursor cursor;
+        c.composeParagraphs(0, cursor, false);
+        pool->setMaxThreadCount(before);
+        return c.layout;
+    }
+
+    /// Expects `helped` to hold the records of `alone`, paragraph for paragraph.
+    static void expectSameComposition(const text::detail::StoryLayout& helped, const text::detail::StoryLayout& alone)
+    {
+        ASSERT_EQ(helped.paragraphs.size(), alone.paragraphs.size());
+        ASSERT_EQ(alone.paragraphs.size(), kParagraphs);
+        for (int i = 0; i < kParagraphs; ++i) {
+            SCOPED_TRACE(i);
+            const text::detail::ParaRecord& a = alone.paragraphs.at(i);
+            const text::detail::ParaRecord& h = helped.paragraphs.at(i);
+            ASSERT_TRUE(a.composed && h.composed);
+            EXPECT_EQ(*h.composed, *a.composed);
+            EXPECT_EQ(h.shaped->key, a.shaped->key);
+            EXPECT_EQ(h.shaped->format, a.shaped->format);
+            EXPECT_EQ(h.startCursor, a.startCursor);
+            EXPECT_EQ(h.endCursor, a.endCursor);
+            EXPECT_EQ(h.firstOversetLine, a.firstOversetLine);
+        }
+    }
 };
 
 TEST_F(ShapedAhead, OnAnotherThreadAsTheComposerShapes)
@@ -496,31 +537,47 @@ TEST_F(ShapedAhead, OnAnotherThreadAsTheComposerShapes)
 
 TEST_F(ShapedAhead, ComposesAsShapingOnTheComposersThread)
 {
-    const auto composeAll = [&](int threads) {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int before = pool->maxThreadCount();
-        pool->setMaxThreadCount(threads);
-        text::detail::Composer c = composer();
-        c.buildLabels();
-        text::detail::Cursor cursor;
-        c.composeParagraphs(0, cursor, false);
-        pool->setMaxThreadCount(before);
-        return c.layout;
-    };
-    const auto alone = composeAll(1);
-    const auto helped = composeAll(4);
-    ASSERT_EQ(helped->paragraphs.size(), kParagraphs);
-    ASSERT_EQ(alone->paragraphs.size(), kParagraphs);
-    for (int i = 0; i < kParagraphs; ++i) {
-        SCOPED_TRACE(i);
-        const text::detail::ParaRecord& a = alone->paragraphs.at(i);
-        const text::detail::ParaRecord& h = helped->paragraphs.at(i);
-        ASSERT_TRUE(a.composed && h.composed);
-        EXPECT_EQ(*h.composed, *a.composed);
-        EXPECT_EQ(h.shaped->key, a.shaped->key);
-        EXPECT_EQ(h.shaped->format, a.shaped->format);
-        EXPECT_EQ(h.endCursor, a.endCursor);
+    // Two pool threads shape ahead; four shape and break ahead.
+    const auto alone = composedWith(1);
+    for (const int threads : { 2, 4 }) {
+        SCOPED_TRACE(threads);
+        expectSameComposition(*composedWith(threads), *alone);
     }
+}
+
+TEST_F(ShapedAhead, LinesBrokenAheadHoldOnlyWhereTheColumnsMatch)
+{
+    // Long paragraphs over facing pages in frames of one width, the last one placed elsewhere:
+    // lines broken ahead for the first frame hold in the second only where the alignment does
+    // not look at the page side, and in the third not at all.
+    QStringList paragraphs;
+    for (int i = 0; i < kParagraphs; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1 goes on and on, with words long enough to hyphenate "
+                                         "unquestionably, through frames of one width and then of others, "
+                                         "so that breaking it ahead for the first one is right only in some.")
+                              .arg(i));
+    test::ComposeFixture facing { 2, true };
+    const core::Id id = facing.addStory(paragraphs.join(QChar::ParagraphSeparator));
+    facing.addFrame(id, QRectF(10, 10, 180, 400), 0);
+    facing.addFrame(id, QRectF(10, 10, 180, 400), 1);
+    facing.addFrame(id, QRectF(30, 420, 180, 4000), 1);
+    model::ParaProps spine;
+    spine.alignment = core::Alignment::towardsSpine;
+    for (int i = 1; i < kParagraphs; i += 2)
+        facing.setParagraph(id, i, spine);
+
+    const auto alone = composedWith(facing, id, 1);
+    // Twice: the second time the pool's threads are up and keep ahead from the first paragraphs.
+    for (int run = 0; run < 2; ++run)
+        expectSameComposition(*composedWith(facing, id, 4), *alone);
+    ASSERT_EQ(alone->frames.size(), 3);
+    EXPECT_NE(alone->frames.at(0).rightPage, alone->frames.at(1).rightPage) << "pages of both sides";
+    QSet<int> columns;
+    for (const text::detail::ParaRecord& record : alone->paragraphs) {
+        for (const text::ComposedLine& line : record.composed->lines)
+            columns.insert(line.column);
+    }
+    EXPECT_EQ(columns, QSet<int>({ 0, 1, 2 })) << "the story runs through every frame and fits";
 }
 
 TEST_F(ShapedAhead, KeptEntriesLetTheirItemsGoAndAreShapedAgainToBreak)

@@ -528,21 +528,22 @@ bool breaksHoldAt(
         || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
 }
 
-/// The lines of `old` (whose breaks hold, see breaksHoldAt) set into the slots breaking them
-/// again asks the column provider for, pass after pass as runBreakPasses checks break
-/// characters and kept lines, so that `passes` ends as those passes would leave it. False, with
-/// `passes` as it was, when a line would land past the columns or in a column with other edges
-/// than the one it was set in: then the paragraph is to be broken.
-bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots, const ParaRecord& old)
+/// The lines of `broken`, set in `brokenIn` and whose breaks hold (see breaksHoldAt and
+/// aheadBreaksHold), set into the slots breaking them again asks the column provider for, pass
+/// after pass as runBreakPasses checks break characters and kept lines, so that `passes` ends as
+/// those passes would leave it. False, with `passes` as it was, when a line would land past the
+/// columns or in a column with other edges than the one it was set in: then the paragraph is to
+/// be broken.
+bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
+    const ComposedParagraph& broken, const QList<ColumnArea>& brokenIn)
 {
     const QList<ColumnFloor> startFloors = passes.floors;
-    const QList<ColumnArea>& oldColumns = composer.previous->columns;
-    const QList<ComposedLine>& oldLines = old.composed->lines;
+    const QList<ComposedLine>& oldLines = broken.lines;
     const int count = int(slots.columns.size());
     for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
         // The breaker probes the first slot before it knows the first line.
         const bool grid = slots.format.alignToBaselineGrid;
-        const LinePlacement probe = columnSlot(slots, lineRequest(0, 0, old.composed->probeMetrics, grid, true));
+        const LinePlacement probe = columnSlot(slots, lineRequest(0, 0, broken.probeMetrics, grid, true));
         passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
         prefetchLineLists(oldLines);
         QList<ComposedLine> lines = oldLines;
@@ -553,7 +554,7 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
             const LinePlacement placement
                 = columnSlot(slots, lineRequest(int(i), previousBaseline, metrics, grid));
             passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
-            const QRectF& was = oldColumns.at(line.column).rect;
+            const QRectF& was = brokenIn.at(line.column).rect;
             if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
                 || placement.left != was.left() || placement.right != was.right()) {
                 passes.floors = startFloors;
@@ -564,7 +565,7 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
             line.column = placement.column;
             previousBaseline = placement.baseline;
         }
-        ComposedParagraph placed = *old.composed;
+        ComposedParagraph placed = broken;
         placed.lines = std::move(lines);
         placed.boundByLines();
         passes.composed = std::move(placed);
@@ -579,6 +580,62 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
         return true;
     }
     return true;
+}
+
+/// The page side lines are broken ahead for: they hold on the other side only where the
+/// alignment does not look at the side.
+constexpr bool kAheadRightHandPage = true;
+
+/// The lines of `shaped` broken, on any thread, as a column of the edges of `rect` (column
+/// `column`) asks for them, slot after slot down one endless column: what breaking it in columns
+/// of that width gives but for the lines' columns and baselines, which the composer sets again
+/// once aheadBreaksHold says the breaks hold where the paragraph lands.
+std::shared_ptr<const ComposedParagraph> breakAhead(
+    const ShapedEntry& shaped, const QRectF& rect, int column, Hyphenator* hyphenator)
+{
+    const LineProvider provider = [&rect, column](const LineRequest& request) {
+        LinePlacement placement;
+        placement.baseline = request.index == 0 ? request.ascent : request.previousBaseline + request.leading;
+        placement.left = rect.left();
+        placement.right = rect.right();
+        placement.column = column;
+        placement.reusable = true;
+        return placement;
+    };
+    BreakOptions options;
+    options.rightHandPage = kAheadRightHandPage;
+    options.hyphenator = hyphenator;
+    auto composed = std::make_shared<ComposedParagraph>(
+        breakParagraph(shaped.shaped, shaped.format, provider, options));
+    dropLineAfterClosingBreak(*composed);
+    return composed;
+}
+
+/// Whether breaking `shaped` from `slots.start` gives its lines `broken` ahead (see breakAhead)
+/// again but for their columns and baselines: as for a paragraph pushed across columns (see
+/// breaksHoldAt), the columns from the start on are plain, unwrapped and of one width, every line
+/// had a slot of its own, nothing in the paragraph looks at more than the width, and the page
+/// side is the one broken for or one the alignment ignores. The edges are checked line by line
+/// as the lines are set (replacedLines).
+bool aheadBreaksHold(const Composer& composer, const ComposedParagraph& broken, const ShapedEntry& shaped,
+    const ColumnSlots& slots, const BreakOptions& options)
+{
+    if (broken.lines.isEmpty() || !broken.rules.isEmpty() || broken.dropCapLines != 0 || !shaped.anchors.isEmpty()
+        || shaped.hasMarkers || shaped.shaped.text.contains(QChar(qv::core::kIndentHere)))
+        return false;
+    const int from = std::max(0, slots.start.column);
+    if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
+        return false;
+    const QList<ComposedLine>& lines = broken.lines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).slot != i || (lines.at(i).flags & LineFlag::hasTabs))
+            return false;
+    }
+    const ComposedLine& last = lines.constLast();
+    if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
+        return false;
+    return options.rightHandPage == kAheadRightHandPage
+        || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
 }
 
 /// The page facts a paragraph's marker characters were shaped with, as re-shaping settles them.
@@ -949,10 +1006,13 @@ ParaRecord Composer::composeParagraph(
     // Referred to, not copied: a copy would count a reference in each entry, long unread.
     static const std::shared_ptr<const ShapedEntry> kNoEntry;
     std::shared_ptr<const ShapedEntry> ahead;
+    std::shared_ptr<const ComposedParagraph> aheadLines;
     if (!shifted && !sameIndex && shapingAhead) {
-        if (std::shared_ptr<ShapedEntry> taken = shapingAhead->take(paragraphIndex)) {
-            shareFormats(*taken);
-            ahead = std::move(taken);
+        AheadParagraph taken = shapingAhead->take(paragraphIndex);
+        if (taken.entry) {
+            shareFormats(*taken.entry);
+            ahead = std::move(taken.entry);
+            aheadLines = std::move(taken.lines);
         }
     }
     const std::shared_ptr<const ShapedEntry>& candidate1 = shifted ? shifted->shaped : ahead ? ahead : kNoEntry;
@@ -995,11 +1055,16 @@ ParaRecord Composer::composeParagraph(
         // of its lines are asked for again.
         const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
-            && breaksHoldAt(*this, *shifted, slots, options) && replacedLines(*this, passes, slots, *shifted);
+            && breaksHoldAt(*this, *shifted, slots, options)
+            && replacedLines(*this, passes, slots, *shifted->composed, previous->columns);
+        // Shaped and broken ahead for a column of the edges it lands in: its breaks hold too.
+        const bool brokeAhead = !replaced && attempt == 0 && aheadLines && shaped == ahead
+            && aheadBreaksHold(*this, *aheadLines, *shaped, slots, options)
+            && replacedLines(*this, passes, slots, *aheadLines, columns);
         // An entry kept from an earlier layout let its items go: it is broken from the shaping
         // its record made again, else shaped again, and the record keeps the entry it is equal to.
         std::shared_ptr<const ShapedEntry> full = shaped;
-        if (!replaced && shaped->itemsReleased) {
+        if (!replaced && !brokeAhead && shaped->itemsReleased) {
             if (shifted && shifted->shaped == shaped && shifted->breakable)
                 full = shifted->breakable;
             else if (sameIndex && sameIndex->shaped == shaped && sameIndex->breakable)
@@ -1008,7 +1073,7 @@ ParaRecord Composer::composeParagraph(
                 full = shapedFor(*story, paragraph, markers.frameIndex, labelTexts.value(paragraphIndex), 0,
                     kNoEntry, kNoEntry, style.end, markers.frames);
         }
-        if (!replaced)
+        if (!replaced && !brokeAhead)
             runBreakPasses(*this, passes, slots, *full, options, hasTables,
                 hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
@@ -1058,16 +1123,29 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
     int handled = 0;
     const int firstComposed = int(records.size());
     // A story laid out from nothing has no entries to reuse: shape its paragraphs ahead on the
-    // pool's threads while this one breaks lines.
+    // pool's threads while this one breaks lines, and break them there too for the column the run
+    // starts in when the columns from it on are of one width (as a book's are).
     std::optional<ShapingAhead> ahead;
     if (!previous && story && !job.pathText && ShapingAhead::worthwhile(paragraphs - firstComposed)) {
         const qv::model::DocumentData& snapshot = document;
         const qv::model::Story& shapedStory = *story;
         // A copy: the labels may be built again on this thread while the pool reads them.
         const QStringList labels = labelTexts;
-        ahead.emplace(firstComposed, paragraphs, [&snapshot, &shapedStory, labels](int index) {
-            return labels.value(index).isEmpty() ? shapeAhead(snapshot, shapedStory, index) : nullptr;
-        });
+        const int aheadColumn = cursor.column;
+        const bool breaking = ShapingAhead::breakingWorthwhile() && aheadColumn >= 0 && aheadColumn < count
+            && aheadColumn < uniformFrom.size() && uniformFrom.testBit(aheadColumn);
+        const QRectF aheadRect = breaking ? layout->columns.at(aheadColumn).rect : QRectF();
+        Hyphenator* const hyphenator = context.hyphenator;
+        ahead.emplace(firstComposed, paragraphs,
+            [&snapshot, &shapedStory, labels, breaking, aheadRect, aheadColumn, hyphenator](int index) {
+                AheadParagraph made;
+                if (!labels.value(index).isEmpty())
+                    return made;
+                made.entry = shapeAhead(snapshot, shapedStory, index);
+                if (made.entry && breaking)
+                    made.lines = breakAhead(*made.entry, aheadRect, aheadColumn, hyphenator);
+                return made;
+            });
     }
     const ScopedShapingAhead scopedAhead(*this, ahead ? &*ahead : nullptr);
     // The last paragraph given a floor: the floors live only in this run, so the run is not cut,

@@ -17,11 +17,16 @@ namespace {
 
 /// Paragraphs shaped ahead of the one being composed: enough that the helpers find work while a
 /// long paragraph holds the composer up, few enough that a run the budget cuts wastes little.
-constexpr int kWindow = 16;
-/// Pool threads shaping ahead at once: breaking a paragraph's lines takes about twice as long as
-/// shaping it, so two helpers keep ahead even while one is held up; each warms a word cache of
-/// its own.
-constexpr int kMaxHelpers = 2;
+constexpr int kWindow = 32;
+/// Pool threads working ahead at once: a helper that shapes and breaks a paragraph takes several
+/// times as long as the composer takes to set its lines again, so a book's composer waits little
+/// with four (two keep ahead when they only shape); each warms word caches of its own.
+constexpr int kMaxHelpers = 4;
+
+/// Pool threads that let helpers break lines ahead too: on fewer, a helper that shapes and breaks
+/// a paragraph is most often still at work on the very one the composer asks for next, which then
+/// waits for it instead of breaking lines while the helpers shape.
+constexpr int kMinThreadsToBreak = 3;
 
 /// States of a paragraph's slot.
 enum SlotState : int {
@@ -61,7 +66,7 @@ struct ShapingAhead::Shared
     struct Slot
     {
         std::atomic<int> state { queued };
-        std::shared_ptr<ShapedEntry> entry;
+        AheadParagraph made;
     };
 
     Shared(int firstParagraph, int count, Shaper function)
@@ -104,9 +109,9 @@ struct ShapingAhead::Shared
         int expected = queued;
         if (!slot.state.compare_exchange_strong(expected, shaping))
             return;
-        std::shared_ptr<ShapedEntry> entry = shaper(first + i);
+        AheadParagraph made = shaper(first + i);
         const std::lock_guard lock(mutex);
-        slot.entry = std::move(entry);
+        slot.made = std::move(made);
         slot.state.store(shaped);
         changed.notify_all();
     }
@@ -125,6 +130,11 @@ struct ShapingAhead::Shared
 bool ShapingAhead::worthwhile(int paragraphs)
 {
     return paragraphs >= kMinParagraphs && QThreadPool::globalInstance()->maxThreadCount() > 1;
+}
+
+bool ShapingAhead::breakingWorthwhile()
+{
+    return QThreadPool::globalInstance()->maxThreadCount() >= kMinThreadsToBreak;
 }
 
 ShapingAhead::ShapingAhead(int first, int count, Shaper shaper)
@@ -149,21 +159,21 @@ ShapingAhead::~ShapingAhead()
     });
 }
 
-std::shared_ptr<ShapedEntry> ShapingAhead::take(int paragraph)
+AheadParagraph ShapingAhead::take(int paragraph)
 {
     Shared& shared = *m_shared;
     const int i = paragraph - shared.first;
     if (i < 0 || i >= int(shared.slots.size()))
-        return nullptr;
+        return {};
     moveWindow(i + 1);
     Shared::Slot& slot = shared.slots[std::size_t(i)];
     int expected = queued;
     if (slot.state.compare_exchange_strong(expected, dropped))
-        return nullptr;
+        return {};
     std::unique_lock lock(shared.mutex);
     shared.changed.wait(lock, [&] { return slot.state.load() != shaping; });
     slot.state.store(dropped);
-    return std::move(slot.entry);
+    return std::move(slot.made);
 }
 
 void ShapingAhead::moveWindow(int from)

@@ -1,30 +1,44 @@
 #pragma once
 
-// Paragraphs of a story shaped on a few pool threads ahead of the composer, which takes each
-// entry as a candidate and checks it as it checks one kept from an earlier layout: shaping ahead
-// changes no result, it only keeps the composer from waiting for shaping.
+// Paragraphs of a story shaped, and where they can be their lines broken, on a few threads of
+// their own ahead of the composer, which takes each entry as a candidate and checks it as it checks
+// one kept from an earlier layout, and the lines as it checks those of a paragraph pushed across
+// columns of one width: working ahead changes no result, it only keeps the composer from waiting.
 
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 
+namespace qv::text {
+struct ComposedParagraph;
+}
+
 namespace qv::text::detail {
 
 struct ShapedEntry;
 
-/// Paragraphs shaped ahead of the one being composed, in a window that moves with it.
+/// What a helper made of one paragraph ahead of the composer.
+struct AheadParagraph
+{
+    std::shared_ptr<ShapedEntry> entry; ///< the paragraph shaped; null when it is not shaped ahead
+    std::shared_ptr<const ComposedParagraph> lines; ///< its lines broken for one column; null none
+};
+
+/// Paragraphs shaped (and broken) ahead of the one being composed, in a window that moves with it.
 class ShapingAhead
 {
 public:
-    /// Shapes one paragraph by index on any thread; null for one it does not shape ahead.
-    using Shaper = std::function<std::shared_ptr<ShapedEntry>(int paragraph)>;
+    /// Shapes one paragraph by index on any thread; an empty entry for one it does not shape ahead.
+    using Shaper = std::function<AheadParagraph(int paragraph)>;
 
     /// Paragraphs worth shaping ahead: a short story is composed before helpers would start.
     static constexpr int kMinParagraphs = 16;
 
     /// Whether shaping ahead can pay for a story of `paragraphs`: with helpers in the pool.
     static bool worthwhile(int paragraphs);
+    /// Whether breaking lines ahead too can pay: with enough threads in the pool (see the source).
+    static bool breakingWorthwhile();
 
     /// Shapes paragraphs from `first` up to `count` with `shaper` as they are asked for.
     ShapingAhead(int first, int count, Shaper shaper);
@@ -33,10 +47,10 @@ public:
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
 
-    /// The entry shaped ahead for `paragraph`, waiting while it is being shaped; null when it was
+    /// What was made ahead for `paragraph`, waiting while it is being made; empty when it was
     /// not started yet (the caller shapes it), not shaped ahead, or out of the range. Moves the
     /// window on past `paragraph`.
-    std::shared_ptr<ShapedEntry> take(int paragraph);
+    AheadParagraph take(int paragraph);
 
 private:
     struct Shared;
