@@ -36,6 +36,17 @@ TEST(PagePoolTest, EveryIndexIsDoneOnceEvenFromInsideABusyPool)
     EXPECT_EQ(done.load(), threads);
 }
 
+/// Keeps every thread of the global pool busy until `released` turns true.
+void occupyPool(const std::atomic<bool>& released)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int t = 0; t < pool->maxThreadCount(); ++t)
+        pool->start([&released] {
+            while (!released.load())
+                QThread::yieldCurrentThread();
+        });
+}
+
 TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsBusy)
 {
     constexpr size_t kWindow = 3;
@@ -62,11 +73,7 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsB
     // Every pool thread waits for the queue to finish: the caller runs every item itself.
     QThreadPool* pool = QThreadPool::globalInstance();
     std::atomic<bool> released = false;
-    for (int t = 0; t < pool->maxThreadCount(); ++t)
-        pool->start([&released] {
-            while (!released.load())
-                QThread::yieldCurrentThread();
-        });
+    occupyPool(released);
     std::vector<QThread*> threads(10, nullptr);
     {
         qv::io::pdf::PoolQueue queue(2);
@@ -82,11 +89,7 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsB
     std::atomic<int> ran = 0;
     {
         released = false;
-        for (int t = 0; t < pool->maxThreadCount(); ++t)
-            pool->start([&released] {
-                while (!released.load())
-                    QThread::yieldCurrentThread();
-            });
+        occupyPool(released);
         qv::io::pdf::PoolQueue queue(4);
         for (int i = 0; i < 3; ++i)
             queue.add([&ran] { ++ran; });

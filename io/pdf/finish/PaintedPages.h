@@ -25,14 +25,14 @@ class PoolQueue;
 /// The resources new content names, gathered over the content streams of one page.
 struct ResourceUse
 {
-    std::set<int> overprintKeys;
-    std::set<int> spots;
-    std::set<int> images;
-    std::set<int> groups;
-    std::set<int> transparencyKeys;
-    bool usesAll = false;
-    bool usesRgb = false;
-    bool usesLab = false;
+    std::set<int> overprintKeys; ///< keys of the overprint graphics states set
+    std::set<int> spots; ///< indices of the spot colours painted in
+    std::set<int> images; ///< ids of the images placed
+    std::set<int> groups; ///< indices of the transparency groups placed
+    std::set<int> transparencyKeys; ///< keys of the graphics states the groups are placed with
+    bool usesAll = false; ///< registration colour, painted in the "All" separation
+    bool usesRgb = false; ///< RGB colours in the output's RGB colour space
+    bool usesLab = false; ///< Lab colours
 };
 
 /// A transparency group as content that places it reads it.

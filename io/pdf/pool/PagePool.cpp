@@ -65,11 +65,11 @@ void runOnPool(size_t count, const std::function<void(size_t)>& work)
 
 struct PoolQueue::Shared
 {
-    size_t window = 1;
-    std::mutex mutex;
-    std::condition_variable returned;
-    std::deque<std::function<void()>> waiting;
-    size_t running = 0;
+    size_t window = 1; ///< items waiting or running at most
+    std::mutex mutex; ///< guards the queue and the count
+    std::condition_variable returned; ///< an item returned
+    std::deque<std::function<void()>> waiting; ///< items no thread has started, oldest first
+    size_t running = 0; ///< items being run
 
     /// Takes the oldest waiting item and runs it with the mutex released; false when none waits.
     bool runOne(std::unique_lock<std::mutex>& lock)
