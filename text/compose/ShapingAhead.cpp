@@ -63,10 +63,11 @@ QThreadPool& helperPool()
 /// What the helpers share with the owner; kept alive by the last of them.
 struct ShapingAhead::Shared
 {
+    /// One paragraph's place in the window.
     struct Slot
     {
-        std::atomic<int> state { queued };
-        AheadParagraph made;
+        std::atomic<int> state { queued }; ///< a SlotState
+        AheadParagraph made; ///< what a helper made, once shaped
     };
 
     Shared(int firstParagraph, int count, Shaper function)
@@ -117,7 +118,7 @@ struct ShapingAhead::Shared
     }
 
     std::vector<Slot> slots; ///< per paragraph from the first
-    Shaper shaper;
+    Shaper shaper; ///< shapes, and may break, one paragraph
     int first = 0; ///< paragraph of slot 0
     int maxHelpers = 1; ///< helpers running at most
     std::atomic<int> next { 0 }; ///< first slot no helper took yet
