@@ -347,7 +347,7 @@ TEST_F(ThreeStories, DeletedStoryLeavesWithItsFramesUnreported)
     EXPECT_FALSE(result.changedFrames.contains((FrameKey { frameA, page(0) })));
     EXPECT_EQ(result.layout.frame({ frameA, page(0) }), nullptr);
     EXPECT_FALSE(result.layout.data()->storyInstances.contains(storyA));
-    EXPECT_FALSE(result.layout.data()->frameSequence.contains((FrameKey { frameA, page(0) })));
+    EXPECT_EQ(result.layout.frameSequence({ frameA, page(0) }), 0);
 }
 
 TEST_F(ThreeStories, NoBudgetCompletesInOneUpdate)
@@ -614,8 +614,9 @@ TEST_F(DriverFixture, PublishedLayoutsStayIntactWhileReadersReadThemOnOtherThrea
     const UpdateResult first = updateNow();
     const LayoutSnapshot kept = first.layout;
     QHash<FrameKey, const FrameLayout*> keptFrames;
-    for (auto it = kept.data()->frames.cbegin(); it != kept.data()->frames.cend(); ++it)
-        keptFrames.insert(it.key(), it.value().get());
+    kept.data()->frames.forEach([&](const FrameKey& key, const std::shared_ptr<const FrameLayout>& frame) {
+        keptFrames.insert(key, frame.get());
+    });
     const qint64 keptSequence = kept.data()->sequence;
 
     // Published the way the layout service hands layouts out: a handle swapped under a lock.
@@ -634,10 +635,10 @@ TEST_F(DriverFixture, PublishedLayoutsStayIntactWhileReadersReadThemOnOtherThrea
             const LayoutData& data = *snapshot.data();
             const qint64 sequence = data.sequence;
             const qsizetype count = data.frames.size();
-            for (auto it = data.frames.cbegin(); it != data.frames.cend(); ++it) {
-                if (!(it.value()->key == it.key()) || data.frameSequence.value(it.key()) > sequence)
+            data.frames.forEach([&](const FrameKey& key, const std::shared_ptr<const FrameLayout>& frame) {
+                if (!(frame->key == key) || data.frames.sequence(key) > sequence)
                     ++faults;
-            }
+            });
             if (data.sequence != sequence || data.frames.size() != count
                 || kept.data()->sequence != keptSequence)
                 ++faults;

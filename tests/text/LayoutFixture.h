@@ -252,7 +252,7 @@ private:
         layout->contentBounds = column.rect;
         mutableFrames.insert(layout->key, layout);
         data->frames.insert(layout->key, layout);
-        data->frameSequence.insert(layout->key, 1);
+        data->frames.setSequence(layout->key, 1);
         if (layout->spread >= 0)
             data->framesBySpread[layout->spread].append(layout->key);
         return *layout;

@@ -153,8 +153,11 @@ TEST(LayoutSnapshotTest, ZeroPageKeyFindsTheFramesOwnPage)
     const auto own = frameLayout({ frameId, ownPage }, fixture.outer.second);
     const auto other = frameLayout({ frameId, otherPage }, fixture.outer.second);
     const auto stray = frameLayout({ kUnknownFrame, 0 }, 0);
-    data->frames = { { own->key, own }, { other->key, other }, { stray->key, stray } };
-    data->frameSequence = { { own->key, 4 }, { other->key, 6 }, { stray->key, 9 } };
+    const std::pair<std::shared_ptr<const FrameLayout>, qint64> frames[] = { { own, 4 }, { other, 6 }, { stray, 9 } };
+    for (const auto& [layout, sequence] : frames) {
+        data->frames.insert(layout->key, layout);
+        data->frames.setSequence(layout->key, sequence);
+    }
     const Id pending = fixture.inner.first;
     data->framesBySpread = { { own->key, FrameKey { pending, ownPage } }, { other->key } };
     const LayoutSnapshot snapshot(data);
@@ -205,7 +208,7 @@ TEST(LayoutSnapshotTest, PublishedSnapshotIsReadableFromSeveralThreads)
     auto data = std::make_shared<LayoutData>();
     const auto layout = frameLayout(key, 13);
     data->frames.insert(key, layout);
-    data->frameSequence.insert(key, 3);
+    data->frames.setSequence(key, 3);
     data->framesBySpread = { { key } };
     LayoutSnapshot published(data);
     data.reset();

@@ -110,7 +110,7 @@ public:
     {
         auto data = std::make_shared<text::LayoutData>();
         data->frames.insert(frame.key, std::make_shared<const text::FrameLayout>(frame));
-        data->frameSequence.insert(frame.key, 1);
+        data->frames.setSequence(frame.key, 1);
         return text::LayoutSnapshot(data);
     }
 };

@@ -12,6 +12,7 @@
 #include "text/fonts/FontTypes.h"
 #include "text/results/ComposedParagraph.h"
 #include "text/results/FrameLayout.h"
+#include "text/results/FrameTable.h"
 #include "text/results/LayoutTypes.h"
 #include "text/results/StorySummary.h"
 
@@ -173,7 +174,7 @@ struct StoryJob
     const QList<qv::core::Id>* changedTables = nullptr; ///< the change's tables, set with `changedStories`
     /// The frame layouts the previous run published, so that a frame rebuilt alike keeps its
     /// layout and is not reported changed; null when none.
-    const QHash<FrameKey, std::shared_ptr<const FrameLayout>>* previousFrames = nullptr;
+    const FrameTable* previousFrames = nullptr;
     /// Moves whenever pages, objects, threads or settings may have changed: frames prepared
     /// under the same stamp are alike. 0 matches nothing.
     quint64 frameStamp = 0;
@@ -591,12 +592,23 @@ struct StoryLayout
     std::shared_ptr<const FootnoteGroups> footnoteGroups;
 };
 
+/// A run of a story's frames moved along the story as they stand: the text before them grew or
+/// shrank, and they show what they showed.
+struct FrameShift
+{
+    int first = 0; ///< first frame moved
+    int last = -1; ///< last frame moved; below `first`: none
+    int positionDelta = 0; ///< added to their text positions
+    int paragraphDelta = 0; ///< added to their paragraph indices
+};
+
 /// What the composer gives back for one story key.
 struct ComposedStory
 {
     std::shared_ptr<const StoryLayout> layout; ///< always set
     QList<std::shared_ptr<const FrameLayout>> frames; ///< per frame; null: no new layout
     QList<bool> changed; ///< per frame: its layout differs from the previous one
+    FrameShift shifted; ///< frames whose published layouts are moved, not built; null in `frames`
 };
 
 /// Composes one story through its thread of frames; lives for one story step.

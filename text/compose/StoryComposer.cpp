@@ -908,13 +908,9 @@ int balanceLastFrame(Composer& composer)
 std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Composer& composer)
 {
     const StoryLayout& layout = *composer.layout;
-    auto frame = std::make_shared<FrameLayout>(old);
     // The frame's shifts move what the blocks and objects of its story hold (a published frame
-    // the driver takes up is always its story's), and their lists stay shared.
-    frame->textStart += composer.lengthDelta;
-    frame->textEnd += composer.lengthDelta;
-    frame->positionShift += composer.lengthDelta;
-    frame->paragraphShift += composer.paragraphDelta;
+    // the driver takes up is always its story's).
+    auto frame = movedAlongStory(old, composer.lengthDelta, composer.paragraphDelta);
     if (frame->lastFrame) {
         frame->overset = !layout.fits && !layout.aborted;
         frame->oversetCharacters = layout.oversetLength;
@@ -922,28 +918,51 @@ std::shared_ptr<const FrameLayout> movedFrame(const FrameLayout& old, const Comp
     return frame;
 }
 
-/// The published layout of frame `f` when the story instance being composed made it; null
-/// otherwise. A master frame's instances share its key by page, so when a page moves to another
-/// spread and back while a layout waits, the frame published under the key can be another
-/// instance's, showing that spread's page numbers and overset text.
-const std::shared_ptr<const FrameLayout>& publishedFrame(const Composer& composer, int f)
+/// The published layout of frame `f` as stored, when the story instance being composed made it;
+/// null otherwise. What a pending shift leaves alone (story, spread, line count) reads the same
+/// as published. A master frame's instances share its key by page, so when a page moves to
+/// another spread and back while a layout waits, the frame published under the key can be
+/// another instance's, showing that spread's page numbers and overset text.
+const FrameLayout* storedFrame(const Composer& composer, int f)
 {
-    // Handed out by reference into the published table, which outlives the story step: a
-    // long story's frames are looked up without a reference count round trip each.
-    static const std::shared_ptr<const FrameLayout> none;
-    const auto* published = composer.job.previousFrames;
+    const FrameTable* published = composer.job.previousFrames;
     if (!published)
-        return none;
+        return nullptr;
     const StoryLayout& layout = *composer.layout;
-    const auto found = published->constFind(layout.frames.at(f).key());
-    if (found == published->cend())
-        return none;
-    const std::shared_ptr<const FrameLayout>& frame = *found;
+    const FrameLayout* frame = published->stored(layout.frames.at(f).key());
     if (frame
         && (frame->story != layout.key.story
             || (layout.key.instance >= 0 && frame->spread != layout.key.instance)))
-        return none;
+        return nullptr;
     return frame;
+}
+
+/// The published layout of frame `f` as it reads, when the story instance being composed made
+/// it; null otherwise.
+std::shared_ptr<const FrameLayout> publishedFrame(const Composer& composer, int f)
+{
+    if (!storedFrame(composer, f))
+        return nullptr;
+    return composer.job.previousFrames->value(composer.layout->frames.at(f).key());
+}
+
+/// The last of the frames from `first` that hold nothing but records of the previous layout's
+/// tail, or nothing at all past the story's end, and can be moved en bloc, their published
+/// layouts shifted rather than copied one by one; below `first` when none can. Only frames this
+/// instance published under the same frames qualify, and never the last frame, which speaks for
+/// the overset text. A frame without lines stands at the text position of the lines after it,
+/// or at the end of the story: it moves with them.
+int lastFrameToShift(const Composer& composer, int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    const StoryLayout* old = composer.job.previous;
+    const int n = int(layout.frames.size());
+    const int end = std::min(last, n - 2);
+    if (!old || end < first || layout.key.instance >= 0 || layout.frameStamp == 0
+        || layout.frameStamp != old->frameStamp || !layout.frames.isSharedWith(old->frames)
+        || !storedFrame(composer, first) || !storedFrame(composer, end))
+        return first - 1;
+    return end;
 }
 
 /// Builds frames `first` to `last` into the result, but for those that receive what they
@@ -989,8 +1008,18 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
     std::vector<std::shared_ptr<const FrameLayout>> out;
     buildAlteredFrames(composer, result, out, first, builtTo);
     FrameSpan moved { builtTo + 1, builtTo };
-    for (int f = builtTo + 1; f <= last; ++f) {
-        const std::shared_ptr<const FrameLayout>& published = publishedFrame(composer, f);
+    int from = builtTo + 1;
+    if (reuse && builtTo < last) {
+        // A keystroke moves every frame after it: their published layouts stay, shifted.
+        const int shifted = lastFrameToShift(composer, from, last);
+        if (shifted >= from) {
+            result.shifted = { from, shifted, composer.lengthDelta, composer.paragraphDelta };
+            moved.last = shifted;
+            from = shifted + 1;
+        }
+    }
+    for (int f = from; f <= last; ++f) {
+        const std::shared_ptr<const FrameLayout> published = publishedFrame(composer, f);
         // A frame without lines takes its text position from frames before it: build the rest.
         if (!published || published->lineCount == 0) {
             buildFrameLayouts(out, composer.context, layout, f, last);
@@ -1033,7 +1062,8 @@ void buildFramesTakenOver(Composer& composer, ComposedStory& result)
         return;
     std::vector<std::shared_ptr<const FrameLayout>> out;
     for (int f = 0; f < int(result.frames.size()); ++f) {
-        if (result.frames.at(f) || !published->contains(layout.frames.at(f).key()) || publishedFrame(composer, f))
+        if (result.frames.at(f) || (result.shifted.first <= f && f <= result.shifted.last)
+            || !published->contains(layout.frames.at(f).key()) || storedFrame(composer, f))
             continue;
         buildFrameLayouts(out, composer.context, layout, f, f);
         takeFrameLayouts(result, out, f, f);
@@ -1120,14 +1150,14 @@ FrameSpan buildChangedFrames(Composer& composer, ComposedStory& result, const Re
             // but for the overset mark the last frame carries. It was moved from its published
             // layout, which is there.
             if (f == n - 1) {
-                const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
+                const FrameLayout* before = storedFrame(composer, f);
                 result.changed[f] = !before || before->overset != built->overset;
             } else {
                 result.changed[f] = false;
             }
             continue;
         }
-        const std::shared_ptr<const FrameLayout>& before = publishedFrame(composer, f);
+        const std::shared_ptr<const FrameLayout> before = publishedFrame(composer, f);
         if (before && (before == built || *before == *built)) {
             result.frames[f] = before;
             result.changed[f] = false;

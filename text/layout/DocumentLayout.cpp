@@ -354,11 +354,11 @@ bool madeFor(const FrameLayout* frame, const StoryKey& key)
 void dropFrames(LayoutData& data, const StoryKey& key, const StoryLayout& layout)
 {
     for (const FrameArea& area : layout.frames) {
-        if (!madeFor(data.frames.value(area.key()).get(), key))
+        if (!madeFor(data.frames.stored(area.key()), key))
             continue;
         data.frames.remove(area.key());
-        data.frameSequence.remove(area.key());
     }
+    data.frames.dropShifts(key);
 }
 
 /// 1-based index of the last placement on a visible spread; 0 when none is.
@@ -391,6 +391,11 @@ void DocumentLayout::Private::sendExceptions(const DocumentData& document)
 }
 
 namespace {
+
+/// Shifts a story's frames gather before they are taken into the frames: each read of a frame
+/// adds up those recorded after it was stored, and taking them in writes every frame moved, so a
+/// keystroke pays for a sixty-fourth of that.
+constexpr qsizetype kMaxPendingShifts = 64;
 
 /// One layout run: the state its phases share, from the change analysis to the published layout.
 class LayoutRun
@@ -673,10 +678,11 @@ private:
         ++m_last;
         std::vector<std::shared_ptr<const FrameLayout>> built;
         detail::buildFrameLayouts(built, context, *recoloured, 0);
+        settleShifts(record.key, *recoloured);
         for (qsizetype j = 0; j < recoloured->frames.size(); ++j) {
             const FrameKey key = recoloured->frames.at(j).key();
-            m_next->frames.insert(key, built.at(static_cast<size_t>(j)));
-            m_next->frameSequence.insert(key, m_last);
+            m_next->frames.insert(key, built.at(static_cast<size_t>(j)), record.key, int(j));
+            m_next->frames.setSequence(key, m_last);
             m_result.changedFrames.append(key);
         }
         storeStory(record.key, recoloured);
@@ -717,24 +723,29 @@ private:
         bool stepChanged = false;
         bool stamped = false;
         const QList<FrameArea>& areas = composed.layout->frames;
+        // Frames threaded in or out renumber the story's frames, which its shifts count in.
+        if (!old || !areas.isSharedWith(old->frames))
+            settleShifts(record.key, *composed.layout);
         for (qsizetype j = 0; j < areas.size() && j < composed.frames.size(); ++j) {
             const std::shared_ptr<const FrameLayout>& frame = composed.frames.at(j);
             if (!frame)
                 continue;
             const FrameKey key = areas.at(j).key();
-            // A frame published before has its sequence already: the two tables gain and lose
-            // keys together, so a long story's frames are not looked up in both.
-            const bool published = storeFrame(key, frame);
+            const bool published = m_next->frames.insert(key, frame, record.key, int(j));
             if (composed.changed.value(j) || !published) {
                 if (!stamped) {
                     ++m_last;
                     stamped = true;
                 }
-                m_next->frameSequence.insert(key, m_last);
+                m_next->frames.setSequence(key, m_last);
                 m_result.changedFrames.append(key);
                 stepChanged = true;
             }
         }
+        const detail::FrameShift& shift = composed.shifted;
+        m_next->frames.shiftFrames(record.key, shift.first, shift.last, shift.positionDelta, shift.paragraphDelta);
+        if (m_next->frames.pendingShifts(record.key) > kMaxPendingShifts)
+            settleShifts(record.key, *composed.layout);
         // Frames taken over as they were are all still live.
         if (old && !areas.isSharedWith(old->frames)) {
             QSet<FrameKey> liveFrames;
@@ -744,10 +755,9 @@ private:
                 const FrameKey key = area.key();
                 if (liveFrames.contains(key))
                     continue;
-                if (!madeFor(m_next->frames.value(key).get(), record.key))
+                if (!madeFor(m_next->frames.stored(key), record.key))
                     continue;
                 m_next->frames.remove(key);
-                m_next->frameSequence.remove(key);
                 stepChanged = true;
             }
         }
@@ -766,30 +776,15 @@ private:
         m_next->stories.insert(key, std::move(layout));
     }
 
-    /// Puts `frame` into the new layout under `key`; whether a layout was there already. A frame
-    /// kept as published is left alone (no reference count round trip), and once the table is the
-    /// new layout's own each frame is found once and written in place.
-    bool storeFrame(const FrameKey& key, const std::shared_ptr<const FrameLayout>& frame)
+    /// Takes the shifts pending on the frames of instance `key` into them, numbering them as
+    /// `layout` threads them.
+    void settleShifts(const StoryKey& key, const StoryLayout& layout)
     {
-        QHash<FrameKey, std::shared_ptr<const FrameLayout>>& frames = m_next->frames;
-        if (frames.isDetached()) {
-            const auto it = frames.find(key);
-            if (it == frames.end()) {
-                frames.insert(key, frame);
-                return false;
-            }
-            if (*it != frame)
-                *it = frame;
-            return true;
-        }
-        const auto present = frames.constFind(key);
-        if (present == frames.cend()) {
-            frames.insert(key, frame);
-            return false;
-        }
-        if (*present != frame)
-            frames.insert(key, frame);
-        return true;
+        QList<FrameKey> keys;
+        keys.reserve(layout.frames.size());
+        for (const FrameArea& area : layout.frames)
+            keys.append(area.key());
+        m_next->frames.settle(key, keys);
     }
 
     /// Stores what waits, the sequence and the story instances, and publishes the new layout.

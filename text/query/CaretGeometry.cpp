@@ -224,19 +224,18 @@ QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id st
     if (refs == root->blockRefs.cend())
         return out;
     for (const detail::BlockRef& ref : *refs) {
-        const auto frame = snapshot.data()->frames.constFind(ref.frame);
-        if (frame == snapshot.data()->frames.cend() || !*frame || ref.block < 0
-            || ref.block >= (*frame)->blocks.size())
+        const FrameLayout* frame = snapshot.data()->frames.find(ref.frame);
+        if (!frame || ref.block < 0 || ref.block >= frame->blocks.size())
             continue;
-        const TextBlock& block = (*frame)->blocks.at(ref.block);
+        const TextBlock& block = frame->blocks.at(ref.block);
         if (block.repeated)
             continue;
-        if (!(*frame)->shifts(block.story)) {
-            out.append({ frame->get(), &block, ref.block, nullptr });
+        if (!frame->shifts(block.story)) {
+            out.append({ frame, &block, ref.block, nullptr });
             continue;
         }
-        auto read = std::make_shared<const TextBlock>((*frame)->blockAsRead(block));
-        out.append({ frame->get(), read.get(), ref.block, read });
+        auto read = std::make_shared<const TextBlock>(frame->blockAsRead(block));
+        out.append({ frame, read.get(), ref.block, read });
     }
     return out;
 }

@@ -282,12 +282,12 @@ HitResult hitTest(const LayoutSnapshot& snapshot, int spreadIndex, QPointF point
                                                   : snapshot.framesOnSpread(spreadIndex);
     HitCandidate nearest;
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
-        const auto it = snapshot.data()->frames.constFind(candidates.at(i));
-        if (it == snapshot.data()->frames.cend() || !*it)
+        const FrameLayout* frame = snapshot.data()->frames.find(candidates.at(i));
+        if (!frame)
             continue;
-        const HitCandidate candidate = measure(**it, point);
+        const HitCandidate candidate = measure(*frame, point);
         if (restricted || candidate.inside)
-            return qv::text::hitTest(**it, candidate.local);
+            return qv::text::hitTest(*frame, candidate.local);
         if (candidate.distance < nearest.distance)
             nearest = candidate;
     }
@@ -304,12 +304,12 @@ HitResult hitTestMaster(const LayoutSnapshot& snapshot, qv::core::Id master, QPo
         return {};
     const QList<FrameKey> candidates = snapshot.framesOnMaster(master);
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
-        const auto it = snapshot.data()->frames.constFind(candidates.at(i));
-        if (it == snapshot.data()->frames.cend() || !*it)
+        const FrameLayout* frame = snapshot.data()->frames.find(candidates.at(i));
+        if (!frame)
             continue;
-        const QPointF local = (*it)->toPage.inverted().map(point);
-        if (contentRect(**it).contains(local))
-            return qv::text::hitTest(**it, local);
+        const QPointF local = frame->toPage.inverted().map(point);
+        if (contentRect(*frame).contains(local))
+            return qv::text::hitTest(*frame, local);
     }
     return {};
 }

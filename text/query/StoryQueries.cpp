@@ -196,10 +196,10 @@ QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot)
     QList<AutoSizeChange> changes;
     if (!snapshot.data())
         return changes;
-    for (const std::shared_ptr<const FrameLayout>& layout : snapshot.data()->frames) {
+    snapshot.data()->frames.forEach([&](const FrameKey&, const std::shared_ptr<const FrameLayout>& layout) {
         if (layout && layout->autoSizeChanged)
             changes.append({ layout->key, layout->autoSizeRect, layout->autoSizeRect.size() });
-    }
+    });
     std::sort(changes.begin(), changes.end(), [](const AutoSizeChange& a, const AutoSizeChange& b) {
         return std::tie(a.frame.frame, a.frame.page) < std::tie(b.frame.frame, b.frame.page);
     });

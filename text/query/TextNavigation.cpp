@@ -140,14 +140,14 @@ void forEachPlacedCell(const LayoutData& layout, const qv::model::DocumentData& 
         if (!story)
             continue;
         for (const detail::FrameArea& area : story->frames) {
-            const auto it = layout.frames.constFind(area.key());
-            if (it == layout.frames.cend() || !*it)
+            const FrameLayout* frame = layout.frames.find(area.key());
+            if (!frame)
                 continue;
-            for (const TableSlice& slice : (*it)->tables) {
+            for (const TableSlice& slice : frame->tables) {
                 if (slice.table != table.id)
                     continue;
                 for (const PlacedCell& placed : slice.cells)
-                    visit(**it, placed);
+                    visit(*frame, placed);
             }
         }
     }

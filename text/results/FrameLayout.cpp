@@ -176,4 +176,14 @@ void moveSliceInto(TableSlice slice, double dx, double dy, QList<TableSlice>& sl
     }
 }
 
+std::shared_ptr<FrameLayout> movedAlongStory(const FrameLayout& frame, int positionDelta, int paragraphDelta)
+{
+    auto moved = std::make_shared<FrameLayout>(frame);
+    moved->textStart += positionDelta;
+    moved->textEnd += positionDelta;
+    moved->positionShift += positionDelta;
+    moved->paragraphShift += paragraphDelta;
+    return moved;
+}
+
 } // namespace qv::text

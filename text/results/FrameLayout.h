@@ -263,4 +263,8 @@ struct FrameLayout
     friend bool operator==(const FrameLayout&, const FrameLayout&);
 };
 
+/// `frame` moved along its story, as the text before it grew or shrank: its own positions and
+/// the shifts its blocks and anchored objects are read through, their lists shared.
+std::shared_ptr<FrameLayout> movedAlongStory(const FrameLayout& frame, int positionDelta, int paragraphDelta);
+
 } // namespace qv::text

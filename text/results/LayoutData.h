@@ -3,6 +3,7 @@
 #include "core/Id.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/results/FrameLayout.h"
+#include "text/results/FrameTable.h"
 #include "text/results/LayoutTypes.h"
 
 #include <QHash>
@@ -26,8 +27,7 @@ struct LayoutData
 {
     std::shared_ptr<const qv::model::DocumentData> document; ///< the snapshot composed; kept alive
     qint64 sequence = 0; ///< last change sequence number handed out
-    QHash<FrameKey, std::shared_ptr<const FrameLayout>> frames; ///< the frame layouts
-    QHash<FrameKey, qint64> frameSequence; ///< per frame, the sequence of its last change
+    FrameTable frames; ///< the frame layouts, each with the sequence of its last change
     QHash<StoryKey, std::shared_ptr<const detail::StoryLayout>> stories; ///< the story layouts
     QHash<qv::core::Id, QList<StoryKey>> storyInstances; ///< per story, its laid-out keys
     QList<QList<FrameKey>> framesBySpread; ///< per document spread, its frame instances in drawing order

@@ -40,8 +40,7 @@ const FrameLayout* LayoutSnapshot::frame(FrameKey key) const
 {
     if (!m_data)
         return nullptr;
-    const auto it = m_data->frames.constFind(resolveFrameKey(key));
-    return it == m_data->frames.cend() ? nullptr : it->get();
+    return m_data->frames.find(resolveFrameKey(key));
 }
 
 QList<FrameKey> LayoutSnapshot::framesOnSpread(int spreadIndex) const
@@ -58,7 +57,7 @@ QList<FrameKey> LayoutSnapshot::framesOnMaster(qv::core::Id master) const
 
 qint64 LayoutSnapshot::frameSequence(FrameKey key) const
 {
-    return m_data ? m_data->frameSequence.value(resolveFrameKey(key), 0) : 0;
+    return m_data ? m_data->frames.sequence(resolveFrameKey(key)) : 0;
 }
 
 qv::core::Id outermostStory(const qv::model::DocumentData& document, qv::core::Id story)
