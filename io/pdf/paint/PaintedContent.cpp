@@ -9,6 +9,9 @@
 // against the one version it was written for only, and at run time it takes nothing from another
 // one. The page buffer's device is a private member of a class Qt does not export, reached the one
 // way C++ allows without assuming its place in the object.
+// Text is most of a book's painting, and the writer writes a glyph as a positioning and a showing
+// operator, number by number through its stream: the glyphs after an item's first are written here
+// in the writer's own number format and font subset numbering, in the page buffer of our own.
 
 #include "io/pdf/paint/PaintedContent.h"
 
@@ -18,10 +21,15 @@
 #include <QPainter>
 #include <QtGlobal>
 
+#include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qpdf_p.h>
+#include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
 #error "PaintedContent.cpp reads the private data of Qt 6.8's PDF engine: check that layout for this Qt"
@@ -87,6 +95,14 @@ public:
         m_size = 0;
         seek(0);
         return std::move(m_bytes);
+    }
+    /// The bytes of content.
+    const char* data() const { return m_bytes.constData(); }
+    /// Drops the content from `size` on and goes on writing there.
+    void truncate(qint64 size)
+    {
+        m_size = std::min(m_size, size);
+        seek(m_size);
     }
     /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
     void start(const QByteArray& bytes, qint64 position, qint64 room)
@@ -173,15 +189,104 @@ bool sameQtAtRunTime()
     return same;
 }
 
-/// The current page of the PDF writer `painter` paints on; null when it paints on no PDF writer this
+/// The private data of the PDF writer `painter` paints on; null when it paints on no PDF writer this
 /// build knows the inside of.
-QPdfPage* currentPdfPage(QPainter& painter)
+QPdfEnginePrivate* pdfEngineData(QPainter& painter)
 {
     QPaintEngine* engine = painter.isActive() ? painter.paintEngine() : nullptr;
     if (!engine || engine->type() != QPaintEngine::Pdf || !sameQtAtRunTime())
         return nullptr;
-    auto* data = static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
+    return static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
+}
+
+/// The current page of the PDF writer `painter` paints on; null when it paints on no PDF writer this
+/// build knows the inside of.
+QPdfPage* currentPdfPage(QPainter& painter)
+{
+    QPdfEnginePrivate* data = pdfEngineData(painter);
     return data ? data->currentPage : nullptr;
+}
+
+/// What the writer ends a text item with: the text object, then the state it saved for the item.
+constexpr char kTextItemEnd[] = "ET\nQ\n";
+constexpr qsizetype kTextItemEndLength = sizeof(kTextItemEnd) - 1;
+/// What the writer ends the line of a glyph with, before the end of the item.
+constexpr char kGlyphLineEnd[] = "> Tj\n";
+constexpr qsizetype kGlyphLineEndLength = sizeof(kGlyphLineEnd) - 1;
+/// Most bytes of one glyph's line: two numbers of at most 22 bytes each ("-", ten digits, ".", nine
+/// digits, " "), "Td <", four hexadecimal digits and "> Tj\n".
+constexpr qsizetype kMaxGlyphLine = 2 * 22 + 4 + 4 + kGlyphLineEndLength;
+
+/// Appends `value` as the writer writes a number, followed by a space: nine significant digits at
+/// most, cut rather than rounded; six decimals for a value of three integer digits, none for a whole
+/// one; 0 for one not finite or beyond 32 bits.
+char* appendWriterNumber(char* out, double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<quint32>::max())) {
+        *out++ = '0';
+        *out++ = ' ';
+        return out;
+    }
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    double whole = 0;
+    const double fraction = std::modf(value, &whole);
+    quint32 integer = quint32(whole);
+    int decimals = int(fraction * 1000000000);
+    if (decimals == 1000000000) {
+        ++integer;
+        decimals = 0;
+    }
+    char reversed[10];
+    int digits = 0;
+    for (; integer != 0; integer /= 10)
+        reversed[digits++] = char('0' + integer % 10);
+    int place = 100000000;
+    if (digits == 0)
+        *out++ = '0';
+    for (; digits > 0; place /= 10, decimals /= 10)
+        *out++ = reversed[--digits];
+    if (decimals != 0) {
+        *out++ = '.';
+        for (; place != 0; place /= 10)
+            *out++ = char('0' + (decimals / place) % 10);
+    }
+    *out++ = ' ';
+    return out;
+}
+
+/// Appends the line of one glyph as the writer writes it: the move from the last glyph, then the
+/// glyph's number in the font subset as four uppercase hexadecimal digits.
+char* appendGlyphLine(char* out, double dx, double dy, qsizetype number)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out = appendWriterNumber(out, dx);
+    out = appendWriterNumber(out, dy);
+    std::memcpy(out, "Td <", 4);
+    out += 4;
+    const auto glyph = ushort(number);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = kHex[(glyph >> shift) & 0xf];
+    std::memcpy(out, kGlyphLineEnd, kGlyphLineEndLength);
+    return out + kGlyphLineEndLength;
+}
+
+/// Whether the writer writes the text item as a text object of its glyphs alone, as PageTextWriter
+/// continues it: a font it embeds, no synthesized style, no decoration and left to right, under a
+/// transform it does not project.
+bool writtenAsGlyphs(const QPdfEnginePrivate& engine, const QTextItemInt& item, const QTransform& transform)
+{
+    const QFontEngine* font = item.fontEngine;
+    constexpr auto kDecorated = QTextItem::Underline | QTextItem::Overline | QTextItem::StrikeOut;
+    // The writer's own tests of a font it leaves unembedded: bitmap embedding only, or none allowed.
+    constexpr uint kBitmapOnly = 0x200;
+    constexpr uint kRestricted = 2;
+    return font && font->type() != QFontEngine::Multi && font->synthesized() == 0 && engine.embedFonts
+        && !(font->fsType & kBitmapOnly) && font->fsType != kRestricted && !(item.flags & kDecorated)
+        && !(item.flags & QTextItem::RightToLeft) && item.underlineStyle == QTextCharFormat::NoUnderline
+        && transform.type() < QTransform::TxProject;
 }
 
 } // namespace
@@ -207,6 +312,137 @@ void useAppendingPageBuffer(QPainter& painter, qint64 room)
     appending->start(buffer->data(), buffer->pos(), room);
     delete buffer;
     device = appending;
+}
+
+/// The glyph numbers of one font subset of the writer, found by a table instead of the writer's
+/// search through the subset's list.
+struct SubsetNumbers
+{
+    QHash<uint, qsizetype> numbers; ///< glyph index to its number in the subset
+    qsizetype known = 0; ///< the subset's glyphs the table holds, the first ones
+
+    /// The number of `glyph` in `subset`, added at its end when it is new, as the writer adds it.
+    qsizetype of(QFontSubset& subset, uint glyph)
+    {
+        // The writer adds the first glyph of every item itself.
+        for (; known < subset.glyph_indices.size(); ++known) {
+            if (!numbers.contains(subset.glyph_indices.at(known)))
+                numbers.insert(subset.glyph_indices.at(known), known);
+        }
+        if (const auto found = numbers.constFind(glyph); found != numbers.cend())
+            return *found;
+        subset.glyph_indices.append(glyph);
+        numbers.insert(glyph, known);
+        return known++;
+    }
+};
+
+struct PageTextWriter::Private
+{
+    QPainter* owner = nullptr; ///< the painter it draws with
+    QPdfEnginePrivate* engine = nullptr; ///< the writer it paints on; null for none known
+    std::unordered_map<const QFontSubset*, SubsetNumbers> subsets; ///< of the writer's subsets
+    QByteArray lines; ///< the lines of an item's glyphs, kept for the next item
+    /// The writer once wrote an item otherwise than foreseen: it writes every item from then on.
+    bool unforeseen = false;
+
+    bool draw(QPainter& painter, const QPointF& point, const QTextItemInt& item);
+    bool continueItem(const QFontEngine::FaceId& face, const QVarLengthArray<glyph_t>& glyphs,
+        const QVarLengthArray<QFixedPoint>& positions, AppendingBuffer& buffer, qint64 before);
+};
+
+PageTextWriter::PageTextWriter(QPainter& painter)
+    : d(std::make_unique<Private>())
+{
+    d->owner = &painter;
+    d->engine = pdfEngineData(painter);
+}
+
+PageTextWriter::~PageTextWriter() = default;
+
+bool PageTextWriter::draw(QPainter& painter, const QPointF& point, const QTextItem& item)
+{
+    return d->draw(painter, point, static_cast<const QTextItemInt&>(item));
+}
+
+bool PageTextWriter::Private::draw(QPainter& painter, const QPointF& point, const QTextItemInt& item)
+{
+    if (unforeseen || item.glyphs.numGlyphs < 2 || &painter != owner || !engine || !engine->currentPage
+        || pdfEngineData(painter) != engine)
+        return false;
+    auto* buffer = dynamic_cast<AppendingBuffer*>(engine->currentPage->*byteStreamDevice());
+    if (!buffer || !writtenAsGlyphs(*engine, item, painter.combinedTransform()))
+        return false;
+    // A font without a file is drawn as outlines.
+    const QFontEngine::FaceId face = item.fontEngine->faceId();
+    if (face.filename.isEmpty())
+        return false;
+    // Where the writer puts the glyphs, as it finds them; every glyph is drawn, so the first one the
+    // writer draws alone is the first of these.
+    QVarLengthArray<glyph_t> glyphs;
+    QVarLengthArray<QFixedPoint> positions;
+    item.fontEngine->getGlyphPositions(
+        item.glyphs, QTransform::fromTranslate(point.x(), point.y()), item.flags, glyphs, positions);
+    if (glyphs.size() != item.glyphs.numGlyphs)
+        return false;
+    // The writer writes the state, the text object's start, the font and the first glyph.
+    QTextItemInt first(item);
+    first.glyphs = item.glyphs.mid(0, 1);
+    const qint64 before = buffer->size();
+    painter.drawTextItem(point, first);
+    if (continueItem(face, glyphs, positions, *buffer, before))
+        return true;
+    // Never seen: the rest is left to the writer, in a text object of its own.
+    unforeseen = true;
+
+    QTextItemInt rest(item);
+    rest.glyphs = item.glyphs.mid(1);
+    painter.drawTextItem(point, rest);
+    return true;
+}
+
+bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face, const QVarLengthArray<glyph_t>& glyphs,
+    const QVarLengthArray<QFixedPoint>& positions, AppendingBuffer& buffer, qint64 before)
+{
+    const qint64 end = buffer.size();
+    if (end == before)
+        return true; // nothing drawn (no pen, all clipped away), as nothing would be of the others
+    // What the writer wrote ends "BT\n/F1 1024 Tf 1 0 0 -1 0 0 Tm\n0 0 Td <0001> Tj\nET\nQ\n".
+    const QByteArrayView written(buffer.data() + before, end - before);
+    if (!written.endsWith(kTextItemEnd))
+        return false;
+    const QByteArrayView text = written.chopped(kTextItemEndLength);
+    if (!text.endsWith(kGlyphLineEnd))
+        return false;
+    const qsizetype lineStart = text.lastIndexOf('\n', text.size() - kGlyphLineEndLength) + 1;
+    if (lineStart <= 0)
+        return false;
+    QFontSubset* subset = engine->fonts.value(face);
+    if (!subset)
+        return false;
+    SubsetNumbers& numbers = subsets[subset];
+
+    const qsizetype room = glyphs.size() * kMaxGlyphLine + kTextItemEndLength;
+    if (lines.size() < room)
+        lines.resize(room);
+    char* const start = lines.data();
+    char* out = start;
+    double lastX = 0;
+    double lastY = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const double x = positions[i].x.toReal();
+        const double y = positions[i].y.toReal();
+        out = appendGlyphLine(out, x - lastX, lastY - y, numbers.of(*subset, glyphs[i]));
+        lastX = x;
+        lastY = y;
+        if (i == 0 && QByteArrayView(start, out - start) != text.sliced(lineStart))
+            return false;
+    }
+    std::memcpy(out, kTextItemEnd, kTextItemEndLength);
+    out += kTextItemEndLength;
+    buffer.truncate(before + lineStart);
+    buffer.write(start, out - start);
+    return true;
 }
 
 } // namespace qv::io::pdf

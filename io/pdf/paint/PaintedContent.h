@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class QPainter;
+class QPointF;
+class QTextItem;
 
 namespace qv::io::pdf {
 
@@ -24,5 +28,31 @@ bool takePaintedPageContent(QPainter& painter, QByteArray* content);
 /// `room` bytes (it doubles when they run out); the page's bytes are the same. Does nothing when the
 /// painter paints on no PDF writer this build knows the inside of.
 void useAppendingPageBuffer(QPainter& painter, qint64 room = 0);
+
+/// Writes the glyphs of text items into the page buffer of the export's PDF writer (see
+/// useAppendingPageBuffer) in the very bytes the writer writes for them, without the writer's
+/// stream operators, which take most of the painting time of a page of text: the writer itself still
+/// writes each item's state, font and first glyph, and the rest follow in its number format with its
+/// font subset's glyph numbers. Made for one painter on Qt's PDF writer while it paints, and used on
+/// the thread that paints with it.
+class PageTextWriter
+{
+public:
+    /// A writer for the PDF writer `painter` paints on; it draws nothing when that is none.
+    explicit PageTextWriter(QPainter& painter);
+    ~PageTextWriter();
+    PageTextWriter(const PageTextWriter&) = delete;
+    PageTextWriter& operator=(const PageTextWriter&) = delete;
+
+    /// Draws `item` at `point` with `painter` as painter.drawTextItem draws it, byte for byte, and
+    /// returns true; false, having drawn nothing, when `painter` is not the one this was made for,
+    /// its page is not in the export's page buffer, or the item needs what only the writer does
+    /// (synthesized styles, fonts it does not embed, projective transforms).
+    bool draw(QPainter& painter, const QPointF& point, const QTextItem& item);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace qv::io::pdf
