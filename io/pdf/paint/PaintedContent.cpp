@@ -30,6 +30,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
 #error "PaintedContent.cpp reads the private data of Qt 6.8's PDF engine: check that layout for this Qt"
@@ -222,6 +223,11 @@ constexpr qsizetype kMaxGlyphLine = 2 * 22 + 4 + 4 + kGlyphLineEndLength;
 /// one; 0 for one not finite or beyond 32 bits.
 char* appendWriterNumber(char* out, double value)
 {
+    if (value == 0) { // most moves along a line: no rise
+        *out++ = '0';
+        *out++ = ' ';
+        return out;
+    }
     if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<quint32>::max())) {
         *out++ = '0';
         *out++ = ' ';
@@ -314,26 +320,42 @@ void useAppendingPageBuffer(QPainter& painter, qint64 room)
     device = appending;
 }
 
-/// The glyph numbers of one font subset of the writer, found by a table instead of the writer's
-/// search through the subset's list.
+/// The glyph numbers of one font subset of the writer, found in a table by glyph index instead of the
+/// writer's search through the subset's list.
 struct SubsetNumbers
 {
-    QHash<uint, qsizetype> numbers; ///< glyph index to its number in the subset
+    /// Glyph indices a font of 16-bit glyph numbers has; any above are searched as the writer does.
+    static constexpr uint kTabledGlyphs = 1 << 16;
+
+    std::vector<qint32> numbers; ///< by glyph index: its number in the subset plus one; 0 for none
     qsizetype known = 0; ///< the subset's glyphs the table holds, the first ones
 
     /// The number of `glyph` in `subset`, added at its end when it is new, as the writer adds it.
     qsizetype of(QFontSubset& subset, uint glyph)
     {
         // The writer adds the first glyph of every item itself.
-        for (; known < subset.glyph_indices.size(); ++known) {
-            if (!numbers.contains(subset.glyph_indices.at(known)))
-                numbers.insert(subset.glyph_indices.at(known), known);
+        for (; known < subset.glyph_indices.size(); ++known)
+            note(subset.glyph_indices.at(known), known);
+        if (glyph >= kTabledGlyphs) {
+            if (const qsizetype found = subset.glyph_indices.indexOf(glyph); found >= 0)
+                return found;
+        } else if (glyph < numbers.size() && numbers[glyph] != 0) {
+            return numbers[glyph] - 1;
         }
-        if (const auto found = numbers.constFind(glyph); found != numbers.cend())
-            return *found;
         subset.glyph_indices.append(glyph);
-        numbers.insert(glyph, known);
+        note(glyph, known);
         return known++;
+    }
+
+private:
+    void note(uint glyph, qsizetype number)
+    {
+        if (glyph >= kTabledGlyphs)
+            return;
+        if (glyph >= numbers.size())
+            numbers.resize(std::max<size_t>(glyph + 1, 2 * numbers.size()));
+        if (numbers[glyph] == 0)
+            numbers[glyph] = qint32(number + 1);
     }
 };
 
