@@ -352,10 +352,11 @@ TEST(PaintDeviceTest, PdfPagesCarryMarkerColoursThroughQtsWriter)
 }
 
 /// Pages of glyph runs painted through the device onto Qt's writer into the export's page buffers,
-/// their glyphs after each run's first written by a PageTextWriter when `writeText`; the file with
-/// its date blanked, so that two paintings compare byte for byte.
-QByteArray paintGlyphPages(
-    qv::test::TableResources& resources, bool writeText, const std::function<void(QPainter&, int)>& draw, int pages)
+/// their glyph lines left pending by a PageTextWriter when `writeText`; each page's content taken
+/// into `taken` when given, its pending lines written, else left to the writer. The file with its
+/// date blanked, so that two paintings compare byte for byte.
+QByteArray paintGlyphPages(qv::test::TableResources& resources, bool writeText,
+    const std::function<void(QPainter&, int)>& draw, int pages, std::vector<QByteArray>* taken = nullptr)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -365,7 +366,8 @@ QByteArray paintGlyphPages(
         writer.setResolution(72);
         writer.setDocumentId(QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000003}")));
         writer.setDocumentXmpMetadata("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait, {}));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait, {}));
         QPainter target(&writer);
         qv::io::pdf::PageTextWriter textWriter(target);
         for (int page = 0; page < pages; ++page) {
@@ -374,9 +376,14 @@ QByteArray paintGlyphPages(
             qv::io::pdf::useAppendingPageBuffer(target);
             PaintDevice::Settings s = settingsFor(PaintDevice::Pdf);
             s.textWriter = writeText ? &textWriter : nullptr;
-            PaintDevice device(&target, &resources, s);
-            QPainter painter(&device);
-            draw(painter, page);
+            {
+                PaintDevice device(&target, &resources, s);
+                QPainter painter(&device);
+                draw(painter, page);
+            }
+            qv::io::pdf::TakenContent content;
+            if (taken && qv::io::pdf::takePaintedPage(target, &content))
+                taken->push_back(qv::io::pdf::writtenContent(std::move(content)));
         }
     }
     QByteArray file = buffer.data();
@@ -390,8 +397,9 @@ QByteArray paintGlyphPages(
 
 TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
 {
-    // The export writes the glyphs after each text item's first into the page buffer itself: pages
-    // and font subsets must come out byte for byte as Qt's writer makes them, whatever the numbers
+    // The export writes the glyphs of each text item itself, off the painting thread when it takes
+    // a page's content and as the writer reads it back when it does not: pages and font subsets
+    // must come out byte for byte as Qt's writer makes them, whatever the numbers
     // (fractions of every length, large, negative, moves back and up), glyphs first met in the middle
     // of a run or on a later page, two fonts, turned and scaled runs, and runs of one glyph, which the
     // writer writes alone.
@@ -442,7 +450,14 @@ TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
     qv::test::TableResources resources;
     resources.addColor(0, 0, 0, 1);
     resources.addColor(1, 0, 0, 0);
-    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages), paintGlyphPages(resources, false, draw, kPages));
+    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages), paintGlyphPages(resources, false, draw, kPages))
+        << "left to the writer";
+    std::vector<QByteArray> pending;
+    std::vector<QByteArray> byTheWriter;
+    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages, &pending),
+        paintGlyphPages(resources, false, draw, kPages, &byTheWriter));
+    ASSERT_EQ(pending.size(), size_t(kPages));
+    EXPECT_EQ(pending, byTheWriter) << "taken";
 }
 
 TEST(PaintDeviceTest, FlatteningLeavesOutOnlyWhatIsTransparent)

@@ -286,9 +286,9 @@ std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
     // Every page is taken or none: once the first is left in the writer, so are the others.
     if (m_contentLeftInWriter)
         return std::nullopt;
-    QByteArray content;
-    if (pdf::takePaintedPageContent(painter, &content)) {
-        m_lastPageSize = content.size();
+    pdf::TakenContent content;
+    if (pdf::takePaintedPage(painter, &content)) {
+        m_lastPageSize = content.bytes.size();
         m_contentTables = pdf::contentTables(*m_state, m_contentTables);
         m_paintedPages.add(std::move(content), m_contentTables);
         return std::nullopt;

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
@@ -59,154 +60,6 @@ struct ByteStreamDeviceAccess
     friend QIODevice* QPdf::ByteStream::*byteStreamDevice() { return Member; }
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
-
-constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with at least
-
-/// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
-/// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
-/// device reads and writes at the position QIODevice keeps, which the buffer follows through the
-/// calls Qt's writer moves it with (open, seek, read and write) instead of asking for it each time.
-class AppendingBuffer final : public QIODevice
-{
-public:
-    bool open(OpenMode mode) override
-    {
-        if (mode & (Append | Truncate))
-            mode |= WriteOnly;
-        if (mode & Truncate)
-            m_size = 0;
-        const bool opened = QIODevice::open(mode | Unbuffered);
-        m_pos = pos();
-        return opened;
-    }
-    bool seek(qint64 position) override
-    {
-        if (!QIODevice::seek(position))
-            return false;
-        m_pos = position;
-        return true;
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-
-    /// Moves the bytes out and leaves the buffer empty.
-    QByteArray take()
-    {
-        m_bytes.truncate(m_size);
-        m_size = 0;
-        seek(0);
-        return std::move(m_bytes);
-    }
-    /// The bytes of content.
-    const char* data() const { return m_bytes.constData(); }
-    /// Drops the content from `size` on and goes on writing there.
-    void truncate(qint64 size)
-    {
-        m_size = std::min(m_size, size);
-        seek(m_size);
-    }
-    /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
-    void start(const QByteArray& bytes, qint64 position, qint64 room)
-    {
-        m_bytes = bytes;
-        m_size = bytes.size();
-        m_bytes.resize(std::max({ room, m_size, kLeastPageRoom }));
-        seek(position);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxLength) override
-    {
-        const qint64 count = std::clamp<qint64>(m_size - m_pos, 0, maxLength);
-        if (count > 0)
-            std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
-        m_pos += count;
-        return count;
-    }
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        const qint64 end = m_pos + length;
-        if (end > m_bytes.size())
-            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kLeastPageRoom }));
-        char* to = m_bytes.data() + m_pos;
-        if (length <= kShortWrite) {
-            for (qint64 i = 0; i < length; ++i)
-                to[i] = data[i];
-        } else {
-            std::memcpy(to, data, size_t(length));
-        }
-        m_pos = end;
-        m_size = std::max(m_size, end);
-        return length;
-    }
-
-private:
-    static constexpr qint64 kShortWrite = 16; // most writes are a number or an operator: copied inline
-
-    QByteArray m_bytes; ///< the content, then room to grow
-    qint64 m_size = 0; ///< the bytes of content
-    qint64 m_pos = 0; ///< the position QIODevice keeps
-};
-
-/// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
-/// buffer's own clear (which Qt does not export) does. False, with the device as it was, when they
-/// cannot be taken.
-bool takeDeviceBytes(QIODevice* device, QByteArray* content)
-{
-    if (auto* appending = dynamic_cast<AppendingBuffer*>(device)) {
-        // Moved with the room it kept to grow: the page is finished and freed while the next ones
-        // are painted.
-        *content = appending->take();
-        return true;
-    }
-    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
-        // Copied to its exact size: the buffer keeps room to grow, and the content of a group's page
-        // is held until the finish.
-        *content = QByteArray(buffer->data().constData(), buffer->data().size());
-        buffer->buffer().clear();
-        buffer->seek(0);
-        return true;
-    }
-    // A page beyond the buffer's memory size is held in a temporary file. The engine goes on writing
-    // where the device stands, so a failure puts it back at the end.
-    auto* file = qobject_cast<QFileDevice*>(device);
-    if (!file || !file->isOpen())
-        return false;
-    const qint64 end = file->pos();
-    QByteArray taken(file->size(), Qt::Uninitialized);
-    if (!file->seek(0) || file->read(taken.data(), taken.size()) != taken.size() || !file->resize(0)) {
-        file->seek(end);
-        return false;
-    }
-    file->seek(0);
-    *content = std::move(taken);
-    return true;
-}
-
-/// True when the Qt running is the one this file was compiled against.
-bool sameQtAtRunTime()
-{
-    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
-}
-
-/// The private data of the PDF writer `painter` paints on; null when it paints on no PDF writer this
-/// build knows the inside of.
-QPdfEnginePrivate* pdfEngineData(QPainter& painter)
-{
-    QPaintEngine* engine = painter.isActive() ? painter.paintEngine() : nullptr;
-    if (!engine || engine->type() != QPaintEngine::Pdf || !sameQtAtRunTime())
-        return nullptr;
-    return static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
-}
-
-/// The current page of the PDF writer `painter` paints on; null when it paints on no PDF writer this
-/// build knows the inside of.
-QPdfPage* currentPdfPage(QPainter& painter)
-{
-    QPdfEnginePrivate* data = pdfEngineData(painter);
-    return data ? data->currentPage : nullptr;
-}
 
 /// What the writer ends a text item with: the text object, then the state it saved for the item.
 constexpr char kTextItemEnd[] = "ET\nQ\n";
@@ -279,6 +132,206 @@ char* appendGlyphLine(char* out, double dx, double dy, qsizetype number)
     return out + kGlyphLineEndLength;
 }
 
+/// Appends the lines of a text item's glyphs as the writer writes them, each moving from the last.
+char* appendGlyphLines(char* out, const PendingGlyph* glyphs, size_t count)
+{
+    QFixed lastX;
+    QFixed lastY;
+    for (size_t i = 0; i < count; ++i) {
+        const QFixed x = QFixed::fromFixed(glyphs[i].x);
+        const QFixed y = QFixed::fromFixed(glyphs[i].y);
+        out = appendGlyphLine(out, x.toReal() - lastX.toReal(), lastY.toReal() - y.toReal(), glyphs[i].number);
+        lastX = x;
+        lastY = y;
+    }
+    return out;
+}
+
+constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with at least
+
+/// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
+/// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
+/// device reads and writes at the position QIODevice keeps, which the buffer follows through the
+/// calls Qt's writer moves it with (open, seek, read and write) instead of asking for it each time.
+class AppendingBuffer final : public QIODevice
+{
+public:
+    bool open(OpenMode mode) override
+    {
+        if (mode & (Append | Truncate))
+            mode |= WriteOnly;
+        if (mode & Truncate)
+            m_size = 0;
+        const bool opened = QIODevice::open(mode | Unbuffered);
+        m_pos = pos();
+        return opened;
+    }
+    bool seek(qint64 position) override
+    {
+        if (!QIODevice::seek(position))
+            return false;
+        m_pos = position;
+        return true;
+    }
+    /// Qt's writer resets the page's device before it reads the content back to write the page.
+    bool reset() override
+    {
+        writePendingLines();
+        return seek(0);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+    /// Moves the content out, its pending glyph lines with it, and leaves the buffer empty.
+    TakenContent take()
+    {
+        m_bytes.truncate(m_size);
+        m_size = 0;
+        seek(0);
+        m_pending.bytes = std::move(m_bytes);
+        return std::exchange(m_pending, TakenContent());
+    }
+    /// Leaves the lines of `glyphs` pending where the buffer stands, to be written when it is taken.
+    void addPendingLines(const PendingGlyph* glyphs, size_t count)
+    {
+        m_pending.lines.push_back({ qsizetype(m_pos), m_pending.glyphs.size(), count });
+        m_pending.glyphs.insert(m_pending.glyphs.end(), glyphs, glyphs + count);
+    }
+    /// The bytes of content.
+    const char* data() const { return m_bytes.constData(); }
+    /// Drops the content from `size` on and goes on writing there.
+    void truncate(qint64 size)
+    {
+        m_size = std::min(m_size, size);
+        seek(m_size);
+    }
+    /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
+    void start(const QByteArray& bytes, qint64 position, qint64 room)
+    {
+        m_bytes = bytes;
+        m_size = bytes.size();
+        m_bytes.resize(std::max({ room, m_size, kLeastPageRoom }));
+        seek(position);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxLength) override
+    {
+        writePendingLines();
+        const qint64 count = std::clamp<qint64>(m_size - m_pos, 0, maxLength);
+        if (count > 0)
+            std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
+        m_pos += count;
+        return count;
+    }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 end = m_pos + length;
+        if (end > m_bytes.size())
+            m_bytes.resize(std::max({ end, 2 * qint64(m_bytes.size()), kLeastPageRoom }));
+        char* to = m_bytes.data() + m_pos;
+        if (length <= kShortWrite) {
+            for (qint64 i = 0; i < length; ++i)
+                to[i] = data[i];
+        } else {
+            std::memcpy(to, data, size_t(length));
+        }
+        m_pos = end;
+        m_size = std::max(m_size, end);
+        return length;
+    }
+
+private:
+    static constexpr qint64 kShortWrite = 16; // most writes are a number or an operator: copied inline
+
+    /// Writes the pending glyph lines into the content, for a page whose content is read back instead
+    /// of taken; the position stays after what it was after.
+    void writePendingLines()
+    {
+        if (m_pending.lines.empty())
+            return;
+        qint64 position = m_pos;
+        std::vector<char> scratch;
+        for (const PendingGlyphLines& lines : m_pending.lines) {
+            if (lines.at > m_pos)
+                break;
+            scratch.resize(lines.count * kMaxGlyphLine);
+            position += appendGlyphLines(scratch.data(), m_pending.glyphs.data() + lines.first, lines.count)
+                - scratch.data();
+        }
+        m_bytes.truncate(m_size);
+        m_pending.bytes = std::move(m_bytes);
+        m_bytes = writtenContent(std::exchange(m_pending, TakenContent()));
+        m_size = m_bytes.size();
+        seek(position);
+    }
+
+    QByteArray m_bytes; ///< the content, then room to grow
+    TakenContent m_pending; ///< the glyph lines left pending in the content, without its bytes
+    qint64 m_size = 0; ///< the bytes of content
+    qint64 m_pos = 0; ///< the position QIODevice keeps
+};
+
+/// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
+/// buffer's own clear (which Qt does not export) does. False, with the device as it was, when they
+/// cannot be taken.
+bool takeDeviceBytes(QIODevice* device, TakenContent* content)
+{
+    if (auto* appending = dynamic_cast<AppendingBuffer*>(device)) {
+        // Moved with the room it kept to grow: the page is finished and freed while the next ones
+        // are painted.
+        *content = appending->take();
+        return true;
+    }
+    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+        // Copied to its exact size: the buffer keeps room to grow, and the content of a group's page
+        // is held until the finish.
+        *content = TakenContent(QByteArray(buffer->data().constData(), buffer->data().size()));
+        buffer->buffer().clear();
+        buffer->seek(0);
+        return true;
+    }
+    // A page beyond the buffer's memory size is held in a temporary file. The engine goes on writing
+    // where the device stands, so a failure puts it back at the end.
+    auto* file = qobject_cast<QFileDevice*>(device);
+    if (!file || !file->isOpen())
+        return false;
+    const qint64 end = file->pos();
+    QByteArray taken(file->size(), Qt::Uninitialized);
+    if (!file->seek(0) || file->read(taken.data(), taken.size()) != taken.size() || !file->resize(0)) {
+        file->seek(end);
+        return false;
+    }
+    file->seek(0);
+    *content = TakenContent(std::move(taken));
+    return true;
+}
+
+/// True when the Qt running is the one this file was compiled against.
+bool sameQtAtRunTime()
+{
+    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
+/// The private data of the PDF writer `painter` paints on; null when it paints on no PDF writer this
+/// build knows the inside of.
+QPdfEnginePrivate* pdfEngineData(QPainter& painter)
+{
+    QPaintEngine* engine = painter.isActive() ? painter.paintEngine() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Pdf || !sameQtAtRunTime())
+        return nullptr;
+    return static_cast<QPdfEnginePrivate*>(PaintEngineDataAccess::of(engine));
+}
+
+/// The current page of the PDF writer `painter` paints on; null when it paints on no PDF writer this
+/// build knows the inside of.
+QPdfPage* currentPdfPage(QPainter& painter)
+{
+    QPdfEnginePrivate* data = pdfEngineData(painter);
+    return data ? data->currentPage : nullptr;
+}
+
 /// Whether the writer writes the text item as a text object of its glyphs alone, as PageTextWriter
 /// continues it: a font it embeds, no synthesized style, no decoration and left to right, under a
 /// transform it does not project.
@@ -297,10 +350,39 @@ bool writtenAsGlyphs(const QPdfEnginePrivate& engine, const QTextItemInt& item, 
 
 } // namespace
 
-bool takePaintedPageContent(QPainter& painter, QByteArray* content)
+QByteArray writtenContent(TakenContent content)
+{
+    if (content.lines.empty())
+        return std::move(content.bytes);
+    const QByteArray& bytes = content.bytes;
+    QByteArray written(bytes.size() + qsizetype(content.glyphs.size()) * kMaxGlyphLine, Qt::Uninitialized);
+    char* out = written.data();
+    qsizetype copied = 0;
+    for (const PendingGlyphLines& lines : content.lines) {
+        std::memcpy(out, bytes.constData() + copied, size_t(lines.at - copied));
+        out += lines.at - copied;
+        copied = lines.at;
+        out = appendGlyphLines(out, content.glyphs.data() + lines.first, lines.count);
+    }
+    std::memcpy(out, bytes.constData() + copied, size_t(bytes.size() - copied));
+    out += bytes.size() - copied;
+    written.truncate(out - written.constData());
+    return written;
+}
+
+bool takePaintedPage(QPainter& painter, TakenContent* content)
 {
     QPdfPage* page = currentPdfPage(painter);
     return page && takeDeviceBytes(page->*byteStreamDevice(), content);
+}
+
+bool takePaintedPageContent(QPainter& painter, QByteArray* content)
+{
+    TakenContent taken;
+    if (!takePaintedPage(painter, &taken))
+        return false;
+    *content = writtenContent(std::move(taken));
+    return true;
 }
 
 void useAppendingPageBuffer(QPainter& painter, qint64 room)
@@ -364,7 +446,7 @@ struct PageTextWriter::Private
     QPainter* owner = nullptr; ///< the painter it draws with
     QPdfEnginePrivate* engine = nullptr; ///< the writer it paints on; null for none known
     std::unordered_map<const QFontSubset*, SubsetNumbers> subsets; ///< of the writer's subsets
-    QByteArray lines; ///< the lines of an item's glyphs, kept for the next item
+    std::vector<PendingGlyph> pending; ///< an item's glyphs, kept for the next item
     /// The writer once wrote an item otherwise than foreseen: it writes every item from then on.
     bool unforeseen = false;
 
@@ -444,26 +526,16 @@ bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face, cons
         return false;
     SubsetNumbers& numbers = subsets[subset];
 
-    const qsizetype room = glyphs.size() * kMaxGlyphLine + kTextItemEndLength;
-    if (lines.size() < room)
-        lines.resize(room);
-    char* const start = lines.data();
-    char* out = start;
-    double lastX = 0;
-    double lastY = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const double x = positions[i].x.toReal();
-        const double y = positions[i].y.toReal();
-        out = appendGlyphLine(out, x - lastX, lastY - y, numbers.of(*subset, glyphs[i]));
-        lastX = x;
-        lastY = y;
-        if (i == 0 && QByteArrayView(start, out - start) != text.sliced(lineStart))
-            return false;
-    }
-    std::memcpy(out, kTextItemEnd, kTextItemEndLength);
-    out += kTextItemEndLength;
+    pending.resize(size_t(glyphs.size()));
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        pending[size_t(i)] = { positions[i].x.value(), positions[i].y.value(), quint16(numbers.of(*subset, glyphs[i])) };
+    // The first glyph's line as the writer wrote it, or what follows is not as it writes it.
+    char first[kMaxGlyphLine];
+    if (QByteArrayView(first, appendGlyphLines(first, pending.data(), 1) - first) != text.sliced(lineStart))
+        return false;
     buffer.truncate(before + lineStart);
-    buffer.write(start, out - start);
+    buffer.addPendingLines(pending.data(), pending.size());
+    buffer.write(kTextItemEnd, kTextItemEndLength);
     return true;
 }
 
