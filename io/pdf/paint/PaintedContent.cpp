@@ -102,15 +102,17 @@ char* appendWriterNumber(char* out, double value)
     int digits = 0;
     for (; integer != 0; integer /= 10)
         reversed[digits++] = char('0' + integer % 10);
-    int place = 100000000;
+    // Each integer digit takes one of the nine places from the decimals.
+    int places = 9;
     if (digits == 0)
         *out++ = '0';
-    for (; digits > 0; place /= 10, decimals /= 10)
+    for (; digits > 0; --places, decimals /= 10)
         *out++ = reversed[--digits];
     if (decimals != 0) {
         *out++ = '.';
-        for (; place != 0; place /= 10)
-            *out++ = char('0' + (decimals / place) % 10);
+        for (int place = places - 1; place >= 0; --place, decimals /= 10)
+            out[place] = char('0' + decimals % 10);
+        out += places;
     }
     *out++ = ' ';
     return out;
