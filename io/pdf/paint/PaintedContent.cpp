@@ -70,6 +70,8 @@ constexpr qsizetype kGlyphLineEndLength = sizeof(kGlyphLineEnd) - 1;
 /// Most bytes of one glyph's line: two numbers of at most 22 bytes each ("-", ten digits, ".", nine
 /// digits, " "), "Td <", four hexadecimal digits and "> Tj\n".
 constexpr qsizetype kMaxGlyphLine = 2 * 22 + 4 + 4 + kGlyphLineEndLength;
+/// Bytes of the usual line of a glyph moving along its line: "655.500000 0 Td <0015> Tj\n".
+constexpr qsizetype kUsualGlyphLine = 26;
 
 /// Appends `value` as the writer writes a number, followed by a space: nine significant digits at
 /// most, cut rather than rounded; six decimals for a value of three integer digits, none for a whole
@@ -357,18 +359,25 @@ QByteArray writtenContent(TakenContent content)
     if (content.lines.empty())
         return std::move(content.bytes);
     const QByteArray& bytes = content.bytes;
-    QByteArray written(bytes.size() + qsizetype(content.glyphs.size()) * kMaxGlyphLine, Qt::Uninitialized);
-    char* out = written.data();
+    // Room for lines of the usual length, grown for an item whose lines may not fit: pages in
+    // flight hold no more than they need.
+    QByteArray written(bytes.size() + qsizetype(content.glyphs.size()) * kUsualGlyphLine, Qt::Uninitialized);
+    qsizetype end = 0;
     qsizetype copied = 0;
     for (const PendingGlyphLines& lines : content.lines) {
-        std::memcpy(out, bytes.constData() + copied, size_t(lines.at - copied));
-        out += lines.at - copied;
+        const qsizetype room = lines.at - copied + qsizetype(lines.count) * kMaxGlyphLine + bytes.size() - lines.at;
+        if (end + room > written.size())
+            written.resize(std::max(end + room, written.size() + written.size() / 2));
+        std::memcpy(written.data() + end, bytes.constData() + copied, size_t(lines.at - copied));
+        end += lines.at - copied;
         copied = lines.at;
-        out = appendGlyphLines(out, content.glyphs.data() + lines.first, lines.count);
+        end = appendGlyphLines(written.data() + end, content.glyphs.data() + lines.first, lines.count)
+            - written.constData();
     }
-    std::memcpy(out, bytes.constData() + copied, size_t(bytes.size() - copied));
-    out += bytes.size() - copied;
-    written.truncate(out - written.constData());
+    if (end + bytes.size() - copied > written.size())
+        written.resize(end + bytes.size() - copied);
+    std::memcpy(written.data() + end, bytes.constData() + copied, size_t(bytes.size() - copied));
+    written.truncate(end + bytes.size() - copied);
     return written;
 }
 
