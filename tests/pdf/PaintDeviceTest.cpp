@@ -10,10 +10,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -418,16 +418,20 @@ TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
     const Run runs[] = {
         { &sans, "Hamburgefonstiv", QPointF(0, 0), 1, 0, {} },
         { &sans, "quick zephyr, jumped!", QPointF(0, 0), 1.37, 0, QTransform::fromTranslate(3.3, 20) },
-        { &serif, "AVAWAY Tj 0123456789", QPointF(0.015625, 0), 0.9, -0.25, QTransform::fromTranslate(5, 40) },
-        { &serif, "back and forth", QPointF(123456.25, 7.75), -1.01, 0.5, QTransform::fromTranslate(-123450, 50) },
-        { &sans, "turned", QPointF(0, 0), 1, 0, QTransform().translate(50, 50).rotate(33).scale(0.01, 0.013) },
+        { &serif, "AVAWAY Tj 0123456789", QPointF(0.015625, 0), 0.9, -0.25,
+            QTransform::fromTranslate(5, 40) },
+        { &serif, "back and forth", QPointF(123456.25, 7.75), -1.01, 0.5,
+            QTransform::fromTranslate(-123450, 50) },
+        { &sans, "turned", QPointF(0, 0), 1, 0,
+            QTransform().translate(50, 50).rotate(33).scale(0.01, 0.013) },
         { &sans, "x", QPointF(0.5, 0), 1, 0, QTransform::fromTranslate(10, 90) },
     };
     const auto draw = [&](QPainter& painter, int page) {
         painter.setPen(marker(page % 2));
         for (const Run& run : runs) {
-            const QString text = page == 0 ? QString::fromLatin1(run.text)
-                                           : QString::fromLatin1(run.text).toUpper() + QStringLiteral(" \u00e9\u00df%1").arg(page);
+            const QString text = page == 0
+                ? QString::fromLatin1(run.text)
+                : QString::fromLatin1(run.text).toUpper() + QStringLiteral(" \u00e9\u00df%1").arg(page);
             const QList<quint32> glyphs = run.font->glyphIndexesForString(text);
             const QList<QPointF> advances = run.font->advancesForGlyphIndexes(glyphs);
             QList<QPointF> positions;

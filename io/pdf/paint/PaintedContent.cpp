@@ -144,7 +144,8 @@ char* appendGlyphLines(char* out, const PendingGlyph* glyphs, size_t count)
     for (size_t i = 0; i < count; ++i) {
         const QFixed x = QFixed::fromFixed(glyphs[i].x);
         const QFixed y = QFixed::fromFixed(glyphs[i].y);
-        out = appendGlyphLine(out, x.toReal() - lastX.toReal(), lastY.toReal() - y.toReal(), glyphs[i].number);
+        out = appendGlyphLine(
+            out, x.toReal() - lastX.toReal(), lastY.toReal() - y.toReal(), glyphs[i].number);
         lastX = x;
         lastY = y;
     }
@@ -365,7 +366,8 @@ QByteArray writtenContent(TakenContent content)
     qsizetype end = 0;
     qsizetype copied = 0;
     for (const PendingGlyphLines& lines : content.lines) {
-        const qsizetype room = lines.at - copied + qsizetype(lines.count) * kMaxGlyphLine + bytes.size() - lines.at;
+        const qsizetype room
+            = lines.at - copied + qsizetype(lines.count) * kMaxGlyphLine + bytes.size() - lines.at;
         if (end + room > written.size())
             written.resize(std::max(end + room, written.size() + written.size() / 2));
         std::memcpy(written.data() + end, bytes.constData() + copied, size_t(lines.at - copied));
@@ -509,15 +511,15 @@ bool PageTextWriter::Private::draw(QPainter& painter, const QPointF& point, cons
         return true;
     // Never seen: the rest is left to the writer, in a text object of its own.
     unforeseen = true;
-
     QTextItemInt rest(item);
     rest.glyphs = item.glyphs.mid(1);
     painter.drawTextItem(point, rest);
     return true;
 }
 
-bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face, const QVarLengthArray<glyph_t>& glyphs,
-    const QVarLengthArray<QFixedPoint>& positions, AppendingBuffer& buffer, qint64 before)
+bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face,
+    const QVarLengthArray<glyph_t>& glyphs, const QVarLengthArray<QFixedPoint>& positions,
+    AppendingBuffer& buffer, qint64 before)
 {
     const qint64 end = buffer.size();
     if (end == before)
@@ -539,7 +541,8 @@ bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face, cons
 
     pending.resize(size_t(glyphs.size()));
     for (qsizetype i = 0; i < glyphs.size(); ++i)
-        pending[size_t(i)] = { positions[i].x.value(), positions[i].y.value(), quint16(numbers.of(*subset, glyphs[i])) };
+        pending[size_t(i)]
+            = { positions[i].x.value(), positions[i].y.value(), quint16(numbers.of(*subset, glyphs[i])) };
     // The first glyph's line as the writer wrote it, or what follows is not as it writes it.
     char first[kMaxGlyphLine];
     if (QByteArrayView(first, appendGlyphLines(first, pending.data(), 1) - first) != text.sliced(lineStart))

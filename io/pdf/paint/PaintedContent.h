@@ -71,8 +71,8 @@ void useAppendingPageBuffer(QPainter& painter, qint64 room = 0);
 /// stream operators, which take most of the painting time of a page of text: the writer itself still
 /// writes each item's state, font and first glyph, and all its glyphs are then left pending in the
 /// page buffer, written in the writer's number format with its font subset's glyph numbers when the
-/// page's content is taken. Made for one painter on Qt's PDF writer while it paints, and used on
-/// the thread that paints with it.
+/// taken content is written (writtenContent) or the writer reads the page back. Made for one
+/// painter on Qt's PDF writer while it paints, and used on the thread that paints with it.
 class PageTextWriter
 {
 public:
