@@ -1,5 +1,6 @@
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/parser/ContentTokenizer.h"
 #include "io/pdf/parser/FileReader.h"
 
@@ -8,10 +9,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +349,119 @@ TEST(PaintDeviceTest, PdfPagesCarryMarkerColoursThroughQtsWriter)
     qv::test::PdfToolFolder tools;
     QByteArray report;
     EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.toStdString();
+}
+
+/// Pages of glyph runs painted through the device onto Qt's writer into the export's page buffers,
+/// their glyph lines left pending by a PageTextWriter when `writeText`; each page's content taken
+/// into `taken` when given, its pending lines written, else left to the writer. The file with its
+/// date blanked, so that two paintings compare byte for byte.
+QByteArray paintGlyphPages(qv::test::TableResources& resources, bool writeText,
+    const std::function<void(QPainter&, int)>& draw, int pages, std::vector<QByteArray>* taken = nullptr)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+        writer.setResolution(72);
+        writer.setDocumentId(QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000003}")));
+        writer.setDocumentXmpMetadata("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait, {}));
+        QPainter target(&writer);
+        qv::io::pdf::PageTextWriter textWriter(target);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            qv::io::pdf::useAppendingPageBuffer(target);
+            PaintDevice::Settings s = settingsFor(PaintDevice::Pdf);
+            s.textWriter = writeText ? &textWriter : nullptr;
+            {
+                PaintDevice device(&target, &resources, s);
+                QPainter painter(&device);
+                draw(painter, page);
+            }
+            qv::io::pdf::TakenContent content;
+            if (taken && qv::io::pdf::takePaintedPage(target, &content))
+                taken->push_back(qv::io::pdf::writtenContent(std::move(content)));
+        }
+    }
+    QByteArray file = buffer.data();
+    static const QRegularExpression date(QStringLiteral("D:[0-9]{14}"));
+    for (auto match = date.globalMatch(QString::fromLatin1(file)); match.hasNext();) {
+        const auto found = match.next();
+        file.replace(found.capturedStart(), found.capturedLength(), QByteArray(found.capturedLength(), '0'));
+    }
+    return file;
+}
+
+TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
+{
+    // The export writes the glyphs of each text item itself, off the painting thread when it takes
+    // a page's content and as the writer reads it back when it does not: pages and font subsets
+    // must come out byte for byte as Qt's writer makes them, whatever the numbers
+    // (fractions of every length, large, negative, moves back and up), glyphs first met in the middle
+    // of a run or on a later page, two fonts, turned and scaled runs, and runs of one glyph, which the
+    // writer writes alone.
+    const QRawFont sans = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    const QRawFont serif = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    ASSERT_TRUE(sans.isValid() && serif.isValid());
+    struct Run
+    {
+        const QRawFont* font;
+        const char* text;
+        QPointF start;
+        double spacing; ///< times the font's advances
+        double rise; ///< each glyph above the last, in points
+        QTransform transform;
+    };
+    const Run runs[] = {
+        { &sans, "Hamburgefonstiv", QPointF(0, 0), 1, 0, {} },
+        { &sans, "quick zephyr, jumped!", QPointF(0, 0), 1.37, 0, QTransform::fromTranslate(3.3, 20) },
+        { &serif, "AVAWAY Tj 0123456789", QPointF(0.015625, 0), 0.9, -0.25,
+            QTransform::fromTranslate(5, 40) },
+        { &serif, "back and forth", QPointF(123456.25, 7.75), -1.01, 0.5,
+            QTransform::fromTranslate(-123450, 50) },
+        { &sans, "turned", QPointF(0, 0), 1, 0,
+            QTransform().translate(50, 50).rotate(33).scale(0.01, 0.013) },
+        { &sans, "x", QPointF(0.5, 0), 1, 0, QTransform::fromTranslate(10, 90) },
+    };
+    const auto draw = [&](QPainter& painter, int page) {
+        painter.setPen(marker(page % 2));
+        for (const Run& run : runs) {
+            const QString text = page == 0
+                ? QString::fromLatin1(run.text)
+                : QString::fromLatin1(run.text).toUpper() + QStringLiteral(" \u00e9\u00df%1").arg(page);
+            const QList<quint32> glyphs = run.font->glyphIndexesForString(text);
+            const QList<QPointF> advances = run.font->advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions;
+            QPointF at = run.start;
+            for (const QPointF& advance : advances) {
+                positions.append(at);
+                at += QPointF(advance.x() * run.spacing, -run.rise);
+            }
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(*run.font);
+            glyphRun.setGlyphIndexes(glyphs);
+            glyphRun.setPositions(positions);
+            painter.save();
+            painter.setTransform(run.transform);
+            painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+            painter.restore();
+        }
+    };
+    constexpr int kPages = 3;
+    qv::test::TableResources resources;
+    resources.addColor(0, 0, 0, 1);
+    resources.addColor(1, 0, 0, 0);
+    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages), paintGlyphPages(resources, false, draw, kPages))
+        << "left to the writer";
+    std::vector<QByteArray> pending;
+    std::vector<QByteArray> byTheWriter;
+    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages, &pending),
+        paintGlyphPages(resources, false, draw, kPages, &byTheWriter));
+    ASSERT_EQ(pending.size(), size_t(kPages));
+    EXPECT_EQ(pending, byTheWriter) << "taken";
 }
 
 TEST(PaintDeviceTest, FlatteningLeavesOutOnlyWhatIsTransparent)

@@ -19,9 +19,11 @@ namespace {
 /// long paragraph holds the composer up, few enough that a run the budget cuts wastes little.
 constexpr int kWindow = 32;
 /// Pool threads working ahead at once: a helper that shapes and breaks a paragraph takes several
-/// times as long as the composer takes to set its lines again, so a book's composer waits little
-/// with four (two keep ahead when they only shape); each warms word caches of its own.
-constexpr int kMaxHelpers = 4;
+/// times as long as the composer takes to set its lines again, so the composer of a 1 000-page
+/// book still waits for four, each busy the whole layout, and lays the book out in 0.65 to 0.7 s
+/// with eight instead of 0.75 to 0.85 s, for about 11 MiB more of word caches, each thread warming
+/// its own (two keep ahead when they only shape).
+constexpr int kMaxHelpers = 8;
 
 /// Pool threads that let helpers break lines ahead too: on fewer, a helper that shapes and breaks
 /// a paragraph is most often still at work on the very one the composer asks for next, which then

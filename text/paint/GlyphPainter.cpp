@@ -203,10 +203,15 @@ QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
     const double s = run.size / kFontPixelSize;
     const double sx = s * run.horizontalScale;
     const double sy = s * run.verticalScale;
-    QList<QPointF> out = line.glyphPositions(run);
-    const double x0 = out.isEmpty() ? 0 : out.constFirst().x();
-    for (QPointF& p : out)
-        p = QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0);
+    // Each point made and scaled in one pass: a book's export places millions of glyphs.
+    const qsizetype count = run.itemAligned + run.positions.size();
+    QList<QPointF> out(count);
+    QPointF* to = out.data();
+    const double x0 = count > 0 ? line.glyphPosition(run, 0).x() : 0;
+    for (qsizetype g = 0; g < count; ++g) {
+        const QPointF p = line.glyphPosition(run, g);
+        to[g] = QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0);
+    }
     return out;
 }
 

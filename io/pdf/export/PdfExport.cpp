@@ -130,6 +130,7 @@ private:
     std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
     bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
     qint64 m_lastPageSize = 0; ///< the bytes of the last page taken, what the next one likely needs
+    pdf::PageTextWriter* m_textWriter = nullptr; ///< writes the glyphs of text on the writer's pages
 };
 
 PdfExportResult ExportRun::run(QByteArray* out)
@@ -243,6 +244,7 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
     writer.setResolution(72); // one unit is one point
     writer.setCreator(pdfProducer());
     QPainter painter;
+    std::optional<pdf::PageTextWriter> textWriter;
     for (size_t k = 0; k < m_sheets.size(); ++k) {
         const SheetSetup& setup = m_sheets[k];
         if (isCancelled()) {
@@ -258,6 +260,7 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
         if (k == 0) {
             if (!painter.begin(&writer))
                 return fail(QStringLiteral("The PDF writer could not be started."));
+            m_textWriter = &textWriter.emplace(painter);
         } else {
             if (auto failed = takePageContent(painter)) {
                 painter.end();
@@ -274,6 +277,7 @@ std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
     }
     auto failed = takePageContent(painter);
     painter.end();
+    m_textWriter = nullptr;
     return failed;
 }
 
@@ -282,9 +286,9 @@ std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
     // Every page is taken or none: once the first is left in the writer, so are the others.
     if (m_contentLeftInWriter)
         return std::nullopt;
-    QByteArray content;
-    if (pdf::takePaintedPageContent(painter, &content)) {
-        m_lastPageSize = content.size();
+    pdf::TakenContent content;
+    if (pdf::takePaintedPage(painter, &content)) {
+        m_lastPageSize = content.bytes.size();
         m_contentTables = pdf::contentTables(*m_state, m_contentTables);
         m_paintedPages.add(std::move(content), m_contentTables);
         return std::nullopt;
@@ -337,6 +341,7 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
     settings.clip = clip;
     settings.size = setup.media;
     settings.resolution = std::clamp(m_options.colorImages.target, kMinImageResolution, kMaxImageResolution);
+    settings.textWriter = m_textWriter;
     render::PaintResult painted;
     {
         pdf::PaintDevice device(&painter, m_state.get(), settings);

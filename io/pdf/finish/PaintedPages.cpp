@@ -76,13 +76,13 @@ PaintedPages::PaintedPages(size_t pagesInFlight)
 
 PaintedPages::~PaintedPages() = default;
 
-void PaintedPages::add(QByteArray content, std::shared_ptr<const ContentTables> tables)
+void PaintedPages::add(TakenContent content, std::shared_ptr<const ContentTables> tables)
 {
     // A deque keeps its elements in place as it grows, so work in flight writes to its own page.
     PaintedPage* page = &m_pages->emplace_back();
     m_queue->add([pages = m_pages, page, content = std::move(content), tables = std::move(tables)]() mutable {
         try {
-            *page = finishPaintedPage(std::move(content), *tables);
+            *page = finishPaintedPage(writtenContent(std::move(content)), *tables);
         } catch (const std::bad_alloc&) {
             *page = PaintedPage();
             page->finished = true;

@@ -7,6 +7,7 @@
 // painting ends, the paint of the patterns Qt writes, leaves a page that names one to the finish.
 
 #include "io/pdf/options/PdfExportOptions.h"
+#include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/state/ExportState.h"
 
 #include <QByteArray>
@@ -90,9 +91,9 @@ public:
     PaintedPages(const PaintedPages&) = delete;
     PaintedPages& operator=(const PaintedPages&) = delete;
 
-    /// Hands over the content of the next page as taken from the writer, to be finished with
-    /// `tables`, which hold every entry the content names.
-    void add(QByteArray content, std::shared_ptr<const ContentTables> tables);
+    /// Hands over the content of the next page as taken from the writer, its pending glyph lines
+    /// written and finished with `tables`, which hold every entry the content names.
+    void add(TakenContent content, std::shared_ptr<const ContentTables> tables);
     /// The number of pages handed over.
     size_t count() const { return m_pages->size(); }
     /// Waits for every page handed over and returns them in order; the pages are then empty.

@@ -20,6 +20,8 @@ struct GroupRequest;
 
 namespace qv::io::pdf {
 
+class PageTextWriter;
+
 /// The paint device through which PDF export paints its pages. Its engine turns every drawing call
 /// into calls on a target painter: marker colours and placeholders on Qt's PDF writer, inverted ink
 /// amounts on the rasters of flattened areas, or nothing at all while it records transparent areas.
@@ -43,6 +45,8 @@ public:
         QPainterPath clip; ///< device coordinates; empty for none
         QSizeF size; ///< device size in points
         double resolution = 300; ///< pixels per inch of textured fills
+        /// In the Pdf mode, writes the glyphs of text on the export's writer; null: the writer does.
+        PageTextWriter* textWriter = nullptr;
     };
 
     class Engine;

@@ -1,6 +1,7 @@
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintEngine_p.h"
+#include "io/pdf/paint/PaintedContent.h"
 
 #include <QTextItem>
 
@@ -430,7 +431,8 @@ void PaintDevice::Engine::drawTextItem(const QPointF& point, const QTextItem& it
     m_target->setPen(pen);
     if (mode() == PaintDevice::Pdf && textFontForbidden(item.font()))
         QPaintEngine::drawTextItem(point, item); // the glyphs as outlines, filled through drawPath
-    else
+    else if (!(mode() == PaintDevice::Pdf && settings().textWriter
+                 && settings().textWriter->draw(*m_target, point, item)))
         m_target->drawTextItem(point, item);
     if (isRaster())
         m_target->setCompositionMode(m_compositionMode);
