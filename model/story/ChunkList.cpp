@@ -1,0 +1,262 @@
+#include "model/story/ChunkList.h"
+
+#include <algorithm>
+
+namespace qv::model {
+
+namespace {
+
+/// Index of the last entry of the ascending `prefix` that is at most `value`, below its last entry.
+qsizetype lastAtMost(const QList<int>& prefix, int value)
+{
+    const auto it = std::upper_bound(prefix.cbegin(), prefix.cend() - 1, value);
+    return std::max<qsizetype>(it - prefix.cbegin() - 1, 0);
+}
+
+/// A group of `chunks`, with its prefix lists.
+ChunkGroupPtr makeGroup(QList<TextChunkPtr> chunks)
+{
+    auto group = std::make_shared<ChunkGroup>();
+    const qsizetype count = chunks.size();
+    group->starts.resize(count + 1);
+    group->paragraphStarts.resize(count + 1);
+    int position = 0;
+    int records = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        group->starts[i] = position;
+        group->paragraphStarts[i] = records;
+        position += int(chunks.at(i)->text.size());
+        records += int(chunks.at(i)->paragraphs.size());
+    }
+    group->starts[count] = position;
+    group->paragraphStarts[count] = records;
+    group->chunks = std::move(chunks);
+    return group;
+}
+
+/// Appends `chunks` to `into` as groups: one when they fit, else near-equal groups of about
+/// kCutGroupChunks, which leaves each room to grow.
+void appendGroups(QList<ChunkGroupPtr>& into, const QList<TextChunkPtr>& chunks)
+{
+    const qsizetype count = chunks.size();
+    if (count == 0)
+        return;
+    if (count <= kMaxGroupChunks) {
+        into.append(makeGroup(chunks));
+        return;
+    }
+    const qsizetype pieces = (count + kCutGroupChunks - 1) / kCutGroupChunks;
+    for (qsizetype p = 0; p < pieces; ++p) {
+        const qsizetype from = p * count / pieces;
+        const qsizetype to = (p + 1) * count / pieces;
+        into.append(makeGroup(chunks.mid(from, to - from)));
+    }
+}
+
+/// The group-level prefix lists of `groups.groups`, the entries after group `from` computed again.
+void indexGroups(ChunkGroups& groups, qsizetype from)
+{
+    const qsizetype count = groups.groups.size();
+    groups.firstChunks.resize(count + 1);
+    groups.starts.resize(count + 1);
+    groups.paragraphStarts.resize(count + 1);
+    for (qsizetype g = from; g < count; ++g) {
+        const ChunkGroup& group = *groups.groups.at(g);
+        groups.firstChunks[g + 1] = groups.firstChunks.at(g) + int(group.chunks.size());
+        groups.starts[g + 1] = groups.starts.at(g) + group.starts.constLast();
+        groups.paragraphStarts[g + 1] = groups.paragraphStarts.at(g) + group.paragraphStarts.constLast();
+    }
+}
+
+} // namespace
+
+ChunkList::const_iterator& ChunkList::const_iterator::operator++()
+{
+    if (++m_local == m_groups->groups.at(m_group)->chunks.size()) {
+        ++m_group;
+        m_local = 0;
+    }
+    return *this;
+}
+
+ChunkList ChunkList::fromList(const QList<TextChunkPtr>& chunks)
+{
+    if (chunks.isEmpty())
+        return {};
+    auto groups = std::make_shared<ChunkGroups>();
+    appendGroups(groups->groups, chunks);
+    indexGroups(*groups, 0);
+    return ChunkList(std::move(groups));
+}
+
+qsizetype ChunkList::groupOfChunk(qsizetype index) const
+{
+    return lastAtMost(m_groups->firstChunks, int(index));
+}
+
+const TextChunkPtr& ChunkList::at(qsizetype index) const
+{
+    const qsizetype g = groupOfChunk(index);
+    return m_groups->groups.at(g)->chunks.at(index - m_groups->firstChunks.at(g));
+}
+
+const TextChunkPtr* ChunkList::constData() const
+{
+    return m_groups ? m_groups->groups.constFirst()->chunks.constData() : nullptr;
+}
+
+QList<TextChunkPtr> ChunkList::toList() const
+{
+    QList<TextChunkPtr> result;
+    result.reserve(size());
+    if (m_groups) {
+        for (const ChunkGroupPtr& group : m_groups->groups)
+            result.append(group->chunks);
+    }
+    return result;
+}
+
+ChunkPlace ChunkList::placeAt(int pos) const
+{
+    const qsizetype g = lastAtMost(m_groups->starts, pos);
+    const ChunkGroup& group = *m_groups->groups.at(g);
+    const int groupStart = m_groups->starts.at(g);
+    const qsizetype local = lastAtMost(group.starts, pos - groupStart);
+    return { group.chunks.at(local).get(), m_groups->firstChunks.at(g) + local, groupStart + group.starts.at(local),
+        m_groups->paragraphStarts.at(g) + group.paragraphStarts.at(local) };
+}
+
+ChunkPlace ChunkList::place(qsizetype index) const
+{
+    if (index >= size())
+        return { nullptr, size(), m_groups ? m_groups->starts.constLast() : 0,
+            m_groups ? m_groups->paragraphStarts.constLast() : 0 };
+    const qsizetype g = groupOfChunk(index);
+    const ChunkGroup& group = *m_groups->groups.at(g);
+    const qsizetype local = index - m_groups->firstChunks.at(g);
+    return { group.chunks.at(local).get(), index, m_groups->starts.at(g) + group.starts.at(local),
+        m_groups->paragraphStarts.at(g) + group.paragraphStarts.at(local) };
+}
+
+ChunkPlace ChunkList::placeOfRecord(int record) const
+{
+    const qsizetype g = lastAtMost(m_groups->paragraphStarts, record);
+    const ChunkGroup& group = *m_groups->groups.at(g);
+    const int groupRecords = m_groups->paragraphStarts.at(g);
+    const qsizetype local = lastAtMost(group.paragraphStarts, record - groupRecords);
+    return { group.chunks.at(local).get(), m_groups->firstChunks.at(g) + local,
+        m_groups->starts.at(g) + group.starts.at(local), groupRecords + group.paragraphStarts.at(local) };
+}
+
+ChunkList ChunkList::replaced(qsizetype first, qsizetype last, const QList<TextChunkPtr>& replacement) const
+{
+    if (!m_groups)
+        return fromList(replacement);
+    const QList<ChunkGroupPtr>& groups = m_groups->groups;
+    const qsizetype count = size();
+    // The groups that hold the replaced chunks; an insertion goes into the group before it, or
+    // into the first group at the start, and one at the end into the last.
+    qsizetype firstGroup = groupOfChunk(std::min(first, count - 1));
+    qsizetype lastGroup = last > first ? groupOfChunk(last - 1) : firstGroup;
+    if (first == last && first > 0 && first == m_groups->firstChunks.at(firstGroup))
+        lastGroup = --firstGroup;
+
+    QList<TextChunkPtr> middle;
+    const ChunkGroup& head = *groups.at(firstGroup);
+    const ChunkGroup& tail = *groups.at(lastGroup);
+    const qsizetype tailFrom = last - m_groups->firstChunks.at(lastGroup);
+    middle.reserve(first - m_groups->firstChunks.at(firstGroup) + replacement.size() + tail.chunks.size() - tailFrom
+        + kMaxGroupChunks);
+    middle.append(head.chunks.first(first - m_groups->firstChunks.at(firstGroup)));
+    middle.append(replacement);
+    middle.append(tail.chunks.sliced(tailFrom));
+
+    // A small remainder joins a neighbour, which is cut again when the two pass a group's size.
+    if (middle.size() < kSmallGroupChunks) {
+        if (firstGroup > 0) {
+            QList<TextChunkPtr> joined = groups.at(--firstGroup)->chunks;
+            joined.append(middle);
+            middle = std::move(joined);
+        } else if (lastGroup + 1 < groups.size()) {
+            middle.append(groups.at(++lastGroup)->chunks);
+        }
+    }
+
+    auto result = std::make_shared<ChunkGroups>();
+    result->groups.reserve(groups.size() + middle.size() / kCutGroupChunks + 1);
+    result->groups.append(groups.first(firstGroup));
+    appendGroups(result->groups, middle);
+    result->groups.append(groups.sliced(lastGroup + 1));
+    if (result->groups.isEmpty())
+        return {};
+    // The groups before the change keep their entries; those from it on are summed again.
+    result->firstChunks = m_groups->firstChunks.first(firstGroup + 1);
+    result->starts = m_groups->starts.first(firstGroup + 1);
+    result->paragraphStarts = m_groups->paragraphStarts.first(firstGroup + 1);
+    indexGroups(*result, firstGroup);
+    return ChunkList(std::move(result));
+}
+
+ChunkList ChunkList::withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& replacements) const
+{
+    if (replacements.isEmpty())
+        return *this;
+    auto result = std::make_shared<ChunkGroups>(*m_groups);
+    qsizetype firstChanged = -1;
+    qsizetype r = 0;
+    while (r < replacements.size()) {
+        const qsizetype g = groupOfChunk(replacements.at(r).first);
+        const int groupFirst = m_groups->firstChunks.at(g);
+        const int groupEnd = m_groups->firstChunks.at(g + 1);
+        QList<TextChunkPtr> chunks = m_groups->groups.at(g)->chunks;
+        for (; r < replacements.size() && replacements.at(r).first < groupEnd; ++r)
+            chunks[replacements.at(r).first - groupFirst] = replacements.at(r).second;
+        result->groups[g] = makeGroup(std::move(chunks));
+        if (firstChanged < 0)
+            firstChanged = g;
+    }
+    indexGroups(*result, firstChanged);
+    return ChunkList(std::move(result));
+}
+
+int ChunkOffsets::at(qsizetype index) const
+{
+    const ChunkPlace place = m_chunks.place(index);
+    return m_kind == Kind::positions ? place.start : place.records;
+}
+
+int ChunkOffsets::constLast() const
+{
+    const ChunkGroups* groups = m_chunks.groups();
+    if (!groups)
+        return 0;
+    return m_kind == Kind::positions ? groups->starts.constLast() : groups->paragraphStarts.constLast();
+}
+
+const int* ChunkOffsets::constData() const
+{
+    const ChunkGroups* groups = m_chunks.groups();
+    if (!groups)
+        return nullptr;
+    const ChunkGroup& first = *groups->groups.constFirst();
+    return m_kind == Kind::positions ? first.starts.constData() : first.paragraphStarts.constData();
+}
+
+QList<int> ChunkOffsets::toList() const
+{
+    QList<int> result { 0 };
+    const ChunkGroups* groups = m_chunks.groups();
+    if (!groups)
+        return result;
+    result.reserve(m_chunks.size() + 1);
+    for (qsizetype g = 0; g < groups->groups.size(); ++g) {
+        const ChunkGroup& group = *groups->groups.at(g);
+        const QList<int>& local = m_kind == Kind::positions ? group.starts : group.paragraphStarts;
+        const int base = m_kind == Kind::positions ? groups->starts.at(g) : groups->paragraphStarts.at(g);
+        for (qsizetype i = 1; i < local.size(); ++i)
+            result.append(base + local.at(i));
+    }
+    return result;
+}
+
+} // namespace qv::model
