@@ -27,6 +27,7 @@ ChunkGroupPtr makeGroup(QList<TextChunkPtr> chunks)
         group->paragraphStarts[i] = records;
         position += int(chunks.at(i)->text.size());
         records += int(chunks.at(i)->paragraphs.size());
+        group->anchors += int(chunks.at(i)->anchors.size());
     }
     group->starts[count] = position;
     group->paragraphStarts[count] = records;

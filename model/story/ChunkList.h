@@ -31,6 +31,8 @@ struct ChunkGroup
     QList<int> starts { 0 };
     /// Entry i: paragraph records of the group before chunk i; last entry: the group's records.
     QList<int> paragraphStarts { 0 };
+    /// Anchors in all its chunks, so that a search for one passes groups without any at once.
+    int anchors = 0;
 };
 
 /// Shared handle of a group; groups are never changed once behind one.

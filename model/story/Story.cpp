@@ -25,8 +25,9 @@ void Story::clear()
 
 bool Story::hasAnchors() const
 {
-    return std::any_of(m_store.chunks.cbegin(), m_store.chunks.cend(),
-        [](const TextChunkPtr& chunk) { return !chunk->anchors.isEmpty(); });
+    const ChunkGroups* groups = m_store.chunks.groups();
+    return groups && std::any_of(groups->groups.cbegin(), groups->groups.cend(),
+        [](const ChunkGroupPtr& group) { return group->anchors > 0; });
 }
 
 std::pair<ChunkPlace, int> Story::locateParagraphRecord(int paragraph) const
@@ -60,14 +61,15 @@ qsizetype sameLeading(const ChunkGroups& a, const ChunkGroups& b, qsizetype limi
     qsizetype localA = 0;
     qsizetype localB = 0;
     while (same < limit) {
-        const ChunkGroup& x = *a.groups.at(groupA);
-        const ChunkGroup& y = *b.groups.at(groupB);
-        if (localA == 0 && localB == 0 && &x == &y) {
-            same += x.chunks.size();
+        // A shared group is told by its handle and passed by its count, without reading it.
+        if (localA == 0 && localB == 0 && a.groups.at(groupA) == b.groups.at(groupB)) {
+            same += a.firstChunks.at(groupA + 1) - a.firstChunks.at(groupA);
             ++groupA;
             ++groupB;
             continue;
         }
+        const ChunkGroup& x = *a.groups.at(groupA);
+        const ChunkGroup& y = *b.groups.at(groupB);
         if (x.chunks.at(localA) != y.chunks.at(localB))
             break;
         ++same;
@@ -86,7 +88,7 @@ qsizetype sameLeading(const ChunkGroups& a, const ChunkGroups& b, qsizetype limi
 /// Index of the last chunk of group `group` of `groups`; -1 before the first group.
 qsizetype lastLocal(const ChunkGroups& groups, qsizetype group)
 {
-    return group >= 0 ? groups.groups.at(group)->chunks.size() - 1 : -1;
+    return group >= 0 ? groups.firstChunks.at(group + 1) - groups.firstChunks.at(group) - 1 : -1;
 }
 
 /// How many of the last `limit` chunks of `a` and `b` are the very same, in a row, shared
@@ -99,15 +101,16 @@ qsizetype sameTrailing(const ChunkGroups& a, const ChunkGroups& b, qsizetype lim
     qsizetype localA = lastLocal(a, groupA);
     qsizetype localB = lastLocal(b, groupB);
     while (same < limit) {
-        const ChunkGroup& x = *a.groups.at(groupA);
-        const ChunkGroup& y = *b.groups.at(groupB);
-        const qsizetype size = x.chunks.size();
-        if (&x == &y && localA == size - 1 && localB == size - 1 && same + size <= limit) {
+        const qsizetype size = a.firstChunks.at(groupA + 1) - a.firstChunks.at(groupA);
+        if (a.groups.at(groupA) == b.groups.at(groupB) && localA == size - 1 && localB == size - 1
+            && same + size <= limit) {
             same += size;
             localA = lastLocal(a, --groupA);
             localB = lastLocal(b, --groupB);
             continue;
         }
+        const ChunkGroup& x = *a.groups.at(groupA);
+        const ChunkGroup& y = *b.groups.at(groupB);
         if (x.chunks.at(localA) != y.chunks.at(localB))
             break;
         ++same;

@@ -242,13 +242,17 @@ std::optional<TextAnchor> Story::anchorAt(int pos) const
 
 int Story::anchorPosition(AnchorKind anchorKind, qv::core::Id anchorId) const
 {
-    int chunkStart = 0;
-    for (const TextChunkPtr& chunk : m_store.chunks) {
-        for (const TextAnchor& anchor : chunk->anchors) {
-            if (anchor.kind == anchorKind && anchor.id == anchorId)
-                return chunkStart + anchor.pos;
+    const ChunkGroups* groups = m_store.chunks.groups();
+    for (qsizetype g = 0; groups && g < groups->groups.size(); ++g) {
+        const ChunkGroup& group = *groups->groups.at(g);
+        if (group.anchors == 0)
+            continue; // most of a long story's text has no anchor
+        for (qsizetype c = 0; c < group.chunks.size(); ++c) {
+            for (const TextAnchor& anchor : group.chunks.at(c)->anchors) {
+                if (anchor.kind == anchorKind && anchor.id == anchorId)
+                    return groups->starts.at(g) + group.starts.at(c) + anchor.pos;
+            }
         }
-        chunkStart += int(chunk->text.size());
     }
     return -1;
 }
