@@ -16,11 +16,11 @@
 namespace qv::model {
 
 /// Most chunks a group holds: an edit copies one group's handles, so groups stay small.
-inline constexpr int kMaxGroupChunks = 64;
+inline constexpr int kMaxGroupChunks = 128;
 /// Groups cut from a long list of chunks hold about this many, leaving room to grow by edits.
-inline constexpr int kCutGroupChunks = 32;
+inline constexpr int kCutGroupChunks = 64;
 /// A group an edit leaves with fewer chunks joins a neighbour, so the group list stays short.
-inline constexpr int kSmallGroupChunks = 8;
+inline constexpr int kSmallGroupChunks = 16;
 
 /// Consecutive chunks with the offsets and paragraph record counts of each within the group.
 struct ChunkGroup

@@ -20,7 +20,7 @@ namespace {
 
 constexpr quint32 kGroupsSeed = 20261229;
 /// Chunks of about 1000 characters: this many make several groups of kCutGroupChunks.
-constexpr int kLongStoryLength = 180000;
+constexpr int kLongStoryLength = 400000;
 constexpr int kGroupEdits = 300;
 
 /// Prose with a paragraph break every few hundred characters.
