@@ -69,6 +69,75 @@ void indexGroups(ChunkGroups& groups, qsizetype from)
     }
 }
 
+/// The groups [first, last] an edit cuts again.
+struct GroupSpan
+{
+    qsizetype first = 0; ///< the first group cut again
+    qsizetype last = 0; ///< the last group cut again
+};
+
+/// Index of the group of `groups` that holds chunk `index` (0 <= index < chunk count).
+qsizetype groupOfChunk(const ChunkGroups& groups, qsizetype index)
+{
+    return lastAtMost(groups.firstChunks, int(index));
+}
+
+/// The groups that hold chunks [first, last); an insertion goes into the group before it, into
+/// the first group at the start and into the last at the end.
+GroupSpan touchedGroups(const ChunkGroups& groups, qsizetype first, qsizetype last)
+{
+    const qsizetype count = groups.firstChunks.constLast();
+    GroupSpan span;
+    span.first = groupOfChunk(groups, std::min(first, count - 1));
+    span.last = last > first ? groupOfChunk(groups, last - 1) : span.first;
+    if (first == last && first > 0 && first == groups.firstChunks.at(span.first))
+        span.last = --span.first;
+    return span;
+}
+
+/// The chunks of the groups of `span` with [first, last) replaced by `replacement`.
+QList<TextChunkPtr> splicedChunks(const ChunkGroups& groups, const GroupSpan& span, qsizetype first,
+    qsizetype last, const QList<TextChunkPtr>& replacement)
+{
+    QList<TextChunkPtr> middle = groups.groups.at(span.first)->chunks.first(first - groups.firstChunks.at(span.first));
+    middle.append(replacement);
+    middle.append(groups.groups.at(span.last)->chunks.sliced(last - groups.firstChunks.at(span.last)));
+    return middle;
+}
+
+/// A remainder of fewer than kSmallGroupChunks chunks takes in the group before it, else the
+/// one after it; `appendGroups` cuts the two again when they pass a group's size.
+void joinSmallRemainder(const ChunkGroups& groups, GroupSpan& span, QList<TextChunkPtr>& middle)
+{
+    if (middle.size() >= kSmallGroupChunks)
+        return;
+    if (span.first > 0) {
+        QList<TextChunkPtr> joined = groups.groups.at(--span.first)->chunks;
+        joined.append(middle);
+        middle = std::move(joined);
+    } else if (span.last + 1 < groups.groups.size()) {
+        middle.append(groups.groups.at(++span.last)->chunks);
+    }
+}
+
+/// `groups` with the groups of `span` replaced by groups of `middle`; null when nothing is left.
+/// The groups before the span keep their entries, those from it on are summed again.
+std::shared_ptr<const ChunkGroups> regrouped(
+    const ChunkGroups& groups, const GroupSpan& span, const QList<TextChunkPtr>& middle)
+{
+    auto result = std::make_shared<ChunkGroups>();
+    result->groups = groups.groups.first(span.first);
+    appendGroups(result->groups, middle);
+    result->groups.append(groups.groups.sliced(span.last + 1));
+    if (result->groups.isEmpty())
+        return nullptr;
+    result->firstChunks = groups.firstChunks.first(span.first + 1);
+    result->starts = groups.starts.first(span.first + 1);
+    result->paragraphStarts = groups.paragraphStarts.first(span.first + 1);
+    indexGroups(*result, span.first);
+    return result;
+}
+
 } // namespace
 
 ChunkList::const_iterator& ChunkList::const_iterator::operator++()
@@ -90,14 +159,9 @@ ChunkList ChunkList::fromList(const QList<TextChunkPtr>& chunks)
     return ChunkList(std::move(groups));
 }
 
-qsizetype ChunkList::groupOfChunk(qsizetype index) const
-{
-    return lastAtMost(m_groups->firstChunks, int(index));
-}
-
 const TextChunkPtr& ChunkList::at(qsizetype index) const
 {
-    const qsizetype g = groupOfChunk(index);
+    const qsizetype g = groupOfChunk(*m_groups, index);
     return m_groups->groups.at(g)->chunks.at(index - m_groups->firstChunks.at(g));
 }
 
@@ -132,7 +196,7 @@ ChunkPlace ChunkList::place(qsizetype index) const
     if (index >= size())
         return { nullptr, size(), m_groups ? m_groups->starts.constLast() : 0,
             m_groups ? m_groups->paragraphStarts.constLast() : 0 };
-    const qsizetype g = groupOfChunk(index);
+    const qsizetype g = groupOfChunk(*m_groups, index);
     const ChunkGroup& group = *m_groups->groups.at(g);
     const qsizetype local = index - m_groups->firstChunks.at(g);
     return { group.chunks.at(local).get(), index, m_groups->starts.at(g) + group.starts.at(local),
@@ -153,49 +217,10 @@ ChunkList ChunkList::replaced(qsizetype first, qsizetype last, const QList<TextC
 {
     if (!m_groups)
         return fromList(replacement);
-    const QList<ChunkGroupPtr>& groups = m_groups->groups;
-    const qsizetype count = size();
-    // The groups that hold the replaced chunks; an insertion goes into the group before it, or
-    // into the first group at the start, and one at the end into the last.
-    qsizetype firstGroup = groupOfChunk(std::min(first, count - 1));
-    qsizetype lastGroup = last > first ? groupOfChunk(last - 1) : firstGroup;
-    if (first == last && first > 0 && first == m_groups->firstChunks.at(firstGroup))
-        lastGroup = --firstGroup;
-
-    QList<TextChunkPtr> middle;
-    const ChunkGroup& head = *groups.at(firstGroup);
-    const ChunkGroup& tail = *groups.at(lastGroup);
-    const qsizetype tailFrom = last - m_groups->firstChunks.at(lastGroup);
-    middle.reserve(first - m_groups->firstChunks.at(firstGroup) + replacement.size() + tail.chunks.size() - tailFrom
-        + kMaxGroupChunks);
-    middle.append(head.chunks.first(first - m_groups->firstChunks.at(firstGroup)));
-    middle.append(replacement);
-    middle.append(tail.chunks.sliced(tailFrom));
-
-    // A small remainder joins a neighbour, which is cut again when the two pass a group's size.
-    if (middle.size() < kSmallGroupChunks) {
-        if (firstGroup > 0) {
-            QList<TextChunkPtr> joined = groups.at(--firstGroup)->chunks;
-            joined.append(middle);
-            middle = std::move(joined);
-        } else if (lastGroup + 1 < groups.size()) {
-            middle.append(groups.at(++lastGroup)->chunks);
-        }
-    }
-
-    auto result = std::make_shared<ChunkGroups>();
-    result->groups.reserve(groups.size() + middle.size() / kCutGroupChunks + 1);
-    result->groups.append(groups.first(firstGroup));
-    appendGroups(result->groups, middle);
-    result->groups.append(groups.sliced(lastGroup + 1));
-    if (result->groups.isEmpty())
-        return {};
-    // The groups before the change keep their entries; those from it on are summed again.
-    result->firstChunks = m_groups->firstChunks.first(firstGroup + 1);
-    result->starts = m_groups->starts.first(firstGroup + 1);
-    result->paragraphStarts = m_groups->paragraphStarts.first(firstGroup + 1);
-    indexGroups(*result, firstGroup);
-    return ChunkList(std::move(result));
+    GroupSpan span = touchedGroups(*m_groups, first, last);
+    QList<TextChunkPtr> middle = splicedChunks(*m_groups, span, first, last, replacement);
+    joinSmallRemainder(*m_groups, span, middle);
+    return ChunkList(regrouped(*m_groups, span, middle));
 }
 
 ChunkList ChunkList::withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& replacements) const
@@ -206,7 +231,7 @@ ChunkList ChunkList::withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& r
     qsizetype firstChanged = -1;
     qsizetype r = 0;
     while (r < replacements.size()) {
-        const qsizetype g = groupOfChunk(replacements.at(r).first);
+        const qsizetype g = groupOfChunk(*m_groups, replacements.at(r).first);
         const int groupFirst = m_groups->firstChunks.at(g);
         const int groupEnd = m_groups->firstChunks.at(g + 1);
         QList<TextChunkPtr> chunks = m_groups->groups.at(g)->chunks;

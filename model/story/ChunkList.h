@@ -161,9 +161,6 @@ private:
     explicit ChunkList(std::shared_ptr<const ChunkGroups> groups)
         : m_groups(std::move(groups))
     { }
-    /// Index of the group that holds chunk `index` (0 <= index < size).
-    qsizetype groupOfChunk(qsizetype index) const;
-
     std::shared_ptr<const ChunkGroups> m_groups; ///< null for no chunk
 };
 
