@@ -14,9 +14,10 @@ qsizetype lastAtMost(const QList<int>& prefix, int value)
 }
 
 /// A group of `chunks`, with its prefix lists.
-ChunkGroupPtr makeGroup(QList<TextChunkPtr> chunks)
+ChunkGroup groupOf(QList<TextChunkPtr> chunks)
 {
-    auto group = std::make_shared<ChunkGroup>();
+    ChunkGroup result;
+    ChunkGroup* const group = &result;
     const qsizetype count = chunks.size();
     group->starts.resize(count + 1);
     group->paragraphStarts.resize(count + 1);
@@ -32,7 +33,13 @@ ChunkGroupPtr makeGroup(QList<TextChunkPtr> chunks)
     group->starts[count] = position;
     group->paragraphStarts[count] = records;
     group->chunks = std::move(chunks);
-    return group;
+    return result;
+}
+
+/// A shared group of `chunks`.
+ChunkGroupPtr makeGroup(QList<TextChunkPtr> chunks)
+{
+    return std::make_shared<const ChunkGroup>(groupOf(std::move(chunks)));
 }
 
 /// Appends `chunks` to `into` as groups: one when they fit, else near-equal groups of about
@@ -142,7 +149,7 @@ std::shared_ptr<const ChunkGroups> regrouped(
 
 ChunkList::const_iterator& ChunkList::const_iterator::operator++()
 {
-    if (++m_local == m_groups->groups.at(m_group)->chunks.size()) {
+    if (++m_local == m_list->group(m_group).chunks.size()) {
         ++m_group;
         m_local = 0;
     }
@@ -151,82 +158,133 @@ ChunkList::const_iterator& ChunkList::const_iterator::operator++()
 
 ChunkList ChunkList::fromList(const QList<TextChunkPtr>& chunks)
 {
-    if (chunks.isEmpty())
-        return {};
+    ChunkList list;
+    if (chunks.size() <= kMaxGroupChunks) {
+        list.m_single = groupOf(chunks);
+        return list;
+    }
     auto groups = std::make_shared<ChunkGroups>();
     appendGroups(groups->groups, chunks);
     indexGroups(*groups, 0);
-    return ChunkList(std::move(groups));
+    list.m_groups = std::move(groups);
+    return list;
+}
+
+ChunkList ChunkList::ofGroups(std::shared_ptr<const ChunkGroups> groups)
+{
+    ChunkList list;
+    if (!groups)
+        return list;
+    if (groups->groups.size() == 1)
+        list.m_single = *groups->groups.constFirst();
+    else
+        list.m_groups = std::move(groups);
+    return list;
+}
+
+qsizetype ChunkList::groupCount() const
+{
+    return m_groups ? m_groups->groups.size() : (m_single.chunks.isEmpty() ? 0 : 1);
+}
+
+int ChunkList::groupStart(qsizetype index) const
+{
+    return m_groups ? m_groups->starts.at(index) : (index == 0 ? 0 : m_single.starts.constLast());
+}
+
+bool ChunkList::isSharedWith(const ChunkList& other) const
+{
+    if (m_groups || other.m_groups)
+        return m_groups == other.m_groups;
+    return m_single.chunks.isSharedWith(other.m_single.chunks);
 }
 
 const TextChunkPtr& ChunkList::at(qsizetype index) const
 {
+    if (!m_groups)
+        return m_single.chunks.at(index);
     const qsizetype g = groupOfChunk(*m_groups, index);
     return m_groups->groups.at(g)->chunks.at(index - m_groups->firstChunks.at(g));
 }
 
 const TextChunkPtr* ChunkList::constData() const
 {
-    return m_groups ? m_groups->groups.constFirst()->chunks.constData() : nullptr;
+    return isEmpty() ? m_single.chunks.constData() : group(0).chunks.constData();
 }
 
 QList<TextChunkPtr> ChunkList::toList() const
 {
+    if (!m_groups)
+        return m_single.chunks;
     QList<TextChunkPtr> result;
     result.reserve(size());
-    if (m_groups) {
-        for (const ChunkGroupPtr& group : m_groups->groups)
-            result.append(group->chunks);
-    }
+    for (const ChunkGroupPtr& group : m_groups->groups)
+        result.append(group->chunks);
     return result;
+}
+
+ChunkPlace ChunkList::placeIn(qsizetype group, qsizetype local) const
+{
+    const ChunkGroup& in = this->group(group);
+    if (!m_groups)
+        return { local < in.chunks.size() ? in.chunks.at(local).get() : nullptr, local, in.starts.at(local),
+            in.paragraphStarts.at(local) };
+    return { local < in.chunks.size() ? in.chunks.at(local).get() : nullptr,
+        m_groups->firstChunks.at(group) + local, m_groups->starts.at(group) + in.starts.at(local),
+        m_groups->paragraphStarts.at(group) + in.paragraphStarts.at(local) };
 }
 
 ChunkPlace ChunkList::placeAt(int pos) const
 {
-    const qsizetype g = lastAtMost(m_groups->starts, pos);
-    const ChunkGroup& group = *m_groups->groups.at(g);
-    const int groupStart = m_groups->starts.at(g);
-    const qsizetype local = lastAtMost(group.starts, pos - groupStart);
-    return { group.chunks.at(local).get(), m_groups->firstChunks.at(g) + local, groupStart + group.starts.at(local),
-        m_groups->paragraphStarts.at(g) + group.paragraphStarts.at(local) };
+    const qsizetype g = m_groups ? lastAtMost(m_groups->starts, pos) : 0;
+    return placeIn(g, lastAtMost(group(g).starts, pos - groupStart(g)));
 }
 
 ChunkPlace ChunkList::place(qsizetype index) const
 {
-    if (index >= size())
-        return { nullptr, size(), m_groups ? m_groups->starts.constLast() : 0,
-            m_groups ? m_groups->paragraphStarts.constLast() : 0 };
+    if (!m_groups)
+        return placeIn(0, std::min(index, m_single.chunks.size()));
+    if (index >= size()) {
+        const qsizetype last = m_groups->groups.size() - 1;
+        return placeIn(last, m_groups->groups.at(last)->chunks.size());
+    }
     const qsizetype g = groupOfChunk(*m_groups, index);
-    const ChunkGroup& group = *m_groups->groups.at(g);
-    const qsizetype local = index - m_groups->firstChunks.at(g);
-    return { group.chunks.at(local).get(), index, m_groups->starts.at(g) + group.starts.at(local),
-        m_groups->paragraphStarts.at(g) + group.paragraphStarts.at(local) };
+    return placeIn(g, index - m_groups->firstChunks.at(g));
 }
 
 ChunkPlace ChunkList::placeOfRecord(int record) const
 {
-    const qsizetype g = lastAtMost(m_groups->paragraphStarts, record);
-    const ChunkGroup& group = *m_groups->groups.at(g);
-    const int groupRecords = m_groups->paragraphStarts.at(g);
-    const qsizetype local = lastAtMost(group.paragraphStarts, record - groupRecords);
-    return { group.chunks.at(local).get(), m_groups->firstChunks.at(g) + local,
-        m_groups->starts.at(g) + group.starts.at(local), groupRecords + group.paragraphStarts.at(local) };
+    const qsizetype g = m_groups ? lastAtMost(m_groups->paragraphStarts, record) : 0;
+    const int before = m_groups ? m_groups->paragraphStarts.at(g) : 0;
+    return placeIn(g, lastAtMost(group(g).paragraphStarts, record - before));
 }
 
 ChunkList ChunkList::replaced(qsizetype first, qsizetype last, const QList<TextChunkPtr>& replacement) const
 {
-    if (!m_groups)
-        return fromList(replacement);
+    if (!m_groups) {
+        QList<TextChunkPtr> chunks = m_single.chunks.first(first);
+        chunks.append(replacement);
+        chunks.append(m_single.chunks.sliced(last));
+        return fromList(chunks);
+    }
     GroupSpan span = touchedGroups(*m_groups, first, last);
     QList<TextChunkPtr> middle = splicedChunks(*m_groups, span, first, last, replacement);
     joinSmallRemainder(*m_groups, span, middle);
-    return ChunkList(regrouped(*m_groups, span, middle));
+    return ofGroups(regrouped(*m_groups, span, middle));
 }
 
 ChunkList ChunkList::withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& replacements) const
 {
     if (replacements.isEmpty())
         return *this;
+    if (!m_groups) {
+        QList<TextChunkPtr> chunks = m_single.chunks;
+        for (const auto& [index, chunk] : replacements)
+            chunks[index] = chunk;
+        ChunkList list;
+        list.m_single = groupOf(std::move(chunks));
+        return list;
+    }
     auto result = std::make_shared<ChunkGroups>(*m_groups);
     qsizetype firstChanged = -1;
     qsizetype r = 0;
@@ -242,43 +300,55 @@ ChunkList ChunkList::withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& r
             firstChanged = g;
     }
     indexGroups(*result, firstChanged);
-    return ChunkList(std::move(result));
+    return ofGroups(std::move(result));
+}
+
+ChunkOffsets::ChunkOffsets(const ChunkList& chunks, Kind kind)
+    : m_groups(chunks.m_groups)
+    , m_kind(kind)
+{
+    if (!m_groups)
+        m_single = kind == Kind::positions ? chunks.m_single.starts : chunks.m_single.paragraphStarts;
 }
 
 int ChunkOffsets::at(qsizetype index) const
 {
-    const ChunkPlace place = m_chunks.place(index);
-    return m_kind == Kind::positions ? place.start : place.records;
+    if (!m_groups)
+        return m_single.at(index);
+    const QList<int>& groupEntries = m_kind == Kind::positions ? m_groups->starts : m_groups->paragraphStarts;
+    if (index >= m_groups->firstChunks.constLast())
+        return groupEntries.constLast();
+    const qsizetype g = groupOfChunk(*m_groups, index);
+    const ChunkGroup& group = *m_groups->groups.at(g);
+    const QList<int>& local = m_kind == Kind::positions ? group.starts : group.paragraphStarts;
+    return groupEntries.at(g) + local.at(index - m_groups->firstChunks.at(g));
 }
 
 int ChunkOffsets::constLast() const
 {
-    const ChunkGroups* groups = m_chunks.groups();
-    if (!groups)
-        return 0;
-    return m_kind == Kind::positions ? groups->starts.constLast() : groups->paragraphStarts.constLast();
+    if (!m_groups)
+        return m_single.constLast();
+    return m_kind == Kind::positions ? m_groups->starts.constLast() : m_groups->paragraphStarts.constLast();
 }
 
 const int* ChunkOffsets::constData() const
 {
-    const ChunkGroups* groups = m_chunks.groups();
-    if (!groups)
-        return nullptr;
-    const ChunkGroup& first = *groups->groups.constFirst();
+    if (!m_groups)
+        return m_single.constData();
+    const ChunkGroup& first = *m_groups->groups.constFirst();
     return m_kind == Kind::positions ? first.starts.constData() : first.paragraphStarts.constData();
 }
 
 QList<int> ChunkOffsets::toList() const
 {
+    if (!m_groups)
+        return m_single;
     QList<int> result { 0 };
-    const ChunkGroups* groups = m_chunks.groups();
-    if (!groups)
-        return result;
-    result.reserve(m_chunks.size() + 1);
-    for (qsizetype g = 0; g < groups->groups.size(); ++g) {
-        const ChunkGroup& group = *groups->groups.at(g);
+    result.reserve(m_groups->firstChunks.constLast() + 1);
+    for (qsizetype g = 0; g < m_groups->groups.size(); ++g) {
+        const ChunkGroup& group = *m_groups->groups.at(g);
         const QList<int>& local = m_kind == Kind::positions ? group.starts : group.paragraphStarts;
-        const int base = m_kind == Kind::positions ? groups->starts.at(g) : groups->paragraphStarts.at(g);
+        const int base = m_kind == Kind::positions ? m_groups->starts.at(g) : m_groups->paragraphStarts.at(g);
         for (qsizetype i = 1; i < local.size(); ++i)
             result.append(base + local.at(i));
     }

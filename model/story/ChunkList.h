@@ -3,7 +3,8 @@
 // A story's chunks as a two-level list: groups of consecutive chunks, each group shared between
 // the versions of the story that did not change it. An edit copies the groups it touches and the
 // list of groups, never the handle of every chunk of a long story, and a version that is dropped
-// frees only what no other version shares.
+// frees only what no other version shares. A story whose chunks fit one group (a table cell, a
+// caption, most stories) keeps that group in place, read as directly as a plain list.
 
 #include "model/story/TextChunk.h"
 
@@ -81,7 +82,7 @@ public:
         /// The end of an empty list.
         const_iterator() = default;
         /// The current chunk's handle.
-        const TextChunkPtr& operator*() const { return m_groups->groups.at(m_group)->chunks.at(m_local); }
+        const TextChunkPtr& operator*() const { return m_list->group(m_group).chunks.at(m_local); }
         /// The current chunk's handle.
         const TextChunkPtr* operator->() const { return &**this; }
         /// Moves to the next chunk.
@@ -101,12 +102,12 @@ public:
 
     private:
         friend class ChunkList;
-        const_iterator(const ChunkGroups* groups, qsizetype group)
-            : m_groups(groups)
+        const_iterator(const ChunkList* list, qsizetype group)
+            : m_list(list)
             , m_group(group)
         { }
 
-        const ChunkGroups* m_groups = nullptr;
+        const ChunkList* m_list = nullptr;
         qsizetype m_group = 0;
         qsizetype m_local = 0;
     };
@@ -117,31 +118,41 @@ public:
     static ChunkList fromList(const QList<TextChunkPtr>& chunks);
 
     /// Number of chunks.
-    qsizetype size() const { return m_groups ? m_groups->firstChunks.constLast() : 0; }
+    qsizetype size() const { return m_groups ? m_groups->firstChunks.constLast() : m_single.chunks.size(); }
     /// Whether there is no chunk.
-    bool isEmpty() const { return !m_groups; }
+    bool isEmpty() const { return size() == 0; }
     /// Chunk `index` (0 <= index < size).
     const TextChunkPtr& at(qsizetype index) const;
     /// The first chunk; the list is not empty.
-    const TextChunkPtr& constFirst() const { return m_groups->groups.constFirst()->chunks.constFirst(); }
+    const TextChunkPtr& constFirst() const { return group(0).chunks.constFirst(); }
     /// The last chunk; the list is not empty.
-    const TextChunkPtr& constLast() const { return m_groups->groups.constLast()->chunks.constLast(); }
-    /// The handles of the first group, where a reading of the list starts (for prefetching); null when empty.
+    const TextChunkPtr& constLast() const { return group(groupCount() - 1).chunks.constLast(); }
+    /// The handles of the first group, where a reading of the list starts (for prefetching).
     const TextChunkPtr* constData() const;
     /// The first chunk.
-    const_iterator begin() const { return { m_groups.get(), 0 }; }
+    const_iterator begin() const { return { this, 0 }; }
     /// Past the last chunk.
-    const_iterator end() const { return { m_groups.get(), m_groups ? m_groups->groups.size() : 0 }; }
+    const_iterator end() const { return { this, groupCount() }; }
     /// The first chunk.
     const_iterator cbegin() const { return begin(); }
     /// Past the last chunk.
     const_iterator cend() const { return end(); }
     /// Whether both lists are the very same version (both empty counts as the same).
-    bool isSharedWith(const ChunkList& other) const { return m_groups == other.m_groups; }
+    bool isSharedWith(const ChunkList& other) const;
     /// Every handle in one flat list.
     QList<TextChunkPtr> toList() const;
-    /// The groups, for code that compares versions a group at a time; null when empty.
+    /// The shared groups, for code that compares versions a group at a time; null while the
+    /// chunks fit one group kept in place.
     const ChunkGroups* groups() const { return m_groups.get(); }
+    /// Number of groups: none for an empty list, one while the chunks fit one.
+    qsizetype groupCount() const;
+    /// Group `index` (0 <= index < groupCount).
+    const ChunkGroup& group(qsizetype index) const
+    {
+        return m_groups ? *m_groups->groups.at(index) : m_single;
+    }
+    /// Story position of the start of group `index` (0 <= index <= groupCount).
+    int groupStart(qsizetype index) const;
 
     /// Where the chunk that holds story position `pos` stands (0 <= pos < length).
     ChunkPlace placeAt(int pos) const;
@@ -158,10 +169,16 @@ public:
     ChunkList withEach(const QList<std::pair<qsizetype, TextChunkPtr>>& replacements) const;
 
 private:
-    explicit ChunkList(std::shared_ptr<const ChunkGroups> groups)
-        : m_groups(std::move(groups))
-    { }
-    std::shared_ptr<const ChunkGroups> m_groups; ///< null for no chunk
+    friend class ChunkOffsets;
+    /// The list of `groups`: kept in place when there is only one.
+    static ChunkList ofGroups(std::shared_ptr<const ChunkGroups> groups);
+    /// Where chunk `local` of group `group` stands (a chunk of it, or the group's end).
+    ChunkPlace placeIn(qsizetype group, qsizetype local) const;
+
+    /// The one group of chunks that fit one, kept in place; empty while `m_groups` holds them.
+    ChunkGroup m_single;
+    /// The groups of more chunks than fit one; null while they fit.
+    std::shared_ptr<const ChunkGroups> m_groups;
 };
 
 /// One of the prefix lists of a chunk list read as a flat list with an entry per chunk and one
@@ -177,18 +194,15 @@ public:
         : m_kind(kind)
     { }
     /// The entries of `chunks`.
-    ChunkOffsets(const ChunkList& chunks, Kind kind)
-        : m_chunks(chunks)
-        , m_kind(kind)
-    { }
+    ChunkOffsets(const ChunkList& chunks, Kind kind);
 
     /// Number of entries: one more than the chunks.
-    qsizetype size() const { return m_chunks.size() + 1; }
+    qsizetype size() const { return m_groups ? m_groups->firstChunks.constLast() + 1 : m_single.size(); }
     /// Entry `index` (0 <= index <= chunk count).
     int at(qsizetype index) const;
     /// The last entry: the total.
     int constLast() const;
-    /// The first group's entries, where a reading starts (for prefetching); null when empty.
+    /// The first group's entries, where a reading starts (for prefetching).
     const int* constData() const;
     /// Every entry in one flat list.
     QList<int> toList() const;
@@ -196,7 +210,10 @@ public:
     friend bool operator==(const ChunkOffsets& offsets, const QList<int>& list) { return offsets.toList() == list; }
 
 private:
-    ChunkList m_chunks;
+    /// The entries of a list whose chunks fit one group; unused while `m_groups` is set.
+    QList<int> m_single { 0 };
+    /// The groups of a longer list, whose entries are summed from theirs.
+    std::shared_ptr<const ChunkGroups> m_groups;
     Kind m_kind;
 };
 

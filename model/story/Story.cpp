@@ -25,9 +25,12 @@ void Story::clear()
 
 bool Story::hasAnchors() const
 {
-    const ChunkGroups* groups = m_store.chunks.groups();
-    return groups && std::any_of(groups->groups.cbegin(), groups->groups.cend(),
-        [](const ChunkGroupPtr& group) { return group->anchors > 0; });
+    const ChunkList& chunks = m_store.chunks;
+    for (qsizetype g = 0; g < chunks.groupCount(); ++g) {
+        if (chunks.group(g).anchors > 0)
+            return true;
+    }
+    return false;
 }
 
 std::pair<ChunkPlace, int> Story::locateParagraphRecord(int paragraph) const
@@ -122,6 +125,24 @@ qsizetype sameTrailing(const ChunkGroups& a, const ChunkGroups& b, qsizetype lim
     return same;
 }
 
+/// How many of the first `limit` chunks of `a` and `b` are the very same, in a row, one by one.
+qsizetype sameLeadingChunks(const ChunkList& a, const ChunkList& b, qsizetype limit)
+{
+    qsizetype same = 0;
+    while (same < limit && a.at(same) == b.at(same))
+        ++same;
+    return same;
+}
+
+/// How many of the last `limit` chunks of `a` and `b` are the very same, in a row, one by one.
+qsizetype sameTrailingChunks(const ChunkList& a, const ChunkList& b, qsizetype limit)
+{
+    qsizetype same = 0;
+    while (same < limit && a.at(a.size() - 1 - same) == b.at(b.size() - 1 - same))
+        ++same;
+    return same;
+}
+
 } // namespace
 
 bool Story::firstDifference(const Story& other, int* start, int* length, int* otherLength) const
@@ -131,9 +152,11 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     const qsizetype count = mine.size();
     const qsizetype otherCount = theirs.size();
 
+    // Lists of many chunks compare a group at a time; a list that fits one group is short.
+    const bool byGroups = mine.groups() && theirs.groups();
     const qsizetype leading = mine.isSharedWith(theirs) ? count
-        : mine.isEmpty() || theirs.isEmpty()          ? 0
-                                                      : sameLeading(*mine.groups(), *theirs.groups(), std::min(count, otherCount));
+        : byGroups ? sameLeading(*mine.groups(), *theirs.groups(), std::min(count, otherCount))
+                   : sameLeadingChunks(mine, theirs, std::min(count, otherCount));
 
     if (leading == count && leading == otherCount) {
         if (sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
@@ -153,9 +176,10 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     // differ too, the span runs to the end so that it covers the last paragraph.
     const bool endsAlike = sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
         && sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr);
-    const qsizetype trailing = endsAlike && leading < std::min(count, otherCount)
-        ? sameTrailing(*mine.groups(), *theirs.groups(), std::min(count, otherCount) - leading)
-        : 0;
+    const qsizetype trailingLimit = std::min(count, otherCount) - leading;
+    const qsizetype trailing = !endsAlike || trailingLimit == 0 ? 0
+        : byGroups ? sameTrailing(*mine.groups(), *theirs.groups(), trailingLimit)
+                   : sameTrailingChunks(mine, theirs, trailingLimit);
 
     const int spanStart = m_store.chunkStarts.at(leading);
     if (start)

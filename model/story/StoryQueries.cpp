@@ -242,15 +242,15 @@ std::optional<TextAnchor> Story::anchorAt(int pos) const
 
 int Story::anchorPosition(AnchorKind anchorKind, qv::core::Id anchorId) const
 {
-    const ChunkGroups* groups = m_store.chunks.groups();
-    for (qsizetype g = 0; groups && g < groups->groups.size(); ++g) {
-        const ChunkGroup& group = *groups->groups.at(g);
+    const ChunkList& chunks = m_store.chunks;
+    for (qsizetype g = 0; g < chunks.groupCount(); ++g) {
+        const ChunkGroup& group = chunks.group(g);
         if (group.anchors == 0)
             continue; // most of a long story's text has no anchor
         for (qsizetype c = 0; c < group.chunks.size(); ++c) {
             for (const TextAnchor& anchor : group.chunks.at(c)->anchors) {
                 if (anchor.kind == anchorKind && anchor.id == anchorId)
-                    return groups->starts.at(g) + group.starts.at(c) + anchor.pos;
+                    return chunks.groupStart(g) + group.starts.at(c) + anchor.pos;
             }
         }
     }

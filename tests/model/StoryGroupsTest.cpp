@@ -36,31 +36,31 @@ QString longProse(int length)
 void expectGroupsConsistent(const Story& story)
 {
     const Story::TextStore& store = story.store();
-    const ChunkGroups* groups = store.chunks.groups();
-    if (!groups) {
-        EXPECT_EQ(story.length(), 0);
-        return;
-    }
+    const ChunkList& list = store.chunks;
     int chunks = 0;
     int position = 0;
     int records = 0;
-    for (qsizetype g = 0; g < groups->groups.size(); ++g) {
-        const ChunkGroup& group = *groups->groups.at(g);
+    for (qsizetype g = 0; g < list.groupCount(); ++g) {
+        const ChunkGroup& group = list.group(g);
         ASSERT_GE(group.chunks.size(), 1);
         ASSERT_LE(group.chunks.size(), kMaxGroupChunks);
-        ASSERT_EQ(groups->firstChunks.at(g), chunks);
-        ASSERT_EQ(groups->starts.at(g), position);
-        ASSERT_EQ(groups->paragraphStarts.at(g), records);
+        ASSERT_EQ(list.groupStart(g), position);
+        int anchors = 0;
         for (qsizetype c = 0; c < group.chunks.size(); ++c) {
             ASSERT_EQ(store.chunkStarts.at(chunks), position);
             ASSERT_EQ(store.paragraphStarts.at(chunks), records);
             ASSERT_EQ(store.chunks.at(chunks), group.chunks.at(c));
             position += int(group.chunks.at(c)->text.size());
             records += int(group.chunks.at(c)->paragraphs.size());
+            anchors += int(group.chunks.at(c)->anchors.size());
             ++chunks;
         }
+        ASSERT_EQ(group.anchors, anchors);
     }
+    // One group is kept in place, more are shared.
+    ASSERT_EQ(list.groups() != nullptr, list.groupCount() > 1);
     ASSERT_EQ(store.chunks.size(), chunks);
+    ASSERT_EQ(store.chunkStarts.toList().size(), chunks + 1);
     ASSERT_EQ(story.length(), position);
     ASSERT_EQ(story.paragraphCount(), records + 1);
 }
@@ -86,9 +86,7 @@ public:
         case 0:
             return store.chunkStarts.at(pick(int(store.chunks.size()) + 1));
         case 1:
-            if (const ChunkGroups* groups = store.chunks.groups())
-                return groups->starts.at(pick(int(groups->starts.size())));
-            return 0;
+            return store.chunks.groupStart(pick(int(store.chunks.groupCount()) + 1));
         default:
             return pick(m_story.length() + 1);
         }
@@ -149,7 +147,7 @@ private:
 TEST(StoryGroups, EditsAtManyPlacesMatchAStoryBuiltAtOnce)
 {
     LongStoryEdits run;
-    ASSERT_GT(run.story().store().chunks.groups()->groups.size(), 3);
+    ASSERT_GT(run.story().store().chunks.groupCount(), 3);
     Story earlier = run.story();
     QString earlierText = run.plain();
     for (int edit = 0; edit < kGroupEdits; ++edit) {
@@ -238,4 +236,30 @@ TEST(StoryGroups, UndoAndRedoWalkAWholeHistoryOfALongStory)
         ASSERT_EQ(text(), history.at(i));
     }
     expectGroupsConsistent(*doc.data()->story(story));
+}
+
+TEST(StoryGroups, AStoryGrowsPastOneGroupAndShrinksBackIntoIt)
+{
+    const QString prose = longProse(100000); // about a hundred chunks: one group
+    Story story;
+    story.insert(0, makeStoryText(prose, {}));
+    ASSERT_EQ(story.store().chunks.groupCount(), 1);
+    const Story oneGroup = story;
+
+    story.insert(50000, makeStoryText(longProse(60000), {}));
+    ASSERT_GT(story.store().chunks.groupCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectGroupsConsistent(story));
+    int start = -1;
+    int length = -1;
+    int otherLength = -1;
+    ASSERT_TRUE(oneGroup.firstDifference(story, &start, &length, &otherLength));
+    EXPECT_LE(start, 50000);
+    EXPECT_EQ(otherLength - length, 60000);
+
+    story.remove(50000, 60000);
+    EXPECT_EQ(story.store().chunks.groupCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectGroupsConsistent(story));
+    EXPECT_EQ(story.plainText(), prose);
+    EXPECT_TRUE(story.sameText(oneGroup));
+    EXPECT_EQ(oneGroup.plainText(), prose);
 }
