@@ -80,6 +80,45 @@ TextChunk withoutCharacters(const TextChunk& piece, const QList<int>& dropped)
     return result;
 }
 
+/// The chunks that take the place of chunks [first, end) of a story.
+struct ReplacedChunks
+{
+    QList<TextChunkPtr> chunks; ///< the new chunks
+    qsizetype first = 0; ///< the first chunk replaced
+    qsizetype end = 0; ///< past the last chunk replaced
+};
+
+/// A last cut smaller than kSmallChunkLength joins the chunk before it (the cut before it, or
+/// the story's chunk before those replaced) or else the one after it, when the pair fits
+/// kMergedChunkLimit, which keeps slivers from piling up after many deletions.
+void joinSmallCut(const ChunkList& chunks, ReplacedChunks& replaced)
+{
+    if (replaced.chunks.isEmpty())
+        return;
+    const qsizetype size = replaced.chunks.constLast()->text.size();
+    if (size >= kSmallChunkLength)
+        return;
+    const TextChunkPtr before = replaced.chunks.size() > 1
+        ? replaced.chunks.constFirst()
+        : (replaced.first > 0 ? chunks.at(replaced.first - 1) : nullptr);
+    const TextChunkPtr after = replaced.end < chunks.size() ? chunks.at(replaced.end) : nullptr;
+    if (before && before->text.size() + size <= kMergedChunkLimit) {
+        TextChunk joined = *before;
+        concatChunk(joined, *replaced.chunks.constLast());
+        replaced.chunks.removeLast();
+        if (replaced.chunks.isEmpty())
+            --replaced.first;
+        else
+            replaced.chunks.removeLast();
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(joined)));
+    } else if (after && after->text.size() + size <= kMergedChunkLimit) {
+        TextChunk joined = *replaced.chunks.constLast();
+        concatChunk(joined, *after);
+        replaced.chunks.last() = std::make_shared<const TextChunk>(std::move(joined));
+        ++replaced.end;
+    }
+}
+
 } // namespace
 
 void Story::insert(int pos, const StoryText& t)
@@ -210,41 +249,14 @@ void Story::removeChunks(int start, int end, QList<TextAnchor>* removed)
         concatChunk(*firstCut, *lastCut);
         lastCut.reset();
     }
-    // What takes the place of chunks [replacedFirst, replacedEnd).
-    QList<TextChunkPtr> replacement;
-    qsizetype replacedFirst = first;
-    qsizetype replacedEnd = last + 1;
+    // What takes the place of chunks [first, last].
+    ReplacedChunks replaced { {}, first, last + 1 };
     if (firstCut)
-        replacement.append(std::make_shared<const TextChunk>(std::move(*firstCut)));
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(*firstCut)));
     if (lastCut)
-        replacement.append(std::make_shared<const TextChunk>(std::move(*lastCut)));
-
-    if (!replacement.isEmpty()) {
-        const qsizetype size = replacement.constLast()->text.size();
-        if (size < kSmallChunkLength) {
-            // The small cut joins the chunk before it (before the replaced ones when it stands
-            // alone) or else the chunk after it, when the pair fits.
-            const TextChunkPtr before
-                = replacement.size() > 1 ? replacement.first() : (first > 0 ? chunks.at(first - 1) : nullptr);
-            const TextChunkPtr after = replacedEnd < chunks.size() ? chunks.at(replacedEnd) : nullptr;
-            if (before && before->text.size() + size <= kMergedChunkLimit) {
-                TextChunk joined = *before;
-                concatChunk(joined, *replacement.constLast());
-                replacement.removeLast();
-                if (replacement.isEmpty())
-                    --replacedFirst;
-                else
-                    replacement.removeLast();
-                replacement.append(std::make_shared<const TextChunk>(std::move(joined)));
-            } else if (after && after->text.size() + size <= kMergedChunkLimit) {
-                TextChunk joined = *replacement.constLast();
-                concatChunk(joined, *after);
-                replacement.last() = std::make_shared<const TextChunk>(std::move(joined));
-                ++replacedEnd;
-            }
-        }
-    }
-    m_store.setChunks(chunks.replaced(replacedFirst, replacedEnd, replacement));
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(*lastCut)));
+    joinSmallCut(chunks, replaced);
+    m_store.setChunks(chunks.replaced(replaced.first, replaced.end, replaced.chunks));
 }
 
 void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
