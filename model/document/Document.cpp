@@ -169,7 +169,7 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     if (change.isEmpty())
         return true;
     // What a save and a reopen would cut is not made in the first place.
-    if (const QString refusal = editLimitRefusal(*current, draft.data, change); !refusal.isEmpty())
+    if (const QString refusal = editLimitRefusal(*current, draft.data, change, &nestingMemo); !refusal.isEmpty())
         return refuse(refusal);
 
     DocumentData& data = draft.data;
@@ -191,6 +191,7 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         data.invalidateStyleCache();
 
     current = std::make_shared<const DocumentData>(data);
+    nestingMemo.snapshot = current;
     // Every z the draft wrote came from its range or lies inside it, so the range still bounds
     // the new snapshot; a removed object only leaves it wider than it need be.
     if (draft.zRangeKnown) {

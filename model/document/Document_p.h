@@ -5,6 +5,7 @@
 
 #include "core/Id.h"
 #include "model/document/Document.h"
+#include "model/document/EditLimits.h"
 #include "model/snapshot/DocumentData.h"
 
 #include <QList>
@@ -71,6 +72,8 @@ public:
     std::weak_ptr<const DocumentData> zRangeSnapshot;
     qint64 zTop = 0; ///< at least the largest z of `zRangeSnapshot`
     qint64 zBottom = 0; ///< at most the smallest z of `zRangeSnapshot`
+    /// The nesting levels of the snapshot the last commit published, for the next commit's check.
+    NestingMemo nestingMemo;
 
     /// Clears `lastError`; false with a message when the document is read-only.
     bool checkWritable();

@@ -26,9 +26,14 @@ constexpr int kMaxClimbSteps = 2 * kTooDeep;
 class NestingLevels
 {
 public:
-    explicit NestingLevels(const DocumentData& data)
+    /// Levels of `data`, starting from `known`, levels already found in it.
+    explicit NestingLevels(const DocumentData& data, QHash<NestedRecord, int> known = {})
         : m_data(data)
+        , m_levels(std::move(known))
     { }
+
+    /// The levels found so far.
+    QHash<NestedRecord, int> takeLevels() { return std::move(m_levels); }
 
     /// 1 at the top, one more for each deepening link, the deepest way up; kTooDeep past the limit.
     int levelOf(const NestedRecord& record, int steps = 0)
@@ -113,11 +118,58 @@ bool existsIn(const DocumentData& data, const NestedRecord& record)
     return record.story ? data.story(record.id) != nullptr : data.object(record.id) != nullptr;
 }
 
-bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+/// Whether every level of `older` holds in `newer`: no record of `older` hangs from other links
+/// there, and each removed record took along everything that hung from it.
+bool levelsCarryOver(const DocumentData& older, const DocumentData& newer, const ChangeSet& change,
+    const QList<NestedRecord>& relinked)
 {
-    NestingLevels levels(newer);
-    NestingLevels levelsBefore(older);
-    for (const NestedRecord& record : relinkedRecords(older, newer, change)) {
+    if (std::any_of(relinked.cbegin(), relinked.cend(),
+            [&](const NestedRecord& record) { return existsIn(older, record); }))
+        return false;
+    const auto tookItsBranch = [&](const NestedRecord& record) {
+        const auto children = nestingChildren(older, record);
+        return std::none_of(children.cbegin(), children.cend(),
+            [&](const auto& child) { return existsIn(newer, child.first); });
+    };
+    for (const ObjectChange& object : change.objects) {
+        if (object.removed && !tookItsBranch({ false, object.id }))
+            return false;
+    }
+    for (const StoryChange& story : change.stories) {
+        if (story.removed && !tookItsBranch({ true, story.id }))
+            return false;
+    }
+    return true;
+}
+
+/// The levels of `memo` when they are those of `older` and hold in `newer` too, without the
+/// records the change removed; none otherwise.
+QHash<NestedRecord, int> carriedLevels(const NestingMemo* memo, const DocumentData& older,
+    const DocumentData& newer, const ChangeSet& change, const QList<NestedRecord>& relinked)
+{
+    if (!memo || memo->snapshot.lock().get() != &older || !levelsCarryOver(older, newer, change, relinked))
+        return {};
+    QHash<NestedRecord, int> levels = memo->levels;
+    for (const ObjectChange& object : change.objects) {
+        if (object.removed)
+            levels.remove({ false, object.id });
+    }
+    for (const StoryChange& story : change.stories) {
+        if (story.removed)
+            levels.remove({ true, story.id });
+    }
+    return levels;
+}
+
+/// Whether a record `change` relinks would nest too deep in `newer`. With a memo of `older`, the
+/// levels found before are read from it, and it is left with the levels of `newer`.
+bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const ChangeSet& change, NestingMemo* memo)
+{
+    const QList<NestedRecord> relinked = relinkedRecords(older, newer, change);
+    const bool memoOfOlder = memo && memo->snapshot.lock().get() == &older;
+    NestingLevels levels(newer, carriedLevels(memo, older, newer, change, relinked));
+    NestingLevels levelsBefore(older, memoOfOlder ? memo->levels : QHash<NestedRecord, int>());
+    for (const NestedRecord& record : relinked) {
         const int level = levels.levelOf(record);
         if (level > kMaxNestingDepth)
             return true;
@@ -128,6 +180,10 @@ bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const Ch
             continue;
         if (!levels.subtreeFits(record, level))
             return true;
+    }
+    if (memo) {
+        memo->snapshot.reset();
+        memo->levels = levels.takeLevels();
     }
     return false;
 }
@@ -159,9 +215,10 @@ QString nestingRefusal()
     return QStringLiteral("The edit would nest objects more than %1 levels deep.").arg(kMaxNestingDepth);
 }
 
-QString editLimitRefusal(const DocumentData& older, const DocumentData& newer, const ChangeSet& change)
+QString editLimitRefusal(
+    const DocumentData& older, const DocumentData& newer, const ChangeSet& change, NestingMemo* memo)
 {
-    if (nestsTooDeep(older, newer, change))
+    if (nestsTooDeep(older, newer, change, memo))
         return nestingRefusal();
     if (growsCellsPastLimit(older, newer, change))
         return tablesTogetherRefusal();

@@ -1,62 +1,21 @@
 #include "model/story/Story.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qv::model {
 
 int Story::TextStore::chunkIndexAt(int pos) const
 {
-    const auto it = std::upper_bound(chunkStarts.cbegin(), chunkStarts.cend(), pos);
-    return int(it - chunkStarts.cbegin()) - 1;
+    if (pos >= chunkStarts.constLast())
+        return int(chunks.size());
+    return int(chunks.placeAt(std::max(pos, 0)).index);
 }
 
-void Story::TextStore::reindex()
+void Story::TextStore::setChunks(ChunkList list)
 {
-    const qsizetype count = chunks.size();
-    QList<int> starts(count + 1);
-    QList<int> paragraphCounts(count + 1);
-    int position = 0;
-    int records = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        starts[i] = position;
-        paragraphCounts[i] = records;
-        position += int(chunks.at(i)->text.size());
-        records += int(chunks.at(i)->paragraphs.size());
-    }
-    starts[count] = position;
-    paragraphCounts[count] = records;
-    chunkStarts = std::move(starts);
-    paragraphStarts = std::move(paragraphCounts);
-}
-
-void Story::TextStore::reindex(qsizetype keptBefore, qsizetype keptAfter)
-{
-    const qsizetype count = chunks.size();
-    const qsizetype oldCount = chunkStarts.size() - 1;
-    Q_ASSERT(keptBefore >= 0 && keptAfter >= 0 && keptBefore + keptAfter <= std::min(count, oldCount));
-    QList<int> starts(count + 1);
-    QList<int> records(count + 1);
-    int* const position = starts.data();
-    int* const record = records.data();
-    std::copy_n(chunkStarts.constData(), keptBefore + 1, position);
-    std::copy_n(paragraphStarts.constData(), keptBefore + 1, record);
-    const qsizetype changedEnd = count - keptAfter;
-    for (qsizetype i = keptBefore; i < changedEnd; ++i) {
-        position[i + 1] = position[i] + int(chunks.at(i)->text.size());
-        record[i + 1] = record[i] + int(chunks.at(i)->paragraphs.size());
-    }
-    const qsizetype oldChangedEnd = oldCount - keptAfter;
-    const int shift = position[changedEnd] - chunkStarts.at(oldChangedEnd);
-    const int recordShift = record[changedEnd] - paragraphStarts.at(oldChangedEnd);
-    const int* const oldPosition = chunkStarts.constData() + oldChangedEnd;
-    const int* const oldRecord = paragraphStarts.constData() + oldChangedEnd;
-    for (qsizetype k = 1; k <= keptAfter; ++k) {
-        position[changedEnd + k] = oldPosition[k] + shift;
-        record[changedEnd + k] = oldRecord[k] + recordShift;
-    }
-    chunkStarts = std::move(starts);
-    paragraphStarts = std::move(records);
+    chunkStarts = ChunkOffsets(list, ChunkOffsets::Kind::positions);
+    paragraphStarts = ChunkOffsets(list, ChunkOffsets::Kind::records);
+    chunks = std::move(list);
 }
 
 void Story::clear()
@@ -66,21 +25,24 @@ void Story::clear()
 
 bool Story::hasAnchors() const
 {
-    return std::any_of(m_store.chunks.cbegin(), m_store.chunks.cend(),
-        [](const TextChunkPtr& chunk) { return !chunk->anchors.isEmpty(); });
+    const ChunkList& chunks = m_store.chunks;
+    for (qsizetype g = 0; g < chunks.groupCount(); ++g) {
+        if (chunks.group(g).anchors > 0)
+            return true;
+    }
+    return false;
 }
 
-std::pair<int, int> Story::locateParagraphRecord(int paragraph) const
+std::pair<ChunkPlace, int> Story::locateParagraphRecord(int paragraph) const
 {
-    const QList<int>& starts = m_store.paragraphStarts;
-    const int chunk = int(std::upper_bound(starts.cbegin(), starts.cend(), paragraph) - starts.cbegin()) - 1;
-    return { chunk, paragraph - starts.at(chunk) };
+    const ChunkPlace place = m_store.chunks.placeOfRecord(paragraph);
+    return { place, paragraph - place.records };
 }
 
 int Story::separatorPosition(int paragraph) const
 {
-    const auto [chunk, record] = locateParagraphRecord(paragraph);
-    return m_store.chunkStarts.at(chunk) + m_store.chunks.at(chunk)->paragraphs.at(record).pos;
+    const auto [place, record] = locateParagraphRecord(paragraph);
+    return place.start + place.chunk->paragraphs.at(record).pos;
 }
 
 bool Story::sharesTextWith(const Story& other) const
@@ -92,35 +54,91 @@ bool Story::sharesTextWith(const Story& other) const
 
 namespace {
 
-/// Chunk handles compared as bytes at a time before one by one: a long story's handles are
-/// mostly the same in two versions, and the bytes compare several times faster.
-constexpr qsizetype kComparedBlock = 32;
-
-/// Whether `count` handles from `a` and from `b` are the very same, byte for byte.
-bool sameBytes(const TextChunkPtr* a, const TextChunkPtr* b, qsizetype count)
-{
-    return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b), count * sizeof(TextChunkPtr)) == 0;
-}
-
-/// How many of the first `count` handles of `a` and `b` point to the same chunks in a row.
-qsizetype sameLeading(const TextChunkPtr* a, const TextChunkPtr* b, qsizetype count)
+/// How many of the first `limit` chunks of `a` and `b` are the very same, in a row. A group both
+/// share is passed at once, so two versions of a long story compare in the groups they differ in.
+qsizetype sameLeading(const ChunkGroups& a, const ChunkGroups& b, qsizetype limit)
 {
     qsizetype same = 0;
-    while (same + kComparedBlock <= count && sameBytes(a + same, b + same, kComparedBlock))
-        same += kComparedBlock;
-    while (same < count && a[same] == b[same])
+    qsizetype groupA = 0;
+    qsizetype groupB = 0;
+    qsizetype localA = 0;
+    qsizetype localB = 0;
+    while (same < limit) {
+        // A shared group is told by its handle and passed by its count, without reading it.
+        if (localA == 0 && localB == 0 && a.groups.at(groupA) == b.groups.at(groupB)) {
+            same += a.firstChunks.at(groupA + 1) - a.firstChunks.at(groupA);
+            ++groupA;
+            ++groupB;
+            continue;
+        }
+        const ChunkGroup& x = *a.groups.at(groupA);
+        const ChunkGroup& y = *b.groups.at(groupB);
+        if (x.chunks.at(localA) != y.chunks.at(localB))
+            break;
+        ++same;
+        if (++localA == x.chunks.size()) {
+            ++groupA;
+            localA = 0;
+        }
+        if (++localB == y.chunks.size()) {
+            ++groupB;
+            localB = 0;
+        }
+    }
+    return same;
+}
+
+/// Index of the last chunk of group `group` of `groups`; -1 before the first group.
+qsizetype lastLocal(const ChunkGroups& groups, qsizetype group)
+{
+    return group >= 0 ? groups.firstChunks.at(group + 1) - groups.firstChunks.at(group) - 1 : -1;
+}
+
+/// How many of the last `limit` chunks of `a` and `b` are the very same, in a row, shared
+/// groups passed at once.
+qsizetype sameTrailing(const ChunkGroups& a, const ChunkGroups& b, qsizetype limit)
+{
+    qsizetype same = 0;
+    qsizetype groupA = a.groups.size() - 1;
+    qsizetype groupB = b.groups.size() - 1;
+    qsizetype localA = lastLocal(a, groupA);
+    qsizetype localB = lastLocal(b, groupB);
+    while (same < limit) {
+        const qsizetype size = a.firstChunks.at(groupA + 1) - a.firstChunks.at(groupA);
+        if (a.groups.at(groupA) == b.groups.at(groupB) && localA == size - 1 && localB == size - 1
+            && same + size <= limit) {
+            same += size;
+            localA = lastLocal(a, --groupA);
+            localB = lastLocal(b, --groupB);
+            continue;
+        }
+        const ChunkGroup& x = *a.groups.at(groupA);
+        const ChunkGroup& y = *b.groups.at(groupB);
+        if (x.chunks.at(localA) != y.chunks.at(localB))
+            break;
+        ++same;
+        if (--localA < 0)
+            localA = lastLocal(a, --groupA);
+        if (--localB < 0)
+            localB = lastLocal(b, --groupB);
+    }
+    return same;
+}
+
+/// How many of the first `limit` chunks of `a` and `b` are the very same, in a row, one by one.
+qsizetype sameLeadingChunks(const ChunkList& a, const ChunkList& b, qsizetype limit)
+{
+    qsizetype same = 0;
+    while (same < limit && a.at(same) == b.at(same))
         ++same;
     return same;
 }
 
-/// How many of the `count` handles before `aEnd` and before `bEnd` point to the same chunks in a row.
-qsizetype sameTrailing(const TextChunkPtr* aEnd, const TextChunkPtr* bEnd, qsizetype count)
+/// How many of the last `limit` chunks of `a` and `b` are the very same, in a row, one by one.
+qsizetype sameTrailingChunks(const ChunkList& a, const ChunkList& b, qsizetype limit)
 {
     qsizetype same = 0;
-    while (same + kComparedBlock <= count
-        && sameBytes(aEnd - same - kComparedBlock, bEnd - same - kComparedBlock, kComparedBlock))
-        same += kComparedBlock;
-    while (same < count && aEnd[-1 - same] == bEnd[-1 - same])
+    while (same < limit && a.at(a.size() - 1 - same) == b.at(b.size() - 1 - same))
         ++same;
     return same;
 }
@@ -129,14 +147,16 @@ qsizetype sameTrailing(const TextChunkPtr* aEnd, const TextChunkPtr* bEnd, qsize
 
 bool Story::firstDifference(const Story& other, int* start, int* length, int* otherLength) const
 {
-    const QList<TextChunkPtr>& mine = m_store.chunks;
-    const QList<TextChunkPtr>& theirs = other.m_store.chunks;
+    const ChunkList& mine = m_store.chunks;
+    const ChunkList& theirs = other.m_store.chunks;
     const qsizetype count = mine.size();
     const qsizetype otherCount = theirs.size();
 
-    const qsizetype leading = mine.isSharedWith(theirs)
-        ? count
-        : sameLeading(mine.constData(), theirs.constData(), std::min(count, otherCount));
+    // Lists of many chunks compare a group at a time; a list that fits one group is short.
+    const bool byGroups = mine.groups() && theirs.groups();
+    const qsizetype leading = mine.isSharedWith(theirs) ? count
+        : byGroups ? sameLeading(*mine.groups(), *theirs.groups(), std::min(count, otherCount))
+                   : sameLeadingChunks(mine, theirs, std::min(count, otherCount));
 
     if (leading == count && leading == otherCount) {
         if (sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
@@ -156,10 +176,10 @@ bool Story::firstDifference(const Story& other, int* start, int* length, int* ot
     // differ too, the span runs to the end so that it covers the last paragraph.
     const bool endsAlike = sameParaAttr(m_store.lastParaAttr, other.m_store.lastParaAttr)
         && sameCharAttr(m_store.endCharAttr, other.m_store.endCharAttr);
-    const qsizetype trailing = endsAlike
-        ? sameTrailing(mine.constData() + count, theirs.constData() + otherCount,
-              std::min(count, otherCount) - leading)
-        : 0;
+    const qsizetype trailingLimit = std::min(count, otherCount) - leading;
+    const qsizetype trailing = !endsAlike || trailingLimit == 0 ? 0
+        : byGroups ? sameTrailing(*mine.groups(), *theirs.groups(), trailingLimit)
+                   : sameTrailingChunks(mine, theirs, trailingLimit);
 
     const int spanStart = m_store.chunkStarts.at(leading);
     if (start)

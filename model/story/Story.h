@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Id.h"
+#include "model/story/ChunkList.h"
 #include "model/story/StoryText.h"
 #include "model/story/TextChunk.h"
 
@@ -33,27 +34,24 @@ using ParaAttrPredicate = std::function<bool(const ParaAttr&)>;
 class Story
 {
 public:
-    /// The characters and attributes of a story, as a list of shared chunks.
+    /// The characters and attributes of a story, as a list of shared chunks kept in shared groups.
     struct TextStore
     {
         /// The text in order; no chunk is empty.
-        QList<TextChunkPtr> chunks;
+        ChunkList chunks;
         /// Entry i: story position of chunk i; last entry: the story length.
-        QList<int> chunkStarts { 0 };
+        ChunkOffsets chunkStarts { ChunkOffsets::Kind::positions };
         /// Entry i: paragraph records before chunk i; last entry: the separator count.
-        QList<int> paragraphStarts { 0 };
+        ChunkOffsets paragraphStarts { ChunkOffsets::Kind::records };
         /// The attribute of the last paragraph, which no separator ends.
         ParaAttrPtr lastParaAttr;
         /// What text typed into an empty last paragraph takes.
         CharAttrPtr endCharAttr;
 
-        /// Index of the chunk that holds `pos` (0 <= pos < length).
+        /// Index of the chunk that holds `pos` (0 <= pos < length); the chunk count past the end.
         int chunkIndexAt(int pos) const;
-        /// Rebuilds the prefix lists after the chunk list changed.
-        void reindex();
-        /// Rebuilds the prefix lists after the chunks between the first `keptBefore` and the last
-        /// `keptAfter` were replaced: only the new chunks are read, the entries after them shift.
-        void reindex(qsizetype keptBefore, qsizetype keptAfter);
+        /// Makes `list` the text, with the prefix lists that read it.
+        void setChunks(ChunkList list);
     };
 
     /// The story's id.
@@ -155,8 +153,9 @@ public:
 
 private:
     int separatorCount() const { return m_store.paragraphStarts.constLast(); }
-    /// Chunk and index within it of the record of paragraph `paragraph` (0 <= paragraph < separators).
-    std::pair<int, int> locateParagraphRecord(int paragraph) const;
+    /// The chunk that holds the record of paragraph `paragraph` and the record's index in it
+    /// (0 <= paragraph < separators).
+    std::pair<ChunkPlace, int> locateParagraphRecord(int paragraph) const;
     /// Story position of the separator that ends paragraph `paragraph` (0 <= paragraph < separators).
     int separatorPosition(int paragraph) const;
     void insertPiece(int pos, TextChunk&& piece);

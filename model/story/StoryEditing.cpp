@@ -80,6 +80,45 @@ TextChunk withoutCharacters(const TextChunk& piece, const QList<int>& dropped)
     return result;
 }
 
+/// The chunks that take the place of chunks [first, end) of a story.
+struct ReplacedChunks
+{
+    QList<TextChunkPtr> chunks; ///< the new chunks
+    qsizetype first = 0; ///< the first chunk replaced
+    qsizetype end = 0; ///< past the last chunk replaced
+};
+
+/// A last cut smaller than kSmallChunkLength joins the chunk before it (the cut before it, or
+/// the story's chunk before those replaced) or else the one after it, when the pair fits
+/// kMergedChunkLimit, which keeps slivers from piling up after many deletions.
+void joinSmallCut(const ChunkList& chunks, ReplacedChunks& replaced)
+{
+    if (replaced.chunks.isEmpty())
+        return;
+    const qsizetype size = replaced.chunks.constLast()->text.size();
+    if (size >= kSmallChunkLength)
+        return;
+    const TextChunkPtr before = replaced.chunks.size() > 1
+        ? replaced.chunks.constFirst()
+        : (replaced.first > 0 ? chunks.at(replaced.first - 1) : nullptr);
+    const TextChunkPtr after = replaced.end < chunks.size() ? chunks.at(replaced.end) : nullptr;
+    if (before && before->text.size() + size <= kMergedChunkLimit) {
+        TextChunk joined = *before;
+        concatChunk(joined, *replaced.chunks.constLast());
+        replaced.chunks.removeLast();
+        if (replaced.chunks.isEmpty())
+            --replaced.first;
+        else
+            replaced.chunks.removeLast();
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(joined)));
+    } else if (after && after->text.size() + size <= kMergedChunkLimit) {
+        TextChunk joined = *replaced.chunks.constLast();
+        concatChunk(joined, *after);
+        replaced.chunks.last() = std::make_shared<const TextChunk>(std::move(joined));
+        ++replaced.end;
+    }
+}
+
 } // namespace
 
 void Story::insert(int pos, const StoryText& t)
@@ -137,33 +176,24 @@ void Story::insert(int pos, const StoryText& t)
 
 void Story::insertPiece(int pos, TextChunk&& piece)
 {
-    QList<TextChunkPtr>& chunks = m_store.chunks;
+    const ChunkList& chunks = m_store.chunks;
     if (chunks.isEmpty()) {
-        appendChunk(chunks, std::move(piece));
-        m_store.reindex();
+        QList<TextChunkPtr> pieces;
+        appendChunk(pieces, std::move(piece));
+        m_store.setChunks(ChunkList::fromList(pieces));
         return;
     }
     // Text at a chunk seam goes to the end of the earlier chunk, so typing at the end of
     // a chunk grows it and leaves the next one shared.
     int target = pos == length() ? int(chunks.size()) - 1 : m_store.chunkIndexAt(pos);
-    if (target > 0 && m_store.chunkStarts.at(target) == pos)
-        --target;
-    const qsizetype keptAfter = chunks.size() - target - 1;
-    TextChunk grown = *chunks.at(target);
-    insertIntoChunk(grown, pos - m_store.chunkStarts.at(target), piece);
-    if (grown.text.size() <= kMaxChunkLength) {
-        chunks.replace(target, std::make_shared<const TextChunk>(std::move(grown)));
-    } else {
-        QList<TextChunkPtr> pieces;
-        appendChunk(pieces, std::move(grown));
-        QList<TextChunkPtr> rebuilt;
-        rebuilt.reserve(chunks.size() + pieces.size());
-        rebuilt.append(chunks.mid(0, target));
-        rebuilt.append(pieces);
-        rebuilt.append(chunks.mid(target + 1));
-        chunks = std::move(rebuilt);
-    }
-    m_store.reindex(target, keptAfter);
+    ChunkPlace place = chunks.place(target);
+    if (target > 0 && place.start == pos)
+        place = chunks.place(--target);
+    TextChunk grown = *place.chunk;
+    insertIntoChunk(grown, pos - place.start, piece);
+    QList<TextChunkPtr> pieces;
+    appendChunk(pieces, std::move(grown));
+    m_store.setChunks(chunks.replaced(target, target + 1, pieces));
 }
 
 void Story::remove(int start, int length, QList<TextAnchor>* removed)
@@ -189,75 +219,44 @@ void Story::remove(int start, int length, QList<TextAnchor>* removed)
 
 void Story::removeChunks(int start, int end, QList<TextAnchor>* removed)
 {
-    const QList<TextChunkPtr>& chunks = m_store.chunks;
+    const ChunkList& chunks = m_store.chunks;
     const int first = m_store.chunkIndexAt(start);
     const int last = m_store.chunkIndexAt(end - 1);
-
-    QList<TextChunkPtr> result;
-    result.reserve(chunks.size());
-    result.append(chunks.mid(0, first));
 
     std::optional<TextChunk> firstCut;
     std::optional<TextChunk> lastCut;
     for (int i = first; i <= last; ++i) {
-        const int chunkStart = m_store.chunkStarts.at(i);
-        const int chunkLength = m_store.chunkStarts.at(i + 1) - chunkStart;
+        const ChunkPlace place = chunks.place(i);
+        const int chunkStart = place.start;
+        const int chunkLength = int(place.chunk->text.size());
         const int from = std::max(start, chunkStart) - chunkStart;
         const int to = std::min(end, chunkStart + chunkLength) - chunkStart;
         if (from == 0 && to == chunkLength) {
             if (removed) {
-                for (TextAnchor anchor : chunks.at(i)->anchors) {
+                for (TextAnchor anchor : place.chunk->anchors) {
                     anchor.pos += chunkStart;
                     removed->append(anchor);
                 }
             }
             continue;
         }
-        TextChunk cut = *chunks.at(i);
+        TextChunk cut = *place.chunk;
         removeFromChunk(cut, from, to - from, chunkStart, removed);
         (i == first ? firstCut : lastCut) = std::move(cut);
     }
 
-    qsizetype keptBefore = first;
-    qsizetype keptAfter = chunks.size() - last - 1;
-    qsizetype lastCutIndex = -1;
     if (firstCut && lastCut && firstCut->text.size() + lastCut->text.size() <= kMaxChunkLength) {
         concatChunk(*firstCut, *lastCut);
         lastCut.reset();
     }
-    if (firstCut) {
-        result.append(std::make_shared<const TextChunk>(std::move(*firstCut)));
-        lastCutIndex = result.size() - 1;
-    }
-    if (lastCut) {
-        result.append(std::make_shared<const TextChunk>(std::move(*lastCut)));
-        lastCutIndex = result.size() - 1;
-    }
-    result.append(chunks.mid(last + 1));
-
-    if (lastCutIndex >= 0) {
-        const qsizetype size = result.at(lastCutIndex)->text.size();
-        qsizetype merged = -1; // index of the earlier chunk of the merged pair
-        if (size < kSmallChunkLength) {
-            if (lastCutIndex > 0 && result.at(lastCutIndex - 1)->text.size() + size <= kMergedChunkLimit)
-                merged = lastCutIndex - 1;
-            else if (lastCutIndex + 1 < result.size()
-                && result.at(lastCutIndex + 1)->text.size() + size <= kMergedChunkLimit)
-                merged = lastCutIndex;
-        }
-        if (merged >= 0) {
-            TextChunk joined = *result.at(merged);
-            concatChunk(joined, *result.at(merged + 1));
-            result.replace(merged, std::make_shared<const TextChunk>(std::move(joined)));
-            result.removeAt(merged + 1);
-            // The merge replaced the chunk before the cut or took the one after it.
-            keptBefore = std::min<qsizetype>(keptBefore, merged);
-            if (merged == lastCutIndex)
-                --keptAfter;
-        }
-    }
-    m_store.chunks = std::move(result);
-    m_store.reindex(keptBefore, keptAfter);
+    // What takes the place of chunks [first, last].
+    ReplacedChunks replaced { {}, first, last + 1 };
+    if (firstCut)
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(*firstCut)));
+    if (lastCut)
+        replaced.chunks.append(std::make_shared<const TextChunk>(std::move(*lastCut)));
+    joinSmallCut(chunks, replaced);
+    m_store.setChunks(chunks.replaced(replaced.first, replaced.end, replaced.chunks));
 }
 
 void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
@@ -284,10 +283,13 @@ void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
     const int end = start + length;
 
     CharMemo map(fn, &storedCharAttr);
-    QList<TextChunkPtr>& chunks = m_store.chunks;
-    for (int c = m_store.chunkIndexAt(start); c < chunks.size() && m_store.chunkStarts.at(c) < end; ++c) {
-        const TextChunkPtr chunk = chunks.at(c);
-        const int chunkStart = m_store.chunkStarts.at(c);
+    const ChunkList& chunks = m_store.chunks;
+    QList<std::pair<qsizetype, TextChunkPtr>> replacements;
+    for (ChunkPlace place = chunks.place(m_store.chunkIndexAt(start)); place.chunk && place.start < end;
+        place = chunks.place(place.index + 1)) {
+        const TextChunk* const chunk = place.chunk;
+        const qsizetype c = place.index;
+        const int chunkStart = place.start;
         const int chunkLength = int(chunk->text.size());
         const int from = std::max(start - chunkStart, 0);
         const int to = std::min(end - chunkStart, chunkLength);
@@ -308,8 +310,9 @@ void Story::mapCharAttrs(int start, int length, const CharAttrMap& fn)
         normalizeRuns(runs);
         TextChunk rebuilt = *chunk;
         rebuilt.runs = std::move(runs);
-        chunks.replace(c, std::make_shared<const TextChunk>(std::move(rebuilt)));
+        replacements.append({ c, std::make_shared<const TextChunk>(std::move(rebuilt)) });
     }
+    m_store.setChunks(chunks.withEach(replacements));
 }
 
 void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
@@ -320,11 +323,12 @@ void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
     // The records of the separators, a chunk at a time: a chunk is copied once however many of
     // its paragraphs change, not once for each of them.
     const int lastRecord = std::min(to, separators - 1);
-    QList<TextChunkPtr>& chunks = m_store.chunks;
-    for (int chunk = first <= lastRecord ? locateParagraphRecord(first).first : int(chunks.size());
-        chunk < chunks.size() && m_store.paragraphStarts.at(chunk) <= lastRecord; ++chunk) {
-        const TextChunkPtr holder = chunks.at(chunk);
-        const int chunkFirst = m_store.paragraphStarts.at(chunk);
+    const ChunkList& chunks = m_store.chunks;
+    QList<std::pair<qsizetype, TextChunkPtr>> replacements;
+    for (ChunkPlace place = first <= lastRecord ? locateParagraphRecord(first).first : chunks.place(chunks.size());
+        place.chunk && place.records <= lastRecord; place = chunks.place(place.index + 1)) {
+        const TextChunk* const holder = place.chunk;
+        const int chunkFirst = place.records;
         std::optional<TextChunk> copy;
         for (qsizetype record = std::max(first - chunkFirst, 0);
             record < holder->paragraphs.size() && chunkFirst + record <= lastRecord; ++record) {
@@ -337,8 +341,9 @@ void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
             copy->paragraphs[record].attr = std::move(mapped);
         }
         if (copy)
-            chunks.replace(chunk, std::make_shared<const TextChunk>(std::move(*copy)));
+            replacements.append({ place.index, std::make_shared<const TextChunk>(std::move(*copy)) });
     }
+    m_store.setChunks(chunks.withEach(replacements));
     if (to == separators && first <= separators)
         setParaAttr(separators, fn(m_store.lastParaAttr));
 }
@@ -353,13 +358,12 @@ void Story::setParaAttr(int paragraph, ParaAttrPtr attr)
             m_store.lastParaAttr = std::move(attr);
         return;
     }
-    const auto [chunk, record] = locateParagraphRecord(paragraph);
-    const TextChunkPtr& holder = m_store.chunks.at(chunk);
-    if (sameParaAttr(attr, holder->paragraphs.at(record).attr))
+    const auto [place, record] = locateParagraphRecord(paragraph);
+    if (sameParaAttr(attr, place.chunk->paragraphs.at(record).attr))
         return;
-    TextChunk copy = *holder;
+    TextChunk copy = *place.chunk;
     copy.paragraphs[record].attr = std::move(attr);
-    m_store.chunks.replace(chunk, std::make_shared<const TextChunk>(std::move(copy)));
+    m_store.setChunks(m_store.chunks.withEach({ { place.index, std::make_shared<const TextChunk>(std::move(copy)) } }));
 }
 
 void Story::setEndCharAttr(CharAttrPtr attr)
@@ -372,9 +376,10 @@ bool Story::rewriteAttrs(const CharAttrMap& charFn, const ParaAttrMap& paraFn)
     CharMemo charMap(charFn, &storedCharAttr);
     ParaMemo paraMap(paraFn, &storedParaAttr);
     bool changed = false;
-    QList<TextChunkPtr>& chunks = m_store.chunks;
-    for (qsizetype c = 0; c < chunks.size(); ++c) {
-        const TextChunkPtr chunk = chunks.at(c);
+    QList<std::pair<qsizetype, TextChunkPtr>> replacements;
+    qsizetype c = -1;
+    for (const TextChunkPtr& chunk : m_store.chunks) {
+        ++c;
         QList<CharRun> runs = chunk->runs;
         bool runsChanged = false;
         if (charMap.isSet()) {
@@ -406,9 +411,10 @@ bool Story::rewriteAttrs(const CharAttrMap& charFn, const ParaAttrMap& paraFn)
         }
         if (paragraphsChanged)
             rebuilt.paragraphs = std::move(paragraphs);
-        chunks.replace(c, std::make_shared<const TextChunk>(std::move(rebuilt)));
+        replacements.append({ c, std::make_shared<const TextChunk>(std::move(rebuilt)) });
         changed = true;
     }
+    m_store.setChunks(m_store.chunks.withEach(replacements));
     if (charMap.isSet()) {
         const CharAttrPtr endAttr = charMap(m_store.endCharAttr);
         if (!sameCharAttr(endAttr, m_store.endCharAttr)) {

@@ -28,8 +28,8 @@ QChar Story::charAt(int pos) const
 {
     if (pos < 0 || pos >= length())
         return QChar();
-    const int c = m_store.chunkIndexAt(pos);
-    return m_store.chunks.at(c)->text.at(pos - m_store.chunkStarts.at(c));
+    const ChunkPlace place = m_store.chunks.placeAt(pos);
+    return place.chunk->text.at(pos - place.start);
 }
 
 QString Story::text(int start, int length) const
@@ -42,10 +42,10 @@ QString Story::text(int start, int length) const
     const int end = start + length;
     QString result;
     result.reserve(length);
-    for (int c = m_store.chunkIndexAt(start); c < m_store.chunks.size() && m_store.chunkStarts.at(c) < end;
-         ++c) {
-        const int chunkStart = m_store.chunkStarts.at(c);
-        const QString& chunkText = m_store.chunks.at(c)->text;
+    for (ChunkPlace place = m_store.chunks.placeAt(start); place.chunk && place.start < end;
+         place = m_store.chunks.place(place.index + 1)) {
+        const int chunkStart = place.start;
+        const QString& chunkText = place.chunk->text;
         const int from = std::max(start - chunkStart, 0);
         const int to = std::min(end - chunkStart, int(chunkText.size()));
         result += QStringView(chunkText).sliced(from, to - from);
@@ -72,10 +72,10 @@ StoryText Story::extract(int start, int length) const
         return result;
     const int end = start + length;
     result.text.reserve(length);
-    for (int c = m_store.chunkIndexAt(start); c < m_store.chunks.size() && m_store.chunkStarts.at(c) < end;
-         ++c) {
-        const int chunkStart = m_store.chunkStarts.at(c);
-        const TextChunk& chunk = *m_store.chunks.at(c);
+    for (ChunkPlace place = m_store.chunks.placeAt(start); place.chunk && place.start < end;
+         place = m_store.chunks.place(place.index + 1)) {
+        const int chunkStart = place.start;
+        const TextChunk& chunk = *place.chunk;
         const int from = std::max(start - chunkStart, 0);
         const int to = std::min(end - chunkStart, int(chunk.text.size()));
         result.text += QStringView(chunk.text).sliced(from, to - from);
@@ -101,8 +101,8 @@ CharAttrPtr Story::charAttrAt(int pos) const
 {
     if (pos < 0 || pos >= length())
         return {};
-    const int c = m_store.chunkIndexAt(pos);
-    return runAttrAt(*m_store.chunks.at(c), pos - m_store.chunkStarts.at(c));
+    const ChunkPlace place = m_store.chunks.placeAt(pos);
+    return runAttrAt(*place.chunk, pos - place.start);
 }
 
 CharAttrPtr Story::insertionCharAttr(int pos) const
@@ -129,10 +129,10 @@ void Story::forEachRun(int start, int end, const StoryRunVisitor& fn) const
     if (start >= end)
         return;
     StoryRun pending;
-    for (int c = m_store.chunkIndexAt(start); c < m_store.chunks.size() && m_store.chunkStarts.at(c) < end;
-         ++c) {
-        int runStart = m_store.chunkStarts.at(c);
-        for (const CharRun& run : m_store.chunks.at(c)->runs) {
+    for (ChunkPlace place = m_store.chunks.placeAt(start); place.chunk && place.start < end;
+         place = m_store.chunks.place(place.index + 1)) {
+        int runStart = place.start;
+        for (const CharRun& run : place.chunk->runs) {
             const int runEnd = runStart + run.length;
             const int from = std::max(runStart, start);
             const int to = std::min(runEnd, end);
@@ -159,9 +159,9 @@ StoryParagraph Story::paragraph(int index) const
     result.index = std::clamp(index, 0, separators);
     result.start = result.index == 0 ? 0 : separatorPosition(result.index - 1) + 1;
     if (result.index < separators) {
-        const auto [chunk, record] = locateParagraphRecord(result.index);
-        const ParaRun& separator = m_store.chunks.at(chunk)->paragraphs.at(record);
-        result.length = m_store.chunkStarts.at(chunk) + separator.pos - result.start;
+        const auto [place, record] = locateParagraphRecord(result.index);
+        const ParaRun& separator = place.chunk->paragraphs.at(record);
+        result.length = place.start + separator.pos - result.start;
         result.endsWithSeparator = true;
         result.attr = separator.attr;
     } else {
@@ -176,20 +176,20 @@ int Story::paragraphAt(int pos) const
     if (pos >= length())
         return separatorCount();
     pos = std::max(pos, 0);
-    const int c = m_store.chunkIndexAt(pos);
-    const int offset = pos - m_store.chunkStarts.at(c);
-    const QList<ParaRun>& records = m_store.chunks.at(c)->paragraphs;
+    const ChunkPlace place = m_store.chunks.placeAt(pos);
+    const int offset = pos - place.start;
+    const QList<ParaRun>& records = place.chunk->paragraphs;
     const auto it = std::lower_bound(records.cbegin(), records.cend(), offset,
         [](const ParaRun& record, int at) { return record.pos < at; });
-    return m_store.paragraphStarts.at(c) + int(it - records.cbegin());
+    return place.records + int(it - records.cbegin());
 }
 
 ParaAttrPtr Story::paraAttr(int paragraph) const
 {
     if (paragraph < 0 || paragraph >= separatorCount())
         return m_store.lastParaAttr;
-    const auto [chunk, record] = locateParagraphRecord(paragraph);
-    return m_store.chunks.at(chunk)->paragraphs.at(record).attr;
+    const auto [place, record] = locateParagraphRecord(paragraph);
+    return place.chunk->paragraphs.at(record).attr;
 }
 
 std::pair<int, int> Story::paragraphSpan(int start, int length) const
@@ -209,12 +209,12 @@ QList<TextAnchor> Story::anchors(int start, int end) const
     QList<TextAnchor> result;
     if (start >= end)
         return result;
-    for (int c = m_store.chunkIndexAt(start); c < m_store.chunks.size() && m_store.chunkStarts.at(c) < end;
-         ++c) {
-        const QList<TextAnchor>& chunkAnchors = m_store.chunks.at(c)->anchors;
+    for (ChunkPlace place = m_store.chunks.placeAt(start); place.chunk && place.start < end;
+         place = m_store.chunks.place(place.index + 1)) {
+        const QList<TextAnchor>& chunkAnchors = place.chunk->anchors;
         if (chunkAnchors.isEmpty())
             continue;
-        const int chunkStart = m_store.chunkStarts.at(c);
+        const int chunkStart = place.start;
         for (const TextAnchor& anchor : chunkAnchors) {
             const int pos = chunkStart + anchor.pos;
             if (pos >= end)
@@ -230,9 +230,9 @@ std::optional<TextAnchor> Story::anchorAt(int pos) const
 {
     if (pos < 0 || pos >= length())
         return std::nullopt;
-    const int c = m_store.chunkIndexAt(pos);
-    const int offset = pos - m_store.chunkStarts.at(c);
-    const QList<TextAnchor>& chunkAnchors = m_store.chunks.at(c)->anchors;
+    const ChunkPlace place = m_store.chunks.placeAt(pos);
+    const int offset = pos - place.start;
+    const QList<TextAnchor>& chunkAnchors = place.chunk->anchors;
     const auto it = std::lower_bound(chunkAnchors.cbegin(), chunkAnchors.cend(), offset,
         [](const TextAnchor& anchor, int at) { return anchor.pos < at; });
     if (it == chunkAnchors.cend() || it->pos != offset)
@@ -242,10 +242,16 @@ std::optional<TextAnchor> Story::anchorAt(int pos) const
 
 int Story::anchorPosition(AnchorKind anchorKind, qv::core::Id anchorId) const
 {
-    for (qsizetype c = 0; c < m_store.chunks.size(); ++c) {
-        for (const TextAnchor& anchor : m_store.chunks.at(c)->anchors) {
-            if (anchor.kind == anchorKind && anchor.id == anchorId)
-                return m_store.chunkStarts.at(c) + anchor.pos;
+    const ChunkList& chunks = m_store.chunks;
+    for (qsizetype g = 0; g < chunks.groupCount(); ++g) {
+        const ChunkGroup& group = chunks.group(g);
+        if (group.anchors == 0)
+            continue; // most of a long story's text has no anchor
+        for (qsizetype c = 0; c < group.chunks.size(); ++c) {
+            for (const TextAnchor& anchor : group.chunks.at(c)->anchors) {
+                if (anchor.kind == anchorKind && anchor.id == anchorId)
+                    return chunks.groupStart(g) + group.starts.at(c) + anchor.pos;
+            }
         }
     }
     return -1;

@@ -110,6 +110,46 @@ TEST(EditLimits, MovingADeepHierarchyDownIsRefused)
     EXPECT_NE(doc->groupObjects({ outer, other }), kNoId) << doc->lastError().toStdString();
 }
 
+// The levels one check finds are read again by the next only while they hold: after edits that
+// add records below others and deletions of whole branches, after an undo to another snapshot,
+// and after a regrouping that lifts a chain, every check still finds the depth a fresh one would.
+TEST(EditLimits, LevelsKeptBetweenEditsFollowDeletionsUndoAndRegrouping)
+{
+    const auto doc = makePagedDocument(1);
+    DocumentBuilder builder(*doc);
+    const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
+    QList<Id> chain { outer };
+    for (int level = 2; level <= kMaxNestingDepth; ++level)
+        chain.append(doc->insertInlineObject(
+            doc->data()->object(chain.last())->story, 0, frameRect(ObjectKind::textFrame)));
+    ASSERT_NE(chain.last(), kNoId);
+    const auto nestBelow = [&](Id frame) {
+        return doc->insertInlineObject(doc->data()->object(frame)->story, 0, frameRect(ObjectKind::textFrame));
+    };
+    EXPECT_TRUE(isRefused(*doc, [&] { return nestBelow(chain.last()); }, nestingRefusal()));
+
+    // A deleted branch takes its levels along: its parent takes a new one, no deeper.
+    ASSERT_TRUE(doc->deleteObjects({ chain.last() }));
+    const Id again = nestBelow(chain.at(chain.size() - 2));
+    ASSERT_NE(again, kNoId) << doc->lastError().toStdString();
+    EXPECT_TRUE(isRefused(*doc, [&] { return nestBelow(again); }, nestingRefusal()));
+
+    // Undone to the snapshot before, the check starts from that snapshot's own levels.
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(doc->data()->object(again), nullptr);
+    EXPECT_NE(nestBelow(chain.at(chain.size() - 2)), kNoId) << doc->lastError().toStdString();
+
+    // A group around the outermost frame deepens every level below it, known before or not.
+    ASSERT_TRUE(doc->undo());
+    const Id probe = nestBelow(chain.at(chain.size() - 2)); // the chain's levels are found and kept
+    ASSERT_NE(probe, kNoId) << doc->lastError().toStdString();
+    ASSERT_TRUE(doc->deleteObjects({ probe }));
+    const Id other = builder.addRect(QRectF(200, 0, 10, 10));
+    ASSERT_NE(doc->groupObjects({ outer, other }), kNoId) << doc->lastError().toStdString();
+    EXPECT_TRUE(isRefused(*doc, [&] { return nestBelow(chain.at(chain.size() - 2)); }, nestingRefusal()));
+    EXPECT_TRUE(reopensUnchanged(*doc));
+}
+
 // Frames threaded into one story in one edit each stand at their own level, and the chain
 // anchored in the story hangs from the deepest of them: whatever the frames checked before it
 // found, a frame in a group in a group is too deep where frames in one group fit.

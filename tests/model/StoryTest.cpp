@@ -151,7 +151,7 @@ TEST(StoryStore, SmallChunkLeftByARemovalMergesWithAFittingNeighbour)
 TEST(StoryStore, RemovingWholeChunksOnlyMergesNothingAndKeepsTheRestShared)
 {
     Story story = storyOf(letters(5000));
-    const QList<TextChunkPtr> before = story.store().chunks;
+    const QList<TextChunkPtr> before = story.store().chunks.toList();
     story.remove(1000, 1000);
     ASSERT_EQ(chunkSizes(story), QList<int>({ 1000, 1000, 1000, 1000 }));
     EXPECT_EQ(story.store().chunks.at(0), before.at(0));
