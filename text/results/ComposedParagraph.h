@@ -3,6 +3,7 @@
 #include "core/CharFormat.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/GlyphPoints.h"
+#include "text/results/PlacedItems.h"
 
 #include <QChar>
 #include <QList>
@@ -88,22 +89,6 @@ struct GlyphRun
     friend bool operator==(const GlyphRun&, const GlyphRun&) = default;
 };
 
-/// One shaped item as placed on its line (one per character, so kept to 24 bytes: its run is
-/// the line's `runOf`, and it covers no more than the shaped item it comes from).
-struct PlacedItem
-{
-    int start = 0; ///< paragraph offset of the item
-    quint16 length = 0; ///< characters it covers
-    quint8 kind = 0; ///< the shaped item kind
-    bool rightToLeft = false; ///< its characters run from its right edge to its left (a right-to-left word)
-    double x = 0; ///< left edge
-    double width = 0; ///< advance
-
-    /// Member by member.
-    friend bool operator==(const PlacedItem&, const PlacedItem&) = default;
-};
-static_assert(sizeof(PlacedItem) <= 24, "a composed line keeps one placed item per character");
-
 /// An underline or strikethrough piece of a line.
 struct TextDecoration
 {
@@ -146,7 +131,7 @@ struct ComposedLine
     double glyphScaling = 100; ///< applied glyph scaling, percent
     double ratio = 0; ///< adjustment ratio
     QList<GlyphRun> runs; ///< glyph runs
-    QList<PlacedItem> items; ///< placed items in visual order
+    PlacedItems items; ///< placed items in visual order
     QList<TextDecoration> decorations; ///< underline and strikethrough pieces
 
     /// Member by member.
@@ -178,8 +163,12 @@ struct ComposedLine
         QList<QPointF> out;
         const qsizetype count = run.itemAligned + run.positions.size();
         out.reserve(count);
-        for (qsizetype g = 0; g < count; ++g)
-            out.append(glyphPosition(run, g));
+        // The item-aligned glyphs read their items in order, each from the one before.
+        PlacedItems::const_iterator item = items.from(run.firstItem);
+        for (qsizetype g = 0; g < run.itemAligned; ++g, ++item)
+            out.append(QPointF((*item).x, 0.0));
+        for (qsizetype g = run.itemAligned; g < count; ++g)
+            out.append(run.positions.at(g - run.itemAligned));
         return out;
     }
 };

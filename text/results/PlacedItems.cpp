@@ -1,0 +1,224 @@
+#include "text/results/PlacedItems.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace qv::text {
+
+namespace {
+
+/// A cell: the width's index in the table, the length, the kind and two flags.
+constexpr quint32 kWidthMask = 0xFFFF;
+constexpr int kLengthShift = 16;
+constexpr quint32 kMaxCellLength = 0xFF;
+constexpr int kKindShift = 24;
+constexpr quint32 kMaxCellKind = 0xF;
+constexpr quint32 kRightToLeftBit = 1u << 28;
+/// The item does not follow on from the one before it: its x and start are kept.
+constexpr quint32 kKeptBit = 1u << 29;
+/// Widths a line's table can hold, as many as a cell can point to.
+constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
+/// Words an item kept whole takes.
+constexpr qsizetype kWholeWords = sizeof(PlacedItem) / sizeof(quint64);
+static_assert(sizeof(PlacedItem) % sizeof(quint64) == 0 && std::is_trivially_copyable_v<PlacedItem>,
+              "an item kept whole is copied into its words");
+
+quint64 bitsOf(double value)
+{
+    return std::bit_cast<quint64>(value);
+}
+
+double valueOf(quint64 word)
+{
+    return std::bit_cast<double>(word);
+}
+
+/// A start and, for a group, the number of kept items before it, in one word.
+quint64 startWord(int start, qsizetype keptBefore)
+{
+    return quint64(quint32(start)) | (quint64(quint32(keptBefore)) << 32);
+}
+
+/// Whether `item` sits where the one before it ends, by the additions that read it back.
+bool followsOn(const PlacedItem& before, const PlacedItem& item)
+{
+    return bitsOf(before.x + before.width) == bitsOf(item.x) && qint64(before.start) + before.length == item.start;
+}
+
+/// Whether every item fits a cell: a short length and a small kind.
+bool fitCells(const QList<PlacedItem>& items)
+{
+    return std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
+        return item.length <= kMaxCellLength && item.kind <= kMaxCellKind;
+    });
+}
+
+} // namespace
+
+PlacedItems::PlacedItems(std::initializer_list<PlacedItem> items) : PlacedItems(QList<PlacedItem>(items)) { }
+
+PlacedItems::PlacedItems(const QList<PlacedItem>& items)
+{
+    const qsizetype n = items.size();
+    m_size = int(n);
+    if (n == 0)
+        return;
+    QVarLengthArray<quint64, 256> widths;
+    for (const PlacedItem& item : items)
+        widths.append(bitsOf(item.width));
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    if (widths.size() > kMaxWidths || !fitCells(items)) {
+        m_widthCount = -1;
+        m_words.resize(n * kWholeWords);
+        std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
+        return;
+    }
+    QVarLengthArray<qsizetype, 8> kept;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (i % kGroup != 0 && !followsOn(items.at(i - 1), items.at(i)))
+            kept.append(i);
+    }
+    m_widthCount = int(widths.size());
+    m_keptCount = int(kept.size());
+    const qsizetype groups = groupCount();
+    m_words.resize(m_widthCount + 2 * groups + 2 * m_keptCount + (n + 1) / 2);
+    quint64* words = m_words.data();
+    std::copy(widths.cbegin(), widths.cend(), words);
+    qsizetype keptBefore = 0;
+    for (qsizetype g = 0; g < groups; ++g) {
+        const PlacedItem& item = items.at(g * kGroup);
+        while (keptBefore < kept.size() && kept.at(keptBefore) < g * kGroup)
+            ++keptBefore;
+        words[groupWord(g)] = bitsOf(item.x);
+        words[groupWord(g) + 1] = startWord(item.start, keptBefore);
+    }
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        const PlacedItem& item = items.at(kept.at(k));
+        words[keptWord(k)] = bitsOf(item.x);
+        words[keptWord(k) + 1] = startWord(item.start, 0);
+    }
+    quint64* cells = words + keptWord(m_keptCount);
+    qsizetype nextKept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const PlacedItem& item = items.at(i);
+        const qsizetype width = std::lower_bound(widths.cbegin(), widths.cend(), bitsOf(item.width)) - widths.cbegin();
+        quint32 cell = quint32(width) | (quint32(item.length) << kLengthShift) | (quint32(item.kind) << kKindShift);
+        if (item.rightToLeft)
+            cell |= kRightToLeftBit;
+        if (nextKept < kept.size() && kept.at(nextKept) == i) {
+            cell |= kKeptBit;
+            ++nextKept;
+        }
+        cells[i / 2] |= quint64(cell) << (32 * (i % 2));
+    }
+}
+
+void PlacedItems::readWhole(qsizetype i, PlacedItem& item) const
+{
+    std::memcpy(static_cast<void*>(&item), m_words.constData() + i * kWholeWords, sizeof(PlacedItem));
+}
+
+void PlacedItems::readKept(qsizetype word, PlacedItem& item) const
+{
+    item.x = valueOf(m_words.at(word));
+    item.start = int(quint32(m_words.at(word + 1)));
+}
+
+void PlacedItems::readCell(qsizetype i, PlacedItem& item) const
+{
+    const quint32 cell = quint32(m_words.at(keptWord(m_keptCount) + i / 2) >> (32 * (i % 2)));
+    item.width = valueOf(m_words.at(cell & kWidthMask));
+    item.length = quint16((cell >> kLengthShift) & kMaxCellLength);
+    item.kind = quint8((cell >> kKindShift) & kMaxCellKind);
+    item.rightToLeft = cell & kRightToLeftBit;
+}
+
+bool PlacedItems::isKept(qsizetype i) const
+{
+    return quint32(m_words.at(keptWord(m_keptCount) + i / 2) >> (32 * (i % 2))) & kKeptBit;
+}
+
+PlacedItem PlacedItems::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    return *from(i);
+}
+
+PlacedItems::const_iterator::const_iterator(const PlacedItems* items, qsizetype index)
+    : m_items(items), m_index(std::min<qsizetype>(index, items->m_size))
+{
+    if (m_index >= items->m_size)
+        return;
+    if (items->isWhole()) {
+        items->readWhole(m_index, m_item);
+        return;
+    }
+    // From the group's first item, on by the items that follow on.
+    const qsizetype first = m_index / kGroup * kGroup;
+    const qsizetype word = items->groupWord(m_index / kGroup);
+    m_nextKept = int(items->m_words.at(word + 1) >> 32);
+    m_index = first;
+    items->readKept(word, m_item);
+    items->readCell(first, m_item);
+    while (m_index < std::min<qsizetype>(index, items->m_size))
+        ++*this;
+}
+
+PlacedItems::const_iterator& PlacedItems::const_iterator::operator++()
+{
+    ++m_index;
+    if (m_index >= m_items->m_size) {
+        m_index = m_items->m_size;
+        return *this;
+    }
+    if (m_items->isWhole()) {
+        m_items->readWhole(m_index, m_item);
+        return *this;
+    }
+    if (m_index % kGroup == 0) {
+        m_items->readKept(m_items->groupWord(m_index / kGroup), m_item);
+    } else if (m_items->isKept(m_index)) {
+        m_items->readKept(m_items->keptWord(m_nextKept++), m_item);
+    } else {
+        // The very additions the breaker made when it placed the item.
+        m_item.x = m_item.x + m_item.width;
+        m_item.start = m_item.start + m_item.length;
+    }
+    m_items->readCell(m_index, m_item);
+    return *this;
+}
+
+QList<PlacedItem> PlacedItems::toList() const
+{
+    QList<PlacedItem> out;
+    out.reserve(m_size);
+    for (const PlacedItem& item : *this)
+        out.append(item);
+    return out;
+}
+
+void PlacedItems::append(const PlacedItem& item)
+{
+    QList<PlacedItem> all = toList();
+    all.append(item);
+    *this = PlacedItems(all);
+}
+
+void PlacedItems::set(qsizetype i, const PlacedItem& item)
+{
+    QList<PlacedItem> all = toList();
+    all[i] = item;
+    *this = PlacedItems(all);
+}
+
+bool operator==(const PlacedItems& a, const PlacedItems& b)
+{
+    return a.m_size == b.m_size && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace qv::text
