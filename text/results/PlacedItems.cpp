@@ -74,7 +74,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
     if (widths.size() > kMaxWidths || !fitCells(items)) {
         m_widthCount = -1;
-        m_words.resize(n * kWholeWords);
+        m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
         std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
         return;
     }
@@ -86,7 +86,9 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     m_widthCount = int(widths.size());
     m_keptCount = int(kept.size());
     const qsizetype groups = groupCount();
-    m_words.resize(m_widthCount + 2 * groups + 2 * m_keptCount + (n + 1) / 2);
+    // Made to its size: lines are kept as long as the layout, and resizing an empty list would
+    // round its room up.
+    m_words = QList<quint64>(m_widthCount + 2 * groups + 2 * m_keptCount + (n + 1) / 2);
     quint64* words = m_words.data();
     std::copy(widths.cbegin(), widths.cend(), words);
     qsizetype keptBefore = 0;
