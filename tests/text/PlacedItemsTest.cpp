@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <bit>
+#include <utility>
 
 using qv::text::PlacedItem;
 using qv::text::PlacedItems;
@@ -72,32 +73,33 @@ TEST(PlacedItems, GivesBackEveryItemBitForBit)
     moved[6].width = -2.5;
     moved[39].kind = 11;
     cases.append(moved);
+    QList<PlacedItem> clusters = placedAlongPen(3 * PlacedItems::kGroup);
+    for (const auto& [index, length] : { std::pair(1, 2), std::pair(2, 3), std::pair(16, 300), std::pair(20, 65535) }) {
+        clusters[index].length = quint16(length);
+        clusters[index + 1].start = clusters[index].start + length; // the next goes on after it
+    }
+    cases.append(clusters);
     for (const QList<PlacedItem>& line : cases) {
         SCOPED_TRACE(line.size());
         expectItemsGivenBack(PlacedItems(line), line);
     }
 }
 
-// Items no cell can hold (a long cluster, an unknown kind, more distinct widths than a cell can
-// point to) keep the line's items whole, read back alike.
+// Lines no cells can hold (an unknown kind, more distinct widths than a cell can point to, more
+// items than a group can count) keep their items whole, read back alike.
 TEST(PlacedItems, KeepsWholeWhatNoCellHolds)
 {
-    QList<PlacedItem> longCluster = placedAlongPen(20);
-    longCluster[7].length = 300;
     QList<PlacedItem> oddKind = placedAlongPen(20);
     oddKind[2].kind = 200;
     QList<PlacedItem> manyWidths;
-    for (int i = 0; i < 0x10001; ++i)
+    for (int i = 0; i < 300; ++i)
         manyWidths.append({ i, 1, 0, false, double(i), 1.0 + i * 1e-9 });
-    for (const QList<PlacedItem>& line : { longCluster, oddKind, manyWidths }) {
-        const PlacedItems items(line);
-        if (line.size() > 100) {
-            EXPECT_TRUE(sameItemBits(items.at(0x10000), line.at(0x10000)));
-            EXPECT_EQ(items.toList(), line);
-        } else {
-            expectItemsGivenBack(items, line);
-        }
-    }
+    for (const QList<PlacedItem>& line : { oddKind, manyWidths })
+        expectItemsGivenBack(PlacedItems(line), line);
+    const QList<PlacedItem> longLine = placedAlongPen(0x10000);
+    const PlacedItems items(longLine);
+    EXPECT_TRUE(sameItemBits(items.at(0xFFFF), longLine.at(0xFFFF)));
+    EXPECT_EQ(items.toList(), longLine);
 }
 
 // Lines put together or changed by hand read back what was put in.

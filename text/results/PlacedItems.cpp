@@ -11,17 +11,27 @@ namespace qv::text {
 
 namespace {
 
-/// A cell: the width's index in the table, the length, the kind and two flags.
-constexpr quint32 kWidthMask = 0xFFFF;
-constexpr int kLengthShift = 16;
-constexpr quint32 kMaxCellLength = 0xFF;
-constexpr int kKindShift = 24;
-constexpr quint32 kMaxCellKind = 0xF;
-constexpr quint32 kRightToLeftBit = 1u << 28;
-/// The item does not follow on from the one before it: its x and start are kept.
-constexpr quint32 kKeptBit = 1u << 29;
+/// A cell, two bytes an item: the width's index in the table, the kind, two flags and the length
+/// when it is short (most items stand for one character); a longer one is kept with the start.
+using Cell = quint16;
+constexpr Cell kWidthMask = 0xFF;
+constexpr int kKindShift = 8;
+constexpr Cell kMaxCellKind = 0xF;
+constexpr Cell kRightToLeftBit = 1u << 12;
+/// The item does not follow on from the one before it, or has a long length: its x, start and
+/// length are kept.
+constexpr Cell kKeptBit = 1u << 13;
+constexpr int kLengthShift = 14;
+/// Lengths a cell holds; this code says the length is kept with the start.
+constexpr Cell kKeptLength = 3;
+constexpr int kCellsPerWord = int(sizeof(quint64) / sizeof(Cell));
 /// Widths a line's table can hold, as many as a cell can point to.
 constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
+/// Items a packed line holds at most, as many as a group can count kept items before it.
+constexpr qsizetype kMaxPackedItems = 0xFFFF;
+/// Where a kept start's word keeps the number of kept items before a group, and the length.
+constexpr int kKeptBeforeShift = 32;
+constexpr int kKeptLengthShift = 48;
 /// Words an item kept whole takes.
 constexpr qsizetype kWholeWords = sizeof(PlacedItem) / sizeof(quint64);
 static_assert(sizeof(PlacedItem) % sizeof(quint64) == 0 && std::is_trivially_copyable_v<PlacedItem>,
@@ -37,10 +47,11 @@ double valueOf(quint64 word)
     return std::bit_cast<double>(word);
 }
 
-/// A start and, for a group, the number of kept items before it, in one word.
-quint64 startWord(int start, qsizetype keptBefore)
+/// A start, its item's length and, for a group, the number of kept items before it, in one word.
+quint64 startWord(const PlacedItem& item, qsizetype keptBefore)
 {
-    return quint64(quint32(start)) | (quint64(quint32(keptBefore)) << 32);
+    return quint64(quint32(item.start)) | (quint64(keptBefore) << kKeptBeforeShift)
+        | (quint64(item.length) << kKeptLengthShift);
 }
 
 /// Whether `item` sits where the one before it ends, by the additions that read it back.
@@ -49,11 +60,11 @@ bool followsOn(const PlacedItem& before, const PlacedItem& item)
     return bitsOf(before.x + before.width) == bitsOf(item.x) && qint64(before.start) + before.length == item.start;
 }
 
-/// Whether every item fits a cell: a short length and a small kind.
+/// Whether the line can be packed: not too long, and every kind fits a cell.
 bool fitCells(const QList<PlacedItem>& items)
 {
-    return std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
-        return item.length <= kMaxCellLength && item.kind <= kMaxCellKind;
+    return items.size() <= kMaxPackedItems && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
+        return item.kind <= kMaxCellKind;
     });
 }
 
@@ -80,7 +91,8 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     }
     QVarLengthArray<qsizetype, 8> kept;
     for (qsizetype i = 1; i < n; ++i) {
-        if (i % kGroup != 0 && !followsOn(items.at(i - 1), items.at(i)))
+        const PlacedItem& item = items.at(i);
+        if (i % kGroup != 0 && (item.length >= kKeptLength || !followsOn(items.at(i - 1), item)))
             kept.append(i);
     }
     m_widthCount = int(widths.size());
@@ -88,7 +100,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     const qsizetype groups = groupCount();
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
     // round its room up.
-    m_words = QList<quint64>(m_widthCount + 2 * groups + 2 * m_keptCount + (n + 1) / 2);
+    m_words = QList<quint64>(m_widthCount + 2 * groups + 2 * m_keptCount + (n + kCellsPerWord - 1) / kCellsPerWord);
     quint64* words = m_words.data();
     std::copy(widths.cbegin(), widths.cend(), words);
     qsizetype keptBefore = 0;
@@ -97,26 +109,27 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
         while (keptBefore < kept.size() && kept.at(keptBefore) < g * kGroup)
             ++keptBefore;
         words[groupWord(g)] = bitsOf(item.x);
-        words[groupWord(g) + 1] = startWord(item.start, keptBefore);
+        words[groupWord(g) + 1] = startWord(item, keptBefore);
     }
     for (qsizetype k = 0; k < kept.size(); ++k) {
         const PlacedItem& item = items.at(kept.at(k));
         words[keptWord(k)] = bitsOf(item.x);
-        words[keptWord(k) + 1] = startWord(item.start, 0);
+        words[keptWord(k) + 1] = startWord(item, 0);
     }
     quint64* cells = words + keptWord(m_keptCount);
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = items.at(i);
         const qsizetype width = std::lower_bound(widths.cbegin(), widths.cend(), bitsOf(item.width)) - widths.cbegin();
-        quint32 cell = quint32(width) | (quint32(item.length) << kLengthShift) | (quint32(item.kind) << kKindShift);
+        const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
+        Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
         if (item.rightToLeft)
             cell |= kRightToLeftBit;
         if (nextKept < kept.size() && kept.at(nextKept) == i) {
             cell |= kKeptBit;
             ++nextKept;
         }
-        cells[i / 2] |= quint64(cell) << (32 * (i % 2));
+        cells[i / kCellsPerWord] |= quint64(cell) << (16 * (i % kCellsPerWord));
     }
 }
 
@@ -129,20 +142,27 @@ void PlacedItems::readKept(qsizetype word, PlacedItem& item) const
 {
     item.x = valueOf(m_words.at(word));
     item.start = int(quint32(m_words.at(word + 1)));
+    item.length = quint16(m_words.at(word + 1) >> kKeptLengthShift);
 }
 
 void PlacedItems::readCell(qsizetype i, PlacedItem& item) const
 {
-    const quint32 cell = quint32(m_words.at(keptWord(m_keptCount) + i / 2) >> (32 * (i % 2)));
+    const Cell cell = cellAt(i);
     item.width = valueOf(m_words.at(cell & kWidthMask));
-    item.length = quint16((cell >> kLengthShift) & kMaxCellLength);
+    if (const Cell length = cell >> kLengthShift; length != kKeptLength)
+        item.length = length;
     item.kind = quint8((cell >> kKindShift) & kMaxCellKind);
     item.rightToLeft = cell & kRightToLeftBit;
 }
 
+quint16 PlacedItems::cellAt(qsizetype i) const
+{
+    return Cell(m_words.at(keptWord(m_keptCount) + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
+}
+
 bool PlacedItems::isKept(qsizetype i) const
 {
-    return quint32(m_words.at(keptWord(m_keptCount) + i / 2) >> (32 * (i % 2))) & kKeptBit;
+    return cellAt(i) & kKeptBit;
 }
 
 PlacedItem PlacedItems::at(qsizetype i) const
@@ -163,7 +183,7 @@ PlacedItems::const_iterator::const_iterator(const PlacedItems* items, qsizetype 
     // From the group's first item, on by the items that follow on.
     const qsizetype first = m_index / kGroup * kGroup;
     const qsizetype word = items->groupWord(m_index / kGroup);
-    m_nextKept = int(items->m_words.at(word + 1) >> 32);
+    m_nextKept = int(quint16(items->m_words.at(word + 1) >> kKeptBeforeShift));
     m_index = first;
     items->readKept(word, m_item);
     items->readCell(first, m_item);

@@ -23,7 +23,7 @@ struct PlacedItem
     friend bool operator==(const PlacedItem&, const PlacedItem&) = default;
 };
 
-/// The placed items of a line, one per character, kept in four bytes each and given back with
+/// The placed items of a line, one per character, kept in two bytes each and given back with
 /// the very values they were made of. An item's x is almost always the previous item's x plus
 /// its width, added in the same order the breaker added them, and its start the previous start
 /// plus its length: those are not kept but added up again from the nearest kept item (the first
@@ -134,6 +134,8 @@ private:
     void readKept(qsizetype word, PlacedItem& item) const;
     /// Fills the fields item `i`'s cell holds.
     void readCell(qsizetype i, PlacedItem& item) const;
+    /// The cell of item `i`.
+    quint16 cellAt(qsizetype i) const;
     /// Whether item `i` is one that does not follow on from the one before it.
     bool isKept(qsizetype i) const;
     /// Word of group `g`'s first item.
@@ -144,7 +146,7 @@ private:
     /// Whether the items are kept whole.
     bool isWhole() const { return m_widthCount < 0; }
 
-    /// Widths, then two words a group, then two words a kept item, then the cells, two a word;
+    /// Widths, then two words a group, then two words a kept item, then the cells, four a word;
     /// or the items whole, three words each.
     QList<quint64> m_words;
     int m_size = 0;
