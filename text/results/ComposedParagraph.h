@@ -2,6 +2,7 @@
 
 #include "core/CharFormat.h"
 #include "text/fonts/FontTypes.h"
+#include "text/results/GlyphIds.h"
 #include "text/results/GlyphPoints.h"
 #include "text/results/PlacedItems.h"
 
@@ -80,7 +81,7 @@ struct GlyphRun
     /// Leading glyphs that sit one each at the x of the line's items from `firstItem` on, on the
     /// baseline: most glyphs do, and their points are not kept twice.
     int itemAligned = 0;
-    QList<quint32> glyphs; ///< glyph ids
+    GlyphIds glyphs; ///< glyph ids
     /// Points of the glyphs after the item-aligned ones: x in line coordinates, y from the
     /// baseline (down). Read every glyph's point through `ComposedLine::glyphPosition`.
     GlyphPoints positions;
