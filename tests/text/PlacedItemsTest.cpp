@@ -79,6 +79,14 @@ TEST(PlacedItems, GivesBackEveryItemBitForBit)
         clusters[index + 1].start = clusters[index].start + length; // the next goes on after it
     }
     cases.append(clusters);
+    QList<PlacedItem> floats; // advances that are floats exactly, as most are, a negative zero among them
+    double pen = 3.3;
+    for (int i = 0; i < 2 * PlacedItems::kGroup + 3; ++i) {
+        const double width = i == 7 ? -0.0 : i % 10 == 4 ? 2.1 + i : 0.25 * (i % 9) + 4.0;
+        floats.append({ i, 1, 0, false, pen, width });
+        pen += width;
+    }
+    cases.append(floats);
     for (const QList<PlacedItem>& line : cases) {
         SCOPED_TRACE(line.size());
         expectItemsGivenBack(PlacedItems(line), line);

@@ -54,6 +54,20 @@ quint64 startWord(const PlacedItem& item, qsizetype keptBefore)
         | (quint64(item.length) << kKeptLengthShift);
 }
 
+/// Whether the double of `bits` is a float exactly, the sign of a zero included.
+bool isFloat(quint64 bits)
+{
+    return bitsOf(double(float(valueOf(bits)))) == bits;
+}
+
+/// Floats exactly first, each part ascending by bits: the order a line's width table keeps.
+bool tableOrder(quint64 a, quint64 b)
+{
+    const bool floatA = isFloat(a);
+    const bool floatB = isFloat(b);
+    return floatA != floatB ? floatA : a < b;
+}
+
 /// Whether `item` sits where the one before it ends, by the additions that read it back.
 bool followsOn(const PlacedItem& before, const PlacedItem& item)
 {
@@ -81,7 +95,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     QVarLengthArray<quint64, 256> widths;
     for (const PlacedItem& item : items)
         widths.append(bitsOf(item.width));
-    std::sort(widths.begin(), widths.end());
+    std::sort(widths.begin(), widths.end(), tableOrder);
     widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
     if (widths.size() > kMaxWidths || !fitCells(items)) {
         m_widthCount = -1;
@@ -96,13 +110,16 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
             kept.append(i);
     }
     m_widthCount = int(widths.size());
+    m_floatCount = int(std::partition_point(widths.cbegin(), widths.cend(), isFloat) - widths.cbegin());
     m_keptCount = int(kept.size());
     const qsizetype groups = groupCount();
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
     // round its room up.
-    m_words = QList<quint64>(m_widthCount + 2 * groups + 2 * m_keptCount + (n + kCellsPerWord - 1) / kCellsPerWord);
+    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * m_keptCount + (n + kCellsPerWord - 1) / kCellsPerWord);
     quint64* words = m_words.data();
-    std::copy(widths.cbegin(), widths.cend(), words);
+    for (qsizetype w = 0; w < m_floatCount; ++w)
+        words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths.at(w))))) << (32 * (w % 2));
+    std::copy(widths.cbegin() + m_floatCount, widths.cend(), words + (m_floatCount + 1) / 2);
     qsizetype keptBefore = 0;
     for (qsizetype g = 0; g < groups; ++g) {
         const PlacedItem& item = items.at(g * kGroup);
@@ -120,7 +137,8 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = items.at(i);
-        const qsizetype width = std::lower_bound(widths.cbegin(), widths.cend(), bitsOf(item.width)) - widths.cbegin();
+        const qsizetype width
+            = std::lower_bound(widths.cbegin(), widths.cend(), bitsOf(item.width), tableOrder) - widths.cbegin();
         const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
         Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
         if (item.rightToLeft)
@@ -148,11 +166,18 @@ void PlacedItems::readKept(qsizetype word, PlacedItem& item) const
 void PlacedItems::readCell(qsizetype i, PlacedItem& item) const
 {
     const Cell cell = cellAt(i);
-    item.width = valueOf(m_words.at(cell & kWidthMask));
+    item.width = widthAt(cell & kWidthMask);
     if (const Cell length = cell >> kLengthShift; length != kKeptLength)
         item.length = length;
     item.kind = quint8((cell >> kKindShift) & kMaxCellKind);
     item.rightToLeft = cell & kRightToLeftBit;
+}
+
+double PlacedItems::widthAt(qsizetype w) const
+{
+    if (w < m_floatCount)
+        return double(std::bit_cast<float>(quint32(m_words.at(w / 2) >> (32 * (w % 2)))));
+    return valueOf(m_words.at((m_floatCount + 1) / 2 + (w - m_floatCount)));
 }
 
 quint16 PlacedItems::cellAt(qsizetype i) const

@@ -139,19 +139,26 @@ private:
     /// Whether item `i` is one that does not follow on from the one before it.
     bool isKept(qsizetype i) const;
     /// Word of group `g`'s first item.
-    qsizetype groupWord(qsizetype g) const { return m_widthCount + 2 * g; }
+    qsizetype groupWord(qsizetype g) const { return widthWords() + 2 * g; }
     /// Word of the `k`th item that does not follow on.
-    qsizetype keptWord(qsizetype k) const { return m_widthCount + 2 * groupCount() + 2 * k; }
+    qsizetype keptWord(qsizetype k) const { return widthWords() + 2 * groupCount() + 2 * k; }
+    /// Words the width table takes: its floats two a word, then its doubles.
+    qsizetype widthWords() const { return (m_floatCount + 1) / 2 + (m_widthCount - m_floatCount); }
+    /// Width `w` of the table.
+    double widthAt(qsizetype w) const;
     qsizetype groupCount() const { return (m_size + kGroup - 1) / kGroup; }
     /// Whether the items are kept whole.
     bool isWhole() const { return m_widthCount < 0; }
 
-    /// Widths, then two words a group, then two words a kept item, then the cells, four a word;
+    /// Widths (floats, two a word, then doubles), then two words a group, then two words a kept item, then the cells, four a word;
     /// or the items whole, three words each.
     QList<quint64> m_words;
     int m_size = 0;
     int m_widthCount = 0; ///< widths in the table; -1 when the items are kept whole
     int m_keptCount = 0; ///< items kept that do not follow on
+    /// Widths at the head of the table that are floats exactly (most advances are: not those a
+    /// justified line stretched), kept in four bytes each.
+    int m_floatCount = 0;
 };
 
 } // namespace qv::text
