@@ -34,7 +34,7 @@ class PlacedItems
 {
 public:
     /// Items a kept x and start stand for at most: what reading one item in the middle adds up.
-    static constexpr int kGroup = 16;
+    static constexpr int kGroup = 32;
 
     /// Walks the items in order, each made on reading from the one before it.
     class const_iterator
