@@ -1,11 +1,12 @@
 #pragma once
 
+#include "text/results/IndexedIterator.h"
+
 #include <QList>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
 namespace qv::text {
@@ -17,77 +18,7 @@ class GlyphIds
 {
 public:
     /// Walks the ids in order.
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::random_access_iterator_tag; ///< read by index
-        using value_type = quint32; ///< an id
-        using difference_type = qsizetype; ///< index distance
-        using pointer = void; ///< ids are read by value
-        using reference = quint32; ///< ids are read by value
-
-        const_iterator() = default;
-        /// At id `index` of `ids`.
-        const_iterator(const GlyphIds* ids, qsizetype index) : m_ids(ids), m_index(index) { }
-        /// The id here.
-        quint32 operator*() const { return m_ids->at(m_index); }
-        /// The id `n` ids on.
-        quint32 operator[](qsizetype n) const { return m_ids->at(m_index + n); }
-        /// To the next id.
-        const_iterator& operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        /// To the next id, returning this one.
-        const_iterator operator++(int)
-        {
-            const const_iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        /// To the id before.
-        const_iterator& operator--()
-        {
-            --m_index;
-            return *this;
-        }
-        /// To the id before, returning this one.
-        const_iterator operator--(int)
-        {
-            const const_iterator before = *this;
-            --m_index;
-            return before;
-        }
-        /// Moved `n` ids on.
-        const_iterator& operator+=(qsizetype n)
-        {
-            m_index += n;
-            return *this;
-        }
-        /// Moved `n` ids back.
-        const_iterator& operator-=(qsizetype n)
-        {
-            m_index -= n;
-            return *this;
-        }
-        /// `it` moved `n` ids on.
-        friend const_iterator operator+(const_iterator it, qsizetype n) { return it += n; }
-        /// `it` moved `n` ids on.
-        friend const_iterator operator+(qsizetype n, const_iterator it) { return it += n; }
-        /// `it` moved `n` ids back.
-        friend const_iterator operator-(const_iterator it, qsizetype n) { return it -= n; }
-        /// Ids from `b` to `a`.
-        friend qsizetype operator-(const const_iterator& a, const const_iterator& b) { return a.m_index - b.m_index; }
-        /// Same list, same index.
-        friend bool operator==(const const_iterator&, const const_iterator&) = default;
-        /// By index, in one list.
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_index <=> b.m_index; }
-
-    private:
-        const GlyphIds* m_ids = nullptr;
-        qsizetype m_index = 0;
-    };
+    using const_iterator = IndexedIterator<GlyphIds, quint32>;
     using iterator = const_iterator; ///< ids are read only
 
     GlyphIds() = default;
