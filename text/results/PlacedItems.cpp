@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -60,12 +61,65 @@ bool isFloat(quint64 bits)
     return bitsOf(double(float(valueOf(bits)))) == bits;
 }
 
-/// Floats exactly first, each part ascending by bits: the order a line's width table keeps.
-bool tableOrder(quint64 a, quint64 b)
+/// A line's distinct widths as its table keeps them (those that are floats exactly first), and
+/// each item's index in it; `fits` false when there are more than a cell can point to.
+struct WidthTable
 {
-    const bool floatA = isFloat(a);
-    const bool floatB = isFloat(b);
-    return floatA != floatB ? floatA : a < b;
+    QVarLengthArray<quint64, 64> bits; ///< the widths' bits in table order
+    QVarLengthArray<quint8, 256> indices; ///< per item, its width's index in `bits`
+    int floatCount = 0; ///< widths at the head that are floats exactly
+    bool fits = true;
+};
+static_assert(kMaxWidths <= 256, "a table index is kept in a byte while it is built");
+
+/// Slots of the hash that finds the widths seen so far: twice as many as a table holds, so that
+/// a probe soon meets its width or a free slot.
+constexpr int kWidthSlots = 2 * int(kMaxWidths);
+
+/// Slot where the hash of width `bits` starts probing.
+int widthSlot(quint64 bits)
+{
+    constexpr quint64 kGoldenRatio = 0x9E3779B97F4A7C15ull; // spreads nearby bits over the slots
+    return int(((bits ^ (bits >> 29)) * kGoldenRatio) >> (64 - std::countr_zero(unsigned(kWidthSlots))));
+}
+
+/// The width table of `items`, each width found in a small hash of those seen before it.
+WidthTable widthTable(const QList<PlacedItem>& items)
+{
+    WidthTable table;
+    std::array<qint16, kWidthSlots> slots;
+    slots.fill(-1);
+    QVarLengthArray<quint64, 64> seen; // in the order first met
+    QVarLengthArray<quint8, 256> firstMet; // per item, its width's index in `seen`
+    for (const PlacedItem& item : items) {
+        const quint64 bits = bitsOf(item.width);
+        int slot = widthSlot(bits);
+        while (slots[slot] >= 0 && seen.at(slots[slot]) != bits)
+            slot = (slot + 1) % kWidthSlots;
+        if (slots[slot] < 0) {
+            if (seen.size() == kMaxWidths) {
+                table.fits = false;
+                return table;
+            }
+            slots[slot] = qint16(seen.size());
+            seen.append(bits);
+        }
+        firstMet.append(quint8(slots[slot]));
+    }
+    QVarLengthArray<quint8, 64> place(seen.size());
+    for (const bool floats : { true, false }) {
+        for (qsizetype w = 0; w < seen.size(); ++w) {
+            if (isFloat(seen.at(w)) == floats) {
+                place[w] = quint8(table.bits.size());
+                table.bits.append(seen.at(w));
+            }
+        }
+        if (floats)
+            table.floatCount = int(table.bits.size());
+    }
+    for (const quint8 w : firstMet)
+        table.indices.append(place.at(w));
+    return table;
 }
 
 /// Whether `item` sits where the one before it ends, by the additions that read it back.
@@ -92,12 +146,8 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     m_size = int(n);
     if (n == 0)
         return;
-    QVarLengthArray<quint64, 256> widths;
-    for (const PlacedItem& item : items)
-        widths.append(bitsOf(item.width));
-    std::sort(widths.begin(), widths.end(), tableOrder);
-    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
-    if (widths.size() > kMaxWidths || !fitCells(items)) {
+    const WidthTable table = widthTable(items);
+    if (!table.fits || !fitCells(items)) {
         m_widthCount = -1;
         m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
         std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
@@ -109,8 +159,9 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
         if (i % kGroup != 0 && (item.length >= kKeptLength || !followsOn(items.at(i - 1), item)))
             kept.append(i);
     }
+    const QVarLengthArray<quint64, 64>& widths = table.bits;
     m_widthCount = int(widths.size());
-    m_floatCount = int(std::partition_point(widths.cbegin(), widths.cend(), isFloat) - widths.cbegin());
+    m_floatCount = table.floatCount;
     m_keptCount = int(kept.size());
     const qsizetype groups = groupCount();
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
@@ -137,8 +188,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = items.at(i);
-        const qsizetype width
-            = std::lower_bound(widths.cbegin(), widths.cend(), bitsOf(item.width), tableOrder) - widths.cbegin();
+        const Cell width = table.indices.at(i);
         const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
         Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
         if (item.rightToLeft)
