@@ -72,30 +72,33 @@ struct WidthTable
 };
 static_assert(kMaxWidths <= 256, "a table index is kept in a byte while it is built");
 
-/// Slots of the hash that finds the widths seen so far: twice as many as a table holds, so that
-/// a probe soon meets its width or a free slot.
+/// Slots of the hash that finds the widths seen so far, at most and at least: twice as many as a
+/// line has items or a table holds widths, so that a probe soon meets its width or a free slot.
 constexpr int kWidthSlots = 2 * int(kMaxWidths);
+constexpr int kLeastWidthSlots = 16;
 
-/// Slot where the hash of width `bits` starts probing.
-int widthSlot(quint64 bits)
+/// Slot of `slotBits` bits where the hash of width `bits` starts probing.
+int widthSlot(quint64 bits, int slotBits)
 {
     constexpr quint64 kGoldenRatio = 0x9E3779B97F4A7C15ull; // spreads nearby bits over the slots
-    return int(((bits ^ (bits >> 29)) * kGoldenRatio) >> (64 - std::countr_zero(unsigned(kWidthSlots))));
+    return int(((bits ^ (bits >> 29)) * kGoldenRatio) >> (64 - slotBits));
 }
 
 /// The width table of `items`, each width found in a small hash of those seen before it.
 WidthTable widthTable(const QList<PlacedItem>& items)
 {
     WidthTable table;
+    const int slotCount = int(std::bit_ceil(quint32(std::clamp<qsizetype>(2 * items.size(), kLeastWidthSlots, kWidthSlots))));
+    const int slotBits = std::countr_zero(quint32(slotCount));
     std::array<qint16, kWidthSlots> slots;
-    slots.fill(-1);
+    std::fill_n(slots.begin(), slotCount, qint16(-1));
     QVarLengthArray<quint64, 64> seen; // in the order first met
     QVarLengthArray<quint8, 256> firstMet; // per item, its width's index in `seen`
     for (const PlacedItem& item : items) {
         const quint64 bits = bitsOf(item.width);
-        int slot = widthSlot(bits);
+        int slot = widthSlot(bits, slotBits);
         while (slots[slot] >= 0 && seen.at(slots[slot]) != bits)
-            slot = (slot + 1) % kWidthSlots;
+            slot = (slot + 1) & (slotCount - 1);
         if (slots[slot] < 0) {
             if (seen.size() == kMaxWidths) {
                 table.fits = false;
