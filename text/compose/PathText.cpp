@@ -145,7 +145,7 @@ void Composer::composePathText()
     layout->paragraphs.append(record, paragraph.start);
 
     const QList<double> extra = curvatureShifts(line, path, length, pathStart, pathEnd, flipped, options.spacing);
-    const QList<PlacedItem>& items = line.items;
+    const PlacedItems& items = line.items;
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         const GlyphRun& run = line.runs.at(r);
         const double shift = alignmentShift(options.align, run);

@@ -271,6 +271,10 @@ void shapeSource(ShapedEntry& entry, const ShapingInputs& inputs)
     entry.shaped.items.squeeze();
     entry.shaped.glyphs.squeeze();
     entry.shaped.variants.squeeze();
+    // Shared with an equal list this thread shaped lately: each composed paragraph keeps its
+    // formats as long as the layout, and most paragraphs of a story use the same few.
+    thread_local RecentLists<qv::core::CharFormat> recentFormats;
+    recentFormats.share(entry.shaped.formats);
     entry.wordCount = countWords(entry.text);
 
     entry.formatRuns = QList<int>(entry.shaped.formats.size(), -1);
@@ -375,6 +379,10 @@ std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry)
     released->runAttrs = ownCopy(entry.runAttrs);
     released->runStarts = ownCopy(entry.runStarts);
     released->shaped.variants = ownCopy(entry.shaped.variants);
+    // Shared with an equal list this thread released lately: most paragraphs are drawn with the
+    // same few faces.
+    thread_local RecentLists<Variant> recentVariants;
+    recentVariants.share(released->shaped.variants);
     released->formatRuns = ownCopy(entry.formatRuns);
     return released;
 }

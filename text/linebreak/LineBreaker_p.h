@@ -380,6 +380,8 @@ private:
         double scale = 1;
     };
     ComposedLine* fitting = nullptr; ///< the line fitLine is filling
+    /// Items of that line as they are placed, given to it packed when it is finished.
+    QList<PlacedItem> placing;
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
     double pen = 0;                  ///< x where the next glyph goes
     std::vector<int> visualOrder;    ///< items of the line (or drop cap) in the order they are drawn
@@ -444,7 +446,7 @@ private:
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);
     void placeLeader(int tabItem, double tabStart, const TabAdvance& tab);
     void addDecorations(ComposedLine& out, int placedCount) const;
-    void shiftListLabel(ComposedLine& out) const;
+    void shiftListLabel(ComposedLine& out);
 
     /// Fills `tabStopPositions` and `tabStopOrder`, so that a tab finds its stop by bisection.
     void sortTabStops();

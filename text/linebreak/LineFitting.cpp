@@ -54,16 +54,16 @@ bool sameBits(double a, double b)
 
 /// Keeps the points of each run's leading glyphs that sit one each at the x of the run's items,
 /// on the baseline, as those items' x instead of a copy; the others stay kept.
-void alignGlyphsToItems(ComposedLine& line)
+void alignGlyphsToItems(ComposedLine& line, const QList<PlacedItem>& items)
 {
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         GlyphRun& run = line.runs[r];
         const qsizetype count = run.positions.size();
         qsizetype aligned = 0;
-        const qsizetype end = line.runItemsEnd(r);
+        const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : items.size();
         for (qsizetype i = run.firstItem; aligned < count && i < end; ++i, ++aligned) {
             const QPointF point = run.positions.at(aligned);
-            if (!sameBits(point.x(), line.items.at(i).x) || !sameBits(point.y(), 0.0))
+            if (!sameBits(point.x(), items.at(i).x) || !sameBits(point.y(), 0.0))
                 break;
         }
         if (aligned == 0)
@@ -130,7 +130,7 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     placeContent(a, e, b, g, spacing, tabLayout, tabs, visual, hyphenInside);
     placeLineEnd(b, hyphenInside);
     out.width = pen - out.x;
-    const int placed = int(out.items.size());
+    const int placed = int(placing.size());
     for (int i = e; i < p; ++i) {
         const ShapedItem& item = para.items[i];
         placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
@@ -257,7 +257,8 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
 {
     fitting = &out;
     runKeys.clear();
-    out.items.reserve(placedCount); // exactly: lines are kept as long as the layout
+    placing.clear();
+    placing.reserve(placedCount);
     if (p > a) {
         const ShapedItem& last = para.items[p - 1];
         reserveGlyphs = last.firstGlyph + para.glyphCount(p - 1) - para.items[a].firstGlyph + 1;
@@ -394,35 +395,37 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
         }
     } else if (b.kind == BreakKind::hyphen && placed > 0 && !out.decorations.isEmpty()) {
         // Decorations that reach the last letter go on under the hyphen.
-        const PlacedItem& lastItem = out.items[placed - 1];
+        const PlacedItem& lastItem = placing[placed - 1];
         for (TextDecoration& d : out.decorations) {
             if (std::abs(d.x1 - (lastItem.x + lastItem.width)) <= 1e-6)
                 d.x1 = out.x + out.width;
         }
     }
-    alignGlyphsToItems(out);
+    alignGlyphsToItems(out, placing);
+    out.items = PlacedItems(placing);
     fitting = nullptr;
 }
 
-void LineBreaker::shiftListLabel(ComposedLine& out) const
+void LineBreaker::shiftListLabel(ComposedLine& out)
 {
-    const int limit = std::min(int(out.items.size()), para.labelItemCount);
+    QList<PlacedItem>& items = placing;
+    const int limit = std::min(int(items.size()), para.labelItemCount);
     int j = -1;
     for (int i = 0; i < limit; ++i) {
-        const quint8 k = out.items[i].kind;
+        const quint8 k = items[i].kind;
         if (k == quint8(ItemKind::tab) || k == quint8(ItemKind::rightIndentTab)) {
             j = i;
             break;
         }
     }
-    if (j < 1 || out.items[j].width <= 0)
+    if (j < 1 || items[j].width <= 0)
         return;
-    const double w = out.items[j].width;
+    const double w = items[j].width;
     const double d = format.listMarkerAlignment == qv::core::Alignment::center ? w / 2 : w;
-    const double oldX = out.items[j].x;
+    const double oldX = items[j].x;
     for (int i = 0; i <= j; ++i)
-        out.items[i].x += d;
-    out.items[j].width -= d;
+        items[i].x += d;
+    items[j].width -= d;
     for (GlyphRun& run : out.runs) {
         if (!(run.flags & GlyphRunFlag::listLabel))
             continue;
@@ -454,7 +457,7 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     run.ascent = v.ascent;
     run.descent = v.descent;
     run.flags = flags;
-    run.firstItem = int(fitting->items.size());
+    run.firstItem = int(placing.size());
     if (v.label)
         run.flags |= GlyphRunFlag::listLabel;
     if (v.dropCap) {
@@ -486,7 +489,7 @@ void LineBreaker::placeItem(int index, double advance, double scale, double lead
         r.positions.append(QPointF(x + scale * glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
-    fitting->items.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
+    placing.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
     pen += advance;
 }
 
@@ -500,7 +503,7 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         r.positions.append(QPointF(pen + glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
-    fitting->items.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
+    placing.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
     pen += piece.width;
 }
 
@@ -538,7 +541,7 @@ void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
         int previousRun = -1;
         bool previousDecorated = false;
         for (int i = 0; i < placedCount; ++i) {
-            const PlacedItem& item = out.items[i];
+            const PlacedItem& item = placing[i];
             const int itemRun = out.runOf(i);
             const GlyphRun& run = out.runs[itemRun];
             const qv::core::CharFormat& f = para.formats[run.format];

@@ -248,7 +248,7 @@ void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, 
     // Qt draws as many glyphs as have a position when the two lists disagree.
     QGlyphRun glyphRun;
     glyphRun.setRawFont(font);
-    glyphRun.setGlyphIndexes(run.glyphs);
+    glyphRun.setGlyphIndexes(run.glyphs.toList());
     glyphRun.setPositions(runGlyphPositions(line, run));
     const SavedState saved(painter);
     painter.setTransform(runTransform(line, run, offset), true);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv::text {
 
@@ -63,10 +64,12 @@ CaretX caretX(const ComposedLine& line, int offset)
     // Items come in visual order: the caret stands at the leading edge of the character at the
     // offset, or else at the trailing edge of the one that ends last before it, which in a
     // right-to-left word are their right and left edges.
-    const PlacedItem* first = nullptr;
+    std::optional<PlacedItem> first;
+    std::optional<PlacedItem> ended;
     qsizetype endedBefore = -1;
-    for (qsizetype i = 0; i < line.items.size(); ++i) {
-        const PlacedItem& item = line.items.at(i);
+    for (auto it = line.items.begin(); it != line.items.end(); ++it) {
+        const PlacedItem item = *it;
+        const qsizetype i = it.index();
         if (item.length <= 0)
             continue;
         if (item.start <= offset && offset < item.start + item.length) {
@@ -75,14 +78,15 @@ CaretX caretX(const ComposedLine& line, int offset)
             return out;
         }
         if (!first || item.start < first->start)
-            first = &item;
-        if (endOf(item) <= offset && (endedBefore < 0 || endOf(item) >= endOf(line.items.at(endedBefore))))
+            first = item;
+        if (endOf(item) <= offset && (!ended || endOf(item) >= endOf(*ended))) {
+            ended = item;
             endedBefore = i;
+        }
     }
-    if (endedBefore >= 0) {
-        const PlacedItem& ended = line.items.at(endedBefore);
-        out.x = ended.rightToLeft ? ended.x : ended.x + ended.width;
-        if (!isBreakItem(ended))
+    if (ended) {
+        out.x = ended->rightToLeft ? ended->x : ended->x + ended->width;
+        if (!isBreakItem(*ended))
             takeRunMetrics(line, endedBefore, out);
     } else if (first) {
         out.x = first->rightToLeft ? first->x + first->width : first->x;
@@ -99,14 +103,14 @@ double edgeX(const PlacedItem& item, int offset)
 LineHit positionAtX(const ComposedLine& line, double x)
 {
     LineHit out { line.start, false, false };
-    const PlacedItem* first = nullptr;
-    const PlacedItem* lastText = nullptr;
-    for (const PlacedItem& item : line.items) {
+    std::optional<PlacedItem> first;
+    std::optional<PlacedItem> lastText;
+    for (const PlacedItem item : line.items) {
         if (item.length > 0) {
             if (!first)
-                first = &item;
+                first = item;
             if (!isBreakItem(item))
-                lastText = &item;
+                lastText = item;
             if (item.width > 0 && item.x <= x && x < item.x + item.width) {
                 const double along = item.rightToLeft ? item.x + item.width - x : x - item.x;
                 const double f = along / item.width * item.length;

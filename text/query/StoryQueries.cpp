@@ -50,8 +50,9 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
         int end = 0;
         double left = 0;
         double right = 0;
-        for (qsizetype i = run.firstItem; i < line.runItemsEnd(r); ++i) {
-            const PlacedItem& item = line.items.at(i);
+        const PlacedItems::const_iterator runEnd = line.items.from(line.runItemsEnd(r));
+        for (auto it = line.items.from(run.firstItem); it != runEnd; ++it) {
+            const PlacedItem item = *it;
             if (item.length <= 0)
                 continue;
             if (first < 0) {

@@ -171,8 +171,9 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
     if (from >= line.end || line.start >= to)
         return out;
     bool lastDropCap = false;
-    for (qsizetype i = 0; i < line.items.size(); ++i) {
-        const PlacedItem& item = line.items.at(i);
+    for (auto it = line.items.begin(); it != line.items.end(); ++it) {
+        const PlacedItem item = *it;
+        const qsizetype i = it.index();
         const int n = item.length;
         const double w = item.width;
         if (n <= 0 || w <= 0)

@@ -2,7 +2,9 @@
 
 #include "core/CharFormat.h"
 #include "text/fonts/FontTypes.h"
+#include "text/results/GlyphIds.h"
 #include "text/results/GlyphPoints.h"
+#include "text/results/PlacedItems.h"
 
 #include <QChar>
 #include <QList>
@@ -79,7 +81,7 @@ struct GlyphRun
     /// Leading glyphs that sit one each at the x of the line's items from `firstItem` on, on the
     /// baseline: most glyphs do, and their points are not kept twice.
     int itemAligned = 0;
-    QList<quint32> glyphs; ///< glyph ids
+    GlyphIds glyphs; ///< glyph ids
     /// Points of the glyphs after the item-aligned ones: x in line coordinates, y from the
     /// baseline (down). Read every glyph's point through `ComposedLine::glyphPosition`.
     GlyphPoints positions;
@@ -87,22 +89,6 @@ struct GlyphRun
     /// Member by member.
     friend bool operator==(const GlyphRun&, const GlyphRun&) = default;
 };
-
-/// One shaped item as placed on its line (one per character, so kept to 24 bytes: its run is
-/// the line's `runOf`, and it covers no more than the shaped item it comes from).
-struct PlacedItem
-{
-    int start = 0; ///< paragraph offset of the item
-    quint16 length = 0; ///< characters it covers
-    quint8 kind = 0; ///< the shaped item kind
-    bool rightToLeft = false; ///< its characters run from its right edge to its left (a right-to-left word)
-    double x = 0; ///< left edge
-    double width = 0; ///< advance
-
-    /// Member by member.
-    friend bool operator==(const PlacedItem&, const PlacedItem&) = default;
-};
-static_assert(sizeof(PlacedItem) <= 24, "a composed line keeps one placed item per character");
 
 /// An underline or strikethrough piece of a line.
 struct TextDecoration
@@ -146,7 +132,7 @@ struct ComposedLine
     double glyphScaling = 100; ///< applied glyph scaling, percent
     double ratio = 0; ///< adjustment ratio
     QList<GlyphRun> runs; ///< glyph runs
-    QList<PlacedItem> items; ///< placed items in visual order
+    PlacedItems items; ///< placed items in visual order
     QList<TextDecoration> decorations; ///< underline and strikethrough pieces
 
     /// Member by member.
@@ -178,8 +164,12 @@ struct ComposedLine
         QList<QPointF> out;
         const qsizetype count = run.itemAligned + run.positions.size();
         out.reserve(count);
-        for (qsizetype g = 0; g < count; ++g)
-            out.append(glyphPosition(run, g));
+        // The item-aligned glyphs read their items in order, each from the one before.
+        PlacedItems::const_iterator item = items.from(run.firstItem);
+        for (qsizetype g = 0; g < run.itemAligned; ++g, ++item)
+            out.append(QPointF((*item).x, 0.0));
+        for (qsizetype g = run.itemAligned; g < count; ++g)
+            out.append(run.positions.at(g - run.itemAligned));
         return out;
     }
 };

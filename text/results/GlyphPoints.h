@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/results/IndexedIterator.h"
+
 #include <QList>
 #include <QPointF>
 #include <QtGlobal>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <initializer_list>
-#include <iterator>
 
 namespace qv::text {
 
@@ -18,40 +19,7 @@ class GlyphPoints
 {
 public:
     /// Walks the points in order, each made on reading.
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag; ///< read once, in order
-        using value_type = QPointF; ///< a point
-        using difference_type = qsizetype; ///< index distance
-        using pointer = void; ///< points are made on reading
-        using reference = QPointF; ///< points are made on reading
-
-        const_iterator() = default;
-        /// At point `index` of `points`.
-        const_iterator(const GlyphPoints* points, qsizetype index) : m_points(points), m_index(index) { }
-        /// The point here.
-        QPointF operator*() const { return m_points->at(m_index); }
-        /// To the next point.
-        const_iterator& operator++()
-        {
-            ++m_index;
-            return *this;
-        }
-        /// To the next point, returning this one.
-        const_iterator operator++(int)
-        {
-            const const_iterator before = *this;
-            ++m_index;
-            return before;
-        }
-        /// Same list, same index.
-        friend bool operator==(const const_iterator&, const const_iterator&) = default;
-
-    private:
-        const GlyphPoints* m_points = nullptr;
-        qsizetype m_index = 0;
-    };
+    using const_iterator = IndexedIterator<GlyphPoints, QPointF>;
 
     GlyphPoints() = default;
     /// The given points in order.

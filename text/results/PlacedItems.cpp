@@ -1,0 +1,324 @@
+#include "text/results/PlacedItems.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace qv::text {
+
+namespace {
+
+/// A cell, two bytes an item: the width's index in the table, the kind, two flags and the length
+/// when it is short (most items stand for one character); a longer one is kept with the start.
+using Cell = quint16;
+constexpr Cell kWidthMask = 0xFF;
+constexpr int kKindShift = 8;
+constexpr Cell kMaxCellKind = 0xF;
+constexpr Cell kRightToLeftBit = 1u << 12;
+/// The item does not follow on from the one before it, or has a long length: its x, start and
+/// length are kept.
+constexpr Cell kKeptBit = 1u << 13;
+constexpr int kLengthShift = 14;
+/// Lengths a cell holds; this code says the length is kept with the start.
+constexpr Cell kKeptLength = 3;
+constexpr int kCellsPerWord = int(sizeof(quint64) / sizeof(Cell));
+/// Widths a line's table can hold, as many as a cell can point to.
+constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
+/// Items a packed line holds at most, as many as a group can count kept items before it.
+constexpr qsizetype kMaxPackedItems = 0xFFFF;
+/// Where a kept start's word keeps the number of kept items before a group, and the length.
+constexpr int kKeptBeforeShift = 32;
+constexpr int kKeptLengthShift = 48;
+/// Words an item kept whole takes.
+constexpr qsizetype kWholeWords = sizeof(PlacedItem) / sizeof(quint64);
+static_assert(sizeof(PlacedItem) % sizeof(quint64) == 0 && std::is_trivially_copyable_v<PlacedItem>,
+              "an item kept whole is copied into its words");
+
+quint64 bitsOf(double value)
+{
+    return std::bit_cast<quint64>(value);
+}
+
+double valueOf(quint64 word)
+{
+    return std::bit_cast<double>(word);
+}
+
+/// A start, its item's length and, for a group, the number of kept items before it, in one word.
+quint64 startWord(const PlacedItem& item, qsizetype keptBefore)
+{
+    return quint64(quint32(item.start)) | (quint64(keptBefore) << kKeptBeforeShift)
+        | (quint64(item.length) << kKeptLengthShift);
+}
+
+/// Whether the double of `bits` is a float exactly, the sign of a zero included.
+bool isFloat(quint64 bits)
+{
+    return bitsOf(double(float(valueOf(bits)))) == bits;
+}
+
+/// A line's distinct widths as its table keeps them (those that are floats exactly first), and
+/// each item's index in it; `fits` false when there are more than a cell can point to.
+struct WidthTable
+{
+    QVarLengthArray<quint64, 64> bits; ///< the widths' bits in table order
+    QVarLengthArray<quint8, 256> indices; ///< per item, its width's index in `bits`
+    int floatCount = 0; ///< widths at the head that are floats exactly
+    bool fits = true;
+};
+static_assert(kMaxWidths <= 256, "a table index is kept in a byte while it is built");
+
+/// Slots of the hash that finds the widths seen so far, at most and at least: twice as many as a
+/// line has items or a table holds widths, so that a probe soon meets its width or a free slot.
+constexpr int kWidthSlots = 2 * int(kMaxWidths);
+constexpr int kLeastWidthSlots = 16;
+
+/// Slot of `slotBits` bits where the hash of width `bits` starts probing.
+int widthSlot(quint64 bits, int slotBits)
+{
+    constexpr quint64 kGoldenRatio = 0x9E3779B97F4A7C15ull; // spreads nearby bits over the slots
+    return int(((bits ^ (bits >> 29)) * kGoldenRatio) >> (64 - slotBits));
+}
+
+/// The width table of `items`, each width found in a small hash of those seen before it.
+WidthTable widthTable(const QList<PlacedItem>& items)
+{
+    WidthTable table;
+    const int slotCount = int(std::bit_ceil(quint32(std::clamp<qsizetype>(2 * items.size(), kLeastWidthSlots, kWidthSlots))));
+    const int slotBits = std::countr_zero(quint32(slotCount));
+    std::array<qint16, kWidthSlots> slots;
+    std::fill_n(slots.begin(), slotCount, qint16(-1));
+    QVarLengthArray<quint64, 64> seen; // in the order first met
+    QVarLengthArray<quint8, 256> firstMet; // per item, its width's index in `seen`
+    for (const PlacedItem& item : items) {
+        const quint64 bits = bitsOf(item.width);
+        int slot = widthSlot(bits, slotBits);
+        while (slots[slot] >= 0 && seen.at(slots[slot]) != bits)
+            slot = (slot + 1) & (slotCount - 1);
+        if (slots[slot] < 0) {
+            if (seen.size() == kMaxWidths) {
+                table.fits = false;
+                return table;
+            }
+            slots[slot] = qint16(seen.size());
+            seen.append(bits);
+        }
+        firstMet.append(quint8(slots[slot]));
+    }
+    QVarLengthArray<quint8, 64> place(seen.size());
+    for (const bool floats : { true, false }) {
+        for (qsizetype w = 0; w < seen.size(); ++w) {
+            if (isFloat(seen.at(w)) == floats) {
+                place[w] = quint8(table.bits.size());
+                table.bits.append(seen.at(w));
+            }
+        }
+        if (floats)
+            table.floatCount = int(table.bits.size());
+    }
+    for (const quint8 w : firstMet)
+        table.indices.append(place.at(w));
+    return table;
+}
+
+/// Whether `item` sits where the one before it ends, by the additions that read it back.
+bool followsOn(const PlacedItem& before, const PlacedItem& item)
+{
+    return bitsOf(before.x + before.width) == bitsOf(item.x) && qint64(before.start) + before.length == item.start;
+}
+
+/// Whether the line can be packed: not too long, and every kind fits a cell.
+bool fitCells(const QList<PlacedItem>& items)
+{
+    return items.size() <= kMaxPackedItems && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
+        return item.kind <= kMaxCellKind;
+    });
+}
+
+} // namespace
+
+PlacedItems::PlacedItems(std::initializer_list<PlacedItem> items) : PlacedItems(QList<PlacedItem>(items)) { }
+
+PlacedItems::PlacedItems(const QList<PlacedItem>& items)
+{
+    const qsizetype n = items.size();
+    m_size = int(n);
+    if (n == 0)
+        return;
+    const WidthTable table = widthTable(items);
+    if (!table.fits || !fitCells(items)) {
+        m_widthCount = -1;
+        m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
+        std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
+        return;
+    }
+    QVarLengthArray<qsizetype, 8> kept;
+    for (qsizetype i = 1; i < n; ++i) {
+        const PlacedItem& item = items.at(i);
+        if (i % kGroup != 0 && (item.length >= kKeptLength || !followsOn(items.at(i - 1), item)))
+            kept.append(i);
+    }
+    const QVarLengthArray<quint64, 64>& widths = table.bits;
+    m_widthCount = int(widths.size());
+    m_floatCount = table.floatCount;
+    m_keptCount = int(kept.size());
+    const qsizetype groups = groupCount();
+    // Made to its size: lines are kept as long as the layout, and resizing an empty list would
+    // round its room up.
+    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * m_keptCount + (n + kCellsPerWord - 1) / kCellsPerWord);
+    quint64* words = m_words.data();
+    for (qsizetype w = 0; w < m_floatCount; ++w)
+        words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths.at(w))))) << (32 * (w % 2));
+    std::copy(widths.cbegin() + m_floatCount, widths.cend(), words + (m_floatCount + 1) / 2);
+    qsizetype keptBefore = 0;
+    for (qsizetype g = 0; g < groups; ++g) {
+        const PlacedItem& item = items.at(g * kGroup);
+        while (keptBefore < kept.size() && kept.at(keptBefore) < g * kGroup)
+            ++keptBefore;
+        words[groupWord(g)] = bitsOf(item.x);
+        words[groupWord(g) + 1] = startWord(item, keptBefore);
+    }
+    for (qsizetype k = 0; k < kept.size(); ++k) {
+        const PlacedItem& item = items.at(kept.at(k));
+        words[keptWord(k)] = bitsOf(item.x);
+        words[keptWord(k) + 1] = startWord(item, 0);
+    }
+    quint64* cells = words + keptWord(m_keptCount);
+    qsizetype nextKept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const PlacedItem& item = items.at(i);
+        const Cell width = table.indices.at(i);
+        const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
+        Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
+        if (item.rightToLeft)
+            cell |= kRightToLeftBit;
+        if (nextKept < kept.size() && kept.at(nextKept) == i) {
+            cell |= kKeptBit;
+            ++nextKept;
+        }
+        cells[i / kCellsPerWord] |= quint64(cell) << (16 * (i % kCellsPerWord));
+    }
+}
+
+void PlacedItems::readWhole(qsizetype i, PlacedItem& item) const
+{
+    std::memcpy(static_cast<void*>(&item), m_words.constData() + i * kWholeWords, sizeof(PlacedItem));
+}
+
+void PlacedItems::readKept(qsizetype word, PlacedItem& item) const
+{
+    item.x = valueOf(m_words.at(word));
+    item.start = int(quint32(m_words.at(word + 1)));
+    item.length = quint16(m_words.at(word + 1) >> kKeptLengthShift);
+}
+
+void PlacedItems::readCell(qsizetype i, PlacedItem& item) const
+{
+    const Cell cell = cellAt(i);
+    item.width = widthAt(cell & kWidthMask);
+    if (const Cell length = cell >> kLengthShift; length != kKeptLength)
+        item.length = length;
+    item.kind = quint8((cell >> kKindShift) & kMaxCellKind);
+    item.rightToLeft = cell & kRightToLeftBit;
+}
+
+double PlacedItems::widthAt(qsizetype w) const
+{
+    if (w < m_floatCount)
+        return double(std::bit_cast<float>(quint32(m_words.at(w / 2) >> (32 * (w % 2)))));
+    return valueOf(m_words.at((m_floatCount + 1) / 2 + (w - m_floatCount)));
+}
+
+quint16 PlacedItems::cellAt(qsizetype i) const
+{
+    return Cell(m_words.at(keptWord(m_keptCount) + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
+}
+
+bool PlacedItems::isKept(qsizetype i) const
+{
+    return cellAt(i) & kKeptBit;
+}
+
+PlacedItem PlacedItems::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_size);
+    return *from(i);
+}
+
+PlacedItems::const_iterator::const_iterator(const PlacedItems* items, qsizetype index)
+    : m_items(items), m_index(std::min<qsizetype>(index, items->m_size))
+{
+    if (m_index >= items->m_size)
+        return;
+    if (items->isWhole()) {
+        items->readWhole(m_index, m_item);
+        return;
+    }
+    // From the group's first item, on by the items that follow on.
+    const qsizetype first = m_index / kGroup * kGroup;
+    const qsizetype word = items->groupWord(m_index / kGroup);
+    m_nextKept = int(quint16(items->m_words.at(word + 1) >> kKeptBeforeShift));
+    m_index = first;
+    items->readKept(word, m_item);
+    items->readCell(first, m_item);
+    while (m_index < std::min<qsizetype>(index, items->m_size))
+        ++*this;
+}
+
+PlacedItems::const_iterator& PlacedItems::const_iterator::operator++()
+{
+    ++m_index;
+    if (m_index >= m_items->m_size) {
+        m_index = m_items->m_size;
+        return *this;
+    }
+    if (m_items->isWhole()) {
+        m_items->readWhole(m_index, m_item);
+        return *this;
+    }
+    if (m_index % kGroup == 0) {
+        m_items->readKept(m_items->groupWord(m_index / kGroup), m_item);
+    } else if (m_items->isKept(m_index)) {
+        m_items->readKept(m_items->keptWord(m_nextKept++), m_item);
+    } else {
+        // The very additions the breaker made when it placed the item.
+        m_item.x = m_item.x + m_item.width;
+        m_item.start = m_item.start + m_item.length;
+    }
+    m_items->readCell(m_index, m_item);
+    return *this;
+}
+
+QList<PlacedItem> PlacedItems::toList() const
+{
+    QList<PlacedItem> out;
+    out.reserve(m_size);
+    for (const PlacedItem& item : *this)
+        out.append(item);
+    return out;
+}
+
+void PlacedItems::append(const PlacedItem& item)
+{
+    QList<PlacedItem> all = toList();
+    all.append(item);
+    *this = PlacedItems(all);
+}
+
+void PlacedItems::set(qsizetype i, const PlacedItem& item)
+{
+    QList<PlacedItem> all = toList();
+    all[i] = item;
+    *this = PlacedItems(all);
+}
+
+bool operator==(const PlacedItems& a, const PlacedItems& b)
+{
+    return a.m_size == b.m_size && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace qv::text
