@@ -203,14 +203,22 @@ QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
     const double s = run.size / kFontPixelSize;
     const double sx = s * run.horizontalScale;
     const double sy = s * run.verticalScale;
-    // Each point made and scaled in one pass: a book's export places millions of glyphs.
+    // Each point made and scaled in one pass: a book's export places millions of glyphs. The
+    // item-aligned glyphs read their items in order, each made from the one before it; reading
+    // an item by its index adds up the advances before it.
     const qsizetype count = run.itemAligned + run.positions.size();
     QList<QPointF> out(count);
+    if (count == 0)
+        return out;
     QPointF* to = out.data();
-    const double x0 = count > 0 ? line.glyphPosition(run, 0).x() : 0;
-    for (qsizetype g = 0; g < count; ++g) {
-        const QPointF p = line.glyphPosition(run, g);
-        to[g] = QPointF(sx > 0 ? (p.x() - x0) / sx : 0, sy > 0 ? p.y() / sy : 0);
+    PlacedItems::const_iterator item = line.items.from(run.firstItem);
+    const double x0 = run.itemAligned > 0 ? (*item).x : run.positions.at(0).x();
+    const auto scaled = [&](double x, double y) { return QPointF(sx > 0 ? (x - x0) / sx : 0, sy > 0 ? y / sy : 0); };
+    for (qsizetype g = 0; g < run.itemAligned; ++g, ++item)
+        to[g] = scaled((*item).x, 0.0);
+    for (qsizetype g = run.itemAligned; g < count; ++g) {
+        const QPointF p = run.positions.at(g - run.itemAligned);
+        to[g] = scaled(p.x(), p.y());
     }
     return out;
 }
