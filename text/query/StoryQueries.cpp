@@ -197,9 +197,10 @@ QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot)
     QList<AutoSizeChange> changes;
     if (!snapshot.data())
         return changes;
-    snapshot.data()->frames.forEach([&](const FrameKey&, const std::shared_ptr<const FrameLayout>& layout) {
-        if (layout && layout->autoSizeChanged)
-            changes.append({ layout->key, layout->autoSizeRect, layout->autoSizeRect.size() });
+    // The layout service asks after every edit: the frames moved along their story are not made.
+    snapshot.data()->frames.forEachStored([&](const FrameKey&, const FrameLayout& layout) {
+        if (layout.autoSizeChanged)
+            changes.append({ layout.key, layout.autoSizeRect, layout.autoSizeRect.size() });
     });
     std::sort(changes.begin(), changes.end(), [](const AutoSizeChange& a, const AutoSizeChange& b) {
         return std::tie(a.frame.frame, a.frame.page) < std::tie(b.frame.frame, b.frame.page);

@@ -62,6 +62,19 @@ public:
         }
     }
 
+    /// Calls `visit(key, layout)` for every frame, its layout as stored, in no set order: for
+    /// what a shift does not change, read without making the moved layouts.
+    template<typename Visit>
+    void forEachStored(Visit visit) const
+    {
+        for (const Bucket& bucket : m_buckets) {
+            for (auto it = bucket.cbegin(); it != bucket.cend(); ++it) {
+                if (it.value().layout)
+                    visit(it.key(), *it.value().layout);
+            }
+        }
+    }
+
     /// Puts `layout` under `key` as frame `ordinal` of the story instance `owner` (its index in
     /// the instance's frames), keeping the key's sequence; whether a layout was there already.
     bool insert(const FrameKey& key, std::shared_ptr<const FrameLayout> layout, const StoryKey& owner = {},
