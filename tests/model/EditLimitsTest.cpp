@@ -38,6 +38,23 @@ PageObject frameRect(ObjectKind kind)
     return makeRectObject(kind, QRectF(0, 0, 60, 20));
 }
 
+/// A text frame inline in the story of `frame`, at its start; no id when refused.
+Id nestBelow(Document& doc, Id frame)
+{
+    return doc.insertInlineObject(doc.data()->object(frame)->story, 0, frameRect(ObjectKind::textFrame));
+}
+
+/// `outer` and the text frames inline one in another below it, `depth` levels in all, outermost
+/// first.
+QList<Id> nestedChain(Document& doc, Id outer, int depth)
+{
+    QList<Id> chain { outer };
+    // A refusal ends the chain with no id, below which nothing is nested.
+    for (int level = 2; level <= depth && chain.last() != kNoId; ++level)
+        chain.append(nestBelow(doc, chain.last()));
+    return chain;
+}
+
 } // namespace
 
 // Each way of nesting deeper stops where the reader would start cutting, and what it made
@@ -88,10 +105,7 @@ TEST(EditLimits, MovingADeepHierarchyDownIsRefused)
     const auto doc = makePagedDocument(1);
     DocumentBuilder builder(*doc);
     const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
-    Id inner = outer;
-    for (int level = 2; level <= kMaxNestingDepth; ++level)
-        inner
-            = doc->insertInlineObject(doc->data()->object(inner)->story, 0, frameRect(ObjectKind::textFrame));
+    const Id inner = nestedChain(*doc, outer, kMaxNestingDepth).last();
     ASSERT_NE(inner, kNoId);
     const Id other = builder.addRect(QRectF(200, 0, 10, 10));
 
@@ -118,14 +132,9 @@ TEST(EditLimits, LevelsKeptBetweenEditsFollowDeletionsUndoAndRegrouping)
     const auto doc = makePagedDocument(1);
     DocumentBuilder builder(*doc);
     const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
-    QList<Id> chain { outer };
-    for (int level = 2; level <= kMaxNestingDepth; ++level)
-        chain.append(doc->insertInlineObject(
-            doc->data()->object(chain.last())->story, 0, frameRect(ObjectKind::textFrame)));
+    const QList<Id> chain = nestedChain(*doc, outer, kMaxNestingDepth);
     ASSERT_NE(chain.last(), kNoId);
-    const auto nestBelow = [&](Id frame) {
-        return doc->insertInlineObject(doc->data()->object(frame)->story, 0, frameRect(ObjectKind::textFrame));
-    };
+    const auto nestBelow = [&](Id frame) { return ::nestBelow(*doc, frame); };
     EXPECT_TRUE(isRefused(*doc, [&] { return nestBelow(chain.last()); }, nestingRefusal()));
 
     // A deleted branch takes its levels along: its parent takes a new one, no deeper.
@@ -159,10 +168,7 @@ TEST(EditLimits, FramesThreadedTogetherAreCheckedAtTheirOwnLevels)
     DocumentBuilder builder(*doc);
     const Id outer = doc->addObject(frameRect(ObjectKind::textFrame), builder.page(), true);
     // One level short of the limit, so that the chain fits below a frame in one group.
-    Id inner = outer;
-    for (int level = 2; level < kMaxNestingDepth; ++level)
-        inner
-            = doc->insertInlineObject(doc->data()->object(inner)->story, 0, frameRect(ObjectKind::textFrame));
+    const Id inner = nestedChain(*doc, outer, kMaxNestingDepth - 1).last();
     ASSERT_NE(inner, kNoId);
     const Id story = doc->data()->object(outer)->story;
     const auto threadTwoFrames = [&](int lastGroupDepth) {
