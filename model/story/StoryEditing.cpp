@@ -119,6 +119,15 @@ void joinSmallCut(const ChunkList& chunks, ReplacedChunks& replaced)
     }
 }
 
+/// Gives `attr` the pointer of `neighbour` when the two are equal. Paragraphs formatted alike
+/// mostly follow one another and an attribute is large: a story of many such paragraphs then
+/// holds one attribute instead of one each, and the formats resolved from it are cached once.
+void sharedWith(ParaAttrPtr& attr, const ParaAttrPtr& neighbour)
+{
+    if (attr && neighbour && attr != neighbour && *attr == *neighbour)
+        attr = neighbour;
+}
+
 } // namespace
 
 void Story::insert(int pos, const StoryText& t)
@@ -146,6 +155,8 @@ void Story::insert(int pos, const StoryText& t)
             ParaAttrPtr attr;
             if (separator < t.paraAttrs.size()) {
                 attr = storedParaAttr(t.paraAttrs.at(separator));
+                if (!piece.paragraphs.isEmpty())
+                    sharedWith(attr, piece.paragraphs.constLast().attr);
             } else {
                 if (!hostFetched) {
                     hostParaAttr = paraAttr(paragraphAt(pos));
@@ -325,6 +336,7 @@ void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
     const int lastRecord = std::min(to, separators - 1);
     const ChunkList& chunks = m_store.chunks;
     QList<std::pair<qsizetype, TextChunkPtr>> replacements;
+    ParaAttrPtr lastMapped;
     for (ChunkPlace place = first <= lastRecord ? locateParagraphRecord(first).first : chunks.place(chunks.size());
         place.chunk && place.records <= lastRecord; place = chunks.place(place.index + 1)) {
         const TextChunk* const holder = place.chunk;
@@ -334,6 +346,8 @@ void Story::mapParaAttrs(int first, int last, const ParaAttrMap& fn)
             record < holder->paragraphs.size() && chunkFirst + record <= lastRecord; ++record) {
             const ParaAttrPtr& current = holder->paragraphs.at(record).attr;
             ParaAttrPtr mapped = storedParaAttr(fn(current));
+            sharedWith(mapped, lastMapped);
+            lastMapped = mapped;
             if (sameParaAttr(mapped, current))
                 continue;
             if (!copy)
@@ -353,7 +367,10 @@ void Story::setParaAttr(int paragraph, ParaAttrPtr attr)
     if (paragraph < 0)
         return;
     attr = storedParaAttr(attr);
-    if (paragraph >= separatorCount()) {
+    const int separators = separatorCount();
+    if (const int index = std::min(paragraph, separators); index > 0)
+        sharedWith(attr, paraAttr(index - 1));
+    if (paragraph >= separators) {
         if (!sameParaAttr(attr, m_store.lastParaAttr))
             m_store.lastParaAttr = std::move(attr);
         return;

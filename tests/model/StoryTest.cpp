@@ -575,6 +575,40 @@ TEST(StoryEditing, ParagraphAttributeEdits)
     EXPECT_EQ(story.paraAttr(1), nullptr);
 }
 
+TEST(StoryEditing, EqualAttributesOfNeighbouringParagraphsAreShared)
+{
+    // A long story of paragraphs formatted alike, however the attributes were made, holds one.
+    const QString text = letters(3000) + kBreak + QStringLiteral("b") + kBreak + letters(3000) + kBreak
+        + QStringLiteral("d") + kBreak + QStringLiteral("e");
+    Story story = storyOf(text);
+    ASSERT_GT(story.store().chunks.size(), 1); // the sharing reaches across chunks
+    for (int p = 0; p < story.paragraphCount(); ++p)
+        story.setParaAttr(p, paraStyle(7));
+    for (int p = 1; p < story.paragraphCount(); ++p)
+        EXPECT_EQ(story.paraAttr(p), story.paraAttr(0)) << p;
+
+    // Changing one leaves its neighbours as they were; equal again, it shares again.
+    story.setParaAttr(2, paraStyle(8));
+    EXPECT_EQ(story.paraAttr(1)->style, 7u);
+    EXPECT_EQ(story.paraAttr(2)->style, 8u);
+    EXPECT_EQ(story.paraAttr(3)->style, 7u);
+    story.setParaAttr(2, paraStyle(7));
+    EXPECT_EQ(story.paraAttr(2), story.paraAttr(1));
+
+    // Mapped paragraphs share what the map made for the one before.
+    story.mapParaAttrs(0, 1000, [](const ParaAttrPtr&) { return paraStyle(9); });
+    for (int p = 1; p < story.paragraphCount(); ++p)
+        EXPECT_EQ(story.paraAttr(p), story.paraAttr(0)) << p;
+
+    // Inserted paragraphs share equal attributes given one each, as a file read gives them.
+    StoryText inserted = makeStoryText(QStringLiteral("x") + kBreak + QStringLiteral("y") + kBreak, {});
+    inserted.paraAttrs = { paraStyle(5), paraStyle(5) };
+    Story read;
+    read.insert(0, inserted);
+    EXPECT_EQ(read.paraAttr(0), read.paraAttr(1));
+    EXPECT_EQ(read.paraAttr(0)->style, 5u);
+}
+
 TEST(StoryEditing, RewriteAttrsMapsEveryRecordOnce)
 {
     const CharAttrPtr a = charStyle(200);
