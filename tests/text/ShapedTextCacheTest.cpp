@@ -144,6 +144,34 @@ TEST_F(ShapedTextCache, PageNumbersFollowTheFrameTheyShowIn)
     EXPECT_EQ(split, onPage2);
 }
 
+// An entry kept beside its lines lets go of its text and is told apart by its print; the text
+// of markers, read again where the lines land, stays.
+TEST_F(ShapedTextCache, KeptEntriesCompareAPrintOfTheirText)
+{
+    makeStory(QStringLiteral("First paragraph\u2029Page \uE010"));
+    const text::detail::Composer before = composer();
+    const auto plain = text::detail::withItemsReleased(*shape(before, 0));
+    EXPECT_TRUE(plain->text.isEmpty());
+    EXPECT_EQ(plain->textLength, 15);
+    EXPECT_EQ(shape(before, 0, 0, plain), plain);
+    const auto marked = text::detail::withItemsReleased(*shape(before, 1));
+    EXPECT_EQ(marked->text, QStringLiteral("Page \uE010"));
+    EXPECT_EQ(shape(before, 1, 0, marked), marked);
+
+    // A text of the same length that differs in one character is shaped again.
+    fixture.builder.build([&](model::Draft& draft) {
+        model::Story& text = *draft.story(story);
+        text.remove(6, 1);
+        text.insert(6, model::makeStoryText(QStringLiteral("P"), {}));
+    });
+    const text::detail::Composer after = composer();
+    const auto edited = shape(after, 0, 0, plain);
+    EXPECT_NE(edited, plain);
+    EXPECT_EQ(edited->text, QStringLiteral("First Paragraph"));
+    EXPECT_NE(edited->print, plain->print);
+    EXPECT_EQ(text::detail::textPrint(QStringLiteral("First paragraph")), plain->print);
+}
+
 // The composer fills the entry it made last again once nothing else holds it: an entry still
 // held keeps what it was shaped from, and one filled again keeps nothing of its paragraph before.
 TEST_F(ShapedTextCache, EntriesLetGoAreFilledAfreshWhileHeldOnesStay)

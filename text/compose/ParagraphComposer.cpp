@@ -507,7 +507,7 @@ bool breaksHoldAt(
     if (!previous || !composed || composed->lines.isEmpty() || old.firstOversetLine >= 0 || !old.tables.isEmpty()
         || !old.footnotes.isEmpty() || !old.anchored.isEmpty() || !old.inlineFrames.isEmpty()
         || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !old.shaped
-        || old.shaped->shaped.text.contains(QChar(qv::core::kIndentHere)))
+        || old.shaped->hasIndentHere)
         return false;
     const int from = std::max(0, std::min(old.startCursor.column, slots.start.column));
     if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
@@ -621,7 +621,7 @@ bool aheadBreaksHold(const Composer& composer, const ComposedParagraph& broken, 
     const ColumnSlots& slots, const BreakOptions& options)
 {
     if (broken.lines.isEmpty() || !broken.rules.isEmpty() || broken.dropCapLines != 0 || !shaped.anchors.isEmpty()
-        || shaped.hasMarkers || shaped.shaped.text.contains(QChar(qv::core::kIndentHere)))
+        || shaped.hasMarkers || shaped.hasIndentHere)
         return false;
     const int from = std::max(0, slots.start.column);
     if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
@@ -892,7 +892,6 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
     if (oldIndex + 1 >= 0 && oldIndex + 1 < count) {
         const ParaRecord& near = previous->paragraphs.at(oldIndex + 1);
         if (near.shaped) {
-            prefetch(near.shaped->text.constData(), size_t(near.shaped->text.size()) * sizeof(QChar));
             // The paragraph's attribute, whose reference the story counts when it is looked up:
             // it was made with its count in front of it.
             if (const void* attr = near.shaped->paraAttr.get())

@@ -1,5 +1,6 @@
 #include "text/compose/ShapedTextCache.h"
 
+#include "core/SpecialCharacters.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/PageNumbering.h"
@@ -8,6 +9,7 @@
 #include "text/compose/WordCount.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -106,7 +108,7 @@ QString anchorKeyPart(const qv::model::DocumentData& document, const TextAnchor&
 /// two paragraphs of one anchor character each shape alike, yet anchor different tables.
 bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 {
-    if (candidate.text != fresh.text || candidate.key != fresh.key || candidate.runStarts != fresh.runStarts
+    if (candidate.textLength != fresh.textLength || candidate.print != fresh.print || candidate.key != fresh.key || candidate.runStarts != fresh.runStarts
         || candidate.anchors != fresh.anchors
         || !qv::model::sameParaAttr(candidate.paraAttr, fresh.paraAttr)
         || !qv::model::sameCharAttr(candidate.startAttr, fresh.startAttr))
@@ -126,12 +128,12 @@ bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv::model::StoryParagraph& paragraph,
     const ShapedEntry& candidate, const QString& labelText, int firstLineStyleEnd)
 {
-    if (candidate.hasMarkers || candidate.text.contains(QChar(kObjectReplacement)))
+    if (candidate.hasMarkers || candidate.hasObjects)
         return std::nullopt;
     QString key = labelText;
     if (firstLineStyleEnd > 0)
         key += kKeySeparator + QStringLiteral("L%1").arg(firstLineStyleEnd);
-    if (candidate.text.size() != paragraph.length || candidate.key != key
+    if (candidate.textLength != paragraph.length || candidate.key != key
         || !qv::model::sameParaAttr(candidate.paraAttr, paragraph.attr)
         || !qv::model::sameCharAttr(candidate.startAttr, story.paragraphCharAttr(paragraph.index)))
         return false;
@@ -143,7 +145,7 @@ std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv:
         ++run;
     });
     return same && run == candidate.runStarts.size()
-        && story.text(paragraph.start, paragraph.length) == candidate.text;
+        && textPrint(story.text(paragraph.start, paragraph.length)) == candidate.print;
 }
 
 /// An empty entry: `spare` emptied when nothing else holds it, else a new one, which becomes
@@ -166,6 +168,10 @@ std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
 void fillSource(ShapedEntry& entry, const qv::model::Story& story, const qv::model::StoryParagraph& paragraph)
 {
     entry.text = story.text(paragraph.start, paragraph.length);
+    entry.print = textPrint(entry.text);
+    entry.textLength = int(entry.text.size());
+    entry.hasObjects = entry.text.contains(QChar(kObjectReplacement));
+    entry.hasIndentHere = entry.text.contains(QChar(qv::core::kIndentHere));
     entry.paraAttr = paragraph.attr;
     entry.startAttr = story.paragraphCharAttr(paragraph.index);
     story.forEachRun(paragraph.start, paragraph.start + paragraph.length, [&](const qv::model::StoryRun& run) {
@@ -365,17 +371,43 @@ QString ownCopy(const QString& text)
 
 } // namespace
 
+namespace {
+
+/// Seeds of the text print, drawn once for the process: no document can be made of different
+/// texts that print alike.
+struct PrintSeeds
+{
+    size_t first = 0;
+    size_t second = 0;
+};
+
+const PrintSeeds& printSeeds()
+{
+    static const PrintSeeds seeds { size_t(QRandomGenerator::system()->generate64()) | 1,
+        size_t(QRandomGenerator::system()->generate64()) | 1 };
+    return seeds;
+}
+
+} // namespace
+
+TextPrint textPrint(QStringView text)
+{
+    const PrintSeeds& seeds = printSeeds();
+    return { quint64(qHash(text, seeds.first)), quint64(qHash(text, seeds.second)) };
+}
+
 std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry)
 {
     auto released = std::make_shared<ShapedEntry>(entry);
     released->shaped.items = {};
     released->shaped.glyphs = {};
     released->itemsReleased = true;
-    // What later layouts compare and read, laid out one paragraph after another where the
-    // composer allocates: an entry shaped ahead on another thread would leave it spread over
-    // that thread's heap, to be missed in the cache paragraph after paragraph.
-    released->text = ownCopy(entry.text);
+    // Later layouts compare the print; only the text of markers is read again.
+    released->text = entry.hasMarkers ? ownCopy(entry.text) : QString();
     released->shaped.text = released->text;
+    // What later layouts read, laid out one paragraph after another where the composer
+    // allocates: an entry shaped ahead on another thread would leave it spread over that
+    // thread's heap, to be missed in the cache paragraph after paragraph.
     released->runAttrs = ownCopy(entry.runAttrs);
     released->runStarts = ownCopy(entry.runStarts);
     released->shaped.variants = ownCopy(entry.shaped.variants);

@@ -52,10 +52,31 @@ private:
     std::shared_ptr<const qv::core::ParaFormat> m_format;
 };
 
+/// A paragraph's characters told apart by two 64-bit hashes under seeds drawn once for the
+/// process: what an entry kept beside its lines compares in place of holding a copy of the text
+/// (a long story's text over again). Two different texts print alike one time in 2^128.
+struct TextPrint
+{
+    quint64 first = 0; ///< hash under the first seed
+    quint64 second = 0; ///< hash under the second seed
+
+    /// Both hashes equal.
+    friend bool operator==(const TextPrint&, const TextPrint&) = default;
+};
+
+/// The print of `text`.
+TextPrint textPrint(QStringView text);
+
 /// One shaped paragraph with what it was shaped from; immutable once returned.
 struct ShapedEntry
 {
-    QString text; ///< the paragraph's characters
+    /// The paragraph's characters; let go with the items (see itemsReleased) unless they hold a
+    /// marker, whose text is read again where the lines land.
+    QString text;
+    TextPrint print; ///< print of the characters, kept when the text is let go
+    int textLength = 0; ///< number of characters
+    bool hasObjects = false; ///< the text holds an object replacement character
+    bool hasIndentHere = false; ///< the text holds an indent-here character
     QList<qv::model::CharAttrPtr> runAttrs; ///< attribute of each run, in order
     qv::model::CharAttrPtr startAttr; ///< attribute in force at the paragraph start
     QList<int> runStarts; ///< start of each run, relative to the paragraph
@@ -68,14 +89,16 @@ struct ShapedEntry
     bool tableOnly = false; ///< the text is nothing but table anchors
     int wordCount = 0; ///< words of the text
     QList<int> formatRuns; ///< per shaped format, the first run using it; -1 none
-    /// The shaped items and glyphs were let go once the paragraph's lines were broken: the entry
-    /// still says what it was shaped from and holds the text, formats and variants its readers
-    /// read, and breaking it again takes a fresh shaping of the same source.
+    /// The shaped items and glyphs were let go once the paragraph's lines were broken, and the
+    /// text of plain paragraphs: the entry still says what it was shaped from and holds the
+    /// formats and variants its readers read, and breaking it again takes a fresh shaping of the
+    /// same source.
     bool itemsReleased = false;
 };
 
-/// `entry` without its shaped items and glyphs, which only line breaking reads, and most of what
-/// it holds: an entry kept beside its composed lines mostly only says what it was shaped from.
+/// `entry` without its shaped items and glyphs, which only line breaking reads, and without its
+/// text unless it holds a marker: an entry kept beside its composed lines mostly only says what
+/// it was shaped from.
 std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry);
 
 /// The room the inline object anchored at paragraph offset `position` needs on its line:
