@@ -8,15 +8,18 @@
 
 using qv::text::GlyphIds;
 
-// Ids of two bytes and an id that carries more (a fallback engine's index in its high bits),
-// wherever it comes: every id reads back as put, by index, in order and as Qt's list.
+// Ids of one and two bytes and an id that carries more (a fallback engine's index in its high
+// bits), wherever they come: every id reads back as put, by index, in order and as Qt's list.
 TEST(GlyphIds, GivesBackEveryIdAsPut)
 {
     const QList<QList<quint32>> cases = {
         {},
+        { 0, 1, 0xFF },
         { 0, 1, 0xFFFF },
+        { 7, 0x100, 8, 0xFFFF, 9 },
         { 0x01000005, 7, 8 },
         { 3, 4, 0x02000009, 0xFFFF, 0x10000 },
+        { 3, 0x1234, 0xFF, 0x12345678, 5 },
     };
     for (const QList<quint32>& ids : cases) {
         GlyphIds list;
@@ -34,4 +37,8 @@ TEST(GlyphIds, GivesBackEveryIdAsPut)
     wide.append(2);
     EXPECT_EQ(wide, (GlyphIds { 2 }));
     EXPECT_NE(wide, (GlyphIds { 2, 3 }));
+    // Lists kept in different widths compare by their ids.
+    EXPECT_NE((GlyphIds { 2, 3 }), (GlyphIds { 2, 0x300 }));
+    EXPECT_NE((GlyphIds { 2, 0x300 }), (GlyphIds { 2, 0x301 }));
+    EXPECT_EQ((GlyphIds { 2, 0x300 }), (GlyphIds { 2, 0x300 }));
 }

@@ -6,14 +6,16 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 namespace qv::text {
 
-/// Glyph ids of a run, kept in two bytes each while every id fits (a font's own ids do; only an id
-/// that carries more, such as a fallback engine's index in its high bits, needs four): layouts keep
-/// one glyph per character. Read as the ids they were made of.
+/// Glyph ids of a run, kept in one byte each while every id fits, then in two (a font's own ids
+/// do), and four only for an id that carries more, such as a fallback engine's index in its high
+/// bits: layouts keep one glyph per character, and the letters of most scripts' basic alphabets
+/// come first in a font. Read as the ids they were made of.
 class GlyphIds
 {
 public:
@@ -31,15 +33,30 @@ public:
     }
 
     /// Number of ids.
-    qsizetype size() const { return m_wide ? m_units.size() / 2 : m_units.size(); }
+    qsizetype size() const { return m_bytes.size() >> m_shift; }
     /// Number of ids.
     qsizetype count() const { return size(); }
     /// No ids.
-    bool isEmpty() const { return size() == 0; }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
     /// Id `i`, which must exist.
     quint32 at(qsizetype i) const
     {
-        return m_wide ? quint32(m_units.at(2 * i)) | (quint32(m_units.at(2 * i + 1)) << kUnitBits) : m_units.at(i);
+        Q_ASSERT(i >= 0 && i < size());
+        const quint8* bytes = m_bytes.constData() + (i << m_shift);
+        switch (m_shift) {
+        case 0:
+            return *bytes;
+        case 1: {
+            quint16 id;
+            std::memcpy(&id, bytes, sizeof id);
+            return id;
+        }
+        default: {
+            quint32 id;
+            std::memcpy(&id, bytes, sizeof id);
+            return id;
+        }
+        }
     }
     /// Id `i`, which must exist.
     quint32 operator[](qsizetype i) const { return at(i); }
@@ -66,24 +83,20 @@ public:
     /// Adds an id at the end.
     void append(quint32 id)
     {
-        if (!m_wide && id > kNarrowMax)
-            widen();
-        if (!m_wide) {
-            m_units.append(quint16(id));
-            return;
-        }
-        m_units.append(quint16(id));
-        m_units.append(quint16(id >> kUnitBits));
+        const int shift = id <= kByteMax ? 0 : id <= kTwoBytesMax ? 1 : 2;
+        if (shift > m_shift)
+            widen(shift);
+        put(m_bytes, m_shift, id);
     }
     /// Makes room for `count` ids.
-    void reserve(qsizetype count) { m_units.reserve(m_wide ? 2 * count : count); }
+    void reserve(qsizetype count) { m_bytes.reserve(count << m_shift); }
     /// Gives back the room the list grew by.
-    void squeeze() { m_units.squeeze(); }
+    void squeeze() { m_bytes.squeeze(); }
     /// No ids.
     void clear()
     {
-        m_units.clear();
-        m_wide = false;
+        m_bytes.clear();
+        m_shift = 0;
     }
     /// The ids as a list of four bytes each, as Qt's glyph runs take them.
     QList<quint32> toList() const
@@ -100,6 +113,8 @@ public:
     {
         if (a.size() != b.size())
             return false;
+        if (a.m_shift == b.m_shift)
+            return a.m_bytes == b.m_bytes;
         for (qsizetype i = 0; i < a.size(); ++i) {
             if (a.at(i) != b.at(i))
                 return false;
@@ -108,24 +123,40 @@ public:
     }
 
 private:
-    static constexpr quint32 kNarrowMax = 0xFFFF; ///< largest id kept in two bytes
-    static constexpr int kUnitBits = 16; ///< bits of one unit
+    static constexpr quint32 kByteMax = 0xFF; ///< largest id kept in one byte
+    static constexpr quint32 kTwoBytesMax = 0xFFFF; ///< largest id kept in two bytes
 
-    /// Keeps every id in two units from now on, low half first.
-    void widen()
+    /// Appends `id` to `bytes` in 2^`shift` bytes.
+    static void put(QList<quint8>& bytes, int shift, quint32 id)
     {
-        QList<quint16> units;
-        units.reserve(2 * std::max(m_units.capacity(), m_units.size() + 1));
-        for (const quint16 unit : std::as_const(m_units)) {
-            units.append(unit);
-            units.append(0);
+        if (shift == 0) {
+            bytes.append(quint8(id));
+            return;
         }
-        m_units = std::move(units);
-        m_wide = true;
+        const qsizetype end = bytes.size();
+        bytes.resize(end + (qsizetype(1) << shift));
+        if (shift == 1) {
+            const quint16 two = quint16(id);
+            std::memcpy(bytes.data() + end, &two, sizeof two);
+        } else {
+            std::memcpy(bytes.data() + end, &id, sizeof id);
+        }
     }
 
-    QList<quint16> m_units; ///< one unit an id, or two once one id needs more than two bytes
-    bool m_wide = false; ///< every id takes two units
+    /// Keeps every id in 2^`shift` bytes from now on, with room for as many ids as before.
+    void widen(int shift)
+    {
+        const qsizetype count = size();
+        QList<quint8> bytes;
+        bytes.reserve(std::max(m_bytes.capacity() >> m_shift, count + 1) << shift);
+        for (qsizetype i = 0; i < count; ++i)
+            put(bytes, shift, at(i));
+        m_bytes = std::move(bytes);
+        m_shift = shift;
+    }
+
+    QList<quint8> m_bytes; ///< the ids, 2^m_shift bytes each, in the machine's byte order
+    int m_shift = 0; ///< 0, 1 or 2: every id takes 1, 2 or 4 bytes
 };
 
 } // namespace qv::text
