@@ -26,6 +26,16 @@ constexpr int kLengthShift = 14;
 /// Lengths a cell holds; this code says the length is kept with the start.
 constexpr Cell kKeptLength = 3;
 constexpr int kCellsPerWord = int(sizeof(quint64) / sizeof(Cell));
+/// A narrow cell, one byte an item, for lines of nothing but one-character letters and spaces
+/// set left to right with few widths, as most lines of prose are: the width's index, whether the
+/// item is a space, and the kept bit.
+constexpr Cell kNarrowSpaceKind = 1; ///< the kind of a space; every other item of a narrow line is a letter (0)
+constexpr quint8 kNarrowWidthMask = 0x3F;
+constexpr quint8 kNarrowSpaceBit = 0x40;
+constexpr quint8 kNarrowKeptBit = 0x80;
+constexpr int kNarrowCellsPerWord = int(sizeof(quint64));
+/// Widths a narrow cell can point to.
+constexpr qsizetype kMaxNarrowWidths = qsizetype(kNarrowWidthMask) + 1;
 /// Widths a line's table can hold, as many as a cell can point to.
 constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
 /// Items a packed line holds at most, as many as a group can count kept items before it.
@@ -131,6 +141,14 @@ bool followsOn(const PlacedItem& before, const PlacedItem& item)
     return bitsOf(before.x + before.width) == bitsOf(item.x) && qint64(before.start) + before.length == item.start;
 }
 
+/// Whether every item of a line whose widths `table` holds fits a narrow cell.
+bool fitNarrowCells(const QList<PlacedItem>& items, const WidthTable& table)
+{
+    return table.bits.size() <= kMaxNarrowWidths && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
+        return item.length == 1 && !item.rightToLeft && item.kind <= quint8(kNarrowSpaceKind);
+    });
+}
+
 /// Whether the line can be packed: not too long, and every kind fits a cell.
 bool fitCells(const QList<PlacedItem>& items)
 {
@@ -164,12 +182,14 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     }
     const QVarLengthArray<quint64, 64>& widths = table.bits;
     m_widthCount = int(widths.size());
-    m_floatCount = table.floatCount;
+    m_floatCount = qint16(table.floatCount);
     m_keptCount = int(kept.size());
+    m_narrow = fitNarrowCells(items, table);
     const qsizetype groups = groupCount();
+    const int cellsPerWord = m_narrow ? kNarrowCellsPerWord : kCellsPerWord;
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
     // round its room up.
-    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * m_keptCount + (n + kCellsPerWord - 1) / kCellsPerWord);
+    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * m_keptCount + (n + cellsPerWord - 1) / cellsPerWord);
     quint64* words = m_words.data();
     for (qsizetype w = 0; w < m_floatCount; ++w)
         words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths.at(w))))) << (32 * (w % 2));
@@ -191,15 +211,21 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = items.at(i);
+        const bool isKeptItem = nextKept < kept.size() && kept.at(nextKept) == i;
+        nextKept += isKeptItem ? 1 : 0;
+        if (m_narrow) {
+            const quint8 narrow = quint8(table.indices.at(i) | (item.kind == kNarrowSpaceKind ? kNarrowSpaceBit : 0)
+                | (isKeptItem ? kNarrowKeptBit : 0));
+            cells[i / kNarrowCellsPerWord] |= quint64(narrow) << (8 * (i % kNarrowCellsPerWord));
+            continue;
+        }
         const Cell width = table.indices.at(i);
         const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
         Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
         if (item.rightToLeft)
             cell |= kRightToLeftBit;
-        if (nextKept < kept.size() && kept.at(nextKept) == i) {
+        if (isKeptItem)
             cell |= kKeptBit;
-            ++nextKept;
-        }
         cells[i / kCellsPerWord] |= quint64(cell) << (16 * (i % kCellsPerWord));
     }
 }
@@ -235,7 +261,13 @@ double PlacedItems::widthAt(qsizetype w) const
 
 quint16 PlacedItems::cellAt(qsizetype i) const
 {
-    return Cell(m_words.at(keptWord(m_keptCount) + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
+    const qsizetype cells = keptWord(m_keptCount);
+    if (!m_narrow)
+        return Cell(m_words.at(cells + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
+    // Read as the two-byte cell of the same item.
+    const quint8 narrow = quint8(m_words.at(cells + i / kNarrowCellsPerWord) >> (8 * (i % kNarrowCellsPerWord)));
+    return Cell((narrow & kNarrowWidthMask) | ((narrow & kNarrowSpaceBit) ? kNarrowSpaceKind << kKindShift : 0)
+        | (Cell(1) << kLengthShift) | ((narrow & kNarrowKeptBit) ? kKeptBit : 0));
 }
 
 bool PlacedItems::isKept(qsizetype i) const

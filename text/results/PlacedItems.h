@@ -23,8 +23,8 @@ struct PlacedItem
     friend bool operator==(const PlacedItem&, const PlacedItem&) = default;
 };
 
-/// The placed items of a line, one per character, kept in two bytes each and given back with
-/// the very values they were made of. An item's x is almost always the previous item's x plus
+/// The placed items of a line, one per character, kept in two bytes each (one for a line of
+/// nothing but letters and spaces) and given back with the very values they were made of. An item's x is almost always the previous item's x plus
 /// its width, added in the same order the breaker added them, and its start the previous start
 /// plus its length: those are not kept but added up again from the nearest kept item (the first
 /// of each group of `kGroup`, and any item that does not follow on). Widths are kept once per
@@ -150,7 +150,7 @@ private:
     /// Whether the items are kept whole.
     bool isWhole() const { return m_widthCount < 0; }
 
-    /// Widths (floats, two a word, then doubles), then two words a group, then two words a kept item, then the cells, four a word;
+    /// Widths (floats, two a word, then doubles), then two words a group, then two words a kept item, then the cells, four a word (eight when narrow);
     /// or the items whole, three words each.
     QList<quint64> m_words;
     int m_size = 0;
@@ -158,7 +158,9 @@ private:
     int m_keptCount = 0; ///< items kept that do not follow on
     /// Widths at the head of the table that are floats exactly (most advances are: not those a
     /// justified line stretched), kept in four bytes each.
-    int m_floatCount = 0;
+    qint16 m_floatCount = 0;
+    bool m_narrow = false; ///< the cells take one byte each
+
 };
 
 } // namespace qv::text
