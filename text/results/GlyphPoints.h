@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -13,7 +15,8 @@
 namespace qv::text {
 
 /// Points of glyphs (positions on a line, offsets in a shaped item) kept as an x and a y column,
-/// each allocated only once one of its values is not +0: layouts keep one point per character,
+/// each allocated only once one of its values is not +0, and both behind one pointer that is null
+/// while neither is: layouts keep a list of points for every run and one point per character,
 /// and most glyphs sit on the baseline and at the start of their item.
 class GlyphPoints
 {
@@ -36,7 +39,11 @@ public:
     /// Point `i`, which must exist.
     QPointF at(qsizetype i) const
     {
-        return QPointF(m_x.isEmpty() ? 0.0 : m_x.at(i), m_y.isEmpty() ? 0.0 : m_y.at(i));
+        if (!m_columns)
+            return QPointF(0.0, 0.0);
+        const QList<double>& x = m_columns->x;
+        const QList<double>& y = m_columns->y;
+        return QPointF(x.isEmpty() ? 0.0 : x.at(i), y.isEmpty() ? 0.0 : y.at(i));
     }
     /// Point `i`, which must exist.
     QPointF operator[](qsizetype i) const { return at(i); }
@@ -53,33 +60,45 @@ public:
     /// Adds a point at the end.
     void append(QPointF point)
     {
-        put(m_x, point.x());
-        put(m_y, point.y());
+        if (m_columns || !isPlusZero(point.x()) || !isPlusZero(point.y())) {
+            put(columns().x, point.x());
+            put(columns().y, point.y());
+        }
         ++m_size;
     }
     /// Replaces point `i`, which must exist.
     void set(qsizetype i, QPointF point)
     {
-        assign(m_x, i, point.x());
-        assign(m_y, i, point.y());
+        if (!m_columns && isPlusZero(point.x()) && isPlusZero(point.y()))
+            return;
+        assign(columns().x, i, point.x());
+        assign(columns().y, i, point.y());
     }
     /// Makes room for `count` x values (positions on a line rarely share one).
-    void reserve(qsizetype count) { m_x.reserve(count); }
+    void reserve(qsizetype count) { columns().x.reserve(count); }
     /// Keeps the first `count` points, or adds points at (0, 0) up to `count`.
     void resize(qsizetype count)
     {
         count = std::max<qsizetype>(0, count);
-        if (!m_x.isEmpty())
-            m_x.resize(count, 0.0);
-        if (!m_y.isEmpty())
-            m_y.resize(count, 0.0);
+        if (m_columns) {
+            if (!m_columns->x.isEmpty())
+                m_columns->x.resize(count, 0.0);
+            if (!m_columns->y.isEmpty())
+                m_columns->y.resize(count, 0.0);
+        }
         m_size = count;
     }
-    /// Gives back the room the columns grew by.
+    /// Gives back the room the columns grew by, and the columns when both are empty.
     void squeeze()
     {
-        m_x.squeeze();
-        m_y.squeeze();
+        if (!m_columns)
+            return;
+        if (m_columns->x.isEmpty() && m_columns->y.isEmpty()) {
+            m_columns.reset();
+            return;
+        }
+        m_columns->x.squeeze();
+        m_columns->y.squeeze();
     }
 
     /// Equal when every point has equal coordinates.
@@ -97,8 +116,22 @@ public:
     }
 
 private:
+    /// The two columns, shared by copies until one is written.
+    struct Columns : QSharedData
+    {
+        QList<double> x; ///< empty while every x is +0
+        QList<double> y; ///< empty while every y is +0
+    };
+
     static bool isPlusZero(double value) { return std::bit_cast<quint64>(value) == 0; }
 
+    /// The columns to write, made when there are none.
+    Columns& columns()
+    {
+        if (!m_columns)
+            m_columns = new Columns;
+        return *m_columns;
+    }
     /// Appends to a column, allocating it at the first value that is not +0.
     void put(QList<double>& column, double value)
     {
@@ -119,8 +152,7 @@ private:
         column[i] = value;
     }
 
-    QList<double> m_x; ///< empty while every x is +0
-    QList<double> m_y; ///< empty while every y is +0
+    QSharedDataPointer<Columns> m_columns; ///< null while every point is (+0, +0)
     qsizetype m_size = 0;
 };
 
