@@ -148,7 +148,7 @@ TEST_F(BlockComposer, FirstLineStyleSettlesOnTheFirstLine)
         const text::ComposedLine& line = lineOf(*block, i);
         ASSERT_FALSE(line.runs.isEmpty());
         for (const text::GlyphRun& run : line.runs)
-            EXPECT_EQ(run.size, i == 0 ? 16 : 10);
+            EXPECT_EQ(run.face->size, i == 0 ? 16 : 10);
     }
 }
 

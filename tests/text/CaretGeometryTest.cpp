@@ -48,8 +48,8 @@ ComposedLine ligatureLine()
     line.descent = kDescent;
     line.right = 100;
     GlyphRun run;
-    run.ascent = kAscent;
-    run.descent = kDescent;
+    run.editFace().ascent = kAscent;
+    run.editFace().descent = kDescent;
     line.runs.append(run);
     line.items = { item(0, 1, 0, 10), item(1, 2, 10, 20), item(3, 1, 30, 10), item(4, 1, 40, 5, ItemKind::lineBreak) };
     return line;
@@ -233,7 +233,7 @@ TEST(CaretGeometryTest, LinePositionsSplitItemsEvenly)
 
     // A raised run lifts the caret with it.
     ComposedLine raised = line;
-    raised.runs[0].baselineOffset = 3;
+    raised.runs[0].editFace().baselineOffset = 3;
     const CaretX caret = caretX(raised, 1);
     EXPECT_DOUBLE_EQ(caret.ascent, kAscent + 3);
     EXPECT_DOUBLE_EQ(caret.descent, kDescent - 3);

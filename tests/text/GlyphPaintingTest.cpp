@@ -439,7 +439,7 @@ TEST(GlyphPainting, SkewSlantsByHeightAboveBaselineAndBaselineOffsetRaises)
     const CharFormat black = format(qv::core::processBlack());
     GlyphRun upright = textRun(kBlock, 20, 100);
     GlyphRun slanted = upright;
-    slanted.skew = 12;
+    slanted.editFace().skew = 12;
     const QImage plain = paint(oneRun(upright, black, 150), 200, 200);
     const QImage skewed = paint(oneRun(slanted, black, 150), 200, 200);
     const double plainEdge = leftEdge(plain, 149, 0, 40);
@@ -454,7 +454,7 @@ TEST(GlyphPainting, SkewSlantsByHeightAboveBaselineAndBaselineOffsetRaises)
 
     // A baseline offset of 3 points, seen at 4 pixels a point, lifts the glyph by 12 pixels.
     GlyphRun raised = textRun(kBlock, 5, 20);
-    raised.baselineOffset = 3;
+    raised.editFace().baselineOffset = 3;
     const QRect low = inkBounds(paint(oneRun(textRun(kBlock, 5, 20), black, 30), 160, 160, {}, 4));
     const QRect high = inkBounds(paint(oneRun(raised, black, 30), 160, 160, {}, 4));
     ASSERT_FALSE(low.isNull());
@@ -464,10 +464,10 @@ TEST(GlyphPainting, SkewSlantsByHeightAboveBaselineAndBaselineOffsetRaises)
 TEST(GlyphPainting, RunGlyphSpaceMapsBackToThePlacedPositions)
 {
     GlyphRun run;
-    run.size = 18;
+    run.editFace().size = 18;
     run.horizontalScale = 0.5;
-    run.verticalScale = 2;
-    run.baselineOffset = 3;
+    run.editFace().verticalScale = 2;
+    run.editFace().baselineOffset = 3;
     run.glyphs = { 1, 2, 3 };
     run.positions = { QPointF(12, 0), QPointF(20.5, -1), QPointF(31, 2) };
     ComposedLine line;
@@ -481,11 +481,11 @@ TEST(GlyphPainting, RunGlyphSpaceMapsBackToThePlacedPositions)
         SCOPED_TRACE(i);
         const QPointF placed = toBlock.map(glyphSpace[i]);
         EXPECT_NEAR(placed.x(), run.positions[i].x() + offset.x(), 1e-9);
-        EXPECT_NEAR(placed.y(), line.baseline + run.positions[i].y() + offset.y() - run.baselineOffset, 1e-9);
+        EXPECT_NEAR(placed.y(), line.baseline + run.positions[i].y() + offset.y() - run.face->baselineOffset, 1e-9);
     }
 
     // A scale that is not positive leaves the coordinate at 0 instead of dividing by it.
-    run.verticalScale = 0;
+    run.editFace().verticalScale = 0;
     EXPECT_EQ(runGlyphPositions(line, run)[2], QPointF(glyphSpace[2].x(), 0));
 }
 

@@ -48,8 +48,8 @@ inline text::ComposedLine fixtureLine(const QString& text, int start, int end, d
     line.descent = kDescent;
     line.flags = flags;
     text::GlyphRun run;
-    run.ascent = kAscent;
-    run.descent = kDescent;
+    run.editFace().ascent = kAscent;
+    run.editFace().descent = kDescent;
     line.runs.append(run);
     for (int i = start; i < end; ++i) {
         text::PlacedItem item;

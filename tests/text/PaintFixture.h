@@ -37,12 +37,12 @@ inline text::GlyphRun textRun(const QString& text, double x, double size, int fo
     const text::FaceKey face = paintFace();
     const QRawFont font = text::rawFont(face);
     text::GlyphRun run;
-    run.family = face.family;
-    run.style = face.style;
+    run.editFace().family = face.family;
+    run.editFace().style = face.style;
     run.format = format;
-    run.size = size;
-    run.ascent = size * 0.8;
-    run.descent = size * 0.2;
+    run.editFace().size = size;
+    run.editFace().ascent = size * 0.8;
+    run.editFace().descent = size * 0.2;
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     double pen = x;

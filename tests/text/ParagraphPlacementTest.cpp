@@ -119,7 +119,7 @@ TEST(ParagraphPlacement, DropCapIndentsItsLinesAndReachesBelowAShortParagraph)
     const GlyphRun& cap = result.lines[0].runs[0];
     EXPECT_TRUE(cap.flags & GlyphRunFlag::dropCap);
     EXPECT_DOUBLE_EQ(result.lines[0].glyphPosition(cap, 0).x(), 0);
-    EXPECT_DOUBLE_EQ(cap.baselineOffset, -2 * 36);
+    EXPECT_DOUBLE_EQ(cap.face->baselineOffset, -2 * 36);
 
     ShapedParagraph shortOne = ParaBuilder().build(u"Xab"_s);
     test::makeDropCap(shortOne, 1, 3);

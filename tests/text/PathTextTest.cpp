@@ -121,7 +121,7 @@ TEST_F(PathText, GlyphsOnAStraightPathSitAtTheirLinePositionsFromTheStart)
             ASSERT_LT(next, block.pathGlyphs.size());
             const text::PathGlyph& glyph = block.pathGlyphs.at(next);
             EXPECT_EQ(glyph.glyph, run.glyphs.at(g));
-            EXPECT_EQ(glyph.family, run.family);
+            EXPECT_EQ(glyph.family, run.face->family);
             EXPECT_DOUBLE_EQ(glyph.size, 10);
             const QPointF origin = glyph.transform.map(QPointF(0, 0));
             EXPECT_NEAR(origin.x(), 100 + line.glyphPosition(run, g).x() - line.left, kExact);
@@ -238,8 +238,8 @@ TEST_F(PathText, VerticalAlignmentMovesGlyphsDownInGlyphSpace)
         const QList<text::PathGlyph>& onBaseline = baseline->pathBlock->pathGlyphs;
         ASSERT_FALSE(onBaseline.isEmpty());
         const text::GlyphRun& run = firstLine(*baseline).runs.at(0);
-        ASSERT_GT(run.ascent, 0);
-        ASSERT_GT(run.descent, 0);
+        ASSERT_GT(run.face->ascent, 0);
+        ASSERT_GT(run.face->descent, 0);
 
         struct Case
         {
@@ -248,9 +248,9 @@ TEST_F(PathText, VerticalAlignmentMovesGlyphsDownInGlyphSpace)
         };
         const Case cases[] = {
             { PathTextAlign::baseline, 0 },
-            { PathTextAlign::ascender, run.ascent },
-            { PathTextAlign::descender, -run.descent },
-            { PathTextAlign::center, (run.ascent - run.descent) / 2 },
+            { PathTextAlign::ascender, run.face->ascent },
+            { PathTextAlign::descender, -run.face->descent },
+            { PathTextAlign::center, (run.face->ascent - run.face->descent) / 2 },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(int(c.align));

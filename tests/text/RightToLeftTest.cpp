@@ -203,8 +203,8 @@ TEST(RightToLeft, AFormatChangeInsideAWordKeepsItsLettersInTheirDrawnOrder)
     }
     EXPECT_EQ(starts, (QList<int>{3, 2, 1, 0}));
     ASSERT_EQ(line.runs.size(), 2);
-    EXPECT_EQ(line.runs.at(0).size, 10); // the last two letters, drawn first
-    EXPECT_EQ(line.runs.at(1).size, 14);
+    EXPECT_EQ(line.runs.at(0).face->size, 10); // the last two letters, drawn first
+    EXPECT_EQ(line.runs.at(1).face->size, 14);
     for (qsizetype i = 1; i < line.items.size(); ++i)
         EXPECT_NEAR(line.items.at(i).x, line.items.at(i - 1).x + line.items.at(i - 1).width, 1e-9);
 }

@@ -210,10 +210,10 @@ TEST(StoryQueriesTest, FrameOverlaysMarkProblemLinesSubstitutionsAndTheAlignment
     loose.flags = LineFlag::overfull | LineFlag::wordSpacingOutOfRange;
     ComposedLine tight = qv::test::fixtureLine(QStringLiteral("ghij"), 2, 4, 0, 100, 52, 0);
     tight.flags = LineFlag::letterSpacingOutOfRange;
-    tight.runs[0].family = QStringLiteral("DejaVu Sans");
+    tight.runs[0].editFace().family = QStringLiteral("DejaVu Sans");
     tight.runs[0].glyphs = { 1, 2 };
     GlyphRun caseOnly = tight.runs[0];
-    caseOnly.family = QStringLiteral("dejavu sans"); // only the letter case differs: no highlight
+    caseOnly.editFace().family = QStringLiteral("dejavu sans"); // only the letter case differs: no highlight
     caseOnly.format = 1;
     caseOnly.firstItem = 2; // holds the third item
     tight.runs.append(caseOnly);

@@ -243,8 +243,8 @@ TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
 
     GlyphRun dropCap;
     dropCap.flags = GlyphRunFlag::dropCap;
-    dropCap.ascent = 30;
-    dropCap.descent = 2;
+    dropCap.editFace().ascent = 30;
+    dropCap.editFace().descent = 2;
     line.runs.prepend(dropCap); // holds the first item, the text run the rest
     line.runs[1].firstItem = 1;
     const QList<QRectF> rects = rangeRects(line, 0, 3);

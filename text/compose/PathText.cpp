@@ -76,11 +76,11 @@ double alignmentShift(qv::model::PathTextAlign align, const GlyphRun& run)
 {
     switch (align) {
     case qv::model::PathTextAlign::ascender:
-        return run.ascent;
+        return run.face->ascent;
     case qv::model::PathTextAlign::descender:
-        return -run.descent;
+        return -run.face->descent;
     case qv::model::PathTextAlign::center:
-        return (run.ascent - run.descent) / 2;
+        return (run.face->ascent - run.face->descent) / 2;
     case qv::model::PathTextAlign::baseline:
         break;
     }
@@ -171,20 +171,20 @@ void Composer::composePathText()
             const PathSpot spot = spotAt(path, length, flipped ? pathEnd - s : s + pathStart);
 
             PathGlyph glyph;
-            glyph.family = run.family;
-            glyph.style = run.style;
+            glyph.family = run.face->family;
+            glyph.style = run.face->style;
             glyph.glyph = run.glyphs.at(g);
-            glyph.size = run.size;
+            glyph.size = run.face->size;
             glyph.format = run.format;
             glyph.start = item.start + paragraph.start;
             glyph.length = item.length;
             glyph.advance = std::abs(x - item.x) < kGlyphSamePosition ? item.width : 0;
             glyph.transform.translate(spot.point.x(), spot.point.y());
             glyph.transform.rotate(flipped ? kHalfTurn - spot.angle : -spot.angle);
-            glyph.transform.translate(x - centre, position.y() - run.baselineOffset + shift);
+            glyph.transform.translate(x - centre, position.y() - run.face->baselineOffset + shift);
             glyph.horizontalScale = run.horizontalScale;
-            glyph.verticalScale = run.verticalScale;
-            glyph.skew = run.skew;
+            glyph.verticalScale = run.face->verticalScale;
+            glyph.skew = run.face->skew;
             block->pathGlyphs.append(glyph);
         }
     }

@@ -383,6 +383,8 @@ private:
     /// Items of that line as they are placed, given to it packed when it is finished.
     QList<PlacedItem> placing;
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
+    /// Per variant, the face its runs are drawn in: made at its first run, shared by the rest.
+    QList<RunFacePtr> variantFaces;
     double pen = 0;                  ///< x where the next glyph goes
     std::vector<int> visualOrder;    ///< items of the line (or drop cap) in the order they are drawn
     std::vector<quint8> visualLevels; ///< scratch of orderVisually: their levels
@@ -441,6 +443,8 @@ private:
                     int placed, bool hyphenInside);
 
     int runFor(int variant, double scale, int flags, bool forceNew);
+    /// The face of runs of variant `variant` (a drop cap's lowered for its lines).
+    const RunFacePtr& faceOf(int variant);
     /// Places an item with its glyphs `lead` into its advance (the letter spacing of a right-to-left letter).
     void placeItem(int item, double advance, double scale, double lead = 0);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);

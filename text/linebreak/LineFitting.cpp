@@ -6,14 +6,19 @@
 #include "text/shaping/BidiLevels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace qv::text {
 
 namespace {
 
+/// Faces a thread keeps at hand for the next paragraphs' runs to share: a story mostly changes
+/// between a few faces.
+constexpr size_t kRecentFaces = 4;
 /// Slack below this is no slack.
 constexpr double kSlackTolerance = 1e-4;
 /// Overflow below this is no overflow.
@@ -446,24 +451,15 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     }
     const Variant& v = para.variants[variant];
     GlyphRun run;
-    run.family = v.family;
-    run.style = v.style;
+    run.face = faceOf(variant);
     run.format = v.format;
-    run.size = v.size;
     run.horizontalScale = scale * v.horizontalScale;
-    run.verticalScale = v.verticalScale;
-    run.skew = v.skew;
-    run.baselineOffset = v.baselineOffset;
-    run.ascent = v.ascent;
-    run.descent = v.descent;
     run.flags = flags;
     run.firstItem = int(placing.size());
     if (v.label)
         run.flags |= GlyphRunFlag::listLabel;
-    if (v.dropCap) {
+    if (v.dropCap)
         run.flags |= GlyphRunFlag::dropCap;
-        run.baselineOffset -= (para.dropCapLines - 1) * v.leading;
-    }
     if (reserveGlyphs > 0) {
         // The first run of a line usually takes all of its glyphs.
         run.glyphs.reserve(reserveGlyphs);
@@ -473,6 +469,32 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     fitting->runs.append(std::move(run));
     runKeys.append({variant, scale});
     return int(fitting->runs.size()) - 1;
+}
+
+const RunFacePtr& LineBreaker::faceOf(int variant)
+{
+    if (variantFaces.size() <= variant)
+        variantFaces.resize(variant + 1);
+    RunFacePtr& face = variantFaces[variant];
+    if (face)
+        return face;
+    const Variant& v = para.variants[variant];
+    RunFace made { v.family, v.style, v.size, v.verticalScale, v.skew, v.baselineOffset, v.ascent, v.descent };
+    if (v.dropCap)
+        made.baselineOffset -= (para.dropCapLines - 1) * v.leading;
+    // Shared with an equal face this thread made lately: paragraphs in a row mostly share their faces.
+    thread_local std::array<RunFacePtr, kRecentFaces> recent;
+    thread_local size_t next = 0;
+    for (const RunFacePtr& known : recent) {
+        if (known && *known == made) {
+            face = known;
+            return face;
+        }
+    }
+    face = std::make_shared<const RunFace>(std::move(made));
+    recent[next] = face;
+    next = (next + 1) % kRecentFaces;
+    return face;
 }
 
 void LineBreaker::placeItem(int index, double advance, double scale, double lead)
@@ -572,7 +594,7 @@ void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
                 } else {
                     d.offset = f.underlineOffset < kAutomaticMetric ? vm.underlinePosition : f.underlineOffset;
                 }
-                d.offset -= run.baselineOffset;
+                d.offset -= run.face->baselineOffset;
                 d.color = strike ? f.strikethroughColor : f.underlineColor;
                 out.decorations.append(d);
             }

@@ -56,7 +56,7 @@ QTransform glyphSpace(double size, double horizontalScale, double verticalScale,
 /// The raw font of a run; invalid when the face cannot be loaded.
 QRawFont runFont(const GlyphRun& run)
 {
-    return rawFont(FaceKey { run.family, run.style });
+    return rawFont(FaceKey { run.face->family, run.face->style });
 }
 
 /// The format at `index`, or null when the paragraph has none there.
@@ -200,9 +200,9 @@ void drawStyledLine(QPainter& painter, const TextPaintOptions& options, TextPain
 
 QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
 {
-    const double s = run.size / kFontPixelSize;
+    const double s = run.face->size / kFontPixelSize;
     const double sx = s * run.horizontalScale;
-    const double sy = s * run.verticalScale;
+    const double sy = s * run.face->verticalScale;
     // Each point made and scaled in one pass: a book's export places millions of glyphs. The
     // item-aligned glyphs read their items in order, each made from the one before it; reading
     // an item by its index adds up the advances before it.
@@ -226,8 +226,8 @@ QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
 QTransform runTransform(const ComposedLine& line, const GlyphRun& run, QPointF offset)
 {
     const double x0 = run.itemAligned + run.positions.size() > 0 ? line.glyphPosition(run, 0).x() : 0;
-    return glyphSpace(run.size, run.horizontalScale, run.verticalScale, run.skew)
-        * QTransform::fromTranslate(x0 + offset.x(), line.baseline + offset.y() - run.baselineOffset);
+    return glyphSpace(run.face->size, run.horizontalScale, run.face->verticalScale, run.face->skew)
+        * QTransform::fromTranslate(x0 + offset.x(), line.baseline + offset.y() - run.face->baselineOffset);
 }
 
 QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF offset)

@@ -52,8 +52,8 @@ void takeRunMetrics(const ComposedLine& line, qsizetype item, CaretX& out)
     if (r < 0)
         return;
     const GlyphRun& run = line.runs.at(r);
-    out.ascent = run.baselineOffset + run.ascent;
-    out.descent = run.descent - run.baselineOffset;
+    out.ascent = run.face->baselineOffset + run.face->ascent;
+    out.descent = run.face->descent - run.face->baselineOffset;
 }
 
 } // namespace

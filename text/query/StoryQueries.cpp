@@ -44,7 +44,7 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         const GlyphRun& run = line.runs.at(r);
         if (run.glyphs.isEmpty() || run.format < 0 || run.format >= formats.size()
-            || run.family.compare(formats.at(run.format).fontFamily, Qt::CaseInsensitive) == 0)
+            || run.face->family.compare(formats.at(run.format).fontFamily, Qt::CaseInsensitive) == 0)
             continue;
         int first = -1;
         int end = 0;

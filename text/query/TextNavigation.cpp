@@ -192,8 +192,8 @@ QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
             continue;
         }
         if (dropCap) {
-            const double top = line.baseline - (run->baselineOffset + run->ascent);
-            out.append(QRectF(m, top, v - m, run->ascent + run->descent));
+            const double top = line.baseline - (run->face->baselineOffset + run->face->ascent);
+            out.append(QRectF(m, top, v - m, run->face->ascent + run->face->descent));
         } else {
             out.append(QRectF(m, line.baseline - line.ascent, v - m, line.ascent + line.descent));
         }

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <memory>
 
 namespace qv::text {
 
@@ -61,19 +62,36 @@ inline constexpr int dropCap = 0x4; ///< glyphs of a drop cap
 inline constexpr int generatedText = 0x8; ///< text not in the story (special characters)
 } // namespace GlyphRunFlag
 
-/// Glyphs of one font variant at one horizontal scale.
-struct GlyphRun
+/// What the glyphs of a run are drawn in: the face, its size, the variant's vertical scale, skew
+/// and offset, and its metrics. Runs drawn alike share one: a line mostly has one run, and a
+/// paragraph's runs mostly one face.
+struct RunFace
 {
     QString family; ///< font family
     QString style; ///< font style
-    int format = 0; ///< index in the paragraph's `formats`
     double size = 0; ///< points
-    double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
     double verticalScale = 1; ///< glyph scale factor, 1 = 100 %
     double skew = 0; ///< degrees
     double baselineOffset = 0; ///< points up
     double ascent = 0; ///< run ascent
     double descent = 0; ///< run descent
+
+    /// Member by member.
+    friend bool operator==(const RunFace&, const RunFace&) = default;
+};
+
+/// A face shared by runs, never null.
+using RunFacePtr = std::shared_ptr<const RunFace>;
+
+/// The face of a run nothing was said of: the default face, shared.
+const RunFacePtr& defaultRunFace();
+
+/// Glyphs of one font variant at one horizontal scale.
+struct GlyphRun
+{
+    RunFacePtr face = defaultRunFace(); ///< what the glyphs are drawn in
+    int format = 0; ///< index in the paragraph's `formats`
+    double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
     int flags = 0; ///< GlyphRunFlag bits
     /// Index in the line's `items` of the first item placed in this run: a line's runs hold its
     /// items in runs of ascending indices, up to the next run's first item.
@@ -86,8 +104,16 @@ struct GlyphRun
     /// baseline (down). Read every glyph's point through `ComposedLine::glyphPosition`.
     GlyphPoints positions;
 
-    /// Member by member.
-    friend bool operator==(const GlyphRun&, const GlyphRun&) = default;
+    /// The face to change, copied first unless this run holds it alone.
+    RunFace& editFace();
+
+    /// Member by member, the faces by what they hold.
+    friend bool operator==(const GlyphRun& a, const GlyphRun& b)
+    {
+        return (a.face == b.face || *a.face == *b.face) && a.format == b.format
+            && a.horizontalScale == b.horizontalScale && a.flags == b.flags && a.firstItem == b.firstItem
+            && a.itemAligned == b.itemAligned && a.glyphs == b.glyphs && a.positions == b.positions;
+    }
 };
 
 /// An underline or strikethrough piece of a line.
