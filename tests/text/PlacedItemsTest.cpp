@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -87,19 +88,21 @@ TEST(PlacedItems, GivesBackEveryItemBitForBit)
         pen += width;
     }
     cases.append(floats);
-    // Letters and spaces alone, some off the pen's path, with as many widths as a one-byte cell
-    // can point to, and with one more.
-    for (const int widths : { 64, 65 }) {
+    // Letters, spaces, a discretionary hyphen and a separator, some off the pen's path, with as
+    // many widths as a one-byte cell can point to, with one more, and with a kind it does not hold.
+    for (const int widths : { 32, 33, 0 }) {
         QList<PlacedItem> letters;
         double at = 2.7;
         for (int i = 0; i < 2 * PlacedItems::kGroup + 7; ++i) {
-            const double width = 1.0 + (i % widths) / 8.0;
+            const double width = 1.0 + (i % std::max(widths, 1)) / 8.0;
             letters.append({ i, 1, 0, false, at, width });
             at += width;
         }
         letters[9].x += 0.5;
         letters[PlacedItems::kGroup + 1].x -= 2;
         letters[10].kind = 1;
+        letters[40].kind = 11;
+        letters.last().kind = widths == 0 ? 2 : 9;
         cases.append(letters);
     }
     for (const QList<PlacedItem>& line : cases) {

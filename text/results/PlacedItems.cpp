@@ -26,16 +26,24 @@ constexpr int kLengthShift = 14;
 /// Lengths a cell holds; this code says the length is kept with the start.
 constexpr Cell kKeptLength = 3;
 constexpr int kCellsPerWord = int(sizeof(quint64) / sizeof(Cell));
-/// A narrow cell, one byte an item, for lines of nothing but one-character letters and spaces
-/// set left to right with few widths, as most lines of prose are: the width's index, whether the
-/// item is a space, and the kept bit.
-constexpr Cell kNarrowSpaceKind = 1; ///< the kind of a space; every other item of a narrow line is a letter (0)
-constexpr quint8 kNarrowWidthMask = 0x3F;
-constexpr quint8 kNarrowSpaceBit = 0x40;
+/// A narrow cell, one byte an item, for lines of one-character items set left to right with few
+/// widths and of the kinds PlacedItems::kNarrowKinds, as most lines of prose are: the width's
+/// index, the kind's place in that list, and the kept bit.
+constexpr quint8 kNarrowWidthMask = 0x1F;
+constexpr int kNarrowKindShift = 5;
+constexpr quint8 kNarrowKindMask = 0x3;
 constexpr quint8 kNarrowKeptBit = 0x80;
 constexpr int kNarrowCellsPerWord = int(sizeof(quint64));
 /// Widths a narrow cell can point to.
 constexpr qsizetype kMaxNarrowWidths = qsizetype(kNarrowWidthMask) + 1;
+static_assert(PlacedItems::kNarrowKinds.size() == kNarrowKindMask + 1u, "a narrow cell holds a kind's place in two bits");
+
+/// The place of `kind` in PlacedItems::kNarrowKinds; -1 when it is not there.
+int narrowKindOf(quint8 kind)
+{
+    const auto found = std::find(PlacedItems::kNarrowKinds.cbegin(), PlacedItems::kNarrowKinds.cend(), kind);
+    return found == PlacedItems::kNarrowKinds.cend() ? -1 : int(found - PlacedItems::kNarrowKinds.cbegin());
+}
 /// Widths a line's table can hold, as many as a cell can point to.
 constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
 /// Items a packed line holds at most, as many as a group can count kept items before it.
@@ -145,7 +153,7 @@ bool followsOn(const PlacedItem& before, const PlacedItem& item)
 bool fitNarrowCells(const QList<PlacedItem>& items, const WidthTable& table)
 {
     return table.bits.size() <= kMaxNarrowWidths && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
-        return item.length == 1 && !item.rightToLeft && item.kind <= quint8(kNarrowSpaceKind);
+        return item.length == 1 && !item.rightToLeft && narrowKindOf(item.kind) >= 0;
     });
 }
 
@@ -214,7 +222,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
         const bool isKeptItem = nextKept < kept.size() && kept.at(nextKept) == i;
         nextKept += isKeptItem ? 1 : 0;
         if (m_narrow) {
-            const quint8 narrow = quint8(table.indices.at(i) | (item.kind == kNarrowSpaceKind ? kNarrowSpaceBit : 0)
+            const quint8 narrow = quint8(table.indices.at(i) | (narrowKindOf(item.kind) << kNarrowKindShift)
                 | (isKeptItem ? kNarrowKeptBit : 0));
             cells[i / kNarrowCellsPerWord] |= quint64(narrow) << (8 * (i % kNarrowCellsPerWord));
             continue;
@@ -266,8 +274,9 @@ quint16 PlacedItems::cellAt(qsizetype i) const
         return Cell(m_words.at(cells + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
     // Read as the two-byte cell of the same item.
     const quint8 narrow = quint8(m_words.at(cells + i / kNarrowCellsPerWord) >> (8 * (i % kNarrowCellsPerWord)));
-    return Cell((narrow & kNarrowWidthMask) | ((narrow & kNarrowSpaceBit) ? kNarrowSpaceKind << kKindShift : 0)
-        | (Cell(1) << kLengthShift) | ((narrow & kNarrowKeptBit) ? kKeptBit : 0));
+    const Cell kind = kNarrowKinds[(narrow >> kNarrowKindShift) & kNarrowKindMask];
+    return Cell((narrow & kNarrowWidthMask) | (kind << kKindShift) | (Cell(1) << kLengthShift)
+        | ((narrow & kNarrowKeptBit) ? kKeptBit : 0));
 }
 
 bool PlacedItems::isKept(qsizetype i) const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <array>
 #include <initializer_list>
 #include <iterator>
 
@@ -24,7 +25,7 @@ struct PlacedItem
 };
 
 /// The placed items of a line, one per character, kept in two bytes each (one for a line of
-/// nothing but letters and spaces) and given back with the very values they were made of. An item's x is almost always the previous item's x plus
+/// letters and spaces, see kNarrowKinds) and given back with the very values they were made of. An item's x is almost always the previous item's x plus
 /// its width, added in the same order the breaker added them, and its start the previous start
 /// plus its length: those are not kept but added up again from the nearest kept item (the first
 /// of each group of `kGroup`, and any item that does not follow on). Widths are kept once per
@@ -35,6 +36,9 @@ class PlacedItems
 public:
     /// Items a kept x and start stand for at most: what reading one item in the middle adds up.
     static constexpr int kGroup = 32;
+    /// The item kinds a line kept in one byte an item may hold, as the shaper numbers them:
+    /// letters, spaces, line and paragraph separators, and discretionary hyphens.
+    static constexpr std::array<quint8, 4> kNarrowKinds = { 0, 1, 9, 11 };
 
     /// Walks the items in order, each made on reading from the one before it.
     class const_iterator

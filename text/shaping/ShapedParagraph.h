@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -32,6 +33,11 @@ enum class ItemKind : quint8 {
     flowBreak = 10,          ///< column, frame, page, odd-page and even-page breaks
     discretionaryHyphen = 11 ///< U+00AD
 };
+
+static_assert(PlacedItems::kNarrowKinds
+        == std::array { quint8(ItemKind::text), quint8(ItemKind::space), quint8(ItemKind::lineBreak),
+            quint8(ItemKind::discretionaryHyphen) },
+    "placed items keep these kinds in one byte");
 
 /// The kind of a special character (kinds 3 to 11), or none for every other character.
 std::optional<ItemKind> specialKind(QChar ch);
