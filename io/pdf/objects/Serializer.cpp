@@ -1,5 +1,6 @@
 #include "io/pdf/objects/Serializer.h"
 
+#include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/objects/Syntax.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ constexpr int kOffsetDigits = 10;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
+/// Stream bytes freed between two returns of freed memory while a file is written: the file grows
+/// into fresh pages meanwhile, so it and the streams overlap by no more than this.
+constexpr qint64 kFreedBetweenReturns = qint64(2) << 20;
 
 /// Old object number to new; an absent number is written as null.
 using Renumbering = std::unordered_map<int, int>;
@@ -277,6 +281,7 @@ QByteArray writeFile(
     out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
     out.append("%PDF-").append(headerVersion).append('\n').append(kBinaryComment);
     ValueWriter writer(out, &renumbering);
+    [[maybe_unused]] qint64 freedSinceReturn = 0;
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -286,8 +291,14 @@ QByteArray writeFile(
         if (obj.isStream) {
             writer.writeStreamDictionary(obj.value, obj.stream.size());
             out.append("\nstream\n").append(obj.stream).append("\nendstream");
-            if constexpr (!std::is_const_v<Doc>)
+            if constexpr (!std::is_const_v<Doc>) {
+                freedSinceReturn += obj.stream.size();
                 obj.stream = QByteArray();
+                if (freedSinceReturn >= kFreedBetweenReturns) {
+                    returnFreedMemory();
+                    freedSinceReturn = 0;
+                }
+            }
         } else {
             writer.write(obj.value);
         }
