@@ -154,9 +154,10 @@ TEST(SerializerTest, StreamLengthKeepsItsPlaceOrComesLast)
     EXPECT_TRUE(written.contains("3 0 obj\n<<\n/Length 0\n>>\nstream\n\nendstream"));
 }
 
-TEST(SerializerTest, FreeingStreamsOfManyMegabytesWritesTheSameFile)
+TEST(SerializerTest, FreeingObjectsOfManyMegabytesWritesTheSameFile)
 {
-    // Streams of some MiB each, so the freed memory is handed back between them while the file grows.
+    // Streams of some MiB each, so the freed memory is handed back between them while the file grows,
+    // and an object no other names, which is not written but freed all the same.
     Document doc;
     std::vector<Value> items;
     for (int i = 0; i < 5; ++i)
@@ -166,10 +167,10 @@ TEST(SerializerTest, FreeingStreamsOfManyMegabytesWritesTheSameFile)
     catalog.set("Items", Value::array(std::move(items)));
     doc.trailer = Value::dictionary();
     doc.trailer.set("Root", Value::reference(doc.add(catalog)));
+    doc.add(Value::dictionary(), "unreachable", true);
     const QByteArray written = doc.write("1.7", 0, {}, {});
-    EXPECT_EQ(doc.writeFreeingStreams("1.7", 0, {}, {}), written);
-    for (const auto& [number, object] : doc.objects)
-        EXPECT_TRUE(object.stream.isEmpty()) << number;
+    EXPECT_EQ(doc.writeFreeingObjects("1.7", 0, {}, {}), written);
+    EXPECT_TRUE(doc.objects.empty());
     const QByteArray last = QByteArray("5 0 obj\n<<\n/Length 1572864\n>>\nstream\n") + QByteArray(3 << 19, 'e')
         + QByteArray("\nendstream");
     EXPECT_TRUE(written.contains(last));
