@@ -148,11 +148,13 @@ PdfExportResult ExportRun::run(QByteArray* out)
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
     // Each phase starts from the memory the one before freed handed back, so what the pool threads
-    // freed while finishing pages, and then the finisher's document, do not stay resident under the
-    // peaks of the finish and of the self-check.
+    // freed while finishing pages, and then the finisher's document and the painted file, do not
+    // stay resident under the peaks of the finish and of the self-check.
     pdf::returnFreedMemory();
     QString error;
     const QByteArray finished = pdf::finishPdf(buffer.data(), finishInput(), &error, &m_result.warnings);
+    buffer.close();
+    buffer.setData(QByteArray());
     pdf::returnFreedMemory();
     if (finished.isEmpty())
         return fail(error);
