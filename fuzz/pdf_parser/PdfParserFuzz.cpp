@@ -1,4 +1,5 @@
-// PDF files: read strictly and with repair; what reads is walked, decoded, written and read back.
+// PDF files: read strictly and with repair, copied and in place; what reads is walked, decoded,
+// written and read back.
 
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/parser/ContentTokenizer.h"
@@ -50,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (written.isEmpty())
             continue;
+        // Read in place, its streams and values pointing into the bytes, it writes the same file,
+        // also when each object is freed as soon as it is written.
+        qv::io::pdf::Document inPlace;
+        if (!qv::io::pdf::readPdfFileInPlace(bytes, inPlace, &error, repair)
+            || inPlace.writeFreeingObjects(inPlace.version, 0, QByteArray(), QByteArray()) != written
+            || !inPlace.objects.empty())
+            std::abort();
         qv::io::pdf::Document back;
         if (!qv::io::pdf::readPdfFile(written, back, &error, false)
             || back.pages().size() != doc.pages().size())

@@ -175,15 +175,21 @@ TEST_F(PdfOracleTest, ParsedFilesWriteBackAsValidFilesWithTheSamePages)
                   QByteArray(16, 'a'), QByteArray(16, 'b')),
         written);
 
-    // Read with its streams pointing into the file and written freeing each, it is the same file,
-    // and the document is left without streams.
+    // Read with its streams and values pointing into the file and written freeing each object, it is
+    // the same file, and the document is left without objects.
     Document inPlace;
     ASSERT_TRUE(readPdfFileInPlace(written, inPlace, &error, false)) << error.toStdString();
-    EXPECT_EQ(inPlace.writeFreeingStreams("1.6", inPlace.trailer.get("Info")->objectNumber, QByteArray(16, 'a'),
+    const auto inFile = [&written](const QByteArray& bytes) {
+        return bytes.constData() >= written.constData() && bytes.constData() < written.constData() + written.size();
+    };
+    const Value* type = inPlace.object(inPlace.rootNumber())->value.get("Type");
+    ASSERT_TRUE(type);
+    EXPECT_TRUE(inFile(type->text));
+    EXPECT_TRUE(inFile(inPlace.object(inPlace.pageContents(inPlace.pages().front()).front())->stream));
+    EXPECT_EQ(inPlace.writeFreeingObjects("1.6", inPlace.trailer.get("Info")->objectNumber, QByteArray(16, 'a'),
                   QByteArray(16, 'b')),
         written);
-    for (const auto& [number, object] : inPlace.objects)
-        EXPECT_TRUE(object.stream.isEmpty()) << number;
+    EXPECT_TRUE(inPlace.objects.empty());
 }
 
 } // namespace

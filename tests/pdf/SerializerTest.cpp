@@ -154,6 +154,28 @@ TEST(SerializerTest, StreamLengthKeepsItsPlaceOrComesLast)
     EXPECT_TRUE(written.contains("3 0 obj\n<<\n/Length 0\n>>\nstream\n\nendstream"));
 }
 
+TEST(SerializerTest, FreeingObjectsOfManyMegabytesWritesTheSameFile)
+{
+    // Streams of some MiB each, so the freed memory is handed back between them while the file grows,
+    // and an object no other names, which is not written but freed all the same.
+    Document doc;
+    std::vector<Value> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(Value::reference(doc.add(Value::dictionary(), QByteArray(3 << 19, char('a' + i)), true)));
+    Value catalog = Value::dictionary();
+    catalog.set("Type", Value::name("Catalog"));
+    catalog.set("Items", Value::array(std::move(items)));
+    doc.trailer = Value::dictionary();
+    doc.trailer.set("Root", Value::reference(doc.add(catalog)));
+    doc.add(Value::dictionary(), "unreachable", true);
+    const QByteArray written = doc.write("1.7", 0, {}, {});
+    EXPECT_EQ(doc.writeFreeingObjects("1.7", 0, {}, {}), written);
+    EXPECT_TRUE(doc.objects.empty());
+    const QByteArray last = QByteArray("5 0 obj\n<<\n/Length 1572864\n>>\nstream\n") + QByteArray(3 << 19, 'e')
+        + QByteArray("\nendstream");
+    EXPECT_TRUE(written.contains(last));
+}
+
 TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)
 {
     Document doc = sparseDocument();

@@ -7,6 +7,7 @@
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/finish/FinishInput.h"
+#include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
@@ -146,8 +147,15 @@ PdfExportResult ExportRun::run(QByteArray* out)
 
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
+    // Each phase starts from the memory the one before freed handed back, so what the pool threads
+    // freed while finishing pages, and then the finisher's document and the painted file, do not
+    // stay resident under the peaks of the finish and of the self-check.
+    pdf::returnFreedMemory();
     QString error;
     const QByteArray finished = pdf::finishPdf(buffer.data(), finishInput(), &error, &m_result.warnings);
+    buffer.close();
+    buffer.setData(QByteArray());
+    pdf::returnFreedMemory();
     if (finished.isEmpty())
         return fail(error);
     if (isCancelled())

@@ -93,10 +93,11 @@ QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringLi
 {
     QByteArray out;
     QString parseError;
-    if (!readPdfFile(painted, m_doc, &parseError, false))
+    // Read in place: the painted bytes outlive the document, which is gone when the finish returns.
+    if (!readPdfFileInPlace(painted, m_doc, &parseError, false))
         fail(parseError);
     else if (finishDocument())
-        out = m_doc.writeFreeingStreams(
+        out = m_doc.writeFreeingObjects(
             m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
     if (out.isEmpty() && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;

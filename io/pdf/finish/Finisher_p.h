@@ -82,8 +82,11 @@ class Finisher
 public:
     explicit Finisher(FinishInput input);
 
-    /// The whole finish; empty on failure with the first recorded reason in `error`.
+    /// The whole finish; empty on failure with the first recorded reason in `error`. The document
+    /// reads `painted` in place, so it must outlive the finisher unchanged; a finished document is
+    /// left without objects.
     QByteArray finish(const QByteArray& painted, QString* error, QStringList* warnings);
+    QByteArray finish(QByteArray&&, QString*, QStringList*) = delete; // would read a temporary after it is gone
     /// The document-level pass over the parsed file.
     bool finishDocument();
     /// Records the message unless one is recorded already; always false.

@@ -71,7 +71,7 @@ PaintedPage finishPaintedPage(QByteArray content, const ContentTables& tables)
 
 PaintedPages::PaintedPages(size_t pagesInFlight)
     : m_pages(std::make_shared<std::deque<PaintedPage>>())
-    , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kPagesInFlightPerWorker * poolWorkers()))
+    , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kQueuedItemsPerWorker * poolWorkers()))
 { }
 
 PaintedPages::~PaintedPages() = default;

@@ -68,9 +68,10 @@ struct Document
     /// `id1` writes no file identifier. Empty for a document without a catalog.
     /// The document itself is not changed.
     QByteArray write(const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const;
-    /// As write, but each stream is freed once it is written, so the file and the streams are not
-    /// held whole side by side: the document is left without its streams.
-    QByteArray writeFreeingStreams(
+    /// As write, but each object is freed once it is written, and the freed memory returned to the
+    /// system every few MiB, so the file and the document are not held whole side by side: the
+    /// document is left without objects.
+    QByteArray writeFreeingObjects(
         const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2);
 };
 

@@ -1,5 +1,6 @@
 #include "io/pdf/objects/Serializer.h"
 
+#include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/objects/Syntax.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ constexpr int kOffsetDigits = 10;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
+/// Stream bytes freed between two returns of freed memory while a file is written: the file grows
+/// into fresh pages meanwhile, so it and the objects overlap by little more than this.
+constexpr qint64 kFreedBetweenReturns = qint64(2) << 20;
 
 /// Old object number to new; an absent number is written as null.
 using Renumbering = std::unordered_map<int, int>;
@@ -257,7 +261,7 @@ void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr)
 
 namespace {
 
-/// The file of Document::write; a document that is not const has each stream freed once written.
+/// The file of Document::write; a document that is not const has each object freed once written.
 template <class Doc>
 QByteArray writeFile(
     Doc& doc, const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
@@ -277,6 +281,7 @@ QByteArray writeFile(
     out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
     out.append("%PDF-").append(headerVersion).append('\n').append(kBinaryComment);
     ValueWriter writer(out, &renumbering);
+    [[maybe_unused]] qint64 freedSinceReturn = 0;
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -286,13 +291,22 @@ QByteArray writeFile(
         if (obj.isStream) {
             writer.writeStreamDictionary(obj.value, obj.stream.size());
             out.append("\nstream\n").append(obj.stream).append("\nendstream");
-            if constexpr (!std::is_const_v<Doc>)
-                obj.stream = QByteArray();
         } else {
             writer.write(obj.value);
         }
         out.append("\nendobj\n");
+        if constexpr (!std::is_const_v<Doc>) {
+            // Nothing reads an object once it is written: its references were renumbered before.
+            freedSinceReturn += obj.stream.size();
+            doc.objects.erase(kept[i]);
+            if (freedSinceReturn >= kFreedBetweenReturns) {
+                returnFreedMemory();
+                freedSinceReturn = 0;
+            }
+        }
     }
+    if constexpr (!std::is_const_v<Doc>)
+        doc.objects.clear();
 
     const qint64 tableOffset = out.size();
     out.append("xref\n0 ").append(QByteArray::number(qint64(kept.size()) + 1)).append('\n').append(kFreeEntry);
@@ -312,7 +326,7 @@ QByteArray Document::write(
     return writeFile(*this, headerVersion, infoNumber, id1, id2);
 }
 
-QByteArray Document::writeFreeingStreams(
+QByteArray Document::writeFreeingObjects(
     const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
 {
     return writeFile(*this, headerVersion, infoNumber, id1, id2);

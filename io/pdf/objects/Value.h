@@ -13,7 +13,7 @@ namespace qv::io::pdf {
 struct Value
 {
     /// The kinds of value; the numbers are stable.
-    enum Kind : qint32 {
+    enum Kind : quint8 {
         Null = 0, ///< also what a default-constructed value is
         Bool = 1, ///< `text` is "true" or "false"
         Number = 2, ///< `text` holds the number as written
@@ -27,10 +27,11 @@ struct Value
 
     struct Entry;
 
+    // The small members first, packed together: a parsed file holds tens of thousands of values.
     Kind kind = Null;
-    QByteArray text; ///< the bytes of a Bool, Number, String, Name or Keyword
     bool hex = false; ///< a String written in hexadecimal form
     qint32 objectNumber = 0; ///< the object a Reference names
+    QByteArray text; ///< the bytes of a Bool, Number, String, Name or Keyword
     std::vector<Value> items; ///< an Array's items in order
     std::vector<Entry> entries; ///< a Dictionary's key and value pairs in insertion order
 

@@ -248,6 +248,7 @@ void FileReader::scanForObjects()
 FileReader::Outcome FileReader::readObjects()
 {
     PdfParser parser(m_data);
+    parser.setBorrowing(m_streamsInPlace);
     for (const auto& [number, offset] : m_offsets) {
         if (offset < 0 || offset >= m_data.size())
             return Outcome::NeedsScan;

@@ -17,8 +17,9 @@ namespace qv::io::pdf {
 /// without repair would have failed with, and clears it otherwise.
 bool readPdfFile(
     const QByteArray& data, Document& document, QString* error, bool repair, QString* damage = nullptr);
-/// As readPdfFile, but the streams point into `data` instead of copying it, so a file that is only
-/// looked at is not held twice: `data` must outlive the document unchanged.
+/// As readPdfFile, but the streams, and the numbers, keywords and escape-free names of the objects,
+/// point into `data` instead of copying it, so a file that is only looked at or rewritten is not held
+/// twice: `data` must outlive the document unchanged.
 bool readPdfFileInPlace(
     const QByteArray& data, Document& document, QString* error, bool repair, QString* damage = nullptr);
 bool readPdfFileInPlace(QByteArray&&, Document&, QString*, bool, QString* = nullptr) = delete;

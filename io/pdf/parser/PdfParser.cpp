@@ -134,23 +134,45 @@ bool PdfParser::parseValueAt(Value& out, int depth)
     }
 }
 
+std::vector<Value>& PdfParser::openItems(int depth)
+{
+    if (m_openItems.size() <= size_t(depth))
+        m_openItems.resize(size_t(depth) + 1);
+    return m_openItems[size_t(depth)];
+}
+
+std::vector<Value::Entry>& PdfParser::openEntries(int depth)
+{
+    if (m_openEntries.size() <= size_t(depth))
+        m_openEntries.resize(size_t(depth) + 1);
+    return m_openEntries[size_t(depth)];
+}
+
+template<typename Element> void PdfParser::closeOpen(std::vector<Element>& open, std::vector<Element>& out)
+{
+    out.assign(std::make_move_iterator(open.begin()), std::make_move_iterator(open.end()));
+    open.clear();
+}
+
 bool PdfParser::parseDictionary(Value& out, int depth)
 {
     if (depth >= kMaxValueNesting)
         return false;
     m_position += 2;
     out.kind = Value::Dictionary;
+    openEntries(depth).clear();
     for (;;) {
         skipWhitespace();
         if (startsWith(">>")) {
             m_position += 2;
+            closeOpen(openEntries(depth), out.entries);
             return true;
         }
         Value key;
         Value item;
         if (!parseValueAt(key, depth + 1) || key.kind != Value::Name || !parseValueAt(item, depth + 1))
             return false;
-        out.entries.emplace_back(std::move(key.text), std::move(item));
+        openEntries(depth).emplace_back(std::move(key.text), std::move(item));
     }
 }
 
@@ -160,18 +182,20 @@ bool PdfParser::parseArray(Value& out, int depth)
         return false;
     ++m_position;
     out.kind = Value::Array;
+    openItems(depth).clear();
     for (;;) {
         skipWhitespace();
         if (atEnd())
             return false;
         if (peek() == ']') {
             ++m_position;
+            closeOpen(openItems(depth), out.items);
             return true;
         }
         Value item;
         if (!parseValueAt(item, depth + 1))
             return false;
-        out.items.push_back(std::move(item));
+        openItems(depth).push_back(std::move(item));
     }
 }
 

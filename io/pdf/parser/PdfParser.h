@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 namespace qv::io::pdf {
 
 /// Deepest nesting of arrays and dictionaries a value may have.
@@ -50,6 +52,11 @@ private:
     bool startsWith(const char* text) const;
     QByteArrayView scanToken();
     QByteArray bytesOf(QByteArrayView view) const;
+    /// The items read so far of the array open at `depth`, and the entries of the dictionary.
+    std::vector<Value>& openItems(int depth);
+    std::vector<Value::Entry>& openEntries(int depth);
+    /// Moves what was read of a closing container into its own vector, of exactly its size.
+    template<typename Element> static void closeOpen(std::vector<Element>& open, std::vector<Element>& out);
 
     const QByteArray* m_data;
     qint64 m_position = 0;
@@ -57,6 +64,12 @@ private:
     // find one either, so damaged data with many '<' is not searched to its end each time.
     qint64 m_noHexCloseFrom = -1;
     bool m_borrowing = false;
+    // What the arrays and dictionaries still open hold, by depth: each gets a vector of exactly its
+    // size when it closes, so a parsed file holds no spare room in its many small containers (an
+    // eighth of them otherwise) and each is allocated once. Indexed afresh after reading a nested
+    // value, which may add depths.
+    std::vector<std::vector<Value>> m_openItems;
+    std::vector<std::vector<Value::Entry>> m_openEntries;
 };
 
 } // namespace qv::io::pdf

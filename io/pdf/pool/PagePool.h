@@ -10,8 +10,12 @@
 
 namespace qv::io::pdf {
 
-/// Pages a thread has in flight at a time: enough to keep every thread busy, few enough to hold.
+/// Pages a thread has in flight at a time in a batch, which waits for its slowest page: enough to
+/// keep every thread busy, few enough to hold.
 inline constexpr size_t kPagesInFlightPerWorker = 4;
+/// Items a thread has waiting or running at a time in a PoolQueue, which the caller refills as each
+/// returns: one running and one waiting keep every thread busy, and each holds a page as painted.
+inline constexpr size_t kQueuedItemsPerWorker = 2;
 
 /// The number of threads runOnPool works on at most: the pool's and the caller's.
 size_t poolWorkers();
