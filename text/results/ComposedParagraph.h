@@ -89,9 +89,10 @@ const RunFacePtr& defaultRunFace();
 /// Glyphs of one font variant at one horizontal scale.
 struct GlyphRun
 {
+    // Members in an order that leaves no padding: a book keeps a run for every line.
     RunFacePtr face = defaultRunFace(); ///< what the glyphs are drawn in
-    int format = 0; ///< index in the paragraph's `formats`
     double horizontalScale = 1; ///< glyph scale factor, 1 = 100 %
+    int format = 0; ///< index in the paragraph's `formats`
     int flags = 0; ///< GlyphRunFlag bits
     /// Index in the line's `items` of the first item placed in this run: a line's runs hold its
     /// items in runs of ascending indices, up to the next run's first item.
