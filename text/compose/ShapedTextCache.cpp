@@ -108,8 +108,8 @@ QString anchorKeyPart(const qv::model::DocumentData& document, const TextAnchor&
 /// two paragraphs of one anchor character each shape alike, yet anchor different tables.
 bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 {
-    if (candidate.textLength != fresh.textLength || candidate.print != fresh.print || candidate.key != fresh.key || candidate.runStarts != fresh.runStarts
-        || candidate.anchors != fresh.anchors
+    if (candidate.textLength != fresh.textLength || candidate.print != fresh.print || candidate.key != fresh.key
+        || candidate.runStarts != fresh.runStarts || candidate.anchors != fresh.anchors
         || !qv::model::sameParaAttr(candidate.paraAttr, fresh.paraAttr)
         || !qv::model::sameCharAttr(candidate.startAttr, fresh.startAttr))
         return false;
@@ -369,12 +369,8 @@ QString ownCopy(const QString& text)
     return text.isEmpty() ? QString() : QString(text.constData(), text.size());
 }
 
-} // namespace
-
-namespace {
-
-/// Seeds of the text print, drawn once for the process: no document can be made of different
-/// texts that print alike.
+/// Seeds of the text print, drawn once for the process so that no document can be made of
+/// different texts that print alike; never 0, a seed Qt's string hash takes another way.
 struct PrintSeeds
 {
     size_t first = 0;
