@@ -5,7 +5,9 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace qv::ui::test {
@@ -28,6 +30,21 @@ inline bool showAndSettle(QWidget* widget)
         return false;
     QCoreApplication::processEvents();
     return true;
+}
+
+/// Runs what a running `timer` would run at its timeout, now: tests never wait for real time.
+inline bool fireTimer(QTimer* timer)
+{
+    if (!timer || !timer->isActive())
+        return false;
+    timer->stop();
+    return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
+/// The colour of the pixel at (x, y) of `widget` painted offscreen.
+inline QColor paintedPixel(QWidget* widget, int x, int y)
+{
+    return widget->grab().toImage().pixelColor(x, y);
 }
 
 } // namespace qv::ui::test
