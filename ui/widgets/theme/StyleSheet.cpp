@@ -16,7 +16,9 @@ namespace qv::ui::Theme {
 namespace {
 
 /// The application style sheet; "@role@" stands for a role's colour and "@img-…@" for a style
-/// image. It begins and ends with a line break.
+/// image. It begins and ends with a line break. A style sheet's width excludes the border, so the
+/// checked radio button, whose ring is 2 pixels wider, is 4 pixels narrower inside: it keeps its
+/// round 15-pixel outline and its label stays where it was.
 const char kStyleSheetTemplate[] = R"qss(
 QToolTip { color: @text@; background-color: @panelHeader@; border: 1px solid @borderLight@; padding: 3px 6px; }
 
@@ -85,7 +87,7 @@ QRadioButton::indicator { border-radius: 7px; }
 QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: @accent@; }
 QCheckBox::indicator:focus, QRadioButton::indicator:focus { border-color: @accent@; }
 QCheckBox::indicator:checked { image: url(@img-check-accent@); background-color: @accent@; border-color: @accent@; }
-QRadioButton::indicator:checked { background-color: @accent@; border: 3px solid @input@; }
+QRadioButton::indicator:checked { background-color: @accent@; border: 3px solid @input@; width: 9px; height: 9px; }
 
 QGroupBox { border: 1px solid @borderLight@; border-radius: 3px; margin-top: 8px; padding-top: 8px; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 4px; color: @textDim@; }
