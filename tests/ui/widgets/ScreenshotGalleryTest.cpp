@@ -105,13 +105,22 @@ struct Gallery {
     QWidget* blank = nullptr;
 };
 
-QWidget* panelColumn(Gallery& g)
+/// A column of the gallery, `width` pixels wide (0: as wide as the room), and its layout.
+QVBoxLayout* newColumn(QWidget*& column, int width)
 {
-    auto* column = new QWidget;
-    column->setFixedWidth(270);
+    column = new QWidget;
+    if (width > 0)
+        column->setFixedWidth(width);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    return layout;
+}
+
+QWidget* panelColumn(Gallery& g)
+{
+    QWidget* column = nullptr;
+    QVBoxLayout* layout = newColumn(column, 270);
 
     g.openSection = new PanelSection(QStringLiteral("Link Info"));
     auto* info = new QWidget;
@@ -176,11 +185,8 @@ QWidget* panelColumn(Gallery& g)
 
 QWidget* controlsColumn(Gallery& g)
 {
-    auto* column = new QWidget;
-    column->setFixedWidth(300);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QWidget* column = nullptr;
+    QVBoxLayout* layout = newColumn(column, 300);
 
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("Export"));
@@ -237,10 +243,8 @@ QWidget* controlsColumn(Gallery& g)
 
 QWidget* toastColumn(Gallery& g)
 {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QWidget* column = nullptr;
+    QVBoxLayout* layout = newColumn(column, 0);
     const struct {
         const char* text;
         int kind;

@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QSvgRenderer>
 
-#include <cmath>
 
 namespace qv::ui::Theme {
 
@@ -44,12 +43,6 @@ QHash<QString, QPixmap>& pixmapCache()
 {
     static QHash<QString, QPixmap> cache;
     return cache;
-}
-
-/// The side in pixels of a square of `size` logical pixels at `ratio`.
-int pixelSide(int size, double ratio)
-{
-    return int(std::max(1L, std::lround(size * ratio)));
 }
 
 /// A transparent square pixmap of `side` pixels with the application icon painted into it.
@@ -108,7 +101,7 @@ void renderIcon(QPainter* painter, const QRectF& rect, const QString& name, cons
 
 QPixmap iconPixmap(const QString& name, int size, double ratio, const QColor& colour)
 {
-    const int side = pixelSide(size, ratio);
+    const int side = detail::devicePixels(size, ratio);
     return cachedIconPixmap(name, QSize(side, side), ratio, colour);
 }
 
@@ -174,7 +167,7 @@ QIcon appIcon()
 QPixmap appPixmap(int size, double ratio)
 {
     ensureResources();
-    QPixmap pixmap = renderAppIcon(pixelSide(size, ratio));
+    QPixmap pixmap = renderAppIcon(detail::devicePixels(size, ratio));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }

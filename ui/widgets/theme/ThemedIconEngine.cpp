@@ -1,10 +1,10 @@
 #include "ui/widgets/theme/ThemedIconEngine.h"
 
+#include "ui/widgets/theme/Icons_p.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QPainter>
 
-#include <cmath>
 
 namespace qv::ui {
 
@@ -65,7 +65,7 @@ bool ThemedIconEngine::isNull()
 
 QPixmap ThemedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
 {
-    const QSize pixels(std::max(1L, std::lround(size.width() * scale)), std::max(1L, std::lround(size.height() * scale)));
+    const QSize pixels(Theme::detail::devicePixels(size.width(), scale), Theme::detail::devicePixels(size.height(), scale));
     return Theme::cachedIconPixmap(name, pixels, scale, colorFor(mode, state));
 }
 
