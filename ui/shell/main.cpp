@@ -1,19 +1,64 @@
 // QuorvaneSellevon: the desktop program.
 
+#include "services/settings/AppPaths.h"
+#include "ui/shell/startup/ActivationToken.h"
+#include "ui/shell/startup/InstanceKey.h"
+#include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/startup/SingleInstance.h"
+#include "ui/shell/startup/StartUp.h"
+#include "ui/shell/window/MainWindow.h"
+#include "ui/widgets/theme/Theme.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+
+/// The program's identity, under which its native settings are filed.
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(QV_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("Sellevon"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+}
+
+/// The arguments handed to a running instance: this start's, with its launch token, which lets
+/// the running window come to the front.
+QStringList forwardedArguments(const QStringList& arguments)
+{
+    QStringList forwarded = arguments;
+    const QString token = qv::ui::activationTokenArgument();
+    if (!token.isEmpty())
+        forwarded.append(token);
+    return forwarded;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
-    QApplication::setApplicationName(QStringLiteral("Sellevon"));
-    QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-    QApplication app(argc, argv);
+    setIdentity();
+    const bool hermetic = qv::ui::applyHermeticSettings();
+    QApplication application(argc, argv);
+    qv::ui::Theme::ensureResources();
+    QApplication::setWindowIcon(qv::ui::Theme::appIcon());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("QuorvaneSellevon"));
-    window.resize(1280, 800);
+    const QString user = qv::ui::instanceUserName();
+    qv::ui::SingleInstance instance(
+        qv::ui::singleInstanceKey(user, hermetic ? qv::services::AppPaths::dataDir() : QString()));
+    const QStringList arguments = qv::ui::absoluteArguments(QCoreApplication::arguments());
+    if (instance.forwardOrListen(forwardedArguments(arguments)))
+        return 0;
+
+    qv::ui::Theme::apply(&application, qv::ui::storedLookIsLight());
+    qv::ui::MainWindow window;
+    QObject::connect(&instance, &qv::ui::SingleInstance::messageReceived, &window, &qv::ui::MainWindow::onInstanceMessage);
     window.show();
-    return app.exec();
+
+    // Once the event loop runs, so that the window paints before any question or warning.
+    const QStringList documents = qv::ui::collectDocumentArguments(arguments);
+    QTimer::singleShot(0, &window, [&window, documents] { qv::ui::openStartupDocuments(window, documents); });
+    return QApplication::exec();
 }
