@@ -1,0 +1,299 @@
+#include "ui/shell/window/MainWindow.h"
+
+#include "model/document/Document.h"
+#include "services/jobs/JobQueue.h"
+#include "services/session/OpenDocument.h"
+#include "services/settings/Preferences.h"
+#include "ui/contracts/IPanel.h"
+#include "ui/contracts/ShellStrings.h"
+#include "ui/shell/window/MainWindow_p.h"
+#include "ui/widgets/state/UiState.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QDialog>
+
+#include <algorithm>
+
+namespace qv::ui {
+
+namespace {
+
+/// The window's first size; the saved geometry replaces it once window state is kept.
+constexpr QSize kInitialSize(1440, 900);
+/// Undo steps a document keeps when "general/undoLevels" is not set, and the range it is held to.
+constexpr int kDefaultUndoLevels = 500;
+constexpr int kMinUndoLevels = 1;
+constexpr int kMaxUndoLevels = 5000;
+/// How long the window waits for cancelled jobs when it is destroyed.
+constexpr int kJobWaitOnCloseMs = 10000;
+
+/// A family of panels and the function that makes them, with the main window as their parent.
+struct PanelFamily
+{
+    QList<IPanel*> (*create)(QObject* parent);
+    const char* source;
+};
+
+/// The panel families in the order they are built: the canvas area ("sv_ui_canvas": the canvas
+/// frame, the tools panel, the control bar) first, then the document panels ("sv_ui_panels").
+/// Each family joins this table when its library exists.
+QList<PanelFamily> panelFamilies()
+{
+    return {};
+}
+
+/// The dialog families' registrations after the shell's own, in their fixed order: document,
+/// style, edit, output, object, text extra, settings. Each joins this table when its library exists.
+QList<DialogRegistration> dialogRegistrations()
+{
+    return {};
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , d(std::make_unique<Private>())
+{
+    Theme::ensureResources();
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowIcon(Theme::appIcon());
+    setAcceptDrops(true);
+
+    d->session = std::make_unique<services::Session>();
+    d->uiState = new UiState(this);
+    d->uiState->installEventFilter(this);
+
+    d->context.session = d->session.get();
+    d->context.uiState = d->uiState;
+    d->context.mainWindow = this;
+    d->context.services = this;
+    d->context.showHint = [this](const QString& text) { showHint(text); };
+    d->context.openDialog = [this](const QString& id) { openDialog(id); };
+    // Docks come with the panels; until then there is nothing to show.
+    d->context.showPanel = [](const QString&) { };
+
+    buildPanels();
+    buildCentralArea();
+    registerDialogs();
+    connectSession();
+    onActiveDocumentChanged(d->session->activeDocument());
+    resize(kInitialSize);
+}
+
+MainWindow::~MainWindow()
+{
+    tearDown();
+}
+
+void MainWindow::tearDown()
+{
+    d->closing = true;
+    for (const QMetaObject::Connection& connection : std::as_const(d->documentConnections))
+        disconnect(connection);
+    d->documentConnections.clear();
+    // A job that finishes from here on reports to nobody.
+    d->jobCallbacks.clear();
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        delete dialog;
+    d->session->disconnect(this);
+    d->session->preferences()->disconnect(this);
+    d->session->jobQueue()->disconnect(this);
+    d->session->jobQueue()->cancelAll();
+    d->session->jobQueue()->waitForIdle(kJobWaitOnCloseMs);
+    delete takeCentralWidget();
+    for (IPanel* panel : std::as_const(d->panels))
+        delete panel->object();
+    d->panelEntries.clear();
+    d->panels.clear();
+    d->session.reset();
+    runModalHook = nullptr;
+    askHook = nullptr;
+    openUrlHook = nullptr;
+    fileDialogHook = nullptr;
+    askTextHook = nullptr;
+}
+
+services::Session* MainWindow::session() const
+{
+    return d->session.get();
+}
+
+UiState* MainWindow::uiState() const
+{
+    return d->uiState;
+}
+
+const ShellContext& MainWindow::shellContext() const
+{
+    return d->context;
+}
+
+QList<MainWindow::PanelEntry> MainWindow::panelEntries() const
+{
+    return d->panelEntries;
+}
+
+services::OpenDocument* MainWindow::activeDocument() const
+{
+    return d->session ? d->session->activeDocument() : nullptr;
+}
+
+model::Document* MainWindow::currentDocument() const
+{
+    services::OpenDocument* document = activeDocument();
+    return document ? document->document() : nullptr;
+}
+
+services::Preferences* MainWindow::preferences() const
+{
+    return d->session ? d->session->preferences() : nullptr;
+}
+
+core::Unit MainWindow::horizontalUnit() const
+{
+    return preferences()->horizontalUnits();
+}
+
+bool MainWindow::isClosing() const
+{
+    return d->closing;
+}
+
+services::OpenDocument* MainWindow::resolve(services::OpenDocument* document) const
+{
+    return document ? document : activeDocument();
+}
+
+void MainWindow::buildPanels()
+{
+    for (const PanelFamily& family : panelFamilies())
+        addPanels(family.create(this), QLatin1String(family.source));
+    for (IPanel* panel : std::as_const(d->panels))
+        panel->attach(d->context);
+}
+
+void MainWindow::addPanels(const QList<IPanel*>& created, const QString& source)
+{
+    for (IPanel* panel : created) {
+        if (!panel)
+            continue;
+        const QString id = panel->id();
+        const bool known = std::any_of(d->panels.cbegin(), d->panels.cend(),
+            [&id](const IPanel* other) { return other->id() == id; });
+        if (known)
+            continue;
+        d->panels.append(panel);
+        d->panelEntries.append(PanelEntry { panel, source });
+    }
+}
+
+void MainWindow::buildCentralArea()
+{
+    // The document tabs, the canvas frame and the start page go in here.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("shell.centre"));
+    setCentralWidget(centre);
+}
+
+void MainWindow::registerDialogs()
+{
+    registerShellDialogs();
+    for (const DialogRegistration registration : dialogRegistrations())
+        registration(*this, d->context);
+}
+
+void MainWindow::connectSession()
+{
+    services::Session* session = d->session.get();
+    connect(session, &services::Session::documentOpened, this, &MainWindow::onDocumentOpened);
+    connect(session, &services::Session::documentAboutToClose, this, &MainWindow::onDocumentAboutToClose);
+    connect(session, &services::Session::documentClosed, this, &MainWindow::updateWindowTitle);
+    connect(session, &services::Session::activeDocumentChanged, this, &MainWindow::onActiveDocumentChanged);
+    connect(session, &services::Session::autosaveFailed, this,
+        [this](services::OpenDocument*, const QString& message) {
+            showStatusMessage(tr("Auto-save failed: %1").arg(message), 8000);
+        });
+    connect(session->preferences(), &services::Preferences::themeChanged, this,
+        [this] { setTheme(preferences()->theme()); });
+    connect(session->jobQueue(), &services::JobQueue::jobFinished, this, &MainWindow::onJobFinished);
+}
+
+void MainWindow::onDocumentOpened(services::OpenDocument* document)
+{
+    applyUndoLimit(document);
+}
+
+void MainWindow::applyUndoLimit(services::OpenDocument* document)
+{
+    const int levels = preferences()->value(kUndoLevelsKey, kDefaultUndoLevels).toInt();
+    document->document()->setUndoLimit(std::clamp(levels, kMinUndoLevels, kMaxUndoLevels));
+}
+
+void MainWindow::applyPreferences()
+{
+    setTheme(preferences()->theme());
+    for (services::OpenDocument* document : d->session->documents())
+        applyUndoLimit(document);
+}
+
+void MainWindow::onDocumentAboutToClose(services::OpenDocument* document)
+{
+    if (document == d->trackedDocument)
+        onActiveDocumentChanged(nullptr);
+}
+
+void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
+{
+    if (d->closing)
+        return;
+    for (const QMetaObject::Connection& connection : std::as_const(d->documentConnections))
+        disconnect(connection);
+    d->documentConnections.clear();
+    d->trackedDocument = document;
+    if (document) {
+        d->documentConnections.append(
+            connect(document, &services::OpenDocument::modifiedChanged, this, &MainWindow::updateWindowTitle));
+        d->documentConnections.append(
+            connect(document, &services::OpenDocument::filePathChanged, this, &MainWindow::updateWindowTitle));
+    }
+    updateWindowTitle();
+}
+
+void MainWindow::updateWindowTitle()
+{
+    if (d->closing)
+        return;
+    const QString product = tr("Quorvane Sellevon");
+    services::OpenDocument* document = d->trackedDocument;
+    if (!document) {
+        setWindowTitle(product);
+        return;
+    }
+    setWindowTitle(QStringLiteral("%1%2%3 \u2013 %4")
+            .arg(document->displayName(), document->isModified() ? QStringLiteral("*") : QString(),
+                document->isReadOnly() ? tr(" [Read-Only]") : QString(), product));
+}
+
+void MainWindow::watchJob(int jobId, std::function<void(const services::JobResult&)> onFinished)
+{
+    if (jobId <= 0 || !onFinished)
+        return;
+    const services::JobInfo job = d->session->jobQueue()->job(jobId);
+    if (job.id == 0)
+        return;
+    if (job.state >= int(services::JobState::Succeeded)) {
+        onFinished(job.result);
+        return;
+    }
+    d->jobCallbacks.insert(jobId, std::move(onFinished));
+}
+
+void MainWindow::onJobFinished(int jobId, const services::JobResult& result)
+{
+    const auto callback = d->jobCallbacks.take(jobId);
+    if (callback)
+        callback(result);
+}
+
+} // namespace qv::ui
