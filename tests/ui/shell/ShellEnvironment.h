@@ -54,6 +54,10 @@ inline void makeFolder(const QString& path, QFile::Permissions permissions)
     ASSERT_TRUE(QFile::setPermissions(path, permissions));
 }
 
+/// The template of a temporary folder for sockets: a socket's path holds at most 107 bytes, which
+/// the tests' own temporary folder (long, and full of awkward characters) would leave too little of.
+inline const QString kSocketFolderTemplate = QStringLiteral("/tmp/qv-run-XXXXXX");
+
 /// Owner-only rights of a private folder.
 inline constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 

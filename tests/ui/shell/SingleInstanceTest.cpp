@@ -26,7 +26,8 @@ class InstanceChannel : public ::testing::Test
 {
 protected:
     InstanceChannel()
-        : runtime(makeRuntime(root))
+        : root(qv::test::kSocketFolderTemplate)
+        , runtime(makeRuntime(root))
         , variable("XDG_RUNTIME_DIR", runtime.toUtf8())
         , instance(QStringLiteral("QuorvaneSellevon-test"))
     { }

@@ -31,9 +31,11 @@ class TwoStarts : public ::testing::Test
 {
 protected:
     TwoStarts()
+        : m_sockets(qv::test::kSocketFolderTemplate)
     {
         qv::test::makeFolder(runtime(), qv::test::kOwnerOnly);
         QDir().mkpath(documents());
+        QDir().mkpath(elsewhere());
     }
     ~TwoStarts() override
     {
@@ -43,8 +45,10 @@ protected:
         }
     }
 
-    QString runtime() const { return m_root.filePath(QStringLiteral("run")); }
+    QString runtime() const { return m_sockets.filePath(QStringLiteral("run")); }
     QString documents() const { return m_root.filePath(QStringLiteral("docs")); }
+    /// A folder beside the documents, for a start with another current folder.
+    QString elsewhere() const { return m_root.filePath(QStringLiteral("elsewhere")); }
     QString settings(const QString& name) const { return m_root.filePath(QStringLiteral("settings-") + name); }
 
     /// Writes a one-page document into the documents folder; its absolute path.
@@ -98,6 +102,7 @@ protected:
 
 private:
     QTemporaryDir m_root;
+    QTemporaryDir m_sockets;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -109,7 +114,7 @@ TEST_F(TwoStarts, ALaterStartHandsItsRelativeDocumentToTheRunningOneAndEnds)
     ASSERT_TRUE(waitForListening(folder));
 
     // From another folder, by a relative name, with a launch token that must not be opened.
-    QProcess* later = start(folder, { QStringLiteral("../docs/book.qvlay"), QStringLiteral("-x") }, runtime(), "tok-1");
+    QProcess* later = start(folder, { QStringLiteral("../docs/book.qvlay"), QStringLiteral("-x") }, elsewhere(), "tok-1");
     ASSERT_TRUE(later->waitForFinished(kStartWaitMs));
     EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later->exitCode(), 0);

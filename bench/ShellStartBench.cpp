@@ -1,0 +1,238 @@
+// The desktop program's start: the main window from construction to its first paint, empty and
+// with a book opened after it (to the document attached and its first spread's frame laid out);
+// and the hand-over of a later start's arguments, in-process (connect, write, the running instance
+// reading and closing) and as a whole second start of the built program (process start to exit).
+//
+// The yardstick: a desktop layout program measured on this kind of machine takes 1.4 s to start and
+// 7.3 s to show the 200-page book's first page (57 s for 1 000 pages), an empty grey window meanwhile.
+
+#include "ExportBook.h"
+
+#include "model/format/DocumentFile.h"
+#include "services/layout/LayoutService.h"
+#include "services/layout/LayoutView.h"
+#include "services/session/OpenDocument.h"
+#include "ui/shell/startup/InstanceKey.h"
+#include "ui/shell/startup/SingleInstance.h"
+#include "ui/shell/window/MainWindow.h"
+#include "ui/shell/window/MessageBoxes.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+/// Longest any step may take before the benchmark gives up; never reached when it works.
+constexpr int kGiveUpMs = 60000;
+/// The user the benchmark's instances run as.
+constexpr char kBenchUser[] = "shellbench";
+/// A character of the book's story that lies in the first page's frame, near its end: once it is
+/// placed there, the first spread is laid out.
+constexpr int kFirstSpreadCharacter = 4500;
+
+/// The settings and socket folders of the benchmark's own, so that no run touches the user's.
+struct BenchFolders
+{
+    BenchFolders()
+        : sockets(QStringLiteral("/tmp/qv-bench-XXXXXX"))
+    {
+        qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settings()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sockets.path()));
+        qputenv("USER", kBenchUser);
+        QFile::setPermissions(sockets.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString settings() const { return root.filePath(QStringLiteral("settings")); }
+    QTemporaryDir root;
+    QTemporaryDir sockets;
+};
+
+BenchFolders& folders()
+{
+    static BenchFolders instance;
+    return instance;
+}
+
+/// Records that a widget painted.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+/// Keeps events flowing until `done` holds; false when it did not within kGiveUpMs.
+template<typename Condition> bool processUntil(Condition done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kGiveUpMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+/// A main window whose questions take their escape buttons, shown and painted once.
+std::unique_ptr<qv::ui::MainWindow> paintedWindow()
+{
+    auto window = std::make_unique<qv::ui::MainWindow>();
+    window->askHook = [](const qv::ui::MessageRequest& request) { return qv::ui::escapeButtonIndex(request); };
+    window->runModalHook = [](QDialog*) { return 0; };
+    PaintWatch watch;
+    window->installEventFilter(&watch);
+    if (QWidget* centre = window->centralWidget())
+        centre->installEventFilter(&watch);
+    window->show();
+    processUntil([&watch] { return watch.painted; });
+    return window;
+}
+
+void BM_ShellEmptyWindowPainted(benchmark::State& state)
+{
+    folders();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<qv::ui::MainWindow> window = paintedWindow();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_ShellEmptyWindowPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// The file of the book of `pages` pages, written on first use.
+QString bookFile(int pages)
+{
+    const QString path = folders().root.filePath(QStringLiteral("book-%1.qvlay").arg(pages));
+    if (!QFile::exists(path))
+        qv::model::saveDocumentFile(*qv::bench::exportBookDocument(pages)->data(), path);
+    return path;
+}
+
+void BM_ShellBookFirstSpread(benchmark::State& state)
+{
+    const QString path = bookFile(int(state.range(0)));
+    double painted = 0;
+    double opened = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<qv::ui::MainWindow> window = paintedWindow();
+        painted += double(timer.nsecsElapsed()) / 1e6;
+        if (!window->openFile(path)) {
+            state.SkipWithError("the book did not open");
+            return;
+        }
+        opened += double(timer.nsecsElapsed()) / 1e6;
+        qv::services::OpenDocument* document = window->activeDocument();
+        const qv::core::Id story = document->document()->data()->stories.cbegin()->id;
+        qv::services::LayoutService* layout = document->layoutService();
+        // The canvas will ask for the spread it shows first; until it exists, the benchmark does.
+        layout->setVisiblePages({ 0 });
+        if (!processUntil([&] { return layout->view()->locate(story, kFirstSpreadCharacter, 0).found; })) {
+            state.SkipWithError("the first spread was not laid out");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["painted_ms"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
+    state.counters["opened_ms"] = benchmark::Counter(opened, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ShellBookFirstSpread)->Arg(qv::bench::kExportBookPages)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// A running instance on a thread of its own, as another process would serve it.
+class RunningInstance
+{
+public:
+    explicit RunningInstance(const QString& key)
+    {
+        m_thread.start();
+        m_instance = new qv::ui::SingleInstance(key);
+        m_instance->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_instance, [this] { m_instance->forwardOrListen({ QStringLiteral("/first") }); },
+            Qt::BlockingQueuedConnection);
+        QObject::connect(m_instance, &qv::ui::SingleInstance::messageReceived, m_instance,
+            [this] { m_received.fetch_add(1); }, Qt::DirectConnection);
+    }
+    ~RunningInstance()
+    {
+        QMetaObject::invokeMethod(m_instance, [this] { delete m_instance; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    int received() const { return m_received.load(); }
+
+private:
+    QThread m_thread;
+    qv::ui::SingleInstance* m_instance = nullptr;
+    std::atomic<int> m_received = 0;
+};
+
+/// The single-instance key of the benchmark's settings folder.
+QString benchKey()
+{
+    return qv::ui::singleInstanceKey(QLatin1String(kBenchUser), folders().settings());
+}
+
+void BM_ShellForwardRoundTrip(benchmark::State& state)
+{
+    const RunningInstance running(benchKey());
+    const QStringList arguments { QStringLiteral("/usr/bin/QuorvaneSellevon"), bookFile(qv::bench::kExportBookPages) };
+    for (auto _ : state) {
+        qv::ui::SingleInstance later(benchKey());
+        if (!later.forwardOrListen(arguments)) {
+            state.SkipWithError("nothing was listening");
+            return;
+        }
+    }
+    state.counters["received"] = running.received();
+}
+BENCHMARK(BM_ShellForwardRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ShellSecondStart(benchmark::State& state)
+{
+    const RunningInstance running(benchKey());
+    for (auto _ : state) {
+        QProcess later;
+        later.start(QStringLiteral(QV_DESKTOP_PROGRAM), { bookFile(qv::bench::kExportBookPages) });
+        if (!later.waitForFinished(kGiveUpMs) || later.exitCode() != 0) {
+            state.SkipWithError("the second start did not hand over and end");
+            return;
+        }
+    }
+    state.counters["received"] = running.received();
+}
+BENCHMARK(BM_ShellSecondStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    folders();
+    QApplication application(argc, argv);
+    qv::ui::Theme::apply(&application, false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
