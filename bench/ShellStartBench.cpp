@@ -140,7 +140,7 @@ void BM_ShellBookFirstSpread(benchmark::State& state)
         }
         opened += double(timer.nsecsElapsed()) / 1e6;
         qv::services::OpenDocument* document = window->activeDocument();
-        const qv::core::Id story = document->document()->data()->stories.cbegin()->id;
+        const qv::core::Id story = (*document->document()->data()->stories.cbegin())->id;
         qv::services::LayoutService* layout = document->layoutService();
         // The canvas will ask for the spread it shows first; until it exists, the benchmark does.
         layout->setVisiblePages({ 0 });
