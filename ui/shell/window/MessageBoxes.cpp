@@ -1,7 +1,12 @@
 #include "ui/shell/window/MessageBoxes.h"
 
+#include "ui/widgets/theme/Theme.h"
+
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace qv::ui {
 
@@ -9,6 +14,20 @@ namespace {
 
 /// The dynamic property that numbers a box's buttons in request order.
 constexpr char kButtonIndexProperty[] = "qv.buttonIndex";
+/// Narrowest a box is: a short question would otherwise wrap its explanation into a column.
+constexpr int kMinimumBoxWidth = 440;
+
+/// The main text in the bold UI font above the explanation, and room enough for both.
+void styleBox(QMessageBox& box)
+{
+    // The box sets its labels' fonts again as it is shown; a style rule outlasts that.
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setStyleSheet(QStringLiteral("font-weight: %1;").arg(Theme::boldFont().weight()));
+    // The box sizes itself to its grid; a spacer across it is the one width it keeps to.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+            0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -33,6 +52,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidg
         if (i == escape)
             box->setEscapeButton(button);
     }
+    styleBox(*box);
     return box;
 }
 
