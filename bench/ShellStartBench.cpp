@@ -7,6 +7,7 @@
 // 7.3 s to show the 200-page book's first page (57 s for 1 000 pages), an empty grey window meanwhile.
 
 #include "ExportBook.h"
+#include "GuiBenchmarkMain.h"
 
 #include "model/format/DocumentFile.h"
 #include "services/layout/LayoutService.h"
@@ -224,15 +225,7 @@ BENCHMARK(BM_ShellSecondStart)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     folders();
-    QApplication application(argc, argv);
-    qv::ui::Theme::apply(&application, false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::runWithGuiApplication<QApplication>(
+        argc, argv, [](QApplication& application) { qv::ui::Theme::apply(&application, false); });
 }

@@ -4,7 +4,6 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -49,9 +48,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     row->addLayout(texts, 1);
     layout->addLayout(row);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    addCloseButton(this, layout);
 }
 
 } // namespace qv::ui

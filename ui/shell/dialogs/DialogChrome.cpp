@@ -1,5 +1,9 @@
 #include "ui/shell/dialogs/DialogChrome.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qv::ui {
@@ -18,6 +22,23 @@ QVBoxLayout* makeDialogLayout(QWidget* dialog)
     layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     layout->setSpacing(kDialogSpacing);
     return layout;
+}
+
+QTreeWidget* makeDialogList(QWidget* parent, const QString& objectName, const QStringList& headers)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(headers);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+void addCloseButton(QDialog* dialog, QVBoxLayout* layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
 }
 
 } // namespace qv::ui

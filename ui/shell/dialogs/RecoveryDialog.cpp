@@ -27,10 +27,8 @@ RecoveryDialog::RecoveryDialog(const QList<services::RecoveryEntry>& entries, QW
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("recoveryList"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({ tr("Document"), tr("Saved Automatically"), tr("File") });
+    m_list = makeDialogList(
+        this, QStringLiteral("recoveryList"), { tr("Document"), tr("Saved Automatically"), tr("File") });
     for (const services::RecoveryEntry& entry : entries) {
         const QString file = entry.originalPath.isEmpty() ? tr("Never saved") : QDir::toNativeSeparators(entry.originalPath);
         auto* row = new QTreeWidgetItem(m_list,
@@ -38,7 +36,6 @@ RecoveryDialog::RecoveryDialog(const QList<services::RecoveryEntry>& entries, QW
         row->setToolTip(2, file);
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_list->header()->setStretchLastSection(true);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { done(OpenAutoSave); });

@@ -2,7 +2,6 @@
 
 #include "ui/shell/dialogs/DialogChrome.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -21,22 +20,15 @@ ReportDialog::ReportDialog(
     label->setWordWrap(true);
     layout->addWidget(label);
 
-    auto* list = new QTreeWidget(this);
-    list->setObjectName(QStringLiteral("reportRows"));
-    list->setRootIsDecorated(false);
+    QTreeWidget* list = makeDialogList(this, QStringLiteral("reportRows"), { tr("File"), tr("What went wrong") });
     list->setWordWrap(true);
-    list->setHeaderLabels({ tr("File"), tr("What went wrong") });
     for (const auto& [file, problem] : rows) {
         auto* row = new QTreeWidgetItem(list, { file, problem });
         row->setToolTip(1, problem);
     }
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    list->header()->setStretchLastSection(true);
     layout->addWidget(list, 1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    addCloseButton(this, layout);
     resize(kListDialogSize);
 }
 

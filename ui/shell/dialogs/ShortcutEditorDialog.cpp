@@ -2,8 +2,6 @@
 
 #include "ui/shell/dialogs/DialogChrome.h"
 
-#include <QDialogButtonBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qv::ui {
@@ -14,14 +12,8 @@ ShortcutEditorDialog::ShortcutEditorDialog(QWidget* parent)
     setObjectName(QStringLiteral("shortcutEditorDialog"));
     setWindowTitle(tr("Keyboard Shortcuts"));
     auto* layout = makeDialogLayout(this);
-    auto* list = new QTreeWidget(this);
-    list->setObjectName(QStringLiteral("shortcutList"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({ tr("Command"), tr("Shortcut") });
-    layout->addWidget(list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(makeDialogList(this, QStringLiteral("shortcutList"), { tr("Command"), tr("Shortcut") }), 1);
+    addCloseButton(this, layout);
     resize(kListDialogSize);
 }
 
