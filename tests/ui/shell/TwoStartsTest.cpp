@@ -133,6 +133,40 @@ TEST_F(TwoStarts, ALaterStartHandsItsRelativeDocumentToTheRunningOneAndEnds)
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+TEST_F(TwoStarts, StartsLaunchedTogetherLeaveOneInstanceWithEveryDocument)
+{
+    // As a file manager opening four documents at once starts the program four times.
+    const QString folder = settings(QStringLiteral("a"));
+    QStringList books;
+    QList<QProcess*> starts;
+    for (int i = 0; i < 4; ++i) {
+        books.append(writeDocument(QStringLiteral("book-%1.qvlay").arg(i)));
+        starts.append(start(folder, { books.constLast() }, documents()));
+    }
+    QProcess* instance = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int running = 0;
+            for (QProcess* process : std::as_const(starts)) {
+                if (process->state() != QProcess::NotRunning) {
+                    ++running;
+                    instance = process;
+                }
+            }
+            return running == 1;
+        },
+        kStartWaitMs));
+    for (QProcess* process : std::as_const(starts)) {
+        if (process != instance) {
+            EXPECT_EQ(process->exitCode(), 0);
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recentFiles(folder).size() == books.size(); }, kStartWaitMs));
+    QStringList opened = recentFiles(folder);
+    opened.sort();
+    EXPECT_EQ(opened, books);
+}
+
 TEST_F(TwoStarts, HermeticRunsOverOtherFoldersStayApart)
 {
     const QString a = settings(QStringLiteral("a"));

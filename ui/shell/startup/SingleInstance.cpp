@@ -4,11 +4,57 @@
 #include "ui/shell/startup/InstanceMessage.h"
 #include "ui/shell/startup/SingleInstance_p.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qv::ui {
+
+namespace {
+
+/// Longest a start waits for another start to decide who is the instance.
+constexpr int kStartLockWaitMs = 3000;
+/// How often it tries again meanwhile.
+constexpr int kStartLockRetryMs = 5;
+
+/// An exclusive lock on a file beside the socket for as long as one start decides whether to
+/// forward or to listen. Without it, starts launched together (a file manager opening several
+/// documents at once) could each find no instance, and the later one would replace the socket the
+/// earlier one had just made. A lock not had within the wait is gone without: the start goes on.
+class StartLock
+{
+public:
+    explicit StartLock(const QString& serverName)
+        : m_fd(::open(QFile::encodeName(serverName + QStringLiteral(".lock")).constData(),
+              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR))
+    {
+        if (m_fd < 0)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && waited.elapsed() < kStartLockWaitMs)
+            QThread::msleep(kStartLockRetryMs);
+    }
+    ~StartLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+} // namespace
 
 IncomingInstanceMessage::IncomingInstanceMessage(QLocalSocket* socket, int deadlineMs)
     : QObject(socket)
@@ -91,6 +137,7 @@ bool SingleInstance::forwardOrListen(const QStringList& arguments)
     m_serverName = serverName();
     if (m_serverName.isEmpty())
         return false;
+    const StartLock lock(m_serverName);
     bool gone = false;
     if (forward(arguments, &gone))
         return true;
