@@ -88,7 +88,7 @@ void paintItems(const detail::Context& ctx, QPainter& painter, const QList<model
         }
         if (options.excludedObjects.contains(item.object))
             continue;
-        if (options.output && !ctx.doc->isPrinted(item.object))
+        if ((options.output || options.hideNonPrinting) && !ctx.doc->isPrinted(item.object))
             continue;
         const QTransform transform = QTransform::fromTranslate(item.offset.x(), item.offset.y());
         if (areaOfInterest.isValid()) {

@@ -53,6 +53,7 @@ struct PaintOptions
     ImageCache* imageCache = nullptr; ///< null: no image is loaded and image frames count as loading
     bool waitForImages = false; ///< ask the cache to load on the calling thread and wait
     bool output = false; ///< for output: non-printing items and placeholders left out, images at high quality
+    bool hideNonPrinting = false; ///< non-printing items left out, as output would (a screen preview)
     bool vectorOutput = false; ///< the painter records vectors: effects become groups, images full size
     double effectsResolution = 4.0; ///< device pixels per point of shadows rasterised for vector output
     bool paintPaper = true; ///< fill the page boxes with the paper colour first

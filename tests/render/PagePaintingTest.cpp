@@ -195,6 +195,15 @@ TEST(PagePaintingTest, OutputLeavesOutWhatDoesNotPrint)
     EXPECT_EQ(forOutput.pixel(105, 25), kWhite);
     EXPECT_EQ(forOutput.pixel(145, 15), kWhite) << "a missing image leaves the frame empty";
     EXPECT_EQ(printed.incompleteObjects, QList<Id> { frame });
+
+    PaintOptions preview;
+    preview.hideNonPrinting = true;
+    PaintResult previewed;
+    const QImage inPreview = fixture.paint(preview, &previewed);
+    EXPECT_EQ(previewed.itemsPainted, 2);
+    EXPECT_EQ(inPreview.pixel(65, 25), kWhite);
+    EXPECT_EQ(inPreview.pixel(105, 25), kWhite);
+    EXPECT_NE(inPreview.pixel(145, 15), kWhite) << "a screen preview keeps the placeholder";
 }
 
 TEST(PagePaintingTest, TheUnderlayLiesBetweenThePaperAndTheItems)
