@@ -1,0 +1,196 @@
+#include "ui/canvas/tiles/CanvasTileRenderer.h"
+
+#include "render/page/PagePainter.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPainter>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace qv::ui {
+
+namespace {
+
+/// Most threads a view renders tiles on: the GUI thread and the layout keep cores of their own.
+constexpr int kMaxTileThreads = 4;
+/// Device pixels painted beyond each tile edge, so antialiased edges of items just outside it show.
+constexpr double kTileBleedPixels = 2;
+
+} // namespace
+
+struct CanvasTileRenderer::Channel
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<CanvasTileJob>> finished;
+    bool notified = false;
+};
+
+namespace {
+
+/// One job on the pool: render unless already cancelled, hand the job to the channel, and post
+/// the completion when this job opens a batch.
+class TileTask : public QRunnable
+{
+public:
+    TileTask(std::shared_ptr<CanvasTileJob> job, std::shared_ptr<CanvasTileRenderer::Channel> channel,
+        QObject* context, std::function<void()> completion)
+        : m_job(std::move(job))
+        , m_channel(std::move(channel))
+        , m_context(context)
+        , m_completion(std::move(completion))
+    { }
+
+    void run() override
+    {
+        if (m_job->cancel.load())
+            m_job->aborted = true;
+        else
+            renderCanvasTile(*m_job);
+        bool wasNotified = false;
+        {
+            const std::lock_guard lock(m_channel->mutex);
+            m_channel->finished.push_back(m_job);
+            wasNotified = std::exchange(m_channel->notified, true);
+        }
+        if (!wasNotified)
+            QMetaObject::invokeMethod(m_context, m_completion, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<CanvasTileJob> m_job;
+    std::shared_ptr<CanvasTileRenderer::Channel> m_channel;
+    QObject* m_context; // lives until the pool has finished
+    std::function<void()> m_completion;
+};
+
+} // namespace
+
+int CanvasTileRenderer::defaultThreadCount(int idealThreads)
+{
+    return std::max(1, std::min(idealThreads - 1, kMaxTileThreads));
+}
+
+CanvasTileRenderer::CanvasTileRenderer(std::function<void()> completion, int threads)
+    : m_completion(std::move(completion))
+    , m_channel(std::make_shared<Channel>())
+    , m_context(std::make_unique<QObject>())
+    , m_pool(std::make_unique<QThreadPool>())
+{
+    const int count = threads > 0 ? threads : defaultThreadCount(QThread::idealThreadCount());
+    m_pool->setMaxThreadCount(count);
+    m_pool->setExpiryTimeout(-1);
+    m_inFlightLimit = 2 * count;
+}
+
+CanvasTileRenderer::~CanvasTileRenderer()
+{
+    cancelAll();
+    m_pool->waitForDone();
+}
+
+int CanvasTileRenderer::threadCount() const
+{
+    return m_pool->maxThreadCount();
+}
+
+void CanvasTileRenderer::schedule(const std::shared_ptr<CanvasTileJob>& job)
+{
+    if (!job)
+        return;
+    cancel(job->key);
+    m_inFlight.insert(job->key, job);
+    start(job);
+}
+
+void CanvasTileRenderer::start(const std::shared_ptr<CanvasTileJob>& job)
+{
+    m_pool->start(new TileTask(job, m_channel, m_context.get(), m_completion));
+}
+
+void CanvasTileRenderer::cancel(const TileKey& key)
+{
+    const std::shared_ptr<CanvasTileJob> job = m_inFlight.take(key);
+    if (job)
+        job->cancel.exchange(true);
+}
+
+void CanvasTileRenderer::cancelAll()
+{
+    for (const std::shared_ptr<CanvasTileJob>& job : std::as_const(m_inFlight))
+        job->cancel.exchange(true);
+    m_inFlight.clear();
+    m_pool->clear();
+}
+
+QList<std::shared_ptr<CanvasTileJob>> CanvasTileRenderer::takeFinished()
+{
+    std::vector<std::shared_ptr<CanvasTileJob>> finished;
+    {
+        const std::lock_guard lock(m_channel->mutex);
+        finished.swap(m_channel->finished);
+        m_channel->notified = false;
+    }
+    QList<std::shared_ptr<CanvasTileJob>> current;
+    for (const std::shared_ptr<CanvasTileJob>& job : finished) {
+        const auto it = m_inFlight.constFind(job->key);
+        if (it == m_inFlight.constEnd() || it->get() != job.get())
+            continue;
+        m_inFlight.erase(it);
+        current.append(job);
+    }
+    return current;
+}
+
+void CanvasTileRenderer::waitForDone()
+{
+    m_pool->waitForDone();
+}
+
+void renderCanvasTile(CanvasTileJob& job)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const CanvasTileFrame& frame = *job.frame;
+    if (!frame.snapshot || frame.scale <= 0) {
+        job.aborted = true;
+        return;
+    }
+    QImage image(kTileSize, kTileSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-double(kTileSize) * job.key.column, -double(kTileSize) * job.key.row);
+        painter.scale(frame.scale, frame.scale);
+        render::PaintOptions options = frame.paint;
+        const double bleed = kTileBleedPixels / frame.scale;
+        options.visibleRect = job.rect.adjusted(-bleed, -bleed, bleed, bleed);
+        options.cancel = &job.cancel;
+        options.resolver = frame.resolver.get();
+        options.imageCache = frame.imageCache;
+        const bool behind = frame.furniture.guidesInBack || frame.furniture.gridsInBack;
+        if (frame.furnitureOn && behind) {
+            options.underlay = [&frame](QPainter& under) {
+                render::paintFurnitureBehind(&under, *frame.snapshot, frame.ref, frame.furniture);
+            };
+        }
+        const text::LayoutSnapshot* layout = frame.layout.isNull() ? nullptr : &frame.layout;
+        const render::PaintResult result = render::paintPage(painter, frame.snapshot, layout, frame.ref, options);
+        job.aborted = result.cancelled || job.cancel.load();
+        job.complete = result.complete;
+        if (!job.aborted && frame.furnitureOn) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, frame.furniture);
+        }
+    }
+    job.image = image;
+    job.renderTimeUs = timer.nsecsElapsed() / 1000;
+}
+
+} // namespace qv::ui

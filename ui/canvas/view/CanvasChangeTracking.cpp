@@ -1,0 +1,181 @@
+#include "ui/canvas/view/CanvasChangeTracking.h"
+
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "render/page/PagePainter.h"
+#include "text/results/LayoutSnapshot.h"
+#include "ui/canvas/layout/CanvasPageLayout.h"
+
+namespace qv::ui {
+
+void CanvasInvalidation::addRect(qint64 pageKey, const QRectF& rect)
+{
+    if (all)
+        return;
+    if (rects.size() >= kMaxChangeRects) {
+        all = true;
+        rects.clear();
+        pages.clear();
+        return;
+    }
+    rects.append(TileInvalidation { pageKey, rect });
+}
+
+namespace {
+
+/// Collects the areas of one change against one layout.
+class ChangeAreas
+{
+public:
+    ChangeAreas(const CanvasPageLayout& layout, double zoom, CanvasInvalidation& out)
+        : m_layout(layout)
+        , m_margin(kChangeMarginPixels / (zoom * kPixelsPerPoint))
+        , m_out(out)
+    { }
+
+    /// The object's outermost group grown by `grow` in the spread showing `page`; false when the
+    /// page is a master page while document spreads are shown (the master's items show on pages
+    /// the board cannot tell apart here).
+    bool addObject(const model::DocumentData& doc, core::Id object, core::Id page, double grow)
+    {
+        const model::PagePlacement placement = doc.pagePlacement(page);
+        if (!placement.page)
+            return true;
+        const bool onMaster = placement.master != core::kNoId;
+        if (onMaster != m_layout.showsMaster())
+            return !onMaster;
+        const render::SpreadRef ref = onMaster ? render::SpreadRef { -1, placement.master }
+                                               : render::SpreadRef { placement.spread, core::kNoId };
+        const int entry = m_layout.indexOf(ref);
+        if (entry < 0)
+            return true;
+        const QRectF bounds = render::sceneBoundsAt(doc, doc.topLevelObject(object), QPointF());
+        if (bounds.isNull())
+            return true;
+        m_out.addRect(pageKey(ref), bounds.adjusted(-grow, -grow, grow, grow));
+        return true;
+    }
+
+    /// Every frame of the story that holds `story`; false on a failed lookup.
+    bool addStory(const model::DocumentData& doc, core::Id story)
+    {
+        const core::Id root = text::outermostStory(doc, story);
+        const model::Story* record = doc.story(root);
+        if (!record)
+            return true;
+        const double grow = m_margin + kFrameMarginPoints;
+        if (record->kind == model::StoryKind::pathText) {
+            const model::PageObject* path = doc.object(record->owner);
+            return !path || addObject(doc, path->id, pageOf(doc, path->id), grow);
+        }
+        for (const core::Id frame : record->frames) {
+            if (m_out.all)
+                return true;
+            const model::PageObject* object = doc.object(frame);
+            if (object && !addObject(doc, frame, pageOf(doc, frame), grow))
+                return false;
+        }
+        return true;
+    }
+
+    /// One changed object as one snapshot holds it.
+    bool addChangedObject(const model::DocumentData& doc, core::Id id)
+    {
+        const model::PageObject* object = doc.object(id);
+        if (!object)
+            return true;
+        if (object->story != core::kNoId)
+            return addStory(doc, object->story);
+        if (object->anchorStory != core::kNoId)
+            return addStory(doc, object->anchorStory);
+        return addObject(doc, id, pageOf(doc, id), m_margin + kObjectMarginPoints);
+    }
+
+    /// The page of the object's outermost group.
+    static core::Id pageOf(const model::DocumentData& doc, core::Id id)
+    {
+        const model::PageObject* top = doc.object(doc.topLevelObject(id));
+        return top ? top->page : core::kNoId;
+    }
+
+private:
+    const CanvasPageLayout& m_layout;
+    double m_margin;
+    CanvasInvalidation& m_out;
+};
+
+bool touchesWholeDocument(const model::ChangeSet& change)
+{
+    return change.kind == model::ChangeSet::reset || change.settings || change.pages || change.masters
+        || change.layers || change.guides || change.swatches || change.embeddedFiles
+        || !change.paragraphStyles.isEmpty() || !change.characterStyles.isEmpty()
+        || !change.objectStyles.isEmpty();
+}
+
+} // namespace
+
+CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const model::DocumentData& older,
+    const model::DocumentData& newer, const CanvasPageLayout& layout, double zoom)
+{
+    CanvasInvalidation out;
+    if (touchesWholeDocument(change)) {
+        out.all = true;
+        return out;
+    }
+    ChangeAreas areas(layout, zoom, out);
+    bool ok = true;
+    for (const model::ObjectChange& object : change.objects) {
+        ok = ok && areas.addChangedObject(older, object.id) && areas.addChangedObject(newer, object.id);
+        if (!ok || out.all)
+            break;
+    }
+    for (const model::StoryChange& story : change.stories) {
+        if (!ok || out.all)
+            break;
+        if (!story.removed)
+            ok = areas.addStory(newer, story.id);
+        if (ok && !story.added)
+            ok = areas.addStory(older, story.id);
+    }
+    if (!ok) {
+        out.all = true;
+        out.rects.clear();
+    }
+    return out;
+}
+
+CanvasInvalidation layoutInvalidation(const QList<services::FrameKey>& frames, const model::DocumentData& snapshot,
+    const CanvasPageLayout& layout, double zoom)
+{
+    CanvasInvalidation out;
+    const double grow = kChangeMarginPixels / (zoom * kPixelsPerPoint) + kFrameMarginPoints;
+    for (const services::FrameKey& key : frames) {
+        const model::PageObject* frame = snapshot.object(key.frame);
+        if (!frame) {
+            out.all = true;
+            out.rects.clear();
+            out.pages.clear();
+            return out;
+        }
+        const core::Id ownPage = ChangeAreas::pageOf(snapshot, key.frame);
+        const core::Id page = key.page != core::kNoId ? key.page : ownPage;
+        const render::SpreadRef ref = render::spreadRefForPage(snapshot, page);
+        const int entry = layout.indexOf(ref);
+        if (entry < 0)
+            continue;
+        if (page != ownPage) {
+            if (!out.pages.contains(pageKey(ref)))
+                out.pages.append(pageKey(ref));
+            continue;
+        }
+        const QRectF bounds = render::sceneBoundsAt(snapshot, snapshot.topLevelObject(key.frame), QPointF());
+        if (!bounds.isNull())
+            out.addRect(pageKey(ref), bounds.adjusted(-grow, -grow, grow, grow));
+        if (out.all)
+            return out;
+    }
+    return out;
+}
+
+} // namespace qv::ui
