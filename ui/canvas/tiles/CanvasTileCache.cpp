@@ -207,6 +207,11 @@ bool CanvasTileCache::markIncompleteStale()
     return any;
 }
 
+qsizetype CanvasTileCache::staleCount() const
+{
+    return std::count_if(m_tiles.cbegin(), m_tiles.cend(), [](const CanvasTile& tile) { return tile.stale; });
+}
+
 QList<FallbackTile> CanvasTileCache::fallbackTiles(qint64 pageKey, const QRectF& rect) const
 {
     QList<FallbackTile> out;

@@ -94,6 +94,8 @@ public:
     qsizetype tileCount() const { return m_tiles.size(); }
     /// Tiles of the previous scale.
     qsizetype fallbackCount() const { return m_fallback.size(); }
+    /// Tiles at the current scale marked stale.
+    qsizetype staleCount() const;
 
 private:
     struct Invalidation

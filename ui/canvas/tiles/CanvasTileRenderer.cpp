@@ -22,6 +22,10 @@ namespace {
 constexpr int kMaxTileThreads = 4;
 /// Device pixels painted beyond each tile edge, so antialiased edges of items just outside it show.
 constexpr double kTileBleedPixels = 2;
+/// Device pixels of room the tile is painted with on every side and then cut from: the raster
+/// engine clips a path at the image's edge with a coverage a step or two off from the same edge
+/// painted inside a larger image, which would show as a seam between two tiles.
+constexpr int kTilePadPixels = 2;
 
 } // namespace
 
@@ -162,11 +166,12 @@ void renderCanvasTile(CanvasTileJob& job)
         job.aborted = true;
         return;
     }
-    QImage image(kTileSize, kTileSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage padded(kTileSize + 2 * kTilePadPixels, kTileSize + 2 * kTilePadPixels, QImage::Format_ARGB32_Premultiplied);
+    padded.fill(Qt::transparent);
     {
-        QPainter painter(&image);
-        painter.translate(-double(kTileSize) * job.key.column, -double(kTileSize) * job.key.row);
+        QPainter painter(&padded);
+        painter.translate(kTilePadPixels - double(kTileSize) * job.key.column,
+            kTilePadPixels - double(kTileSize) * job.key.row);
         painter.scale(frame.scale, frame.scale);
         render::PaintOptions options = frame.paint;
         const double bleed = kTileBleedPixels / frame.scale;
@@ -189,7 +194,7 @@ void renderCanvasTile(CanvasTileJob& job)
             render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, frame.furniture);
         }
     }
-    job.image = image;
+    job.image = padded.copy(kTilePadPixels, kTilePadPixels, kTileSize, kTileSize);
     job.renderTimeUs = timer.nsecsElapsed() / 1000;
 }
 

@@ -78,6 +78,8 @@ public:
 
     /// No request was left after the last pass.
     bool allTilesPresent() const { return m_allTilesPresent; }
+    /// The tiles changed scale: what the last pass found present no longer is.
+    void forgetPresence() { m_allTilesPresent = false; }
     /// Whether edited rectangles wait for the synchronous part.
     bool syncPending() const { return m_syncRender; }
     /// The requests the last pass left for later.

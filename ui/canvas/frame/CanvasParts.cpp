@@ -1,0 +1,41 @@
+#include "ui/canvas/frame/CanvasParts.h"
+
+#include "ui/canvas/view/CanvasView.h"
+
+namespace qv::ui {
+
+CanvasParts::CanvasParts(CanvasView* view)
+    : QObject(view)
+    , m_view(view)
+{
+    setObjectName(QStringLiteral("canvasParts"));
+    // The order the view relies on: text editor, snap engine, the view, object and text tools,
+    // then the command table. Each comes with its canvas part.
+    installHooks();
+}
+
+CanvasParts::~CanvasParts() = default;
+
+CanvasParts* CanvasParts::of(const CanvasView* view)
+{
+    return view ? view->findChild<CanvasParts*>(QStringLiteral("canvasParts"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+CanvasView* CanvasParts::view() const
+{
+    return m_view;
+}
+
+void CanvasParts::installHooks()
+{
+    m_view->setHooks(CanvasHooks {});
+}
+
+CanvasView* createCanvasView(QWidget* parent)
+{
+    auto* view = new CanvasView(parent);
+    new CanvasParts(view);
+    return view;
+}
+
+} // namespace qv::ui

@@ -1,0 +1,228 @@
+#include "ui/canvas/view/CanvasView_p.h"
+
+#include "model/document/Document.h"
+#include "model/document/Selection.h"
+#include "model/snapshot/ChangeSet.h"
+#include "model/snapshot/DocumentData.h"
+#include "render/ImageCache.h"
+#include "render/page/PagePainter.h"
+#include "services/layout/LayoutService.h"
+#include "services/links/LinkService.h"
+#include "services/session/OpenDocument.h"
+#include "ui/canvas/tool/Tool.h"
+#include "ui/canvas/view/CanvasChangeTracking.h"
+#include "ui/widgets/state/UiState.h"
+
+namespace qv::ui {
+
+void CanvasView::bindDocument(services::OpenDocument* document)
+{
+    if (document == d->bound.data() && document == d->boundKey)
+        return;
+    d->unbindCurrent();
+    d->bound = document;
+    d->boundKey = document;
+    d->tileCache.clear();
+    d->lastSnapshot = snapshot();
+    if (document)
+        d->connectDocument();
+    const core::Id master = document ? selection()->activeMaster() : core::kNoId;
+    d->layout = layoutSpreads(*snapshot(), master);
+    if (document)
+        d->restoreViewState();
+    if (d->currentTool)
+        d->currentTool->activate();
+    d->publishVisibleSpreads();
+    Q_EMIT documentBound(document);
+    Q_EMIT screenModeChanged();
+    Q_EMIT viewChanged();
+    d->refreshCommands();
+    d->updateSeparations();
+    update();
+}
+
+void CanvasView::Private::unbindCurrent()
+{
+    dropTemporaryTool();
+    for (Tool* tool : std::as_const(tools))
+        tool->reset();
+    // Tile jobs and separations tasks read the old document's snapshot, engine and images: stop
+    // them and wait before anything of it is let go.
+    renderer->cancelAll();
+    renderer->waitForDone();
+    renderer->takeFinished();
+    scheduler.reset();
+    separationTasks.cancelAndWait();
+    previews.clear();
+    if (ViewState* state = viewState()) {
+        state->zoom = geometry.zoom;
+        state->scroll = geometry.scroll;
+    }
+    for (const QMetaObject::Connection& connection : std::as_const(documentConnections))
+        QObject::disconnect(connection);
+    documentConnections.clear();
+    selectedGuides.clear();
+    pinnedSpread = -1;
+    panning = false;
+    guideDrag.active = false;
+    pendingFit = false;
+}
+
+void CanvasView::Private::connectDocument()
+{
+    services::OpenDocument* doc = bound.data();
+    QList<QMetaObject::Connection>& c = documentConnections;
+    c.append(QObject::connect(doc->document(), &model::Document::changed, q,
+        [this](const model::ChangeSet& change) { onDocumentChanged(change); }));
+    if (services::LayoutService* layoutService = doc->layoutService()) {
+        c.append(QObject::connect(layoutService, &services::LayoutService::layoutChanged, q,
+            [this](const QList<core::Id>&, const QList<services::FrameKey>& frames, bool) { onLayoutChanged(frames); }));
+    }
+    c.append(QObject::connect(doc->selection(), &model::Selection::selectionChanged, q, [this] {
+        q->update();
+        q->updateCursor();
+    }));
+    c.append(QObject::connect(doc->selection(), &model::Selection::activePageChanged, q,
+        [this](core::Id page) { onActivePageChanged(page); }));
+    c.append(QObject::connect(doc, &services::OpenDocument::colorEngineChanged, q, [this] { invalidateAll(); }));
+    if (services::LinkService* links = doc->linkService()) {
+        if (render::ImageCache* cache = links->imageCache())
+            c.append(QObject::connect(cache, &render::ImageCache::imageReady, q, [this] { onImageReady(); }));
+        c.append(QObject::connect(links, &services::LinkService::imageChanged, q,
+            [this](core::Id object) { onLinkImageChanged(object); }));
+    }
+}
+
+void CanvasView::Private::restoreViewState()
+{
+    ViewState& state = viewStates[boundKey];
+    if (state.initialised) {
+        geometry.zoom = state.zoom;
+        geometry.scroll = state.scroll;
+        applyView(true);
+    } else if (q->isVisible() && q->width() > 0 && q->height() > 0) {
+        state.initialised = true;
+        q->fitSpread();
+    } else {
+        pendingFit = true;
+        applyView(true);
+    }
+    if (UiState* ui = context.uiState) {
+        ui->setScreenMode(uiStateScreenMode(state.screenMode));
+        ui->setProperty("qv.screenMode", screenModeName(state.screenMode));
+    }
+}
+
+void CanvasView::Private::onDocumentChanged(const model::ChangeSet& change)
+{
+    const std::shared_ptr<const model::DocumentData> older = lastSnapshot ? lastSnapshot : sharedEmptyDocument();
+    const std::shared_ptr<const model::DocumentData> newer = q->snapshot();
+    lastSnapshot = newer;
+    if (change.kind == model::ChangeSet::reset || change.settings || change.pages || change.masters)
+        relayoutKeepingCentre();
+    apply(changeInvalidation(change, *older, *newer, layout, geometry.zoom));
+    pruneSelectedGuides();
+    updateSeparations();
+    q->update();
+}
+
+void CanvasView::Private::pruneSelectedGuides()
+{
+    if (selectedGuides.isEmpty())
+        return;
+    const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
+    QList<core::Id> kept;
+    for (const core::Id id : std::as_const(selectedGuides))
+        if (doc->guide(id))
+            kept.append(id);
+    if (kept == selectedGuides)
+        return;
+    selectedGuides = kept;
+    Q_EMIT q->selectedGuidesChanged();
+    refreshCommands();
+    q->update();
+}
+
+void CanvasView::Private::apply(const CanvasInvalidation& invalidation)
+{
+    if (invalidation.all) {
+        invalidateAll();
+        return;
+    }
+    for (const TileInvalidation& rect : invalidation.rects)
+        invalidateRect(rect.pageKey, rect.rect);
+    for (const qint64 page : invalidation.pages)
+        tileCache.invalidatePage(page);
+}
+
+void CanvasView::Private::invalidateRect(qint64 key, const QRectF& rect)
+{
+    tileCache.invalidateRect(key, rect);
+    scheduler.invalidated(key, rect);
+}
+
+void CanvasView::Private::invalidateAll()
+{
+    tileCache.invalidateAll();
+    previews.clear();
+    updateSeparations();
+    q->update();
+}
+
+void CanvasView::Private::onLayoutChanged(const QList<services::FrameKey>& frames)
+{
+    apply(layoutInvalidation(frames, *q->snapshot(), layout, geometry.zoom));
+    updateSeparations();
+    q->update();
+}
+
+void CanvasView::Private::onImageReady()
+{
+    imageGeneration += 1;
+    if (tileCache.markIncompleteStale())
+        q->update();
+    previews.clear();
+    updateSeparations();
+}
+
+void CanvasView::Private::onLinkImageChanged(core::Id object)
+{
+    const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
+    const model::PageObject* record = doc->object(object);
+    if (!record)
+        return;
+    const model::PageObject* top = doc->object(doc->topLevelObject(object));
+    const render::SpreadRef ref = render::spreadRefForPage(*doc, top ? top->page : core::kNoId);
+    if (layout.indexOf(ref) < 0) {
+        invalidateAll();
+        return;
+    }
+    invalidateRect(pageKey(ref), render::sceneBoundsAt(*doc, doc->topLevelObject(object), QPointF()));
+    q->update();
+}
+
+void CanvasView::Private::relayoutKeepingCentre()
+{
+    const QSizeF size = viewSize();
+    const QPointF centre = geometry.viewToBoard(QPointF(size.width() / 2, size.height() / 2));
+    const CanvasLayoutEntry* before = layout.entry(entryAtBoard(centre));
+    const render::SpreadRef ref = before ? before->ref : render::SpreadRef {};
+    const QPointF spreadPoint = before ? centre - before->offset : QPointF();
+
+    layout = layoutSpreads(*q->snapshot(), q->selection() ? q->selection()->activeMaster() : core::kNoId);
+    if (const CanvasLayoutEntry* after = layout.entry(layout.indexOf(ref)); after && before)
+        centreOn(geometry, spreadPoint + after->offset, size);
+
+    pinnedSpread = -1;
+    invalidateAll();
+    clampScroll(geometry, layout.boardRect, size);
+    if (ViewState* state = viewState()) {
+        state->zoom = geometry.zoom;
+        state->scroll = geometry.scroll;
+    }
+    publishVisibleSpreads();
+    Q_EMIT q->viewChanged();
+    q->update();
+}
+
+} // namespace qv::ui

@@ -1,0 +1,357 @@
+#include "ui/canvas/view/CanvasView_p.h"
+
+#include "core/ColorValue.h"
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "render/ColorResolver.h"
+#include "render/furniture/ScreenFurniture.h"
+#include "render/page/PagePainter.h"
+#include "services/links/LinkService.h"
+#include "services/session/OpenDocument.h"
+#include "services/settings/Preferences.h"
+#include "text/query/StoryQueries.h"
+#include "ui/canvas/tool/Tool.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qv::ui {
+
+namespace {
+
+/// Offset of the shadow under each page, in pixels.
+constexpr double kPageShadowPx = 3;
+/// Opacity of the composition highlights.
+constexpr int kHighlightAlpha = 90;
+/// Side of an overset mark in tiles, in device pixels at a ratio of 1.
+constexpr double kOversetMarkPx = 8;
+
+/// The page painter's clip and filter for a screen mode: outside normal mode only what prints,
+/// within the trimmed page, the bleed or the slug.
+render::PageClip clipOf(int mode)
+{
+    switch (CanvasScreenMode(mode)) {
+    case CanvasScreenMode::normal:
+        return render::PageClip::none;
+    case CanvasScreenMode::bleed:
+        return render::PageClip::bleed;
+    case CanvasScreenMode::slug:
+        return render::PageClip::slug;
+    default:
+        return render::PageClip::page;
+    }
+}
+
+} // namespace
+
+double CanvasView::Private::deviceScale() const
+{
+    return q->devicePixelRatioF() * geometry.scale();
+}
+
+bool CanvasView::Private::furnitureShown() const
+{
+    return q->screenMode() == int(CanvasScreenMode::normal) && plates.isEmpty();
+}
+
+QTransform CanvasView::Private::spreadTransform(int entry) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const double s = geometry.scale();
+    const QPointF shift = (e.offset - geometry.scroll) * s;
+    return QTransform(s, 0, 0, s, shift.x(), shift.y());
+}
+
+QRectF CanvasView::Private::visibleRegion(int entry) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QRectF visible = geometry.visibleBoard(viewSize()).translated(-e.offset);
+    return visible.intersected(e.bandRect.translated(-e.offset));
+}
+
+quint64 CanvasView::Private::frameSettingsKey() const
+{
+    size_t key = qHashMulti(0, q->screenMode(), flags.guides, flags.frameEdges, flags.documentGrid,
+        flags.baselineGrid, !plates.isEmpty());
+    if (const services::Preferences* prefs = q->preferences())
+        key = qHashMulti(key, int(prefs->displayPerformance()), prefs->antialiasing(), prefs->preserveObjectLevel(),
+            prefs->guidesInBack(), prefs->highlightOverset());
+    // 0 is the key of a cache that has seen no frame yet.
+    return key == 0 ? 1 : quint64(key);
+}
+
+void CanvasView::Private::syncCache()
+{
+    const bool scaled = tileCache.setScale(deviceScale(), scheduler.allTilesPresent());
+    if (scaled)
+        scheduler.forgetPresence();
+    const bool rekeyed = tileCache.setFrameKey(frameSettingsKey());
+    if (scaled || rekeyed)
+        renderer->cancelAll();
+}
+
+void CanvasView::Private::receiveTiles()
+{
+    scheduler.receive(*renderer, tileCache, imageGeneration, bool(bound));
+}
+
+std::shared_ptr<const CanvasTileFrame> CanvasView::Private::makeTileFrame(int entry) const
+{
+    const CanvasLayoutEntry* e = layout.entry(entry);
+    if (!e || !bound)
+        return nullptr;
+    auto frame = std::make_shared<CanvasTileFrame>();
+    frame->snapshot = q->snapshot();
+    frame->layout = q->layoutSnapshot();
+    frame->ref = e->ref;
+    frame->resolver = bound->displayResolver();
+    frame->imageCache = q->imageCache();
+    frame->scale = tileCache.scale();
+    const int mode = q->screenMode();
+    frame->paint.clip = clipOf(mode);
+    frame->paint.hideNonPrinting = mode != int(CanvasScreenMode::normal);
+    const services::Preferences* prefs = q->preferences();
+    if (prefs) {
+        frame->paint.displayPerformance = int(prefs->displayPerformance());
+        frame->paint.preserveObjectLevel = prefs->preserveObjectLevel();
+        frame->paint.antialiasing = prefs->antialiasing();
+    }
+    frame->furnitureOn = furnitureShown();
+    if (frame->furnitureOn) {
+        render::FurnitureOptions& f = frame->furniture;
+        const double ratio = q->devicePixelRatioF();
+        f.lineWidth = ratio;
+        f.handleSize = kOversetMarkPx * ratio;
+        f.bleedAndSlug = true;
+        f.margins = f.columns = f.guides = flags.guides;
+        f.frameEdges = flags.frameEdges;
+        f.documentGrid = flags.documentGrid;
+        f.baselineGrid = flags.baselineGrid;
+        f.textThreads = false; // painted live over the tiles: they follow the selection
+        f.oversetMarks = prefs ? prefs->highlightOverset() : true;
+        f.guidesInBack = f.gridsInBack = prefs && prefs->guidesInBack();
+        if (prefs) {
+            f.bleedColor = prefs->bleedGuideColor();
+            f.slugColor = prefs->slugGuideColor();
+        }
+        f.threadColor = Theme::color(ColorRole::Accent);
+        f.oversetColor = Theme::color(ColorRole::Error);
+    }
+    return frame;
+}
+
+void CanvasView::Private::scheduleTiles()
+{
+    CanvasTileScheduler::Pass pass;
+    for (const int i : q->visibleSpreads()) {
+        const CanvasLayoutEntry& e = layout.entries.at(i);
+        const qint64 key = pageKey(e.ref);
+        if (!plates.isEmpty() && !previews.value(key).image.isNull())
+            continue;
+        pass.regions.append(TileRegion { i, key, visibleRegion(i), e.offset });
+    }
+    const QSizeF size = viewSize();
+    pass.boardCentre = geometry.viewToBoard(QPointF(size.width() / 2, size.height() / 2));
+    if (editingText() && hooks.caretRect) {
+        const QRectF caret = hooks.caretRect();
+        if (!caret.isNull()) {
+            const QPointF board = geometry.viewToBoard(caret.center());
+            const int entry = entryAtBoard(board);
+            if (const CanvasLayoutEntry* e = layout.entry(entry))
+                pass.caret = TileCaret { entry, board - e->offset };
+        }
+    }
+    pass.budgetMs = syncBudgetMs;
+    pass.imageGeneration = imageGeneration;
+    pass.makeFrame = [this](int entry) { return makeTileFrame(entry); };
+    scheduler.run(pass, tileCache, *renderer);
+}
+
+void CanvasView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::color(ColorRole::Canvas));
+    if (!d->bound || d->layout.entries.isEmpty())
+        return;
+    d->syncCache();
+    d->receiveTiles();
+    d->scheduleTiles();
+    const QList<int> visible = visibleSpreads();
+    for (const int i : visible)
+        d->paintCanvasPage(painter, i);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    d->paintPageOverlays(painter, visible);
+    for (const auto& overlay : std::as_const(d->viewOverlayPainters))
+        overlay(painter);
+    if (d->currentTool)
+        d->currentTool->paint(&painter);
+    if (d->temporaryTool)
+        d->temporaryTool->paint(&painter);
+    d->paintGuideDrag(painter);
+}
+
+void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QRectF band = q->spreadRectToView(entry, e.bandRect.translated(-e.offset)).intersected(q->rect());
+    if (band.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(band);
+    const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
+    const int mode = q->screenMode();
+    if (mode == int(CanvasScreenMode::normal)) {
+        const QColor shadow = Theme::color(ColorRole::Border);
+        for (const QRectF& page : e.spread.pageRects)
+            painter.fillRect(q->spreadRectToView(entry, page).translated(kPageShadowPx, kPageShadowPx), shadow);
+    }
+    const qint64 key = pageKey(e.ref);
+    if (!plates.isEmpty()) {
+        const SeparationPreview preview = previews.value(key);
+        if (!preview.image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(q->spreadRectToView(entry, preview.rect), preview.image);
+            painter.restore();
+            return;
+        }
+    }
+
+    const double ratio = q->devicePixelRatioF();
+    const QRectF region = visibleRegion(entry);
+    const TileRange range = tileCache.tileRange(region);
+    const double s = tileCache.scale();
+    // Whole device pixels, halves away from zero, so that neighbouring tiles meet without a seam.
+    const double gx = std::round((e.offset.x() - geometry.scroll.x()) * s);
+    const double gy = std::round((e.offset.y() - geometry.scroll.y()) * s);
+    const auto tileTarget = [&](int column, int row) {
+        return QRectF((column * kTileSize + gx) / ratio, (row * kTileSize + gy) / ratio, kTileSize / ratio,
+            kTileSize / ratio);
+    };
+
+    QPainterPath missing;
+    for (int row = range.firstRow; row <= range.lastRow; ++row)
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (!tileCache.peek(TileKey { key, column, row }))
+                missing.addRect(tileTarget(column, row));
+    if (!missing.isEmpty()) {
+        painter.save();
+        painter.setClipPath(missing, Qt::IntersectClip);
+        if (plates.isEmpty()) {
+            const std::shared_ptr<render::DisplayColorResolver> resolver = bound->displayResolver();
+            const QColor paper = resolver ? resolver->color(core::paperColor(), render::ColorUse {}) : QColor();
+            if (paper.isValid() && paper.alpha() > 0)
+                for (const core::Id page : e.spread.pages)
+                    painter.fillRect(q->spreadRectToView(entry, render::pageBox(*doc, page, clipOf(mode))), paper);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (const FallbackTile& tile : tileCache.fallbackTiles(key, region))
+            painter.drawImage(q->spreadRectToView(entry, tile.rect), tile.image);
+        painter.restore();
+    }
+
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = range.firstRow; row <= range.lastRow; ++row)
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }))
+                painter.drawImage(tileTarget(column, row), tile->image);
+    painter.restore();
+}
+
+void CanvasView::Private::paintPageOverlays(QPainter& painter, const QList<int>& visible)
+{
+    const bool furniture = furnitureShown();
+    render::FurnitureOptions threads;
+    bool paintThreads = false;
+    const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
+    if (furniture) {
+        threads.lineWidth = 1;
+        threads.textThreads = true;
+        threads.threadColor = Theme::color(ColorRole::Accent);
+        if (flags.textThreads) {
+            paintThreads = true;
+        } else if (model::Selection* selection = q->selection()) {
+            for (const core::Id id : selection->objects()) {
+                const model::PageObject* object = doc->object(id);
+                const model::Story* story = object ? doc->story(object->story) : nullptr;
+                if (story && story->frames.size() > 1)
+                    threads.selection.append(id);
+            }
+            paintThreads = !threads.selection.isEmpty();
+        }
+    }
+    for (const int i : visible) {
+        const CanvasLayoutEntry& e = layout.entries.at(i);
+        painter.save();
+        painter.setClipRect(q->spreadRectToView(i, e.bandRect.translated(-e.offset)));
+        painter.setTransform(spreadTransform(i));
+        if (furniture) {
+            paintCompositionHighlights(painter, i);
+            if (paintThreads)
+                render::paintTextThreads(&painter, *doc, e.ref, threads);
+        }
+        for (const auto& overlay : std::as_const(pageOverlayPainters))
+            overlay(painter, i);
+        painter.restore();
+    }
+}
+
+void CanvasView::Private::paintCompositionHighlights(QPainter& painter, int entry)
+{
+    const services::Preferences* prefs = q->preferences();
+    if (!prefs)
+        return;
+    const bool hj = prefs->highlightHjViolations();
+    const bool substituted = prefs->highlightSubstitutedFonts();
+    if (!hj && !substituted)
+        return;
+    const text::LayoutSnapshot layoutSnapshot = q->layoutSnapshot();
+    if (layoutSnapshot.isNull())
+        return;
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QList<services::FrameKey> frames = e.ref.master != core::kNoId ? layoutSnapshot.framesOnMaster(e.ref.master)
+                                                                         : layoutSnapshot.framesOnSpread(e.ref.spread);
+    const QRectF visible = q->pageRectInView(entry);
+    const QColor warning = Theme::color(ColorRole::Warning);
+    const QColor error = Theme::color(ColorRole::Error);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const services::FrameKey& key : frames) {
+        for (const text::FrameOverlay& overlay : text::frameOverlays(layoutSnapshot, key)) {
+            QColor colour;
+            if (hj && (overlay.kind == text::FrameOverlayKind::spacing || overlay.kind == text::FrameOverlayKind::overfull))
+                colour = warning;
+            else if (substituted && overlay.kind == text::FrameOverlayKind::substitutedFont)
+                colour = error;
+            if (!colour.isValid() || !overlay.polygon.boundingRect().intersects(visible))
+                continue;
+            colour.setAlpha(kHighlightAlpha);
+            painter.setBrush(colour);
+            painter.drawPolygon(overlay.polygon, Qt::OddEvenFill);
+        }
+    }
+    painter.restore();
+}
+
+void CanvasView::Private::paintGuideDrag(QPainter& painter)
+{
+    if (!guideDrag.active)
+        return;
+    const services::Preferences* prefs = q->preferences();
+    const QColor colour = prefs ? prefs->rulerGuideColor() : Theme::color(ColorRole::Accent);
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QBrush(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    if (guideDrag.orientation == 2)
+        painter.drawLine(QPointF(guideDrag.position.x(), 0), QPointF(guideDrag.position.x(), q->height()));
+    else
+        painter.drawLine(QPointF(0, guideDrag.position.y()), QPointF(q->width(), guideDrag.position.y()));
+    painter.restore();
+}
+
+} // namespace qv::ui

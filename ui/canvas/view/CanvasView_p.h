@@ -1,0 +1,205 @@
+#pragma once
+
+// The state of the canvas view and the operations its parts share: view state and updates
+// (CanvasView.cpp), navigation (CanvasNavigation.cpp), document binding and change tracking
+// (CanvasBinding.cpp), painting and tile scheduling (CanvasPainting.cpp), input routing
+// (CanvasInput.cpp) and the tool registry (CanvasTools.cpp).
+
+#include "ui/canvas/view/CanvasView.h"
+
+#include "services/layout/LayoutView.h"
+#include "ui/canvas/tiles/CanvasTileCache.h"
+#include "ui/canvas/tiles/CanvasTileRenderer.h"
+#include "ui/canvas/tiles/CanvasTileScheduler.h"
+#include "ui/canvas/view/CanvasBackgroundTasks.h"
+#include "ui/contracts/ShellContext.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+class QMimeData;
+
+namespace qv::model {
+struct ChangeSet;
+}
+
+namespace qv::ui {
+
+struct CanvasInvalidation;
+
+/// The separations preview of one spread: the composited plates and where they lie.
+struct SeparationPreview
+{
+    QImage image;
+    QRectF rect; ///< spread points
+};
+
+class CanvasView::Private
+{
+public:
+    explicit Private(CanvasView* view);
+
+    // ---- View state (CanvasView.cpp) ----
+
+    /// Clamps the scroll, saves zoom and scroll in the document's state, reports the visible
+    /// spreads, announces the zoom when it changed, then `viewChanged` and a repaint.
+    void applyView(bool zoomChanged);
+    /// Hands the document spreads on screen to the layout service when they changed.
+    void publishVisibleSpreads();
+    /// Reads the ten switches from the preferences; a change invalidates everything.
+    void loadFlags();
+    /// Takes the plates and the screen mode from the UI state's properties.
+    void syncFromUiState();
+    /// Follows the UI state's coarse screen mode.
+    void followUiScreenMode();
+    /// The bound document's view state; null without a document.
+    ViewState* viewState();
+    /// The UI state's mode for the bound document's mode; 0 without a document.
+    int mappedScreenMode() const;
+    /// Re-evaluates the command table.
+    void refreshCommands() const;
+    /// The separations preview follows the view (filled in by the separations preview).
+    void updateSeparations();
+    /// The widget size in pixels.
+    QSizeF viewSize() const;
+
+    // ---- Navigation (CanvasNavigation.cpp) ----
+
+    /// Fits a board rectangle into the view with a margin in pixels.
+    void fitBoardRect(const QRectF& rect, double marginPx);
+    /// The entry at a board point (by its y).
+    int entryAtBoard(QPointF board) const { return layout.entryAt(board.y()); }
+    /// The Selection's active page moved.
+    void onActivePageChanged(core::Id page);
+
+    // ---- Binding and change tracking (CanvasBinding.cpp) ----
+
+    /// Drops what belongs to the bound document: temporary tool, tile work, tasks, connections.
+    void unbindCurrent();
+    /// Connects the bound document's signals.
+    void connectDocument();
+    /// Restores or initialises the bound document's view state.
+    void restoreViewState();
+    void onDocumentChanged(const model::ChangeSet& change);
+    void onLayoutChanged(const QList<services::FrameKey>& frames);
+    void onImageReady();
+    void onLinkImageChanged(core::Id object);
+    /// Rebuilds the layout keeping the spread under the centre in place.
+    void relayoutKeepingCentre();
+    /// Applies a computed invalidation.
+    void apply(const CanvasInvalidation& invalidation);
+    /// The tiles a rectangle touches stale, and their edit rendered at once on the next paint.
+    void invalidateRect(qint64 key, const QRectF& rect);
+    /// Every tile stale (still drawn until replaced) and the previews dropped.
+    void invalidateAll();
+    /// Drops the selected guides that no longer exist.
+    void pruneSelectedGuides();
+
+    // ---- Painting (CanvasPainting.cpp) ----
+
+    /// Scale and settings of the cache follow the view; a change cancels every job.
+    void syncCache();
+    /// Takes the renderer's finished jobs into the cache.
+    void receiveTiles();
+    /// One scheduling pass.
+    void scheduleTiles();
+    /// The tile frame of a layout entry.
+    std::shared_ptr<const CanvasTileFrame> makeTileFrame(int entry) const;
+    /// A value that changes whenever a setting that changes tile content changes.
+    quint64 frameSettingsKey() const;
+    /// Page shadows and content of one entry.
+    void paintCanvasPage(QPainter& painter, int entry);
+    /// The composition highlights of one entry, on the spread-transformed painter.
+    void paintCompositionHighlights(QPainter& painter, int entry);
+    /// Threads, composition highlights and the tools' page overlays of the visible entries.
+    void paintPageOverlays(QPainter& painter, const QList<int>& visible);
+    /// The ruler guide being dragged out.
+    void paintGuideDrag(QPainter& painter);
+    /// The painter transform from entry `i`'s spread points to view pixels.
+    QTransform spreadTransform(int entry) const;
+    /// The visible part of entry `i`'s band in its spread points; empty when none.
+    QRectF visibleRegion(int entry) const;
+    /// Whether guides, edges and the other furniture show: normal mode and no plates.
+    bool furnitureShown() const;
+    /// Device pixels per point of the tiles.
+    double deviceScale() const;
+
+    // ---- Input (CanvasInput.cpp, CanvasTools.cpp) ----
+
+    /// The temporary tool, else the current tool; null when none.
+    Tool* activeTool() const { return temporaryTool ? temporaryTool : currentTool; }
+    /// The text editor holds a caret or a range.
+    bool editingText() const;
+    /// Opens a link instead of handing a Ctrl+click to the tool; true when it did.
+    bool openLinkAt(QMouseEvent* event);
+    /// Counts a press into `clickCount`.
+    void countClick(QMouseEvent* event);
+    /// Starts panning for a press that pans; true when it did.
+    bool startPanning(QMouseEvent* event);
+    /// Makes the page under a press the active page, without scrolling.
+    void activatePageAt(const ToolEvent& event);
+    /// The cursor the view shows now.
+    QCursor currentCursor() const;
+    /// Drops the temporary tool (deactivated, deleted later); false when there was none.
+    bool dropTemporaryTool();
+    /// The local files a drag or drop carries, in order.
+    static QStringList localFiles(const QMimeData* mime);
+
+    CanvasView* q;
+    ShellContext context;
+    QPointer<services::OpenDocument> bound;
+    services::OpenDocument* boundKey = nullptr; ///< the bound document as the view states know it
+    CanvasPageLayout layout;
+    CanvasViewGeometry geometry;
+    ViewFlags flags;
+    QStringList plates;
+    QList<core::Id> selectedGuides;
+    QHash<QString, Tool*> tools;
+    Tool* currentTool = nullptr;
+    Tool* temporaryTool = nullptr;
+    QList<std::function<void(QPainter&, int)>> pageOverlayPainters;
+    QList<std::function<void(QPainter&)>> viewOverlayPainters;
+    CanvasHooks hooks;
+
+    bool spaceHeld = false;
+    bool panning = false;
+    QPointF lastPanPos;
+    int pinnedSpread = -1;
+    QPointF lastMousePos;
+    Qt::KeyboardModifiers lastModifiers;
+    int clickCount = 0;
+    qint64 lastClickTime = 0;
+    QPointF lastClickPos;
+    bool suppressPageScroll = false;
+
+    QHash<services::OpenDocument*, ViewState> viewStates;
+    CanvasTileCache tileCache;
+    CanvasTileScheduler scheduler;
+    std::shared_ptr<const model::DocumentData> lastSnapshot;
+    QList<QMetaObject::Connection> documentConnections;
+    bool pendingFit = false;
+    qint64 imageGeneration = 0;
+    double syncBudgetMs = 4.0;
+
+    struct GuideDrag
+    {
+        bool active = false;
+        int orientation = 2;
+        QPointF position; ///< view pixels
+    } guideDrag;
+
+    QHash<qint64, SeparationPreview> previews; ///< by page key
+    CanvasBackgroundTasks separationTasks;
+    QTimer coverageTimer;
+
+    // Declared last: made last and destroyed first, its pool stopped before the state it reads.
+    std::unique_ptr<CanvasTileRenderer> renderer;
+};
+
+/// The document shown without a bound one: a new document of default settings, built once.
+std::shared_ptr<const model::DocumentData> sharedEmptyDocument();
+
+} // namespace qv::ui
