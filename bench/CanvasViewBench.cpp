@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -42,6 +43,14 @@ constexpr QSize kViewSize(1600, 1000);
 constexpr int kSettleLimitMs = 60000;
 /// Tiles rendered per measurement of the renderer.
 constexpr int kRendererTiles = 96;
+
+/// Processor time of the calling thread, milliseconds.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 /// The book open in a Session, shown in a canvas view; made once for every benchmark.
 class BookCanvas
@@ -56,6 +65,8 @@ public:
     CanvasView* view() const { return m_view.get(); }
     qv::services::OpenDocument* document() const { return m_document; }
     double peakCacheMiB() const { return m_peakCacheBytes / 1048576.0; }
+    /// The process's resident memory once the book was open, laid out and shown.
+    double openMiB() const { return m_openMiB; }
 
     /// Repaints until every visible tile is there; the milliseconds it took.
     double settle()
@@ -69,13 +80,17 @@ public:
         return timer.nsecsElapsed() / 1e6;
     }
 
-    /// One paint on the GUI thread; its milliseconds.
-    double paint()
+    /// One paint on the GUI thread; its milliseconds, and in `cpuMs` (when given) the thread's
+    /// own processor time, which other work on a busy machine does not inflate.
+    double paint(double* cpuMs = nullptr)
     {
         QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
         timer.start();
         m_view->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
+        if (cpuMs)
+            *cpuMs = threadCpuMs() - cpuStart;
         m_peakCacheBytes = std::max(m_peakCacheBytes, m_view->tileCache().usedBytes());
         return ms;
     }
@@ -99,6 +114,8 @@ private:
         context.uiState = m_uiState.get();
         m_view->attach(context);
         QCoreApplication::processEvents();
+        settle();
+        m_openMiB = qv::bench::statusMiB("VmRSS");
     }
 
     QTemporaryDir m_folder;
@@ -107,6 +124,7 @@ private:
     std::unique_ptr<CanvasView> m_view;
     qv::services::OpenDocument* m_document = nullptr;
     qint64 m_peakCacheBytes = 0;
+    double m_openMiB = 0;
 };
 
 /// Scroll steps down the book at a zoom (percent), from the top of page 20.
@@ -123,17 +141,22 @@ void BM_CanvasScrollStep(benchmark::State& state)
     canvas.settle();
     double settleMs = 0;
     double worstPaintMs = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         view->scrollByPixels(QPointF(0, 0.8 * view->height()));
-        const double paintMs = canvas.paint();
+        double stepCpuMs = 0;
+        const double paintMs = canvas.paint(&stepCpuMs);
+        cpuMs += stepCpuMs;
         worstPaintMs = std::max(worstPaintMs, paintMs);
         state.SetIterationTime(paintMs / 1000);
         settleMs += canvas.settle();
     }
     state.counters["settle_ms"] = benchmark::Counter(settleMs / double(state.iterations()));
+    state.counters["paint_cpu_ms"] = benchmark::Counter(cpuMs / double(state.iterations()));
     state.counters["worst_paint_ms"] = worstPaintMs;
     state.counters["cache_peak_MiB"] = canvas.peakCacheMiB();
     state.counters["rss_peak_MiB"] = qv::bench::statusMiB("VmHWM");
+    state.counters["rss_open_MiB"] = canvas.openMiB();
 }
 BENCHMARK(BM_CanvasScrollStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +169,7 @@ void BM_CanvasZoomStep(benchmark::State& state)
     view->goToPage(40);
     canvas.settle();
     double settleMs = 0;
+    double cpuMs = 0;
     bool in = true;
     for (auto _ : state) {
         if (in)
@@ -153,10 +177,13 @@ void BM_CanvasZoomStep(benchmark::State& state)
         else
             view->zoomOut();
         in = !in;
-        state.SetIterationTime(canvas.paint() / 1000);
+        double stepCpuMs = 0;
+        state.SetIterationTime(canvas.paint(&stepCpuMs) / 1000);
+        cpuMs += stepCpuMs;
         settleMs += canvas.settle();
     }
     state.counters["settle_ms"] = benchmark::Counter(settleMs / double(state.iterations()));
+    state.counters["paint_cpu_ms"] = benchmark::Counter(cpuMs / double(state.iterations()));
     state.counters["cache_peak_MiB"] = canvas.peakCacheMiB();
 }
 BENCHMARK(BM_CanvasZoomStep)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -133,10 +133,24 @@ TEST(TileCacheTest, EvictionDropsTheFallbackThenTheLeastUsedDownToThreeQuarters)
     EXPECT_EQ(cache.peek(TileKey { kSpreadB, 3, 0 }), nullptr);
     EXPECT_NE(cache.peek(TileKey { kSpreadB, 8, 0 }), nullptr);
 
+    cache.setByteBudget(4 * tileBytes());
+    EXPECT_EQ(cache.tileCount(), 3) << "a smaller budget evicts at once";
+    cache.store(TileKey { kSpreadA, 0, 0 }, QImage(), true, false);
+    EXPECT_EQ(cache.usedBytes(), 3 * tileBytes()) << "an empty tile costs nothing";
+
     CanvasTileCache tiny(10);
     tiny.setScale(kUnitScale, false);
     tiny.store(TileKey { kSpreadA, 0, 0 }, tileImage(), true, false);
     EXPECT_EQ(tiny.tileCount(), 1) << "the last tile stays however large";
+}
+
+TEST(TileCacheTest, AViewsBudgetHoldsThreeScreensOfTiles)
+{
+    const qint64 tile = tileBytes();
+    EXPECT_EQ(CanvasTileCache::byteBudgetFor(QSizeF(1600, 1000), 1), 3 * 5 * 3 * tile);
+    EXPECT_EQ(CanvasTileCache::byteBudgetFor(QSizeF(100, 100), 1), CanvasTileCache::kMinByteBudget);
+    EXPECT_EQ(CanvasTileCache::byteBudgetFor(QSizeF(3840, 2160), 2), CanvasTileCache::kDefaultByteBudget);
+    EXPECT_EQ(CanvasTileCache::byteBudgetFor(QSizeF(800, 600), qQNaN()), CanvasTileCache::kMinByteBudget);
 }
 
 } // namespace

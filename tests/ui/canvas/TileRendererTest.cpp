@@ -39,6 +39,11 @@ TEST(TileRendererTest, ATileRendersThePageAndItsPaper)
     EXPECT_TRUE(job->complete);
     EXPECT_EQ(job->image.pixel(10, 10), qRgb(255, 255, 255)) << "x = 522 lies on the page";
     EXPECT_EQ(qAlpha(job->image.pixel(200, 10)), 0) << "x = 712 lies on the pasteboard";
+
+    auto empty = qv::test::tileJob(job->frame, TileKey { 1, 3, 0 });
+    qv::ui::renderCanvasTile(*empty);
+    EXPECT_FALSE(empty->aborted);
+    EXPECT_TRUE(empty->image.isNull()) << "a tile of bare pasteboard keeps no pixels";
 }
 
 TEST(TileRendererTest, ASecondJobForATileReplacesTheFirstAndABatchCompletesOnce)

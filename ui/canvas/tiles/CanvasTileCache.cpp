@@ -31,6 +31,26 @@ CanvasTileCache::CanvasTileCache(qint64 byteBudget)
     : m_byteBudget(byteBudget)
 { }
 
+qint64 CanvasTileCache::byteBudgetFor(QSizeF size, double ratio)
+{
+    if (!(ratio > 0) || !std::isfinite(ratio) || size.isEmpty())
+        return kMinByteBudget;
+    // A view at an offset shows one tile more each way than its size in tiles.
+    const double columns = std::ceil(size.width() * ratio / kTileSize) + 1;
+    const double rows = std::ceil(size.height() * ratio / kTileSize) + 1;
+    const double tileBytes = double(kTileSize) * kTileSize * 4;
+    const double bytes = kBudgetScreens * columns * rows * tileBytes;
+    return qint64(std::clamp(bytes, double(kMinByteBudget), double(kDefaultByteBudget)));
+}
+
+void CanvasTileCache::setByteBudget(qint64 bytes)
+{
+    if (bytes == m_byteBudget)
+        return;
+    m_byteBudget = bytes;
+    evict();
+}
+
 double CanvasTileCache::tileSide() const
 {
     return m_scale > 0 ? kTileSize / m_scale : 0;

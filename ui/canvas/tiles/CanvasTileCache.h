@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QtGlobal>
 
 namespace qv::ui {
@@ -18,7 +19,7 @@ namespace qv::ui {
 /// One rendered tile.
 struct CanvasTile
 {
-    QImage image;
+    QImage image; ///< null for a tile with nothing painted: it takes no memory and draws nothing
     bool complete = true; ///< nothing was missing (no image still decoding)
     bool stale = false; ///< out of date: to be rendered again, drawn until then
     qint64 lastUse = 0; ///< the use counter at the last store or lookup
@@ -35,8 +36,17 @@ struct FallbackTile
 class CanvasTileCache
 {
 public:
-    /// Default byte budget: 384 MiB of tiles.
+    /// Default and largest byte budget: 384 MiB of tiles.
     static constexpr qint64 kDefaultByteBudget = qint64(384) * 1024 * 1024;
+    /// Smallest byte budget a view gets.
+    static constexpr qint64 kMinByteBudget = qint64(32) * 1024 * 1024;
+    /// Screens of tiles a view's budget holds: the visible ones, the previous zoom level's and a
+    /// screen more for scrolling back.
+    static constexpr int kBudgetScreens = 3;
+
+    /// The budget of a view of `size` device-independent pixels at `ratio` device pixels each:
+    /// kBudgetScreens times the tiles covering it, from kMinByteBudget to kDefaultByteBudget.
+    static qint64 byteBudgetFor(QSizeF size, double ratio);
     /// Invalidation records kept; a job older than the oldest forgotten one is refused whole.
     static constexpr int kMaxInvalidations = 64;
 
@@ -90,6 +100,8 @@ public:
     qint64 usedBytes() const { return m_usedBytes; }
     /// The byte budget.
     qint64 byteBudget() const { return m_byteBudget; }
+    /// Changes the byte budget, evicting down to it when over.
+    void setByteBudget(qint64 bytes);
     /// Tiles at the current scale.
     qsizetype tileCount() const { return m_tiles.size(); }
     /// Tiles of the previous scale.

@@ -53,7 +53,7 @@ struct CanvasTileJob
     qint64 cacheGeneration = 0; ///< the cache's generation when the job was made
     qint64 imageGeneration = 0; ///< the view's count of decoded images when the job was made
     std::atomic<bool> cancel { false };
-    QImage image; ///< the result: kTileSize square, premultiplied ARGB
+    QImage image; ///< the result: kTileSize square, premultiplied ARGB; null when nothing was painted
     bool complete = true; ///< nothing was missing
     bool aborted = false; ///< painting stopped early or never began
     qint64 renderTimeUs = 0;

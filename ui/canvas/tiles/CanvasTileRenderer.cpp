@@ -27,6 +27,31 @@ constexpr double kTileBleedPixels = 2;
 /// painted inside a larger image, which would show as a seam between two tiles.
 constexpr int kTilePadPixels = 2;
 
+/// What a premultiplied tile holds: nothing at all, or nothing but opaque pixels.
+struct TileCoverage
+{
+    bool empty = true;
+    bool opaque = true;
+};
+
+TileCoverage coverageOf(const QImage& image)
+{
+    TileCoverage coverage;
+    const int width = image.width();
+    for (int y = 0; y < image.height() && (coverage.empty || coverage.opaque); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 any = 0;
+        quint32 all = 0xff000000u;
+        for (int x = 0; x < width; ++x) {
+            any |= line[x];
+            all &= line[x];
+        }
+        coverage.empty = coverage.empty && any == 0;
+        coverage.opaque = coverage.opaque && (all & 0xff000000u) == 0xff000000u;
+    }
+    return coverage;
+}
+
 } // namespace
 
 struct CanvasTileRenderer::Channel
@@ -195,6 +220,14 @@ void renderCanvasTile(CanvasTileJob& job)
         }
     }
     job.image = padded.copy(kTilePadPixels, kTilePadPixels, kTileSize, kTileSize);
+    const TileCoverage coverage = coverageOf(job.image);
+    if (coverage.empty) {
+        // Most tiles of the pasteboard hold nothing: kept as a null image they take no memory.
+        job.image = QImage();
+    } else if (coverage.opaque) {
+        // The same bits read as opaque pixels, which the view copies instead of blending.
+        job.image.reinterpretAsFormat(QImage::Format_RGB32);
+    }
     job.renderTimeUs = timer.nsecsElapsed() / 1000;
 }
 

@@ -15,7 +15,7 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
 
 #include <cmath>
 
@@ -86,6 +86,7 @@ quint64 CanvasView::Private::frameSettingsKey() const
 
 void CanvasView::Private::syncCache()
 {
+    tileCache.setByteBudget(CanvasTileCache::byteBudgetFor(viewSize(), q->devicePixelRatioF()));
     const bool scaled = tileCache.setScale(deviceScale(), scheduler.allTilesPresent());
     if (scaled)
         scheduler.forgetPresence();
@@ -233,14 +234,16 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
             kTileSize / ratio);
     };
 
-    QPainterPath missing;
+    // A region of whole pixels clips far faster than a path; a pixel more at a fractional
+    // ratio is painted over by the tile that is there.
+    QRegion missing;
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             if (!tileCache.peek(TileKey { key, column, row }))
-                missing.addRect(tileTarget(column, row));
+                missing += tileTarget(column, row).toAlignedRect();
     if (!missing.isEmpty()) {
         painter.save();
-        painter.setClipPath(missing, Qt::IntersectClip);
+        painter.setClipRegion(missing, Qt::IntersectClip);
         if (plates.isEmpty()) {
             const std::shared_ptr<render::DisplayColorResolver> resolver = bound->displayResolver();
             const QColor paper = resolver ? resolver->color(core::paperColor(), render::ColorUse {}) : QColor();
@@ -257,7 +260,7 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
-            if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }))
+            if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }); tile && !tile->image.isNull())
                 painter.drawImage(tileTarget(column, row), tile->image);
     painter.restore();
 }
