@@ -9,6 +9,7 @@
 // missing tiles within two more; at most 150 MiB with the book open.
 
 #include "ExportBook.h"
+#include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
 
 #include "model/format/DocumentFile.h"
@@ -264,13 +265,5 @@ BENCHMARK(BM_CanvasKeystrokeToTile)->UseManualTime()->Iterations(30)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::runWithGuiApplication<QApplication>(argc, argv);
 }
