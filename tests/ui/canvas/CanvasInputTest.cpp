@@ -236,6 +236,12 @@ TEST_F(CanvasInputTest, FilesDroppedOnAReadOnlyDocumentAreRefused)
     EXPECT_EQ(placed, QStringList { QStringLiteral("/tmp/picture.png") });
     EXPECT_TRUE(drop.isAccepted());
 
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    QDragEnterEvent textEnter(QPoint(300, 300), Qt::CopyAction, &text, Qt::NoButton, {});
+    QCoreApplication::sendEvent(view, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted()) << "text without files is the tool's to take, and this one does not";
+
     placed.clear();
     document->document()->setReadOnly(true);
     QDragEnterEvent refusedEnter(QPoint(300, 300), Qt::CopyAction, &files, Qt::NoButton, {});

@@ -405,6 +405,17 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+template<typename Event>
+void CanvasView::Private::offerToTool(Event* event, bool (Tool::*decide)(Event*, const ToolEvent&))
+{
+    Tool* tool = activeTool();
+    const ToolEvent toolEv = q->toolEvent(event->position(), Qt::NoButton, event->buttons(), event->modifiers());
+    if (tool && (tool->*decide)(event, toolEv))
+        event->accept();
+    else
+        event->ignore();
+}
+
 QStringList CanvasView::Private::localFiles(const QMimeData* mime)
 {
     QStringList files;
@@ -432,12 +443,7 @@ void CanvasView::dragMoveEvent(QDragMoveEvent* event)
         event->accept();
         return;
     }
-    Tool* tool = d->activeTool();
-    const ToolEvent toolEv = toolEvent(event->position(), Qt::NoButton, event->buttons(), event->modifiers());
-    if (tool && tool->dragMove(event, toolEv))
-        event->accept();
-    else
-        event->ignore();
+    d->offerToTool(event, &Tool::dragMove);
 }
 
 void CanvasView::dropEvent(QDropEvent* event)
@@ -454,12 +460,7 @@ void CanvasView::dropEvent(QDropEvent* event)
         }
         return;
     }
-    Tool* tool = d->activeTool();
-    const ToolEvent toolEv = toolEvent(event->position(), Qt::NoButton, event->buttons(), event->modifiers());
-    if (tool && tool->drop(event, toolEv))
-        event->accept();
-    else
-        event->ignore();
+    d->offerToTool(event, &Tool::drop);
 }
 
 // ---- The guide drag line ----

@@ -145,6 +145,8 @@ public:
     QCursor currentCursor() const;
     /// Drops the temporary tool (deactivated, deleted later); false when there was none.
     bool dropTemporaryTool();
+    /// Lets the active tool decide on a drag or drop of data other than files (CanvasInput.cpp).
+    template<typename Event> void offerToTool(Event* event, bool (Tool::*decide)(Event*, const ToolEvent&));
     /// The local files a drag or drop carries, in order.
     static QStringList localFiles(const QMimeData* mime);
 
