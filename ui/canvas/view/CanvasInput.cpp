@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -78,6 +79,12 @@ QCursor CanvasView::Private::currentCursor() const
 void CanvasView::updateCursor()
 {
     setCursor(d->currentCursor());
+}
+
+void CanvasView::Private::updateInputMethod() const
+{
+    if (q->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
 
 bool CanvasView::Private::editingText() const
@@ -203,6 +210,7 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     if (Tool* tool = d->activeTool())
         tool->mousePress(toolEv);
     setCursor(d->currentCursor());
+    d->updateInputMethod();
     update();
 }
 
@@ -317,6 +325,7 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
     if (Tool* tool = d->activeTool(); tool && tool->keyPress(event)) {
         event->accept();
         updateCursor();
+        d->updateInputMethod();
         update();
         return;
     }

@@ -60,6 +60,7 @@ void CanvasView::switchTool(const QString& toolId)
     if (next)
         next->activate();
     updateCursor();
+    d->updateInputMethod();
     d->refreshCommands();
     update();
 }
@@ -73,6 +74,7 @@ void CanvasView::setTemporaryTool(Tool* tool)
     if (tool)
         tool->activate();
     updateCursor();
+    d->updateInputMethod();
     d->refreshCommands();
     update();
 }

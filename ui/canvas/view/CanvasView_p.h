@@ -143,6 +143,9 @@ public:
     void activatePageAt(const ToolEvent& event);
     /// The cursor the view shows now.
     QCursor currentCursor() const;
+    /// Tells the platform's input method (IBus, Fcitx) what the active tool now answers: whether it
+    /// takes text and where its caret is.
+    void updateInputMethod() const;
     /// Drops the temporary tool (deactivated, deleted later); false when there was none.
     bool dropTemporaryTool();
     /// Lets the active tool decide on a drag or drop of data other than files (CanvasInput.cpp).
