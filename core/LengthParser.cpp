@@ -5,10 +5,6 @@
 namespace qv::core {
 
 namespace {
-// Nesting of signs and parentheses; far beyond anything typed, and keeps a
-// pasted run of "((((" from exhausting the stack.
-constexpr int kMaxNesting = 200;
-
 struct DepthGuard
 {
     int& depth;
@@ -17,8 +13,9 @@ struct DepthGuard
 };
 } // namespace
 
-LengthParser::LengthParser(const QString& text, Unit unit, bool withUnits)
+LengthParser::LengthParser(const QString& text, Unit unit, bool withUnits, int maxNesting)
     : m_text(text)
+    , m_maxNesting(maxNesting)
     , m_unit(unit)
     , m_withUnits(withUnits)
 {
@@ -110,7 +107,7 @@ bool LengthParser::parseTerm(Operand& out)
 bool LengthParser::parseFactor(Operand& out)
 {
     const DepthGuard guard(m_depth);
-    if (m_depth > kMaxNesting)
+    if (m_depth > m_maxNesting)
         return false;
     if (accept(u'-')) {
         if (!parseFactor(out))

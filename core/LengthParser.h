@@ -30,7 +30,13 @@ public:
         bool isLength = false;
     };
 
-    LengthParser(const QString& text, Unit unit, bool withUnits);
+    /// Nesting of signs and parentheses a field takes by default: far beyond anything typed,
+    /// and keeps a pasted run of "((((" from exhausting the stack.
+    static constexpr int kDefaultMaxNesting = 200;
+
+    /// A parser of `text`; more than `maxNesting` levels of signs, parentheses and operands of
+    /// "*" and "/" fail the text.
+    LengthParser(const QString& text, Unit unit, bool withUnits, int maxNesting = kDefaultMaxNesting);
 
     /// Parses the whole text as one expression; false when anything is left over.
     bool parseWhole(Operand& out);
@@ -53,6 +59,7 @@ private:
     QString m_text;
     qint64 m_pos = 0;
     int m_depth = 0;
+    int m_maxNesting;
     Unit m_unit;
     bool m_withUnits;
 };
