@@ -145,7 +145,7 @@ TEST_F(AngleDialTest, KeysStepAndEndAfterAPause)
     QTest::keyClick(&dial, Qt::Key_Down);
     EXPECT_EQ(dial.angle(), 10);
     EXPECT_EQ(spies.counts(), "1/3/0");
-    qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&dial));
+    ASSERT_TRUE(qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&dial)));
     EXPECT_EQ(spies.counts(), "1/3/1");
 }
 

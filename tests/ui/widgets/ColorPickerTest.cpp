@@ -194,7 +194,7 @@ TEST(ColorPicker, SquareDragClampsAndIsOneInteraction)
     EXPECT_NEAR(picker.brightness(), 0.1, 1e-9);
     EXPECT_NEAR(picker.saturation(), 0.99, 1e-9);
     EXPECT_EQ(spies.counts(), "2/5/1");
-    qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&picker));
+    ASSERT_TRUE(qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&picker)));
     EXPECT_EQ(spies.counts(), "2/5/2");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // What the tests of the number and colour controls share: pointer events with modifiers, the
-// idle timer fired without waiting, and signal counts.
+// idle timer of a value widget, and signal counts.
+
+#include "UiTestSupport.h"
 
 #include "ui/widgets/controls/InteractionTimer.h"
 
@@ -11,7 +13,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -53,15 +54,6 @@ inline bool sendWheel(QWidget* widget, bool up)
 inline QTimer* finishTimerOf(QObject* widget)
 {
     return widget->findChild<QTimer*>(QString(kFinishTimerName), Qt::FindDirectChildrenOnly);
-}
-
-/// Fires `timer` at once, as if its interval had passed.
-inline void fireTimer(QTimer* timer)
-{
-    ASSERT_TRUE(timer);
-    ASSERT_TRUE(timer->isActive());
-    QTimerEvent event(timer->timerId());
-    QCoreApplication::sendEvent(timer, &event);
 }
 
 /// A plain window of one colour, for the eyedropper to sample.

@@ -182,7 +182,7 @@ TEST_F(HotTextHost, HeldArrowKeyIsOneInteraction)
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->interval(), 450);
     EXPECT_TRUE(timer->isSingleShot());
-    qv::ui::test::fireTimer(timer);
+    ASSERT_TRUE(qv::ui::test::fireTimer(timer));
     EXPECT_EQ(spies.counts(), "1/5/1");
 
     // A step that changes nothing starts nothing.

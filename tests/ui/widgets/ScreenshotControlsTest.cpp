@@ -18,6 +18,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +130,7 @@ public:
         }
 
         auto* chips = new QHBoxLayout;
+        chips->setSpacing(8);
         auto* translucent = new ColorButton(QColor(214, 69, 69, 128));
         auto* disabledButton = new ColorButton(kGalleryTeal);
         disabledButton->setEnabled(false);

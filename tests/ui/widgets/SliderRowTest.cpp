@@ -63,7 +63,7 @@ TEST_F(SliderRowTest, PageUpStopsAtTheMaximumOnce)
     QTest::keyClick(&row, Qt::Key_End);
     EXPECT_EQ(row.value(), 100);
     EXPECT_EQ(spies.counts(), "1/4/0");
-    qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&row));
+    ASSERT_TRUE(qv::ui::test::fireTimer(qv::ui::test::finishTimerOf(&row)));
     EXPECT_EQ(spies.counts(), "1/4/1");
 }
 
