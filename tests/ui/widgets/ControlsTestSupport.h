@@ -5,7 +5,7 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/widgets/controls/InteractionTimer.h"
+#include "ui/widgets/controls/InteractionSpan.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

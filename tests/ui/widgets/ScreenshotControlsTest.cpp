@@ -164,14 +164,12 @@ public:
     }
 };
 
-/// Waits until the X server shows what the window painted.
-bool settle(QWidget* window)
+/// Shows `window` where it stands and waits until the X server shows what it painted.
+bool showInPlace(QWidget* window)
 {
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!showAndSettle(window))
         return false;
     window->repaint();
-    QCoreApplication::processEvents();
     QGuiApplication::sync();
     return true;
 }
@@ -197,15 +195,15 @@ TEST(ScreenshotControls, EyedropperReadsAWindowOfAKnownColour)
     QV_SCREENSHOT_TEST_ONLY();
     ASSERT_EQ(screenSampling(), ScreenSampling::Desktop);
     Swatch swatch(kGalleryTeal);
-    swatch.setGeometry(900, 300, 200, 200);
-    ASSERT_TRUE(settle(&swatch));
+    swatch.resize(200, 200);
+    ASSERT_TRUE(showForScreenshot(&swatch));
     const QPoint inside = swatch.mapToGlobal(QPoint(100, 100));
     EXPECT_EQ(grabDesktopPixel(inside), kGalleryTeal);
 
     ColorPicker picker;
     picker.setColor(Qt::white);
-    picker.move(0, 0);
-    ASSERT_TRUE(settle(&picker));
+    picker.move(900, 300);
+    ASSERT_TRUE(showInPlace(&picker));
     InteractionSpies spies(&picker, &ColorPicker::colorChanged);
     picker.eyedropperButton()->click();
     ASSERT_TRUE(picker.isSampling());
@@ -213,7 +211,7 @@ TEST(ScreenshotControls, EyedropperReadsAWindowOfAKnownColour)
 
     // Hovering shows the sample in the preview's left half; the press takes it.
     sendMouse(&picker, QEvent::MouseMove, picker.mapFromGlobal(QPointF(inside)), Qt::NoButton, Qt::NoButton);
-    ASSERT_TRUE(settle(&picker));
+    ASSERT_TRUE(showInPlace(&picker));
     const QImage previewPicture = grabWindow(&picker);
     const QPoint previewLeft = picker.preview()->mapTo(&picker, QPoint(8, 11));
     EXPECT_TRUE(pixelIs(previewPicture, previewLeft, kGalleryTeal));
@@ -233,7 +231,7 @@ TEST(ScreenshotControls, EyedropperInTheButtonsPopupKeepsThePopupsGrab)
     ColorPicker::sharedRecentColors().clear();
     Swatch swatch(QColor(214, 69, 69));
     swatch.setGeometry(900, 300, 200, 200);
-    ASSERT_TRUE(settle(&swatch));
+    ASSERT_TRUE(showInPlace(&swatch));
 
     PanelWindow host;
     auto* button = new ColorButton(Qt::white, &host);

@@ -1,7 +1,6 @@
 #include "ui/widgets/controls/AngleDial.h"
 
 #include "ui/widgets/controls/AngleMath.h"
-#include "ui/widgets/controls/InteractionTimer.h"
 #include "ui/widgets/controls/ScrubValue.h"
 #include "ui/widgets/controls/ValueRounding.h"
 #include "ui/widgets/theme/Theme.h"
@@ -62,15 +61,11 @@ AngleDial::AngleDial(QWidget* parent)
     for (ScrubValue* field : {m_revolutionsField, m_degreesField}) {
         connect(field, &HotText::editingStarted, this, [this] {
             m_fieldEditing = true;
-            if (!m_editing) {
-                m_editing = true;
-                Q_EMIT editingStarted();
-            }
+            m_span.start();
         });
         connect(field, &HotText::editingFinished, this, [this] {
             m_fieldEditing = false;
-            m_idleTimer.stop();
-            endEdit();
+            m_span.finish();
         });
     }
     connect(m_revolutionsField, &ScrubValue::valueChanged, this, [this](double r) {
@@ -80,7 +75,7 @@ AngleDial::AngleDial(QWidget* parent)
     connect(m_degreesField, &ScrubValue::valueChanged, this,
             [this](double d) { applyUserAngle(revolutions() * 360.0 + d); });
 
-    setUpFinishTimer(m_idleTimer, this, &AngleDial::idleTimeout);
+    m_span.setPauseHandler([this] { idleTimeout(); });
     Theme::updateOnChange(this);
     syncFields();
 }
@@ -138,30 +133,18 @@ void AngleDial::applyUserAngle(double value)
         syncFields();
         return;
     }
-    if (!m_editing) {
-        m_editing = true;
-        Q_EMIT editingStarted();
-    }
+    m_span.start();
     m_angle = v;
     syncFields();
     update();
     Q_EMIT degreesChanged(m_angle);
 }
 
-void AngleDial::endEdit()
-{
-    if (!m_editing)
-        return;
-    m_editing = false;
-    Q_EMIT editingFinished();
-}
-
 void AngleDial::idleTimeout()
 {
-    if (m_fieldEditing || m_dragging)
-        return;
-    m_idleTimer.stop();
-    endEdit();
+    // A field's own edit or a drag keeps the edit open; their ends close it.
+    if (!m_fieldEditing && !m_dragging)
+        m_span.finish();
 }
 
 void AngleDial::syncFields()
@@ -212,8 +195,7 @@ void AngleDial::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_idleTimer.stop();
-    endEdit();
+    m_span.finish();
     setFocus(Qt::MouseFocusReason);
     m_dragging = true;
     const double a = pointerAngle(event->position(), circleRect().center());
@@ -250,8 +232,7 @@ void AngleDial::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
-    m_idleTimer.stop();
-    endEdit();
+    m_span.finish();
     event->accept();
 }
 
@@ -265,16 +246,13 @@ void AngleDial::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: applyUserAngle(m_angle + step); break;
     default: QWidget::keyPressEvent(event); return;
     }
-    if (m_editing)
-        m_idleTimer.start();
+    m_span.restartPause();
 }
 
 void AngleDial::focusOutEvent(QFocusEvent* event)
 {
-    if (!m_fieldEditing && !m_dragging) {
-        m_idleTimer.stop();
-        endEdit();
-    }
+    if (!m_fieldEditing && !m_dragging)
+        m_span.finish();
     update();
     QWidget::focusOutEvent(event);
 }

@@ -2,7 +2,8 @@
 
 // An angle edited on a small dial with revolutions and degrees fields.
 
-#include <QTimer>
+#include "ui/widgets/controls/InteractionSpan.h"
+
 #include <QWidget>
 
 namespace qv::ui {
@@ -56,7 +57,6 @@ protected:
 private:
     /// The one path of every user change: rounded to four decimals, kept within the bound.
     void applyUserAngle(double value);
-    void endEdit();
     void idleTimeout();
     void syncFields();
     void layoutFields();
@@ -69,13 +69,12 @@ private:
     ScrubValue* m_revolutionsField = nullptr;
     ScrubValue* m_degreesField = nullptr;
     bool m_showRevolutions = true;
-    bool m_editing = false;
     bool m_fieldEditing = false;
     bool m_dragging = false;
     double m_lastPointerAngle = 0;
     double m_dragAngle = 0;
     int m_laidOutWidth = -1;
-    QTimer m_idleTimer{this};
+    InteractionSpan m_span{this, &AngleDial::editingStarted, &AngleDial::editingFinished};
 };
 
 } // namespace qv::ui

@@ -92,12 +92,8 @@ void ColorButton::openPopup()
     m_popup = frame;
     m_picker = picker;
     m_colorAtOpen = m_color;
-    m_editing = false;
     connect(picker, &ColorPicker::colorChanged, this, [this](const QColor& color) {
-        if (!m_editing) {
-            m_editing = true;
-            Q_EMIT editingStarted();
-        }
+        m_span.start();
         m_color = color;
         update();
         Q_EMIT colorChanged(color);
@@ -152,10 +148,9 @@ void ColorButton::popupHidden()
         m_popup->removeEventFilter(this);
     m_popup = nullptr;
     m_picker = nullptr;
-    if (m_editing) {
-        m_editing = false;
+    if (m_span.isOpen()) {
         ColorPicker::addRecentColor(m_color);
-        Q_EMIT editingFinished();
+        m_span.finish();
     }
     update();
 }
@@ -166,7 +161,7 @@ void ColorButton::closePopup(bool accept)
         return;
     if (m_picker)
         m_picker->stopSampling();
-    if (!accept && m_editing && m_color != m_colorAtOpen) {
+    if (!accept && m_span.isOpen() && m_color != m_colorAtOpen) {
         m_color = m_colorAtOpen;
         update();
         Q_EMIT colorChanged(m_colorAtOpen);

@@ -2,6 +2,8 @@
 
 // A swatch button that opens a colour picker in a pop-up below itself.
 
+#include "ui/widgets/controls/InteractionSpan.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
@@ -61,7 +63,7 @@ private:
 
     QColor m_color;
     QColor m_colorAtOpen;
-    bool m_editing = false;
+    InteractionSpan m_span{this, &ColorButton::editingStarted, &ColorButton::editingFinished};
     QPointer<QWidget> m_popup;
     QPointer<ColorPicker> m_picker;
 };

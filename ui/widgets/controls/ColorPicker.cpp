@@ -1,7 +1,6 @@
 #include "ui/widgets/controls/ColorPicker.h"
 
 #include "ui/widgets/controls/ColorPickerParts_p.h"
-#include "ui/widgets/controls/InteractionTimer.h"
 #include "ui/widgets/controls/ScrubValue.h"
 #include "ui/widgets/desktop/ColorPortal.h"
 #include "ui/widgets/desktop/ScreenColor.h"
@@ -86,7 +85,6 @@ ColorPicker::ColorPicker(QWidget* parent)
     m_recentRow = new RecentRow(this);
     layout->addWidget(m_recentRow);
 
-    setUpFinishTimer(m_finishTimer, this, &ColorPicker::finishInteraction);
     setTabOrder(m_square, m_hueStrip);
     setFocusProxy(m_square);
     Theme::updateOnChange(this);
@@ -183,29 +181,6 @@ void ColorPicker::setBeforeColor(const QColor& color)
 {
     m_beforeColor = color;
     m_preview->update();
-}
-
-void ColorPicker::markEditing()
-{
-    if (m_editing)
-        return;
-    m_editing = true;
-    Q_EMIT editingStarted();
-}
-
-void ColorPicker::finishInteraction()
-{
-    m_finishTimer.stop();
-    if (!m_editing)
-        return;
-    m_editing = false;
-    Q_EMIT editingFinished();
-}
-
-void ColorPicker::restartFinishTimer()
-{
-    if (m_editing)
-        m_finishTimer.start();
 }
 
 void ColorPicker::setColor(const QColor& color)

@@ -4,11 +4,11 @@
 // an eyedropper and the recent colours.
 
 #include "ui/widgets/controls/ColorModel.h"
+#include "ui/widgets/controls/InteractionSpan.h"
 
 #include <QColor>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QBoxLayout;
@@ -85,9 +85,9 @@ public:
     RecentRow* recentRow() const { return m_recentRow; }
 
     /// Emits `editingStarted` unless the interaction already did.
-    void markEditing();
+    void markEditing() { m_span.start(); }
     /// Ends the interaction: `editingFinished` when one was started.
-    void finishInteraction();
+    void finishInteraction() { m_span.finish(); }
 
     /// The recent colours of the whole program, newest first; not kept in the settings.
     static QList<QColor>& sharedRecentColors();
@@ -113,7 +113,6 @@ private:
     void syncChildren();
     void fieldChanged(Field field, double x);
     void applyHex();
-    void restartFinishTimer();
     void choosePicked(const QColor& sample);
     void eyedropperClicked(bool checked);
     void startSampling();
@@ -125,7 +124,6 @@ private:
 
     PickerColor m_state;
     QColor m_beforeColor = Qt::white;
-    bool m_editing = false;
     bool m_sampling = false;
     bool m_pointerSampling = false;
     bool m_syncing = false;
@@ -140,7 +138,7 @@ private:
     QToolButton* m_eyedropperButton = nullptr;
     QList<ScrubValue*> m_fields;
     QPointer<ColorPortalRequest> m_portalRequest;
-    QTimer m_finishTimer{this};
+    InteractionSpan m_span{this, &ColorPicker::editingStarted, &ColorPicker::editingFinished};
 };
 
 } // namespace qv::ui

@@ -65,11 +65,57 @@ double keyStep(const QKeyEvent* event, double step)
 
 } // namespace
 
+// Picking by pressing and dragging.
+
+PickerArea::PickerArea(ColorPicker* picker)
+    : QWidget(picker)
+    , m_picker(picker)
+{
+}
+
+void PickerArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_picker->finishInteraction();
+    m_dragging = true;
+    pickAt(event->position());
+}
+
+void PickerArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        pickAt(event->position());
+}
+
+void PickerArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    m_picker->finishInteraction();
+}
+
+void PickerArea::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PickerArea::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 // Square.
 
 ColorPicker::Square::Square(ColorPicker* picker)
-    : QWidget(picker)
-    , m_picker(picker)
+    : PickerArea(picker)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
@@ -138,33 +184,6 @@ void ColorPicker::Square::pickAt(const QPointF& at)
     m_picker->setHsv(m_picker->m_state.hue, saturation, brightness, 1);
 }
 
-void ColorPicker::Square::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_picker->finishInteraction();
-    m_dragging = true;
-    pickAt(event->position());
-}
-
-void ColorPicker::Square::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        pickAt(event->position());
-}
-
-void ColorPicker::Square::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_dragging) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    m_dragging = false;
-    m_picker->finishInteraction();
-}
-
 void ColorPicker::Square::keyPressEvent(QKeyEvent* event)
 {
     const double step = keyStep(event, kSquareKeyStep);
@@ -178,26 +197,13 @@ void ColorPicker::Square::keyPressEvent(QKeyEvent* event)
     default: QWidget::keyPressEvent(event); return;
     }
     m_picker->setHsv(m_picker->m_state.hue, std::clamp(saturation, 0.0, 1.0), std::clamp(brightness, 0.0, 1.0), 1);
-    m_picker->restartFinishTimer();
-}
-
-void ColorPicker::Square::focusInEvent(QFocusEvent* event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ColorPicker::Square::focusOutEvent(QFocusEvent* event)
-{
-    update();
-    QWidget::focusOutEvent(event);
+    m_picker->m_span.restartPause();
 }
 
 // Hue strip.
 
 ColorPicker::Strip::Strip(ColorPicker* picker)
-    : QWidget(picker)
-    , m_picker(picker)
+    : PickerArea(picker)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(kStripHeight);
@@ -226,37 +232,10 @@ void ColorPicker::Strip::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(x - 1, 1, 3, height() - 2), markerColor());
 }
 
-void ColorPicker::Strip::pickAt(double x)
+void ColorPicker::Strip::pickAt(const QPointF& at)
 {
-    const double hue = 360.0 * std::clamp((x - 1) / std::max(width() - 2, 1), 0.0, 1.0);
+    const double hue = 360.0 * std::clamp((at.x() - 1) / std::max(width() - 2, 1), 0.0, 1.0);
     m_picker->setHsv(hue, m_picker->m_state.saturation, m_picker->m_state.brightness, 1);
-}
-
-void ColorPicker::Strip::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_picker->finishInteraction();
-    m_dragging = true;
-    pickAt(event->position().x());
-}
-
-void ColorPicker::Strip::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        pickAt(event->position().x());
-}
-
-void ColorPicker::Strip::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !m_dragging) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    m_dragging = false;
-    m_picker->finishInteraction();
 }
 
 void ColorPicker::Strip::keyPressEvent(QKeyEvent* event)
@@ -271,19 +250,7 @@ void ColorPicker::Strip::keyPressEvent(QKeyEvent* event)
     default: QWidget::keyPressEvent(event); return;
     }
     m_picker->setHsv(std::clamp(hue, 0.0, 360.0), m_picker->m_state.saturation, m_picker->m_state.brightness, 1);
-    m_picker->restartFinishTimer();
-}
-
-void ColorPicker::Strip::focusInEvent(QFocusEvent* event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ColorPicker::Strip::focusOutEvent(QFocusEvent* event)
-{
-    update();
-    QWidget::focusOutEvent(event);
+    m_picker->m_span.restartPause();
 }
 
 // Preview.

@@ -8,7 +8,30 @@
 
 namespace qv::ui {
 
-class ColorPicker::Square : public QWidget
+/// A part of the picker picked by pressing and dragging: a press ends the previous interaction,
+/// the drag picks at every move, the release ends the drag's interaction; focus repaints it.
+class PickerArea : public QWidget
+{
+public:
+    explicit PickerArea(ColorPicker* picker);
+
+protected:
+    /// Picks the value under `at`.
+    virtual void pickAt(const QPointF& at) = 0;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    ColorPicker* m_picker;
+
+private:
+    bool m_dragging = false;
+};
+
+class ColorPicker::Square : public PickerArea
 {
     Q_OBJECT
 
@@ -18,25 +41,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void pickAt(const QPointF& at) override;
 
 private:
-    void pickAt(const QPointF& at);
     /// The square of the current hue at the device's pixel size, made again when either changed.
     void updateImage();
 
-    ColorPicker* m_picker;
     QImage m_image;
     double m_imageHue = -1;
-    bool m_dragging = false;
 };
 
-class ColorPicker::Strip : public QWidget
+class ColorPicker::Strip : public PickerArea
 {
     Q_OBJECT
 
@@ -46,18 +62,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void pickAt(double x);
-
-    ColorPicker* m_picker;
-    bool m_dragging = false;
+    void pickAt(const QPointF& at) override;
 };
 
 class ColorPicker::Preview : public QWidget

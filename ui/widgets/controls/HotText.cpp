@@ -1,6 +1,5 @@
 #include "ui/widgets/controls/HotText.h"
 
-#include "ui/widgets/controls/InteractionTimer.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QFocusEvent>
@@ -73,7 +72,6 @@ HotText::HotText(QWidget* parent)
     setCursor(Qt::SizeHorCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    setUpFinishTimer(m_finishTimer, this, &HotText::finishInteraction);
     Theme::updateOnChange(this);
 }
 
@@ -101,19 +99,7 @@ bool HotText::handleClick(Qt::KeyboardModifiers)
 
 void HotText::markEditingStarted()
 {
-    if (m_editing)
-        return;
-    m_editing = true;
-    Q_EMIT editingStarted();
-}
-
-void HotText::finishInteraction()
-{
-    m_finishTimer.stop();
-    if (!m_editing)
-        return;
-    m_editing = false;
-    Q_EMIT editingFinished();
+    m_span.start();
 }
 
 QFont HotText::measuringFont() const
@@ -211,8 +197,7 @@ void HotText::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left: {
         const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_Right;
         stepBy(up ? 1 : -1, event->modifiers());
-        if (m_editing)
-            m_finishTimer.start();
+        m_span.restartPause();
         return;
     }
     default: break;
@@ -341,14 +326,7 @@ bool HotText::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: return handleEditorKey(static_cast<QKeyEvent*>(event));
-    case QEvent::ShortcutOverride: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            event->accept();
-            return true;
-        }
-        return false;
-    }
+    case QEvent::ShortcutOverride: return claimEditorShortcut(event);
     case QEvent::FocusOut: closeEditor(true); return false;
     default: return false;
     }
@@ -356,10 +334,11 @@ bool HotText::eventFilter(QObject* watched, QEvent* event)
 
 bool HotText::handleEditorKey(QKeyEvent* event)
 {
+    if (const EditorKey role = editorKeyOf(event); role != EditorKey::Other) {
+        closeEditor(role == EditorKey::Apply);
+        return true;
+    }
     switch (event->key()) {
-    case Qt::Key_Escape: closeEditor(false); return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: closeEditor(true); return true;
     case Qt::Key_Tab: tabToNeighbour(!(event->modifiers() & Qt::ShiftModifier)); return true;
     case Qt::Key_Backtab: tabToNeighbour(false); return true;
     default: return false;

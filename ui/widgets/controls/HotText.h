@@ -2,9 +2,10 @@
 
 // A value drawn as underlined accent text that the user scrubs, steps, clicks or types into.
 
+#include "ui/widgets/controls/InteractionSpan.h"
+
 #include <QPointF>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -77,7 +78,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void finishInteraction();
+    void finishInteraction() { m_span.finish(); }
     /// The font the text is drawn and measured in: the UI font over the widget's own.
     QFont measuringFont() const;
     /// The hot text Tab moves to, or null.
@@ -89,8 +90,7 @@ private:
     void tabToNeighbour(bool forward);
 
     QPointer<QLineEdit> m_editor;
-    QTimer m_finishTimer{this};
-    bool m_editing = false;
+    InteractionSpan m_span{this, &HotText::editingStarted, &HotText::editingFinished};
     bool m_pressed = false;
     bool m_scrubbing = false;
     bool m_hovered = false;

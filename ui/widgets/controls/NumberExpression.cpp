@@ -59,4 +59,13 @@ bool evaluateExpression(const QString& text, double current, double* result)
     return true;
 }
 
+QString withoutUnitSuffix(const QString& entry, const QString& suffix)
+{
+    QString text = entry.trimmed();
+    const QString unit = suffix.trimmed();
+    if (!unit.isEmpty() && text.endsWith(unit, Qt::CaseInsensitive))
+        text.chop(unit.size());
+    return text;
+}
+
 } // namespace qv::ui

@@ -15,4 +15,8 @@ inline constexpr int kMaxExpressionNesting = 32;
 /// kMaxExpressionNesting levels.
 bool evaluateExpression(const QString& text, double current, double* result);
 
+/// `entry` trimmed, without the trimmed `suffix` at its end (compared without regard to case):
+/// "12 PT" in a field of points is "12 ".
+QString withoutUnitSuffix(const QString& entry, const QString& suffix);
+
 } // namespace qv::ui

@@ -120,12 +120,8 @@ QString ScrubValue::displayText() const
 
 bool ScrubValue::commitText(const QString& entered)
 {
-    QString text = entered.trimmed();
-    const QString unit = m_suffix.trimmed();
-    if (!unit.isEmpty() && text.endsWith(unit, Qt::CaseInsensitive))
-        text.chop(unit.size());
     double result = 0;
-    if (!evaluateExpression(text, m_value, &result))
+    if (!evaluateExpression(withoutUnitSuffix(entered, m_suffix), m_value, &result))
         return false;
     setUserValue(result);
     return true;

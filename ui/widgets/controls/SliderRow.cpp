@@ -1,6 +1,6 @@
 #include "ui/widgets/controls/SliderRow.h"
 
-#include "ui/widgets/controls/InteractionTimer.h"
+#include "ui/widgets/controls/NumberExpression.h"
 #include "ui/widgets/controls/ValueRounding.h"
 #include "ui/widgets/theme/Theme.h"
 
@@ -57,7 +57,6 @@ SliderRow::SliderRow(const QString& label, QWidget* parent)
     setAttribute(Qt::WA_MouseTracking);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label);
-    setUpFinishTimer(m_finishTimer, this, &SliderRow::finishInteraction);
     Theme::updateOnChange(this);
 }
 
@@ -160,22 +159,10 @@ void SliderRow::setUserValue(double x)
     const double v = bound(x);
     if (v == m_value)
         return;
-    if (!m_editing) {
-        m_editing = true;
-        Q_EMIT editingStarted();
-    }
+    m_span.start();
     m_value = v;
     update();
     Q_EMIT valueChanged(m_value);
-}
-
-void SliderRow::finishInteraction()
-{
-    m_finishTimer.stop();
-    if (!m_editing)
-        return;
-    m_editing = false;
-    Q_EMIT editingFinished();
 }
 
 QString SliderRow::displayText() const
@@ -325,12 +312,6 @@ void SliderRow::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void SliderRow::restartFinishTimer()
-{
-    if (m_editing)
-        m_finishTimer.start();
-}
-
 void SliderRow::stepBy(int n, Qt::KeyboardModifiers modifiers)
 {
     double d = n * m_step;
@@ -343,7 +324,7 @@ void SliderRow::stepBy(int n, Qt::KeyboardModifiers modifiers)
     if (std::fabs(d) < unit)
         d = std::copysign(unit, d);
     setUserValue(m_value + d);
-    restartFinishTimer();
+    m_span.restartPause();
 }
 
 void SliderRow::keyPressEvent(QKeyEvent* event)
@@ -355,11 +336,11 @@ void SliderRow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2: openEditor(QString()); return;
     case Qt::Key_Home:
         setUserValue(m_minimum);
-        restartFinishTimer();
+        m_span.restartPause();
         return;
     case Qt::Key_End:
         setUserValue(m_maximum);
-        restartFinishTimer();
+        m_span.restartPause();
         return;
     case Qt::Key_Left:
     case Qt::Key_Down: stepBy(-1, modifiers); return;
@@ -434,14 +415,11 @@ void SliderRow::closeEditor(bool apply)
     QLineEdit* editor = m_editor;
     m_editor = nullptr;
     const bool hadFocus = editor->hasFocus();
-    QString text = editor->text().trimmed();
+    QString text = withoutUnitSuffix(editor->text(), m_suffix);
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
     if (apply) {
-        const QString unit = m_suffix.trimmed();
-        if (!unit.isEmpty() && text.endsWith(unit, Qt::CaseInsensitive))
-            text.chop(unit.size());
         // "1,5" is a decimal comma; "1.000,5" keeps its comma and reads as no number.
         if (!text.contains(u'.'))
             text.replace(u',', u'.');
@@ -462,22 +440,18 @@ bool SliderRow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_editor)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool ours = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (!ours)
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: return claimEditorShortcut(event);
+    case QEvent::KeyPress: {
+        const EditorKey role = editorKeyOf(static_cast<QKeyEvent*>(event));
+        if (role == EditorKey::Other)
             return false;
-        // Accepted here, so that no window shortcut (a dialog's default button) takes the key.
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        closeEditor(key != Qt::Key_Escape);
+        closeEditor(role == EditorKey::Apply);
         return true;
     }
-    if (event->type() == QEvent::FocusOut)
-        closeEditor(true);
-    return false;
+    case QEvent::FocusOut: closeEditor(true); return false;
+    default: return false;
+    }
 }
 
 void SliderRow::paintEvent(QPaintEvent*)

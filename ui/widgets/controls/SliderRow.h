@@ -2,10 +2,11 @@
 
 // One line of a slider panel: label, track with a round handle, and the value as text.
 
+#include "ui/widgets/controls/InteractionSpan.h"
+
 #include <QGradientStops>
 #include <QPointF>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -87,7 +88,7 @@ protected:
 private:
     enum class DragMode { None, Handle, Scrub, ValuePress };
 
-    void finishInteraction();
+    void finishInteraction() { m_span.finish(); }
     double bound(double v) const;
     double fraction(double v) const;
     double valueAt(double t) const;
@@ -98,7 +99,6 @@ private:
     QRect handleHitRect() const;
     QRect valueColumn() const;
     void stepBy(int n, Qt::KeyboardModifiers modifiers);
-    void restartFinishTimer();
     void openEditor(const QString& initial);
     /// Closes the editor; applies its entry when `apply` is true.
     void closeEditor(bool apply);
@@ -118,12 +118,11 @@ private:
     int m_labelWidth = 84;
     int m_valueWidth = 48;
     DragMode m_dragMode = DragMode::None;
-    bool m_editing = false;
     bool m_handleHovered = false;
     double m_grabOffset = 0;
     QPointF m_pressPos;
     double m_pressFraction = 0;
-    QTimer m_finishTimer{this};
+    InteractionSpan m_span{this, &SliderRow::editingStarted, &SliderRow::editingFinished};
     QPointer<QLineEdit> m_editor;
 };
 
