@@ -71,6 +71,7 @@ PickerArea::PickerArea(ColorPicker* picker)
     : QWidget(picker)
     , m_picker(picker)
 {
+    Theme::updateOnChange(this);
 }
 
 void PickerArea::mousePressEvent(QMouseEvent* event)
@@ -260,6 +261,7 @@ ColorPicker::Preview::Preview(ColorPicker* picker)
     , m_picker(picker)
 {
     setFixedSize(kPreviewSize);
+    Theme::updateOnChange(this);
     setToolTip(ColorPicker::tr("New color and the color before. Click the right half to go back to it."));
 }
 
@@ -290,6 +292,7 @@ ColorPicker::RecentRow::RecentRow(ColorPicker* picker)
 {
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kRecentRowHeight);
+    Theme::updateOnChange(this);
     setAccessibleName(ColorPicker::tr("Recent colors"));
 }
 
