@@ -367,18 +367,13 @@ void ColorPicker::stopSampling()
     Q_EMIT samplingChanged(false);
 }
 
-QColor ColorPicker::sampleAt(const QPoint& global) const
-{
-    return sampleScreenColor(global);
-}
-
 void ColorPicker::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_pointerSampling) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    m_sampledColor = sampleAt(event->globalPosition().toPoint());
+    m_sampledColor = sampleScreenColor(event->globalPosition().toPoint());
     m_preview->update();
     event->accept();
 }
@@ -389,7 +384,7 @@ void ColorPicker::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const QColor sample = event->button() == Qt::LeftButton ? sampleAt(event->globalPosition().toPoint()) : QColor();
+    const QColor sample = event->button() == Qt::LeftButton ? sampleScreenColor(event->globalPosition().toPoint()) : QColor();
     stopSampling();
     if (sample.isValid())
         choosePicked(sample);

@@ -20,7 +20,6 @@ namespace qv::ui {
 
 class ColorPortalRequest;
 class ScrubValue;
-enum class ScreenSampling;
 
 /// A hue/saturation/brightness colour picker. Every user change emits `colorChanged` at once;
 /// `editingStarted` and `editingFinished` bracket each interaction. Colours it produces are
@@ -118,9 +117,8 @@ private:
     void startSampling();
     /// Samples with the pointer and keyboard grabbed.
     void startPointerSampling();
+    /// Asks the desktop's colour portal, falling back to the pointer over the own windows.
     void askPortal();
-    /// The pixel under `global` as the eyedropper reads it.
-    QColor sampleAt(const QPoint& global) const;
 
     PickerColor m_state;
     QColor m_beforeColor = Qt::white;
