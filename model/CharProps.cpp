@@ -1,5 +1,6 @@
 #include "model/CharProps.h"
 
+#include "model/PropertyRanges.h"
 #include "model/PropertyValues.h"
 
 namespace qv::model {
@@ -93,6 +94,7 @@ void CharProps::applyTo(CharFormat& format) const
         if (this->*field)
             format.*target = *(this->*field);
     });
+    keepWithinRanges(format);
 }
 
 CharProps defaultCharProps()

@@ -56,7 +56,7 @@ struct CharProps
     /// True when no field is set.
     bool isEmpty() const;
     /// Writes every set field into `format`, except the swatch and tint fields,
-    /// which only become colours during resolution.
+    /// which only become colours during resolution; numbers end within their ranges.
     void applyTo(qv::core::CharFormat& format) const;
 
     /// Field by field: unset equals only unset, set values by value (NaN never equal).

@@ -1,5 +1,7 @@
 #include "model/ParaProps.h"
 
+#include "model/PropertyRanges.h"
+
 namespace qv::model {
 
 using qv::core::ParaFormat;
@@ -103,6 +105,7 @@ void ParaProps::applyTo(ParaFormat& format) const
         if (this->*field)
             format.*target = *(this->*field);
     });
+    keepWithinRanges(format);
 }
 
 ParaProps defaultParaProps()

@@ -76,7 +76,7 @@ struct ParaProps
     /// True when no field is set.
     bool isEmpty() const;
     /// Writes every set field into `format`, except the two rules, which only
-    /// get their colours during resolution.
+    /// get their colours during resolution; numbers end within their ranges.
     void applyTo(qv::core::ParaFormat& format) const;
 
     /// Field by field: unset equals only unset, set values by value (NaN never equal).

@@ -3,6 +3,10 @@
 #include "headless/codec/PropertyFields_p.h"
 #include "headless/codec/PropertyKinds_p.h"
 
+#include "cli/vocabulary/VocabularyHelpers.h"
+#include "model/PropertyRanges.h"
+
+#include <QHash>
 #include <QSet>
 
 #include <array>
@@ -13,10 +17,6 @@ using qv::model::CharProps;
 using namespace codec_detail;
 
 namespace {
-
-/// Type size limits of a character, in points.
-constexpr double kMinTextSize = 0.1;
-constexpr double kMaxTextSize = 1296.0;
 
 /// The character fields in reading order, which is also the order of the vocabulary's keys.
 const std::array<PropertyField<CharProps>, 34>& characterFields()
@@ -69,6 +69,30 @@ bool isAutoWord(const QJsonValue& value)
     return value.isString() && value.toString().trimmed().toLower() == u"auto";
 }
 
+/// The range of a length key of the character and paragraph properties ("baseline_shift"); null
+/// for a key without one.
+const qv::model::PropertyRange* lengthRange(const QString& key)
+{
+    static const QHash<QString, qv::model::PropertyRange> byKey = [] {
+        QHash<QString, qv::model::PropertyRange> ranges;
+        for (const qv::model::NamedPropertyRange& named : qv::model::textPropertyRanges()) {
+            if (named.length)
+                ranges.insert(snakeCase(QString(named.field)), named.range);
+        }
+        return ranges;
+    }();
+    const auto found = byKey.constFind(key);
+    return found == byKey.cend() ? nullptr : &found.value();
+}
+
+/// Whether a length read for `key` is the automatic value the model keeps beside its range.
+bool isAutomaticLength(const QString& key, double length)
+{
+    if (key == u"leading")
+        return length < 0;
+    return (key.startsWith(u"underline_") || key.startsWith(u"strikethrough_")) && length <= kAutoLineMeasureLimit;
+}
+
 } // namespace
 
 const QStringList& characterPropertyKeys()
@@ -113,8 +137,10 @@ bool readPropertyNumber(const QJsonValue& value, const QString& key, double& out
     double length = 0;
     if (!readLength(value, length, key, error))
         return false;
-    if (key == u"size" && !(length >= kMinTextSize && length <= kMaxTextSize)) {
-        error = QStringLiteral("\"%1\" must be between 0.1 and 1296 points.").arg(key);
+    // Beyond its range a length would take layout past what it can hold.
+    const qv::model::PropertyRange* range = lengthRange(key);
+    if (range && !isAutomaticLength(key, length) && !(length >= range->min && length <= range->max)) {
+        error = mustLieBetween(key, range->min, range->max);
         return false;
     }
     out = length;

@@ -36,8 +36,9 @@ bool readCharProps(qv::model::Document& document, const QJsonObject& json, qv::m
 QJsonObject charPropsToJson(const qv::model::DocumentData& snapshot, const qv::model::CharProps& props);
 
 /// The reader of the numeric character and paragraph keys: "auto" for leading (-1) and for the
-/// underline and strikethrough measures (-1000); a length for the keys of isLengthKey ("size" from
-/// 0.1 to 1296 points); any other key a plain JSON number.
+/// underline and strikethrough measures (-1000); a length for the keys of isLengthKey, within the
+/// range the model gives its field ("size" from 0.1 to 1296 points; automatic values aside); any
+/// other key a plain JSON number.
 bool readPropertyNumber(const QJsonValue& value, const QString& key, double& out, QString& error);
 
 /// True for the 15 character and paragraph keys whose values are lengths.

@@ -4,6 +4,7 @@
 #include "headless/codec/Colors.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
+#include "model/PropertyRanges.h"
 #include "model/snapshot/DocumentData.h"
 
 namespace qv::headless {
@@ -33,10 +34,16 @@ bool readRuleMembers(qv::model::Document& document, const QJsonObject& object, P
     if (const auto width = object.constFind(u"width_of_text"); width != object.constEnd()
         && !readBool(*width, rule.widthOfText, subKeyPath(key, QStringLiteral("width_of_text")), error))
         return false;
-    return readSubLength(object, key, QStringLiteral("weight"), rule.weight, error)
-        && readSubLength(object, key, QStringLiteral("offset"), rule.offset, error)
-        && readSubLength(object, key, QStringLiteral("left_indent"), rule.leftIndent, error)
-        && readSubLength(object, key, QStringLiteral("right_indent"), rule.rightIndent, error);
+    using qv::model::kRuleDistanceRange;
+    using qv::model::kRuleWeightRange;
+    return readSubLengthWithin(
+               object, key, QStringLiteral("weight"), rule.weight, kRuleWeightRange.min, kRuleWeightRange.max, error)
+        && readSubLengthWithin(object, key, QStringLiteral("offset"), rule.offset, kRuleDistanceRange.min,
+            kRuleDistanceRange.max, error)
+        && readSubLengthWithin(object, key, QStringLiteral("left_indent"), rule.leftIndent, kRuleDistanceRange.min,
+            kRuleDistanceRange.max, error)
+        && readSubLengthWithin(object, key, QStringLiteral("right_indent"), rule.rightIndent,
+            kRuleDistanceRange.min, kRuleDistanceRange.max, error);
 }
 
 } // namespace

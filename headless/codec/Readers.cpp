@@ -86,6 +86,26 @@ bool readLength(const QJsonValue& value, double& out, const QString& key, QStrin
     return true;
 }
 
+QString mustLieBetween(const QString& key, double min, double max)
+{
+    return QStringLiteral("\"%1\" must be between %2 and %3 points.")
+        .arg(key, QString::number(min, 'g', 6), QString::number(max, 'g', 6));
+}
+
+bool readLengthWithin(
+    const QJsonValue& value, double& out, const QString& key, QString& error, double min, double max)
+{
+    double length = 0;
+    if (!readLength(value, length, key, error))
+        return false;
+    if (!(length >= min && length <= max)) {
+        error = mustLieBetween(key, min, max);
+        return false;
+    }
+    out = length;
+    return true;
+}
+
 bool readText(const QJsonValue& value, QString& out, const QString& key, QString& error)
 {
     if (!value.isString()) {
@@ -148,6 +168,15 @@ bool readSubLength(
     if (it == object.constEnd())
         return true;
     return readLength(*it, out, subKeyPath(parentKey, subKey), error);
+}
+
+bool readSubLengthWithin(const QJsonObject& object, const QString& parentKey, const QString& subKey,
+    double& out, double min, double max, QString& error)
+{
+    const auto it = object.constFind(subKey);
+    if (it == object.constEnd())
+        return true;
+    return readLengthWithin(*it, out, subKeyPath(parentKey, subKey), error, min, max);
 }
 
 bool readShadowNumber(

@@ -48,6 +48,14 @@ QString mustBeLength(const QString& key);
 /// parsed by the core's length parser, points by default.
 bool readLength(const QJsonValue& value, double& out, const QString& key, QString& error);
 
+/// A length as readLength takes it that lies within [min, max]: "\"%1\" must be between %2 and %3
+/// points." beyond.
+bool readLengthWithin(
+    const QJsonValue& value, double& out, const QString& key, QString& error, double min, double max);
+
+/// The message of a length outside [min, max], for callers that take automatic values beside it.
+QString mustLieBetween(const QString& key, double min, double max);
+
 /// Any JSON text, the empty one included, unchanged: "\"%1\" must be text."
 bool readText(const QJsonValue& value, QString& out, const QString& key, QString& error);
 
@@ -66,6 +74,10 @@ bool readSubNumber(const QJsonObject& object, const QString& parentKey, const QS
 /// The length under `subKey` of `object`, shown as "parent.sub"; an absent sub-key is skipped.
 bool readSubLength(
     const QJsonObject& object, const QString& parentKey, const QString& subKey, double& out, QString& error);
+
+/// readSubLength within [min, max], as readLengthWithin checks it.
+bool readSubLengthWithin(const QJsonObject& object, const QString& parentKey, const QString& subKey,
+    double& out, double min, double max, QString& error);
 
 /// readSubNumber under the parent key "shadow".
 bool readShadowNumber(

@@ -4,6 +4,7 @@
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
+#include "model/PropertyRanges.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,8 +24,9 @@ bool readTabStop(const QJsonObject& object, const QString& key, TabStop& stop, Q
     static const QStringList accepted = acceptedKeys(QStringLiteral("para.tab"));
     if (!checkKnownKeys(object, accepted, QStringLiteral("a tab stop"), error))
         return false;
-    if (!readLength(
-            object.value(u"position"), stop.position, subKeyPath(key, QStringLiteral("position")), error))
+    using qv::model::kTabPositionRange;
+    if (!readLengthWithin(object.value(u"position"), stop.position, subKeyPath(key, QStringLiteral("position")),
+            error, kTabPositionRange.min, kTabPositionRange.max))
         return false;
     if (const auto align = object.constFind(u"align"); align != object.constEnd()
         && !readEnumValue(*align, stop.align, subKeyPath(key, QStringLiteral("align")), error))

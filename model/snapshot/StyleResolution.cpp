@@ -3,6 +3,7 @@
 // on the snapshot and are kept in its resolved-styles cache.
 
 #include "model/snapshot/DocumentData.h"
+#include "model/PropertyRanges.h"
 #include "model/snapshot/RecordLookup.h"
 #include "model/ObjectAppearance.h"
 #include "model/snapshot/ResolvedGradient.h"
@@ -69,6 +70,7 @@ core::RuleFormat resolveRule(const DocumentData& data, const ParaRule& rule)
     out.leftIndent = rule.leftIndent;
     out.rightIndent = rule.rightIndent;
     out.widthOfText = rule.widthOfText;
+    keepWithinRanges(out);
     return out;
 }
 

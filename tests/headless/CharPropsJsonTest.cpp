@@ -86,6 +86,11 @@ TEST(CharacterProperties, RefusedValuesNameTheFirstBadKeyInReadingOrder)
         { R"({"size": 0.05})", "\"size\" must be between 0.1 and 1296 points." },
         { R"({"size": 1297})", "\"size\" must be between 0.1 and 1296 points." },
         { R"({"size": "auto"})", lengthMessage },
+        // Lengths stay within what layout can hold; automatic values lie outside the ranges.
+        { R"({"leading": 1e308})", "\"leading\" must be between 0 and 5000 points." },
+        { R"({"baseline_shift": "-80in"})", "\"baseline_shift\" must be between -5000 and 5000 points." },
+        { R"({"stroke_weight": 801})", "\"stroke_weight\" must be between 0 and 800 points." },
+        { R"({"underline_offset": -900})", "\"underline_offset\" must be between -800 and 800 points." },
         { R"({"tracking": "20"})", "\"tracking\" must be a number." },
         { R"({"skew": "auto"})", "\"skew\" must be a number." },
         { R"({"caps": "tiny"})", "\"caps\" must be one of: normal, allCaps, smallCaps." },

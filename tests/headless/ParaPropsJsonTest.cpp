@@ -107,6 +107,12 @@ TEST(ParagraphProperties, RefusedValuesNameTheFirstBadKeyInReadingOrder)
         QString message;
     } cases[] = {
         { R"({"auto_leading_percent": "120"})", "\"auto_leading_percent\" must be a number." },
+        { R"({"space_before": -1e308})", "\"space_before\" must be between -14400 and 14400 points." },
+        { R"({"first_line_indent": "201in"})", "\"first_line_indent\" must be between -14400 and 14400 points." },
+        { R"({"hyphenation_zone": -1})", "\"hyphenation_zone\" must be between 0 and 14400 points." },
+        { R"({"tabs": [{"position": 1e9}]})", "\"tabs.position\" must be between -14400 and 14400 points." },
+        { R"({"rule_below": {"weight": 1e9}})", "\"rule_below.weight\" must be between 0 and 800 points." },
+        { R"({"rule_below": {"offset": "-300in"}})", "\"rule_below.offset\" must be between -14400 and 14400 points." },
         { R"({"drop_cap_lines": 2.5})", "\"drop_cap_lines\" must be a whole number from 0 to 100000." },
         { R"({"drop_cap_lines": -1})", "\"drop_cap_lines\" must be a whole number from 0 to 100000." },
         { R"({"drop_cap_lines": 100001})", "\"drop_cap_lines\" must be a whole number from 0 to 100000." },

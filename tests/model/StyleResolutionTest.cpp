@@ -1,5 +1,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/ObjectAppearance.h"
+#include "model/PropertyRanges.h"
 #include "model/snapshot/ResolvedGradient.h"
 #include "model/snapshot/SnapshotCaches.h"
 #include "model/story/Story.h"
@@ -374,6 +375,64 @@ TEST_F(StyleResolutionTest, ParaFormatResolvesRulesAndStyle)
     EXPECT_EQ(own.ruleAbove.color, cmykValue(1, 0, 0, 0, 0.2));
 }
 
+TEST_F(StyleResolutionTest, NumbersBeyondWhatLayoutHoldsResolveToTheEndsOfTheirRanges)
+{
+    // A file or an import can hold any number; what text is laid out with stays within range.
+    CharAttr run;
+    run.props.leading = 1e308;
+    run.props.baselineShift = -1e308;
+    run.props.horizontalScale = 0;
+    run.props.verticalScale = 1e12;
+    run.props.tracking = 1e300;
+    run.props.skew = -90;
+    run.props.size = 1e9;
+    run.props.underlineWeight = 1e6;
+    run.props.strikethroughOffset = -5000; // automatic
+    const CharFormat chars = data.charFormat(nullptr, std::make_shared<const CharAttr>(run));
+    EXPECT_EQ(chars.leading, 5000);
+    EXPECT_EQ(chars.baselineShift, -5000);
+    EXPECT_EQ(chars.horizontalScale, 1);
+    EXPECT_EQ(chars.verticalScale, 1000);
+    EXPECT_EQ(chars.tracking, 10000);
+    EXPECT_EQ(chars.skew, -85);
+    EXPECT_EQ(chars.size, 1296);
+    EXPECT_EQ(chars.underlineWeight, 800);
+    EXPECT_EQ(chars.strikethroughOffset, qv::core::kFontMetricDefault);
+
+    run.props = CharProps();
+    run.props.leading = -1e308; // any negative leading is automatic
+    EXPECT_EQ(data.charFormat(nullptr, std::make_shared<const CharAttr>(run)).leading, -1);
+
+    ParaAttr para;
+    para.props.spaceBefore = -1e308;
+    para.props.leftIndent = 1e300;
+    para.props.autoLeadingPercent = 1e9;
+    para.props.glyphScaleMax = 1e12;
+    para.props.wordSpaceMin = -5;
+    qv::core::TabStop near;
+    near.position = 36;
+    qv::core::TabStop far;
+    far.position = 1e9;
+    para.props.tabs = qv::core::TabStops { near, far };
+    ParaRule rule;
+    rule.weight = 1e9;
+    rule.offset = -1e300;
+    para.props.ruleAbove = rule;
+    const ParaFormat format = data.paraFormat(std::make_shared<const ParaAttr>(para));
+    EXPECT_EQ(format.spaceBefore, -kMaxTextDistance);
+    EXPECT_EQ(format.leftIndent, kMaxTextDistance);
+    EXPECT_EQ(format.autoLeadingPercent, 500);
+    EXPECT_EQ(format.glyphScaleMax, 200);
+    EXPECT_EQ(format.wordSpaceMin, 0);
+    ASSERT_EQ(format.tabs.size(), 2);
+    EXPECT_EQ(format.tabs.at(0).position, 36);
+    EXPECT_EQ(format.tabs.at(1).position, kMaxTextDistance);
+    EXPECT_EQ(format.ruleAbove.weight, 800);
+    EXPECT_EQ(format.ruleAbove.offset, -kMaxTextDistance);
+    // The properties themselves keep what they hold.
+    EXPECT_EQ(*para.props.spaceBefore, -1e308);
+}
+
 TEST_F(StyleResolutionTest, OverlayCharPropsAppliesOnlyTheSetFields)
 {
     CharFormat base;
@@ -435,7 +494,7 @@ TEST_F(StyleResolutionTest, FormatCacheKeepsItsRecordsAliveAndIsDroppedPastTheBo
     std::vector<std::shared_ptr<const CharAttr>> records;
     for (qsizetype i = 0; i < limit + 1; ++i) {
         CharAttr attr;
-        attr.props.size = double(i);
+        attr.props.fontFamily = QString::number(i); // a mark of each record
         records.push_back(std::make_shared<const CharAttr>(attr));
     }
     // The first entry plus limit more: one past the bound, then the table is dropped once.
@@ -450,7 +509,7 @@ TEST_F(StyleResolutionTest, FormatCacheKeepsItsRecordsAliveAndIsDroppedPastTheBo
     EXPECT_EQ(formatCount(), 1);
     EXPECT_TRUE(watch.expired()); // dropping the table frees the records it held
     // A hit still answers correctly after the drop.
-    EXPECT_EQ(data.charFormat(nullptr, records.back()).size, double(limit));
+    EXPECT_EQ(data.charFormat(nullptr, records.back()).fontFamily, QString::number(limit));
 }
 
 TEST_F(StyleResolutionTest, RecordsOfAStyleAloneAreSharedSoTheirFormatIsResolvedOnce)

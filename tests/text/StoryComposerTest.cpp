@@ -2,6 +2,7 @@
 
 #include "model/snapshot/ChangeSet.h"
 #include "model/ParaProps.h"
+#include "model/PropertyRanges.h"
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/layout/DocumentLayout_p.h"
@@ -201,6 +202,53 @@ TEST_F(StoryComposer, ListAddedToAStoryWithoutListsGetsItsLabels)
     EXPECT_TRUE(composed->hasLists);
     EXPECT_EQ(composed->labels.value(0), QString());
     EXPECT_FALSE(composed->labels.value(1).isEmpty());
+}
+
+/// The lines of every composed paragraph of `composed`: column, baseline, x and width each.
+QStringList describeLines(const StoryLayout& composed)
+{
+    QStringList out;
+    for (const text::detail::ParaRecord& record : composed.paragraphs) {
+        if (!record.composed)
+            continue;
+        for (const text::ComposedLine& line : record.composed->lines)
+            out.append(QStringLiteral("%1 %2 %3 %4").arg(line.column).arg(line.baseline).arg(line.x).arg(line.width));
+    }
+    out.append(QStringLiteral("fits %1, overset %2").arg(composed.fits).arg(composed.oversetLength));
+    return out;
+}
+
+TEST_F(StoryComposer, NumbersBeyondWhatLayoutHoldsAreLaidOutAsTheEndsOfTheirRanges)
+{
+    // What a file can hold, laid out as the nearest values layout holds; never an int made of a
+    // double beyond its range (a baseline a virtual column can not hold).
+    const auto storyWith = [this](double leading, double shift, double scale, double spaceBefore, double indent) {
+        fixture = test::ComposeFixture(2);
+        layout.reset();
+        keys.clear();
+        makeStory(QStringLiteral("one two three") + QChar(0x2029) + QStringLiteral("four five six seven")
+                + QChar(0x2029) + QStringLiteral("eight nine"),
+            QRectF(0, 0, 300, 500));
+        model::CharProps extreme;
+        extreme.baselineShift = shift;
+        extreme.horizontalScale = scale;
+        fixture.styleRange(story, 0, 13, extreme);
+        model::CharProps tall;
+        tall.leading = leading;
+        fixture.styleRange(story, 14, 5, tall);
+        model::ParaProps spaced;
+        spaced.spaceBefore = spaceBefore;
+        spaced.firstLineIndent = indent;
+        fixture.setParagraph(story, 2, spaced);
+        const UpdateResult result = updateNow();
+        EXPECT_TRUE(result.complete);
+        const StoryLayout* composed = storyOf(result);
+        return composed ? describeLines(*composed) : QStringList();
+    };
+    const QStringList extreme = storyWith(1e308, 1e308, 1e12, -1e308, -1e300);
+    const QStringList ends = storyWith(5000, 5000, 1000, -model::kMaxTextDistance, -model::kMaxTextDistance);
+    ASSERT_FALSE(ends.isEmpty());
+    EXPECT_EQ(extreme, ends);
 }
 
 TEST_F(StoryComposer, AutoWidthFrameTakesTheWidestLine)

@@ -1,5 +1,6 @@
 #include "text/compose/LinesInColumns.h"
 
+#include "core/SaturatingInt.h"
 #include "text/compose/TextWrap.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ constexpr double kColumnSplitSlack = 1000;
 /// The column a virtual baseline lies in.
 int columnOfBaseline(double virtualBaseline)
 {
-    return int(std::floor((virtualBaseline + kColumnSplitSlack) / kVirtualColumnStride));
+    return qv::core::saturatingFloor((virtualBaseline + kColumnSplitSlack) / kVirtualColumnStride);
 }
 
 /// Whether `stop`, the cursor below a table, lies above the line before the one `request` asks

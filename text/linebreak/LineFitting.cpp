@@ -3,6 +3,7 @@
 
 #include "text/linebreak/LineBreaker_p.h"
 
+#include "core/SaturatingInt.h"
 #include "text/shaping/BidiLevels.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr double kOverfullTolerance = 0.001;
 constexpr double kRangeTolerance = 1e-6;
 /// Leaders narrower than this are not drawn.
 constexpr double kMinLeaderWidth = 0.01;
+/// Most copies of its leader one tab draws: more than the widest page holds at any size.
+constexpr int kMaxLeaderCopies = 1 << 20;
 /// Font metric values at or below this mean "the face's own value".
 constexpr double kAutomaticMetric = -999;
 
@@ -542,7 +545,8 @@ void LineBreaker::placeLeader(int tabItem, double tabStart, const TabAdvance& ta
     const double u = leader.width;
     if (u <= kMinLeaderWidth || leader.glyphs.isEmpty())
         return;
-    const int copies = int(std::floor((tab.width + 1e-4) / u));
+    // A tab across a frame of any width draws at most kMaxLeaderCopies, those nearest the stop.
+    const int copies = std::min(qv::core::saturatingFloor((tab.width + 1e-4) / u), kMaxLeaderCopies);
     if (copies <= 0)
         return;
     // Leaders end flush at the stop; any remainder stays at the tab's start.
