@@ -74,6 +74,30 @@ TEST(FontRegistryFamilies, ListedOnceSortedWithoutHiddenOnes)
     EXPECT_TRUE(reg.stylesOf(QStringLiteral("Private Face")).isEmpty());
 }
 
+TEST(FontRegistryFamilies, AFamilyOfTwoFoundriesIsFoundAndListedByItsOwnName)
+{
+    // The system lists such a family once per foundry, the foundry in brackets.
+    FakeRegistry fake({familyWith(QStringLiteral("C059 [urw]"), {"Roman", "Bold"}),
+        familyWith(QStringLiteral("C059 [UKWN]"), {"Roman"}), familyWith(QStringLiteral("Nimbus Sans [urw]"), {"Regular"}),
+        familyWith(QStringLiteral("Nimbus Sans [other]"), {"Regular"}), familyWith(QStringLiteral("Arial"), {"Regular"}),
+        familyWith(QStringLiteral("Odd [Name"), {})});
+    const FontRegistry& reg = *fake.registry;
+    EXPECT_THAT(reg.families(), ElementsAre("Arial", "C059", "Nimbus Sans", "Odd [Name"));
+    for (const char* family : {"C059", " c059 ", "Nimbus Sans", "C059 [urw]", "c059 [ukwn]"}) {
+        SCOPED_TRACE(family);
+        EXPECT_TRUE(reg.hasFamily(QString::fromLatin1(family)));
+        EXPECT_FALSE(reg.resolveFace(QString::fromLatin1(family), QStringLiteral("Roman")).familyMissing);
+    }
+    // Its own name is the first foundry's; the suffix still tells the two apart.
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("C059"), QStringLiteral("Bold")),
+        (ResolvedFace { QStringLiteral("C059 [urw]"), QStringLiteral("Bold"), false, false }));
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("C059 [UKWN]"), QStringLiteral("Bold")).family, QStringLiteral("C059 [UKWN]"));
+    EXPECT_EQ(reg.stylesOf(QStringLiteral("C059")), QStringList({ "Roman", "Bold" }));
+    EXPECT_FALSE(reg.hasFamily(QStringLiteral("C05")));
+    EXPECT_EQ(familyWithoutFoundry(QStringLiteral("Odd [Name")), QStringLiteral("Odd [Name"));
+    EXPECT_EQ(familyWithoutFoundry(QStringLiteral("[urw]")), QStringLiteral("[urw]"));
+}
+
 // ---------------------------------------------------------------------------
 // Style matching
 
@@ -188,9 +212,9 @@ TEST(FontRegistryFallback, NoFontsAtAllGiveTheRequestBack)
 // Font files
 
 FontFileRecord fileRecord(const QString& path, const QStringList& families, const QStringList& styles,
-    const QStringList& fullNames, bool user = false)
+    const QStringList& fullNames, bool user = false, const QString& foundry = QString())
 {
-    return {families, styles, fullNames, path, 0, user};
+    return {families, styles, fullNames, path, 0, user, foundry};
 }
 
 TEST(FontFiles, TableListsEveryNameUserFilesFirst)
@@ -264,6 +288,19 @@ TEST(FontFiles, RegularFacesAreFoundByTheFamilyAlone)
     EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Bold")), kDejaVuSansBoldFile);
     EXPECT_EQ(reg.fontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Medium")), QString())
         << "only regular requests fall back on the family alone";
+}
+
+TEST(FontFiles, AFamilyNamedWithItsFoundryFindsThatFoundrysFile)
+{
+    FakeRegistry fake({});
+    fake.source->files = { fileRecord(kDejaVuSansBoldFile, { "Face" }, { "Bold" }, {}, false, "first"),
+        fileRecord(kDejaVuSansFile, { "Face" }, { "Bold" }, {}, false, "second") };
+    const FontRegistry& reg = *fake.registry;
+    EXPECT_EQ(reg.fontFile(QStringLiteral("Face [second]"), QStringLiteral("Bold")), kDejaVuSansFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("face [FIRST]"), QStringLiteral("Bold")), kDejaVuSansBoldFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("Face"), QStringLiteral("Bold")), kDejaVuSansBoldFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("Face [third]"), QStringLiteral("Bold")), kDejaVuSansBoldFile)
+        << "a foundry with no file of its own gives way to the family's";
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "text/fonts/FontRegistry.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,6 +76,58 @@ TEST(SystemFonts, FindsFontFilesThroughFontconfig)
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.fileName));
         EXPECT_TRUE(path.isEmpty() || QFileInfo(path).isAbsolute());
     }
+}
+
+/// The bytes of a TrueType file with the maker its OS/2 table names replaced by `vendor` (four
+/// letters): the system then sees a second foundry of the same family.
+QByteArray withVendor(QByteArray font, const char* vendor)
+{
+    constexpr int kTableCountAt = 4;
+    constexpr int kTableRecordsAt = 12;
+    constexpr int kTableRecordSize = 16;
+    constexpr int kTableOffsetAt = 8;
+    constexpr int kVendorAt = 58;
+    const auto bigEndian32 = [&font](qsizetype at) {
+        return (quint32(quint8(font.at(at))) << 24) | (quint32(quint8(font.at(at + 1))) << 16)
+            | (quint32(quint8(font.at(at + 2))) << 8) | quint32(quint8(font.at(at + 3)));
+    };
+    const int tables = (quint8(font.at(kTableCountAt)) << 8) | quint8(font.at(kTableCountAt + 1));
+    for (int t = 0; t < tables; ++t) {
+        const qsizetype record = kTableRecordsAt + qsizetype(t) * kTableRecordSize;
+        if (font.mid(record, 4) == "OS/2") {
+            font.replace(qsizetype(bigEndian32(record + kTableOffsetAt)) + kVendorAt, 4, QByteArray(vendor, 4));
+            return font;
+        }
+    }
+    return {};
+}
+
+TEST(SystemFonts, AFamilyOfTwoFoundriesIsFoundByItsOwnName)
+{
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray other = withVendor(file.readAll(), "QvTs");
+    ASSERT_FALSE(other.isEmpty());
+    const int added = QFontDatabase::addApplicationFontFromData(other);
+    ASSERT_GE(added, 0);
+    const auto removeAgain = qScopeGuard([added] { QFontDatabase::removeApplicationFont(added); });
+    const QStringList listed = QFontDatabase::families();
+    if (listed.contains(QStringLiteral("DejaVu Sans Mono")))
+        GTEST_SKIP() << "this system lists the family without its foundries";
+
+    FontRegistry registry(systemFontSource());
+    const QStringList families = registry.families();
+    EXPECT_EQ(families.count(QStringLiteral("DejaVu Sans Mono")), 1);
+    for (const QString& family : families)
+        EXPECT_FALSE(family.startsWith(u"DejaVu Sans Mono [")) << family.toStdString();
+    EXPECT_TRUE(registry.hasFamily(QStringLiteral("DejaVu Sans Mono")));
+    const ResolvedFace face = registry.resolveFace(QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Book"));
+    EXPECT_FALSE(face.familyMissing);
+    EXPECT_FALSE(face.substituted);
+    EXPECT_TRUE(face.family.startsWith(u"DejaVu Sans Mono [")) << face.family.toStdString();
+    EXPECT_GT(registry.metrics(face.face()).ascent, 0.5);
+    // The face it draws with lies in one of the family's files.
+    EXPECT_FALSE(registry.fontFile(face.family, face.style).isEmpty());
 }
 
 TEST(SystemFonts, ThreadsResolveAndMeasureAtOnce)

@@ -148,7 +148,7 @@ QList<FontFileRecord> SystemFontSource::fontFiles() const
         userRoots.append(QDir::cleanPath(dataHome) + u'/');
 
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX,
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX, FC_FOUNDRY,
         static_cast<char*>(nullptr));
     FcFontSet* set = (pattern && objects) ? FcFontList(nullptr, pattern, objects) : nullptr;
     QList<FontFileRecord> records;
@@ -162,6 +162,7 @@ QList<FontFileRecord> SystemFontSource::fontFiles() const
         record.families = fcStrings(font, FC_FAMILY);
         record.styles = fcStrings(font, FC_STYLE);
         record.fullNames = fcStrings(font, FC_FULLNAME);
+        record.foundry = fcStrings(font, FC_FOUNDRY).value(0);
         int index = 0;
         if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch)
             record.faceIndex = index & kFaceIndexMask;
@@ -186,13 +187,18 @@ QStringList faceNames(const FontFileRecord& record)
         if (!key.isEmpty() && !names.contains(key))
             names.append(key);
     };
+    const QString foundry = record.foundry.trimmed();
     for (qsizetype i = 0; i < record.families.size(); ++i) {
-        const QString& family = record.families.at(i);
         const QString style = record.styles.value(i, record.styles.value(0));
-        if (!style.trimmed().isEmpty())
-            add(family + u' ' + style.trimmed());
-        if (isRegularStyleName(style))
-            add(family);
+        QStringList spellings { record.families.at(i) };
+        if (!foundry.isEmpty())
+            spellings.append(record.families.at(i) + u" [" + foundry + u']');
+        for (const QString& family : std::as_const(spellings)) {
+            if (!style.trimmed().isEmpty())
+                add(family + u' ' + style.trimmed());
+            if (isRegularStyleName(style))
+                add(family);
+        }
     }
     for (const QString& fullName : record.fullNames)
         add(fullName);
@@ -238,6 +244,15 @@ StyleTraits parseStyleName(const QString& style)
     return traits;
 }
 
+QString familyWithoutFoundry(const QString& family)
+{
+    const QString trimmed = family.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(u" [");
+    if (!trimmed.endsWith(u']') || open <= 0)
+        return trimmed;
+    return trimmed.left(open).trimmed();
+}
+
 FontFileTable scanFontFiles(const QList<FontFileRecord>& records)
 {
     FontFileTable table;
@@ -272,7 +287,15 @@ void FontRegistry::Private::load()
         if (familyIndex.contains(key))
             continue;
         familyIndex.insert(key, name);
-        families.append(name);
+        // A family that two foundries install comes once per foundry, each with the foundry in
+        // brackets: its own name finds the first of them, and is the one listed.
+        const QString own = familyWithoutFoundry(name);
+        if (own == name) {
+            families.append(name);
+        } else if (const QString ownKey = own.toLower(); !familyIndex.contains(ownKey)) {
+            familyIndex.insert(ownKey, name);
+            families.append(own);
+        }
     }
     std::sort(families.begin(), families.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
@@ -443,16 +466,21 @@ QString FontRegistry::fontFile(const QString& family, const QString& style) cons
 
 FontFileEntry FontRegistry::fontFileEntry(const QString& family, const QString& style) const
 {
-    const QString familyKey = family.trimmed().toLower();
+    // A family named with its foundry finds that foundry's files first, then any of the family.
+    QStringList familyKeys { family.trimmed().toLower() };
+    if (const QString own = familyWithoutFoundry(family).toLower(); own != familyKeys.constFirst())
+        familyKeys.append(own);
     const QString styleKey = style.trimmed().toLower();
     QList<FontFileEntry> candidates;
     {
         QMutexLocker locker(&d->mutex);
         d->loadFontFiles();
-        if (!styleKey.isEmpty())
-            candidates += d->fontFiles.value(familyKey + u' ' + styleKey);
-        if (isRegularStyleName(styleKey))
-            candidates += d->fontFiles.value(familyKey);
+        for (const QString& familyKey : std::as_const(familyKeys)) {
+            if (!styleKey.isEmpty())
+                candidates += d->fontFiles.value(familyKey + u' ' + styleKey);
+            if (isRegularStyleName(styleKey))
+                candidates += d->fontFiles.value(familyKey);
+        }
     }
     // Files are checked outside the lock: loading one takes a while.
     for (const FontFileEntry& entry : candidates) {

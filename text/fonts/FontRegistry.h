@@ -21,6 +21,7 @@ struct FontFileRecord
     QString path;          ///< absolute path of the file
     int faceIndex = 0;     ///< face within a font collection; 0 for a single-face file
     bool user = false;     ///< the file lies in one of the user's own font folders
+    QString foundry;       ///< the maker fontconfig names; empty when it names none
 };
 
 /// Where the font file of a face lies.
@@ -82,9 +83,14 @@ bool isRegularStyleName(const QString& style);
 StyleTraits parseStyleName(const QString& style);
 
 /// Face-name table of font files: every "family style" pair, the family alone for a
-/// regular style, and every full name. Files in the user's folders come before
-/// system ones of the same name.
+/// regular style, and every full name; the family names once more with the foundry in
+/// brackets ("C059 [urw] Roman"), as a family installed by two foundries is listed. Files in the
+/// user's folders come before system ones of the same name.
 FontFileTable scanFontFiles(const QList<FontFileRecord>& records);
+
+/// A family name without the foundry that the system adds in brackets when two foundries install
+/// a family of one name ("C059 [urw]" is "C059"); any other name as it is.
+QString familyWithoutFoundry(const QString& family);
 
 /// The one place that knows the installed font families and styles: it lists them,
 /// maps a requested family and style to the installed face used (resolveFace),
@@ -103,9 +109,11 @@ public:
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
-    /// Installed family names, sorted case-insensitively, each listed once.
+    /// Installed family names, sorted case-insensitively, each listed once by its own name: a
+    /// family that two foundries install is listed once, without the foundry.
     QStringList families() const;
-    /// True when a family of that name (any case, spaces around ignored) is installed.
+    /// True when a family of that name (any case, spaces around ignored) is installed. A family
+    /// is found by its own name; a name with a foundry in brackets finds that foundry's.
     bool hasFamily(const QString& family) const;
     /// True when the installed family has the style exactly, or a regular request is
     /// met by a regular face; false for an unknown family.
