@@ -12,6 +12,7 @@
 #include "services/session/Salvage.h"
 #include "services/session/SessionLimits.h"
 #include "services/session/Session_p.h"
+#include "text/fonts/FontRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,13 +51,18 @@ QString withDocumentSuffix(const QString& path)
     return QFileInfo(path).suffix().isEmpty() ? path + u'.' + documentSuffix() : path;
 }
 
-/// Gives the base paragraph style the preferred type where it differs from the defaults.
+/// Gives the base paragraph style the preferred type where it differs from the defaults. A
+/// preferred family that is not installed gives way to the system's match for it, named as it is
+/// installed, so that a new document does not start with a missing font.
 void applyPreferredType(qv::model::DocumentData& data, const Preferences& preferences)
 {
     if (data.paragraphStyles.isEmpty())
         return;
     qv::model::CharProps& chars = data.paragraphStyles.first().chars;
-    const QString family = preferences.defaultFontFamily();
+    const qv::text::FontRegistry& fonts = qv::text::FontRegistry::instance();
+    QString family = preferences.defaultFontFamily();
+    if (!fonts.hasFamily(family) && !fonts.families().isEmpty())
+        family = fonts.systemMatch(family);
     const QString style = preferences.defaultFontStyle();
     const double size = preferences.defaultFontSize();
     if (family != kDefaultFamily)

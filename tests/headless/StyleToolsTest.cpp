@@ -7,6 +7,7 @@
 
 #include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
+#include "text/fonts/FontRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,5 +207,8 @@ TEST_F(StyleToolsTest, BuiltInStylesRefuseANewNameOrParent)
     // Its formatting changes as asked, and naming what it already has is no change of name.
     const QJsonObject basic = done(
         R"({"op": "modify", "kind": "paragraph", "style": "[Basic Paragraph]", "name": "[Basic Paragraph]", "based_on": null, "props": {"size": 11}})");
-    EXPECT_EQ(basic.value("props").toObject(), (QJsonObject { { "size", 11 } }));
+    // A new document's base style names the installed match of the preferred family (no Arial here).
+    EXPECT_EQ(basic.value("props").toObject(),
+        (QJsonObject { { "font_family", qv::text::FontRegistry::instance().systemMatch(QStringLiteral("Arial")) },
+            { "size", 11 } }));
 }

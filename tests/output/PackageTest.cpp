@@ -373,7 +373,7 @@ TEST(PackageTest, FontsAreCopiedOncePerFileUnlessTheirRightsForbidIt)
         auto fake = std::make_unique<qv::test::FakeRegistry>(QList<qv::test::FakeFamily> {});
         for (const qv::text::FaceKey& face : faces)
             fake->source->files.append(
-                { { face.family }, { face.style }, {}, qv::test::kDejaVuSansFile, 0, false });
+                { { face.family }, { face.style }, {}, qv::test::kDejaVuSansFile, 0, false, {} });
         fake->source->measurer = [=](const qv::text::FaceKey& face) {
             qv::text::FaceMetrics metrics;
             const Rights rights = face == faces.at(0) ? first : second;

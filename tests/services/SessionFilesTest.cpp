@@ -8,6 +8,7 @@
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/settings/Preferences.h"
+#include "text/fonts/FontRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -434,6 +435,27 @@ TEST_F(SessionTest, SavesKilledAtAnyMomentLeaveTheOldFileOrTheNewOne)
     // Both kinds of moment were met: the kills landed before, during and after the writes.
     EXPECT_GT(completed, 0) << "a save takes " << saveMicros << " us";
     EXPECT_GT(interrupted, 0) << "a save takes " << saveMicros << " us";
+}
+
+TEST_F(SessionTest, ANewDocumentNamesTheInstalledMatchOfAMissingPreferredFamily)
+{
+    // The test fonts have no Arial, the preferred family by default; nor "Gone Sans".
+    const qv::text::FontRegistry& fonts = qv::text::FontRegistry::instance();
+    ASSERT_FALSE(fonts.hasFamily(QStringLiteral("Arial")));
+    for (const QString& preferred : { QStringLiteral("Arial"), QStringLiteral("Gone Sans") }) {
+        SCOPED_TRACE(preferred.toStdString());
+        session->preferences()->setDefaultFontFamily(preferred);
+        OpenDocument* document = nullptr;
+        ASSERT_TRUE(session->newDocument(NewDocumentSpec(), &document).ok);
+        const auto data = document->document()->data();
+        const std::optional<QString> family = data->paragraphStyles.constFirst().chars.fontFamily;
+        ASSERT_TRUE(family.has_value());
+        EXPECT_EQ(*family, fonts.systemMatch(preferred));
+        EXPECT_TRUE(fonts.families().contains(*family)) << family->toStdString();
+        const qv::text::ResolvedFace face = fonts.resolveFace(*family, QStringLiteral("Regular"));
+        EXPECT_FALSE(face.familyMissing);
+        EXPECT_FALSE(face.substituted);
+    }
 }
 
 TEST_F(SessionTest, NewDocumentsTakeThePreferredTypeAndAPrimaryTextFrame)

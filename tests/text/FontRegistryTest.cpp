@@ -200,6 +200,30 @@ TEST(FontRegistryFallback, UnknownFamiliesFollowTheFallbackChain)
     }
 }
 
+TEST(FontRegistryFallback, AMissingFamilyIsNamedAsTheSystemsMatchForItIsInstalled)
+{
+    FakeRegistry fake({ familyWith(QStringLiteral("Liberation Sans"), { "Regular" }),
+        familyWith(QStringLiteral("DejaVu Sans"), { "Book" }), familyWith(QStringLiteral("C059 [urw]"), { "Roman" }),
+        familyWith(QStringLiteral("C059 [other]"), { "Roman" }) });
+    fake.source->matches = { { "Arial", "liberation sans" }, { "Century Schoolbook", "C059" },
+        { "Helvetica", "Nimbus Sans" } };
+    const FontRegistry& reg = *fake.registry;
+    const struct
+    {
+        const char* family;
+        const char* named;
+    } cases[] = {
+        { "Arial", "Liberation Sans" }, // the metric twin, as it is installed
+        { "Century Schoolbook", "C059" }, // by its own name, not its foundry's
+        { "dejavu sans", "DejaVu Sans" }, // installed: itself, as listed
+        { "C059 [other]", "C059 [other]" },
+        { "Helvetica", "Liberation Sans" }, // a match that is not installed gives the fallback
+        { "Nothing", "Liberation Sans" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reg.systemMatch(QString::fromLatin1(c.family)), QString::fromLatin1(c.named)) << c.family;
+}
+
 TEST(FontRegistryFallback, NoFontsAtAllGiveTheRequestBack)
 {
     FakeRegistry fake({});

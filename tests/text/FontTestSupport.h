@@ -2,6 +2,7 @@
 
 #include "text/fonts/FontRegistry.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,7 @@ public:
     QList<FakeFamily> familyList;
     QList<text::FontFileRecord> files;
     std::function<text::FaceMetrics(const text::FaceKey&)> measurer;
+    QHash<QString, QString> matches; ///< what the system's configuration matches a family with
     mutable int styleListReads = 0;
 
     QStringList families() const override
@@ -91,6 +93,7 @@ public:
         return s && s->italic;
     }
     QList<text::FontFileRecord> fontFiles() const override { return files; }
+    QString matchFamily(const QString& family) const override { return matches.value(family); }
     text::FaceMetrics measure(const text::FaceKey& face) const override
     {
         return measurer ? measurer(face) : text::FaceMetrics();

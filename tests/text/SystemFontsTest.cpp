@@ -78,6 +78,16 @@ TEST(SystemFonts, FindsFontFilesThroughFontconfig)
     }
 }
 
+TEST(SystemFonts, TheSystemsMatchForAMissingFamilyIsInstalled)
+{
+    const FontRegistry& fonts = FontRegistry::instance();
+    EXPECT_EQ(fonts.systemMatch(QStringLiteral("liberation serif")), QStringLiteral("Liberation Serif"));
+    for (const char* family : { "Arial", "Helvetica", "No Such Family" }) {
+        const QString matched = fonts.systemMatch(QString::fromLatin1(family));
+        EXPECT_TRUE(fonts.families().contains(matched)) << family << " " << matched.toStdString();
+    }
+}
+
 /// The bytes of a TrueType file with the maker its OS/2 table names replaced by `vendor` (four
 /// letters): the system then sees a second foundry of the same family.
 QByteArray withVendor(QByteArray font, const char* vendor)

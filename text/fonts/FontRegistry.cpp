@@ -136,7 +136,28 @@ public:
         return QFontDatabase::italic(family, style);
     }
     QList<FontFileRecord> fontFiles() const override;
+    QString matchFamily(const QString& family) const override;
 };
+
+QString SystemFontSource::matchFamily(const QString& family) const
+{
+    if (!FcInit())
+        return {};
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return {};
+    const QByteArray name = family.trimmed().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    const QString matched = match ? fcStrings(match, FC_FAMILY).value(0) : QString();
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return matched;
+}
 
 QList<FontFileRecord> SystemFontSource::fontFiles() const
 {
@@ -210,6 +231,11 @@ QStringList faceNames(const FontFileRecord& record)
 FaceMetrics FontSource::measure(const FaceKey& face) const
 {
     return faceMetrics(face);
+}
+
+QString FontSource::matchFamily(const QString&) const
+{
+    return {};
 }
 
 std::unique_ptr<FontSource> systemFontSource()
@@ -456,6 +482,25 @@ QString FontRegistry::fallbackFamily() const
 {
     QMutexLocker locker(&d->mutex);
     d->load();
+    return d->fallback.isEmpty() ? QString(kFallbackChain.front()) : d->fallback;
+}
+
+QString FontRegistry::systemMatch(const QString& family) const
+{
+    QMutexLocker locker(&d->mutex);
+    d->load();
+    // Named as families() lists it: a family of two foundries by its own name.
+    const auto listed = [this](const QString& name) {
+        const QString installed = d->canonicalFamily(name);
+        if (installed.isEmpty())
+            return installed;
+        const QString own = familyWithoutFoundry(installed);
+        return d->canonicalFamily(own) == installed ? own : installed;
+    };
+    if (const QString installed = listed(family); !installed.isEmpty())
+        return installed;
+    if (const QString matched = listed(d->source->matchFamily(family)); !matched.isEmpty())
+        return matched;
     return d->fallback.isEmpty() ? QString(kFallbackChain.front()) : d->fallback;
 }
 

@@ -58,6 +58,9 @@ public:
     virtual bool italic(const QString& family, const QString& style) const = 0;
     /// The installed font files.
     virtual QList<FontFileRecord> fontFiles() const = 0;
+    /// The family the system's font configuration draws a request for `family` in (fontconfig's
+    /// match: metric twins and aliases first); empty when it names none. The base gives none.
+    virtual QString matchFamily(const QString& family) const;
     /// Measures a face; the system source calls faceMetrics.
     virtual FaceMetrics measure(const FaceKey& face) const;
 };
@@ -130,6 +133,10 @@ public:
     /// of "Arial", "Liberation Sans", "DejaVu Sans", else the first family that is not
     /// a symbol or math face; "Arial" when no font is installed.
     QString fallbackFamily() const;
+    /// The installed family to name where `family` is wanted: the family itself (by the name
+    /// families() lists it under) when installed, else the system's match for it when that is
+    /// installed, else fallbackFamily().
+    QString systemMatch(const QString& family) const;
     /// Absolute path of the font file of a face (family and style as named by the
     /// system, not mapped), or empty when none is listed or it does not load as a font.
     QString fontFile(const QString& family, const QString& style) const;

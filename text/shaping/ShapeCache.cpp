@@ -1,5 +1,7 @@
 #include "text/shaping/ShapeCache.h"
 
+#include "text/fonts/FontRegistry.h"
+
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -25,10 +27,13 @@ ShapeCache::PairMap emptyPairMap()
     return map;
 }
 
-/// The face a glyph run was drawn from: the requested one unless Qt merged in another family.
+/// The face a glyph run was drawn from: the requested one unless Qt merged in another family. A
+/// face of a family named with its foundry ("C059 [urw]") names the family without it.
 FaceKey runFace(const QRawFont& raw, const FaceKey& requested)
 {
-    if (!raw.isValid() || raw.familyName().compare(requested.family, Qt::CaseInsensitive) == 0)
+    if (!raw.isValid()
+        || raw.familyName().compare(familyWithoutFoundry(requested.family), Qt::CaseInsensitive) == 0
+        || raw.familyName().compare(requested.family, Qt::CaseInsensitive) == 0)
         return requested;
     return {raw.familyName(), raw.styleName()};
 }
