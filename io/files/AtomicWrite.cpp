@@ -1,13 +1,18 @@
 #include "io/files/AtomicWrite.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <optional>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,27 +39,62 @@ QString finalTarget(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-/// A new file beside the one written, with its descriptor and name.
+/// A new file beside the one written, with its descriptor and name. A file made without a name
+/// (while it is written, nothing a kill could leave behind has one) has an empty name until it is
+/// linked into the folder.
 struct NewFile
 {
     int fd = -1;
     QByteArray name;
 };
 
+/// A fresh hidden name beside `target` for the new file: "." + its name + "." + random + ".tmp".
+QByteArray temporaryName(const QFileInfo& target)
+{
+    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+    return QFile::encodeName(target.absolutePath() + u"/." + target.fileName() + u'.' + suffix + u".tmp");
+}
+
+/// Takes the writer's lock of a new file, which tells the recovery scan that its writer lives: the
+/// system drops it when the writer's process ends, however it ends.
+void lockAsWriter(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 /// A new file beside `target`, made exclusively (a name that exists, a link included, is never
-/// opened); its descriptor is -1, with errno set, when none could be made.
+/// opened), with the writer's lock; its descriptor is -1, with errno set, when none could be made.
 NewFile createBeside(const QFileInfo& target, mode_t mode)
 {
     NewFile file;
-    const QString stem = target.absolutePath() + u"/." + target.fileName() + u'.';
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-        file.name = QFile::encodeName(stem + suffix + u".tmp");
+        file.name = temporaryName(target);
         file.fd = ::open(file.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (file.fd >= 0)
+            lockAsWriter(file.fd);
         if (file.fd >= 0 || errno != EEXIST)
             return file;
     }
     return file;
+}
+
+/// A new file without a name in the folder of `target`, with the writer's lock; its descriptor is
+/// -1 where the file system makes no such files.
+NewFile createUnnamed(const QFileInfo& target, mode_t mode)
+{
+    NewFile file;
+    file.fd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (file.fd >= 0)
+        lockAsWriter(file.fd);
+    return file;
+}
+
+/// Gives the unnamed file `file` the name `name`: false, with errno set, when it cannot (the name
+/// is taken, or the system cannot link such a file).
+bool linkUnnamed(int fd, const QByteArray& name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 /// Writes every byte, asking again after a short write: the system names its reason (a full
@@ -118,6 +158,94 @@ bool failWith(QString* error, const QString& reason)
     return false;
 }
 
+bool cancelled(QString* error)
+{
+    return failWith(error, QCoreApplication::translate("qv::io::AtomicWrite", "The write was cancelled."));
+}
+
+/// writeFileAtomically through a file without a name, linked into the folder once it is complete:
+/// straight at the target's name when nothing has it, else at a hidden name renamed over it. No
+/// answer where the system makes or links no such file: nothing was written then.
+std::optional<bool> writeUnnamed(const QFileInfo& target, const QByteArray& targetName, const QByteArray& bytes,
+    mode_t mode, bool shared, const AtomicWriteOptions& options, QString* error)
+{
+    const NewFile file = createUnnamed(target, mode);
+    if (file.fd < 0)
+        return std::nullopt;
+    if (shared)
+        keepPermissions(file.fd, targetName);
+    int reason = 0;
+    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
+        reason = errno;
+    const auto finish = [&file](int failure, QString* message) -> std::optional<bool> {
+        ::close(file.fd); // drops the file when it has no name, and the writer's lock
+        if (failure == 0)
+            return true;
+        failWith(message, qt_error_string(failure));
+        return false;
+    };
+    if (reason != 0)
+        return finish(reason, error);
+    if (options.cancel && options.cancel->load()) {
+        ::close(file.fd);
+        return cancelled(error);
+    }
+    struct stat existing
+    {
+    };
+    const bool free = ::lstat(targetName.constData(), &existing) != 0 && errno == ENOENT;
+    if (free && linkUnnamed(file.fd, targetName))
+        return finish(0, error);
+    if (free && errno != EEXIST) {
+        // The system links no such file (no /proc, say): written again under a name.
+        ::close(file.fd);
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const QByteArray name = temporaryName(target);
+        if (!linkUnnamed(file.fd, name)) {
+            if (errno == EEXIST)
+                continue;
+            ::close(file.fd);
+            return std::nullopt;
+        }
+        // rename() replaces the name itself: a link there is replaced, never written through.
+        if (::rename(name.constData(), targetName.constData()) == 0)
+            return finish(0, error);
+        reason = errno;
+        ::unlink(name.constData());
+        return finish(reason, error);
+    }
+    return finish(EEXIST, error);
+}
+
+/// writeFileAtomically through a new file under a hidden name beside the target, renamed over it.
+bool writeNamed(const QFileInfo& target, const QByteArray& targetName, const QByteArray& bytes, mode_t mode,
+    bool shared, const AtomicWriteOptions& options, QString* error)
+{
+    const NewFile file = createBeside(target, mode);
+    if (file.fd < 0)
+        return failWith(error, qt_error_string(errno));
+    if (shared)
+        keepPermissions(file.fd, targetName);
+    int reason = 0;
+    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
+        reason = errno;
+    if (reason == 0 && options.cancel && options.cancel->load()) {
+        ::unlink(file.name.constData());
+        ::close(file.fd);
+        return cancelled(error);
+    }
+    // rename() replaces the name itself: a link there is replaced, never written through. The
+    // file stays open, and so locked, until it has its name.
+    if (reason == 0 && ::rename(file.name.constData(), targetName.constData()) != 0)
+        reason = errno;
+    if (reason != 0)
+        ::unlink(file.name.constData());
+    ::close(file.fd); // flushed to disk already: nothing of the file waits for the close
+    return reason == 0 || failWith(error, qt_error_string(reason));
+}
+
 } // namespace
 
 bool writeFileAtomically(
@@ -137,28 +265,50 @@ bool writeFileAtomically(
             return failWith(error, qt_error_string(refusal));
     }
 
-    const NewFile file = createBeside(target, shared ? kSharedFileMode : kPrivateFileMode);
-    if (file.fd < 0)
-        return failWith(error, qt_error_string(errno));
-    if (shared)
-        keepPermissions(file.fd, targetName);
-    int reason = writeSyncClose(file.fd, bytes);
-    if (reason == 0 && options.cancel && options.cancel->load()) {
-        ::unlink(file.name.constData());
-        return failWith(error, QCoreApplication::translate("qv::io::AtomicWrite", "The write was cancelled."));
-    }
-    // rename() replaces the name itself: a link there is replaced, never written through.
-    if (reason == 0 && ::rename(file.name.constData(), targetName.constData()) == 0)
-        return true;
-    if (reason == 0)
-        reason = errno;
-    ::unlink(file.name.constData());
-    return failWith(error, qt_error_string(reason));
+    const mode_t mode = shared ? kSharedFileMode : kPrivateFileMode;
+    // Written without a name where the file system allows it, so that a kill while writing leaves
+    // nothing; else under a hidden name whose writer's lock tells the recovery scan it lives.
+    const std::optional<bool> unnamed = writeUnnamed(target, targetName, bytes, mode, shared, options, error);
+    if (unnamed)
+        return *unnamed;
+    return writeNamed(target, targetName, bytes, mode, shared, options, error);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, LinkAtName links)
 {
     return writeFileAtomically(path, bytes, error, AtomicWriteOptions { .links = links });
+}
+
+int removeAbandonedTemporaries(const QString& folder, int minimumAgeSeconds)
+{
+    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.[0-9a-z]{1,13}\\.tmp$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int removed = 0;
+    for (const QString& entry : names) {
+        if (!temporary.match(entry).hasMatch())
+            continue;
+        const QByteArray name = QFile::encodeName(dir.filePath(entry));
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        // The file opened is the one the name still gives, a regular file no writer holds.
+        const bool abandoned = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+            && ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino
+            && named.st_dev == opened.st_dev && now - qint64(opened.st_mtime) >= minimumAgeSeconds
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (abandoned && ::unlink(name.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QString* error)

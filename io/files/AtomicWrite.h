@@ -36,7 +36,10 @@ inline constexpr int kAtomicWriteNameOverhead = 19;
 
 /// Writes `bytes` to `path` atomically: into a new file beside the one it replaces, written
 /// unbuffered (a short write is asked again, so that a full disk is named as the reason), flushed
-/// to disk, then renamed over it, so that readers see the old file or the whole new one. A new
+/// to disk, then renamed over it, so that readers see the old file or the whole new one. Where the
+/// file system allows, the new file has no name until it is complete, so that a kill while it is
+/// written leaves nothing; else it is hidden (".name.random.tmp") and its writer holds a lock on
+/// it that `removeAbandonedTemporaries` reads. A new
 /// file of `LinkAtName::follow` gets the usual permissions, a replaced one keeps its own and one
 /// the user may not write is refused; `LinkAtName::replace` writes files only the user can read.
 /// On failure the old file stays untouched, nothing else is left behind and `error` (when given)
@@ -47,6 +50,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 /// `writeFileAtomically` with the folder made first and empty bytes refused.
 bool writeFileAtomically(
     const QString& path, const QByteArray& bytes, QString* error, LinkAtName links = LinkAtName::follow);
+
+/// Seconds a new file must have gone unwritten before the scan may take it for abandoned: more
+/// than a writer needs between making its file and locking it.
+inline constexpr int kAbandonedTemporaryAgeSeconds = 10;
+
+/// Removes from `folder` the hidden new files of `writeFileAtomically` that a writer left when its
+/// process ended while it wrote: those whose writer's lock no process holds and that were last
+/// written at least `minimumAgeSeconds` ago. Other files, links and folders stay. The number removed.
+int removeAbandonedTemporaries(const QString& folder, int minimumAgeSeconds = kAbandonedTemporaryAgeSeconds);
 
 /// What `writeNewFile` came to.
 enum class NewFileOutcome {

@@ -176,6 +176,8 @@ bool isRecoveryIdInUse(const QString& id)
 
 QList<RecoveryEntry> listRecoverableDocuments()
 {
+    // The new files of autosaves and lock writes that a killed run left half written.
+    io::removeAbandonedTemporaries(AppPaths::recoveryDir());
     QList<RecoveryEntry> entries;
     const QDir folder(AppPaths::recoveryDir());
     const QFileInfoList locks = folder.entryInfoList(

@@ -67,7 +67,8 @@ bool isRecoveryIdInUse(const QString& id);
 
 /// The documents left by crashed runs, newest lock first: locks whose ids are valid and free in
 /// this process, whose owners are proven dead and whose copies exist. A dead lock without a copy
-/// is deleted; every other file is left as it is.
+/// is deleted, and so is every half-written new file whose writer is gone
+/// (io::removeAbandonedTemporaries); every other file is left as it is.
 QList<RecoveryEntry> listRecoverableDocuments();
 
 /// True when the lock of `id`, if any, may be taken over: the id is valid and free in this

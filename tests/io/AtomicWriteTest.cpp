@@ -5,14 +5,22 @@
 
 #include "SmallTmpfs.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +187,114 @@ TEST(AtomicWrite, AFullDiskIsNamedAndKeepsTheOldBytes)
         EXPECT_EQ(bytesOfFile(path), QByteArray("the old document"));
         EXPECT_EQ(everythingIn(disk.path()), QStringList({ "doc.qvlay", "filler" }));
     }
+}
+
+TEST(AtomicWrite, AWriterKilledAtAnyMomentLeavesTheWholeFileOrNothing)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page_1.png"));
+    const QByteArray bytes(16 << 20, 'p');
+    const auto writeInChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(writeFileAtomically(path, bytes, nullptr) ? 0 : 1);
+        return child;
+    };
+    // How long a write takes in a child, fork included: the kills land within half as much again.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = writeInChild();
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QFile::remove(path);
+    }
+    const qint64 writeMicros = std::max<qint64>(timer.nsecsElapsed() / 3000, 1000);
+    // A fixed seed: a failure comes back with the same moments.
+    std::mt19937 random(20260614);
+    std::uniform_int_distribution<qint64> moment(0, writeMicros * 3 / 2);
+    int completed = 0;
+    int interrupted = 0;
+    for (int i = 0; i < 40; ++i) {
+        const pid_t child = writeInChild();
+        ASSERT_GT(child, 0);
+        ::usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const QStringList left = everythingIn(dir.path());
+        if (left.isEmpty()) {
+            ++interrupted;
+            continue;
+        }
+        ASSERT_EQ(left, QStringList { QStringLiteral("page_1.png") }) << "kill " << i;
+        ASSERT_EQ(QFileInfo(path).size(), bytes.size()) << "kill " << i;
+        ++completed;
+        QFile::remove(path);
+    }
+    EXPECT_GT(completed, 0) << "a write takes " << writeMicros << " us";
+    EXPECT_GT(interrupted, 0) << "a write takes " << writeMicros << " us";
+}
+
+/// A file at `path` last written `ageSeconds` ago.
+void putAgedFile(const QString& path, int ageSeconds)
+{
+    putBytes(path, "half written");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+}
+
+TEST(AbandonedTemporaries, OnlyNewFilesWhoseWriterIsGoneAreRemoved)
+{
+    const QTemporaryDir dir;
+    const QString abandoned = dir.filePath(QStringLiteral(".doc.qvlay.k3x9q2.tmp"));
+    const QString held = dir.filePath(QStringLiteral(".lock.lock.zz01.tmp"));
+    const QString fresh = dir.filePath(QStringLiteral(".copy.qvlay.a1.tmp"));
+    putAgedFile(abandoned, 60);
+    putAgedFile(held, 60);
+    putAgedFile(fresh, 0);
+    // Not new files of a write, whatever their age: other names, a link, a folder.
+    const QStringList others { QStringLiteral("doc.qvlay.k3x9q2.tmp"), QStringLiteral(".doc.qvlay.k3-x9.tmp"),
+        QStringLiteral(".doc.qvlay.UPPER.tmp"), QStringLiteral(".doc.qvlay.k3x9q2.tmp.part") };
+    for (const QString& other : others)
+        putAgedFile(dir.filePath(other), 60);
+    ASSERT_TRUE(QFile::link(abandoned, dir.filePath(QStringLiteral(".link.qvlay.b2.tmp"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".folder.qvlay.c3.tmp")));
+
+    // A process still writing holds its file's lock, which goes with the process however it ends.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "!", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause(); // until killed
+    }
+    char mark = 0;
+    ASSERT_EQ(::read(ready[0], &mark, 1), 1);
+
+    EXPECT_EQ(removeAbandonedTemporaries(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    for (const QString& other : others)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(other))) << other.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".link.qvlay.b2.tmp"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".folder.qvlay.c3.tmp"))).isDir());
+
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(removeAbandonedTemporaries(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_EQ(removeAbandonedTemporaries(dir.path(), 0), 1) << "a file just written, when no age is asked";
+    EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
 TEST(NewFile, CreatesOnlyNamesThatAreFreeAndRemovesWhatItCouldNotWrite)

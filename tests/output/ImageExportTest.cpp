@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/resource.h>
 
 using qv::io::RasterColorSpace;
@@ -378,6 +380,33 @@ TEST(ImageExportTest, ThreeHundredSheetsNeedNoMoreOpenFilesThanOne)
     const QStringList entries = folderEntries(folder);
     EXPECT_EQ(entries.size(), 300);
     EXPECT_TRUE(entries.contains(QStringLiteral("Untitled_300.png")));
+}
+
+TEST(ImageExportTest, AWriteTheSystemRefusesNamesItsReasonAndLeavesNothing)
+{
+    // Files past a size limit are refused as a full disk refuses them: the system takes what
+    // fits and names its reason for the rest.
+    const auto doc = qv::test::colouredPages(2, QSizeF(144, 144), { qv::test::rgbValue(1, 0, 0) });
+    qv::test::PdfToolFolder tools;
+    const QString folder = tools.path(QStringLiteral("full"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(qv::test::writeFile(folder + QStringLiteral("/Untitled_1.png"), "before"));
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN); // else the refused write ends the process
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const RasterExportResult result = exportInto(*doc, RasterExportOptions(), folder);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.error,
+        QStringLiteral("%1 cannot be written: %2").arg(folder + QStringLiteral("/Untitled_1.png"), qt_error_string(EFBIG)));
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_EQ(folderEntries(folder), QStringList { QStringLiteral("Untitled_1.png") });
+    EXPECT_EQ(qv::test::fileBytes(folder + QStringLiteral("/Untitled_1.png")), "before");
 }
 
 TEST(ImageExportTest, PlacedImagesAreDrawnFromTheSourceAndMissingOnesCounted)

@@ -224,6 +224,25 @@ TEST(RecoveryList, OnlyLocksProvenDeadAreListedOrDeleted)
     EXPECT_TRUE(listedIds().contains(mine));
 }
 
+TEST(RecoveryList, RemovesTheHalfWrittenCopiesOfWritersThatAreGone)
+{
+    // A kill during an autosave or a lock write leaves the write's hidden new file.
+    const qv::test::SettingsFolder settings;
+    const QString id = newRecoveryId();
+    const QDir recovery(AppPaths::recoveryDir());
+    const QString left = recovery.filePath(QStringLiteral(".%1.qvlay.3k9x0q.tmp").arg(id));
+    const QString recent = recovery.filePath(QStringLiteral(".%1.lock.a1.tmp").arg(id));
+    putFile(left, "{\"half");
+    putFile(recent, "{\"pid\"");
+    QFile aged(left);
+    ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    aged.close();
+    EXPECT_TRUE(listRecoverableDocuments().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(recent)) << "a writer may still be at it";
+}
+
 TEST(RecoveryList, TakesOnlyAbsolutePathsAndListsTheNewestLockFirst)
 {
     const qv::test::SettingsFolder settings;

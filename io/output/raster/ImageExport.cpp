@@ -171,7 +171,7 @@ std::optional<RasterExportResult> ImageExportRun::writeSheet(
     if (!profile.isEmpty() && !embedIccProfile(*bytes, int(m_options.format), profile))
         m_result.warnings.append(
             QStringLiteral("The color profile could not be embedded into %1.").arg(name));
-    if (!staged.stage(path, *bytes, &error))
+    if (!staged.stage(path, std::move(*bytes), &error))
         return fail(error);
     m_result.files.append(path);
     return std::nullopt;

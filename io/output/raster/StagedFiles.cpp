@@ -1,79 +1,31 @@
 #include "io/output/raster/StagedFiles_p.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <cerrno>
-#include <cstdio>
-
-#include <unistd.h>
+#include "io/files/AtomicWrite.h"
 
 namespace qv::io {
 
-namespace {
-
-constexpr int kStagingAttempts = 16; // names drawn before giving up on a folder full of collisions
-
-QString cannotWrite(const QString& path, const QString& reason)
+bool StagedFiles::stage(const QString& path, QByteArray bytes, QString* error)
 {
-    return QStringLiteral("%1 cannot be written: %2").arg(path, reason);
-}
-
-/// A hidden name beside `path` that no file has yet: ".<name>.<random>.part".
-QString stagingName(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString random = QString::number(QRandomGenerator::global()->generate64(), 16);
-    return info.dir().filePath(QStringLiteral(".%1.%2.part").arg(info.fileName(), random));
-}
-
-} // namespace
-
-StagedFiles::~StagedFiles()
-{
-    for (size_t i = m_published; i < m_entries.size(); ++i)
-        QFile::remove(m_entries[i].staged);
-}
-
-bool StagedFiles::stage(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QFile file;
-    for (int attempt = 0; attempt < kStagingAttempts; ++attempt) {
-        file.setFileName(stagingName(path));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !QFileInfo::exists(file.fileName()))
-            break;
-    }
-    if (!file.isOpen()) {
-        *error = cannotWrite(path, file.errorString());
+    if (!m_entries.empty() && m_held + bytes.size() > kMaxHeldBytes && !publish(error))
         return false;
-    }
-    m_entries.push_back({ file.fileName(), path });
-    // A replaced file keeps its permissions, as a save file's commit keeps them.
-    if (QFileInfo::exists(path))
-        file.setPermissions(QFile::permissions(path));
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    const QString reason = file.errorString();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        *error = cannotWrite(path, written ? file.errorString() : reason);
-        return false;
-    }
+    m_held += bytes.size();
+    m_entries.push_back({ path, std::move(bytes) });
     return true;
 }
 
 bool StagedFiles::publish(QString* error)
 {
-    for (; m_published < m_entries.size(); ++m_published) {
-        const Entry& entry = m_entries[m_published];
-        // rename(2) replaces an existing file in one step, where QFile::rename refuses to.
-        if (std::rename(
-                QFile::encodeName(entry.staged).constData(), QFile::encodeName(entry.path).constData())
-            != 0) {
-            *error = cannotWrite(entry.path, qt_error_string(errno));
+    std::vector<Entry> entries = std::move(m_entries);
+    m_entries.clear();
+    m_held = 0;
+    for (Entry& entry : entries) {
+        QString reason;
+        // The export made the folder: a missing one is a failure, not a folder to make again.
+        if (!writeFileAtomically(entry.path, entry.bytes, &reason, AtomicWriteOptions { .createFolder = false })) {
+            *error = QStringLiteral("%1 cannot be written: %2").arg(entry.path, reason);
             return false;
         }
+        entry.bytes = QByteArray(); // freed as soon as it is on disk
     }
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Files written one by one and put in place together: each is written to a closed hidden file beside
-// its destination, so any number of them holds no file descriptor, and renamed when all are written.
+// The files of one image export, put in place together once all are made. Each is held encoded in
+// memory and written as PDF export writes its file (io/files/AtomicWrite.h): nothing of it is on
+// disk before it is complete, so a failed, cancelled or killed export leaves no part of a file.
 
 #include <QByteArray>
 #include <QString>
@@ -10,31 +11,35 @@
 
 namespace qv::io {
 
-/// The staged files of one export; those never put in place are removed when it goes.
+/// The encoded files of one export, written together when it publishes them.
 class StagedFiles
 {
 public:
+    /// Encoded bytes held at most before the files held so far are written, so that an export of
+    /// any number of pages holds a bounded amount: past it, a cancelled or failed export keeps the
+    /// files written by then.
+    static constexpr qint64 kMaxHeldBytes = qint64(512) << 20;
+
     StagedFiles() = default;
-    /// Removes every staged file not put in place.
-    ~StagedFiles();
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    /// Writes the bytes into a new hidden file in the folder of `path` and closes it; false with
-    /// "%1 cannot be written: %2" in `error` when that fails.
-    bool stage(const QString& path, const QByteArray& bytes, QString* error);
-    /// Renames the staged files onto their paths, replacing what is there, in the order staged. At
-    /// the first failure the files not yet in place are removed and `error` says which one failed.
+    /// Holds `bytes` for `path`, writing the files held so far first when they would pass
+    /// kMaxHeldBytes; false with "%1 cannot be written: %2" in `error` when one of them cannot be.
+    bool stage(const QString& path, QByteArray bytes, QString* error);
+    /// Writes the files held onto their paths, replacing what is there, in the order staged. At the
+    /// first failure the files not yet written are dropped and `error` says which one failed,
+    /// with the system's reason.
     bool publish(QString* error);
 
 private:
     struct Entry
     {
-        QString staged;
         QString path;
+        QByteArray bytes;
     };
     std::vector<Entry> m_entries;
-    size_t m_published = 0;
+    qint64 m_held = 0;
 };
 
 } // namespace qv::io
