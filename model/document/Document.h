@@ -423,7 +423,13 @@ public:
     /// Copies the objects shifted by `offset`; the new outermost objects.
     QList<qv::core::Id> duplicateObjects(const QList<qv::core::Id>& objects, QPointF offset);
     /// Makes `count` copies, copy i shifted by i times `offset`; the new outermost objects, copy 1 first.
+    /// A copy of what an inline object holds goes onto the page that shows its original, where
+    /// the original is drawn (found through the lookup of setAnchoredShowing); refused while no
+    /// page shows it.
     QList<qv::core::Id> stepAndRepeat(const QList<qv::core::Id>& objects, int count, QPointF offset);
+    /// Sets where the edits that copy an object out of an anchored one learn where the layout
+    /// shows it; the document's layout gives one. Null: no anchored object is shown anywhere.
+    void setAnchoredShowing(AnchoredShowingLookup lookup);
     /// Replaces a story's whole text, with its anchored items, by the fragment.
     bool replaceStoryText(qv::core::Id story, const StoryFragment& fragment);
 

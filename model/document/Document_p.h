@@ -65,6 +65,7 @@ public:
     int typingEnd = 0; ///< text position where the typing run ends
     std::shared_ptr<const DocumentData> typingSnapshot; ///< snapshot the typing run produced last
     QString lastError; ///< message of the last refused operation
+    AnchoredShowingLookup anchoredShowing; ///< where the layout shows anchored objects; may be null
     bool readOnly = false; ///< edits, undo and redo are refused
     int amendDepth = 0; ///< nesting depth of `amendLast`
     /// The snapshot whose stacking range `zTop` and `zBottom` bound (every z lies within them),

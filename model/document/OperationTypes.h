@@ -8,7 +8,9 @@
 #include "model/geometry/TransformMath.h"
 
 #include <QPointF>
+#include <QTransform>
 
+#include <functional>
 #include <optional>
 
 namespace qv::model {
@@ -39,6 +41,18 @@ struct LoadStylesOptions
     bool swatches = false; ///< every swatch
     bool overwriteExisting = false; ///< same-named records take the source's definition
 };
+
+/// Where the layout shows an object anchored in text: the page, and the transform from the
+/// coordinates the object's own transform maps into (its place beside its anchor) into that page's
+/// spread.
+struct AnchoredShowing
+{
+    qv::core::Id page = qv::core::kNoId;
+    QTransform toSpread;
+};
+
+/// The layout's answer for an anchored object (by id); none while no page shows it.
+using AnchoredShowingLookup = std::function<std::optional<AnchoredShowing>(qv::core::Id object)>;
 
 /// Where `Document::pasteObjects` puts a fragment's objects.
 struct PastePlacement

@@ -27,6 +27,8 @@ namespace {
 
 const QString kNoSuchStory = QStringLiteral("No such story.");
 const QString kNothingToDuplicate = QStringLiteral("Nothing to duplicate.");
+const QString kInlineNotShown = QStringLiteral(
+    "An object inside an inline object is copied onto the page that shows it, and no page shows it.");
 
 /// Deepest nesting of fragments in fragments (inline objects holding text holding inline objects) kept.
 constexpr int kMaxFragmentNesting = 16;
@@ -43,6 +45,37 @@ QList<Id> chooseObjects(const DocumentData& data, const QList<Id>& ids)
             chosen.append(id);
     }
     return chosen;
+}
+
+/// The objects of `chosen` inside an object anchored in text, each with its own fragment placed
+/// where the layout shows it: on the page of the frame that shows its holder, page-relative as a
+/// fragment of a page's objects is. Those not inside an anchored object go into `onPages`. False
+/// when the layout shows one of the holders on no page.
+bool splitByShowing(const DocumentData& data, const AnchoredShowingLookup& lookup, const QList<Id>& chosen,
+    QList<Id>& onPages, QList<ObjectsFragment>& shown)
+{
+    for (const Id id : chosen) {
+        const PageObject* holder = data.object(data.outermostHolder(id));
+        if (!holder || holder->anchorStory == qv::core::kNoId) {
+            onPages.append(id);
+            continue;
+        }
+        const std::optional<AnchoredShowing> showing = lookup ? lookup(holder->id) : std::nullopt;
+        if (!showing || !data.page(showing->page))
+            return false;
+        // Extracted beside the anchor: what the holder's place on the page adds takes it there.
+        ObjectsFragment fragment = extractObjects(data, { id }, nullptr);
+        const QPointF corner = data.pageRect(showing->page).topLeft();
+        const QTransform toPage = showing->toSpread * QTransform::fromTranslate(-corner.x(), -corner.y());
+        const QList<Id> members = data.objectAndMembers(id);
+        for (PageObject& object : fragment.objects) {
+            object.page = showing->page;
+            if (object.kind != ObjectKind::group && members.contains(object.id))
+                object.transform = object.transform * toPage;
+        }
+        shown.append(std::move(fragment));
+    }
+    return true;
 }
 
 /// The list index of the first record of every id that is not 0.
@@ -349,23 +382,37 @@ QList<Id> Document::stepAndRepeat(const QList<Id>& objects, int count, QPointF o
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         return edit.refuse(QStringLiteral("The offset is not a number."), QList<Id>());
 
+    // What an inline object holds lies on no page of its own: its copies go where it is shown.
+    QList<Id> onPages;
+    QList<ObjectsFragment> fragments;
+    if (!splitByShowing(draft.data, d->anchoredShowing, chosen, onPages, fragments))
+        return edit.refuse(kInlineNotShown, QList<Id>());
     // Extracted once, before the first copy, so later copies do not copy earlier ones.
-    const ObjectsFragment fragment = extractObjects(draft.data, chosen, nullptr);
+    if (!onPages.isEmpty())
+        fragments.prepend(extractObjects(draft.data, onPages, nullptr));
     const StyleMapping identity = StyleMapping::sameDocument();
     InsertOptions options;
-    for (const PageObject& object : fragment.objects)
-        options.pageMap.insert(object.page, object.page);
+    for (const ObjectsFragment& fragment : std::as_const(fragments)) {
+        for (const PageObject& object : fragment.objects)
+            options.pageMap.insert(object.page, object.page);
+    }
     options.matchLayers = true;
     options.reassignPage = true;
 
     QList<Id> result;
     for (int i = 1; i <= count; ++i) {
         options.offset = offset * i;
-        result += insertObjects(draft, fragment, identity, options);
+        for (const ObjectsFragment& fragment : std::as_const(fragments))
+            result += insertObjects(draft, fragment, identity, options);
     }
     if (!edit.commit(count == 1 ? QStringLiteral("Duplicate") : QStringLiteral("Step and Repeat")))
         return {};
     return result;
+}
+
+void Document::setAnchoredShowing(AnchoredShowingLookup lookup)
+{
+    d->anchoredShowing = std::move(lookup);
 }
 
 bool Document::replaceStoryText(Id story, const StoryFragment& fragment)

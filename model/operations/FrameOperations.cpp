@@ -124,21 +124,6 @@ void takeLinkedFile(ImageLink& link, const ImageLink& from)
     link.fileSize = from.fileSize;
 }
 
-/// The group or frame that finally holds the object (the object itself when nothing does).
-Id outermostHolder(const DocumentData& data, Id id)
-{
-    Id current = id;
-    for (int step = 0; step < kMaxNestingDepth; ++step) {
-        const PageObject* object = data.object(current);
-        if (!object)
-            break;
-        const Id up = object->group != kNoId ? object->group : object->container;
-        if (up == kNoId || !data.object(up))
-            break;
-        current = up;
-    }
-    return current;
-}
 
 } // namespace
 
@@ -495,7 +480,7 @@ Id Document::extractContent(Id frame)
     const PageObject* record = data.object(frame);
     if (!record || record->content == kNoId || !data.object(record->content) || record->content == frame)
         return edit.refuse(QStringLiteral("The frame has no content object."), kNoId);
-    const PageObject* holder = data.object(outermostHolder(data, frame));
+    const PageObject* holder = data.object(data.outermostHolder(frame));
     if (holder->anchorStory != kNoId || !data.page(holder->page))
         return edit.refuse(QStringLiteral("Content of an inline frame cannot be taken out."), kNoId);
 

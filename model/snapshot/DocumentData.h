@@ -209,6 +209,9 @@ public:
     qv::core::Id contentOf(qv::core::Id frame) const;
     /// The object's outermost group, the object itself when ungrouped; 0 when unknown.
     qv::core::Id topLevelObject(qv::core::Id id) const;
+    /// The group or frame that finally holds the object, through groups and frames alike (the
+    /// object itself when nothing does).
+    qv::core::Id outermostHolder(qv::core::Id id) const;
     /// The outermost group of each object, without repeats, in stacking order.
     QList<qv::core::Id> topLevelObjects(const QList<qv::core::Id>& ids) const;
     /// The object, or for a group every non-group object inside it, depth first.

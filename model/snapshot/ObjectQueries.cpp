@@ -207,6 +207,21 @@ Id DocumentData::topLevelObject(Id id) const
     return current->id;
 }
 
+Id DocumentData::outermostHolder(Id id) const
+{
+    Id current = id;
+    for (int step = 0; step < kMaxNestingDepth; ++step) {
+        const PageObject* found = object(current);
+        if (!found)
+            break;
+        const Id up = found->group != core::kNoId ? found->group : found->container;
+        if (up == core::kNoId || !object(up))
+            break;
+        current = up;
+    }
+    return current;
+}
+
 QList<Id> DocumentData::topLevelObjects(const QList<Id>& ids) const
 {
     QList<Id> kept;

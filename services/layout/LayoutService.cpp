@@ -6,6 +6,7 @@
 
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
+#include "text/query/StoryQueries.h"
 
 #include <algorithm>
 #include <optional>
@@ -173,12 +174,19 @@ LayoutService::LayoutService(
     if (document) {
         connect(document, &qv::model::Document::changed, this,
             [this](const qv::model::ChangeSet& change) { d->onChanged(change); });
+        // The edits that copy an object out of an inline one put the copy where this shows it.
+        document->setAnchoredShowing([this](qv::core::Id object) -> std::optional<qv::model::AnchoredShowing> {
+            const qv::text::LayoutSnapshot* layout = documentLayout();
+            return layout ? qv::text::anchoredObjectShowing(*layout, object) : std::nullopt;
+        });
     }
     d->schedule(nullptr, false, false);
 }
 
 LayoutService::~LayoutService()
 {
+    if (d->document)
+        d->document->setAnchoredShowing({});
     {
         const std::lock_guard stateLock(d->stateMutex);
         d->stop = true;

@@ -7,6 +7,7 @@
 #include "model/document/EditLimits.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
+#include "services/layout/LayoutService.h"
 
 using qv::core::Id;
 using qv::model::ObjectKind;
@@ -176,6 +177,38 @@ TEST_F(ArrangeTest, PasteIntoMakesTheObjectsTheFramesContent)
     EXPECT_EQ(pasted.data["frame"].toInteger(), qint64(frame));
     EXPECT_EQ(snapshot->object(a), nullptr) << "the listed objects go; their copies are the content";
     EXPECT_EQ(describedIds(pasted), QList<Id> { frame });
+}
+
+TEST_F(ArrangeTest, DuplicatingWhatAnInlineObjectHoldsPutsTheCopyOnThePageShowingIt)
+{
+    doc().insertPages(-1, 2, qv::core::kNoId);
+    const Id third = doc().data()->pages.at(2).id;
+    const Id frame
+        = doc().addObject(qv::model::makeRectObject(ObjectKind::textFrame, QRectF(50, 60, 300, 200)), third, true);
+    const Id story = doc().data()->object(frame)->story;
+    ASSERT_TRUE(doc().insertText(story, 0, QStringLiteral("A picture  in the text."), false, std::nullopt));
+    const Id holder = doc().insertInlineObject(
+        story, 10, qv::model::makeRectObject(ObjectKind::graphicFrame, QRectF(0, -30, 40, 30)));
+    ASSERT_NE(holder, qv::core::kNoId);
+    const Id square = add(0, 0, 10, 10);
+    const Id content = doc().pasteInto(holder, doc().copyObjects({ square }));
+    ASSERT_NE(content, qv::core::kNoId);
+    ASSERT_TRUE(session->coreSession().activeDocument()->layoutService()->waitForCompletion(kHeadlessWaitMs));
+
+    const Result duplicated
+        = arrange(QStringLiteral(R"({"objects": %1, "duplicate": {"dx": 0, "dy": 0}})").arg(content));
+    ASSERT_TRUE(duplicated.ok()) << duplicated.error.toStdString();
+    const QList<Id> copies = ids(duplicated.data["copies"]);
+    ASSERT_EQ(copies.size(), 1);
+    const auto snapshot = doc().data();
+    const qv::model::PageObject& copy = *snapshot->object(copies.first());
+    EXPECT_EQ(copy.page, third);
+    EXPECT_EQ(copy.container, qv::core::kNoId);
+    // Where the original is drawn: in the frame's text, on its line.
+    const QRectF frameBox = snapshot->bounds(frame);
+    const QRectF copyBox = snapshot->bounds(copy.id);
+    EXPECT_TRUE(frameBox.contains(copyBox)) << copyBox.x() << " " << copyBox.y();
+    EXPECT_EQ(copyBox.size(), QSizeF(10, 10));
 }
 
 TEST_F(ArrangeTest, PasteIntoRefusesAFrameThatWouldGoWithTheObjects)

@@ -220,6 +220,49 @@ TEST(StepAndRepeat, RefusesNothingAZeroCountAndAnExcessiveCount)
     EXPECT_EQ(document->data()->objectIds().size(), 1);
 }
 
+TEST(StepAndRepeat, WhatAnInlineObjectHoldsIsCopiedOntoThePageThatShowsIt)
+{
+    auto document = makeDocument(3);
+    const Id story = addStory(*document, QStringLiteral("text with a picture"), qv::core::kNoId);
+    const Id holder = document->insertInlineObject(story, 5, makeRectObject(ObjectKind::graphicFrame, QRectF(0, 0, 40, 30)));
+    ASSERT_NE(holder, qv::core::kNoId);
+    const Id square = addSquareAt(*document, 0, 0, 0);
+    const Id content = document->pasteInto(holder, document->copyObjects({ square }));
+    ASSERT_NE(content, qv::core::kNoId);
+    const Id thirdPage = document->data()->pages.at(2).id;
+    const QPointF corner = document->data()->pageRect(thirdPage).topLeft();
+    // The layout shows the holder on the third page, its anchor at (100, 200) of the page.
+    QList<Id> asked;
+    document->setAnchoredShowing([&](Id object) -> std::optional<AnchoredShowing> {
+        asked.append(object);
+        return AnchoredShowing { thirdPage, QTransform::fromTranslate(corner.x() + 100, corner.y() + 200) };
+    });
+    const QRectF inHolder = document->data()->sceneBounds(content); // beside the anchor
+    const QList<Id> copies = document->stepAndRepeat({ content }, 2, QPointF(5, 0));
+    ASSERT_EQ(copies.size(), 2) << document->lastError().toStdString();
+    EXPECT_EQ(asked, QList<Id> { holder });
+    const auto data = document->data();
+    for (int i = 0; i < 2; ++i) {
+        const PageObject& copy = *data->object(copies.at(i));
+        EXPECT_EQ(copy.page, thirdPage);
+        EXPECT_EQ(copy.container, qv::core::kNoId);
+        EXPECT_EQ(copy.anchorStory, qv::core::kNoId);
+        EXPECT_EQ(data->bounds(copy.id), inHolder.translated(corner + QPointF(100 + 5 * (i + 1), 200)));
+    }
+    EXPECT_EQ(data->object(holder)->content, content) << "the original stays where it is";
+    expectSoundObjects(*data);
+
+    // Shown on no page (its text overset, say): nothing to copy it onto.
+    document->setAnchoredShowing([](Id) { return std::optional<AnchoredShowing>(); });
+    const int before = document->undoIndex();
+    EXPECT_TRUE(document->duplicateObjects({ content }, QPointF()).isEmpty());
+    EXPECT_EQ(document->lastError(),
+        QStringLiteral("An object inside an inline object is copied onto the page that shows it, and no page shows it."));
+    document->setAnchoredShowing({});
+    EXPECT_TRUE(document->duplicateObjects({ content, square }, QPointF()).isEmpty());
+    EXPECT_EQ(document->undoIndex(), before);
+}
+
 TEST(ReplaceStoryText, DeletesAnchoredItemsAndTakesTheFragmentFormats)
 {
     auto document = makeDocument(1);

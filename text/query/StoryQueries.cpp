@@ -4,6 +4,7 @@
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/compose/WordCount.h"
+#include "text/fonts/FontRegistry.h"
 #include "text/query/CaretGeometry.h"
 #include "text/query/QueryLines_p.h"
 #include "text/results/LayoutData.h"
@@ -44,7 +45,9 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         const GlyphRun& run = line.runs.at(r);
         if (run.glyphs.isEmpty() || run.format < 0 || run.format >= formats.size()
-            || run.face->family.compare(formats.at(run.format).fontFamily, Qt::CaseInsensitive) == 0)
+            || familyWithoutFoundry(run.face->family)
+                    .compare(familyWithoutFoundry(formats.at(run.format).fontFamily), Qt::CaseInsensitive)
+                == 0)
             continue;
         int first = -1;
         int end = 0;
@@ -232,6 +235,30 @@ QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key)
             appendLineOverlays(block, line, toSpread, layout->key, overlays);
     }
     return overlays;
+}
+
+std::optional<qv::model::AnchoredShowing> anchoredObjectShowing(const LayoutSnapshot& snapshot, qv::core::Id object)
+{
+    const qv::model::DocumentData* document = snapshot.document();
+    const qv::model::PageObject* record = document ? document->object(object) : nullptr;
+    if (!record || record->anchorStory == qv::core::kNoId)
+        return std::nullopt;
+    bool invertible = false;
+    const QTransform fromOwn = record->transform.inverted(&invertible);
+    const qv::model::Story* root = document->story(outermostStory(*document, record->anchorStory));
+    if (!invertible || !root)
+        return std::nullopt;
+    // Inline objects of nested frames are placed in the frame of the story holding them all.
+    for (const qv::core::Id frameId : root->frames) {
+        const FrameLayout* frame = snapshot.frame(FrameKey { frameId, qv::core::kNoId });
+        if (!frame)
+            continue;
+        for (const AnchoredPlacement& placed : frame->anchored) {
+            if (placed.object == object)
+                return qv::model::AnchoredShowing { frame->page, fromOwn * placed.transform * frame->toPage };
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace qv::text

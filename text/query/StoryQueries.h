@@ -4,6 +4,7 @@
 // highlights.
 
 #include "core/Id.h"
+#include "model/document/OperationTypes.h"
 #include "text/fonts/FontTypes.h"
 #include "text/results/LayoutSnapshot.h"
 #include "text/results/LayoutTypes.h"
@@ -13,6 +14,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace qv::text {
 
@@ -64,5 +67,10 @@ QList<FaceKey> usedFonts(const LayoutSnapshot& snapshot);
 QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot);
 /// The composition highlights of a frame instance; empty without a layout.
 QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key);
+
+/// Where the layout shows `object`, an object anchored in a story's text: the page of the frame
+/// that shows it (its own page, for a frame on a master), and the transform from its anchor's
+/// coordinates into that page's spread; none while no composed frame shows it.
+std::optional<qv::model::AnchoredShowing> anchoredObjectShowing(const LayoutSnapshot& snapshot, qv::core::Id object);
 
 } // namespace qv::text
