@@ -112,7 +112,8 @@ TEST(RangeShaping, RightToLeftWordsKeepTheirWidthAndTextOrder)
     } cases[] = {
         {QStringLiteral("مرحبا"), QStringLiteral("11111")},
         {QStringLiteral("שלום"), QStringLiteral("1111")},
-        {QStringLiteral("ab שלום עולם"), QStringLiteral("000111101111")},
+        // The space between the two words belongs to their phrase.
+        {QStringLiteral("ab שלום עולם"), QStringLiteral("000111111111")},
         {QStringLiteral("abשלוםcd"), QStringLiteral("00111100")},
     };
     for (const auto& c : cases) {

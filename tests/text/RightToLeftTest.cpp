@@ -1,6 +1,7 @@
-// Right-to-left words, from shaping to the lines they are set on and the caret on those lines:
-// the paragraph runs left to right and so do the words of a phrase, while the letters of each
-// word are drawn in the order the font's shaper draws the word as a whole.
+// Right-to-left text, from shaping to the lines it is set on and the caret on those lines: lines
+// in the order of the Unicode bidirectional algorithm, as Qt's own text layout orders them,
+// right-to-left paragraphs running from the right, and the letters of each word drawn in the
+// order the font's shaper draws the word as a whole.
 
 #include "LineBreakFixture.h"
 #include "ShapingTestSupport.h"
@@ -9,10 +10,14 @@
 #include "text/query/TextNavigation.h"
 #include "text/shaping/BidiLevels.h"
 
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace qv;
 using namespace qv::text;
@@ -45,38 +50,150 @@ QList<int> drawnStarts(const ShapedParagraph& p)
     return out;
 }
 
-TEST(RightToLeft, LevelsFollowTheBidirectionalRulesWithinEachWord)
+/// A paragraph format of no hyphenation that runs right to left when `rightToLeft` is set.
+core::ParaFormat directedFormat(bool rightToLeft, core::Alignment alignment = core::Alignment::left)
+{
+    core::ParaFormat format = test::plainFormat(alignment);
+    format.rightToLeft = rightToLeft;
+    return format;
+}
+
+TEST(RightToLeft, LevelsFollowTheBidirectionalRulesOverTheParagraph)
 {
     const struct
     {
         QString text;
+        bool rightToLeft;  ///< the paragraph's direction
         QString levels;    ///< one digit an item
         QList<int> drawn;  ///< starts of the items left to right
     } cases[] = {
-        {u"abc"_s, u"000"_s, {0, 1, 2}},
-        {u"שלום"_s, u"1111"_s, {3, 2, 1, 0}},
-        {u"مرحبا"_s, u"11111"_s, {4, 3, 2, 1, 0}},
-        // The words of a phrase keep their order; a space is no part of either.
-        {u"שלום עולם"_s, u"111101111"_s, {3, 2, 1, 0, 4, 8, 7, 6, 5}},
-        {u"abשלום"_s, u"001111"_s, {0, 1, 5, 4, 3, 2}},
+        {u"abc"_s, false, u"000"_s, {0, 1, 2}},
+        {u"שלום"_s, false, u"1111"_s, {3, 2, 1, 0}},
+        {u"مرحبا"_s, false, u"11111"_s, {4, 3, 2, 1, 0}},
+        // A space between right-to-left words is part of their phrase, which runs from its right.
+        {u"שלום עולם"_s, false, u"111111111"_s, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {u"ab שלום"_s, false, u"0001111"_s, {0, 1, 2, 6, 5, 4, 3}},
         // Numbers among right-to-left letters run left to right, after an Arabic letter too.
-        {u"שלום123"_s, u"1111222"_s, {4, 5, 6, 3, 2, 1, 0}},
-        {u"مرحبا12"_s, u"1111122"_s, {5, 6, 4, 3, 2, 1, 0}},
-        {u"3.5שלום"_s, u"0001111"_s, {0, 1, 2, 6, 5, 4, 3}},
-        // Punctuation at a word's ends belongs to the paragraph, between its letters to the word.
-        {u"(שלום)."_s, u"0111100"_s, {0, 4, 3, 2, 1, 5, 6}},
-        {u"ש-ל"_s, u"111"_s, {2, 1, 0}},
+        {u"שלום123"_s, false, u"1111222"_s, {4, 5, 6, 3, 2, 1, 0}},
+        {u"مرحبا12"_s, false, u"1111122"_s, {5, 6, 4, 3, 2, 1, 0}},
+        {u"3.5שלום"_s, false, u"0001111"_s, {0, 1, 2, 6, 5, 4, 3}},
+        // Brackets take the paragraph's direction around the other's text, unless it came before.
+        {u"(שלום)."_s, false, u"0111100"_s, {0, 4, 3, 2, 1, 5, 6}},
+        {u"ש (ל) ם"_s, false, u"1111111"_s, {6, 5, 4, 3, 2, 1, 0}},
+        {u"ש-ל"_s, false, u"111"_s, {2, 1, 0}},
         // A discretionary hyphen takes the level of the letter before it.
-        {u"של\u00ADום"_s, u"11111"_s, {4, 3, 2, 1, 0}},
+        {u"של\u00ADום"_s, false, u"11111"_s, {4, 3, 2, 1, 0}},
+        // A right-to-left paragraph runs from the right: its left-to-right text one level up.
+        {u"abc"_s, true, u"222"_s, {0, 1, 2}},
+        {u"שלום abc"_s, true, u"11111222"_s, {5, 6, 7, 4, 3, 2, 1, 0}},
+        {u"a b, שלום"_s, true, u"222111111"_s, {8, 7, 6, 5, 4, 3, 0, 1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const ShapedParagraph p = test::shape(c.text, test::charFormat(test::kDejaVu));
+        const ShapedParagraph p
+            = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), directedFormat(c.rightToLeft));
         ASSERT_EQ(p.items.size(), c.text.size());
         EXPECT_EQ(levelsOf(p), c.levels);
         EXPECT_EQ(drawnStarts(p), c.drawn);
-        EXPECT_EQ(p.rightToLeft, c.levels.contains(u'1'));
+        EXPECT_EQ(p.rightToLeft, c.levels.contains(u'1') || c.levels.contains(u'2'));
     }
+}
+
+/// The item starts of the line Qt's own text layout makes of `text` in DejaVu Sans at 10 points,
+/// left to right, for the items of `p` (each glyph counted for the item holding its character).
+QList<int> qtDrawnStarts(const ShapedParagraph& p, bool rightToLeft)
+{
+    QTextLayout layout(p.text, QFont(test::kDejaVu, 10));
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::vector<std::pair<double, int>> glyphs; // x and character
+    const QList<QGlyphRun> runs = layout.glyphRuns(-1, -1,
+        QTextLayout::RetrieveGlyphIndexes | QTextLayout::RetrieveGlyphPositions | QTextLayout::RetrieveStringIndexes);
+    for (const QGlyphRun& run : runs) {
+        const QList<QPointF> positions = run.positions();
+        const QList<qsizetype> indexes = run.stringIndexes();
+        for (qsizetype g = 0; g < positions.size() && g < indexes.size(); ++g)
+            glyphs.emplace_back(positions.at(g).x(), int(indexes.at(g)));
+    }
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<int> starts;
+    for (const auto& [x, character] : glyphs) {
+        const auto item = std::find_if(p.items.cbegin(), p.items.cend(), [character](const ShapedItem& i) {
+            return i.length > 0 && character >= i.start && character < i.start + i.length;
+        });
+        if (item != p.items.cend() && (starts.isEmpty() || starts.constLast() != item->start))
+            starts.append(item->start);
+    }
+    return starts;
+}
+
+TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
+{
+    const QString phrases[] = {
+        u"hello שלום עולם world"_s,
+        u"שלום עולם hello world"_s,
+        u"مرحبا بالعالم 123 abc"_s,
+        u"abc 123 שלום 456 def"_s,
+        u"the price is 15% (שלום) now"_s,
+        u"שלום, עולם! abc."_s,
+        u"ابجد (abc) هوز"_s,
+        u"a-b שלום-עולם c.d"_s,
+        u"עברית עם 3.14 ו-2,5 מספרים"_s,
+        u"كتاب 12 و 34 عربي"_s,
+        u"mixed שלום and سلام here"_s,
+    };
+    for (const QString& text : phrases) {
+        for (const bool rightToLeft : { false, true }) {
+            SCOPED_TRACE(testing::Message() << text.toStdString() << (rightToLeft ? " right to left" : " left to right"));
+            const core::ParaFormat format = directedFormat(rightToLeft);
+            const ShapedParagraph p = test::shape(test::request(text, test::charFormat(test::kDejaVu)), format);
+            const ComposedParagraph result = test::breakInColumn(p, format, 2000);
+            ASSERT_EQ(result.lines.size(), 1);
+            QList<int> ours;
+            for (const PlacedItem& item : result.lines.first().items) {
+                if (item.length > 0)
+                    ours.append(item.start);
+            }
+            EXPECT_EQ(ours, qtDrawnStarts(p, rightToLeft));
+        }
+    }
+}
+
+TEST(RightToLeft, ARightToLeftParagraphRunsFromTheRight)
+{
+    // Its left alignment starts each line at the right, and its first line is indented there;
+    // right alignment sets the lines flush left, a left-justified last line flush right.
+    const QString text = u"שלום עולם שלום עולם שלום עולם שלום עולם"_s;
+    const double width = 120;
+    const auto linesOf = [&](core::Alignment alignment, double firstIndent) {
+        core::ParaFormat format = directedFormat(true, alignment);
+        format.firstLineIndent = firstIndent;
+        const ShapedParagraph p = test::shape(test::request(text, test::charFormat(test::kDejaVu)), format);
+        return test::breakInColumn(p, format, width).lines;
+    };
+    const QList<ComposedLine> left = linesOf(core::Alignment::left, 15);
+    ASSERT_GE(left.size(), 2);
+    EXPECT_NEAR(left.at(0).x + left.at(0).width, width - 15, 1e-6);
+    EXPECT_NEAR(left.at(1).x + left.at(1).width, width, 1e-6);
+    EXPECT_GT(left.at(1).x, 1);
+    // Its first word, read first, stands at the right end of the first line.
+    EXPECT_EQ(left.at(0).items.last().start, 0);
+
+    const QList<ComposedLine> right = linesOf(core::Alignment::right, 0);
+    ASSERT_GE(right.size(), 2);
+    for (const ComposedLine& line : right)
+        EXPECT_NEAR(line.x, 0, 1e-6);
+
+    const QList<ComposedLine> justified = linesOf(core::Alignment::justifyLeft, 0);
+    ASSERT_GE(justified.size(), 2);
+    EXPECT_NEAR(justified.first().x, 0, 1e-6);
+    EXPECT_NEAR(justified.last().x + justified.last().width, width, 1e-6);
+    EXPECT_GT(justified.last().x, 1);
 }
 
 /// A paragraph of one text to set, in formats given by runs.
@@ -290,7 +407,10 @@ TEST(RightToLeft, TheCaretAndClicksLandOnTheLettersAsDrawn)
         EXPECT_EQ(left.offset, k + 1);
         EXPECT_TRUE(left.trailing);
     }
-    EXPECT_DOUBLE_EQ(caretX(line, 7).x, itemAt(7).x); // the space after the word
+    // The space after it belongs to the phrase, drawn left of the word: the word ends at its right.
+    EXPECT_TRUE(itemAt(7).rightToLeft);
+    EXPECT_DOUBLE_EQ(caretX(line, 7).x, itemAt(7).x + itemAt(7).width);
+    EXPECT_DOUBLE_EQ(caretX(line, 7).x, itemAt(6).x);
 
     // The ligature's two letters share it from its right edge.
     const PlacedItem ligature = itemAt(9);
@@ -302,12 +422,15 @@ TEST(RightToLeft, TheCaretAndClicksLandOnTheLettersAsDrawn)
     EXPECT_DOUBLE_EQ(secondHalf.first().left(), ligature.x);
     EXPECT_DOUBLE_EQ(secondHalf.first().right(), ligature.x + ligature.width / 2);
 
-    // The paragraph's end stands at the left of its last, right-to-left word; beyond the
-    // line's ends a click lands on the caret drawn at that end.
+    // The paragraph's end stands at the left of its last, right-to-left word, which the phrase
+    // draws left of the Hebrew one; beyond the line's ends a click lands on the caret drawn at
+    // that end: the start of the phrase, at its right.
     const PlacedItem lastLetter = itemAt(11);
     EXPECT_DOUBLE_EQ(caretX(line, 12).x, lastLetter.x);
+    EXPECT_LT(itemAt(11).x, itemAt(3).x);
     const PlacedItem rightmost = line.items.last();
-    EXPECT_EQ(positionAtX(line, rightmost.x + rightmost.width + 5).offset, 8);
+    EXPECT_EQ(rightmost.start, 3);
+    EXPECT_EQ(positionAtX(line, rightmost.x + rightmost.width + 5).offset, 3);
 
     // A click on any offset's caret puts the caret there (where a word's end meets the next
     // word's start, two offsets share one place); a selection of a right-to-left range is one

@@ -234,12 +234,34 @@ qv::core::Alignment resolveAlignment(qv::core::Alignment alignment, bool rightHa
     return alignment;
 }
 
+/// The alignment a paragraph's lines take: its own, whose left and right sides a right-to-left
+/// paragraph swaps (it starts at the right), with the spine's side found from the page.
+qv::core::Alignment lineAlignment(const qv::core::ParaFormat& format, bool rightHandPage)
+{
+    using qv::core::Alignment;
+    const Alignment resolved = resolveAlignment(format.alignment, rightHandPage);
+    if (!format.rightToLeft || format.alignment == Alignment::towardsSpine || format.alignment == Alignment::awayFromSpine)
+        return resolved;
+    switch (resolved) {
+    case Alignment::left:
+        return Alignment::right;
+    case Alignment::right:
+        return Alignment::left;
+    case Alignment::justifyLeft:
+        return Alignment::justifyRight;
+    case Alignment::justifyRight:
+        return Alignment::justifyLeft;
+    default:
+        return resolved;
+    }
+}
+
 LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaFormat& paraFormat,
                          const LineProvider& lines, const BreakOptions& breakOptions)
     : para(paragraph), format(paraFormat), provider(lines), options(breakOptions)
 {
     hyphenator = options.hyphenator ? options.hyphenator : &Hyphenator::shared();
-    alignment = static_cast<int>(resolveAlignment(format.alignment, options.rightHandPage));
+    alignment = static_cast<int>(lineAlignment(format, options.rightHandPage));
     justified = alignment >= 3 && alignment <= 6;
     itemCount = int(para.items.size());
     textLength = int(para.text.size());

@@ -438,9 +438,14 @@ private:
     bool hasHyphenGlyph(const BreakPoint& b) const;
     /// Places the hyphen of `b` at the pen, noting where it lies in `hyphenFrom` and `hyphenTo`.
     void placeHyphen(const BreakPoint& b);
-    /// Range flags, the list label's shift and the decorations of the first `placed` items.
+    /// Range flags, the list label's shift and the decorations of the line's content: the items
+    /// placed from `firstContent` up to `placed`.
     void finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSpacing& spacing,
-                    int placed, bool hyphenInside);
+                    int firstContent, int placed, bool hyphenInside);
+    /// The advance of items e .. p, the white space after a line's end.
+    double trailingWidth(int e, int p) const;
+    /// Places items e .. p, the white space after a line's end, at their desired spacing.
+    void placeTrailing(int e, int p);
 
     int runFor(int variant, double scale, int flags, bool forceNew);
     /// The face of runs of variant `variant` (a drop cap's lowered for its lines).
@@ -449,7 +454,8 @@ private:
     void placeItem(int item, double advance, double scale, double lead = 0);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);
     void placeLeader(int tabItem, double tabStart, const TabAdvance& tab);
-    void addDecorations(ComposedLine& out, int placedCount) const;
+    /// Underlines and strikethroughs of the items placed from `first` up to `placedCount`.
+    void addDecorations(ComposedLine& out, int first, int placedCount) const;
     void shiftListLabel(ComposedLine& out);
 
     /// Fills `tabStopPositions` and `tabStopOrder`, so that a tab finds its stop by bisection.

@@ -43,6 +43,18 @@ bool isSpaceKind(ItemKind kind)
     return kind == ItemKind::space || kind == ItemKind::noBreakSpace;
 }
 
+bool isTabKind(ItemKind kind)
+{
+    return kind == ItemKind::tab || kind == ItemKind::rightIndentTab;
+}
+
+/// Items the bidirectional algorithm counts as white space at a line's end.
+bool isWhiteSpaceKind(ItemKind kind)
+{
+    return isSpaceKind(kind) || kind == ItemKind::fixedSpace || kind == ItemKind::indentHere
+        || kind == ItemKind::discretionaryHyphen;
+}
+
 /// Takes up to the capacity of one spacing stage from `left` into `value`.
 void takeStage(double range, double amount, double& value, double& left, double sign)
 {
@@ -102,6 +114,10 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     const int p = b.fragment >= 0 ? e : std::max(b.nextItem, e);
     const double available = availableWidth(g, b);
     startLine(out, fromBreak, b, g, placement, metrics, available);
+    // The last line's indent lies at the end its lines run to: the left of a right-to-left paragraph.
+    const double lead = format.rightToLeft ? g.right - g.left - available : 0;
+    out.left += lead;
+    out.right += lead;
 
     QList<TabAdvance> tabs;
     TabLayout tabLayout;
@@ -118,13 +134,22 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
 
     const LineSpacing spacing = spaceLine(out, adjustableWidths(a, e, b, tabLayout), available - m.natural, b,
                                           tabLayout.stretchAfter);
-    out.x = alignedX(g.left, spacing.leftover, hasTabs);
+    out.x = alignedX(g.left + lead, spacing.leftover, hasTabs);
 
     const bool tail = fromBreak >= 0 && breaks[fromBreak].fragment >= 0;
     const int dropCapItems = fromBreak < 0 && para.dropCapLines > 0 ? dropCapEnd - para.labelItemCount : 0;
     beginPlacing(out, a, p, (p - a) + (tail ? 1 : 0) + (b.fragment >= 0 ? 1 : 0) + std::max(0, dropCapItems));
     if (fromBreak < 0 && para.dropCapLines > 0)
         placeDropCap(g);
+    // A right-to-left paragraph's line ends at its left: the white space after its end goes there
+    // (a first line that holds a label or a drop cap keeps it after the end).
+    const bool trailingFirst = format.rightToLeft && p > e
+        && (fromBreak >= 0 || (para.labelItemCount == 0 && para.dropCapLines == 0));
+    if (trailingFirst) {
+        pen = out.x - trailingWidth(e, p);
+        placeTrailing(e, p);
+    }
+    const int firstContent = int(placing.size());
     pen = out.x;
     if (tail) {
         const HyphenFragment& f = fragments[breaks[fromBreak].fragment];
@@ -139,11 +164,25 @@ void LineBreaker::fitLine(ComposedLine& out, int fromBreak, int toBreak, const L
     placeLineEnd(b, hyphenInside);
     out.width = pen - out.x;
     const int placed = int(placing.size());
+    if (!trailingFirst)
+        placeTrailing(e, p);
+    finishLine(out, fromBreak, b, spacing, firstContent, placed, hyphenInside);
+}
+
+double LineBreaker::trailingWidth(int e, int p) const
+{
+    double width = 0;
+    for (int i = e; i < p; ++i)
+        width += para.items[i].width * (isSpaceKind(para.items[i].kind) ? wordDesired : 1);
+    return width;
+}
+
+void LineBreaker::placeTrailing(int e, int p)
+{
     for (int i = e; i < p; ++i) {
         const ShapedItem& item = para.items[i];
         placeItem(i, item.width * (isSpaceKind(item.kind) ? wordDesired : 1), 1);
     }
-    finishLine(out, fromBreak, b, spacing, placed, hyphenInside);
 }
 
 void LineBreaker::startLine(ComposedLine& out, int fromBreak, const BreakPoint& b, const LineSegment& g,
@@ -297,6 +336,19 @@ bool LineBreaker::orderVisually(int a, int e)
         visualOrder[std::size_t(i - a)] = i;
         visualLevels[std::size_t(i - a)] = items[i].bidiLevel;
     }
+    // The line's trailing white space and its tabs, with the white space before them, stand at
+    // the paragraph's level: they lie at the end the paragraph runs to, never inside a phrase.
+    const quint8 paragraphLevel = format.rightToLeft ? kRightToLeftParagraphLevel : 0;
+    bool reset = true; // at the line's end
+    for (int i = e - 1; i >= a; --i) {
+        const ItemKind kind = items[i].kind;
+        if (isTabKind(kind) || kind == ItemKind::lineBreak || kind == ItemKind::flowBreak)
+            reset = true;
+        else if (!isWhiteSpaceKind(kind))
+            reset = false;
+        if (reset)
+            visualLevels[std::size_t(i - a)] = paragraphLevel;
+    }
     reorderByLevels(visualLevels, visualOrder);
     return true;
 }
@@ -381,7 +433,7 @@ void LineBreaker::placeHyphen(const BreakPoint& b)
 }
 
 void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint& b,
-                             const LineSpacing& spacing, int placed, bool hyphenInside)
+                             const LineSpacing& spacing, int firstContent, int placed, bool hyphenInside)
 {
     using qv::core::Alignment;
     setSpacingFlag(out, spacing.word, wordMin, wordMax, LineFlag::wordSpacingOutOfRange);
@@ -393,7 +445,7 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
         shiftListLabel(out);
 
     if (decorated)
-        addDecorations(out, placed);
+        addDecorations(out, firstContent, placed);
     if (hyphenInside) {
         // Decorations that reach the last letter of a right-to-left word go on under the hyphen
         // to its left.
@@ -561,12 +613,12 @@ void LineBreaker::placeLeader(int tabItem, double tabStart, const TabAdvance& ta
     }
 }
 
-void LineBreaker::addDecorations(ComposedLine& out, int placedCount) const
+void LineBreaker::addDecorations(ComposedLine& out, int first, int placedCount) const
 {
     for (const bool strike : {false, true}) {
         int previousRun = -1;
         bool previousDecorated = false;
-        for (int i = 0; i < placedCount; ++i) {
+        for (int i = first; i < placedCount; ++i) {
             const PlacedItem& item = placing[i];
             const int itemRun = out.runOf(i);
             const GlyphRun& run = out.runs[itemRun];

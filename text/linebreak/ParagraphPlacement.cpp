@@ -30,11 +30,13 @@ SlotSegments LineBreaker::segmentsOf(const LinePlacement& placement, int slot)
         L = placement.intervals.first().left;
         R = placement.intervals.last().right;
     }
-    double e = L + format.leftIndent + (slot == 0 ? format.firstLineIndent : 0)
+    // A right-to-left paragraph starts at the right: its first line is indented from there.
+    const double firstIndent = slot == 0 ? format.firstLineIndent : 0;
+    double e = L + format.leftIndent + (format.rightToLeft ? 0 : firstIndent)
         + (slot < para.dropCapLines ? para.dropCapWidth : 0);
     if (indentHereSlot >= 0 && indentHereSlot < slot)
         e = std::max(e, L + indentHereOffset);
-    const double r = R - format.rightIndent;
+    const double r = R - format.rightIndent - (format.rightToLeft ? firstIndent : 0);
 
     SlotSegments out;
     auto take = [&](double a, double b) {

@@ -1,14 +1,15 @@
 #pragma once
 
-// Right-to-left words: the embedding level of each item and the order a line draws its items in.
+// Right-to-left text: the embedding level of each item and the order a line draws its items in.
 //
-// A paragraph runs left to right, and so do the words of a phrase: only the items inside one word
-// (a run of text items between spaces and other special characters) are reordered. Levels come
-// from the Unicode bidirectional algorithm applied to each word alone, in a left-to-right
-// paragraph without explicit embeddings: 0 for left-to-right letters, 1 for right-to-left ones,
-// 2 for numbers among right-to-left letters. A line reverses every run of items at a level or
-// above, from the highest level down to 1, so a word broken over two lines keeps on each line the
-// order its letters have in the whole word.
+// Levels come from the Unicode bidirectional algorithm applied to the paragraph's items (each
+// taking the type of its first character that is not a mark), at the paragraph's level: 0 for a
+// left-to-right paragraph, 1 for a right-to-left one. Explicit embeddings, overrides and isolates
+// are not applied (their characters count as neutrals): the weak rules, bracket pairs, the neutral
+// rules and the implicit levels are. A line then sets its trailing white space and its tabs back
+// to the paragraph's level and reverses every run of items at a level or above, from the highest
+// level down to 1, so that the words of a right-to-left phrase run from its right and a word broken
+// over two lines keeps on each line the order its letters have in the whole word.
 
 #include <QtGlobal>
 
@@ -18,9 +19,13 @@ namespace qv::text {
 
 struct ShapedParagraph;
 
-/// Sets `bidiLevel` of the paragraph's text items and `rightToLeft` of the paragraph; leaves both
-/// at 0 and false for text without right-to-left characters.
-void resolveBidiLevels(ShapedParagraph& paragraph);
+/// The level of a right-to-left paragraph; a left-to-right one is at 0.
+inline constexpr quint8 kRightToLeftParagraphLevel = 1;
+
+/// Sets `bidiLevel` of the paragraph's items and `rightToLeft` of the paragraph, for a paragraph
+/// that runs right to left when `rightToLeftParagraph` is set; leaves both at 0 and false for a
+/// left-to-right paragraph without right-to-left characters. Label items keep the paragraph's level.
+void resolveBidiLevels(ShapedParagraph& paragraph, bool rightToLeftParagraph);
 
 /// Puts `order`, consecutive items in text order whose levels are `levels` (one each, in the same
 /// order), into the order they are drawn in, left to right. `levels` is reordered alongside.

@@ -171,7 +171,7 @@ void Builder::build()
         const int f = n == 0 ? paragraphFormat() : m_charFormats.at(0);
         m_result.emptyVariant = variantFor(f, GlyphModifiers(), fontFor(f).face());
     }
-    resolveBidiLevels(m_result);
+    resolveBidiLevels(m_result, m_paragraph.rightToLeft);
 }
 
 int Builder::formatIndex(const CharFormat& format)

@@ -185,8 +185,8 @@ struct ShapedItem
     int start = 0;      ///< first UTF-16 unit it stands for (0 for label items)
     quint16 length = 0; ///< units it stands for (0 for label items and all but the last item of generated text)
     ItemKind kind = ItemKind::text;
-    /// Bidirectional level within its word (text/shaping/BidiLevels.h): odd levels are drawn
-    /// right to left; 0 for every item of a paragraph without right-to-left text.
+    /// Bidirectional level in its paragraph (text/shaping/BidiLevels.h): odd levels are drawn
+    /// right to left; 0 for every item of a left-to-right paragraph without right-to-left text.
     quint8 bidiLevel = 0;
     /// Index of its first glyph in `ShapedParagraph::glyphs`: items hold the glyphs in their own
     /// order, each up to the next item's first glyph.
