@@ -164,6 +164,47 @@ TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
     }
 }
 
+TEST(RightToLeft, BracketsAreDrawnFacingAsTheirLevelsAskAsQtDrawsThem)
+{
+    // A bracket at an odd level is drawn as its mirror image, whatever its word alone would give.
+    const struct
+    {
+        QString text;
+        bool rightToLeft;
+    } cases[] = {
+        { u"שלום (עולם) [abc] end"_s, true },
+        { u"abc (שלום) ש(ל)ם {x}"_s, false },
+        { u"ابجد (هوز) حطي"_s, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const core::ParaFormat format = directedFormat(c.rightToLeft);
+        const ShapedParagraph p = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), format);
+        QTextLayout layout(c.text, QFont(test::kDejaVu, 10));
+        QTextOption option;
+        option.setTextDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        std::map<qsizetype, quint32> qtGlyphs;
+        for (const QGlyphRun& run : layout.glyphRuns(
+                 -1, -1, QTextLayout::RetrieveGlyphIndexes | QTextLayout::RetrieveStringIndexes)) {
+            for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+                qtGlyphs[run.stringIndexes().at(g)] = run.glyphIndexes().at(g);
+        }
+        int brackets = 0;
+        for (qsizetype i = 0; i < p.items.size(); ++i) {
+            const ShapedItem& item = p.items.at(i);
+            if (item.length != 1 || !c.text.at(item.start).hasMirrored())
+                continue;
+            ++brackets;
+            EXPECT_EQ(p.glyphs.at(item.firstGlyph).glyph, qtGlyphs[item.start]) << "character " << item.start;
+        }
+        EXPECT_GE(brackets, 2);
+    }
+}
+
 TEST(RightToLeft, ARightToLeftParagraphRunsFromTheRight)
 {
     // Its left alignment starts each line at the right, and its first line is indented there;

@@ -9,7 +9,8 @@
 // rules and the implicit levels are. A line then sets its trailing white space and its tabs back
 // to the paragraph's level and reverses every run of items at a level or above, from the highest
 // level down to 1, so that the words of a right-to-left phrase run from its right and a word broken
-// over two lines keeps on each line the order its letters have in the whole word.
+// over two lines keeps on each line the order its letters have in the whole word. A bracket at an
+// odd level is drawn as its mirror image (the run builder gives it that glyph).
 
 #include <QtGlobal>
 

@@ -172,6 +172,27 @@ void Builder::build()
         m_result.emptyVariant = variantFor(f, GlyphModifiers(), fontFor(f).face());
     }
     resolveBidiLevels(m_result, m_paragraph.rightToLeft);
+    if (m_result.rightToLeft)
+        mirrorAtOddLevels();
+}
+
+void Builder::mirrorAtOddLevels()
+{
+    for (qsizetype i = m_result.labelItemCount; i < m_result.items.size(); ++i) {
+        const ShapedItem& item = m_result.items.at(i);
+        if (item.kind != ItemKind::text || item.length != 1 || m_result.glyphCount(i) != 1)
+            continue;
+        const QChar c = m_result.text.at(item.start);
+        if (!c.hasMirrored())
+            continue;
+        const QChar drawn = item.bidiLevel % 2 == 1 ? c.mirroredChar() : c;
+        const ShapedPiece piece = shapeWithVariant(m_result, item.variant, QStringView(&drawn, 1));
+        if (piece.glyphs.size() != 1)
+            continue;
+        ShapedGlyph glyph = m_result.glyphs.at(item.firstGlyph);
+        glyph.glyph = piece.glyphs.constFirst().glyph;
+        m_result.glyphs.set(item.firstGlyph, glyph);
+    }
 }
 
 int Builder::formatIndex(const CharFormat& format)

@@ -106,6 +106,10 @@ private:
     /// begins, or the segment's width. The items stay in text order; lines draw them in visual
     /// order by their bidirectional levels.
     void findItemRights(double segmentWidth);
+    /// Gives each one-character item whose character has a mirror image (a bracket) the glyph of
+    /// the character its level draws: the mirror image at an odd level, itself at an even one. Its
+    /// word was shaped alone, left to right, which may have drawn it the other way.
+    void mirrorAtOddLevels();
     /// Shapes marker or anchor text in one format; its items are `generated`.
     void shapeGenerated(QString text, QChar ch, int position, int format, const GlyphModifiers& base);
     /// Appends an item without glyphs.
