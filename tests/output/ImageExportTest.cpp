@@ -74,6 +74,21 @@ QByteArray identified(qv::test::PdfToolFolder& tools, const QString& file)
     return fields.mid(0, 3).join(' ') + ' ' + QByteArray::number(qRound(fields.at(3).toDouble()));
 }
 
+/// An export with the process's `resource` limit lowered to `limit` (never above its hard limit)
+/// for its duration.
+RasterExportResult exportUnderLimit(decltype(RLIMIT_NOFILE) resource, rlim_t limit, const qv::model::Document& doc,
+    const RasterExportOptions& options, const QString& folder)
+{
+    rlimit saved {};
+    EXPECT_EQ(getrlimit(resource, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = std::min(limit, saved.rlim_max);
+    EXPECT_EQ(setrlimit(resource, &tight), 0);
+    RasterExportResult result = exportInto(doc, options, folder);
+    setrlimit(resource, &saved);
+    return result;
+}
+
 qv::color::Profile ghostscriptCmyk()
 {
     return qv::color::Profile::fromFile(qv::test::kGhostscriptCmyk);
@@ -363,18 +378,12 @@ TEST(ImageExportTest, CancellingOnTheThirdOfFiveSheetsLeavesTheFolderAsItWas)
 TEST(ImageExportTest, ThreeHundredSheetsNeedNoMoreOpenFilesThanOne)
 {
     // Under a limit of 256 descriptors: sheets waiting for the end must not hold one each.
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = std::min<rlim_t>(256, saved.rlim_max);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     const auto doc = qv::test::colouredPages(300, QSizeF(8, 8), { qv::test::rgbValue(0, 1, 0) });
     qv::test::PdfToolFolder tools;
     const QString folder = tools.path(QStringLiteral("many"));
     RasterExportOptions options;
     options.resolution = 72;
-    const RasterExportResult result = exportInto(*doc, options, folder);
-    setrlimit(RLIMIT_NOFILE, &saved);
+    const RasterExportResult result = exportUnderLimit(RLIMIT_NOFILE, 256, *doc, options, folder);
     ASSERT_TRUE(result.ok) << qPrintable(result.error);
     EXPECT_EQ(result.files.size(), 300);
     const QStringList entries = folderEntries(folder);
@@ -391,14 +400,8 @@ TEST(ImageExportTest, AWriteTheSystemRefusesNamesItsReasonAndLeavesNothing)
     const QString folder = tools.path(QStringLiteral("full"));
     QDir().mkpath(folder);
     ASSERT_TRUE(qv::test::writeFile(folder + QStringLiteral("/Untitled_1.png"), "before"));
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = 64;
     const auto previous = std::signal(SIGXFSZ, SIG_IGN); // else the refused write ends the process
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const RasterExportResult result = exportInto(*doc, RasterExportOptions(), folder);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    const RasterExportResult result = exportUnderLimit(RLIMIT_FSIZE, 64, *doc, RasterExportOptions(), folder);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.cancelled);
