@@ -47,10 +47,6 @@ constexpr double kPresetTolerance = 0.5;
 constexpr double kBusinessCardMargin = fromMillimetres(3);
 /// The margins of a digital document and of every other preset.
 constexpr double kDefaultMargin = 36;
-constexpr int kMaxStartPageNumber = 999999;
-constexpr int kMaxColumns = 216;
-/// Bleed and slug limit: 6 inches.
-constexpr double kMaxBleedOrSlug = 432;
 /// Narrowest column the margins and gutters must leave.
 constexpr double kMinColumnWidth = 1;
 
@@ -79,7 +75,7 @@ bool anyNegative(const core::Sides& sides)
 
 bool anyOutsideBleedRange(const core::Sides& sides)
 {
-    const auto outside = [](double v) { return v < 0 || v > kMaxBleedOrSlug; };
+    const auto outside = [](double v) { return v < 0 || v > NewDocumentSpec::kMaxBleedOrSlug; };
     return outside(sides.top) || outside(sides.bottom) || outside(sides.left) || outside(sides.right);
 }
 
@@ -160,11 +156,8 @@ QSizeF NewDocumentSpec::pageSize() const
 QString NewDocumentSpec::validate() const
 {
     const QSizeF page = pageSize();
-    // Written as "not at least" so that a size that is not a number fails too.
-    if (!(page.width() >= kMinPageSide) || !(page.height() >= kMinPageSide))
-        return trSpec("The page must be at least 12 pt wide and high.");
-    if (page.width() > kMaxPageSide || page.height() > kMaxPageSide)
-        return trSpec("The page can be at most 216 in wide and high.");
+    if (const QString sizeProblem = validatePageSize(page); !sizeProblem.isEmpty())
+        return sizeProblem;
     if (pages < 1 || pages > kMaxPages)
         return trSpec("The number of pages must be between 1 and %1.").arg(kMaxPages);
     if (startPageNumber < 1 || startPageNumber > kMaxStartPageNumber)
@@ -182,6 +175,25 @@ QString NewDocumentSpec::validate() const
     return {};
 }
 
+QString NewDocumentSpec::validatePageSize(QSizeF page)
+{
+    // Written as "not at least" so that a size that is not a number fails too.
+    if (!(page.width() >= kMinPageSide) || !(page.height() >= kMinPageSide))
+        return trSpec("The page must be at least 12 pt wide and high.");
+    if (page.width() > kMaxPageSide || page.height() > kMaxPageSide)
+        return trSpec("The page can be at most 216 in wide and high.");
+    return {};
+}
+
+QString NewDocumentSpec::validateBleedAndSlug(const qv::core::Sides& bleed, const qv::core::Sides& slug)
+{
+    if (!allFinite(bleed) || !allFinite(slug))
+        return trSpec("The gutter, margins, bleed and slug must be finite numbers.");
+    if (anyOutsideBleedRange(bleed) || anyOutsideBleedRange(slug))
+        return trSpec("Bleed and slug must be between 0 and 6 in.");
+    return {};
+}
+
 QString NewDocumentSpec::validateSpacing(double gutter, const qv::core::Sides& margins,
     const qv::core::Sides& bleed, const qv::core::Sides& slug)
 {
@@ -193,9 +205,7 @@ QString NewDocumentSpec::validateSpacing(double gutter, const qv::core::Sides& m
         return trSpec("The gutter cannot be negative.");
     if (anyNegative(margins))
         return trSpec("Margins cannot be negative.");
-    if (anyOutsideBleedRange(bleed) || anyOutsideBleedRange(slug))
-        return trSpec("Bleed and slug must be between 0 and 6 in.");
-    return {};
+    return validateBleedAndSlug(bleed, slug);
 }
 
 model::NewDocumentOptions NewDocumentSpec::toDocumentSettings(const Preferences* preferences) const

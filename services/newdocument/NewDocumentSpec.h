@@ -46,6 +46,12 @@ public:
     static constexpr double kMinPageSide = 12;
     /// Largest page side a document takes, in points: 216 inches.
     static constexpr double kMaxPageSide = 15552;
+    /// Highest number of a document's first page.
+    static constexpr int kMaxStartPageNumber = 999999;
+    /// Most columns of a page's grid.
+    static constexpr int kMaxColumns = 216;
+    /// Widest bleed or slug on a side, in points: 6 inches.
+    static constexpr double kMaxBleedOrSlug = 432;
 
     /// The defaults of `presetId` for `intent` (a business card is landscape, single pages, with
     /// 3 mm margins; a digital document has single pages and 36-point margins).
@@ -64,6 +70,10 @@ public:
     QSizeF pageSize() const;
     /// Empty when a document can be created from this one, else the first translated reason it cannot.
     QString validate() const;
+    /// The part of `validate` about the page size: from kMinPageSide to kMaxPageSide both ways.
+    static QString validatePageSize(QSizeF page);
+    /// The part of `validate` about bleed and slug: each side finite, from 0 to kMaxBleedOrSlug.
+    static QString validateBleedAndSlug(const qv::core::Sides& bleed, const qv::core::Sides& slug);
     /// The part of `validate` about the spacing of pages, which document settings keep to as
     /// well: a gutter and margins not negative, bleed and slug from 0 to 6 in, all finite.
     static QString validateSpacing(double gutter, const qv::core::Sides& margins, const qv::core::Sides& bleed,

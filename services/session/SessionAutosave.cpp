@@ -71,6 +71,10 @@ OpResult Session::autosave()
         OpenDocument::Private& doc = *document->d;
         if (!doc.modified() || doc.document.isReadOnly())
             continue;
+        // An open macro holds edits that may yet be rolled back (a dialog's preview): the copy
+        // waits for the next round, when the macro has closed.
+        if (doc.document.isInMacro())
+            continue;
         const quint64 revision = doc.document.revision();
         if (revision == doc.lastAutosavedRevision)
             continue;

@@ -279,3 +279,30 @@ TEST_F(SessionTest, ADamagedFileIsShownFromTheAutosaveOfACrashedRun)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, AnOpenMacroPostponesTheAutosaveUntilItCloses)
+{
+    AutosaveSignals counted(*session);
+    OpenDocument* document = newDocument();
+    qv::model::Document* edited = document->document();
+    // A dialog's preview: edits that are rolled back when the dialog is cancelled.
+    edited->beginMacro(QStringLiteral("Preview"), 0);
+    edited->addLayer(QStringLiteral("Previewed"), -1);
+    session->autosave();
+    ASSERT_TRUE(session->waitForAutosaves(qv::test::kSessionWaitMs));
+    EXPECT_EQ(counted.written, 0);
+    EXPECT_FALSE(QFileInfo::exists(recoveryFilePath(document->recoveryId())));
+    edited->cancelMacro();
+    edit(document);
+    session->autosave();
+    ASSERT_TRUE(session->waitForAutosaves(qv::test::kSessionWaitMs));
+    EXPECT_EQ(counted.written, 1);
+    qv::model::Document copy;
+    ASSERT_TRUE(copy.load(contentsOf(recoveryFilePath(document->recoveryId())), nullptr, QString()));
+    for (const qv::model::Layer& layer : copy.data()->layers)
+        EXPECT_NE(layer.name, QStringLiteral("Previewed"));
+}
+
+} // namespace

@@ -85,6 +85,20 @@ TEST_F(ShellTest, TheLastOpenerRegisteredRunsAndNoneAfterTheClose)
     EXPECT_EQ(modalDialogs.size(), 1);
 }
 
+TEST_F(ShellTest, TheDialogFamiliesRegisterTheirIdsWithTheWindow)
+{
+    modalAnswer = [](QDialog* dialog) {
+        dialog->accept();
+        return dialog->result();
+    };
+    EXPECT_TRUE(window->newDocument());
+    EXPECT_EQ(modalDialogs, QStringList { QStringLiteral("newDocumentDialog") });
+    window->openDialog(QStringLiteral("documentSetup"));
+    EXPECT_EQ(modalDialogs.constLast(), QStringLiteral("documentSetupDialog"));
+    window->openDialog(QStringLiteral("findChange"));
+    EXPECT_TRUE(window->findChild<QDialog*>(QStringLiteral("findChangeDialog"), Qt::FindDirectChildrenOnly));
+}
+
 TEST_F(ShellTest, APreviewChangesTheLookWithoutStoringIt)
 {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -4,7 +4,7 @@
 #include "services/jobs/JobQueue.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/RecoveryFiles.h"
-#include "ui/shell/dialogs/RecoveryDialog.h"
+#include "ui/dialogs/base/RecoveryDialog.h"
 #include "ui/shell/startup/ProgramArguments.h"
 #include "ui/shell/startup/StartUp.h"
 

@@ -2,7 +2,7 @@
 
 #include "services/session/Session.h"
 #include "services/settings/Preferences.h"
-#include "ui/shell/dialogs/DialogChrome.h"
+#include "ui/dialogs/base/FormHelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

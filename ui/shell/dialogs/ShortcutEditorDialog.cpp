@@ -1,7 +1,8 @@
 #include "ui/shell/dialogs/ShortcutEditorDialog.h"
 
-#include "ui/shell/dialogs/DialogChrome.h"
+#include "ui/dialogs/base/FormHelpers.h"
 
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qv::ui {

@@ -6,6 +6,7 @@
 #include "services/settings/Preferences.h"
 #include "ui/contracts/IPanel.h"
 #include "ui/contracts/ShellStrings.h"
+#include "ui/dialogs/registry/DialogRegistrations.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/state/UiState.h"
 #include "ui/widgets/theme/Theme.h"
@@ -43,10 +44,11 @@ QList<PanelFamily> panelFamilies()
 }
 
 /// The dialog families' registrations after the shell's own, in their fixed order: document,
-/// style, edit, output, object, text extra, settings. Each joins this table when its library exists.
+/// style, edit, output, object, text extra, settings. Each joins this table in its place when
+/// it exists.
 QList<DialogRegistration> dialogRegistrations()
 {
-    return {};
+    return { registerDocumentDialogs, registerEditDialogs };
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "ui/shell/window/MainWindow.h"
 
 #include "services/settings/Preferences.h"
-#include "ui/shell/dialogs/AboutDialog.h"
+#include "ui/dialogs/base/AboutDialog.h"
 #include "ui/shell/dialogs/PreferencesDialog.h"
 #include "ui/shell/dialogs/ShortcutEditorDialog.h"
 #include "ui/shell/window/MainWindow_p.h"
@@ -85,6 +85,7 @@ void MainWindow::showShortcutEditor()
 void MainWindow::showAbout(QWidget* parent)
 {
     AboutDialog dialog(parent);
+    dialog.openLink = [this](const QUrl& url) { openUrl(url); };
     runModal(&dialog);
 }
 

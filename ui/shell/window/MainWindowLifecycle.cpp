@@ -10,8 +10,8 @@
 #include "services/session/OpenDocument.h"
 #include "services/settings/Preferences.h"
 #include "ui/contracts/ShellText.h"
-#include "ui/shell/dialogs/RecoveryDialog.h"
-#include "ui/shell/dialogs/ReportDialog.h"
+#include "ui/dialogs/base/RecoveryDialog.h"
+#include "ui/dialogs/base/ReportDialog.h"
 #include "ui/shell/startup/ProgramArguments.h"
 #include "ui/shell/window/MainWindow_p.h"
 

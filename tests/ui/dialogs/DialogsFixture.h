@@ -1,0 +1,148 @@
+#pragma once
+
+// What the dialog tests share: a shell of their own over a real Session, whose every question
+// the test answers, and the documents the dialogs edit.
+
+#include "ServicesFixture.h"
+
+#include "model/document/Document.h"
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/newdocument/NewDocumentSpec.h"
+#include "services/session/OpenDocument.h"
+#include "services/session/Session.h"
+#include "services/settings/Preferences.h"
+#include "ui/contracts/DialogRegistry.h"
+#include "ui/contracts/ShellContext.h"
+#include "ui/contracts/ShellServices.h"
+#include "ui/widgets/state/UiState.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace qv::test {
+
+/// The shell as the dialogs see it: modal dialogs go to `modalAnswer` (else they end with 0),
+/// texts are answered from `textAnswers` (then empty), hints and requests are recorded, and new
+/// documents are made by the Session.
+class TestShell : public qv::ui::ShellServices, public qv::ui::DialogRegistry
+{
+public:
+    TestShell()
+        : session(std::make_unique<qv::services::Session>())
+        , mainWindow(std::make_unique<QWidget>())
+        , uiState(new qv::ui::UiState(mainWindow.get()))
+    {
+        mainWindow->setObjectName(QStringLiteral("mainWindow"));
+        context.session = session.get();
+        context.uiState = uiState;
+        context.mainWindow = mainWindow.get();
+        context.services = this;
+        context.showHint = [this](const QString& text) { hints.append(text); };
+        context.openDialog = [this](const QString& id) { openDialog(id); };
+        context.showPanel = [](const QString&) { };
+    }
+    /// The window and the dialogs it parents go before the Session.
+    ~TestShell() override
+    {
+        mainWindow.reset();
+        session.reset();
+    }
+
+    int runModal(QDialog* dialog) override
+    {
+        modalDialogs.append(dialog->objectName());
+        return modalAnswer ? modalAnswer(dialog) : 0;
+    }
+    int ask(const qv::ui::MessageRequest& request) override
+    {
+        asked.append(request.objectName);
+        return request.escapeButton;
+    }
+    QString askText(const qv::ui::InputRequest& request) override
+    {
+        textRequests.append(request);
+        return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
+    }
+    QString askFileName(const qv::ui::FileDialogRequest&) override { return {}; }
+    QStringList askFileNames(const qv::ui::FileDialogRequest&) override { return {}; }
+    bool showWarning(const QString& objectName, const QString&, const QString&, const QString&) override
+    {
+        asked.append(objectName);
+        return false;
+    }
+    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+    void watchJob(int, std::function<void(const qv::services::JobResult&)>) override { }
+    bool placeFiles(const QStringList&) override { return false; }
+    bool createDocument(const qv::services::NewDocumentSpec& spec) override
+    {
+        return session->newDocument(spec, nullptr).ok;
+    }
+    qv::services::Preferences* preferences() const override { return session->preferences(); }
+
+    void registerDialog(const QString& id, std::function<void()> opener) override
+    {
+        if (!id.isEmpty() && opener)
+            openers.insert(id, std::move(opener));
+    }
+    void openDialog(const QString& id) override
+    {
+        const auto opener = openers.value(id);
+        ASSERT_TRUE(opener) << "no opener for " << id.toStdString();
+        opener();
+    }
+
+    std::unique_ptr<qv::services::Session> session;
+    std::unique_ptr<QWidget> mainWindow;
+    qv::ui::UiState* uiState = nullptr;
+    qv::ui::ShellContext context;
+    QHash<QString, std::function<void()>> openers;
+    std::function<int(QDialog*)> modalAnswer;
+    QStringList modalDialogs;
+    QStringList hints;
+    QStringList asked;
+    QList<qv::ui::InputRequest> textRequests;
+    QStringList textAnswers;
+    QList<QUrl> openedUrls;
+};
+
+/// A test with its own settings folder and shell.
+class DialogTest : public ::testing::Test
+{
+protected:
+    DialogTest()
+        : shell(std::make_unique<TestShell>())
+    {
+        // Lengths read in points, so that the tests type what they mean.
+        prefs()->setHorizontalUnits(qv::core::Unit::pt);
+        prefs()->setVerticalUnits(qv::core::Unit::pt);
+    }
+    /// The shell (and its Session) go before the settings folder.
+    ~DialogTest() override { shell.reset(); }
+
+    qv::services::Session* session() const { return shell->session.get(); }
+    qv::services::Preferences* prefs() const { return shell->session->preferences(); }
+    const qv::ui::ShellContext& context() const { return shell->context; }
+
+    /// A new active document of `pages` pages from `spec`.
+    qv::services::OpenDocument* newDocument(qv::services::NewDocumentSpec spec = qv::services::NewDocumentSpec())
+    {
+        qv::services::OpenDocument* document = nullptr;
+        EXPECT_TRUE(session()->newDocument(spec, &document).ok);
+        return document;
+    }
+    /// The active document's editable document.
+    qv::model::Document* activeDocument() const { return session()->activeDocument()->document(); }
+
+    SettingsFolder settingsFolder;
+    std::unique_ptr<TestShell> shell;
+};
+
+} // namespace qv::test

@@ -1,0 +1,143 @@
+// The document dialogs as they show on screen: the page preview of a facing spread with bleed, and
+// one picture of each dialog.
+
+#include "DialogsFixture.h"
+
+#include "Screenshot.h"
+
+#include "ui/dialogs/base/AboutDialog.h"
+#include "ui/dialogs/base/RecoveryDialog.h"
+#include "ui/dialogs/base/ReportDialog.h"
+#include "ui/dialogs/document/DocumentSetupDialog.h"
+#include "ui/dialogs/document/MarginsColumnsDialog.h"
+#include "ui/dialogs/document/NewDocumentDialog.h"
+#include "ui/dialogs/document/NewDocumentPresets.h"
+#include "ui/dialogs/document/PagePreviewWidget.h"
+#include "ui/widgets/theme/ColorRole.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+using qv::services::NewDocumentSpec;
+using qv::ui::test::grabWindow;
+using qv::ui::test::matchesPicture;
+using qv::ui::test::showForScreenshot;
+
+/// The size the preview is shot at: a little larger than it asks for, as the dialog gives it.
+constexpr QSize kPreviewShotSize(320, 260);
+
+/// A facing spread of Letter pages with 9 pt bleed, inside margins of 36 pt and outside margins of
+/// 54 pt, and two columns.
+NewDocumentSpec facingSpreadWithBleed()
+{
+    NewDocumentSpec spec(NewDocumentSpec::kLetterPreset);
+    spec.margins = { 36, 48, 36, 54 };
+    spec.bleed = { 9, 9, 9, 9 };
+    spec.columns = 2;
+    spec.gutter = 12;
+    return spec;
+}
+
+class ScreenshotDialogs : public qv::test::DialogTest
+{
+protected:
+    /// Shows `window` and compares it with the committed picture `name`.
+    static void shoot(QWidget* window, const QString& name)
+    {
+        ASSERT_TRUE(showForScreenshot(window));
+        const QImage picture = grabWindow(window);
+        EXPECT_TRUE(qv::ui::test::pixelIs(picture, QPoint(2, 2), qv::ui::Theme::color(qv::ui::ColorRole::Window)));
+        EXPECT_TRUE(matchesPicture(picture, name));
+    }
+};
+
+TEST_F(ScreenshotDialogs, PagePreviewOfAFacingSpreadWithBleed)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new qv::ui::PagePreviewWidget(&window);
+    preview->setSpec(facingSpreadWithBleed());
+    layout->addWidget(preview);
+    window.setFixedSize(kPreviewShotSize);
+    ASSERT_TRUE(showForScreenshot(&window));
+    const QImage picture = grabWindow(&window);
+    EXPECT_TRUE(qv::ui::test::pixelIs(picture, QPoint(2, 2), qv::ui::Theme::color(qv::ui::ColorRole::Canvas)));
+    // The spine: the right edge of the left page and the left edge of the right page meet there.
+    EXPECT_TRUE(matchesPicture(picture, QStringLiteral("dialogs-page-preview")));
+}
+
+TEST_F(ScreenshotDialogs, NewDocument)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    prefs()->setHorizontalUnits(qv::core::Unit::mm);
+    prefs()->setVerticalUnits(qv::core::Unit::mm);
+    NewDocumentSpec magazine = facingSpreadWithBleed();
+    magazine.pages = 24;
+    qv::ui::saveUserPresets(prefs(), { { QStringLiteral("Magazine"), magazine } });
+    qv::ui::NewDocumentDialog dialog(prefs(), qv::core::Unit::mm, qv::core::Unit::mm, shell->mainWindow.get());
+    dialog.applyPreset(QStringLiteral("user:Magazine"));
+    shoot(&dialog, QStringLiteral("dialogs-new-document"));
+}
+
+TEST_F(ScreenshotDialogs, DocumentSetup)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    prefs()->setHorizontalUnits(qv::core::Unit::mm);
+    prefs()->setVerticalUnits(qv::core::Unit::mm);
+    newDocument(facingSpreadWithBleed());
+    qv::ui::DocumentSetupDialog dialog(context());
+    shoot(&dialog, QStringLiteral("dialogs-document-setup"));
+}
+
+TEST_F(ScreenshotDialogs, MarginsAndColumns)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    NewDocumentSpec spec = facingSpreadWithBleed();
+    spec.pages = 4;
+    qv::services::OpenDocument* open = newDocument(spec);
+    open->selection()->setActivePage(open->document()->data()->pages.at(1).id);
+    qv::ui::MarginsColumnsDialog dialog(context());
+    shoot(&dialog, QStringLiteral("dialogs-margins-columns"));
+}
+
+TEST_F(ScreenshotDialogs, About)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    qv::ui::AboutDialog dialog(shell->mainWindow.get());
+    QCoreApplication::setApplicationVersion(version);
+    shoot(&dialog, QStringLiteral("dialogs-about"));
+}
+
+TEST_F(ScreenshotDialogs, Recovery)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    const QDateTime when(QDate(2025, 3, 4), QTime(10, 30));
+    qv::ui::RecoveryDialog dialog({ { QStringLiteral("0f0e0d0c-0b0a-0908-0706-050403020100"),
+                                        QStringLiteral("/home/studio/Jobs/Spring Catalogue.qvlay"),
+                                        QStringLiteral("Spring Catalogue"), QStringLiteral("/tmp/a.qvlay"), when },
+                                      { QStringLiteral("1f0e0d0c-0b0a-0908-0706-050403020100"), QString(),
+                                          QStringLiteral("Untitled-2"), QStringLiteral("/tmp/b.qvlay"), when.addSecs(600) } },
+        shell->mainWindow.get());
+    shoot(&dialog, QStringLiteral("dialogs-recovery"));
+}
+
+TEST_F(ScreenshotDialogs, Report)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    const QList<qv::ui::ReportDialog::Row> rows {
+        { QStringLiteral("Spring Catalogue"), QStringLiteral("A text frame's columns were raised from 0 to 1.") },
+        { QStringLiteral("Spring Catalogue"), QStringLiteral("The swatch \"Pantone 186\" was defined twice; the second was renamed.") },
+        { QStringLiteral("Spring Catalogue"), QStringLiteral("An image link without a path was removed.") },
+    };
+    qv::ui::ReportDialog dialog(QStringLiteral("Open"),
+        QStringLiteral("3 things in this document were adjusted while opening it."), rows, shell->mainWindow.get());
+    shoot(&dialog, QStringLiteral("dialogs-report"));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "ui/dialogs/base/FormHelpers.h"
+
+#include "ui/widgets/theme/Theme.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qv::ui {
+
+namespace {
+
+/// Space between the rows of a form group.
+constexpr int kFormRowSpacing = 6;
+/// Space around the content of a dialog.
+constexpr int kDialogMargin = 16;
+
+} // namespace
+
+QFormLayout* addFormGroup(QBoxLayout* into, const QString& title, QGroupBox** box)
+{
+    auto* group = new QGroupBox(title);
+    auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(kFormRowSpacing);
+    into->addWidget(group, 0);
+    if (box)
+        *box = group;
+    return form;
+}
+
+QLabel* makeNoteLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setBrush(QPalette::All, QPalette::WindowText, Theme::color(ColorRole::TextDim));
+    label->setPalette(palette);
+    return label;
+}
+
+void addComboItem(QComboBox* box, const QString& text, int value)
+{
+    box->addItem(text, QVariant(qint64(value)));
+}
+
+int comboValue(const QComboBox* box, int fallback)
+{
+    const QVariant data = box->currentData();
+    return data.isValid() ? int(data.toLongLong()) : fallback;
+}
+
+void setComboValue(QComboBox* box, int value)
+{
+    const int index = box->findData(QVariant(qint64(value)), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+QVBoxLayout* makeDialogLayout(QWidget* dialog, int spacing)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QTreeWidget* makeDialogList(QWidget* parent, const QString& objectName, const QStringList& headers)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels(headers);
+    list->header()->setStretchLastSection(true);
+    // Rows measured before the style sheet reaches the list would keep the unpadded height.
+    list->ensurePolished();
+    return list;
+}
+
+void addCloseButton(QDialog* dialog, QVBoxLayout* layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+} // namespace qv::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+// The registrations of the document dialogs' ids with the shell's dialog registry. The shell
+// calls each once, in its fixed order, while its main window is built.
+
+#include "ui/contracts/DialogRegistry.h"
+#include "ui/contracts/ShellContext.h"
+
+namespace qv::ui {
+
+/// "newDocument", "documentSetup" and "marginsAndColumns".
+void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
+/// "findChange".
+void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
+
+} // namespace qv::ui

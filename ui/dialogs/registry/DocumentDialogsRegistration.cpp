@@ -1,0 +1,46 @@
+// The document dialogs' ids: new document, document setup, margins and columns.
+
+#include "ui/dialogs/registry/DialogRegistrations.h"
+
+#include "ui/contracts/InteractionRequests.h"
+#include "ui/contracts/ShellServices.h"
+#include "ui/dialogs/base/DocumentChecks.h"
+#include "ui/dialogs/base/ShellUnits.h"
+#include "ui/dialogs/document/DocumentSetupDialog.h"
+#include "ui/dialogs/document/MarginsColumnsDialog.h"
+#include "ui/dialogs/document/NewDocumentDialog.h"
+
+#include <QCoreApplication>
+
+namespace qv::ui {
+
+namespace {
+
+/// New Document needs no document: it asks for a specification and has the shell create it.
+void openNewDocument(const ShellContext& context)
+{
+    ShellServices* services = context.services;
+    if (!services)
+        return;
+    NewDocumentDialog dialog(services->preferences(), horizontalUnit(context), verticalUnit(context), context.mainWindow);
+    dialog.askPresetName = [services] {
+        return services->askText({ QStringLiteral("newDocumentPresetName"),
+            QCoreApplication::translate("QObject", "Save Preset"), QCoreApplication::translate("QObject", "Save preset as:"),
+            QString(), QStringList() });
+    };
+    if (services->runModal(&dialog) == QDialog::Accepted)
+        services->createDocument(dialog.spec());
+}
+
+} // namespace
+
+void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context)
+{
+    registry.registerDialog(QStringLiteral("newDocument"), [context] { openNewDocument(context); });
+    registry.registerDialog(QStringLiteral("documentSetup"),
+        [context] { runCheckedDialog<DocumentSetupDialog>(context, DocumentCheck::WritableOrNew); });
+    registry.registerDialog(QStringLiteral("marginsAndColumns"),
+        [context] { runCheckedDialog<MarginsColumnsDialog>(context, DocumentCheck::WritableOrNew); });
+}
+
+} // namespace qv::ui
