@@ -6,6 +6,7 @@
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/dialogs/base/ShellUnits.h"
 #include "ui/dialogs/base/SidesEditor.h"
+#include "ui/dialogs/document/PageFields.h"
 #include "ui/widgets/controls/LengthEdit.h"
 
 #include <QCheckBox>
@@ -18,9 +19,8 @@ namespace qv::ui {
 
 namespace {
 
-/// The size fields' range, in points: a page is refused below 12 pt by the validation.
+/// The size fields' lowest value, in points: a page is refused below 12 pt by the validation.
 constexpr double kSetupMinSide = 1;
-constexpr double kSetupMaxSide = services::NewDocumentSpec::kMaxPageSide;
 
 } // namespace
 
@@ -49,10 +49,7 @@ void DocumentSetupDialog::buildWidgets()
 {
     const core::Unit horizontal = horizontalUnit(context);
     QFormLayout* documentForm = addFormGroup(body, tr("Document"));
-    m_intent = new QComboBox(this);
-    m_intent->setObjectName(QStringLiteral("setupIntent"));
-    addComboItem(m_intent, tr("Print"), int(model::DocumentIntent::print));
-    addComboItem(m_intent, tr("Digital"), int(model::DocumentIntent::digital));
+    m_intent = makeIntentCombo(this, QStringLiteral("setupIntent"));
     documentForm->addRow(tr("Intent:"), m_intent);
     m_facing = new QCheckBox(tr("Facing pages"), this);
     m_facing->setObjectName(QStringLiteral("setupFacing"));
@@ -68,19 +65,11 @@ void DocumentSetupDialog::buildWidgets()
     for (const services::NewDocumentSpec::PagePreset& preset : services::NewDocumentSpec::presets())
         addComboItem(m_preset, preset.name, preset.id);
     sizeForm->addRow(tr("Page size:"), m_preset);
-    m_width = new LengthEdit(horizontal, this);
-    m_width->setObjectName(QStringLiteral("setupWidth"));
-    m_width->setRange(kSetupMinSide, kSetupMaxSide);
-    sizeForm->addRow(tr("Width:"), m_width);
-    m_height = new LengthEdit(verticalUnit(context), this);
-    m_height->setObjectName(QStringLiteral("setupHeight"));
-    m_height->setRange(kSetupMinSide, kSetupMaxSide);
-    sizeForm->addRow(tr("Height:"), m_height);
-    m_orientation = new QComboBox(this);
-    m_orientation->setObjectName(QStringLiteral("setupOrientation"));
-    addComboItem(m_orientation, tr("Portrait"), 0);
-    addComboItem(m_orientation, tr("Landscape"), services::NewDocumentSpec::kLandscape);
-    sizeForm->addRow(tr("Orientation:"), m_orientation);
+    const PageSizeFields size
+        = addPageSizeRows(sizeForm, this, QStringLiteral("setup"), horizontal, verticalUnit(context), kSetupMinSide);
+    m_width = size.width;
+    m_height = size.height;
+    m_orientation = size.orientation;
 
     m_bleed = new SidesEditor(QStringLiteral("setupBleed"), horizontal, this);
     addFormGroup(body, tr("Bleed"))->addRow(m_bleed);
@@ -132,20 +121,12 @@ void DocumentSetupDialog::onPresetChosen()
     const int id = comboValue(m_preset, services::NewDocumentSpec::kCustomPreset);
     if (id == services::NewDocumentSpec::kCustomPreset)
         return;
-    QSizeF size = services::NewDocumentSpec::preset(id).size;
-    const bool landscape = comboValue(m_orientation, 0) == services::NewDocumentSpec::kLandscape;
-    if ((size.width() > size.height()) != landscape)
-        size.transpose();
-    syncSizeControls(size);
+    syncSizeControls(turnedTo(services::NewDocumentSpec::preset(id).size, showsLandscape(m_orientation)));
 }
 
 void DocumentSetupDialog::onOrientationChosen()
 {
-    QSizeF size(m_width->value(), m_height->value());
-    const bool landscape = comboValue(m_orientation, 0) == services::NewDocumentSpec::kLandscape;
-    if ((size.width() > size.height()) != landscape && !qFuzzyCompare(size.width(), size.height()))
-        size.transpose();
-    syncSizeControls(size);
+    syncSizeControls(turnedTo(QSizeF(m_width->value(), m_height->value()), showsLandscape(m_orientation)));
 }
 
 QString DocumentSetupDialog::validate() const

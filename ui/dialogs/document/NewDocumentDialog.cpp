@@ -3,6 +3,7 @@
 #include "ui/dialogs/base/ColumnsEditor.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/dialogs/base/SidesEditor.h"
+#include "ui/dialogs/document/PageFields.h"
 #include "ui/dialogs/document/PagePreviewWidget.h"
 #include "ui/widgets/controls/LengthEdit.h"
 
@@ -25,8 +26,6 @@ namespace {
 /// Item-data prefixes of the preset list: a page preset's id, a user preset's name.
 const QString kPagePresetPrefix = QStringLiteral("page:");
 const QString kUserPresetPrefix = QStringLiteral("user:");
-/// The largest page side the size fields take, in points.
-constexpr double kNewPageSideLimit = services::NewDocumentSpec::kMaxPageSide;
 /// Spacing of the dialog's rows and of its two columns.
 constexpr int kNewDocumentSpacing = 8;
 constexpr int kNewDocumentColumnSpacing = 16;
@@ -107,10 +106,7 @@ void NewDocumentDialog::buildWidgets(core::Unit horizontalUnit, core::Unit verti
     left->addLayout(presetRow);
 
     QFormLayout* document = addFormGroup(left, tr("Document"));
-    m_intent = new QComboBox(this);
-    m_intent->setObjectName(QStringLiteral("newIntent"));
-    addComboItem(m_intent, tr("Print"), int(model::DocumentIntent::print));
-    addComboItem(m_intent, tr("Digital"), int(model::DocumentIntent::digital));
+    m_intent = makeIntentCombo(this, QStringLiteral("newIntent"));
     document->addRow(tr("Intent:"), m_intent);
     m_pages = new QSpinBox(this);
     m_pages->setObjectName(QStringLiteral("newPages"));
@@ -131,20 +127,11 @@ void NewDocumentDialog::buildWidgets(core::Unit horizontalUnit, core::Unit verti
     m_title->setPlaceholderText(tr("Optional"));
     document->addRow(tr("Title:"), m_title);
 
-    QFormLayout* size = addFormGroup(left, tr("Page Size"));
-    m_width = new LengthEdit(horizontalUnit, this);
-    m_width->setObjectName(QStringLiteral("newWidth"));
-    m_width->setRange(0, kNewPageSideLimit);
-    size->addRow(tr("Width:"), m_width);
-    m_height = new LengthEdit(verticalUnit, this);
-    m_height->setObjectName(QStringLiteral("newHeight"));
-    m_height->setRange(0, kNewPageSideLimit);
-    size->addRow(tr("Height:"), m_height);
-    m_orientation = new QComboBox(this);
-    m_orientation->setObjectName(QStringLiteral("newOrientation"));
-    addComboItem(m_orientation, tr("Portrait"), 0);
-    addComboItem(m_orientation, tr("Landscape"), services::NewDocumentSpec::kLandscape);
-    size->addRow(tr("Orientation:"), m_orientation);
+    const PageSizeFields size
+        = addPageSizeRows(addFormGroup(left, tr("Page Size")), this, QStringLiteral("new"), horizontalUnit, verticalUnit, 0);
+    m_width = size.width;
+    m_height = size.height;
+    m_orientation = size.orientation;
 
     m_columns = new ColumnsEditor(QStringLiteral("newColumns"), horizontalUnit, this);
     addFormGroup(left, tr("Columns"))->addRow(m_columns);
@@ -292,14 +279,10 @@ void NewDocumentDialog::selectPresetData(const QString& itemData)
 
 void NewDocumentDialog::onOrientationChosen()
 {
-    const bool landscape = comboValue(m_orientation, 0) == services::NewDocumentSpec::kLandscape;
-    double width = m_width->value();
-    double height = m_height->value();
-    if ((width > height) != landscape && !qFuzzyCompare(width, height))
-        std::swap(width, height);
+    const QSizeF size = turnedTo(QSizeF(m_width->value(), m_height->value()), showsLandscape(m_orientation));
     m_updating = true;
-    m_width->setValue(width);
-    m_height->setValue(height);
+    m_width->setValue(size.width());
+    m_height->setValue(size.height());
     m_updating = false;
     refresh();
 }
