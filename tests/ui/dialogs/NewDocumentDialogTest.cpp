@@ -27,7 +27,7 @@ using qv::test::DialogTest;
 using qv::ui::LengthEdit;
 using qv::ui::NewDocumentDialog;
 
-/// A3's and A4's sides in points.
+/// A4's sides in points.
 constexpr double kA4Width = 595.2755905511812;
 constexpr double kA4Height = 841.8897637795276;
 /// 3 mm, a business card's margins.

@@ -35,7 +35,7 @@ QString pagePresetData(int id)
     return kPagePresetPrefix + QString::number(id);
 }
 
-/// The page preset names a user preset may not take, in lower case.
+/// True for the name of a page preset in any letter case: a user preset may not take it.
 bool isPagePresetName(const QString& name)
 {
     for (const services::NewDocumentSpec::PagePreset& preset : services::NewDocumentSpec::presets()) {
