@@ -27,6 +27,12 @@ struct ColorValue
     }
 };
 
+/// The readout of a colour's values as tools and panels name an unnamed colour, in whole numbers
+/// rounded half away from zero: "R=%1 G=%2 B=%3" (0..255), "C=%1 M=%2 Y=%3 K=%4" (percent),
+/// "L=%1 a=%2 b=%3" and, for gray, "K=%1" (the ink percentage, 100 black). Empty for no colour and
+/// for registration, which have no values to read: their callers name them in words.
+QString colorValueText(const ColorValue& color);
+
 /// The paper colour: CMYK 0, 0, 0, 0 at full tint.
 inline ColorValue paperColor()
 {

@@ -81,6 +81,14 @@ void CharProps::unset(const CharProps& which)
     });
 }
 
+void CharProps::intersectWith(const CharProps& other)
+{
+    forEachCharField([&](auto field) {
+        if (this->*field && !(other.*field && *(this->*field) == *(other.*field)))
+            (this->*field).reset();
+    });
+}
+
 bool CharProps::isEmpty() const
 {
     bool empty = true;

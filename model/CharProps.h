@@ -55,6 +55,9 @@ struct CharProps
     void unset(const CharProps& which);
     /// True when no field is set.
     bool isEmpty() const;
+    /// Keeps a field only where `other` sets it to an equal value (numbers exactly, NaN never):
+    /// what two sets have in common.
+    void intersectWith(const CharProps& other);
     /// Writes every set field into `format`, except the swatch and tint fields,
     /// which only become colours during resolution; numbers end within their ranges.
     void applyTo(qv::core::CharFormat& format) const;

@@ -92,6 +92,14 @@ void ParaProps::unset(const ParaProps& which)
     });
 }
 
+void ParaProps::intersectWith(const ParaProps& other)
+{
+    forEachParaField([&](auto field) {
+        if (this->*field && !(other.*field && *(this->*field) == *(other.*field)))
+            (this->*field).reset();
+    });
+}
+
 bool ParaProps::isEmpty() const
 {
     bool empty = true;

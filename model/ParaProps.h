@@ -75,6 +75,9 @@ struct ParaProps
     void unset(const ParaProps& which);
     /// True when no field is set.
     bool isEmpty() const;
+    /// Keeps a field only where `other` sets it to an equal value (numbers exactly, NaN never):
+    /// what two sets have in common.
+    void intersectWith(const ParaProps& other);
     /// Writes every set field into `format`, except the two rules, which only
     /// get their colours during resolution; numbers end within their ranges.
     void applyTo(qv::core::ParaFormat& format) const;

@@ -64,8 +64,13 @@ bool readUpTo(int fd, qint64 sizeHint, qint64 maxBytes, QByteArray* bytes, QStri
     return true;
 }
 
-/// The steps of `readRegularFile`, with the reason of a failure in `reason`.
-FileReadStatus readRegular(const QByteArray& name, qint64 maxBytes, QByteArray* bytes, QString* reason)
+/// How much of the file a read wants.
+enum class ReadExtent { wholeFile, head };
+
+/// The steps of `readRegularFile` and `readRegularFileHead`, with the reason of a failure in
+/// `reason`.
+FileReadStatus readRegular(
+    const QByteArray& name, qint64 maxBytes, ReadExtent extent, QByteArray* bytes, QString* reason)
 {
     const auto fail = [&](FileReadStatus result, const QString& why) {
         *reason = why;
@@ -85,7 +90,7 @@ FileReadStatus readRegular(const QByteArray& name, qint64 maxBytes, QByteArray* 
         return fail(FileReadStatus::cannotOpen, qt_error_string(errno));
     if (!S_ISREG(status.st_mode)) // swapped for something else between the check and the open
         return fail(FileReadStatus::cannotOpen, notRegularReason());
-    if (status.st_size > maxBytes)
+    if (extent == ReadExtent::wholeFile && status.st_size > maxBytes)
         return fail(FileReadStatus::tooLarge, tooLargeReason());
     try {
         if (!readUpTo(file.fd, status.st_size, maxBytes, bytes, reason))
@@ -93,24 +98,38 @@ FileReadStatus readRegular(const QByteArray& name, qint64 maxBytes, QByteArray* 
     } catch (const std::bad_alloc&) {
         return fail(FileReadStatus::cannotOpen, qt_error_string(ENOMEM));
     }
+    if (bytes->size() > maxBytes && extent == ReadExtent::head)
+        bytes->truncate(qsizetype(maxBytes));
     if (bytes->size() > maxBytes)
         return fail(FileReadStatus::tooLarge, tooLargeReason());
     return FileReadStatus::ok;
 }
 
-} // namespace
-
-FileReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason)
+/// `readRegular` with a failure leaving `bytes` empty and its reason in `reason` when given.
+FileReadStatus readRegularInto(
+    const QString& path, qint64 maxBytes, ReadExtent extent, QByteArray* bytes, QString* reason)
 {
     bytes->clear();
     QString why;
-    const FileReadStatus status = readRegular(QFile::encodeName(path), maxBytes, bytes, &why);
+    const FileReadStatus status = readRegular(QFile::encodeName(path), maxBytes, extent, bytes, &why);
     if (status != FileReadStatus::ok) {
         bytes->clear();
         if (reason)
             *reason = why;
     }
     return status;
+}
+
+} // namespace
+
+FileReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason)
+{
+    return readRegularInto(path, maxBytes, ReadExtent::wholeFile, bytes, reason);
+}
+
+FileReadStatus readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason)
+{
+    return readRegularInto(path, maxBytes, ReadExtent::head, bytes, reason);
 }
 
 QString cannotOpenMessage(const QString& path, const QString& reason)

@@ -20,6 +20,10 @@ enum class FileReadStatus { ok, cannotOpen, tooLarge };
 /// large." (`tooLarge`).
 FileReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason);
 
+/// The first `maxBytes` bytes of the regular file at `path` (all of a shorter one), with the
+/// checks of `readRegularFile`; never `tooLarge`. For a look at a file's signature.
+FileReadStatus readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason);
+
 /// The message of a file that cannot be read: "Cannot open PATH: REASON".
 QString cannotOpenMessage(const QString& path, const QString& reason);
 

@@ -86,6 +86,10 @@ public:
     void endTyping();
     /// Runs `edit` so that its commits replace the top step; true when it amended and changed the document.
     bool amendLast(const std::function<void()>& edit);
+    /// Asks whoever holds a macro open for a live edit to close it (`historyStepRequested`), as
+    /// `undo` and `redo` do first; callers that test `canUndo` or `canRedo` before them call it
+    /// before the test.
+    void prepareHistoryStep();
     /// One step back; false when refused.
     bool undo();
     /// One step forward; false when refused.
@@ -200,6 +204,8 @@ public:
     bool applyObjectStyle(const QList<qv::core::Id>& ids, qv::core::Id style, bool clearOverrides);
     /// Lays properties over the objects' own; a group keeps opacity, blend and shadow, its leaves the rest.
     bool applyObjectProps(const QList<qv::core::Id>& ids, const ObjectProps& props);
+    /// `applyObjectProps` with properties of each object's own, as one commit: one change for all.
+    bool applyEachObjectProps(const QList<ObjectPropsEdit>& edits);
     /// Removes the own properties of the objects and all their members.
     bool clearObjectOverrides(const QList<qv::core::Id>& ids);
     /// Runs `edit` on a copy of the object and stores the result under `label` (links stay as they were).
@@ -462,6 +468,9 @@ Q_SIGNALS:
     void documentReset();
     /// The undo list or its index changed.
     void undoStateChanged();
+    /// `undo` or `redo` was called and is about to act: whoever holds a macro open for a live
+    /// edit (a drag on a value field) closes it now, so that the step it made is the one undone.
+    void historyStepRequested();
     /// The clean state changed.
     void cleanChanged(bool clean);
     /// The read-only flag changed.

@@ -4,6 +4,7 @@
 
 #include "core/Id.h"
 #include "core/Sides.h"
+#include "model/ObjectProps.h"
 #include "model/Table.h"
 #include "model/geometry/TransformMath.h"
 
@@ -21,6 +22,13 @@ struct ObjectFlags
     std::optional<bool> locked;
     std::optional<bool> hidden;
     std::optional<bool> nonPrinting;
+};
+
+/// One object's share of `applyEachObjectProps`: the properties to lay over its own.
+struct ObjectPropsEdit
+{
+    qv::core::Id id = qv::core::kNoId;
+    ObjectProps props;
 };
 
 /// Where `arrangeObjects` moves objects in their stack.

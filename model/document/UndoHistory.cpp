@@ -137,8 +137,14 @@ bool Document::amendLast(const std::function<void()>& edit)
     return sameStep && d->current != before;
 }
 
+void Document::prepareHistoryStep()
+{
+    Q_EMIT historyStepRequested();
+}
+
 bool Document::undo()
 {
+    prepareHistoryStep();
     if (!canUndo())
         return false;
     const QString label = d->entries[d->index].label;
@@ -149,6 +155,7 @@ bool Document::undo()
 
 bool Document::redo()
 {
+    prepareHistoryStep();
     if (!canRedo())
         return false;
     ++d->index;

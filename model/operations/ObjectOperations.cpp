@@ -376,34 +376,53 @@ bool Document::applyObjectStyle(const QList<Id>& ids, Id style, bool clearOverri
     return edit.commit(QStringLiteral("Apply Object Style"));
 }
 
-bool Document::applyObjectProps(const QList<Id>& ids, const ObjectProps& props)
+namespace {
+
+/// Lays `props` over one object's own: opacity, blending and shadow act on a group as a whole,
+/// everything else on its members.
+void overlayOnObject(Draft& draft, Id id, const ObjectProps& props)
 {
-    Edit edit(*d);
-    if (!edit)
-        return false;
-    // Opacity, blending and shadow act on a group as a whole; everything else on its members.
+    const auto record = draft.data.objects.value(id);
+    if (!record)
+        return;
+    if (record->kind != ObjectKind::group) {
+        overlayObjectProps(draft, id, props);
+        return;
+    }
     ObjectProps groupPart;
     groupPart.opacity = props.opacity;
     groupPart.blendMode = props.blendMode;
     groupPart.shadow = props.shadow;
     ObjectProps memberPart = props;
     memberPart.unset(groupPart);
-
-    Draft& draft = edit.draft();
-    for (const Id id : ids) {
-        const auto record = draft.data.objects.value(id);
-        if (!record)
-            continue;
-        if (record->kind != ObjectKind::group) {
-            overlayObjectProps(draft, id, props);
-            continue;
-        }
-        overlayObjectProps(draft, id, groupPart);
-        if (!memberPart.isEmpty()) {
-            for (const Id leaf : draft.data.leafObjects(id))
-                overlayObjectProps(draft, leaf, memberPart);
-        }
+    overlayObjectProps(draft, id, groupPart);
+    if (!memberPart.isEmpty()) {
+        for (const Id leaf : draft.data.leafObjects(id))
+            overlayObjectProps(draft, leaf, memberPart);
     }
+}
+
+} // namespace
+
+bool Document::applyObjectProps(const QList<Id>& ids, const ObjectProps& props)
+{
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    Draft& draft = edit.draft();
+    for (const Id id : ids)
+        overlayOnObject(draft, id, props);
+    return edit.commit(QStringLiteral("Object Attributes"));
+}
+
+bool Document::applyEachObjectProps(const QList<ObjectPropsEdit>& edits)
+{
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    Draft& draft = edit.draft();
+    for (const ObjectPropsEdit& one : edits)
+        overlayOnObject(draft, one.id, one.props);
     return edit.commit(QStringLiteral("Object Attributes"));
 }
 

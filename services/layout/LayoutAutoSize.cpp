@@ -122,6 +122,8 @@ void LayoutService::Private::resizeFrames(const QList<Resize>& resizes)
 bool LayoutService::undo()
 {
     qv::model::Document* const document = d->document;
+    if (document)
+        document->prepareHistoryStep();
     if (!document || !document->canUndo())
         return false;
     const bool autoSizeStep = document->undoText() == QLatin1String(kAutoSizeLabel);
@@ -135,6 +137,8 @@ bool LayoutService::undo()
 bool LayoutService::redo()
 {
     qv::model::Document* const document = d->document;
+    if (document)
+        document->prepareHistoryStep();
     if (!document || !document->canRedo() || !document->redo())
         return false;
     if (document->canRedo() && document->redoText() == QLatin1String(kAutoSizeLabel))

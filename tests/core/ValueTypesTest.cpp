@@ -29,6 +29,32 @@ TEST(ValueTypes, ColorValueDefaultsAndEquality)
     EXPECT_FALSE(b == b); // NaN never equals
 }
 
+TEST(ValueTypes, ColorValueTextReadsWholeNumbers)
+{
+    const auto value = [](ColorSpace space, double a, double b, double c, double d) {
+        ColorValue v;
+        v.space = space;
+        v.c = { a, b, c, d };
+        return v;
+    };
+    const struct
+    {
+        ColorValue color;
+        const char* text;
+    } cases[] = {
+        { value(ColorSpace::cmyk, 0.125, 1, 0, 0.5), "C=13 M=100 Y=0 K=50" },
+        { value(ColorSpace::gray, 0.25, 0, 0, 0), "K=75" },
+        { value(ColorSpace::rgb, 1, 0.5, 0, 0), "R=255 G=128 B=0" },
+        { value(ColorSpace::lab, 53.2, -20.4, 10.5, 0), "L=53 a=-20 b=11" },
+        { value(ColorSpace::lab, 50, -0.3, -0.5, 0), "L=50 a=0 b=-1" }, // no "-0"; halves away from zero
+        { value(ColorSpace::cmyk, kNaN, 1e300, 0, 0), "C=0 M=1000000000000000 Y=0 K=0" },
+        { value(ColorSpace::none, 1, 1, 1, 1), "" },
+        { value(ColorSpace::registration, 1, 1, 1, 1), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colorValueText(c.color), QString::fromLatin1(c.text));
+}
+
 TEST(ValueTypes, TabStopListsCompareByValueAndShareStorage)
 {
     TabStops a{{36, TabAlignment::decimal, u',', QStringLiteral(".")}};

@@ -49,6 +49,14 @@ TEST(RegularFile, ReadsRegularFilesAndLinksToThemUpToTheLimit)
     EXPECT_TRUE(bytes.startsWith("Name:"));
     EXPECT_EQ(readRegularFile(proc, 16, &bytes, &reason), FileReadStatus::tooLarge);
     EXPECT_TRUE(bytes.isEmpty());
+
+    // The head of a file: its first bytes, however long it is; all of a shorter one.
+    EXPECT_EQ(qv::io::readRegularFileHead(file, 3, &bytes, &reason), FileReadStatus::ok);
+    EXPECT_EQ(bytes, QByteArray("123"));
+    EXPECT_EQ(qv::io::readRegularFileHead(link, 64, &bytes, &reason), FileReadStatus::ok);
+    EXPECT_EQ(bytes, QByteArray("12345"));
+    EXPECT_EQ(qv::io::readRegularFileHead(proc, 5, &bytes, &reason), FileReadStatus::ok);
+    EXPECT_EQ(bytes, QByteArray("Name:"));
 }
 
 TEST(RegularFile, RefusesEverythingElseAtOnceWithItsReason)
@@ -90,6 +98,9 @@ TEST(RegularFile, RefusesEverythingElseAtOnceWithItsReason)
         EXPECT_LT(timer.elapsed(), 5000) << "a FIFO must not be waited on";
         EXPECT_EQ(readRegularFile(c.path, c.limit, &bytes, nullptr), c.status) << "the reason is optional";
     }
+    QByteArray head = "stale";
+    EXPECT_EQ(qv::io::readRegularFileHead(fifoLink, 100, &head, nullptr), FileReadStatus::cannotOpen);
+    EXPECT_TRUE(head.isEmpty());
     EXPECT_EQ(qv::io::cannotOpenMessage(fifo, notRegular),
         QStringLiteral("Cannot open %1: It is not a regular file.").arg(fifo));
 }

@@ -395,6 +395,28 @@ TEST(ObjectOperationsTest, AttributesContentTypeAndPropertiesOfGroups)
     EXPECT_TRUE(objectOf(*document, group).props.isEmpty());
     EXPECT_TRUE(objectOf(*document, b).props.isEmpty());
 
+    // Each object its own properties, all in one commit: one change, one step.
+    ObjectProps half;
+    half.opacity = 50;
+    ObjectProps thin;
+    thin.strokeWeight = 0.25;
+    int changes = 0;
+    const auto counter = QObject::connect(document.get(), &Document::changed, [&] { ++changes; });
+    const int steps = int(document->undoLabels().size());
+    ASSERT_TRUE(document->applyEachObjectProps({ { a, half }, { 999999, thin }, { group, thin } }));
+    QObject::disconnect(counter);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(document->undoLabels().size(), steps + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Object Attributes"));
+    EXPECT_EQ(objectOf(*document, a).props.opacity, 50);
+    EXPECT_EQ(objectOf(*document, a).props.strokeWeight, 0.25); // through the group, to its members
+    EXPECT_FALSE(objectOf(*document, group).props.strokeWeight);
+    EXPECT_EQ(objectOf(*document, b).props.strokeWeight, 0.25);
+    EXPECT_FALSE(objectOf(*document, b).props.opacity);
+    ASSERT_TRUE(document->applyEachObjectProps({ { a, half } }));
+    EXPECT_EQ(document->undoLabels().size(), steps + 1); // nothing changed: nothing recorded
+    ASSERT_TRUE(document->undo());
+
     // A text frame that becomes graphic takes its only story with it.
     ASSERT_TRUE(document->setContentType(a, ObjectKind::textFrame));
     const Id story = objectOf(*document, a).story;

@@ -261,6 +261,26 @@ TEST(PropertySet, UnsetIgnoresTheValuesOfWhich)
     EXPECT_EQ(chars, (CharProps{.fillSwatch = 3}));
 }
 
+TEST(PropertySet, IntersectKeepsOnlyEqualFieldsBothSet)
+{
+    CharProps chars{.fontFamily = QStringLiteral("Times"), .size = 10, .leading = kNaN, .underline = true};
+    chars.intersectWith(CharProps{.fontFamily = QStringLiteral("Times"), .size = 10.000001, .leading = kNaN});
+    EXPECT_EQ(chars, (CharProps{.fontFamily = QStringLiteral("Times")})); // exact numbers, NaN never
+    CharProps all = expectedCharDefaults();
+    all.intersectWith(expectedCharDefaults());
+    EXPECT_EQ(all, expectedCharDefaults());
+    all.intersectWith(CharProps{.strikethroughTint = 100});
+    EXPECT_EQ(all, (CharProps{.strikethroughTint = 100})); // the last field is reached too
+
+    const TabStops tabs{{36, TabAlignment::left, u'.', QString()}};
+    ParaProps para{.leftIndent = 4, .tabs = tabs};
+    para.intersectWith(ParaProps{.leftIndent = 4, .tabs = TabStops{{36, TabAlignment::left, u'-', QString()}}});
+    EXPECT_EQ(para, (ParaProps{.leftIndent = 4})); // one leader differs: the whole list goes
+    ParaProps same{.tabs = tabs, .ruleBelow = ParaRule()};
+    same.intersectWith(ParaProps{.tabs = tabs, .ruleBelow = ParaRule()});
+    EXPECT_EQ(same, (ParaProps{.tabs = tabs, .ruleBelow = ParaRule()}));
+}
+
 TEST(PropertySet, EqualityTreatsUnsetAndNaNStrictly)
 {
     EXPECT_EQ(CharProps(), CharProps());

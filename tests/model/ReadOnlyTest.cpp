@@ -287,6 +287,12 @@ QList<ReadOnlyCase> everyOperation()
                 props.opacity = 50;
                 return d.applyObjectProps(some(f.shape), props);
             } },
+        { "applyEachObjectProps",
+            [](Document& d, const ReadOnlyFixture& f) {
+                ObjectProps props;
+                props.opacity = 50;
+                return d.applyEachObjectProps({ { f.shape, props } });
+            } },
         { "clearObjectOverrides",
             [](Document& d, const ReadOnlyFixture& f) { return d.clearObjectOverrides(some(f.shape2)); } },
         { "editObject",

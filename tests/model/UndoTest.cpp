@@ -160,6 +160,25 @@ TEST_F(UndoTest, ImmediateMacroAnnouncesEachCommit)
     EXPECT_EQ(doc.undoLabels().size(), 3);
 }
 
+TEST_F(UndoTest, UndoAsksAnOpenLiveEditToCloseFirst)
+{
+    // A drag holds its macro open; undo asks for it to close, then undoes the drag's step.
+    doc.beginMacro(QStringLiteral("Drag"), 0);
+    rename(QStringLiteral("a"));
+    int asked = 0;
+    QObject::connect(&doc, &Document::historyStepRequested, [&] {
+        ++asked;
+        if (doc.isInMacro())
+            doc.endMacro();
+    });
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(doc.redoText(), QStringLiteral("Drag"));
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(doc.data()->object(frameId)->name, QStringLiteral("a"));
+}
+
 TEST_F(UndoTest, MacroThatCancelsOutRecordsNothing)
 {
     doc.setClean();
