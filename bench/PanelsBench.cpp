@@ -65,7 +65,7 @@ struct FramesSelection
                 const Id id = builder.addObjectTo(draft, frame, 0);
                 qv::model::Story* story = draft.addStory(qv::model::StoryKind::main, qv::core::kNoId);
                 story->insert(0, qv::model::makeStoryText(
-                    QStringLiteral("Caption %1\x2029Credit line").arg(i), qv::model::makeCharAttr({ 0, { .size = 9 } })));
+                    QStringLiteral("Caption %1\u2029Credit line").arg(i), qv::model::makeCharAttr({ 0, { .size = 9 } })));
                 story->frames.append(id);
                 draft.object(id)->story = story->id;
                 frames.append(id);
