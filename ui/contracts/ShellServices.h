@@ -2,8 +2,10 @@
 
 // What the canvas, panels, dialogs and output ask of the main window, without knowing its type.
 
+#include "core/Id.h"
 #include "ui/contracts/InteractionRequests.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,15 @@ public:
     virtual bool createDocument(const services::NewDocumentSpec& spec) = 0;
     /// The program's preferences.
     virtual services::Preferences* preferences() const = 0;
+    /// Why `key` cannot be a style's shortcut (a command or another style of the active document
+    /// has it, `excludedStyle` not counted, or it is no key a style may take); empty when it is
+    /// free. A shell without commands or styles finds every key free.
+    virtual QString styleShortcutConflict(const QKeySequence& key, core::Id excludedStyle) const
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(excludedStyle);
+        return {};
+    }
 };
 
 } // namespace qv::ui

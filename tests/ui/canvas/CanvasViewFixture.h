@@ -104,6 +104,21 @@ private:
     QTemporaryDir m_folder;
 };
 
+/// A new document of `pages` pages of `size` points through `session` (which makes it active).
+inline services::OpenDocument* newSessionDocument(services::Session& session, int pages = 1,
+    QSizeF size = QSizeF(595.276, 841.89), bool facing = false)
+{
+    services::NewDocumentSpec spec;
+    spec.presetId = services::NewDocumentSpec::kCustomPreset;
+    spec.size = size;
+    spec.orientation = size.width() > size.height() ? services::NewDocumentSpec::kLandscape : 0;
+    spec.pages = pages;
+    spec.facingPages = facing;
+    services::OpenDocument* document = nullptr;
+    EXPECT_TRUE(session.newDocument(spec, &document).ok);
+    return document;
+}
+
 /// A view of 800 x 600 pixels on a Session of its own.
 class CanvasViewTest : public ::testing::Test
 {
@@ -141,15 +156,7 @@ protected:
     /// A new document through the Session (which makes it active).
     services::OpenDocument* newDocument(int pages = 1, QSizeF size = QSizeF(595.276, 841.89), bool facing = false)
     {
-        services::NewDocumentSpec spec;
-        spec.presetId = services::NewDocumentSpec::kCustomPreset;
-        spec.size = size;
-        spec.orientation = size.width() > size.height() ? services::NewDocumentSpec::kLandscape : 0;
-        spec.pages = pages;
-        spec.facingPages = facing;
-        services::OpenDocument* document = nullptr;
-        EXPECT_TRUE(session->newDocument(spec, &document).ok);
-        return document;
+        return newSessionDocument(*session, pages, size, facing);
     }
 
     /// Paints until the background renderer has brought every visible tile. The installed colour

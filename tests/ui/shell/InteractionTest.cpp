@@ -110,10 +110,10 @@ TEST_F(ShellTest, DroppedDocumentsOpenFirstThenTheRestIsPlaced)
     EXPECT_EQ(qv::ui::localFilesFromMimeData(&data), QStringList({ picture, document }));
     EXPECT_TRUE(qv::ui::localFilesFromMimeData(nullptr).isEmpty());
 
-    // The document opens first; the picture then goes to its canvas, which is not there yet.
+    // The document opens first; the picture then goes to its canvas, which takes it.
     window->handleDroppedFiles({ picture, document, files.path() });
     EXPECT_EQ(session()->documents().size(), 1);
-    EXPECT_EQ(qv::test::toastText(window.get()), QStringLiteral("These files cannot be placed here"));
+    EXPECT_EQ(qv::test::toastText(window.get()), QString());
     answers = { 1 };
     ASSERT_TRUE(window->closeDocument());
     window->handleDroppedFiles({ picture });

@@ -26,6 +26,13 @@ CanvasView* CanvasParts::view() const
     return m_view;
 }
 
+QList<MenuPlacement> CanvasParts::menuPlacements() const
+{
+    return {};
+}
+
+void CanvasParts::populateRulerMenu(QMenu*, int) const { }
+
 void CanvasParts::installHooks()
 {
     m_view->setHooks(CanvasHooks {});

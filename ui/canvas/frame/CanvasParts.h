@@ -3,8 +3,12 @@
 // What the canvas view is made with: the parts above it (text editor, snap engine, tools, command
 // table) built in the view's order, and the hooks through which the view reaches them.
 
+#include "ui/contracts/MenuPlacement.h"
+
+#include <QList>
 #include <QObject>
 
+class QMenu;
 class QWidget;
 
 namespace qv::ui {
@@ -26,6 +30,11 @@ public:
     static CanvasParts* of(const CanvasView* view);
     /// The view the parts belong to.
     CanvasView* view() const;
+    /// Where the canvas commands go in the main menus; empty until the command table is built.
+    QList<MenuPlacement> menuPlacements() const;
+    /// Fills a ruler's context menu (orientation 1 horizontal, 2 vertical) with the units and the
+    /// guide and ruler commands; nothing until the command table is built.
+    void populateRulerMenu(QMenu* menu, int orientation) const;
 
 private:
     void installHooks();

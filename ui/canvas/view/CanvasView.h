@@ -171,6 +171,11 @@ public:
     void hideGuideDrag();
     /// Whether the guide drag line shows.
     bool isGuideDragShown() const;
+    /// Ends the guide drag and adds its guide (orientation 1 horizontal, 2 vertical) where it was
+    /// released: on the page under `viewPos`, or across the spread with Control or off the pages,
+    /// in one undo step. The new guide's id, selected alone; 0 when nothing was added (no writable
+    /// document, a point outside the view, a refused guide).
+    core::Id dropGuide(int orientation, QPointF viewPos, Qt::KeyboardModifiers modifiers);
 
     // ---- The board ----
 

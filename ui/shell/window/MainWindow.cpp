@@ -4,9 +4,11 @@
 #include "services/jobs/JobQueue.h"
 #include "services/session/OpenDocument.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/frame/CanvasPanels.h"
 #include "ui/contracts/IPanel.h"
 #include "ui/contracts/ShellStrings.h"
 #include "ui/dialogs/registry/DialogRegistrations.h"
+#include "ui/shell/actions/ShortcutRegistry.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/state/UiState.h"
 #include "ui/widgets/theme/Theme.h"
@@ -14,6 +16,7 @@
 #include <QDialog>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::ui {
 
@@ -28,21 +31,6 @@ constexpr int kMaxUndoLevels = 5000;
 /// How long the window waits for cancelled jobs when it is destroyed.
 constexpr int kJobWaitOnCloseMs = 10000;
 
-/// A family of panels and the function that makes them, with the main window as their parent.
-struct PanelFamily
-{
-    QList<IPanel*> (*create)(QObject* parent);
-    const char* source;
-};
-
-/// The panel families in the order they are built: the canvas area ("sv_ui_canvas": the canvas
-/// frame, the tools panel, the control bar) first, then the document panels ("sv_ui_panels").
-/// Each family joins this table when its library exists.
-QList<PanelFamily> panelFamilies()
-{
-    return {};
-}
-
 /// The dialog families' registrations after the shell's own, in their fixed order: document,
 /// style, edit, output, object, text extra, settings. Each joins this table in its place when
 /// it exists.
@@ -53,9 +41,26 @@ QList<DialogRegistration> dialogRegistrations()
 
 } // namespace
 
+/// The canvas area ("sv_ui_canvas": the canvas frame, the tools panel, the control bar) first,
+/// then the document panels ("sv_ui_panels"). Each family joins this table when its library exists.
+QList<MainWindow::PanelFamily> MainWindow::defaultPanelFamilies()
+{
+    return { { createCanvasPanels, QStringLiteral("sv_ui_canvas") } };
+}
+
 MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(defaultPanelFamilies(), parent)
+{
+}
+
+MainWindow::MainWindow(const QList<PanelFamily>& families, QWidget* parent)
     : QMainWindow(parent)
     , d(std::make_unique<Private>())
+{
+    build(families);
+}
+
+void MainWindow::build(const QList<PanelFamily>& families)
 {
     Theme::ensureResources();
     setObjectName(QStringLiteral("mainWindow"));
@@ -65,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
     d->session = std::make_unique<services::Session>();
     d->uiState = new UiState(this);
     d->uiState->installEventFilter(this);
+    d->shortcutRegistry = new ShortcutRegistry(this);
 
     d->context.session = d->session.get();
     d->context.uiState = d->uiState;
@@ -75,11 +81,15 @@ MainWindow::MainWindow(QWidget* parent)
     // Docks come with the panels; until then there is nothing to show.
     d->context.showPanel = [](const QString&) { };
 
-    buildPanels();
+    buildPanels(families);
     buildCentralArea();
     registerDialogs();
+    buildActions();
+    buildMenus();
+    d->shortcutRegistry->loadSaved();
     connectSession();
     onActiveDocumentChanged(d->session->activeDocument());
+    updateDocumentActions();
     resize(kInitialSize);
 }
 
@@ -103,7 +113,12 @@ void MainWindow::tearDown()
     d->session->jobQueue()->disconnect(this);
     d->session->jobQueue()->cancelAll();
     d->session->jobQueue()->waitForIdle(kJobWaitOnCloseMs);
+    for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
+        delete shortcut.data();
+    d->styleShortcuts.clear();
     delete takeCentralWidget();
+    // Panel and canvas actions go with their panels.
+    d->actionsById.clear();
     for (IPanel* panel : std::as_const(d->panels))
         delete panel->object();
     d->panelEntries.clear();
@@ -134,6 +149,20 @@ const ShellContext& MainWindow::shellContext() const
 QList<MainWindow::PanelEntry> MainWindow::panelEntries() const
 {
     return d->panelEntries;
+}
+
+IPanel* MainWindow::panelById(const QString& id) const
+{
+    for (const PanelEntry& entry : std::as_const(d->panelEntries)) {
+        if (entry.panel->id() == id)
+            return entry.panel;
+    }
+    return nullptr;
+}
+
+ShortcutRegistry* MainWindow::shortcutRegistry() const
+{
+    return d->shortcutRegistry;
 }
 
 services::OpenDocument* MainWindow::activeDocument() const
@@ -167,10 +196,12 @@ services::OpenDocument* MainWindow::resolve(services::OpenDocument* document) co
     return document ? document : activeDocument();
 }
 
-void MainWindow::buildPanels()
+void MainWindow::buildPanels(const QList<PanelFamily>& families)
 {
-    for (const PanelFamily& family : panelFamilies())
-        addPanels(family.create(this), QLatin1String(family.source));
+    for (const PanelFamily& family : families) {
+        if (family.create)
+            addPanels(family.create(this), family.source);
+    }
     for (IPanel* panel : std::as_const(d->panels))
         panel->attach(d->context);
 }
@@ -180,22 +211,11 @@ void MainWindow::addPanels(const QList<IPanel*>& created, const QString& source)
     for (IPanel* panel : created) {
         if (!panel)
             continue;
-        const QString id = panel->id();
-        const bool known = std::any_of(d->panels.cbegin(), d->panels.cend(),
-            [&id](const IPanel* other) { return other->id() == id; });
-        if (known)
+        if (panelById(panel->id()))
             continue;
         d->panels.append(panel);
         d->panelEntries.append(PanelEntry { panel, source });
     }
-}
-
-void MainWindow::buildCentralArea()
-{
-    // The document tabs, the canvas frame and the start page go in here.
-    auto* centre = new QWidget(this);
-    centre->setObjectName(QStringLiteral("shell.centre"));
-    setCentralWidget(centre);
 }
 
 void MainWindow::registerDialogs()
@@ -210,8 +230,16 @@ void MainWindow::connectSession()
     services::Session* session = d->session.get();
     connect(session, &services::Session::documentOpened, this, &MainWindow::onDocumentOpened);
     connect(session, &services::Session::documentAboutToClose, this, &MainWindow::onDocumentAboutToClose);
-    connect(session, &services::Session::documentClosed, this, &MainWindow::updateWindowTitle);
+    connect(session, &services::Session::documentClosed, this, [this] {
+        updateDocumentActions();
+        updateWindowTitle();
+        refreshStartPage();
+    });
     connect(session, &services::Session::activeDocumentChanged, this, &MainWindow::onActiveDocumentChanged);
+    connect(session, &services::Session::recentFilesChanged, this, [this] {
+        refreshRecentMenu();
+        refreshStartPage();
+    });
     connect(session, &services::Session::autosaveFailed, this,
         [this](services::OpenDocument*, const QString& message) {
             showStatusMessage(tr("Auto-save failed: %1").arg(message), 8000);
@@ -224,6 +252,8 @@ void MainWindow::connectSession()
 void MainWindow::onDocumentOpened(services::OpenDocument* document)
 {
     applyUndoLimit(document);
+    addDocumentTab(document);
+    updateDocumentActions();
 }
 
 void MainWindow::applyUndoLimit(services::OpenDocument* document)
@@ -243,6 +273,7 @@ void MainWindow::onDocumentAboutToClose(services::OpenDocument* document)
 {
     if (document == d->trackedDocument)
         onActiveDocumentChanged(nullptr);
+    removeDocumentTab(document);
 }
 
 void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
@@ -254,12 +285,29 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
     d->documentConnections.clear();
     d->trackedDocument = document;
     if (document) {
-        d->documentConnections.append(
-            connect(document, &services::OpenDocument::modifiedChanged, this, &MainWindow::updateWindowTitle));
-        d->documentConnections.append(
-            connect(document, &services::OpenDocument::filePathChanged, this, &MainWindow::updateWindowTitle));
+        const auto stateChanged = [this] {
+            updateWindowTitle();
+            updateDocumentActions();
+        };
+        model::Document* edited = document->document();
+        d->documentConnections
+            << connect(document, &services::OpenDocument::modifiedChanged, this, stateChanged)
+            << connect(document, &services::OpenDocument::filePathChanged, this, stateChanged)
+            << connect(edited, &model::Document::undoStateChanged, this, &MainWindow::updateUndoRedoActions)
+            << connect(edited, &model::Document::stylesChanged, this, &MainWindow::rebindStyleShortcuts)
+            << connect(edited, &model::Document::documentReset, this, &MainWindow::rebindStyleShortcuts);
+    }
+    if (d->documentTabs) {
+        d->updatingTabs = true;
+        d->documentTabs->setCurrentIndex(tabIndexOf(document));
+        d->updatingTabs = false;
     }
     updateWindowTitle();
+    updateUndoRedoActions();
+    updateDocumentActions();
+    refreshDocumentMenu();
+    rebindStyleShortcuts();
+    refreshStartPage();
 }
 
 void MainWindow::updateWindowTitle()

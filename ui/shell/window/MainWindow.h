@@ -4,6 +4,7 @@
 // the user works with, answers the interaction services and the dialog registry for the code
 // below it, and runs the document lifecycle with its prompts.
 
+#include "core/Id.h"
 #include "core/Units.h"
 #include "services/session/Session.h"
 #include "ui/contracts/DialogRegistry.h"
@@ -11,7 +12,10 @@
 #include "ui/contracts/ShellContext.h"
 #include "ui/contracts/ShellServices.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -19,7 +23,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QMenu;
 class QMimeData;
+class QTabBar;
 
 namespace qv::model {
 class Document;
@@ -32,6 +39,7 @@ class OpenDocument;
 namespace qv::ui {
 
 class IPanel;
+class ShortcutRegistry;
 class UiState;
 
 /// The main window. Built once by the program's start-up, destroyed when it returns; its close
@@ -50,8 +58,32 @@ public:
         QString source;
     };
 
-    /// Builds the Session, the UI state, the panels, the central area and the dialog registry.
+    /// A family of panels: what makes them with the window as their parent, and the source their
+    /// commands are filed under ("sv_ui_canvas", "sv_ui_panels").
+    struct PanelFamily
+    {
+        std::function<QList<IPanel*>(QObject* parent)> create;
+        QString source;
+    };
+
+    /// Where one application action, or a separator, goes in the menus.
+    struct ActionPlacement
+    {
+        QString menu; ///< the plain menu name ("File"), compared exactly
+        QString submenu; ///< empty, or the title of a submenu with its mnemonic ("&Spelling")
+        QAction* action = nullptr; ///< the action; null for a separator
+        bool trailing = false; ///< after the entries panels and the canvas put in the same menu
+    };
+
+    /// The program's panel families in the order they are built: the canvas area, then the
+    /// document panels.
+    static QList<PanelFamily> defaultPanelFamilies();
+
+    /// Builds the Session, the UI state, the panels, the central area, the dialog registry, the
+    /// actions, the menus and the shortcuts.
     explicit MainWindow(QWidget* parent = nullptr);
+    /// The same with other panel families in place of the program's.
+    explicit MainWindow(const QList<PanelFamily>& families, QWidget* parent = nullptr);
     /// Cancels running jobs (waiting at most 10 s), frees the panels, then the Session.
     ~MainWindow() override;
 
@@ -65,6 +97,10 @@ public:
     const ShellContext& shellContext() const;
     /// The panels in creation order.
     QList<PanelEntry> panelEntries() const;
+    /// The panel of that id (compared exactly); null when none.
+    IPanel* panelById(const QString& id) const;
+    /// The registry of the commands' keyboard shortcuts.
+    ShortcutRegistry* shortcutRegistry() const;
     /// The Session's active document; null when none.
     services::OpenDocument* activeDocument() const;
     /// The active document's editable document; null when none.
@@ -90,6 +126,9 @@ public:
     bool createDocument(const services::NewDocumentSpec& spec) override;
     /// A toast for 1600 ms over the document area when it is shown, else over the window.
     void showHint(const QString& text);
+    /// Why `key` cannot be the shortcut of a style (it lacks Ctrl, Alt or Meta, or a command or
+    /// another style of the active document has it), `excludedStyle` not counted; empty when free.
+    QString styleShortcutConflict(const QKeySequence& key, core::Id excludedStyle) const override;
 
     // ---- The canvas, reached by method name ----
 
@@ -107,6 +146,46 @@ public:
     void onInstanceMessage(const QStringList& arguments);
     /// Opens the documents among dropped files, in order, then places the other files.
     void handleDroppedFiles(const QStringList& paths);
+
+    // ---- Document tabs and the start page ----
+
+    /// The tab bar of the open documents; null once the central area is gone.
+    QTabBar* documentTabs() const;
+    /// Adds the document's tab; nothing for a null document or one that has a tab.
+    void addDocumentTab(services::OpenDocument* document);
+    /// Removes the document's tab.
+    void removeDocumentTab(services::OpenDocument* document);
+    /// Refreshes the tab's text (name, and "  ●" when modified) and tool tip (where it is saved).
+    void updateDocumentTab(services::OpenDocument* document);
+    /// The index of the document's tab; -1 when it has none.
+    int tabIndexOf(services::OpenDocument* document) const;
+    /// The document of a tab while it is open; null for an index out of range or a closed document.
+    services::OpenDocument* documentForTab(int index) const;
+    /// Shows the start page, with the recent documents, exactly while no document is open.
+    void refreshStartPage();
+
+    // ---- Application actions and menus ----
+
+    /// The action of that object name: application, panel and canvas actions; null when none.
+    QAction* findAction(const QString& id) const;
+    /// Every application action's place in the menus, in creation order.
+    QList<ActionPlacement> actionPlacements() const;
+    /// Enables the actions that need a document, Revert and the document switching.
+    void updateDocumentActions();
+    /// Enables Undo and Redo and names the steps they take.
+    void updateUndoRedoActions();
+    /// Updates the table of contents the caret is in, else every one.
+    void updateTableOfContents();
+    /// Activates the document of the next (`step` 1) or previous (-1) tab, round the ends.
+    void cycleDocument(int step);
+    /// Opens the program's manual.
+    void showHelp();
+    /// Rebuilds the Window menu's list of open documents.
+    void refreshDocumentMenu();
+    /// Rebuilds the Open Recent submenu.
+    void refreshRecentMenu();
+    /// Makes the shortcuts of the active document's styles anew.
+    void rebindStyleShortcuts();
 
     /// Opens the New Document dialog; true when a document was created.
     bool newDocument();
@@ -169,9 +248,22 @@ protected:
 private:
     struct Private;
 
-    void buildPanels();
+    void build(const QList<PanelFamily>& families);
+    void buildPanels(const QList<PanelFamily>& families);
     void addPanels(const QList<IPanel*>& created, const QString& source);
     void buildCentralArea();
+    void buildStartPage(QWidget* parent);
+    void buildActions();
+    QAction* makeAction(const QString& menu, const QString& id, const QString& text, const QKeySequence& shortcut,
+        std::function<void()> trigger, bool trailing, const QString& submenu);
+    QAction* addDialogAction(const QString& menu, const QString& id, const QString& text, const QString& dialogId,
+        const QKeySequence& shortcut, bool trailing, const QString& submenu);
+    void addMenuSeparator(const QString& menu, bool trailing, const QString& submenu);
+    void runAction(const QString& id, const std::function<void()>& trigger);
+    void buildMenus();
+    void placeAppActions(QMenu* menu, const QString& menuName, bool trailing, const QSet<QString>& superseding);
+    void addStyleShortcut(int kind, core::Id styleId, const QString& text, QList<QKeySequence>& taken);
+    void applyStyleShortcut(int kind, core::Id styleId);
     void registerDialogs();
     void connectSession();
     void onDocumentOpened(services::OpenDocument* document);

@@ -15,7 +15,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace qv::ui {
 
@@ -139,6 +141,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
         // A gesture in progress ends before a panel action's shortcut runs.
         commitPendingGesture();
+    } else if (watched == d->documentTabs && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        // A middle click closes the tab's document, once the tab bar has finished with the click.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPointer<services::OpenDocument> document = documentForTab(d->documentTabs->tabAt(at));
+        if (document) {
+            QTimer::singleShot(0, this, [this, document] {
+                if (document)
+                    closeDocument(document);
+            });
+        }
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

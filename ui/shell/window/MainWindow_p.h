@@ -4,10 +4,15 @@
 
 #include "ui/shell/window/MainWindow.h"
 
+#include <QAction>
 #include <QHash>
+#include <QLabel>
 #include <QList>
+#include <QListWidget>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <functional>
@@ -32,6 +37,28 @@ struct MainWindow::Private
     QPointer<QWidget> documentArea;
     /// The document tabs, once they exist.
     QPointer<QTabBar> documentTabs;
+    /// True while the window itself adds or removes a tab: the tab bar's current tab then says
+    /// nothing about the active document.
+    bool updatingTabs = false;
+    /// The start page, shown in the document area's place while no document is open, with its list
+    /// of recent documents and that list's label.
+    QPointer<QWidget> startPage;
+    QPointer<QListWidget> recentList;
+    QPointer<QLabel> recentLabel;
+    ShortcutRegistry* shortcutRegistry = nullptr;
+    /// Every application action's place in the menus, in creation order.
+    QList<ActionPlacement> actionPlacements;
+    /// Actions by object name: the application's, then the panels' and the canvas's.
+    QHash<QString, QAction*> actionsById;
+    /// The actions that need an active document.
+    QList<QAction*> documentActions;
+    QPointer<QAction> undoAction;
+    QPointer<QAction> redoAction;
+    QPointer<QMenu> windowMenu;
+    QPointer<QMenu> workspaceMenu;
+    QPointer<QMenu> recentMenu;
+    /// The shortcuts made for the active document's styles.
+    QList<QPointer<QShortcut>> styleShortcuts;
     /// Set once the close is accepted, and first thing in the destructor.
     bool closing = false;
     /// Dialog id to opener.

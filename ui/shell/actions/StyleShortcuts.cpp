@@ -1,0 +1,54 @@
+#include "ui/shell/actions/StyleShortcuts.h"
+
+#include <QCoreApplication>
+
+namespace qv::ui {
+
+namespace {
+
+/// The translation context of the messages: the main window asks them.
+constexpr char kStyleShortcutContext[] = "qv::ui::MainWindow";
+
+/// The modifiers that keep a style shortcut apart from typing.
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+/// True for F1 to F35, which typing never produces.
+bool isFunctionKey(Qt::Key key)
+{
+    return key >= Qt::Key_F1 && key <= Qt::Key_F35;
+}
+
+} // namespace
+
+QString styleShortcutProblem(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return {};
+    if (key.count() != 1) {
+        return QCoreApplication::translate(kStyleShortcutContext, "%1 is more than one key combination.")
+            .arg(key.toString(QKeySequence::NativeText));
+    }
+    const QKeyCombination combination = key[0];
+    if (combination.key() == Qt::Key_unknown || combination.key() == 0)
+        return QCoreApplication::translate(kStyleShortcutContext, "This key cannot be a shortcut.");
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    if (!(modifiers & kCommandModifiers) && !modifiers.testFlag(Qt::KeypadModifier) && !isFunctionKey(combination.key())) {
+        return QCoreApplication::translate(kStyleShortcutContext,
+            "%1 needs Ctrl, Alt or Meta, unless it is a function key or a key of the numeric keypad.")
+            .arg(key.toString(QKeySequence::NativeText));
+    }
+    return {};
+}
+
+QKeySequence parseStyleShortcut(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QKeySequence key = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    if (key.isEmpty() || key[0].key() == Qt::Key_unknown)
+        key = QKeySequence::fromString(trimmed, QKeySequence::NativeText);
+    return !key.isEmpty() && styleShortcutProblem(key).isEmpty() ? key : QKeySequence();
+}
+
+} // namespace qv::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+// The keyboard shortcuts a document's styles carry: which texts make one, and which keys a style
+// may take at all.
+
+#include <QKeySequence>
+#include <QString>
+
+namespace qv::ui {
+
+/// The kind of style a style shortcut applies.
+enum class StyleShortcutKind : int { paragraph = 0, character = 1, object = 2 };
+
+/// Why `key` cannot be a style's shortcut whatever else has it: more than one key combination, a
+/// key Qt does not know, or a key without Ctrl, Alt or Meta that is neither a function nor a
+/// keypad key (such a key would fire while the user types a letter into a tool); empty when it
+/// may be one, and for an empty key.
+QString styleShortcutProblem(const QKeySequence& key);
+
+/// The shortcut a style's text names, read in portable form and else in native form; empty
+/// unless it is one key combination a style may take (`styleShortcutProblem` says why not).
+QKeySequence parseStyleShortcut(const QString& text);
+
+} // namespace qv::ui
