@@ -46,6 +46,22 @@ protected:
     ShellTest()
         : window(std::make_unique<qv::ui::MainWindow>())
     {
+        installHooks();
+    }
+    /// The window (and its Session) go before the settings folder.
+    ~ShellTest() override { window.reset(); }
+
+    /// Builds the window again with other panel families (stand-ins of the panels to come).
+    void rebuildWindow(const QList<qv::ui::MainWindow::PanelFamily>& families)
+    {
+        window.reset();
+        window = std::make_unique<qv::ui::MainWindow>(families);
+        installHooks();
+    }
+
+    /// Answers the window's questions as the members say.
+    void installHooks()
+    {
         window->askHook = [this](const qv::ui::MessageRequest& request) {
             asked.append(request);
             return answers.isEmpty() ? qv::ui::escapeButtonIndex(request) : answers.takeFirst();
@@ -63,8 +79,6 @@ protected:
             return true;
         };
     }
-    /// The window (and its Session) go before the settings folder.
-    ~ShellTest() override { window.reset(); }
 
     qv::services::Session* session() const { return window->session(); }
     qv::services::Preferences* preferences() const { return window->preferences(); }

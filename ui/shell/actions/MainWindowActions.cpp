@@ -14,7 +14,6 @@
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/theme/Theme.h"
 
-#include <QCoreApplication>
 
 namespace qv::ui {
 
@@ -43,9 +42,9 @@ struct AppActionRow
     const char* submenu = ""; ///< the submenu's title with its mnemonic; empty for none
 };
 
-/// The settings key of the manual's address, and the address without it: the maker's site.
+/// The settings key of the manual's address; without one, the manual on the maker's site.
 const QString kManualAddressKey = QStringLiteral("help/manualAddress");
-constexpr char kManualPath[] = "/sellevon/manual/";
+constexpr char kDefaultManualAddress[] = QV_MANUAL_ADDRESS;
 /// Commands that leave a gesture in progress on the canvas alone: they do not touch the document.
 constexpr const char* kNoCommitIds[] = { "app.saveWorkspace", "app.resetWorkspace", "app.deleteWorkspace",
     "app.dynamicSpelling", "app.shortcuts", "app.help", "app.checkUpdates", "app.about" };
@@ -172,12 +171,6 @@ bool leavesGestureAlone(const QString& id)
             return true;
     }
     return false;
-}
-
-/// The manual's address when none is set: the manual on the maker's site.
-QString defaultManualAddress()
-{
-    return QStringLiteral("https://") + QCoreApplication::organizationDomain() + QLatin1String(kManualPath);
 }
 
 } // namespace
@@ -343,7 +336,7 @@ void MainWindow::showHelp()
     QUrl address(preferences()->value(kManualAddressKey).toString().trimmed(), QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
-        address = QUrl(defaultManualAddress());
+        address = QUrl(QString::fromLatin1(kDefaultManualAddress));
     openUrl(address);
 }
 

@@ -51,7 +51,8 @@ void MainWindow::rebindStyleShortcuts()
     for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
         delete shortcut.data();
     d->styleShortcuts.clear();
-    services::OpenDocument* document = activeDocument();
+    // The document the window is bound to: a closing one is unbound before it leaves the Session.
+    services::OpenDocument* document = d->trackedDocument;
     if (!document || !d->documentArea || d->closing)
         return;
     QList<QKeySequence> taken;

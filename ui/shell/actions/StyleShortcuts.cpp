@@ -9,6 +9,9 @@ namespace {
 /// The translation context of the messages: the main window asks them.
 constexpr char kStyleShortcutContext[] = "qv::ui::MainWindow";
 
+/// The longest text read as a style shortcut: the longest real one ("Ctrl+Alt+Shift+Meta+Num+PgDown")
+/// is half as long; a longer text from a document is no shortcut and is not parsed.
+constexpr qsizetype kMaxStyleShortcutText = 64;
 /// The modifiers that keep a style shortcut apart from typing.
 constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
@@ -43,7 +46,7 @@ QString styleShortcutProblem(const QKeySequence& key)
 QKeySequence parseStyleShortcut(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || trimmed.size() > kMaxStyleShortcutText)
         return {};
     QKeySequence key = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
     if (key.isEmpty() || key[0].key() == Qt::Key_unknown)

@@ -18,7 +18,8 @@ enum class StyleShortcutKind : int { paragraph = 0, character = 1, object = 2 };
 QString styleShortcutProblem(const QKeySequence& key);
 
 /// The shortcut a style's text names, read in portable form and else in native form; empty
-/// unless it is one key combination a style may take (`styleShortcutProblem` says why not).
+/// unless it is one key combination a style may take (`styleShortcutProblem` says why not), and
+/// for a text longer than any shortcut's.
 QKeySequence parseStyleShortcut(const QString& text);
 
 } // namespace qv::ui

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv::ui {
 
 namespace {
@@ -138,7 +140,6 @@ void MainWindow::buildStartPage(QWidget* parent)
     auto* recent = new QListWidget(column);
     recent->setObjectName(QStringLiteral("startPage.recent"));
     recent->setFrameShape(QFrame::NoFrame);
-    recent->setMaximumHeight(kRecentListHeight);
     recent->setTextElideMode(Qt::ElideMiddle);
     columnLayout->addWidget(recent);
 
@@ -270,6 +271,11 @@ void MainWindow::refreshStartPage()
     }
     d->recentList->setVisible(!recent.isEmpty());
     d->recentLabel->setVisible(!recent.isEmpty());
+    if (!recent.isEmpty()) {
+        // As tall as its entries, up to its tallest.
+        const int rows = d->recentList->sizeHintForRow(0) * d->recentList->count() + 2 * d->recentList->frameWidth();
+        d->recentList->setFixedHeight(std::min(kRecentListHeight, rows));
+    }
 }
 
 } // namespace qv::ui

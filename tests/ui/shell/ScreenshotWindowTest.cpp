@@ -1,0 +1,106 @@
+// The main window on screen: the start page, a document on the canvas under its tab with the
+// rulers, and every menu and submenu of the menu bar opened.
+
+#include "MenuInspection.h"
+#include "ShellFixture.h"
+
+#include "Screenshot.h"
+
+#include "services/newdocument/NewDocumentSpec.h"
+#include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/theme/ColorRole.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using qv::ui::test::grabWindow;
+using qv::ui::test::matchesPicture;
+using qv::ui::test::showForScreenshot;
+
+/// Where the menus open on the screen.
+constexpr QPoint kMenuPosition(40, 40);
+
+class ScreenshotWindow : public qv::test::ShellTest
+{
+protected:
+    /// Paints the canvas until every visible tile has come, the installed profiles first (their
+    /// arrival repaints everything).
+    bool settleCanvas() const
+    {
+        auto* view = window->findChild<qv::ui::CanvasView*>();
+        QElapsedTimer timer;
+        timer.start();
+        while (!session()->isProfileCatalogReady() && timer.elapsed() < qv::test::kShellWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        do {
+            view->repaint();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (view->allTilesPresent())
+                return true;
+        } while (timer.elapsed() < qv::test::kShellWaitMs);
+        return false;
+    }
+
+    /// Opens `menu` where the menus open and compares it with the committed picture.
+    static void shootMenu(QMenu* menu, const QString& name)
+    {
+        menu->popup(kMenuPosition);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << name.toStdString();
+        menu->repaint();
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        EXPECT_TRUE(matchesPicture(grabWindow(menu), name));
+        menu->hide();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ScreenshotWindow, TheStartPageOffersNewOpenAndTheRecentDocuments)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    for (const char* name : { "Spring Catalogue", "Annual Report 2024", "Poster & Flyer" })
+        preferences()->addRecentFile(writeDocumentFile(QLatin1String(name) + QStringLiteral(".qvlay")));
+    ASSERT_TRUE(showForScreenshot(window.get()));
+    const QImage picture = grabWindow(window.get());
+    EXPECT_TRUE(qv::ui::test::pixelIs(picture, QPoint(700, 700), qv::ui::Theme::color(qv::ui::ColorRole::Window)));
+    EXPECT_TRUE(matchesPicture(picture, QStringLiteral("shell-start-page")));
+}
+
+TEST_F(ScreenshotWindow, ADocumentShowsOnTheCanvasUnderItsTabBetweenTheRulers)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::services::NewDocumentSpec spec;
+    spec.pages = 2;
+    ASSERT_TRUE(window->createDocument(spec));
+    ASSERT_TRUE(showForScreenshot(window.get()));
+    ASSERT_TRUE(settleCanvas());
+    QGuiApplication::sync();
+    EXPECT_TRUE(matchesPicture(grabWindow(window.get()), QStringLiteral("shell-window-document")));
+}
+
+TEST_F(ScreenshotWindow, EveryMenuAndSubmenuOpens)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    // Open Recent shows its empty state: a recent file's path names this run's temporary folder.
+    ASSERT_TRUE(window->createDocument(qv::services::NewDocumentSpec()));
+    ASSERT_TRUE(showForScreenshot(window.get()));
+    int shot = 0;
+    for (const QString& name : { QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Layout"),
+             QStringLiteral("Type"), QStringLiteral("Object"), QStringLiteral("Table"), QStringLiteral("Window"),
+             QStringLiteral("Help"), QStringLiteral("File.Open Recent"), QStringLiteral("Edit.Spelling"),
+             QStringLiteral("Window.Workspace") }) {
+        QMenu* menu = qv::test::menuNamed(*window, QStringLiteral("menu.") + name);
+        ASSERT_NE(menu, nullptr) << name.toStdString();
+        QString picture = QStringLiteral("shell-menu-") + name.toLower();
+        picture.replace(QLatin1Char('.'), QLatin1Char('-')).replace(QLatin1Char(' '), QLatin1Char('-'));
+        shootMenu(menu, picture);
+        ++shot;
+    }
+    EXPECT_EQ(shot, 11);
+}
+
+} // namespace
