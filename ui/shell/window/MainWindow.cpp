@@ -267,6 +267,7 @@ void MainWindow::applyPreferences()
     setTheme(preferences()->theme());
     for (services::OpenDocument* document : d->session->documents())
         applyUndoLimit(document);
+    refreshRecentMenu();
 }
 
 void MainWindow::onDocumentAboutToClose(services::OpenDocument* document)
