@@ -3,6 +3,8 @@
 // A canvas view attached to a real Session and UI state, with documents made through the
 // Session, a tool that records what reaches it, and waits for the background tiles.
 
+#include "CanvasSettling.h"
+
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
@@ -17,7 +19,6 @@
 #include "ui/widgets/state/UiState.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -159,23 +160,8 @@ protected:
         return newSessionDocument(*session, pages, size, facing);
     }
 
-    /// Paints until the background renderer has brought every visible tile. The installed colour
-    /// profiles arrive in the background and rebuild every document's colour engine, which repaints
-    /// everything: they are waited for first.
-    bool settleTiles()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!session->isProfileCatalogReady() && timer.elapsed() < kTileWaitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        do {
-            view->repaint();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (view->allTilesPresent())
-                return true;
-        } while (timer.elapsed() < kTileWaitMs);
-        return false;
-    }
+    /// Paints until the background renderer has brought every visible tile.
+    bool settleTiles() { return settleCanvasTiles(*view, *session, kTileWaitMs); }
 
     /// Registers a recording tool under `id`; the view owns it.
     RecordingTool* recordingTool(const QString& id = QStringLiteral("selection"))

@@ -4,6 +4,7 @@
 #include "MenuInspection.h"
 #include "ShellFixture.h"
 
+#include "CanvasSettling.h"
 #include "Screenshot.h"
 
 #include "services/newdocument/NewDocumentSpec.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -27,22 +27,11 @@ constexpr QPoint kMenuPosition(40, 40);
 class ScreenshotWindow : public qv::test::ShellTest
 {
 protected:
-    /// Paints the canvas until every visible tile has come, the installed profiles first (their
-    /// arrival repaints everything).
+    /// Paints the canvas until every visible tile has come.
     bool settleCanvas() const
     {
-        auto* view = window->findChild<qv::ui::CanvasView*>();
-        QElapsedTimer timer;
-        timer.start();
-        while (!session()->isProfileCatalogReady() && timer.elapsed() < qv::test::kShellWaitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        do {
-            view->repaint();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (view->allTilesPresent())
-                return true;
-        } while (timer.elapsed() < qv::test::kShellWaitMs);
-        return false;
+        return qv::ui::test::settleCanvasTiles(
+            *window->findChild<qv::ui::CanvasView*>(), *session(), qv::test::kShellWaitMs);
     }
 
     /// Opens `menu` where the menus open and compares it with the committed picture.

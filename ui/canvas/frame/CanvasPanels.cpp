@@ -57,48 +57,37 @@ public:
     }
 };
 
-/// A canvas panel with a widget of its own, deleted with the panel unless a dock took it.
-class OwnedWidgetPanel : public CanvasPanelBase
+/// The tools panel (docked on the left) or the control bar (docked at the top): a canvas panel
+/// with a widget of its own, deleted with the panel unless a dock took it.
+class WidgetPanel : public CanvasPanelBase
 {
 public:
-    OwnedWidgetPanel(QObject* parent, CanvasFrame* canvasFrame, QWidget* widget)
+    WidgetPanel(QObject* parent, CanvasFrame* canvasFrame, QWidget* widget, const QString& id, const char* title,
+        int area)
         : CanvasPanelBase(parent, canvasFrame)
         , m_widget(widget)
+        , m_id(id)
+        , m_title(title)
+        , m_area(area)
     { }
-    ~OwnedWidgetPanel() override
+    ~WidgetPanel() override
     {
         if (m_widget && !m_widget->parent())
             delete m_widget;
     }
-    OwnedWidgetPanel(const OwnedWidgetPanel&) = delete;
-    OwnedWidgetPanel& operator=(const OwnedWidgetPanel&) = delete;
+    WidgetPanel(const WidgetPanel&) = delete;
+    WidgetPanel& operator=(const WidgetPanel&) = delete;
 
+    QString id() const override { return m_id; }
+    QString title() const override { return QCoreApplication::translate(kCanvasPanelsContext, m_title); }
     QWidget* widget() const override { return m_widget; }
+    int defaultArea() const override { return m_area; }
 
 private:
     QPointer<QWidget> m_widget;
-};
-
-/// The tools panel, docked on the left.
-class ToolsPanel : public OwnedWidgetPanel
-{
-public:
-    using OwnedWidgetPanel::OwnedWidgetPanel;
-
-    QString id() const override { return QStringLiteral("tools"); }
-    QString title() const override { return QCoreApplication::translate(kCanvasPanelsContext, "Tools"); }
-    int defaultArea() const override { return Qt::LeftDockWidgetArea; }
-};
-
-/// The control bar, docked at the top.
-class ControlPanel : public OwnedWidgetPanel
-{
-public:
-    using OwnedWidgetPanel::OwnedWidgetPanel;
-
-    QString id() const override { return QStringLiteral("control"); }
-    QString title() const override { return QCoreApplication::translate(kCanvasPanelsContext, "Control"); }
-    int defaultArea() const override { return Qt::TopDockWidgetArea; }
+    QString m_id;
+    const char* m_title; ///< the source text of the title
+    int m_area;
 };
 
 /// Deletes the canvas frame with the panels when the window never placed it.
@@ -136,8 +125,10 @@ QList<IPanel*> createCanvasPanels(QObject* parent)
 {
     auto* frame = new CanvasFrame;
     auto* document = new DocumentPanel(parent, frame);
-    auto* tools = new ToolsPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("toolsPanel")));
-    auto* control = new ControlPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("controlBar")));
+    auto* tools = new WidgetPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("toolsPanel")),
+        QStringLiteral("tools"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Tools"), Qt::LeftDockWidgetArea);
+    auto* control = new WidgetPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("controlBar")),
+        QStringLiteral("control"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Control"), Qt::TopDockWidgetArea);
     // Made after the panels, so destroyed after them: the widgets go before the view they show.
     new FrameKeeper(parent, frame);
     return { document, tools, control };

@@ -52,6 +52,13 @@ constexpr char kPanelTogglePrefix[] = "app.panel.";
 /// The dynamic property naming the dialog an action opens.
 constexpr char kDialogIdProperty[] = "sv.dialogId";
 
+/// Undoes or redoes a step of the active document; nothing without one.
+void stepActiveDocument(MainWindow& window, bool (services::OpenDocument::*step)())
+{
+    if (services::OpenDocument* document = window.activeDocument())
+        (document->*step)();
+}
+
 #define QV_TEXT(text) QT_TRANSLATE_NOOP("qv::ui::MainWindow", text)
 
 /// Every application action in creation order, which is also menu order.
@@ -85,15 +92,9 @@ const QList<AppActionRow>& appActionRows()
         { "File", "app.exit", QV_TEXT("E&xit"), "Ctrl+Q", "", "", [](W& w) { w.close(); }, Trailing },
         // Edit
         { "Edit", "app.undo", QV_TEXT("&Undo"), "Ctrl+Z", "undo", "",
-            [](W& w) {
-                if (services::OpenDocument* document = w.activeDocument())
-                    document->undo();
-            } },
+            [](W& w) { stepActiveDocument(w, &services::OpenDocument::undo); } },
         { "Edit", "app.redo", QV_TEXT("&Redo"), "Ctrl+Shift+Z", "redo", "",
-            [](W& w) {
-                if (services::OpenDocument* document = w.activeDocument())
-                    document->redo();
-            } },
+            [](W& w) { stepActiveDocument(w, &services::OpenDocument::redo); } },
         { "Edit" },
         { "Edit", nullptr, "", "", "", "", nullptr, Trailing },
         { "Edit", "app.findChange", QV_TEXT("&Find/Change..."), "Ctrl+F", "search", "findChange", nullptr, Trailing },
