@@ -1,6 +1,7 @@
 #include "render/page/ItemPainter_p.h"
 
 #include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
 #include "text/results/FrameLayout.h"
 #include "text/results/LayoutSnapshot.h"
 #include "text/paint/GlyphPainter.h"
@@ -126,6 +127,13 @@ void paintText(const Context& ctx, QPainter& painter, const model::PageObject& o
         paintItem(ctx, p, anchored->id, itemTransform, masterPage, depth + 1);
     };
     hooks.lineFilter = ctx.options->textFilter;
+    if (ctx.options->clusterTexts) {
+        hooks.clusterTexts = ctx.options->clusterTexts;
+        hooks.storyText = [&ctx](quint64 id, int start, int length) {
+            const model::Story* story = ctx.doc->story(core::Id(id));
+            return story ? story->text(start, length) : QString();
+        };
+    }
     text::paintFrame(*ctx.layout, painter, key, hooks);
 }
 

@@ -7,9 +7,11 @@
 #include "core/Id.h"
 
 #include <QList>
+#include <QRawFont>
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -63,6 +65,9 @@ struct PaintOptions
     QRectF visibleRect; ///< area of interest in spread points; items missing it are skipped; null: all
     QSet<core::Id> excludedObjects; ///< top-level items not to paint
     TextFilter textFilter; ///< handed to the text frame painter
+    /// Handed to the text frame painter: told the characters of glyphs that each stand for a cluster
+    /// of several (a ligature) before their run is drawn, with the run's font.
+    std::function<void(const QRawFont&, const QList<quint32>& glyphs, const QStringList& texts)> clusterTexts;
     std::function<void(QPainter&)> underlay; ///< painted after the paper, before the first item
     const std::atomic<bool>* cancel = nullptr; ///< polled before each top-level item
     std::function<void(int done, int total)> progress; ///< before each top-level item and once at the end

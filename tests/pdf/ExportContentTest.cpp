@@ -244,6 +244,43 @@ TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWord
     EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00660069>")) << "no fi ligature was set";
 }
 
+TEST(ExportContentTest, LigaturesWithoutACharacterOfTheirOwnCopyOutAsTheirLetters)
+{
+    // Linux Libertine O sets Th, ft and tt as ligature glyphs that no character maps to: their
+    // font's map says nothing of them, the export's says what they were set for.
+    const QString text = QStringLiteral("The after fitted");
+    auto doc = contentDocument(1);
+    DocumentBuilder builder(*doc);
+    const qv::core::Id story = builder.addStory(text);
+    qv::model::CharProps body;
+    body.fontFamily = QStringLiteral("Linux Libertine O");
+    body.size = 14;
+    builder.build([&](qv::model::Draft& draft) {
+        qv::model::Story& s = *draft.story(story);
+        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
+            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
+        });
+    });
+    const qv::core::Id frame
+        = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(20, 20, 300, 100)));
+    builder.build([&](qv::model::Draft& draft) {
+        draft.story(story)->frames.append(frame);
+        draft.object(frame)->story = story;
+    });
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
+    ASSERT_TRUE(laidOut.complete);
+    const QByteArray pdf = contentExport(*doc, contentOptions(), laidOut.layout);
+    ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-ligatures.pdf"), pdf));
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("t.pdf"), pdf);
+    QByteArray copied;
+    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
+    EXPECT_EQ(QString::fromUtf8(copied).trimmed(), text);
+    // Ligatures were set all the same: the map names two letters for one code.
+    EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00540068>")) << "no Th ligature was set";
+}
+
 TEST(ExportContentTest, LinksBookmarksAndPageLabelsReachTheFileOrAreLeftOutUnderPdfX)
 {
     auto doc = contentDocument(2);

@@ -670,6 +670,36 @@ TEST(FinisherTest, UnicodeMapsNameTheLettersOfLigaturesAndASpaceForTabs)
     }
 }
 
+TEST(FinisherTest, UnicodeMapsNameWhatTheExportSetAGlyphForOverTheFontsOwnMap)
+{
+    // The characters of ligatures no character maps to (Th, ft of Linux Libertine O, whose map
+    // names private-use characters) replace what the map says, alone, in arrays and in runs of
+    // codes, and are added before the end where the map says nothing of a code.
+    const std::map<quint16, QString> texts
+        = { { 2, QStringLiteral("ft") }, { 3, QStringLiteral("Th") }, { 5, QStringLiteral("ft") }, { 9, QStringLiteral("tt") } };
+    const struct
+    {
+        const char* cmap;
+        const char* mended;
+    } cases[] = {
+        { "1 beginbfchar\n<0002> <E039>\nendbfchar\n", "1 beginbfchar\n<0002> <00660074>\nendbfchar\n" },
+        { "1 beginbfrange\n<0001> <0003> [<0041> <E039> <E049>]\nendbfrange\n",
+            "1 beginbfrange\n<0001> <0003> [<0041> <00660074> <00540068>]\nendbfrange\n" },
+        { "1 beginbfrange\n<0004> <0006> <0041>\nendbfrange\n",
+            "1 beginbfrange\n<0004> <0006> [<0041> <00660074> <0043>]\nendbfrange\n" },
+        { "1 beginbfchar\n<0001> <0041>\nendbfchar\nendcmap\n",
+            "1 beginbfchar\n<0001> <0041>\nendbfchar\n4 beginbfchar\n<0002> <00660074>\n<0003> <00540068>\n"
+            "<0005> <00660074>\n<0009> <00740074>\nendbfchar\nendcmap\n" },
+    };
+    for (const auto& c : cases) {
+        const QByteArray mended = mendedToUnicodeMap(QByteArray(c.cmap), texts);
+        if (QByteArray(c.cmap).contains("endcmap"))
+            EXPECT_EQ(mended, QByteArray(c.mended)) << c.cmap;
+        else
+            EXPECT_TRUE(mended.startsWith(QByteArray(c.mended))) << c.cmap << "\n" << mended.constData();
+    }
+}
+
 TEST(FinisherTest, LinksAndOutlinesPointIntoTheFile)
 {
     ExportState state = makeFinishState(PdfStandard::None);

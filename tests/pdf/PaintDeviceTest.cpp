@@ -1,3 +1,4 @@
+#include "io/pdf/paint/GlyphNumbering.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/paint/PaintedContent.h"
@@ -351,58 +352,117 @@ TEST(PaintDeviceTest, PdfPagesCarryMarkerColoursThroughQtsWriter)
     EXPECT_TRUE(tools.qpdfAccepts(pdf, &report)) << report.toStdString();
 }
 
-/// Pages of glyph runs painted through the device onto Qt's writer into the export's page buffers,
-/// their glyph lines left pending by a PageTextWriter when `writeText`; each page's content taken
-/// into `taken` when given, its pending lines written, else left to the writer. The file with its
-/// date blanked, so that two paintings compare byte for byte.
-QByteArray paintGlyphPages(qv::test::TableResources& resources, bool writeText,
-    const std::function<void(QPainter&, int)>& draw, int pages, std::vector<QByteArray>* taken = nullptr)
+/// One glyph a page's content shows: its code and where its origin lands in device space.
+struct ShownGlyph
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
-        writer.setResolution(72);
-        writer.setDocumentId(QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000003}")));
-        writer.setDocumentXmpMetadata("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait, {}));
-        QPainter target(&writer);
-        qv::io::pdf::PageTextWriter textWriter(target);
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0)
-                writer.newPage();
-            qv::io::pdf::useAppendingPageBuffer(target);
-            PaintDevice::Settings s = settingsFor(PaintDevice::Pdf);
-            s.textWriter = writeText ? &textWriter : nullptr;
-            {
-                PaintDevice device(&target, &resources, s);
-                QPainter painter(&device);
-                draw(painter, page);
+    int font = -1; ///< the number of the export font it is shown in; -1 for the writer's own fonts
+    quint16 code = 0;
+    QPointF at;
+};
+
+/// The glyphs a page's content shows, in order, read from its text operators (Qt's writer turns the
+/// page with its first transform). `width(font, code)` gives each glyph's width in thousandths of the
+/// size, for the pen of TJ operators.
+std::vector<ShownGlyph> shownGlyphs(const QByteArray& content, const std::function<double(int, quint16)>& width)
+{
+    std::vector<qv::io::pdf::ContentOperation> ops;
+    QString error;
+    EXPECT_TRUE(qv::io::pdf::ContentTokenizer::tokenize(content, ops, &error)) << error.toStdString();
+    const auto number = [](const qv::io::pdf::Value& v) { return v.text.toDouble(); };
+    const auto matrixOf = [&](const qv::io::pdf::ContentOperation& op) {
+        return QTransform(number(op.operands[0]), number(op.operands[1]), number(op.operands[2]),
+            number(op.operands[3]), number(op.operands[4]), number(op.operands[5]));
+    };
+    std::vector<QTransform> ctm { QTransform() };
+    QTransform textMatrix;
+    QTransform lineMatrix;
+    double size = 0;
+    int font = -1;
+    std::vector<ShownGlyph> shown;
+    const auto show = [&](const QByteArray& codes) {
+        for (qsizetype i = 0; i + 1 < codes.size(); i += 2) {
+            const auto code = quint16((uchar(codes[i]) << 8) | uchar(codes[i + 1]));
+            shown.push_back({ font, code, (textMatrix * ctm.back()).map(QPointF(0, 0)) });
+            textMatrix = QTransform::fromTranslate(width(font, code) / 1000 * size, 0) * textMatrix;
+        }
+    };
+    for (const auto& op : ops) {
+        if (op.op == "q")
+            ctm.push_back(ctm.back());
+        else if (op.op == "Q" && ctm.size() > 1)
+            ctm.pop_back();
+        else if (op.op == "cm")
+            ctm.back() = matrixOf(op) * ctm.back();
+        else if (op.op == "BT")
+            textMatrix = lineMatrix = QTransform();
+        else if (op.op == "Tf") {
+            const QByteArray name = op.operands[0].text;
+            font = name.startsWith("QvF") ? name.mid(3).toInt() : -1;
+            size = number(op.operands[1]);
+        } else if (op.op == "Tm")
+            textMatrix = lineMatrix = matrixOf(op);
+        else if (op.op == "Td")
+            textMatrix = lineMatrix
+                = QTransform::fromTranslate(number(op.operands[0]), number(op.operands[1])) * lineMatrix;
+        else if (op.op == "Tj")
+            show(op.operands[0].text);
+        else if (op.op == "TJ") {
+            for (const auto& item : op.operands[0].items) {
+                if (item.kind == qv::io::pdf::Value::String)
+                    show(item.text);
+                else
+                    textMatrix = QTransform::fromTranslate(-number(item) / 1000 * size, 0) * textMatrix;
             }
-            qv::io::pdf::TakenContent content;
-            if (taken && qv::io::pdf::takePaintedPage(target, &content))
-                taken->push_back(qv::io::pdf::writtenContent(std::move(content)));
         }
     }
-    QByteArray file = buffer.data();
-    static const QRegularExpression date(QStringLiteral("D:[0-9]{14}"));
-    for (auto match = date.globalMatch(QString::fromLatin1(file)); match.hasNext();) {
-        const auto found = match.next();
-        file.replace(found.capturedStart(), found.capturedLength(), QByteArray(found.capturedLength(), '0'));
-    }
-    return file;
+    return shown;
 }
 
-TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
+/// Pages of glyph runs painted through the device onto Qt's writer into the export's page buffers,
+/// each page's content taken: with `writeText` its text left pending by a PageTextWriter, then
+/// numbered in `numbering` and written filled in black, else written by the writer.
+std::vector<QByteArray> paintGlyphPages(qv::test::TableResources& resources, bool writeText,
+    const std::function<void(QPainter&, int)>& draw, int pages, qv::io::pdf::GlyphNumbering& numbering)
 {
-    // The export writes the glyphs of each text item itself, off the painting thread when it takes
-    // a page's content and as the writer reads it back when it does not: pages and font subsets
-    // must come out byte for byte as Qt's writer makes them, whatever the numbers
-    // (fractions of every length, large, negative, moves back and up), glyphs first met in the middle
-    // of a run or on a later page, two fonts, turned and scaled runs, and runs of one glyph, which the
-    // writer writes alone.
+    std::vector<QByteArray> taken;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point), QPageLayout::Portrait, {}));
+    QPainter target(&writer);
+    qv::io::pdf::PageTextWriter textWriter(target);
+    std::vector<qv::io::pdf::TakenContent> contents;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        qv::io::pdf::useAppendingPageBuffer(target);
+        PaintDevice::Settings s = settingsFor(PaintDevice::Pdf);
+        s.textWriter = writeText ? &textWriter : nullptr;
+        {
+            PaintDevice device(&target, &resources, s);
+            QPainter painter(&device);
+            draw(painter, page);
+        }
+        EXPECT_TRUE(textWriter.takePage(&contents.emplace_back()));
+    }
+    target.end();
+    numbering.numberFaces(*textWriter.faces());
+    for (qv::io::pdf::TakenContent& content : contents) {
+        EXPECT_TRUE(numbering.numberGlyphs(content));
+        taken.push_back(writtenContent(content, [](int, QByteArray& out) { out += "0 g\n"; }));
+    }
+    return taken;
+}
+
+TEST(PaintDeviceTest, TextTheExportWritesStandsWhereTheWriterPutsItsGlyphs)
+{
+    // The export writes text items itself, a line of glyphs in one TJ operator moved on by the widths
+    // of its fonts: every glyph must land where Qt's writer puts it, whatever the numbers (fractions of
+    // every length, large, negative, moves back and up), glyphs first met in the middle of a run or on
+    // a later page, two fonts, turned and scaled runs, and runs of one glyph. Glyphs set at their
+    // advances take no adjustment, and each glyph's code names it in its font's subset.
     const QRawFont sans = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     const QRawFont serif = QRawFont::fromFont(QFont(QStringLiteral("DejaVu Serif"), 12));
     ASSERT_TRUE(sans.isValid() && serif.isValid());
@@ -426,6 +486,8 @@ TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
             QTransform().translate(50, 50).rotate(33).scale(0.01, 0.013) },
         { &sans, "x", QPointF(0.5, 0), 1, 0, QTransform::fromTranslate(10, 90) },
     };
+    constexpr int kPages = 3;
+    std::vector<std::vector<quint32>> drawn(kPages);
     const auto draw = [&](QPainter& painter, int page) {
         painter.setPen(marker(page % 2));
         for (const Run& run : runs) {
@@ -440,6 +502,7 @@ TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
                 positions.append(at);
                 at += QPointF(advance.x() * run.spacing, -run.rise);
             }
+            drawn[size_t(page)].insert(drawn[size_t(page)].end(), glyphs.begin(), glyphs.end());
             QGlyphRun glyphRun;
             glyphRun.setRawFont(*run.font);
             glyphRun.setGlyphIndexes(glyphs);
@@ -450,18 +513,38 @@ TEST(PaintDeviceTest, GlyphsWrittenPastTheWriterAreTheBytesTheWriterWrites)
             painter.restore();
         }
     };
-    constexpr int kPages = 3;
     qv::test::TableResources resources;
     resources.addColor(0, 0, 0, 1);
     resources.addColor(1, 0, 0, 0);
-    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages), paintGlyphPages(resources, false, draw, kPages))
-        << "left to the writer";
-    std::vector<QByteArray> pending;
-    std::vector<QByteArray> byTheWriter;
-    EXPECT_EQ(paintGlyphPages(resources, true, draw, kPages, &pending),
-        paintGlyphPages(resources, false, draw, kPages, &byTheWriter));
-    ASSERT_EQ(pending.size(), size_t(kPages));
-    EXPECT_EQ(pending, byTheWriter) << "taken";
+    qv::io::pdf::GlyphNumbering numbering;
+    qv::io::pdf::GlyphNumbering unused;
+    const std::vector<QByteArray> ours = paintGlyphPages(resources, true, draw, kPages, numbering);
+    const std::vector<std::vector<quint32>> glyphs = std::exchange(drawn, std::vector<std::vector<quint32>>(kPages));
+    const std::vector<QByteArray> byTheWriter = paintGlyphPages(resources, false, draw, kPages, unused);
+    ASSERT_EQ(ours.size(), size_t(kPages));
+    ASSERT_EQ(numbering.faces().size(), size_t(2));
+    EXPECT_TRUE(unused.faces().empty());
+    const auto width = [&](int font, quint16 code) {
+        return font >= 0 ? numbering.faces().at(size_t(font)).widths.at(code) : 0.0;
+    };
+    for (int page = 0; page < kPages; ++page) {
+        const std::vector<ShownGlyph> shown = shownGlyphs(ours[size_t(page)], width);
+        const std::vector<ShownGlyph> expected = shownGlyphs(byTheWriter[size_t(page)], width);
+        ASSERT_EQ(shown.size(), expected.size()) << page;
+        ASSERT_EQ(shown.size(), glyphs[size_t(page)].size()) << page;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_NEAR(shown[i].at.x(), expected[i].at.x(), 1e-6) << page << " " << i;
+            EXPECT_NEAR(shown[i].at.y(), expected[i].at.y(), 1e-6) << page << " " << i;
+            ASSERT_GE(shown[i].font, 0);
+            EXPECT_EQ(numbering.faces()[size_t(shown[i].font)].glyphs.at(shown[i].code), glyphs[size_t(page)][i]);
+        }
+    }
+    // The first run stands at its advances: one string, no adjustment.
+    const QList<QByteArray> lines = ours.front().split('\n');
+    const auto firstShow = std::find_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.endsWith("TJ"); });
+    ASSERT_NE(firstShow, lines.end());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[<[0-9a-f]{60}>\\] TJ$")).match(QString::fromLatin1(*firstShow)).hasMatch())
+        << firstShow->constData();
 }
 
 TEST(PaintDeviceTest, FlatteningLeavesOutOnlyWhatIsTransparent)

@@ -99,14 +99,79 @@ void paintPathGlyphs(QPainter& painter, const TextPaintOptions& options, const T
     }
 }
 
-/// One composed line: each run filled then stroked, then the line's decorations.
-void paintLine(QPainter& painter, const TextPaintOptions& options, const ComposedParagraph& paragraph,
-    const ComposedLine& line, qv::core::Id story)
+/// Glyph x a cluster's first glyph may stand off its item's, in points: kerning moves glyphs by far
+/// more, rounding of the layout's far less.
+constexpr double kClusterTolerance = 1e-3;
+
+/// Tells options.clusterTexts the characters of the glyphs of a run that stand alone for a cluster of
+/// several characters (a ligature). A run with a glyph for each item pairs them in order; in any other
+/// a glyph belongs to the last item standing at or before it, and stands for the items up to the next
+/// glyph's. `paragraphStart` is the story offset of the paragraph's start.
+void reportClusterTexts(const TextPaintOptions& options, const ComposedLine& line, qsizetype runIndex,
+    qv::core::Id story, int paragraphStart)
 {
-    for (const GlyphRun& run : line.runs) {
+    const GlyphRun& run = line.runs.at(runIndex);
+    const qsizetype glyphCount = run.itemAligned + run.positions.size();
+    const qsizetype endItem
+        = runIndex + 1 < line.runs.size() ? qsizetype(line.runs.at(runIndex + 1).firstItem) : line.items.size();
+    const qsizetype itemCount = endItem - run.firstItem;
+    if (glyphCount == 0 || itemCount <= 0)
+        return;
+    std::vector<PlacedItem> items;
+    items.reserve(size_t(itemCount));
+    bool clusters = glyphCount != itemCount;
+    PlacedItems::const_iterator item = line.items.from(run.firstItem);
+    for (qsizetype i = 0; i < itemCount; ++i, ++item) {
+        const PlacedItem& placed = items.emplace_back(*item);
+        if (placed.rightToLeft)
+            return; // drawn by the writer itself, which maps its own glyphs
+        clusters = clusters || placed.length > 1;
+    }
+    if (!clusters)
+        return;
+    // The item of each glyph, in order.
+    std::vector<size_t> owner(static_cast<size_t>(glyphCount));
+    size_t current = 0;
+    for (qsizetype g = 0; g < glyphCount; ++g) {
+        if (glyphCount == itemCount) {
+            owner[size_t(g)] = size_t(g);
+            continue;
+        }
+        const double x = g < run.itemAligned ? items[size_t(g)].x : run.positions.at(g - run.itemAligned).x();
+        while (current + 1 < items.size() && items[current + 1].x <= x + kClusterTolerance)
+            ++current;
+        owner[size_t(g)] = current;
+    }
+    QList<quint32> glyphs;
+    QStringList texts;
+    for (qsizetype g = 0; g < glyphCount; ++g) {
+        const size_t first = owner[size_t(g)];
+        const size_t end = g + 1 < glyphCount ? owner[size_t(g) + 1] : items.size();
+        if ((g > 0 && owner[size_t(g) - 1] == first) || end <= first)
+            continue; // a glyph of several for one item
+        const int start = items[first].start;
+        const int length = items[end - 1].start + items[end - 1].length - start;
+        if (length < 2)
+            continue;
+        glyphs.append(run.glyphs.at(g));
+        texts.append(options.storyText(story, paragraphStart + start, length));
+    }
+    if (!glyphs.isEmpty())
+        options.clusterTexts(runFont(run), glyphs, texts);
+}
+
+/// One composed line: each run filled then stroked, then the line's decorations. `paragraphStart` is
+/// the story offset of the paragraph's start.
+void paintLine(QPainter& painter, const TextPaintOptions& options, const ComposedParagraph& paragraph,
+    const ComposedLine& line, qv::core::Id story, int paragraphStart)
+{
+    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+        const GlyphRun& run = line.runs.at(r);
         const qv::core::CharFormat* format = formatAt(paragraph.formats, run.format);
         if (run.glyphs.isEmpty() || !format)
             continue;
+        if (options.clusterTexts && options.storyText)
+            reportClusterTexts(options, line, r, story, paragraphStart);
         if (format->fillColor.space != ColorSpace::none) {
             const TextPaintStyle style { TextPaintKind::GlyphFill, format->fillColor, format->overprintFill,
                 0, format, story };
@@ -158,7 +223,7 @@ void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const F
         const int start = block.paragraphStart(ref) + shift;
         if (options.lineFilter && !options.lineFilter(block.story, start + line.start, start + line.end))
             continue;
-        paintLine(painter, options, *ref.paragraph, line, block.story);
+        paintLine(painter, options, *ref.paragraph, line, block.story, start);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRawFont>
+#include <QStringList>
 #include <QTransform>
 #include <QtGlobal>
 
@@ -64,6 +66,12 @@ struct TextPaintOptions
     bool paintDecorations = true; ///< paint underlines and strike-throughs
     /// When set, a line is painted only if it answers true for (story, start, end) in story offsets.
     std::function<bool(quint64 story, int start, int end)> lineFilter;
+    /// When set, told before a run is drawn the characters of each of its glyphs that stands alone
+    /// for a cluster of several (a ligature): the run's font, the glyphs and their characters.
+    std::function<void(const QRawFont& font, const QList<quint32>& glyphs, const QStringList& texts)>
+        clusterTexts;
+    /// The characters of a story from `start` on, `length` of them; read for clusterTexts only.
+    std::function<QString(quint64 story, int start, int length)> storyText;
 };
 
 /// Lets the caller's callback decide about an element; without one, black for any colour

@@ -9,6 +9,7 @@
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/paint/FontEmbedding.h"
+#include "io/pdf/paint/GlyphNumbering.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/paint/PaintedContent.h"
@@ -42,6 +43,9 @@ constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are ras
 constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
 constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
 constexpr qint64 kPageRoomMargin = 8; // a page's buffer has an eighth more room than the last page took
+/// Sheets painted onto one PDF writer, each window's pages numbered in page order once painted: the
+/// windows, and not the threads that paint them, decide every byte of the file.
+constexpr size_t kWindowSheets = 8;
 
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
@@ -91,9 +95,12 @@ private:
     }
 
     std::optional<PdfExportResult> prepare();
-    std::optional<PdfExportResult> paintSheets(QBuffer& buffer);
-    std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k);
-    std::optional<PdfExportResult> takePageContent(QPainter& painter);
+    std::optional<PdfExportResult> paintSheets();
+    std::optional<PdfExportResult> paintWindow(size_t first, size_t end);
+    std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k, pdf::PageTextWriter* textWriter);
+    std::optional<PdfExportResult> takePageContent(pdf::PageTextWriter& writer, pdf::TakenContent* content);
+    std::optional<PdfExportResult> numberAndFinish(std::vector<pdf::TakenContent>& pages, pdf::TextFaces& faces);
+    std::optional<PdfExportResult> writeFonts();
     std::optional<PdfExportResult> flattenSheet(QPainter& painter, const SheetSetup& setup,
         const render::PaintOptions& paintOptions, QPainterPath& clip);
     QList<QRect> transparentAreas(
@@ -131,19 +138,21 @@ private:
     std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
     bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
     qint64 m_lastPageSize = 0; ///< the bytes of the last page taken, what the next one likely needs
-    pdf::PageTextWriter* m_textWriter = nullptr; ///< writes the glyphs of text on the writer's pages
+    std::vector<QByteArray> m_paintedFiles; ///< one for each window, in page order
+    pdf::GlyphNumbering m_numbering; ///< the fonts of the text the export writes itself
+    pdf::ExportFonts m_exportFonts;
 };
 
 PdfExportResult ExportRun::run(QByteArray* out)
 {
     if (auto failed = prepare())
         return *failed;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (auto stopped = paintSheets(buffer))
+    if (auto stopped = paintSheets())
         return *stopped;
     if (isCancelled())
         return cancelledResult();
+    if (auto failed = writeFonts())
+        return *failed;
 
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
@@ -152,9 +161,8 @@ PdfExportResult ExportRun::run(QByteArray* out)
     // stay resident under the peaks of the finish and of the self-check.
     pdf::returnFreedMemory();
     QString error;
-    const QByteArray finished = pdf::finishPdf(buffer.data(), finishInput(), &error, &m_result.warnings);
-    buffer.close();
-    buffer.setData(QByteArray());
+    const QByteArray finished = pdf::finishPdf(m_paintedFiles, finishInput(), &error, &m_result.warnings);
+    m_paintedFiles.clear();
     pdf::returnFreedMemory();
     if (finished.isEmpty())
         return fail(error);
@@ -242,72 +250,121 @@ std::optional<PdfExportResult> ExportRun::prepare()
     return std::nullopt;
 }
 
-std::optional<PdfExportResult> ExportRun::paintSheets(QBuffer& buffer)
+std::optional<PdfExportResult> ExportRun::paintSheets()
 {
-    QPdfWriter writer(&buffer);
-    // The finisher writes the final version; X-1a is painted without the features of later versions.
-    writer.setPdfVersion(
-        m_options.isPdfX1a() ? QPagedPaintDevice::PdfVersion_1_4 : QPagedPaintDevice::PdfVersion_1_6);
-    writer.setColorModel(QPdfWriter::ColorModel::CMYK);
-    writer.setResolution(72); // one unit is one point
-    writer.setCreator(pdfProducer());
-    QPainter painter;
-    std::optional<pdf::PageTextWriter> textWriter;
-    for (size_t k = 0; k < m_sheets.size(); ++k) {
-        const SheetSetup& setup = m_sheets[k];
-        if (isCancelled()) {
-            if (painter.isActive())
-                painter.end();
-            return cancelledResult();
-        }
-        report(double(k) / double(m_sheets.size()) * kPaintShare,
-            QStringLiteral("Page %1").arg(setup.sheet.label));
-        writer.setPageLayout(
-            QPageLayout(QPageSize(setup.media, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-        if (k == 0) {
-            if (!painter.begin(&writer))
-                return fail(QStringLiteral("The PDF writer could not be started."));
-            m_textWriter = &textWriter.emplace(painter);
-        } else {
-            if (auto failed = takePageContent(painter)) {
-                painter.end();
-                return failed;
-            }
-            writer.newPage();
-        }
-        if (!m_contentLeftInWriter)
-            pdf::useAppendingPageBuffer(painter, m_lastPageSize + m_lastPageSize / kPageRoomMargin);
-        if (auto stopped = paintSheet(painter, k)) {
-            painter.end();
+    for (size_t first = 0; first < m_sheets.size(); first += kWindowSheets) {
+        if (auto stopped = paintWindow(first, std::min(first + kWindowSheets, m_sheets.size())))
             return stopped;
-        }
     }
-    auto failed = takePageContent(painter);
-    painter.end();
-    m_textWriter = nullptr;
-    return failed;
+    return std::nullopt;
 }
 
-std::optional<PdfExportResult> ExportRun::takePageContent(QPainter& painter)
+std::optional<PdfExportResult> ExportRun::paintWindow(size_t first, size_t end)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::vector<pdf::TakenContent> pages;
+    std::shared_ptr<pdf::TextFaces> faces;
+    {
+        QPdfWriter writer(&buffer);
+        // The finisher writes the final version; X-1a is painted without the features of later versions.
+        writer.setPdfVersion(
+            m_options.isPdfX1a() ? QPagedPaintDevice::PdfVersion_1_4 : QPagedPaintDevice::PdfVersion_1_6);
+        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
+        writer.setResolution(72); // one unit is one point
+        writer.setCreator(pdfProducer());
+        QPainter painter;
+        std::optional<pdf::PageTextWriter> textWriter;
+        const auto stop = [&](std::optional<PdfExportResult> result) {
+            if (painter.isActive())
+                painter.end();
+            return result;
+        };
+        for (size_t k = first; k < end; ++k) {
+            const SheetSetup& setup = m_sheets[k];
+            if (isCancelled())
+                return stop(cancelledResult());
+            report(double(k) / double(m_sheets.size()) * kPaintShare, QStringLiteral("Page %1").arg(setup.sheet.label));
+            writer.setPageLayout(
+                QPageLayout(QPageSize(setup.media, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+            if (k == first) {
+                if (!painter.begin(&writer))
+                    return fail(QStringLiteral("The PDF writer could not be started."));
+                textWriter.emplace(painter);
+            } else {
+                if (auto failed = takePageContent(*textWriter, &pages.emplace_back()))
+                    return stop(failed);
+                writer.newPage();
+            }
+            if (!m_contentLeftInWriter)
+                pdf::useAppendingPageBuffer(painter, m_lastPageSize + m_lastPageSize / kPageRoomMargin);
+            if (auto stopped = paintSheet(painter, k, &*textWriter))
+                return stop(stopped);
+        }
+        if (auto failed = takePageContent(*textWriter, &pages.emplace_back()))
+            return stop(failed);
+        faces = textWriter->faces();
+        painter.end();
+        if (textWriter->lostText())
+            return fail(QStringLiteral("Internal error: text was lost from a painted page."));
+    }
+    m_paintedFiles.push_back(buffer.data());
+    if (m_contentLeftInWriter)
+        return std::nullopt;
+    return numberAndFinish(pages, *faces);
+}
+
+std::optional<PdfExportResult> ExportRun::takePageContent(pdf::PageTextWriter& writer, pdf::TakenContent* content)
 {
     // Every page is taken or none: once the first is left in the writer, so are the others.
     if (m_contentLeftInWriter)
         return std::nullopt;
-    pdf::TakenContent content;
-    if (pdf::takePaintedPage(painter, &content)) {
-        m_lastPageSize = content.bytes.size();
-        m_contentTables = pdf::contentTables(*m_state, m_contentTables);
-        m_paintedPages.add(std::move(content), m_contentTables);
+    if (writer.takePage(content)) {
+        m_lastPageSize = content->bytes.size();
         return std::nullopt;
     }
-    if (m_paintedPages.count() > 0)
+    if (!m_paintedFiles.empty() || m_paintedPages.count() > 0)
         return fail(QStringLiteral("Internal error: a painted page cannot be taken from the PDF writer."));
     m_contentLeftInWriter = true;
     return std::nullopt;
 }
 
-std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k)
+std::optional<PdfExportResult> ExportRun::numberAndFinish(std::vector<pdf::TakenContent>& pages, pdf::TextFaces& faces)
+{
+    // In page order: each glyph's code is the one a run painting page after page gives it.
+    m_numbering.numberFaces(faces);
+    for (pdf::TakenContent& page : pages) {
+        if (!m_numbering.numberGlyphs(page))
+            return fail(QStringLiteral("A font shows more glyphs than a PDF font can hold."));
+    }
+    m_contentTables = pdf::contentTables(*m_state, m_contentTables);
+    for (pdf::TakenContent& page : pages)
+        m_paintedPages.add(std::move(page), m_contentTables);
+    return std::nullopt;
+}
+
+std::optional<PdfExportResult> ExportRun::writeFonts()
+{
+    const std::vector<pdf::GlyphNumbering::Face>& faces = m_numbering.faces();
+    if (faces.empty())
+        return std::nullopt;
+    QString error;
+    m_exportFonts.file = pdf::writeExportFonts(m_numbering, &m_exportFonts.objects, &error);
+    if (m_exportFonts.file.isEmpty())
+        return fail(error);
+    for (const pdf::GlyphNumbering::Face& face : faces) {
+        m_exportFonts.widths.push_back(face.widths);
+        std::map<quint16, QString>& texts = m_exportFonts.texts.emplace_back();
+        for (const auto& [glyph, text] : face.clusterTexts) {
+            if (glyph < face.codes.size() && face.codes[glyph] > 0)
+                texts.emplace(quint16(face.codes[glyph] - 1), text);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k, pdf::PageTextWriter* textWriter)
 {
     const SheetSetup& setup = m_sheets[k];
     painter.resetTransform();
@@ -329,6 +386,11 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
     options.paintPaper = false;
     options.visibleRect = setup.toMedia.inverted().mapRect(setup.outerBox);
     options.cancel = m_cancel;
+    if (textWriter) {
+        options.clusterTexts = [textWriter](const QRawFont& font, const QList<quint32>& glyphs, const QStringList& texts) {
+            textWriter->noteClusterTexts(font, glyphs, texts);
+        };
+    }
     const double sheets = double(m_sheets.size());
     const QString pageText = QStringLiteral("Page %1").arg(setup.sheet.label);
     options.progress = [&](int done, int total) {
@@ -349,7 +411,7 @@ std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k
     settings.clip = clip;
     settings.size = setup.media;
     settings.resolution = std::clamp(m_options.colorImages.target, kMinImageResolution, kMaxImageResolution);
-    settings.textWriter = m_textWriter;
+    settings.textWriter = textWriter;
     render::PaintResult painted;
     {
         pdf::PaintDevice device(&painter, m_state.get(), settings);
@@ -534,6 +596,7 @@ pdf::FinishInput ExportRun::finishInput()
     input.showBookmarksPanel = m_options.view.showBookmarksPanel;
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
     input.paintedPages = m_paintedPages.take();
+    input.exportFonts = std::move(m_exportFonts);
     return input;
 }
 

@@ -1,15 +1,18 @@
 // Content stream rewriting: marker colours become real colour operators, the placeholders of images
 // and groups become XObject invocations, and every painting operation gets the overprint and blend
 // state its colour needs. Edits are collected against the source bytes and applied in one pass, so
-// whatever is not recognised is copied byte for byte.
+// whatever is not recognised is copied byte for byte. The text the export wrote itself is not read
+// at all: its objects are written at their places with their colours and the state around them.
 
 #include "io/pdf/finish/Finisher_p.h"
 
 #include "io/pdf/paint/Markers.h"
+#include "io/pdf/paint/PendingText.h"
 #include "io/pdf/parser/ContentTokenizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv::io::pdf {
 
@@ -142,6 +145,9 @@ public:
     /// Takes the next operation; false, with the reason in the error text, when it cannot be rewritten
     /// or (without an error) when it names a pattern whose paint is not known yet.
     bool operation(const ContentOperation& op);
+    /// Writes a pending text object of `content` at its place, in the state in force there; false,
+    /// with the reason in the error text, when it names a colour the tables do not hold.
+    bool textObject(const TakenContent& content, const PendingTextObject& object);
     std::vector<ContentEdit>& edits() { return m_edits; }
     /// True when the content names a pattern and the context knows no pattern's paint yet.
     bool needsPatterns() const { return m_needsPatterns; }
@@ -231,6 +237,37 @@ bool ContentRewriter::operation(const ContentOperation& op)
     } else if (name == "'" || name == "\"") {
         return paint(op, true, false, true);
     }
+    return true;
+}
+
+bool ContentRewriter::textObject(const TakenContent& content, const PendingTextObject& object)
+{
+    // The object keeps its state to itself: the overprint it sets ends with it.
+    OverprintParameters current = top().current;
+    bool known = true;
+    QByteArray text;
+    appendTextObject(
+        content, object,
+        [&](int index, QByteArray& out) {
+            if (index < 0 || size_t(index) >= m_tables.colors.size()) {
+                known = false;
+                return;
+            }
+            const OutputColor& color = m_tables.colors[size_t(index)];
+            out += colorOperator(color, false, m_tables.rgbSpaceUsable, m_use);
+            out += '\n';
+            if (color.overprint != current.op || color.blend != current.blend) {
+                current = { color.overprint, current.OP, color.blend };
+                out += overprintOperator(current.op, current.OP, current.blend, m_use);
+            }
+        },
+        text);
+    if (!known)
+        return failWith(QStringLiteral("Internal error: an unknown color reached the PDF."));
+    const quint32 end = std::min<quint32>(object.firstItem + object.itemCount, quint32(content.items.size()));
+    for (quint32 k = object.firstItem; k < end; ++k)
+        m_use.fonts.insert(content.faces->at(size_t(content.items[k].face)).number);
+    m_edits.push_back({ object.at, object.at, std::move(text) });
     return true;
 }
 
@@ -398,28 +435,39 @@ bool Finisher::rewriteContent(
     return rewriteContentAside(content, patterns, out, use, &error) || fail(error);
 }
 
-bool Finisher::rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
+bool Finisher::rewriteContentAside(const TakenContent& content, const Value* patterns, QByteArray* out,
     ResourceUse& use, QString* error) const
 {
     return rewriteContentWith(contentContext(patterns), content, out, use, error) == ContentRewrite::Done;
 }
 
-ContentRewrite rewriteContentWith(const ContentContext& context, const QByteArray& content, QByteArray* out,
+ContentRewrite rewriteContentWith(const ContentContext& context, const TakenContent& taken, QByteArray* out,
     ResourceUse& use, QString* error)
 {
     // The operations are read one at a time while the content lives, so they may point into its
-    // bytes, and none is kept.
+    // bytes, and none is kept. Each text object is written once the operations before its place are.
+    const QByteArray& content = taken.bytes;
     ContentRewriter rewriter(context, use, error);
     bool rewriterFailed = false;
+    size_t nextObject = 0;
+    const auto writeTextUpTo = [&](qint64 place) {
+        for (; nextObject < taken.objects.size() && taken.objects[nextObject].at <= place; ++nextObject) {
+            if (!rewriter.textObject(taken, taken.objects[nextObject]))
+                return false;
+        }
+        return true;
+    };
     const bool read = ContentTokenizer::visitOperators(
         content, &rewriterReadsOperands,
         [&](const ContentOperation& op) {
-            rewriterFailed = !rewriter.operation(op);
+            rewriterFailed = !writeTextUpTo(op.start) || !rewriter.operation(op);
             return !rewriterFailed;
         },
         error);
     if (rewriter.needsPatterns())
         return ContentRewrite::NeedsPatterns;
+    if (!rewriterFailed && read)
+        rewriterFailed = !writeTextUpTo(std::numeric_limits<qint64>::max());
     if (rewriterFailed)
         return ContentRewrite::Failed;
     if (!read) {

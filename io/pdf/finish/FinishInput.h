@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <map>
 #include <vector>
 
 namespace qv::io::pdf {
@@ -37,6 +38,16 @@ struct PageLabelRange
     int start = 1; ///< number of the range's first page
 
     friend bool operator==(const PageLabelRange&, const PageLabelRange&) = default;
+};
+
+/// The export's own fonts, in which the text it wrote itself is shown (PendingText.h).
+struct ExportFonts
+{
+    QByteArray file; ///< the file Qt's writer embedded them in; empty when there are none
+    std::vector<int> objects; ///< by font number: the object of its font dictionary in the file
+    std::vector<std::vector<double>> widths; ///< by font number, by code: in thousandths of the size
+    /// By font number, by code: the characters a glyph stands for where its font's map has none.
+    std::vector<std::map<quint16, QString>> texts;
 };
 
 /// Everything the finisher needs besides the painted bytes. Page numbers are output pages.
@@ -71,11 +82,16 @@ struct FinishInput
     /// already, or the start of the content as painted, whose rest the page's content stream holds.
     /// Empty when the streams hold all content.
     std::vector<PaintedPage> paintedPages;
+    ExportFonts exportFonts;
 };
 
-/// The final PDF made from the file Qt's writer painted: pages rewritten with real colours, images and
-/// groups, boxes, catalog, information, metadata and output intent. Empty on failure, with the first
-/// reason in `error`; `warnings` receives the finisher's warnings either way. Either may be null.
+/// The final PDF made from the files Qt's writer painted, one after the other, their pages in one
+/// page tree in the order of the files: pages rewritten with real colours, images, groups and the
+/// export's fonts, boxes, catalog, information, metadata and output intent. Empty on failure, with
+/// the first reason in `error`; `warnings` receives the finisher's warnings either way. Either may be
+/// null.
+QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings);
+/// finishPdf of one painted file.
 QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings);
 
 } // namespace qv::io::pdf

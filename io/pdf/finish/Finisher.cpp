@@ -1,7 +1,6 @@
 #include "io/pdf/finish/Finisher_p.h"
 
 #include "io/pdf/objects/Serializer.h"
-#include "io/pdf/parser/FileReader.h"
 
 namespace qv::io::pdf {
 
@@ -89,14 +88,11 @@ QString Finisher::pdfxVersion() const
     }
 }
 
-QByteArray Finisher::finish(const QByteArray& painted, QString* error, QStringList* warnings)
+QByteArray Finisher::finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings)
 {
     QByteArray out;
-    QString parseError;
     // Read in place: the painted bytes outlive the document, which is gone when the finish returns.
-    if (!readPdfFileInPlace(painted, m_doc, &parseError, false))
-        fail(parseError);
-    else if (finishDocument())
+    if (readPaintedFiles(painted) && finishDocument())
         out = m_doc.writeFreeingObjects(
             m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
     if (out.isEmpty() && error)
@@ -124,6 +120,8 @@ bool Finisher::finishDocument()
     if (!m_input.paintedPages.empty() && m_input.paintedPages.size() != pages.size())
         return fail(QStringLiteral("Internal error: the painted content does not match the pages."));
 
+    if (!importExportFonts())
+        return false;
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
         const int page = importGroup(groups[i]);
@@ -343,6 +341,11 @@ QByteArray Finisher::xmpPacket() const
 }
 
 QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings)
+{
+    return finishPdf(std::vector<QByteArray> { painted }, std::move(input), error, warnings);
+}
+
+QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings)
 {
     if (!input.exportState) {
         if (error)

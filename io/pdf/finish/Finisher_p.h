@@ -61,10 +61,10 @@ struct ContentContext
 /// How rewriting a content stream ended.
 enum class ContentRewrite { Done, Failed, NeedsPatterns };
 
-/// Rewrites one decoded content stream, appending the result to `out`: Failed with the reason in
-/// `error`, NeedsPatterns (with nothing appended) when it names a pattern the context knows no paint
-/// of yet. Reads nothing but its arguments.
-ContentRewrite rewriteContentWith(const ContentContext& context, const QByteArray& content, QByteArray* out,
+/// Rewrites one decoded content stream, its pending text written in (its glyphs numbered), appending
+/// the result to `out`: Failed with the reason in `error`, NeedsPatterns (with nothing appended) when
+/// it names a pattern the context knows no paint of yet. Reads nothing but its arguments.
+ContentRewrite rewriteContentWith(const ContentContext& context, const TakenContent& content, QByteArray* out,
     ResourceUse& use, QString* error);
 
 /// The key of an overprint graphics state: (OP ? 2 : 0) + 4 x blend + (op ? 1 : 0).
@@ -74,8 +74,10 @@ int transparencyKey(double opacity, quint8 blend);
 /// The name bytes of a colourant: its UTF-8, "Unnamed" when empty.
 QByteArray colorantName(const QString& name);
 /// A ToUnicode CMap whose glyphs copy out as what was typed: a destination that is a tab becomes the
-/// space, one that is a ligature character its letters. Source codes never change.
-QByteArray mendedToUnicodeMap(const QByteArray& cmap);
+/// space, one that is a ligature character its letters, and a code of `texts` (two bytes, as the
+/// export's fonts have) copies out as its text, added where the map has none for it. Other source
+/// codes never change.
+QByteArray mendedToUnicodeMap(const QByteArray& cmap, const std::map<quint16, QString>& texts = {});
 
 class Finisher
 {
@@ -83,10 +85,17 @@ public:
     explicit Finisher(FinishInput input);
 
     /// The whole finish; empty on failure with the first recorded reason in `error`. The document
-    /// reads `painted` in place, so it must outlive the finisher unchanged; a finished document is
-    /// left without objects.
-    QByteArray finish(const QByteArray& painted, QString* error, QStringList* warnings);
-    QByteArray finish(QByteArray&&, QString*, QStringList*) = delete; // would read a temporary after it is gone
+    /// reads the `painted` files in place, so they must outlive the finisher unchanged; a finished
+    /// document is left without objects.
+    QByteArray finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings);
+    QByteArray finish(std::vector<QByteArray>&&, QString*, QStringList*) = delete; // would read a temporary after it is gone
+    /// Reads the painted files in place into the document, one after the other, their objects
+    /// renumbered past those before and their pages in the first file's page tree; false on a
+    /// failure, recorded.
+    bool readPaintedFiles(const std::vector<QByteArray>& painted);
+    /// Brings the export's fonts into the document with the widths of their text; false on a failure,
+    /// recorded.
+    bool importExportFonts();
     /// The document-level pass over the parsed file.
     bool finishDocument();
     /// Records the message unless one is recorded already; always false.
@@ -107,14 +116,14 @@ public:
     bool rewriteContent(const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use);
     /// As rewriteContent, but changing nothing of the finisher: a failure's reason goes to `error`.
     /// Safe on several threads at once while nothing changes the document.
-    bool rewriteContentAside(const QByteArray& content, const Value* patterns, QByteArray* out,
+    bool rewriteContentAside(const TakenContent& content, const Value* patterns, QByteArray* out,
         ResourceUse& use, QString* error) const;
     /// The context content of a page with the Pattern resources `patterns` is rewritten in.
     ContentContext contentContext(const Value* patterns) const;
     /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
     /// the start of the page's content that its first content stream continues. Without `compress`
     /// the streams are stored unfiltered, for content that is read again rather than written.
-    bool rewritePage(int pageObject, const QByteArray* contentStart = nullptr, bool compress = true);
+    bool rewritePage(int pageObject, const TakenContent* contentStart = nullptr, bool compress = true);
     /// Sets the boxes of the document's pages and rewrites them, the content of a window of pages side
     /// by side and the rest in page order, with the same result as setPageBoxes page after page.
     bool rewriteDocumentPages(const std::vector<int>& pages);
@@ -147,9 +156,10 @@ public:
     /// Numbers the objects of each font in the order of the fonts and derives each subset's tag from
     /// its font program: what Qt leaves to the order of a hash table comes out the same every time.
     void settleFontObjects();
-    /// Mends the destinations of a ToUnicode CMap (mendedToUnicodeMap); a map that needs nothing
-    /// keeps its bytes and filter.
-    void fixToUnicode(int number);
+    /// Mends the destinations of a ToUnicode CMap (mendedToUnicodeMap), with the characters the
+    /// export knows for the codes of an export font's map; a map that needs nothing keeps its bytes and
+    /// filter.
+    void fixToUnicode(int number, const std::map<quint16, QString>& texts = {});
 
     // ---- Gradients ----
 
@@ -200,10 +210,10 @@ private:
     void mendColorSpaces(Value& resources);
     /// The page's content streams rewritten (and compressed with `compress`), the document left as it
     /// is; `contentStart` as for rewritePage.
-    RewrittenPage rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress = true) const;
+    RewrittenPage rewritePageAside(int pageObject, const TakenContent* contentStart, bool compress = true) const;
     /// The start of the output page `index`'s content as painted, or null when its content streams
     /// hold all of it.
-    const QByteArray* paintedContentStart(size_t index) const;
+    const TakenContent* paintedContentStart(size_t index) const;
     /// The output page `index` rewritten aside: its content finished while painting went on, else its
     /// content streams rewritten after its painted content start.
     RewrittenPage outputPageAside(int pageObject, size_t index) const;
@@ -235,6 +245,7 @@ private:
     std::map<int, int> m_overprintStates; ///< overprint key to ExtGState
     std::map<int, OverprintParameters> m_patternPaint; ///< pattern object to its overprint and blend
     std::map<int, int> m_transparencyStates; ///< transparency key to ExtGState
+    std::vector<int> m_exportFonts; ///< by font number: its font dictionary
     int m_infoNumber = kNoObject;
     int m_allSpace = kNoObject;
     int m_labSpace = kNoObject;

@@ -63,13 +63,13 @@ void Finisher::rewriteFontsAndStates()
         fixToUnicode(number);
 }
 
-void Finisher::fixToUnicode(int number)
+void Finisher::fixToUnicode(int number, const std::map<quint16, QString>& texts)
 {
     IndirectObject* stream = m_doc.object(number);
     QByteArray cmap;
     if (!stream || !stream->isStream || !m_doc.decodedStream(*stream, cmap))
         return;
-    const QByteArray mended = mendedToUnicodeMap(cmap);
+    const QByteArray mended = mendedToUnicodeMap(cmap, texts);
     if (mended == cmap)
         return;
     stream->value.remove("DecodeParms");

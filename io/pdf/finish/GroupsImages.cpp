@@ -78,7 +78,8 @@ int Finisher::formXObject(int group)
     }
     // The group's page is not written itself: its content goes into the form, deflated there once.
     const PdfGroup& painted = state().groups[size_t(group)];
-    if (!rewritePage(page->second, painted.contentTaken ? &painted.contentStart : nullptr, false))
+    const TakenContent start(painted.contentStart);
+    if (!rewritePage(page->second, painted.contentTaken ? &start : nullptr, false))
         return kNoObject;
 
     QByteArray content;

@@ -5,6 +5,7 @@
 
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintedContent.h"
+#include "io/pdf/paint/PendingText.h"
 #include "io/pdf/pool/PagePool.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ Value& Finisher::subDictionary(Value& resources, const QByteArray& key)
     return *resources.get(key);
 }
 
-bool Finisher::rewritePage(int pageObject, const QByteArray* contentStart, bool compress)
+bool Finisher::rewritePage(int pageObject, const TakenContent* contentStart, bool compress)
 {
     RewrittenPage page = rewritePageAside(pageObject, contentStart, compress);
     return completePage(pageObject, page);
@@ -80,7 +81,7 @@ bool Finisher::completePage(int pageObject, RewrittenPage& page)
     return storeRewrittenPage(pageObject, page);
 }
 
-const QByteArray* Finisher::paintedContentStart(size_t index) const
+const TakenContent* Finisher::paintedContentStart(size_t index) const
 {
     const std::vector<PaintedPage>& pages = m_input.paintedPages;
     return index < pages.size() && !pages[index].finished ? &pages[index].contentStart : nullptr;
@@ -130,7 +131,7 @@ void Finisher::mendColorSpaces(Value& resources)
     }
 }
 
-RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* contentStart, bool compress) const
+RewrittenPage Finisher::rewritePageAside(int pageObject, const TakenContent* contentStart, bool compress) const
 {
     RewrittenPage page;
     const Value* patterns = nullptr;
@@ -152,15 +153,19 @@ RewrittenPage Finisher::rewritePageAside(int pageObject, const QByteArray* conte
         }
         const auto earlier = std::find_if(rewrittenStreams.rbegin(), rewrittenStreams.rend(),
             [number](const auto& entry) { return entry.first == number; });
-        QByteArray content;
+        TakenContent content;
         if (earlier != rewrittenStreams.rend())
-            content = earlier->second;
-        else if (!m_doc.decodedStream(*stream, content)) {
+            content.bytes = earlier->second;
+        else if (!m_doc.decodedStream(*stream, content.bytes)) {
             page.error = QStringLiteral("A page of the PDF could not be decompressed.");
             return page;
         }
-        if (contentStart && rewrittenStreams.empty())
-            content.prepend(*contentStart);
+        // The start's text stands where it was painted: the stream's bytes follow the start's.
+        if (contentStart && rewrittenStreams.empty()) {
+            const QByteArray rest = std::move(content.bytes);
+            content = *contentStart;
+            content.bytes += rest;
+        }
         QByteArray rewritten;
         if (!rewriteContentAside(content, patterns, &rewritten, page.use, &page.error))
             return page;
@@ -282,6 +287,12 @@ bool Finisher::addResources(int pageObject, const ResourceUse& use)
         const int state = transparencyState(key);
         subDictionary(*pageResources(pageObject), "ExtGState")
             .set(resourceName(kTransparencyStatePrefix, key), Value::reference(state));
+    }
+    for (const int font : use.fonts) {
+        if (font < 0 || size_t(font) >= m_exportFonts.size())
+            return fail(QStringLiteral("Internal error: a font of the export is missing."));
+        subDictionary(*pageResources(pageObject), "Font")
+            .set(exportFontName(font), Value::reference(m_exportFonts[size_t(font)]));
     }
     return true;
 }

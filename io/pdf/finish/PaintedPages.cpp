@@ -44,18 +44,18 @@ std::shared_ptr<const ContentTables> contentTables(
     return tables;
 }
 
-PaintedPage finishPaintedPage(QByteArray content, const ContentTables& tables)
+PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables)
 {
     PaintedPage page;
     // Rewritten as the finish rewrites the page: its content start followed by what the page's stream
     // holds, which the finish checks.
-    const qsizetype painted = content.size();
-    content.append(kWriterPageClosing);
+    const qsizetype painted = content.bytes.size();
+    content.bytes.append(kWriterPageClosing);
     QByteArray rewritten;
     switch (rewriteContentWith({ tables, nullptr, nullptr }, content, &rewritten, page.use, &page.error)) {
     case ContentRewrite::NeedsPatterns:
         page = PaintedPage();
-        content.truncate(painted);
+        content.bytes.truncate(painted);
         page.contentStart = std::move(content);
         return page;
     case ContentRewrite::Failed:
@@ -82,7 +82,7 @@ void PaintedPages::add(TakenContent content, std::shared_ptr<const ContentTables
     PaintedPage* page = &m_pages->emplace_back();
     m_queue->add([pages = m_pages, page, content = std::move(content), tables = std::move(tables)]() mutable {
         try {
-            *page = finishPaintedPage(writtenContent(std::move(content)), *tables);
+            *page = finishPaintedPage(std::move(content), *tables);
         } catch (const std::bad_alloc&) {
             *page = PaintedPage();
             page->finished = true;

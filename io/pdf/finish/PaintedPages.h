@@ -34,6 +34,7 @@ struct ResourceUse
     bool usesAll = false; ///< registration colour, painted in the "All" separation
     bool usesRgb = false; ///< RGB colours in the output's RGB colour space
     bool usesLab = false; ///< Lab colours
+    std::set<int> fonts; ///< numbers of the export's fonts text is shown in
 };
 
 /// A transparency group as content that places it reads it.
@@ -67,16 +68,17 @@ struct PaintedPage
     /// rewritten and deflated, naming the resources in `use` (or why it failed in `error`).
     bool finished = false;
     /// The start of the content as painted when the page is left to the finish (the page's content
-    /// stream in the painted file holds the rest).
-    QByteArray contentStart;
+    /// stream in the painted file holds the rest), its text still pending.
+    TakenContent contentStart;
     QByteArray stream;
     ResourceUse use;
     QString error; ///< why the content could not be rewritten; empty when it was
 };
 
-/// The page whose content as taken from the writer is `content`, finished with `tables` as the finish
-/// would finish it; left to the finish, with the content as its start, when it names a pattern.
-PaintedPage finishPaintedPage(QByteArray content, const ContentTables& tables);
+/// The page whose content as taken from the writer is `content` (its glyphs numbered), finished with
+/// `tables` as the finish would finish it; left to the finish, with the content as its start, when
+/// it names a pattern.
+PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables);
 
 /// The pages of one export, finished on the thread pool while the export paints the next ones. A
 /// bounded window of pages is in flight: adding a page when it is full finishes a waiting one on the
@@ -91,8 +93,8 @@ public:
     PaintedPages(const PaintedPages&) = delete;
     PaintedPages& operator=(const PaintedPages&) = delete;
 
-    /// Hands over the content of the next page as taken from the writer, its pending glyph lines
-    /// written and finished with `tables`, which hold every entry the content names.
+    /// Hands over the content of the next page as taken from the writer, its glyphs numbered, to be
+    /// finished with `tables`, which hold every entry the content names.
     void add(TakenContent content, std::shared_ptr<const ContentTables> tables);
     /// The number of pages handed over.
     size_t count() const { return m_pages->size(); }

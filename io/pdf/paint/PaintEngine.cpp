@@ -122,31 +122,36 @@ QRectF PaintDevice::Engine::clipBounds() const
     return bounds;
 }
 
+void PaintDevice::Engine::applyClip()
+{
+    if (!m_clipDirty)
+        return;
+    m_target->setWorldTransform(QTransform());
+    const auto toTarget = [this](const QPainterPath& path) {
+        return m_baseTransform.isIdentity() ? path : m_baseTransform.map(path);
+    };
+    bool clipped = false;
+    if (!settings().clip.isEmpty()) {
+        m_target->setClipPath(toTarget(settings().clip), Qt::ReplaceClip);
+        clipped = true;
+    }
+    if (m_clipEnabled) {
+        for (const QPainterPath& path : m_clipPaths) {
+            m_target->setClipPath(toTarget(path), clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+            clipped = true;
+        }
+    }
+    if (!clipped)
+        m_target->setClipping(false);
+    m_clipDirty = false;
+    m_transformDirty = true;
+}
+
 void PaintDevice::Engine::applyState()
 {
     if (!m_target)
         return;
-    if (m_clipDirty) {
-        m_target->setWorldTransform(QTransform());
-        const auto toTarget = [this](const QPainterPath& path) {
-            return m_baseTransform.isIdentity() ? path : m_baseTransform.map(path);
-        };
-        bool clipped = false;
-        if (!settings().clip.isEmpty()) {
-            m_target->setClipPath(toTarget(settings().clip), Qt::ReplaceClip);
-            clipped = true;
-        }
-        if (m_clipEnabled) {
-            for (const QPainterPath& path : m_clipPaths) {
-                m_target->setClipPath(toTarget(path), clipped ? Qt::IntersectClip : Qt::ReplaceClip);
-                clipped = true;
-            }
-        }
-        if (!clipped)
-            m_target->setClipping(false);
-        m_clipDirty = false;
-        m_transformDirty = true;
-    }
+    applyClip();
     if (m_transformDirty) {
         m_target->setWorldTransform(deviceTransform() * m_baseTransform);
         m_transformDirty = false;
@@ -157,6 +162,26 @@ void PaintDevice::Engine::applyState()
     }
     m_target->setCompositionMode(isRaster() ? m_compositionMode : QPainter::CompositionMode_SourceOver);
     m_target->setBrushOrigin(m_brushOrigin);
+}
+
+void PaintDevice::Engine::writeText(const QPointF& point, const QTextItem& item, const QColor& marker)
+{
+    // The text carries its whole transform, so the writer's own is none, and the writer writes the
+    // state it has pending (a clip, a transform left behind) where the text goes: a point drawn with
+    // neither pen nor brush draws nothing, but only drawing makes the writer write its state. The text
+    // then stands in the page's device space, under the clip.
+    applyClip();
+    if (!m_target->worldTransform().isIdentity()) {
+        m_target->setWorldTransform(QTransform());
+        m_transformDirty = true;
+    }
+    m_target->setPen(Qt::NoPen);
+    m_target->setBrush(Qt::NoBrush);
+    const QPointF origin;
+    m_target->drawPoints(&origin, 1);
+    int index = -1;
+    decodeMarker(marker, &index);
+    settings().textWriter->add(point, item, deviceTransform() * m_baseTransform, index);
 }
 
 void PaintDevice::Engine::markTransparency(const QRectF& area, double margin)
@@ -416,6 +441,13 @@ void PaintDevice::Engine::drawTextItem(const QPointF& point, const QTextItem& it
     }
     if (!m_target || (transparent && settings().flatten))
         return;
+    // Opaque text in an embedded font the export writes itself; the rest Qt's writer writes.
+    PageTextWriter* writer = mode() == PaintDevice::Pdf ? settings().textWriter : nullptr;
+    if (writer && !transparent && !textFontForbidden(item.font())
+        && writer->accepts(*m_target, item, deviceTransform() * m_baseTransform)) {
+        writeText(point, item, color.color);
+        return;
+    }
     applyState();
     m_target->setBrush(Qt::NoBrush);
     m_target->setOpacity(targetOpacity());
@@ -431,8 +463,7 @@ void PaintDevice::Engine::drawTextItem(const QPointF& point, const QTextItem& it
     m_target->setPen(pen);
     if (mode() == PaintDevice::Pdf && textFontForbidden(item.font()))
         QPaintEngine::drawTextItem(point, item); // the glyphs as outlines, filled through drawPath
-    else if (!(mode() == PaintDevice::Pdf && settings().textWriter
-                 && settings().textWriter->draw(*m_target, point, item)))
+    else
         m_target->drawTextItem(point, item);
     if (isRaster())
         m_target->setCompositionMode(m_compositionMode);

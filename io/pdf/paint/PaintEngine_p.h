@@ -110,7 +110,11 @@ private:
 
     void setClip(Qt::ClipOperation operation, const QPainterPath& path);
     QRectF clipBounds() const;
+    /// Sets the target's clip when it changed, leaving its transform to be set again.
+    void applyClip();
     void applyState();
+    /// Leaves a text item to the export's text writer, filled with the marker colour.
+    void writeText(const QPointF& point, const QTextItem& item, const QColor& marker);
     void markTransparency(const QRectF& area, double margin);
     double strokeMargin() const;
 

@@ -9,20 +9,29 @@
 // against the one version it was written for only, and at run time it takes nothing from another
 // one. The page buffer's device is a private member of a class Qt does not export, reached the one
 // way C++ allows without assuming its place in the object.
-// Text is most of a book's painting, and the writer writes a glyph as a positioning and a showing
-// operator, number by number through its stream: the glyphs after an item's first are written here
-// in the writer's own number format and font subset numbering, in the page buffer of our own.
+// Text is most of a book's painting, and the writer writes each glyph as a positioning and a showing
+// operator, number by number through its stream, in a text object of each item's own: the export's
+// text writer leaves each item pending in the page buffer instead (PendingText.h), with its font's
+// face, and its fonts are written by a writer of their own once the glyphs are numbered.
 
 #include "io/pdf/paint/PaintedContent.h"
 
+#include "io/pdf/paint/GlyphNumbering.h"
+
 #include <QBuffer>
+#include <QFont>
+#include <QRawFont>
+#include <QStringList>
 #include <QFileDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QtGlobal>
 
+#include <QtGui/private/qfontengine_ft_p.h>
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qpdf_p.h>
+#include <QtGui/private/qrawfont_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
@@ -61,103 +70,13 @@ struct ByteStreamDeviceAccess
 };
 template struct ByteStreamDeviceAccess<&QPdf::ByteStream::dev>;
 
-/// What the writer ends a text item with: the text object, then the state it saved for the item.
-constexpr char kTextItemEnd[] = "ET\nQ\n";
-constexpr qsizetype kTextItemEndLength = sizeof(kTextItemEnd) - 1;
-/// What the writer ends the line of a glyph with, before the end of the item.
-constexpr char kGlyphLineEnd[] = "> Tj\n";
-constexpr qsizetype kGlyphLineEndLength = sizeof(kGlyphLineEnd) - 1;
-/// Most bytes of one glyph's line: two numbers of at most 22 bytes each ("-", ten digits, ".", nine
-/// digits, " "), "Td <", four hexadecimal digits and "> Tj\n".
-constexpr qsizetype kMaxGlyphLine = 2 * 22 + 4 + 4 + kGlyphLineEndLength;
-/// Bytes of the usual line of a glyph moving along its line: "655.500000 0 Td <0015> Tj\n".
-constexpr qsizetype kUsualGlyphLine = 26;
-
-/// Appends `value` as the writer writes a number, followed by a space: nine significant digits at
-/// most, cut rather than rounded; six decimals for a value of three integer digits, none for a whole
-/// one; 0 for one not finite or beyond 32 bits.
-char* appendWriterNumber(char* out, double value)
-{
-    if (value == 0) { // most moves along a line: no rise
-        *out++ = '0';
-        *out++ = ' ';
-        return out;
-    }
-    if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<quint32>::max())) {
-        *out++ = '0';
-        *out++ = ' ';
-        return out;
-    }
-    if (value < 0) {
-        *out++ = '-';
-        value = -value;
-    }
-    double whole = 0;
-    const double fraction = std::modf(value, &whole);
-    quint32 integer = quint32(whole);
-    int decimals = int(fraction * 1000000000);
-    if (decimals == 1000000000) {
-        ++integer;
-        decimals = 0;
-    }
-    char reversed[10];
-    int digits = 0;
-    for (; integer != 0; integer /= 10)
-        reversed[digits++] = char('0' + integer % 10);
-    // Each integer digit takes one of the nine places from the decimals.
-    int places = 9;
-    if (digits == 0)
-        *out++ = '0';
-    for (; digits > 0; --places, decimals /= 10)
-        *out++ = reversed[--digits];
-    if (decimals != 0) {
-        *out++ = '.';
-        for (int place = places - 1; place >= 0; --place, decimals /= 10)
-            out[place] = char('0' + decimals % 10);
-        out += places;
-    }
-    *out++ = ' ';
-    return out;
-}
-
-/// Appends the line of one glyph as the writer writes it: the move from the last glyph, then the
-/// glyph's number in the font subset as four uppercase hexadecimal digits.
-char* appendGlyphLine(char* out, double dx, double dy, qsizetype number)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out = appendWriterNumber(out, dx);
-    out = appendWriterNumber(out, dy);
-    std::memcpy(out, "Td <", 4);
-    out += 4;
-    const auto glyph = ushort(number);
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *out++ = kHex[(glyph >> shift) & 0xf];
-    std::memcpy(out, kGlyphLineEnd, kGlyphLineEndLength);
-    return out + kGlyphLineEndLength;
-}
-
-/// Appends the lines of a text item's glyphs as the writer writes them, each moving from the last.
-char* appendGlyphLines(char* out, const PendingGlyph* glyphs, size_t count)
-{
-    QFixed lastX;
-    QFixed lastY;
-    for (size_t i = 0; i < count; ++i) {
-        const QFixed x = QFixed::fromFixed(glyphs[i].x);
-        const QFixed y = QFixed::fromFixed(glyphs[i].y);
-        out = appendGlyphLine(
-            out, x.toReal() - lastX.toReal(), lastY.toReal() - y.toReal(), glyphs[i].number);
-        lastX = x;
-        lastY = y;
-    }
-    return out;
-}
-
 constexpr qint64 kLeastPageRoom = 64 * 1024; // bytes a page buffer starts with at least
 
 /// A page buffer for Qt's writer, which writes a few bytes at a time and tens of thousands of times a
 /// page: a write is a copy into room kept ahead, which doubles when it runs out. Unbuffered, so the
 /// device reads and writes at the position QIODevice keeps, which the buffer follows through the
 /// calls Qt's writer moves it with (open, seek, read and write) instead of asking for it each time.
+/// Text items of the export's text writer are left pending in it where the content stands.
 class AppendingBuffer final : public QIODevice
 {
 public:
@@ -181,13 +100,13 @@ public:
     /// Qt's writer resets the page's device before it reads the content back to write the page.
     bool reset() override
     {
-        writePendingLines();
+        dropPendingText();
         return seek(0);
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
 
-    /// Moves the content out, its pending glyph lines with it, and leaves the buffer empty.
+    /// Moves the content out, its pending text with it, and leaves the buffer empty.
     TakenContent take()
     {
         m_bytes.truncate(m_size);
@@ -196,19 +115,21 @@ public:
         m_pending.bytes = std::move(m_bytes);
         return std::exchange(m_pending, TakenContent());
     }
-    /// Leaves the lines of `glyphs` pending where the buffer stands, to be written when it is taken.
-    void addPendingLines(const PendingGlyph* glyphs, size_t count)
+    /// True when text is pending in the content.
+    bool holdsPendingText() const { return !m_pending.objects.empty(); }
+    /// Leaves a text item and its glyphs pending where the content stands: in the text object of the
+    /// item before when nothing was written since. `lost` is set should the text be dropped.
+    void addPendingItem(PendingTextItem item, const PendingGlyph* glyphs, size_t count, bool* lost)
     {
-        m_pending.lines.push_back({ qsizetype(m_pos), m_pending.glyphs.size(), count });
+        m_lost = lost;
+        std::vector<PendingTextObject>& objects = m_pending.objects;
+        if (objects.empty() || objects.back().at != m_pos)
+            objects.push_back({ qsizetype(m_pos), quint32(m_pending.items.size()), 0 });
+        ++objects.back().itemCount;
+        item.firstGlyph = quint32(m_pending.glyphs.size());
+        item.glyphCount = quint32(count);
+        m_pending.items.push_back(item);
         m_pending.glyphs.insert(m_pending.glyphs.end(), glyphs, glyphs + count);
-    }
-    /// The bytes of content.
-    const char* data() const { return m_bytes.constData(); }
-    /// Drops the content from `size` on and goes on writing there.
-    void truncate(qint64 size)
-    {
-        m_size = std::min(m_size, size);
-        seek(m_size);
     }
     /// Starts the buffer with `bytes`, positioned at `position`, with room for `room` bytes.
     void start(const QByteArray& bytes, qint64 position, qint64 room)
@@ -222,7 +143,7 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxLength) override
     {
-        writePendingLines();
+        dropPendingText();
         const qint64 count = std::clamp<qint64>(m_size - m_pos, 0, maxLength);
         if (count > 0)
             std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
@@ -249,32 +170,22 @@ protected:
 private:
     static constexpr qint64 kShortWrite = 16; // most writes are a number or an operator: copied inline
 
-    /// Writes the pending glyph lines into the content, for a page whose content is read back instead
-    /// of taken; the position stays after what it was after.
-    void writePendingLines()
+    /// Text can be written only once its page is numbered: a page the writer reads back before it
+    /// is taken loses its text, which the export reports.
+    void dropPendingText()
     {
-        if (m_pending.lines.empty())
+        if (m_pending.objects.empty())
             return;
-        qint64 position = m_pos;
-        std::vector<char> scratch;
-        for (const PendingGlyphLines& lines : m_pending.lines) {
-            if (lines.at > m_pos)
-                break;
-            scratch.resize(lines.count * kMaxGlyphLine);
-            position += appendGlyphLines(scratch.data(), m_pending.glyphs.data() + lines.first, lines.count)
-                - scratch.data();
-        }
-        m_bytes.truncate(m_size);
-        m_pending.bytes = std::move(m_bytes);
-        m_bytes = writtenContent(std::exchange(m_pending, TakenContent()));
-        m_size = m_bytes.size();
-        seek(position);
+        m_pending = TakenContent();
+        if (m_lost)
+            *m_lost = true;
     }
 
     QByteArray m_bytes; ///< the content, then room to grow
-    TakenContent m_pending; ///< the glyph lines left pending in the content, without its bytes
+    TakenContent m_pending; ///< the text pending in the content, without its bytes
     qint64 m_size = 0; ///< the bytes of content
     qint64 m_pos = 0; ///< the position QIODevice keeps
+    bool* m_lost = nullptr; ///< set when pending text is dropped
 };
 
 /// Moves the bytes of the page buffer's device into `content` and leaves the device empty, as the
@@ -338,7 +249,7 @@ QPdfPage* currentPdfPage(QPainter& painter)
 }
 
 /// Whether the writer writes the text item as a text object of its glyphs alone, as PageTextWriter
-/// continues it: a font it embeds, no synthesized style, no decoration and left to right, under a
+/// writes it: a font file it embeds, no synthesized style, no decoration and left to right, under a
 /// transform it does not project.
 bool writtenAsGlyphs(const QPdfEnginePrivate& engine, const QTextItemInt& item, const QTransform& transform)
 {
@@ -350,38 +261,44 @@ bool writtenAsGlyphs(const QPdfEnginePrivate& engine, const QTextItemInt& item, 
     return font && font->type() != QFontEngine::Multi && font->synthesized() == 0 && engine.embedFonts
         && !(font->fsType & kBitmapOnly) && font->fsType != kRestricted && !(item.flags & kDecorated)
         && !(item.flags & QTextItem::RightToLeft) && item.underlineStyle == QTextCharFormat::NoUnderline
-        && transform.type() < QTransform::TxProject;
+        && transform.type() < QTransform::TxProject && !font->faceId().filename.isEmpty();
+}
+
+/// What loading a face again takes: the face's identity and the font it was drawn in.
+struct FaceSource
+{
+    QFontEngine::FaceId id;
+    QFontDef definition;
+};
+
+/// The key of a face: its file, place in the file, instance and variation, and the size and hinting
+/// its advances are taken at, which the widths of its font subset hold.
+QByteArray faceKey(const QFontEngine& engine)
+{
+    const QFontEngine::FaceId id = engine.faceId();
+    QByteArray key = id.filename;
+    key += '\n' + id.uuid + '\n' + QByteArray::number(id.index) + ' ' + QByteArray::number(id.instanceIndex) + ' '
+        + QByteArray::number(id.encoding);
+    for (auto axis = id.variableAxes.cbegin(); axis != id.variableAxes.cend(); ++axis)
+        key += ' ' + axis.key().toString() + '=' + QByteArray::number(axis.value(), 'g', 9);
+    key += '\n' + QByteArray::number(engine.fontDef.pixelSize, 'g', 17) + ' '
+        + QByteArray::number(engine.fontDef.hintingPreference);
+    return key;
+}
+
+/// The advance the layout takes for a glyph of the engine: what the shaper asks the engine for.
+double glyphAdvance(const QFontEngine& engine, glyph_t glyph)
+{
+    QFixed advance;
+    QGlyphLayout layout;
+    layout.numGlyphs = 1;
+    layout.glyphs = &glyph;
+    layout.advances = &advance;
+    engine.recalcAdvances(&layout, {});
+    return advance.toReal();
 }
 
 } // namespace
-
-QByteArray writtenContent(TakenContent content)
-{
-    if (content.lines.empty())
-        return std::move(content.bytes);
-    const QByteArray& bytes = content.bytes;
-    // Room for lines of the usual length, grown for an item whose lines may not fit: pages in
-    // flight hold no more than they need.
-    QByteArray written(bytes.size() + qsizetype(content.glyphs.size()) * kUsualGlyphLine, Qt::Uninitialized);
-    qsizetype end = 0;
-    qsizetype copied = 0;
-    for (const PendingGlyphLines& lines : content.lines) {
-        const qsizetype room
-            = lines.at - copied + qsizetype(lines.count) * kMaxGlyphLine + bytes.size() - lines.at;
-        if (end + room > written.size())
-            written.resize(std::max(end + room, written.size() + written.size() / 2));
-        std::memcpy(written.data() + end, bytes.constData() + copied, size_t(lines.at - copied));
-        end += lines.at - copied;
-        copied = lines.at;
-        end = appendGlyphLines(written.data() + end, content.glyphs.data() + lines.first, lines.count)
-            - written.constData();
-    }
-    if (end + bytes.size() - copied > written.size())
-        written.resize(end + bytes.size() - copied);
-    std::memcpy(written.data() + end, bytes.constData() + copied, size_t(bytes.size() - copied));
-    written.truncate(end + bytes.size() - copied);
-    return written;
-}
 
 bool takePaintedPage(QPainter& painter, TakenContent* content)
 {
@@ -391,10 +308,16 @@ bool takePaintedPage(QPainter& painter, TakenContent* content)
 
 bool takePaintedPageContent(QPainter& painter, QByteArray* content)
 {
-    TakenContent taken;
-    if (!takePaintedPage(painter, &taken))
+    QPdfPage* page = currentPdfPage(painter);
+    if (!page)
         return false;
-    *content = writtenContent(std::move(taken));
+    QIODevice* device = page->*byteStreamDevice();
+    if (const auto* appending = dynamic_cast<AppendingBuffer*>(device); appending && appending->holdsPendingText())
+        return false;
+    TakenContent taken;
+    if (!takeDeviceBytes(device, &taken))
+        return false;
+    *content = std::move(taken.bytes);
     return true;
 }
 
@@ -415,58 +338,59 @@ void useAppendingPageBuffer(QPainter& painter, qint64 room)
     device = appending;
 }
 
-/// The glyph numbers of one font subset of the writer, found in a table by glyph index instead of the
-/// writer's search through the subset's list.
-struct SubsetNumbers
-{
-    /// Glyph indices a font of 16-bit glyph numbers has; any above are searched as the writer does.
-    static constexpr uint kTabledGlyphs = 1 << 16;
-
-    std::vector<qint32> numbers; ///< by glyph index: its number in the subset plus one; 0 for none
-    qsizetype known = 0; ///< the subset's glyphs the table holds, the first ones
-
-    /// The number of `glyph` in `subset`, added at its end when it is new, as the writer adds it.
-    qsizetype of(QFontSubset& subset, uint glyph)
-    {
-        // The writer adds the first glyph of every item itself.
-        for (; known < subset.glyph_indices.size(); ++known)
-            note(subset.glyph_indices.at(known), known);
-        if (glyph >= kTabledGlyphs) {
-            if (const qsizetype found = subset.glyph_indices.indexOf(glyph); found >= 0)
-                return found;
-        } else if (glyph < numbers.size() && numbers[glyph] != 0) {
-            return numbers[glyph] - 1;
-        }
-        subset.glyph_indices.append(glyph);
-        note(glyph, known);
-        return known++;
-    }
-
-private:
-    void note(uint glyph, qsizetype number)
-    {
-        if (glyph >= kTabledGlyphs)
-            return;
-        if (glyph >= numbers.size())
-            numbers.resize(std::max<size_t>(glyph + 1, 2 * numbers.size()));
-        if (numbers[glyph] == 0)
-            numbers[glyph] = qint32(number + 1);
-    }
-};
-
 struct PageTextWriter::Private
 {
+    /// A font engine the writer met, held while the writer lives so that its address names it.
+    struct KnownEngine
+    {
+        QFontEngine* engine = nullptr;
+        int face = 0;
+    };
+
     QPainter* owner = nullptr; ///< the painter it draws with
     QPdfEnginePrivate* engine = nullptr; ///< the writer it paints on; null for none known
-    std::unordered_map<const QFontSubset*, SubsetNumbers> subsets; ///< of the writer's subsets
-    std::vector<PendingGlyph> pending; ///< an item's glyphs, kept for the next item
-    /// The writer once wrote an item otherwise than foreseen: it writes every item from then on.
-    bool unforeseen = false;
+    std::shared_ptr<TextFaces> faces = std::make_shared<TextFaces>();
+    std::vector<KnownEngine> engines;
+    std::unordered_map<QByteArray, int> faceNumbers; ///< face key to index in faces
+    QVarLengthArray<glyph_t> glyphs; ///< an item's glyphs, kept for the next item
+    QVarLengthArray<QFixedPoint> positions;
+    std::vector<PendingGlyph> pending;
+    bool lostText = false; ///< text was dropped with a page read back before it was taken
 
-    bool draw(QPainter& painter, const QPointF& point, const QTextItemInt& item);
-    bool continueItem(const QFontEngine::FaceId& face, const QVarLengthArray<glyph_t>& glyphs,
-        const QVarLengthArray<QFixedPoint>& positions, AppendingBuffer& buffer, qint64 before);
+    ~Private()
+    {
+        for (const KnownEngine& known : engines) {
+            if (!known.engine->ref.deref())
+                delete known.engine;
+        }
+    }
+
+    AppendingBuffer* pageBuffer() const
+    {
+        return engine && engine->currentPage ? dynamic_cast<AppendingBuffer*>(engine->currentPage->*byteStreamDevice())
+                                             : nullptr;
+    }
+    int faceOf(QFontEngine* font);
 };
+
+int PageTextWriter::Private::faceOf(QFontEngine* font)
+{
+    // Runs repeat a few fonts: the last ones met come first.
+    for (auto known = engines.rbegin(); known != engines.rend(); ++known) {
+        if (known->engine == font)
+            return known->face;
+    }
+    const QByteArray key = faceKey(*font);
+    const auto [found, added] = faceNumbers.try_emplace(key, int(faces->size()));
+    if (added) {
+        TextFace& face = faces->emplace_back();
+        face.key = key;
+        face.source = std::make_shared<const FaceSource>(FaceSource { font->faceId(), font->fontDef });
+    }
+    font->ref.ref();
+    engines.push_back({ font, found->second });
+    return found->second;
+}
 
 PageTextWriter::PageTextWriter(QPainter& painter)
     : d(std::make_unique<Private>())
@@ -477,80 +401,161 @@ PageTextWriter::PageTextWriter(QPainter& painter)
 
 PageTextWriter::~PageTextWriter() = default;
 
-bool PageTextWriter::draw(QPainter& painter, const QPointF& point, const QTextItem& item)
+bool PageTextWriter::accepts(QPainter& painter, const QTextItem& item, const QTransform& transform) const
 {
-    return d->draw(painter, point, static_cast<const QTextItemInt&>(item));
+    const auto& text = static_cast<const QTextItemInt&>(item);
+    if (&painter != d->owner || !d->engine || pdfEngineData(painter) != d->engine || text.glyphs.numGlyphs <= 0
+        || !d->pageBuffer() || !writtenAsGlyphs(*d->engine, text, transform))
+        return false;
+    // Codes are two bytes: a glyph beyond them is left to the writer, which draws it as it can.
+    const glyph_t* glyphs = text.glyphs.glyphs;
+    return std::all_of(glyphs, glyphs + text.glyphs.numGlyphs,
+        [](glyph_t glyph) { return glyph <= std::numeric_limits<quint16>::max(); });
 }
 
-bool PageTextWriter::Private::draw(QPainter& painter, const QPointF& point, const QTextItemInt& item)
+void PageTextWriter::add(const QPointF& point, const QTextItem& textItem, const QTransform& transform, int color)
 {
-    if (unforeseen || item.glyphs.numGlyphs < 2 || &painter != owner || !engine || !engine->currentPage
-        || pdfEngineData(painter) != engine)
+    const auto& item = static_cast<const QTextItemInt&>(textItem);
+    AppendingBuffer* buffer = d->pageBuffer();
+    if (!buffer)
+        return;
+    QFontEngine* font = item.fontEngine;
+    const int faceIndex = d->faceOf(font);
+    TextFace& face = (*d->faces)[size_t(faceIndex)];
+    // Where the writer puts the glyphs, as it finds them.
+    d->glyphs.clear();
+    d->positions.clear();
+    font->getGlyphPositions(
+        item.glyphs, QTransform::fromTranslate(point.x(), point.y()), item.flags, d->glyphs, d->positions);
+    const qsizetype count = std::min(d->glyphs.size(), d->positions.size());
+    if (count == 0)
+        return;
+    d->pending.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const glyph_t glyph = d->glyphs[i];
+        if (glyph >= face.widths.size())
+            face.widths.resize(std::max<size_t>(glyph + 1, 2 * face.widths.size()), -1);
+        if (face.widths[glyph] < 0)
+            face.widths[glyph] = textWidth(glyphAdvance(*font, glyph), font->fontDef.pixelSize);
+        d->pending[size_t(i)] = { d->positions[i].x.value(), d->positions[i].y.value(), quint16(glyph), 0 };
+    }
+    PendingTextItem pendingItem;
+    // Glyph space has y down, text space up: turned first, then placed as the item is.
+    pendingItem.matrix = { transform.m11(), transform.m12(), -transform.m21(), -transform.m22(), transform.dx(),
+        transform.dy() };
+    pendingItem.size = font->fontDef.pixelSize;
+    pendingItem.face = faceIndex;
+    pendingItem.color = color;
+    buffer->addPendingItem(pendingItem, d->pending.data(), d->pending.size(), &d->lostText);
+}
+
+void PageTextWriter::noteClusterTexts(const QRawFont& font, const QList<quint32>& glyphs, const QStringList& texts)
+{
+    QFontEngine* engine = font.isValid() ? QRawFontPrivate::get(font)->fontEngine : nullptr;
+    if (!engine || !d->engine)
+        return;
+    TextFace& face = (*d->faces)[size_t(d->faceOf(engine))];
+    for (qsizetype i = 0; i < std::min(glyphs.size(), texts.size()); ++i) {
+        if (glyphs[i] <= std::numeric_limits<quint16>::max() && !texts[i].isEmpty())
+            face.clusterTexts.emplace(quint16(glyphs[i]), texts[i]);
+    }
+}
+
+bool PageTextWriter::lostText() const
+{
+    return d->lostText;
+}
+
+bool PageTextWriter::takePage(TakenContent* content)
+{
+    if (!d->owner->isActive() || !takePaintedPage(*d->owner, content))
         return false;
-    auto* buffer = dynamic_cast<AppendingBuffer*>(engine->currentPage->*byteStreamDevice());
-    if (!buffer || !writtenAsGlyphs(*engine, item, painter.combinedTransform()))
-        return false;
-    // A font without a file is drawn as outlines.
-    const QFontEngine::FaceId face = item.fontEngine->faceId();
-    if (face.filename.isEmpty())
-        return false;
-    // Where the writer puts the glyphs, as it finds them; every glyph is drawn, so the first one the
-    // writer draws alone is the first of these.
-    QVarLengthArray<glyph_t> glyphs;
-    QVarLengthArray<QFixedPoint> positions;
-    item.fontEngine->getGlyphPositions(
-        item.glyphs, QTransform::fromTranslate(point.x(), point.y()), item.flags, glyphs, positions);
-    if (glyphs.size() != item.glyphs.numGlyphs)
-        return false;
-    // The writer writes the state, the text object's start, the font and the first glyph.
-    QTextItemInt first(item);
-    first.glyphs = item.glyphs.mid(0, 1);
-    const qint64 before = buffer->size();
-    painter.drawTextItem(point, first);
-    if (continueItem(face, glyphs, positions, *buffer, before))
-        return true;
-    // Never seen: the rest is left to the writer, in a text object of its own.
-    unforeseen = true;
-    QTextItemInt rest(item);
-    rest.glyphs = item.glyphs.mid(1);
-    painter.drawTextItem(point, rest);
+    if (!content->items.empty())
+        content->faces = d->faces;
     return true;
 }
 
-bool PageTextWriter::Private::continueItem(const QFontEngine::FaceId& face,
-    const QVarLengthArray<glyph_t>& glyphs, const QVarLengthArray<QFixedPoint>& positions,
-    AppendingBuffer& buffer, qint64 before)
+std::shared_ptr<TextFaces> PageTextWriter::faces() const
 {
-    const qint64 end = buffer.size();
-    if (end == before)
-        return true; // nothing drawn (no pen, all clipped away), as nothing would be of the others
-    // What the writer wrote ends "BT\n/F1 1024 Tf 1 0 0 -1 0 0 Tm\n0 0 Td <0001> Tj\nET\nQ\n".
-    const QByteArrayView written(buffer.data() + before, end - before);
-    if (!written.endsWith(kTextItemEnd))
-        return false;
-    const QByteArrayView text = written.chopped(kTextItemEndLength);
-    if (!text.endsWith(kGlyphLineEnd))
-        return false;
-    const qsizetype lineStart = text.lastIndexOf('\n', text.size() - kGlyphLineEndLength) + 1;
-    if (lineStart <= 0)
-        return false;
-    QFontSubset* subset = engine->fonts.value(face);
-    if (!subset)
-        return false;
-    SubsetNumbers& numbers = subsets[subset];
+    return d->faces;
+}
 
-    pending.resize(size_t(glyphs.size()));
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        pending[size_t(i)]
-            = { positions[i].x.value(), positions[i].y.value(), quint16(numbers.of(*subset, glyphs[i])) };
-    // The first glyph's line as the writer wrote it, or what follows is not as it writes it.
-    char first[kMaxGlyphLine];
-    if (QByteArrayView(first, appendGlyphLines(first, pending.data(), 1) - first) != text.sliced(lineStart))
-        return false;
-    buffer.truncate(before + lineStart);
-    buffer.addPendingLines(pending.data(), pending.size());
-    buffer.write(kTextItemEnd, kTextItemEndLength);
-    return true;
+QByteArray writeExportFonts(const GlyphNumbering& numbering, std::vector<int>* fontObjects, QString* error)
+{
+    fontObjects->clear();
+    const std::vector<GlyphNumbering::Face>& faces = numbering.faces();
+    if (faces.empty())
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::vector<QFontEngine*> loaded;
+    const auto release = [&loaded] {
+        for (QFontEngine* engine : loaded) {
+            if (!engine->ref.deref())
+                delete engine;
+        }
+        loaded.clear();
+    };
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        QPdfEnginePrivate* engine = pdfEngineData(painter);
+        if (!engine) {
+            *error = QStringLiteral("Internal error: the fonts cannot be written by this Qt.");
+            return {};
+        }
+        painter.setPen(Qt::black);
+        const QFont font;
+        for (size_t number = 0; number < faces.size(); ++number) {
+            const GlyphNumbering::Face& face = faces[number];
+            const auto* source = static_cast<const FaceSource*>(face.source.get());
+            // Each face gets a subset of its own, also where two differ only in the size of their
+            // advances: the writer keeps one subset for each face identity.
+            QFontEngine::FaceId id = source->id;
+            id.uuid += "qv-export-font-" + QByteArray::number(qulonglong(number));
+            QFontEngine* made = QFontEngineFT::create(source->definition, id);
+            if (!made) {
+                *error = QStringLiteral("The font file %1 cannot be read again.")
+                             .arg(QString::fromLocal8Bit(source->id.filename));
+                painter.end();
+                release();
+                return {};
+            }
+            made->ref.ref();
+            loaded.push_back(made);
+            // Drawing a glyph makes the writer's subset of the face, which then takes the export's
+            // glyphs in the order of their codes.
+            glyph_t glyph = face.glyphs.back();
+            QFixed advance;
+            QFixedPoint offset;
+            QGlyphJustification justification;
+            QGlyphAttributes attributes {};
+            QGlyphLayout layout;
+            layout.numGlyphs = 1;
+            layout.glyphs = &glyph;
+            layout.advances = &advance;
+            layout.offsets = &offset;
+            layout.justifications = &justification;
+            layout.attributes = &attributes;
+            QTextItemInt item;
+            item.glyphs = layout;
+            item.fontEngine = made;
+            item.f = &font;
+            painter.drawTextItem(QPointF(0, 0), item);
+            QFontSubset* subset = engine->fonts.value(made->faceId());
+            if (!subset) {
+                *error = QStringLiteral("Internal error: a font was not embedded.");
+                painter.end();
+                release();
+                return {};
+            }
+            subset->glyph_indices = QList<uint>(face.glyphs.begin(), face.glyphs.end());
+            fontObjects->push_back(int(subset->object_id));
+        }
+    }
+    release();
+    return buffer.data();
 }
 
 } // namespace qv::io::pdf
