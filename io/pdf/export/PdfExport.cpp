@@ -6,6 +6,7 @@
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/export/SheetSetup.h"
+#include "io/pdf/export/WindowPainting_p.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/paint/FontEmbedding.h"
@@ -13,6 +14,7 @@
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 #include "io/pdf/paint/PaintedContent.h"
+#include "io/pdf/pool/PagePool.h"
 #include "io/pdf/state/ExportResolver.h"
 #include "io/pdf/state/ExportState.h"
 #include "model/snapshot/DocumentData.h"
@@ -37,15 +39,13 @@ namespace qv::io {
 namespace {
 
 constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishing and checking
-constexpr double kMinImageResolution = 72; // pixels per inch of textured fills
-constexpr double kMaxImageResolution = 600;
-constexpr int kMaxFlattenedAreas = 16; // more separate areas on a sheet are rasterised as one
-constexpr double kMaxFlattenedPixels = 80000000; // about 320 MB for one 32-bit raster pass
-constexpr double kFlattenOverlap = 1; // points a raster reaches past the vector clip, so no gap shows
-constexpr qint64 kPageRoomMargin = 8; // a page's buffer has an eighth more room than the last page took
-/// Sheets painted onto one PDF writer, each window's pages numbered in page order once painted: the
-/// windows, and not the threads that paint them, decide every byte of the file.
+/// Sheets painted onto one PDF writer with tables of their own, each window's pages numbered in page
+/// order once painted: the windows, and not the threads that paint them, decide every byte of the
+/// file. Enough sheets that starting a writer costs little beside them, few enough to spread a short
+/// document over the threads.
 constexpr size_t kWindowSheets = 8;
+/// Windows painted and not yet taken in, beyond one a thread: what the export holds of painted pages.
+constexpr size_t kWindowsAheadOfThreads = 1;
 
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
@@ -96,16 +96,8 @@ private:
 
     std::optional<PdfExportResult> prepare();
     std::optional<PdfExportResult> paintSheets();
-    std::optional<PdfExportResult> paintWindow(size_t first, size_t end);
-    std::optional<PdfExportResult> paintSheet(QPainter& painter, size_t k, pdf::PageTextWriter* textWriter);
-    std::optional<PdfExportResult> takePageContent(pdf::PageTextWriter& writer, pdf::TakenContent* content);
-    std::optional<PdfExportResult> numberAndFinish(std::vector<pdf::TakenContent>& pages, pdf::TextFaces& faces);
+    std::optional<PdfExportResult> takeInWindow(pdf::PaintedWindow& window, size_t end);
     std::optional<PdfExportResult> writeFonts();
-    std::optional<PdfExportResult> flattenSheet(QPainter& painter, const SheetSetup& setup,
-        const render::PaintOptions& paintOptions, QPainterPath& clip);
-    QList<QRect> transparentAreas(
-        const SheetSetup& setup, const render::PaintOptions& paintOptions, const QPainterPath& clip);
-    void paintMarks(QPainter& painter, const SheetSetup& setup);
     void addPaintingWarnings();
     pdf::FinishInput finishInput();
 
@@ -121,8 +113,7 @@ private:
     std::vector<SheetSetup> m_sheets;
     color::Profile m_outputProfile;
     std::optional<color::ColorEngine> m_outputEngine;
-    std::unique_ptr<pdf::ExportState> m_state;
-    std::unique_ptr<pdf::ExportResolver> m_resolver;
+    std::unique_ptr<pdf::ExportState> m_state; ///< the export's tables, into which each window's go
     std::unique_ptr<render::ImageCache> m_imageCache;
     QDateTime m_time;
     QString m_infoTitle;
@@ -133,12 +124,12 @@ private:
     QSet<QString> m_transparentSpots; ///< spot colours converted to process inside flattened areas
     /// Each painted page's content as taken from the writer before it compressed the page, finished
     /// while the next pages are painted; none when it could not be taken (then it is all in the
-    /// painted file).
+    /// painted files).
     pdf::PaintedPages m_paintedPages;
-    std::shared_ptr<const pdf::ContentTables> m_contentTables; ///< as far as the pages handed over name
-    bool m_contentLeftInWriter = false; ///< the writer's content could not be taken
-    qint64 m_lastPageSize = 0; ///< the bytes of the last page taken, what the next one likely needs
+    bool m_contentInFiles = false; ///< the writers' content could not be taken
     std::vector<QByteArray> m_paintedFiles; ///< one for each window, in page order
+    std::vector<std::shared_ptr<const pdf::ContentTables>> m_paintedTables; ///< by window: what its content names
+    std::vector<std::shared_ptr<const pdf::ContentTables>> m_groupTables; ///< by group
     pdf::GlyphNumbering m_numbering; ///< the fonts of the text the export writes itself
     pdf::ExportFonts m_exportFonts;
 };
@@ -227,7 +218,6 @@ std::optional<PdfExportResult> ExportRun::prepare()
                 .arg(pdfStandardName(int(m_options.standard))));
 
     m_state = std::make_unique<pdf::ExportState>(m_options, m_engine, *m_outputEngine);
-    m_resolver = std::make_unique<pdf::ExportResolver>(*m_state);
     if (m_imageSource)
         m_imageCache = std::make_unique<render::ImageCache>(m_imageSource);
     else
@@ -252,95 +242,69 @@ std::optional<PdfExportResult> ExportRun::prepare()
 
 std::optional<PdfExportResult> ExportRun::paintSheets()
 {
-    for (size_t first = 0; first < m_sheets.size(); first += kWindowSheets) {
-        if (auto stopped = paintWindow(first, std::min(first + kWindowSheets, m_sheets.size())))
-            return stopped;
-    }
-    return std::nullopt;
+    pdf::WindowPaintingSetUp setUp;
+    setUp.document = m_document;
+    setUp.layout = layout();
+    setUp.options = &m_options;
+    setUp.documentEngine = &m_engine;
+    setUp.outputEngine = &*m_outputEngine;
+    setUp.registry = m_state->registry;
+    setUp.imageCache = m_imageCache.get();
+    setUp.sheets = &m_sheets;
+    setUp.cancel = m_cancel;
+    setUp.markName = m_markName;
+    setUp.time = m_time;
+    const size_t sheets = m_sheets.size();
+    const size_t windows = (sheets + kWindowSheets - 1) / kWindowSheets;
+    std::vector<pdf::PaintedWindow> painted(windows);
+    std::optional<PdfExportResult> stopped;
+    // Windows are painted side by side and taken in in page order: their tables, the codes of their
+    // glyphs and their pages, finished on the pool while the next windows are painted.
+    pdf::runInOrder(
+        windows, pdf::poolWorkers() + kWindowsAheadOfThreads,
+        [&](size_t w) {
+            painted[w] = pdf::paintWindow(setUp, w * kWindowSheets, std::min(sheets, (w + 1) * kWindowSheets));
+        },
+        [&](size_t w) {
+            stopped = takeInWindow(painted[w], std::min(sheets, (w + 1) * kWindowSheets));
+            painted[w] = pdf::PaintedWindow();
+            return !stopped;
+        });
+    return stopped;
 }
 
-std::optional<PdfExportResult> ExportRun::paintWindow(size_t first, size_t end)
+std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& window, size_t end)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    std::vector<pdf::TakenContent> pages;
-    std::shared_ptr<pdf::TextFaces> faces;
-    {
-        QPdfWriter writer(&buffer);
-        // The finisher writes the final version; X-1a is painted without the features of later versions.
-        writer.setPdfVersion(
-            m_options.isPdfX1a() ? QPagedPaintDevice::PdfVersion_1_4 : QPagedPaintDevice::PdfVersion_1_6);
-        writer.setColorModel(QPdfWriter::ColorModel::CMYK);
-        writer.setResolution(72); // one unit is one point
-        writer.setCreator(pdfProducer());
-        QPainter painter;
-        std::optional<pdf::PageTextWriter> textWriter;
-        const auto stop = [&](std::optional<PdfExportResult> result) {
-            if (painter.isActive())
-                painter.end();
-            return result;
-        };
-        for (size_t k = first; k < end; ++k) {
-            const SheetSetup& setup = m_sheets[k];
-            if (isCancelled())
-                return stop(cancelledResult());
-            report(double(k) / double(m_sheets.size()) * kPaintShare, QStringLiteral("Page %1").arg(setup.sheet.label));
-            writer.setPageLayout(
-                QPageLayout(QPageSize(setup.media, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-            if (k == first) {
-                if (!painter.begin(&writer))
-                    return fail(QStringLiteral("The PDF writer could not be started."));
-                textWriter.emplace(painter);
-            } else {
-                if (auto failed = takePageContent(*textWriter, &pages.emplace_back()))
-                    return stop(failed);
-                writer.newPage();
-            }
-            if (!m_contentLeftInWriter)
-                pdf::useAppendingPageBuffer(painter, m_lastPageSize + m_lastPageSize / kPageRoomMargin);
-            if (auto stopped = paintSheet(painter, k, &*textWriter))
-                return stop(stopped);
-        }
-        if (auto failed = takePageContent(*textWriter, &pages.emplace_back()))
-            return stop(failed);
-        faces = textWriter->faces();
-        painter.end();
-        if (textWriter->lostText())
-            return fail(QStringLiteral("Internal error: text was lost from a painted page."));
-    }
-    m_paintedFiles.push_back(buffer.data());
-    if (m_contentLeftInWriter)
-        return std::nullopt;
-    return numberAndFinish(pages, *faces);
-}
-
-std::optional<PdfExportResult> ExportRun::takePageContent(pdf::PageTextWriter& writer, pdf::TakenContent* content)
-{
-    // Every page is taken or none: once the first is left in the writer, so are the others.
-    if (m_contentLeftInWriter)
-        return std::nullopt;
-    if (writer.takePage(content)) {
-        m_lastPageSize = content->bytes.size();
-        return std::nullopt;
-    }
-    if (!m_paintedFiles.empty() || m_paintedPages.count() > 0)
+    if (window.cancelled || isCancelled())
+        return cancelledResult();
+    if (!window.error.isEmpty())
+        return fail(window.error);
+    m_imagesFailed += window.imagesFailed;
+    m_textsPending += window.textsPending;
+    m_flattenedLower = m_flattenedLower || window.flattenedLower;
+    m_transparentSpots.unite(window.transparentSpots);
+    const std::shared_ptr<const pdf::ContentTables> tables = pdf::takeInTables(*m_state, *window.state);
+    m_paintedTables.push_back(tables);
+    m_groupTables.resize(m_state->groups.size(), tables);
+    m_paintedFiles.push_back(std::move(window.file));
+    // Every page is taken or none: all writers are alike.
+    const bool inFile = window.pages.empty();
+    if (m_paintedFiles.size() > 1 && inFile != m_contentInFiles)
         return fail(QStringLiteral("Internal error: a painted page cannot be taken from the PDF writer."));
-    m_contentLeftInWriter = true;
-    return std::nullopt;
-}
-
-std::optional<PdfExportResult> ExportRun::numberAndFinish(std::vector<pdf::TakenContent>& pages, pdf::TextFaces& faces)
-{
-    // In page order: each glyph's code is the one a run painting page after page gives it.
-    m_numbering.numberFaces(faces);
-    for (pdf::TakenContent& page : pages) {
-        if (!m_numbering.numberGlyphs(page))
-            return fail(QStringLiteral("A font shows more glyphs than a PDF font can hold."));
+    m_contentInFiles = inFile;
+    if (!m_contentInFiles) {
+        // In page order: each glyph's code is the one a run painting page after page gives it.
+        if (window.faces)
+            m_numbering.numberFaces(*window.faces);
+        for (pdf::TakenContent& page : window.pages) {
+            if (!m_numbering.numberGlyphs(page))
+                return fail(QStringLiteral("A font shows more glyphs than a PDF font can hold."));
+        }
+        for (pdf::TakenContent& page : window.pages)
+            m_paintedPages.add(std::move(page), tables);
     }
-    m_contentTables = pdf::contentTables(*m_state, m_contentTables);
-    for (pdf::TakenContent& page : pages)
-        m_paintedPages.add(std::move(page), m_contentTables);
+    report(double(end) / double(m_sheets.size()) * kPaintShare,
+        QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;
 }
 
@@ -362,171 +326,6 @@ std::optional<PdfExportResult> ExportRun::writeFonts()
         }
     }
     return std::nullopt;
-}
-
-std::optional<PdfExportResult> ExportRun::paintSheet(QPainter& painter, size_t k, pdf::PageTextWriter* textWriter)
-{
-    const SheetSetup& setup = m_sheets[k];
-    painter.resetTransform();
-    painter.setClipping(false);
-    painter.setOpacity(1);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath clip;
-    clip.addRect(setup.outerBox);
-
-    render::PaintOptions options;
-    options.displayPerformance = 2;
-    options.resolver = m_resolver.get();
-    options.imageCache = m_imageCache.get();
-    options.waitForImages = true;
-    options.output = true;
-    options.vectorOutput = true;
-    options.effectsResolution = rasterEffectsScale(m_options.shadowResolution / 72);
-    options.paintPaper = false;
-    options.visibleRect = setup.toMedia.inverted().mapRect(setup.outerBox);
-    options.cancel = m_cancel;
-    if (textWriter) {
-        options.clusterTexts = [textWriter](const QRawFont& font, const QList<quint32>& glyphs, const QStringList& texts) {
-            textWriter->noteClusterTexts(font, glyphs, texts);
-        };
-    }
-    const double sheets = double(m_sheets.size());
-    const QString pageText = QStringLiteral("Page %1").arg(setup.sheet.label);
-    options.progress = [&](int done, int total) {
-        if (total > 0)
-            report((double(k) + double(done) / total) / sheets * kPaintShare, pageText);
-    };
-
-    // PDF/X-1a: transparent areas become CMYK rasters, and the vector content is clipped around them
-    // through a device that leaves every transparent drawing out.
-    if (m_options.isPdfX1a()) {
-        if (auto stopped = flattenSheet(painter, setup, options, clip))
-            return stopped;
-    }
-    pdf::PaintDevice::Settings settings;
-    settings.mode = pdf::PaintDevice::Pdf;
-    settings.flatten = m_options.isPdfX1a();
-    settings.transform = setup.toMedia;
-    settings.clip = clip;
-    settings.size = setup.media;
-    settings.resolution = std::clamp(m_options.colorImages.target, kMinImageResolution, kMaxImageResolution);
-    settings.textWriter = textWriter;
-    render::PaintResult painted;
-    {
-        pdf::PaintDevice device(&painter, m_state.get(), settings);
-        QPainter devicePainter(&device);
-        render::SpreadRef spread;
-        spread.spread = setup.sheet.spread;
-        painted = render::paintPage(devicePainter, m_document, layout(), spread, options);
-    }
-    if (painted.cancelled || isCancelled())
-        return cancelledResult();
-    m_imagesFailed += painted.imagesFailed;
-    m_textsPending += painted.textsPending;
-    if (m_options.marks.anyEnabled())
-        paintMarks(painter, setup);
-    return std::nullopt;
-}
-
-QList<QRect> ExportRun::transparentAreas(
-    const SheetSetup& setup, const render::PaintOptions& paintOptions, const QPainterPath& clip)
-{
-    pdf::PaintDevice::Settings settings;
-    settings.mode = pdf::PaintDevice::Analyze;
-    settings.transform = setup.toMedia;
-    settings.clip = clip;
-    settings.size = setup.media;
-    render::PaintOptions options = paintOptions;
-    options.progress = {};
-    QList<QRectF> areas;
-    {
-        pdf::PaintDevice device(nullptr, m_state.get(), settings);
-        QPainter painter(&device);
-        render::SpreadRef spread;
-        spread.spread = setup.sheet.spread;
-        render::paintPage(painter, m_document, layout(), spread, options);
-        painter.end();
-        areas = device.transparencyAreas();
-    }
-    QRegion region;
-    for (const QRectF& area : areas)
-        region += area.toAlignedRect();
-    region &= setup.outerBox.toAlignedRect();
-    QList<QRect> rects(region.begin(), region.end());
-    if (rects.size() > kMaxFlattenedAreas)
-        rects = { region.boundingRect() };
-    return rects;
-}
-
-std::optional<PdfExportResult> ExportRun::flattenSheet(
-    QPainter& painter, const SheetSetup& setup, const render::PaintOptions& paintOptions, QPainterPath& clip)
-{
-    const QPainterPath outer = clip;
-    const QList<QRect> rects = transparentAreas(setup, paintOptions, outer);
-    if (isCancelled())
-        return cancelledResult();
-    const double resolution
-        = std::clamp(m_options.flattenResolution, kMinRasterResolution, kMaxFlattenResolution);
-    for (const QRect& rect : rects) {
-        const QRectF area
-            = QRectF(rect).adjusted(-kFlattenOverlap, -kFlattenOverlap, kFlattenOverlap, kFlattenOverlap)
-            & setup.outerBox;
-        if (area.isEmpty())
-            continue;
-        double scale = resolution / 72;
-        if (area.width() * area.height() * scale * scale > kMaxFlattenedPixels) {
-            scale = std::sqrt(kMaxFlattenedPixels / (area.width() * area.height()));
-            m_flattenedLower = true;
-        }
-        const int width = std::max(1, int(std::ceil(area.width() * scale)));
-        const int height = std::max(1, int(std::ceil(area.height() * scale)));
-        const QTransform toRaster = QTransform::fromTranslate(-area.x(), -area.y())
-            * QTransform::fromScale(width / area.width(), height / area.height());
-        CmykAreaRequest request;
-        request.document = m_document;
-        request.layout = layout();
-        request.spread = setup.sheet.spread;
-        request.size = QSize(width, height);
-        request.transform = setup.toMedia * toRaster;
-        request.clip = toRaster.map(outer);
-        request.options = paintOptions;
-        request.options.progress = {};
-        const QByteArray pixels = renderCmykArea(request, m_state.get(), &m_transparentSpots, nullptr);
-        if (isCancelled())
-            return cancelledResult();
-        if (pixels.isEmpty())
-            return fail(QStringLiteral("Not enough memory to flatten transparency at %1 ppi.")
-                            .arg(shortestDecimal(resolution)));
-        const int placement = m_state->addPlacement(m_state->addCmykImage(width, height, pixels), 0);
-        painter.save();
-        painter.setClipPath(outer);
-        pdf::paintMarker(&painter, area, placement, pdf::imageMarker);
-        painter.restore();
-    }
-    if (!rects.isEmpty()) {
-        QPainterPath flattened;
-        for (const QRect& rect : rects)
-            flattened.addRect(rect);
-        clip = outer.subtracted(flattened);
-    }
-    return std::nullopt;
-}
-
-void ExportRun::paintMarks(QPainter& painter, const SheetSetup& setup)
-{
-    painter.save();
-    painter.setClipping(false);
-    painter.resetTransform();
-    pdf::ExportState& state = *m_state;
-    const MarkColorFunction color = [&state](const core::ColorValue& value) {
-        const int index = state.colorIndexOf(value, false);
-        return index < 0 ? QColor() : pdf::markerColor(pdf::colorMarker, index, 1);
-    };
-    const PrinterMarkTexts texts { m_markName, setup.sheet.label,
-        QLocale::c().toString(m_time, QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("Composite") };
-    paintPrinterMarks(&painter, m_options.marks, setup.trimBox, setup.bleedBox, texts, color);
-    painter.restore();
 }
 
 void ExportRun::addPaintingWarnings()
@@ -597,6 +396,8 @@ pdf::FinishInput ExportRun::finishInput()
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
     input.paintedPages = m_paintedPages.take();
     input.exportFonts = std::move(m_exportFonts);
+    input.paintedTables = m_paintedTables;
+    input.groupTables = m_groupTables;
     return input;
 }
 

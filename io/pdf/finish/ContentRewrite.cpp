@@ -384,9 +384,9 @@ bool ContentRewriter::placeGroup(const ContentOperation& op, qint64 at)
     const int key = transparencyKey(group.opacity, group.blendMode);
     const QByteArray text = "q /" + resourceName(kTransparencyStatePrefix, key) + " gs " + placeholderMatrix()
         + " cm " + formatNumber(1 / group.size.width()) + " 0 0 " + formatNumber(1 / group.size.height())
-        + " 0 0 cm /" + resourceName(kFormPrefix, index) + " Do Q";
+        + " 0 0 cm /" + resourceName(kFormPrefix, group.number) + " Do Q";
     m_edits.push_back({ at, op.end, text });
-    m_use.groups.insert(index);
+    m_use.groups.insert(group.number);
     m_use.transparencyKeys.insert(key);
     m_collecting = false;
     return true;
@@ -423,22 +423,39 @@ bool ContentRewriter::paint(const ContentOperation& op, bool fills, bool strokes
 
 } // namespace
 
-ContentContext Finisher::contentContext(const Value* patterns) const
+ContentContext Finisher::contentContext(const Value* patterns, const ContentTables& tables) const
 {
-    return { m_tables, patterns, &m_patternPaint };
+    return { tables, patterns, &m_patternPaint };
+}
+
+const ContentTables& Finisher::tablesOf(int number) const
+{
+    const auto after = std::upper_bound(m_tableRanges.begin(), m_tableRanges.end(), number,
+        [](int object, const std::pair<int, const ContentTables*>& range) { return object < range.first; });
+    if (after == m_tableRanges.begin())
+        return m_tables;
+    const ContentTables* tables = std::prev(after)->second;
+    return tables ? *tables : m_tables;
+}
+
+void Finisher::noteTables(int first, const ContentTables* tables)
+{
+    while (!m_tableRanges.empty() && m_tableRanges.back().first >= first)
+        m_tableRanges.pop_back();
+    m_tableRanges.emplace_back(first, tables);
 }
 
 bool Finisher::rewriteContent(
     const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use)
 {
     QString error;
-    return rewriteContentAside(content, patterns, out, use, &error) || fail(error);
+    return rewriteContentAside(content, patterns, m_tables, out, use, &error) || fail(error);
 }
 
-bool Finisher::rewriteContentAside(const TakenContent& content, const Value* patterns, QByteArray* out,
-    ResourceUse& use, QString* error) const
+bool Finisher::rewriteContentAside(const TakenContent& content, const Value* patterns, const ContentTables& tables,
+    QByteArray* out, ResourceUse& use, QString* error) const
 {
-    return rewriteContentWith(contentContext(patterns), content, out, use, error) == ContentRewrite::Done;
+    return rewriteContentWith(contentContext(patterns, tables), content, out, use, error) == ContentRewrite::Done;
 }
 
 ContentRewrite rewriteContentWith(const ContentContext& context, const TakenContent& taken, QByteArray* out,

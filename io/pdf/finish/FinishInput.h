@@ -83,6 +83,11 @@ struct FinishInput
     /// Empty when the streams hold all content.
     std::vector<PaintedPage> paintedPages;
     ExportFonts exportFonts;
+    /// By painted file: the tables its content names, when its painting had tables of its own; empty
+    /// when every file names the export state's.
+    std::vector<std::shared_ptr<const ContentTables>> paintedTables;
+    /// By group index: the tables the group's content names, as paintedTables.
+    std::vector<std::shared_ptr<const ContentTables>> groupTables;
 };
 
 /// The final PDF made from the files Qt's writer painted, one after the other, their pages in one

@@ -124,7 +124,7 @@ bool Finisher::finishDocument()
         return false;
     const std::vector<PdfGroup>& groups = state().groups;
     for (size_t i = 0; i < groups.size(); ++i) {
-        const int page = importGroup(groups[i]);
+        const int page = importGroup(int(i));
         if (page == kNoObject)
             return fail(QStringLiteral("Internal error: a transparency group cannot be read."));
         m_groupPages[int(i)] = page;

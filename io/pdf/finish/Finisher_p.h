@@ -114,12 +114,20 @@ public:
 
     /// Rewrites one decoded content stream, appending the result to `out`.
     bool rewriteContent(const QByteArray& content, const Value* patterns, QByteArray* out, ResourceUse& use);
-    /// As rewriteContent, but changing nothing of the finisher: a failure's reason goes to `error`.
-    /// Safe on several threads at once while nothing changes the document.
-    bool rewriteContentAside(const TakenContent& content, const Value* patterns, QByteArray* out,
-        ResourceUse& use, QString* error) const;
-    /// The context content of a page with the Pattern resources `patterns` is rewritten in.
-    ContentContext contentContext(const Value* patterns) const;
+    /// As rewriteContent, with the tables the content names, but changing nothing of the finisher: a
+    /// failure's reason goes to `error`. Safe on several threads at once while nothing changes the
+    /// document.
+    bool rewriteContentAside(const TakenContent& content, const Value* patterns, const ContentTables& tables,
+        QByteArray* out, ResourceUse& use, QString* error) const;
+    /// The context content of a page with the Pattern resources `patterns` is rewritten in, naming the
+    /// entries of `tables`.
+    ContentContext contentContext(const Value* patterns, const ContentTables& tables) const;
+    /// The tables the content of the object with the number names: those of the painting it came
+    /// from (a window of pages, a group), the export's own for the rest.
+    const ContentTables& tablesOf(int number) const;
+    /// Notes that objects from `first` on came from a painting whose content names `tables` (null:
+    /// the export's own), up to the next object so noted.
+    void noteTables(int first, const ContentTables* tables);
     /// Rewrites a page's content streams and completes its resources; `contentStart`, when given, is
     /// the start of the page's content that its first content stream continues. Without `compress`
     /// the streams are stored unfiltered, for content that is read again rather than written.
@@ -141,8 +149,9 @@ public:
 
     // ---- Groups and images ----
 
-    /// Copies a group's one-page file into the document; its page object, kNoObject on failure.
-    int importGroup(const PdfGroup& group);
+    /// Copies the one-page file of the group `index` into the document; its page object, kNoObject on
+    /// failure.
+    int importGroup(int index);
     /// The group's transparency-group form; kNoObject on failure.
     int formXObject(int group);
     /// The image's XObject; kNoObject on failure.
@@ -250,6 +259,8 @@ private:
     int m_allSpace = kNoObject;
     int m_labSpace = kNoObject;
     ContentTables m_tables; ///< the export's tables as content reads them (settled before any page)
+    /// From each object number on, up to the next, the tables its painting's content names.
+    std::vector<std::pair<int, const ContentTables*>> m_tableRanges;
 };
 
 } // namespace qv::io::pdf

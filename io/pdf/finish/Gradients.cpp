@@ -57,12 +57,12 @@ int stopMarker(const Value* stop, int* index)
 }
 
 /// The colour-table entry a stop's marker names; null for anything else.
-const OutputColor* stopEntry(const Value* stop, const ExportState& state)
+const OutputColor* stopEntry(const Value* stop, const ContentTables& tables)
 {
     int index = -1;
-    if (stopMarker(stop, &index) != colorMarker || index < 0 || size_t(index) >= state.colors.size())
+    if (stopMarker(stop, &index) != colorMarker || index < 0 || size_t(index) >= tables.colors.size())
         return nullptr;
-    return &state.colors[size_t(index)];
+    return &tables.colors[size_t(index)];
 }
 
 constexpr const char* kGradientColorError = "Internal error: an unknown color reached a gradient of the PDF.";
@@ -161,12 +161,13 @@ bool Finisher::recolorShading(Value& shading, int number, std::map<int, Overprin
         const OutputColor* entry;
     };
     std::vector<Stop> stops;
+    const ContentTables& tables = tablesOf(number);
     for (Value* function : functions) {
         for (const char* key : { "C0", "C1" }) {
             const Value* stop = m_doc.lookup(*function, key);
             if (!function->get(key))
                 continue;
-            const OutputColor* entry = stopEntry(stop, state());
+            const OutputColor* entry = stopEntry(stop, tables);
             int index = -1;
             if (!entry && stopMarker(stop, &index) != 0)
                 return false; // a marker that names no colour: left for the caller to report

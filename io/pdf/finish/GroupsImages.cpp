@@ -37,8 +37,9 @@ Value renumbered(const Value& value, const std::map<int, int>& numbers)
 
 } // namespace
 
-int Finisher::importGroup(const PdfGroup& group)
+int Finisher::importGroup(int index)
 {
+    const PdfGroup& group = state().groups[size_t(index)];
     Document source;
     QString error;
     if (!readPdfFile(group.pdf, source, &error, false)) {
@@ -46,8 +47,11 @@ int Finisher::importGroup(const PdfGroup& group)
         return kNoObject;
     }
     std::map<int, int> numbers;
+    const ContentTables* tables = size_t(index) < m_input.groupTables.size() ? m_input.groupTables[size_t(index)].get() : nullptr;
+    noteTables(m_doc.nextNumber, tables);
     for (const auto& [number, object] : source.objects)
         numbers[number] = m_doc.add(Value());
+    noteTables(m_doc.nextNumber, nullptr);
     for (const auto& [number, object] : source.objects) {
         IndirectObject& copy = m_doc.objects[numbers[number]];
         copy.value = renumbered(object.value, numbers);

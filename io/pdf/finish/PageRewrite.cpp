@@ -167,7 +167,7 @@ RewrittenPage Finisher::rewritePageAside(int pageObject, const TakenContent* con
             content.bytes += rest;
         }
         QByteArray rewritten;
-        if (!rewriteContentAside(content, patterns, &rewritten, page.use, &page.error))
+        if (!rewriteContentAside(content, patterns, tablesOf(pageObject), &rewritten, page.use, &page.error))
             return page;
         rewrittenStreams.emplace_back(number, std::move(rewritten));
     }

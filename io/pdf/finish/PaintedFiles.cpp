@@ -37,8 +37,14 @@ bool Finisher::readPaintedFiles(const std::vector<QByteArray>& painted)
     QString error;
     if (!readPdfFileInPlace(painted.front(), m_doc, &error, false))
         return fail(error);
-    if (painted.size() == 1)
+    const auto tablesOfFile = [this](size_t i) {
+        return i < m_input.paintedTables.size() ? m_input.paintedTables[i].get() : nullptr;
+    };
+    noteTables(1, tablesOfFile(0));
+    if (painted.size() == 1) {
+        noteTables(m_doc.nextNumber, nullptr);
         return true;
+    }
     const int catalog = m_doc.rootNumber();
     const Value* pagesEntry = catalog == kNoObject ? nullptr : m_doc.object(catalog)->value.get("Pages");
     if (!pagesEntry || pagesEntry->kind != Value::Reference || !m_doc.object(pagesEntry->objectNumber))
@@ -52,6 +58,7 @@ bool Finisher::readPaintedFiles(const std::vector<QByteArray>& painted)
         // Numbered past every object so far; the file's own tree, catalog and information are left
         // where nothing refers to them, and are not written.
         const int offset = m_doc.nextNumber - 1;
+        noteTables(offset + 1, tablesOfFile(i));
         for (const int page : file.pages())
             pages.push_back(page + offset);
         for (auto& [number, object] : file.objects) {
@@ -60,6 +67,7 @@ bool Finisher::readPaintedFiles(const std::vector<QByteArray>& painted)
             m_doc.nextNumber = std::max(m_doc.nextNumber, number + offset + 1);
         }
     }
+    noteTables(m_doc.nextNumber, nullptr);
     std::vector<Value> kids;
     kids.reserve(pages.size());
     for (const int page : pages) {

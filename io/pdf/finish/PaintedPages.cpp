@@ -4,6 +4,7 @@
 #include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/pool/PagePool.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
 
@@ -39,8 +40,70 @@ std::shared_ptr<const ContentTables> contentTables(
         state.placements.begin() + qsizetype(tables->placements.size()), state.placements.end());
     for (size_t i = tables->groups.size(); i < state.groups.size(); ++i) {
         const PdfGroup& group = state.groups[i];
-        tables->groups.push_back({ group.size, group.opacity, group.blendMode });
+        tables->groups.push_back({ group.size, group.opacity, group.blendMode, int(i) });
     }
+    return tables;
+}
+
+std::shared_ptr<const ContentTables> takeInTables(ExportState& state, ExportState& painting)
+{
+    auto tables = std::make_shared<ContentTables>();
+    tables->standard = state.options.standard;
+    state.iccProfiles.insert(painting.iccProfiles.begin(), painting.iccProfiles.end());
+    tables->rgbSpaceUsable = rgbSpaceUsable(state);
+
+    // A spot's first use, in page order, fixes its alternate.
+    std::vector<int> spots;
+    for (const SpotEntry& spot : painting.spots) {
+        const auto known = std::find_if(
+            state.spots.begin(), state.spots.end(), [&spot](const SpotEntry& entry) { return entry.name == spot.name; });
+        spots.push_back(int(known - state.spots.begin()));
+        if (known == state.spots.end())
+            state.spots.push_back(spot);
+    }
+    const auto spotNumber = [&spots](int index) { return index >= 0 && size_t(index) < spots.size() ? spots[size_t(index)] : index; };
+
+    // An image the export has from another painting, by the content and output size it was encoded
+    // for, is the one it has; the others are added, then their masks named by their new numbers.
+    std::vector<QByteArray> keys(painting.images.size());
+    for (const auto& [key, id] : painting.imageIndex) {
+        if (id >= 0 && size_t(id) < keys.size())
+            keys[size_t(id)] = key;
+    }
+    std::vector<int> images(painting.images.size(), -1);
+    std::vector<size_t> added;
+    for (size_t i = 0; i < painting.images.size(); ++i) {
+        if (!keys[i].isEmpty()) {
+            if (const auto known = state.imageIndex.find(keys[i]); known != state.imageIndex.end()) {
+                images[i] = known->second;
+                continue;
+            }
+        }
+        ImageEntry entry = std::move(painting.images[i]);
+        entry.spotIndex = spotNumber(entry.spotIndex);
+        images[i] = state.appendImage(std::move(entry));
+        if (!keys[i].isEmpty())
+            state.imageIndex.emplace(keys[i], images[i]);
+        added.push_back(i);
+    }
+    const auto imageNumber = [&images](int id) { return id >= 0 && size_t(id) < images.size() ? images[size_t(id)] : id; };
+    for (const size_t i : added) {
+        ImageEntry& entry = state.images[size_t(images[i])];
+        entry.smaskId = imageNumber(entry.smaskId);
+    }
+
+    tables->colors = painting.colors;
+    for (OutputColor& color : tables->colors)
+        color.spotIndex = spotNumber(color.spotIndex);
+    tables->placements = painting.placements;
+    for (ImagePlacement& placement : tables->placements)
+        placement.imageId = imageNumber(placement.imageId);
+    for (PdfGroup& group : painting.groups) {
+        tables->groups.push_back({ group.size, group.opacity, group.blendMode, int(state.groups.size()) });
+        state.groups.push_back(std::move(group));
+    }
+    painting.images.clear();
+    painting.groups.clear();
     return tables;
 }
 

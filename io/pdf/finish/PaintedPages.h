@@ -43,6 +43,7 @@ struct GroupPlacement
     QSizeF size; ///< its page size in points
     double opacity = 1;
     quint8 blendMode = 0;
+    int number = 0; ///< its index in the export's groups, which names its form
 };
 
 /// What rewriting content reads of the export's tables. Entries never change once added, so a copy
@@ -60,6 +61,12 @@ struct ContentTables
 /// made from the same state, else a copy with what was added.
 std::shared_ptr<const ContentTables> contentTables(
     ExportState& state, const std::shared_ptr<const ContentTables>& earlier = nullptr);
+
+/// Takes the tables of one painting of the export (a window of pages, painted with tables of its own)
+/// into the export's `state`, in their order: its spots, images and groups each get the export's
+/// number, a spot or an image the export knows the one it has. The painting's content names its own
+/// entries: the tables it reads them through, which name the export's spots, images and groups.
+std::shared_ptr<const ContentTables> takeInTables(ExportState& state, ExportState& painting);
 
 /// One painted page's content as the export hands it to the finisher.
 struct PaintedPage

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qv::io::pdf {
 
@@ -61,6 +62,81 @@ void runOnPool(size_t count, const std::function<void(size_t)>& work)
     takeIndices(*shared);
     std::unique_lock lock(shared->mutex);
     shared->finished.wait(lock, [&shared] { return shared->done == shared->count; });
+}
+
+/// What the caller of runInOrder and its helpers share.
+struct OrderedWork
+{
+    std::function<void(size_t)> produce;
+    size_t count = 0;
+    size_t ahead = 1;
+    std::mutex mutex; ///< guards the rest
+    std::condition_variable changed; ///< an item was made, or taken
+    std::vector<char> made; ///< by index
+    size_t next = 0; ///< the next index to make
+    size_t taken = 0; ///< the items taken, in order
+    size_t running = 0; ///< items being made
+    bool stopped = false;
+
+    /// Makes the next item with the mutex released; false when there is none to make now.
+    bool makeOne(std::unique_lock<std::mutex>& lock)
+    {
+        if (stopped || next >= count || next >= taken + ahead)
+            return false;
+        const size_t index = next++;
+        ++running;
+        lock.unlock();
+        produce(index);
+        lock.lock();
+        made[index] = 1;
+        --running;
+        changed.notify_all();
+        return true;
+    }
+};
+
+bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& produce,
+    const std::function<bool(size_t)>& consume)
+{
+    auto shared = std::make_shared<OrderedWork>();
+    shared->produce = produce;
+    shared->count = count;
+    shared->ahead = std::max<size_t>(1, ahead);
+    shared->made.assign(count, 0);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // One helper for each item that may be made; each makes one, or nothing once the caller has.
+    const auto startHelper = [&] {
+        pool->start([shared] {
+            std::unique_lock lock(shared->mutex);
+            shared->makeOne(lock);
+        });
+    };
+    const size_t helpers = std::min({ count, shared->ahead, poolWorkers() - 1 });
+    for (size_t i = 0; i < helpers; ++i)
+        startHelper();
+    for (size_t i = 0; i < count; ++i) {
+        {
+            std::unique_lock lock(shared->mutex);
+            while (!shared->made[i]) {
+                if (!shared->makeOne(lock))
+                    shared->changed.wait(lock);
+            }
+        }
+        const bool goOn = consume(i);
+        std::unique_lock lock(shared->mutex);
+        shared->taken = i + 1;
+        if (!goOn) {
+            shared->stopped = true;
+            shared->changed.wait(lock, [&shared] { return shared->running == 0; });
+            return false;
+        }
+        // The room the item taken leaves goes to a helper of its own.
+        if (helpers > 0 && shared->next < count) {
+            lock.unlock();
+            startHelper();
+        }
+    }
+    return true;
 }
 
 struct PoolQueue::Shared

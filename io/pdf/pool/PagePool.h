@@ -25,6 +25,15 @@ size_t poolWorkers();
 /// the caller never waits for a helper still queued behind other work: it does what is left itself.
 void runOnPool(size_t count, const std::function<void(size_t)>& work);
 
+/// Calls `produce(i)` for every i below `count` on the global thread pool's threads and the calling
+/// one, and `consume(i)` on the calling thread in the order of i, each once its `produce(i)` returned:
+/// the items are made side by side and taken in order, at most `ahead` of them made and not yet taken,
+/// so what they hold stays bounded. The caller makes items itself while it waits for the next, so it
+/// never waits for a helper queued behind other work. When `consume` returns false no further item
+/// is started, and the call returns false once those running have returned.
+bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& produce,
+    const std::function<bool(size_t)>& consume);
+
 /// Items of work handed to the global thread pool one at a time while the caller goes on with its
 /// own, with at most a window of them waiting or running: the caller runs waiting items itself when
 /// the window is full and when it waits for the rest, so it never waits for a helper queued behind
