@@ -4,7 +4,9 @@
 #include "io/output/raster/RasterSheet_p.h"
 #include "io/output/raster/StagedFiles_p.h"
 #include "io/output/sheets/PageRange.h"
+#include "io/pdf/pool/PagePool.h"
 #include "model/snapshot/DocumentData.h"
+#include "render/paint/RasterBudget.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -23,6 +25,13 @@ namespace {
 constexpr double kMinResolution = 1;
 constexpr double kMaxResolution = 9600;
 constexpr int kTiffLzwCompression = 1; // Qt's TIFF writer: 0 none, 1 LZW
+/// Qt's PNG compression, 0 to 100 for zlib's levels 0 to 9 (a ninth of a hundred each): 30 is level 2.
+/// Page images are mostly flat paper, which the fast levels pack as tightly as Qt's default does (a
+/// book page at 150 ppi: 567 KB against 630 KB) in 60 % of the time; the files stay lossless.
+constexpr int kPngCompression = 30;
+/// Sheets rendered and encoded and not yet put in place, beyond one a thread: what the export holds
+/// of finished files.
+constexpr size_t kSheetsAheadOfThreads = 1;
 constexpr int kIndexDigits = 3;
 const QString kDefaultTemplate = QStringLiteral("<name>_<page>");
 
@@ -49,6 +58,8 @@ std::optional<QByteArray> encodePage(const QImage& page, const RasterExportOptio
         writer.setQuality(std::clamp(options.jpegQuality, 1, 100));
     if (options.format == RasterFormat::Tiff)
         writer.setCompression(kTiffLzwCompression);
+    if (options.format == RasterFormat::Png)
+        writer.setCompression(kPngCompression);
     // The profile is embedded afterwards; the writer must add no colour information of its own.
     QImage plain = page;
     plain.setColorSpace(QColorSpace());
@@ -96,10 +107,22 @@ private:
         return result;
     }
 
-    std::optional<RasterExportResult> writeSheet(
-        RasterRenderSetUp& setUp, StagedFiles& staged, const OutputSheet& sheet, const QString& name);
+    /// One sheet rendered and encoded, on any thread.
+    struct EncodedSheet
+    {
+        QByteArray bytes; ///< the file; empty when rendering failed or was cancelled
+        QString error; ///< why it failed; empty when it did not
+        bool profileFailed = false; ///< the colour profile could not be embedded
+        int missingImages = 0;
+        QSet<QString> spotsToProcess;
+    };
+
+    static EncodedSheet encodeSheet(const RasterRenderSetUp& setUp, const OutputSheet& sheet,
+        const QString& path, const std::atomic<bool>* cancel);
+    std::optional<RasterExportResult> stageSheet(
+        EncodedSheet& encoded, StagedFiles& staged, const QString& path, const QString& name);
     void addPreRenderWarnings(const RasterRenderSetUp& setUp);
-    void addPostWriteWarnings(const RasterRenderSetUp& setUp);
+    void addPostWriteWarnings();
 
     const std::shared_ptr<const model::DocumentData>& m_document;
     const text::LayoutSnapshot& m_layout;
@@ -110,6 +133,7 @@ private:
     const OutputRunControl& m_control;
     RasterExportResult m_result;
     int m_missingImages = 0;
+    QSet<QString> m_spotsToProcess; ///< spot colours the CMYK rendering turned into process colours
 };
 
 RasterExportResult ImageExportRun::run()
@@ -132,46 +156,82 @@ RasterExportResult ImageExportRun::run()
     RasterRenderSetUp setUp(m_document, m_layout, m_engine, m_images, m_options);
     addPreRenderWarnings(setUp);
     StagedFiles staged;
-    const qsizetype n = sheets.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (m_control.cancelled())
-            return cancelled();
-        m_control.report(double(i) / double(n), QStringLiteral("Page %1").arg(sheets.at(i).label));
-        if (auto stopped = writeSheet(setUp, staged, sheets.at(i), names.at(i)))
-            return *stopped;
-    }
+    const size_t n = size_t(sheets.size());
+    std::vector<EncodedSheet> encoded(n);
+    std::optional<RasterExportResult> stopped;
+    // Sheets are rendered and encoded side by side, each within the painting budget, and staged in
+    // order on this thread, a few ahead of the last staged at most.
+    pdf::runInOrder(
+        n, pdf::poolWorkers() + kSheetsAheadOfThreads,
+        [&](size_t i) {
+            const OutputSheet& sheet = sheets.at(qsizetype(i));
+            const render::RasterReservation share(rasterSheetBytes(setUp, sheet));
+            if (!share.granted()) {
+                encoded[i].error = QStringLiteral("Not enough memory to render the page.");
+                return;
+            }
+            encoded[i] = encodeSheet(setUp, sheet, QDir(m_folder).filePath(names.at(qsizetype(i))), m_control.cancel);
+        },
+        [&](size_t i) {
+            if (m_control.cancelled()) {
+                stopped = cancelled();
+                return false;
+            }
+            m_control.report(double(i) / double(n), QStringLiteral("Page %1").arg(sheets.at(qsizetype(i)).label));
+            stopped = stageSheet(encoded[i], staged, QDir(m_folder).filePath(names.at(qsizetype(i))),
+                names.at(qsizetype(i)));
+            encoded[i] = EncodedSheet();
+            return !stopped;
+        });
+    if (stopped)
+        return *stopped;
     if (m_control.cancelled())
         return cancelled();
     QString publishError;
     if (!staged.publish(&publishError))
         return fail(publishError);
-    addPostWriteWarnings(setUp);
+    addPostWriteWarnings();
     m_control.report(1.0, QString());
     m_result.ok = true;
     return m_result;
 }
 
-std::optional<RasterExportResult> ImageExportRun::writeSheet(
-    RasterRenderSetUp& setUp, StagedFiles& staged, const OutputSheet& sheet, const QString& name)
+ImageExportRun::EncodedSheet ImageExportRun::encodeSheet(
+    const RasterRenderSetUp& setUp, const OutputSheet& sheet, const QString& path, const std::atomic<bool>* cancel)
 {
+    EncodedSheet encoded;
     QString error;
-    int missing = 0;
-    const QImage page = renderRasterSheet(setUp, sheet, &error, m_control.cancel, &missing);
-    if (page.isNull() || m_control.cancelled()) {
-        if (!error.isEmpty() && !m_control.cancelled())
-            return fail(error);
+    QImage page = renderRasterSheet(setUp, sheet, &error, cancel, &encoded.missingImages, &encoded.spotsToProcess);
+    if (page.isNull()) {
+        encoded.error = error;
+        return encoded;
+    }
+    std::optional<QByteArray> bytes = encodePage(page, setUp.options, &error);
+    page = QImage(); // freed before the file is held
+    if (!bytes) {
+        encoded.error = QStringLiteral("%1 cannot be written: %2").arg(path, error);
+        return encoded;
+    }
+    const QByteArray profile = outputProfileBytes(setUp);
+    encoded.profileFailed = !profile.isEmpty() && !embedIccProfile(*bytes, int(setUp.options.format), profile);
+    encoded.bytes = std::move(*bytes);
+    return encoded;
+}
+
+std::optional<RasterExportResult> ImageExportRun::stageSheet(
+    EncodedSheet& encoded, StagedFiles& staged, const QString& path, const QString& name)
+{
+    if (encoded.bytes.isEmpty()) {
+        if (!encoded.error.isEmpty() && !m_control.cancelled())
+            return fail(encoded.error);
         return cancelled();
     }
-    m_missingImages += missing;
-    const QString path = QDir(m_folder).filePath(name);
-    std::optional<QByteArray> bytes = encodePage(page, m_options, &error);
-    if (!bytes)
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, error));
-    const QByteArray profile = outputProfileBytes(setUp);
-    if (!profile.isEmpty() && !embedIccProfile(*bytes, int(m_options.format), profile))
-        m_result.warnings.append(
-            QStringLiteral("The color profile could not be embedded into %1.").arg(name));
-    if (!staged.stage(path, std::move(*bytes), &error))
+    m_missingImages += encoded.missingImages;
+    m_spotsToProcess.unite(encoded.spotsToProcess);
+    if (encoded.profileFailed)
+        m_result.warnings.append(QStringLiteral("The color profile could not be embedded into %1.").arg(name));
+    QString error;
+    if (!staged.stage(path, std::move(encoded.bytes), &error))
         return fail(error);
     m_result.files.append(path);
     return std::nullopt;
@@ -185,13 +245,13 @@ void ImageExportRun::addPreRenderWarnings(const RasterRenderSetUp& setUp)
         m_result.warnings.append(QStringLiteral("No image source was given: placed images are missing."));
 }
 
-void ImageExportRun::addPostWriteWarnings(const RasterRenderSetUp& setUp)
+void ImageExportRun::addPostWriteWarnings()
 {
     if (m_missingImages > 0)
         m_result.warnings.append(
             QStringLiteral("%1 placed image(s) could not be loaded and are missing.").arg(m_missingImages));
-    if (!setUp.spotsToProcess.isEmpty()) {
-        QStringList spots(setUp.spotsToProcess.begin(), setUp.spotsToProcess.end());
+    if (!m_spotsToProcess.isEmpty()) {
+        QStringList spots(m_spotsToProcess.begin(), m_spotsToProcess.end());
         spots.sort(Qt::CaseSensitive);
         m_result.warnings.append(QStringLiteral("Spot color(s) %1 were converted to process colors.")
                                      .arg(spots.join(QStringLiteral(", "))));

@@ -12,8 +12,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "render/paint/RasterBudget.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <limits>
 
@@ -117,7 +120,7 @@ void copyRows(const QImage& band, QImage& page, int firstRow, int bytesPerRow)
 
 /// One band of an RGB or gray page through the display resolver; false with `error` set on failure,
 /// false with it empty when cancelled.
-bool paintDisplayBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
+bool paintDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
     int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result,
     QString* error)
 {
@@ -130,7 +133,9 @@ bool paintDisplayBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const 
     band.fill(transparent ? Qt::transparent : Qt::white);
     const QTransform toBand = raster.toPixels * QTransform::fromTranslate(0, -firstRow);
     render::PaintOptions options = bandPaintOptions(setUp, cancel);
-    options.resolver = &setUp.displayResolver;
+    // The resolver only reads: a copy for each band keeps it apart from the other threads' bands.
+    render::DisplayColorResolver resolver = setUp.displayResolver;
+    options.resolver = &resolver;
     options.paintPaper = !transparent;
     options.visibleRect = toBand.inverted().mapRect(QRectF(0, 0, raster.width, rows)) & raster.rect;
     {
@@ -152,10 +157,10 @@ bool paintDisplayBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const 
     return true;
 }
 
-/// One band of a CMYK page through the PDF export's colour tables.
-bool paintCmykBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
-    int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result,
-    QString* error)
+/// One band of a CMYK page through the PDF export's colour tables, the sheet's own.
+bool paintCmykBand(const RasterRenderSetUp& setUp, pdf::ExportState& state, const OutputSheet& sheet,
+    const SheetRaster& raster, int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel,
+    render::PaintResult* result, QSet<QString>* spotsToProcess, QString* error)
 {
     const QTransform toBand = raster.toPixels * QTransform::fromTranslate(0, -firstRow);
     CmykAreaRequest request;
@@ -169,8 +174,9 @@ bool paintCmykBand(RasterRenderSetUp& setUp, const OutputSheet& sheet, const She
     request.clip = clip;
     request.antialias = setUp.options.antialiasing;
     request.options = bandPaintOptions(setUp, cancel);
-    request.options.resolver = setUp.cmykResolver.get();
-    const QByteArray cmyk = renderCmykArea(request, setUp.cmykState.get(), &setUp.spotsToProcess, result);
+    pdf::ExportResolver resolver(state);
+    request.options.resolver = &resolver;
+    const QByteArray cmyk = renderCmykArea(request, &state, spotsToProcess, result);
     const qint64 bytesPerRow = raster.width * kCmykBytesPerPixel;
     if (cmyk.size() != bytesPerRow * rows) {
         if (!(cancel && cancel->load()))
@@ -199,21 +205,27 @@ RasterRenderSetUp::RasterRenderSetUp(const std::shared_ptr<const model::Document
         return;
     // The CMYK pixels are the PDF export's: its colour table and image conversions, keeping CMYK
     // numbers already in the output's space.
-    PdfExportOptions pdfOptions;
-    pdfOptions.conversion = ColorConversion::ToDestinationPreserveNumbers;
-    pdfOptions.destinationProfile = options.outputProfileName;
-    pdfOptions.outputProfile = options.outputProfile;
-    cmykProfile = resolveOutputProfile(pdfOptions, engine, &cmykMessage);
+    cmykOptions.conversion = ColorConversion::ToDestinationPreserveNumbers;
+    cmykOptions.destinationProfile = options.outputProfileName;
+    cmykOptions.outputProfile = options.outputProfile;
+    cmykProfile = resolveOutputProfile(cmykOptions, engine, &cmykMessage);
     color::ColorEngine::Settings settings = engine.settings();
     settings.cmyk = cmykProfile;
-    cmykState = std::make_unique<pdf::ExportState>(pdfOptions, engine, color::ColorEngine(settings));
-    cmykResolver = std::make_unique<pdf::ExportResolver>(*cmykState);
+    documentEngine = engine;
+    cmykEngine = color::ColorEngine(settings);
 }
 
 RasterRenderSetUp::~RasterRenderSetUp() = default;
 
-QImage renderRasterSheet(RasterRenderSetUp& setUp, const OutputSheet& sheet, QString* error,
-    const std::atomic<bool>* cancel, int* missingImages)
+qint64 rasterSheetBytes(const RasterRenderSetUp& setUp, const OutputSheet& sheet)
+{
+    const SheetRaster raster = sheetRaster(setUp, sheet);
+    const qint64 pageBytes = raster.width * raster.height * bytesPerPixel(pageFormat(setUp.options));
+    return pageBytes + render::argbBytes(raster.width * bandRows(setUp.options, raster));
+}
+
+QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& sheet, QString* error,
+    const std::atomic<bool>* cancel, int* missingImages, QSet<QString>* spotsToProcess)
 {
     error->clear();
     const SheetRaster raster = sheetRaster(setUp, sheet);
@@ -237,13 +249,17 @@ QImage renderRasterSheet(RasterRenderSetUp& setUp, const OutputSheet& sheet, QSt
     }
     const int rows = bandRows(setUp.options, raster);
     const bool cmyk = setUp.options.colorSpace == RasterColorSpace::Cmyk;
+    std::optional<pdf::ExportState> cmykState;
+    if (cmyk)
+        cmykState.emplace(setUp.cmykOptions, setUp.documentEngine, setUp.cmykEngine);
     for (int first = 0; first < raster.height; first += rows) {
         if (cancel && cancel->load())
             return {};
         const int bandHeight = int(std::min<qint64>(rows, raster.height - first));
         render::PaintResult result;
         const bool painted = cmyk
-            ? paintCmykBand(setUp, sheet, raster, first, bandHeight, page, cancel, &result, error)
+            ? paintCmykBand(setUp, *cmykState, sheet, raster, first, bandHeight, page, cancel, &result,
+                  spotsToProcess, error)
             : paintDisplayBand(setUp, sheet, raster, first, bandHeight, page, cancel, &result, error);
         if (!painted)
             return {};

@@ -6,6 +6,7 @@
 #include "color/ColorEngine.h"
 #include "color/Profile.h"
 #include "io/output/raster/ImageExport.h"
+#include "io/pdf/options/PdfExportOptions.h"
 #include "render/ColorResolver.h"
 
 #include <QByteArray>
@@ -42,18 +43,23 @@ struct RasterRenderSetUp
     color::ColorEngine exportEngine; ///< the display profile replaced by the RGB working profile
     render::DisplayColorResolver displayResolver;
 
-    // CMYK only
+    // CMYK only: each sheet is painted through tables of its own, made of these.
     color::Profile cmykProfile; ///< the output profile; null when none could be resolved
     QString cmykMessage; ///< why none could be resolved
-    std::unique_ptr<pdf::ExportState> cmykState;
-    std::unique_ptr<pdf::ExportResolver> cmykResolver;
-    QSet<QString> spotsToProcess; ///< spot colours the CMYK rendering turned into process colours
+    PdfExportOptions cmykOptions; ///< the PDF export's options the CMYK pixels follow
+    color::ColorEngine documentEngine; ///< the document's colour set-up
+    color::ColorEngine cmykEngine; ///< the document's with the output profile as its CMYK profile
 };
 
 /// The page image of one sheet; a null image with `error` set on failure, or with `error` empty when
-/// cancelled. `missingImages` receives the placed images that could not be loaded.
-QImage renderRasterSheet(RasterRenderSetUp& setUp, const OutputSheet& sheet, QString* error,
-    const std::atomic<bool>* cancel, int* missingImages);
+/// cancelled. `missingImages` receives the placed images that could not be loaded, `spotsToProcess`
+/// (CMYK only) the spot colours turned into process colours. Safe on several threads at once.
+QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& sheet, QString* error,
+    const std::atomic<bool>* cancel, int* missingImages, QSet<QString>* spotsToProcess);
+
+/// The bytes of the sheet's page image, in memory, that rendering it holds at most: the page image
+/// and one band.
+qint64 rasterSheetBytes(const RasterRenderSetUp& setUp, const OutputSheet& sheet);
 
 /// The ICC bytes to embed for the options' colour space; empty when there are none.
 QByteArray outputProfileBytes(const RasterRenderSetUp& setUp);
