@@ -1,6 +1,6 @@
 // The output of the command-line program on the export benchmarks' 200-page book: `sellevon-cli
-// export --pdf` from start to exit with the program's peak memory (beside the in-process export of
-// bench_pdf_export), `export --png` at 150 ppi in pages a minute, render_page at 72 and 300 ppi
+// export --pdf` of it and of the 1 000-page book from start to exit with the program's peak memory
+// (beside the in-process export of bench_pdf_export), `export --png` at 150 ppi in pages a minute, render_page at 72 and 300 ppi
 // (paint and encode, then the Base64 the MCP server sends) and preflight of the book in-process.
 
 #include "ExportBook.h"
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,19 @@ namespace {
 /// Pages of the book the image export writes: enough for a rate, few enough for a quick run.
 constexpr int kPngPages = 20;
 
-const QString& outputBookFile()
+/// The book of `pages` pages written once as a document file; its path, empty when it could not be
+/// written.
+QString outputBookFile(int pages = qv::bench::kExportBookPages)
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("book.qvlay"));
-        return qv::model::saveDocumentFile(*qv::bench::exportBookDocument()->data(), file) ? file : QString();
-    }();
-    return path;
+    static std::map<int, QString> paths;
+    auto [known, added] = paths.try_emplace(pages);
+    if (added) {
+        const QString file = folder.filePath(QStringLiteral("book-%1.qvlay").arg(pages));
+        if (qv::model::saveDocumentFile(*qv::bench::exportBookDocument(pages)->data(), file))
+            known->second = file;
+    }
+    return known->second;
 }
 
 /// What one run of the program took.
@@ -80,7 +86,8 @@ void BM_CliExportBookPdf(benchmark::State& state)
     QTemporaryDir out;
     ProgramRun run;
     for (auto _ : state) {
-        run = runCli({ QStringLiteral("export"), outputBookFile(), QStringLiteral("--pdf"), out.filePath("book.pdf") });
+        run = runCli({ QStringLiteral("export"), outputBookFile(int(state.range(0))), QStringLiteral("--pdf"),
+            out.filePath("book.pdf") });
         if (!run.ok) {
             state.SkipWithError("sellevon-cli export --pdf failed");
             return;
@@ -90,7 +97,12 @@ void BM_CliExportBookPdf(benchmark::State& state)
     state.counters["peak_MiB"] = run.peakMiB;
     state.counters["PDF_MiB"] = double(QFileInfo(out.filePath("book.pdf")).size()) / (1 << 20);
 }
-BENCHMARK(BM_CliExportBookPdf)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliExportBookPdf)
+    ->Arg(qv::bench::kExportBookPages)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CliExportBookPng(benchmark::State& state)
 {

@@ -1,8 +1,9 @@
-// The headline: a threaded book of 200 and of 1 000 pages (A4, one 180 x 267 mm frame a page, about
-// 5 400 characters of English prose a page, 10 on 12 point justified serif with hyphenation) built,
-// laid out and exported to PDF from nothing in one process: the whole run's seconds (and those of
-// its build and its layout) and peak memory (the process's own peak and what the run added to it),
-// and pages per second of the export alone.
+// The headline: a threaded book of 200, 1 000 and 2 000 pages (A4, one 180 x 267 mm frame a page,
+// about 5 400 characters of English prose a page, 10 on 12 point justified serif with hyphenation)
+// built, laid out and exported to PDF from nothing in one process: the whole run's seconds (and those
+// of its build and its layout) and peak memory (the process's own peak and what the run added to it),
+// the bytes a page of the document, of the layout and of what the export adds over the layout at its
+// peak, pages per second of the export alone, and the page content's bytes before compression.
 // The PDFs are left in the build folder for a person to open.
 
 #include "ExportBook.h"
@@ -10,6 +11,8 @@
 #include "PeakMemory.h"
 
 #include "color/ColorEngine.h"
+#include "io/pdf/objects/Document.h"
+#include "io/pdf/parser/FileReader.h"
 #include "io/pdf/export/PdfExport.h"
 #include "text/layout/DocumentLayout.h"
 
@@ -22,6 +25,24 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+/// The bytes of every page's content streams of a PDF, decoded; 0 when the file cannot be read.
+qint64 pageContentBytes(const QByteArray& pdf)
+{
+    qv::io::pdf::Document file;
+    if (!qv::io::pdf::readPdfFile(pdf, file, nullptr, false))
+        return 0;
+    qint64 bytes = 0;
+    for (const int page : file.pages()) {
+        for (const int number : file.pageContents(page)) {
+            QByteArray content;
+            const qv::io::pdf::IndirectObject* stream = file.object(number);
+            if (stream && file.decodedStream(*stream, content))
+                bytes += content.size();
+        }
+    }
+    return bytes;
+}
 
 void BM_BookLayoutAndPdfExport(benchmark::State& state)
 {
@@ -38,6 +59,9 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     double wholeSeconds = 0;
     double peak = 0;
     double processPeak = 0;
+    double documentMiB = 0;
+    double layoutMiB = 0;
+    double exportMiB = 0;
     qint64 bytes = 0;
     QByteArray pdf;
     for (auto _ : state) {
@@ -48,6 +72,7 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         const auto document = qv::bench::exportBookDocument(pages);
         const auto data = document->data();
         buildSeconds += whole.nsecsElapsed() / 1e9;
+        const double built = qv::bench::statusMiB("VmRSS");
         QElapsedTimer timer;
         timer.start();
         qv::text::DocumentLayout layout;
@@ -55,6 +80,11 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         if (!laidOut.complete)
             state.SkipWithError("the layout was not complete");
         layoutSeconds += timer.nsecsElapsed() / 1e9;
+        const double laid = qv::bench::statusMiB("VmRSS");
+        documentMiB = built - baseline;
+        layoutMiB = laid - built;
+        // The export's own peak, over the layout it keeps.
+        qv::bench::resetPeakMemory();
         timer.restart();
         const qv::io::PdfExportResult result
             = qv::io::exportPdfToBytes(data, laidOut.layout, engine, nullptr, options, &pdf);
@@ -63,7 +93,8 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
             state.SkipWithError(qPrintable(result.message));
         wholeSeconds += whole.nsecsElapsed() / 1e9;
         bytes = result.bytes;
-        peak = std::max(peak, qv::bench::peakAddedMiB(baseline));
+        exportMiB = std::max(exportMiB, qv::bench::statusMiB("VmHWM") - laid);
+        peak = std::max(peak, qv::bench::statusMiB("VmHWM") - baseline);
         processPeak = std::max(processPeak, qv::bench::statusMiB("VmHWM"));
     }
     const double runs = double(state.iterations());
@@ -75,6 +106,11 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
     state.counters["process_peak_MiB"] = processPeak;
     state.counters["PDF_MiB"] = double(bytes) / (1 << 20);
+    constexpr double kKiB = 1024;
+    state.counters["document_KiB/page"] = documentMiB * kKiB / pages;
+    state.counters["layout_KiB/page"] = layoutMiB * kKiB / pages;
+    state.counters["export_KiB/page"] = exportMiB * kKiB / pages;
+    state.counters["content_KiB/page"] = double(pageContentBytes(pdf)) / kKiB / pages;
     QFile out(QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-%1-pages.pdf").arg(pages));
     if (out.open(QIODevice::WriteOnly))
         out.write(pdf);
@@ -82,6 +118,7 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
 BENCHMARK(BM_BookLayoutAndPdfExport)
     ->Arg(qv::bench::kExportBookPages)
     ->Arg(1000)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
