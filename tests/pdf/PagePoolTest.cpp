@@ -100,3 +100,57 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsB
 }
 
 } // namespace
+
+namespace {
+
+TEST(PagePoolTest, ItemsMadeSideBySideAreTakenInOrderWithinTheirWindowAndAStopEndsThem)
+{
+    // Items are made on the pool and by the caller, never more than the window ahead of the last
+    // taken, and taken once each in order; when taking one stops the run, no item after the window
+    // is made and the run returns once those being made are done.
+    constexpr size_t kItems = 200;
+    constexpr size_t kAhead = 3;
+    std::vector<std::atomic<int>> made(kItems);
+    std::atomic<size_t> taken = 0;
+    std::atomic<bool> beyondWindow = false;
+    std::vector<size_t> order;
+    const bool whole = qv::io::pdf::runInOrder(
+        kItems, kAhead,
+        [&](size_t i) {
+            if (i >= taken.load() + kAhead)
+                beyondWindow = true;
+            ++made[i];
+            QThread::usleep(i % 7 == 0 ? 300 : 10);
+        },
+        [&](size_t i) {
+            EXPECT_EQ(made[i].load(), 1);
+            order.push_back(i);
+            taken = i + 1;
+            return true;
+        });
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(beyondWindow.load());
+    ASSERT_EQ(order.size(), kItems);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    for (const std::atomic<int>& count : made)
+        EXPECT_EQ(count.load(), 1);
+
+    std::atomic<size_t> makes = 0;
+    std::atomic<int> running = 0;
+    std::atomic<bool> runningAfterReturn = false;
+    const bool stopped = qv::io::pdf::runInOrder(
+        kItems, kAhead,
+        [&](size_t) {
+            ++running;
+            ++makes;
+            QThread::usleep(200);
+            --running;
+        },
+        [&](size_t i) { return i < 10; });
+    runningAfterReturn = running.load() != 0;
+    EXPECT_FALSE(stopped);
+    EXPECT_LE(makes.load(), 11 + kAhead);
+    EXPECT_FALSE(runningAfterReturn.load());
+}
+
+} // namespace

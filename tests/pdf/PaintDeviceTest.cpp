@@ -540,11 +540,13 @@ TEST(PaintDeviceTest, TextTheExportWritesStandsWhereTheWriterPutsItsGlyphs)
         }
     }
     // The first run stands at its advances: one string, no adjustment.
-    const QList<QByteArray> lines = ours.front().split('\n');
-    const auto firstShow = std::find_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.endsWith("TJ"); });
-    ASSERT_NE(firstShow, lines.end());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[<[0-9a-f]{60}>\\] TJ$")).match(QString::fromLatin1(*firstShow)).hasMatch())
-        << firstShow->constData();
+    std::vector<qv::io::pdf::ContentOperation> ops;
+    QString error;
+    ASSERT_TRUE(qv::io::pdf::ContentTokenizer::tokenize(ours.front(), ops, &error)) << error.toStdString();
+    const auto firstShow = std::find_if(ops.begin(), ops.end(), [](const auto& op) { return op.op == "TJ"; });
+    ASSERT_NE(firstShow, ops.end());
+    ASSERT_EQ(firstShow->operands.size(), size_t(1));
+    EXPECT_EQ(firstShow->operands[0].items.size(), size_t(1));
 }
 
 TEST(PaintDeviceTest, FlatteningLeavesOutOnlyWhatIsTransparent)

@@ -26,14 +26,13 @@ constexpr double kAdjustmentScale = 100000; // 10^kAdjustmentDecimals
 constexpr double kPenTolerance = 2e-5;
 /// Decimals of a width in the widths array: every digit of an advance in sixty-fourths at any em.
 constexpr int kWidthDecimals = 15;
-/// Most bytes one glyph adds to an item: four hexadecimal digits, and either an adjustment of at
-/// most 12 integer digits and a sign with its decimals between "> " and " <", or a new line of its
-/// own: the end of a TJ, a Td of two numbers of at most 22 bytes each, and the start of the next.
+/// Most bytes one glyph adds to an item: its code's two bytes, each escaped, and either an adjustment
+/// of at most 12 integer digits and a sign with its decimals between ") " and " (", or a new line of
+/// its own: the end of a TJ, a Td of two numbers of at most 22 bytes each, and the start of the next.
 constexpr qsizetype kMaxGlyphBytes = 4 + std::max<qsizetype>(4 + 14 + kAdjustmentDecimals, 6 + 2 * 22 + 3 + 2);
 /// Most bytes of an item besides its glyphs: the font, the text matrix of six numbers of at most 22
 /// bytes each, the moves between its lines.
 constexpr qsizetype kMaxItemBytes = 32 + 6 * 22 + 8;
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 /// Appends `value` as Qt's writer writes a number, followed by a space: nine significant digits at
 /// most, cut rather than rounded; six decimals for a value of three integer digits, none for a whole
@@ -114,10 +113,22 @@ char* appendText(char* out, const char* text)
     return out + length;
 }
 
+/// Appends a glyph's code as the two bytes of a literal string, half the room of hexadecimal digits
+/// before compression and less after: the string's delimiters and escape are escaped, and a carriage
+/// return, which a reader would take for a line feed.
 char* appendCode(char* out, quint16 code)
 {
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *out++ = kHexDigits[(code >> shift) & 0xf];
+    for (const char byte : { char(code >> 8), char(code & 0xff) }) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            *out++ = '\\';
+            *out++ = byte;
+        } else if (byte == '\r') {
+            *out++ = '\\';
+            *out++ = 'r';
+        } else {
+            *out++ = byte;
+        }
+    }
     return out;
 }
 
@@ -136,7 +147,7 @@ char* appendItemGlyphs(char* out, const PendingGlyph* glyphs, quint32 count, con
         const double x = glyph.x * kFixedUnit;
         if (i == 0 || glyph.y != baseline) {
             if (i > 0)
-                out = appendText(out, ">] TJ\n");
+                out = appendText(out, ")] TJ\n");
             const double y = -glyph.y * kFixedUnit;
             if (x != lineX || y != lineY) {
                 out = appendWriterNumber(out, x - lineX);
@@ -147,12 +158,12 @@ char* appendItemGlyphs(char* out, const PendingGlyph* glyphs, quint32 count, con
             lineY = y;
             pen = x;
             baseline = glyph.y;
-            out = appendText(out, "[<");
+            out = appendText(out, "[(");
         } else if (std::abs(pen - x) > kPenTolerance) {
             double written = 0;
-            out = appendText(out, "> ");
+            out = appendText(out, ") ");
             out = appendAdjustment(out, (pen - x) / advanceScale, &written);
-            out = appendText(out, " <");
+            out = appendText(out, " (");
             pen -= written * advanceScale;
         }
         out = appendCode(out, glyph.code);
@@ -160,7 +171,7 @@ char* appendItemGlyphs(char* out, const PendingGlyph* glyphs, quint32 count, con
         pen += width * advanceScale;
     }
     if (count > 0)
-        out = appendText(out, ">] TJ\n");
+        out = appendText(out, ")] TJ\n");
     return out;
 }
 

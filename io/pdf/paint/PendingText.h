@@ -96,9 +96,9 @@ using TextColorWriter = std::function<void(int color, QByteArray& out)>;
 
 /// Appends one pending text object to `out`: the text object in a graphics state of its own, whose
 /// items set their colour (through `setColor`, when it changes), font and size (when they change)
-/// and text matrix, and show each line of glyphs as one TJ operator, moving the pen with
-/// adjustments only where a glyph does not stand where the width of the one before leaves it. The
-/// content's glyphs must be numbered.
+/// and text matrix, and show each line of glyphs as one TJ operator of literal strings of two-byte
+/// codes, moving the pen with adjustments only where a glyph does not stand where the width of the one
+/// before leaves it. The content's glyphs must be numbered.
 void appendTextObject(const TakenContent& content, const PendingTextObject& object,
     const TextColorWriter& setColor, QByteArray& out);
 

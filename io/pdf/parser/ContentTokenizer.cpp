@@ -97,7 +97,7 @@ private:
         while (m_at < m_size && isRegular(m_bytes[m_at]))
             ++m_at;
     }
-    /// Moves past a number, a name, a hexadecimal string or (outside arrays) a flat array of them.
+    /// Moves past a number, a name, a string or (outside arrays) a flat array of them.
     bool skipOperand(bool inArray)
     {
         const char c = m_bytes[m_at];
@@ -119,6 +119,21 @@ private:
                 return false;
             ++m_at;
             return true;
+        }
+        if (c == '(') {
+            // A literal string, as the export writes the codes of its text: nested parentheses and
+            // escaped characters, to its closing parenthesis.
+            int depth = 1;
+            for (++m_at; m_at < m_size && depth > 0; ++m_at) {
+                const char d = m_bytes[m_at];
+                if (d == '\\')
+                    ++m_at;
+                else if (d == '(')
+                    ++depth;
+                else if (d == ')')
+                    --depth;
+            }
+            return depth == 0 && m_at <= m_size;
         }
         if (c == '[' && !inArray) {
             for (++m_at;;) {
