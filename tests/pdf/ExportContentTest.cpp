@@ -125,6 +125,31 @@ QByteArray toUnicodeMaps(const pdf::Document& file)
     return maps;
 }
 
+/// A one-page export of `text` in one frame, set in `body` with `para` for its paragraph.
+QByteArray textFrameExport(const QString& text, const qv::model::CharProps& body, const qv::model::ParaProps& para,
+    const QRectF& frameRect)
+{
+    auto doc = contentDocument(1);
+    DocumentBuilder builder(*doc);
+    const qv::core::Id story = builder.addStory(text);
+    builder.build([&](qv::model::Draft& draft) {
+        qv::model::Story& s = *draft.story(story);
+        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
+            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
+        });
+        s.setParaAttr(0, qv::model::makeParaAttr(0, para));
+    });
+    const qv::core::Id frame = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, frameRect));
+    builder.build([&](qv::model::Draft& draft) {
+        draft.story(story)->frames.append(frame);
+        draft.object(frame)->story = story;
+    });
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
+    EXPECT_TRUE(laidOut.complete);
+    return contentExport(*doc, contentOptions(), laidOut.layout);
+}
+
 } // namespace
 
 TEST(ExportContentTest, GradientsKeepTheirColourSpaceAndTheirMiddleColour)
@@ -186,32 +211,13 @@ TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWord
     const QString text = QStringLiteral(
         "The office staff filed affidavits fluently. Internationalization of typesetting "
         "incomprehensibilities demands extraordinary conscientiousness.");
-    auto doc = contentDocument(1);
-    DocumentBuilder builder(*doc);
-    const qv::core::Id story = builder.addStory(text);
     qv::model::CharProps body;
     body.fontFamily = QStringLiteral("DejaVu Serif");
     body.size = 12;
     qv::model::ParaProps para;
     para.alignment = qv::core::Alignment::justifyLeft;
     para.hyphenate = true;
-    builder.build([&](qv::model::Draft& draft) {
-        qv::model::Story& s = *draft.story(story);
-        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
-            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
-        });
-        s.setParaAttr(0, qv::model::makeParaAttr(0, para));
-    });
-    const qv::core::Id frame
-        = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(20, 20, 150, 260)));
-    builder.build([&](qv::model::Draft& draft) {
-        draft.story(story)->frames.append(frame);
-        draft.object(frame)->story = story;
-    });
-    qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
-    ASSERT_TRUE(laidOut.complete);
-    const QByteArray pdf = contentExport(*doc, contentOptions(), laidOut.layout);
+    const QByteArray pdf = textFrameExport(text, body, para, QRectF(20, 20, 150, 260));
     ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-text.pdf"), pdf));
 
     qv::test::PdfToolFolder tools;
@@ -249,28 +255,10 @@ TEST(ExportContentTest, LigaturesWithoutACharacterOfTheirOwnCopyOutAsTheirLetter
     // Linux Libertine O sets Th, ft and tt as ligature glyphs that no character maps to: their
     // font's map says nothing of them, the export's says what they were set for.
     const QString text = QStringLiteral("The after fitted");
-    auto doc = contentDocument(1);
-    DocumentBuilder builder(*doc);
-    const qv::core::Id story = builder.addStory(text);
     qv::model::CharProps body;
     body.fontFamily = QStringLiteral("Linux Libertine O");
     body.size = 14;
-    builder.build([&](qv::model::Draft& draft) {
-        qv::model::Story& s = *draft.story(story);
-        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
-            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
-        });
-    });
-    const qv::core::Id frame
-        = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(20, 20, 300, 100)));
-    builder.build([&](qv::model::Draft& draft) {
-        draft.story(story)->frames.append(frame);
-        draft.object(frame)->story = story;
-    });
-    qv::text::DocumentLayout layout;
-    const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
-    ASSERT_TRUE(laidOut.complete);
-    const QByteArray pdf = contentExport(*doc, contentOptions(), laidOut.layout);
+    const QByteArray pdf = textFrameExport(text, body, {}, QRectF(20, 20, 300, 100));
     ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-ligatures.pdf"), pdf));
     qv::test::PdfToolFolder tools;
     tools.write(QStringLiteral("t.pdf"), pdf);

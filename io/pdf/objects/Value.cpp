@@ -161,8 +161,15 @@ QByteArray formatNumber(double value)
     const double nearest = std::round(value);
     if (std::abs(value - nearest) < kIntegerTolerance)
         return nearest == 0 ? QByteArray("0") : QByteArray::number(nearest, 'f', 0);
-    QByteArray text = QByteArray::number(value, 'f', kNumberDecimals);
-    while (text.endsWith('0'))
+    return fixedDecimals(value, kNumberDecimals);
+}
+
+QByteArray fixedDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return "0";
+    QByteArray text = QByteArray::number(value, 'f', decimals);
+    while (text.contains('.') && text.endsWith('0'))
         text.chop(1);
     if (text.endsWith('.'))
         text.chop(1);

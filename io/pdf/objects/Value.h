@@ -113,5 +113,8 @@ template<typename ValueType, typename Visit> void forEachReference(ValueType& va
 /// The text of a real number as the PDF layer writes it: integers when within 1e-9, otherwise at most
 /// six decimals without trailing zeros; NaN and infinities give "0".
 QByteArray formatNumber(double value);
+/// The value with `decimals` decimals, rounded, without trailing zeros and never with an exponent;
+/// NaN and infinities give "0".
+QByteArray fixedDecimals(double value, int decimals);
 
 } // namespace qv::io::pdf

@@ -7,6 +7,8 @@
 
 #include "io/pdf/paint/PendingText.h"
 
+#include "io/pdf/objects/Value.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -189,14 +191,7 @@ double textWidth(double advance, double size)
 
 QByteArray exactDecimal(double value)
 {
-    if (!std::isfinite(value))
-        return "0";
-    QByteArray text = QByteArray::number(value, 'f', kWidthDecimals);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    return fixedDecimals(value, kWidthDecimals);
 }
 
 void appendTextObject(const TakenContent& content, const PendingTextObject& object,
