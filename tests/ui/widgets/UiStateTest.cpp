@@ -31,6 +31,7 @@ TEST(UiState, StartsWithTheSelectionToolAndABlackStroke)
     EXPECT_FALSE(state.fillColor().isValid());
     EXPECT_EQ(state.strokeColor(), QColor(Qt::black));
     EXPECT_EQ(state.tint(), 1.0);
+    EXPECT_EQ(state.strokeWeight(), 1.0);
     EXPECT_EQ(state.editedStory(), core::kNoId);
     EXPECT_EQ(state.screenMode(), 0);
 }
@@ -48,6 +49,8 @@ TEST(UiState, SettersSignalRealChangesOnly)
     state.setStrokeColor(Qt::black);
     state.setTint(1.0 + 1e-13);
     state.setTint(std::numeric_limits<double>::quiet_NaN());
+    state.setStrokeWeight(1.0 + 1e-13);
+    state.setStrokeWeight(std::numeric_limits<double>::infinity());
     state.setScreenMode(0);
     EXPECT_EQ(tools.count(), 0);
     EXPECT_EQ(colours.count(), 0);
@@ -64,6 +67,9 @@ TEST(UiState, SettersSignalRealChangesOnly)
     state.setFillColor(Qt::red);
     state.setStrokeColor(QColor());
     EXPECT_EQ(colours.count(), 3);
+    state.setStrokeWeight(0.5);
+    EXPECT_EQ(colours.count(), 4);
+    EXPECT_EQ(state.strokeWeight(), 0.5);
     // The mode is stored as given: the canvas owns what the numbers mean.
     state.setScreenMode(4);
     EXPECT_EQ(screens.count(), 1);

@@ -1,5 +1,7 @@
 #include "ui/canvas/frame/CanvasParts.h"
 
+#include "ui/canvas/snap/SnapEngine.h"
+#include "ui/canvas/tools/ToolRegistration.h"
 #include "ui/canvas/view/CanvasView.h"
 
 namespace qv::ui {
@@ -11,6 +13,9 @@ CanvasParts::CanvasParts(CanvasView* view)
     setObjectName(QStringLiteral("canvasParts"));
     // The order the view relies on: text editor, snap engine, the view, object and text tools,
     // then the command table. Each comes with its canvas part.
+    new SnapEngine(view);
+    registerViewTools(view);
+    registerObjectTools(view);
     installHooks();
 }
 

@@ -10,8 +10,11 @@ void CanvasView::registerTool(Tool* tool)
     if (!tool)
         return;
     if (Tool* old = d->tools.take(tool->id()); old && old != tool) {
-        if (old == d->currentTool)
+        // A current tool may hold a gesture and its undo macro: it ends them before it goes.
+        if (old == d->currentTool) {
             d->currentTool = nullptr;
+            old->deactivate();
+        }
         delete old;
     }
     d->tools.insert(tool->id(), tool);

@@ -214,6 +214,11 @@ void CanvasView::showHint(const QString& text) const
         d->context.showHint(text);
 }
 
+void CanvasView::refreshCommands() const
+{
+    d->refreshCommands();
+}
+
 services::OpenDocument* CanvasView::openDocument() const
 {
     return d->bound.data();

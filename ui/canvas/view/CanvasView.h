@@ -107,6 +107,8 @@ public:
     QWidget* mainWindow() const;
     /// Shows a toast through the shell; nothing before `attach`.
     void showHint(const QString& text) const;
+    /// Re-evaluates the command table's enabled and checked states (nothing without one).
+    void refreshCommands() const;
     /// The bound document; null when none.
     services::OpenDocument* openDocument() const;
     /// The bound document's Document; null when none.
@@ -148,7 +150,7 @@ public:
 
     // ---- Tools ----
 
-    /// Takes ownership of a tool, replacing (and deleting) one of the same id.
+    /// Takes ownership of a tool, replacing (deactivated when current, then deleted) one of the same id.
     void registerTool(Tool* tool);
     /// The registered tool of that id; null when none.
     Tool* tool(const QString& id) const;

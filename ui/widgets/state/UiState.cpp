@@ -1,5 +1,6 @@
 #include "ui/widgets/state/UiState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::ui {
@@ -40,6 +41,14 @@ void UiState::setTint(double value)
     if (!std::isfinite(value) || qFuzzyCompare(value, currentTint))
         return;
     currentTint = value;
+    Q_EMIT colorsChanged();
+}
+
+void UiState::setStrokeWeight(double points)
+{
+    if (!std::isfinite(points) || std::abs(points - weight) <= 1e-12 * std::max(std::abs(points), std::abs(weight)))
+        return;
+    weight = points;
     Q_EMIT colorsChanged();
 }
 

@@ -20,7 +20,7 @@ class UiState : public QObject
     Q_OBJECT
 
 public:
-    /// Tool "selection", no fill, black stroke, tint 1, no text edited, screen mode 0.
+    /// Tool "selection", no fill, black stroke, tint 1, stroke weight 1 pt, no text edited, screen mode 0.
     explicit UiState(QObject* parent = nullptr);
 
     /// The current canvas tool's id.
@@ -31,6 +31,8 @@ public:
     QColor strokeColor() const { return stroke; }
     /// The current tint.
     double tint() const { return currentTint; }
+    /// The stroke weight new objects receive, points.
+    double strokeWeight() const { return weight; }
     /// The story whose text the text editor has open; 0 when no text is being edited.
     core::Id editedStory() const { return story; }
     /// The lower end of the text selection in the edited story.
@@ -48,6 +50,9 @@ public:
     void setStrokeColor(const QColor& colour);
     /// Sets the tint; a value equal in Qt's fuzzy sense, or one that is not finite, changes nothing.
     void setTint(double tint);
+    /// Sets the stroke weight for new objects; a value equal within a relative 10^-12, or one that is
+    /// not finite, changes nothing.
+    void setStrokeWeight(double points);
     /// Sets the edited story (0: none) and the selection's lower and upper end in it.
     void setTextEditing(core::Id story, int start, int end);
     /// Stores the canvas screen mode as given.
@@ -56,7 +61,7 @@ public:
 Q_SIGNALS:
     /// The current tool changed to `toolId`.
     void toolChanged(const QString& toolId);
-    /// The fill colour, the stroke colour or the tint changed.
+    /// The fill colour, the stroke colour, the tint or the stroke weight changed.
     void colorsChanged();
     /// The edited story or its selection changed.
     void textEditingChanged();
@@ -68,6 +73,7 @@ private:
     QColor fill;
     QColor stroke = QColor(Qt::black);
     double currentTint = 1.0;
+    double weight = 1.0;
     core::Id story = core::kNoId;
     int start = 0;
     int end = 0;

@@ -1,0 +1,216 @@
+#include "ui/canvas/objtools/SelectionOverlay.h"
+
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "render/canvas/SelectionHandles.h"
+#include "render/canvas/SpreadGuides.h"
+#include "ui/canvas/objtools/ContentState.h"
+#include "ui/canvas/objtools/ObjectTools.h"
+#include "ui/canvas/snap/SnapEngine.h"
+#include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QPainter>
+#include <QSet>
+
+namespace qv::ui {
+
+namespace {
+
+using core::Id;
+
+/// Pen widths: selected guides, the key object's outline among several, other outlines.
+constexpr double kGuidePenPx = 2;
+constexpr double kKeyOutlinePx = 3;
+constexpr double kOutlinePx = 1;
+/// Half the side of a port square, and the corners of its thread arrow around its centre, pixels.
+constexpr double kPortHalfSizePx = 4.5;
+constexpr double kArrowBackPx = 2.5;
+constexpr double kArrowTipPx = 3;
+constexpr double kArrowHalfHeightPx = 3;
+/// The content grabber's two rings, pixels, and the opacity of their pen.
+constexpr double kGrabberOuterPx = 9;
+constexpr double kGrabberInnerPx = 4;
+constexpr double kGrabberPenPx = 2;
+constexpr int kGrabberAlpha = 200;
+
+/// What the steps of the overlay share.
+struct OverlayContext
+{
+    CanvasView* view;
+    QPainter* painter;
+    const model::DocumentData& doc;
+    const model::Selection& selection;
+    QColor colour; ///< carried from one object's layer to the next
+};
+
+void paintSelectedGuides(const CanvasView* view, QPainter* painter, const model::DocumentData& doc)
+{
+    const QList<Id> selected = view->selectedGuides();
+    if (selected.isEmpty())
+        return;
+    const QSet<Id> wanted(selected.cbegin(), selected.cend());
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(Theme::color(ColorRole::Accent), kGuidePenPx, Qt::SolidLine));
+    for (const int entry : view->visibleSpreads()) {
+        for (const render::GuideLine& line : render::spreadGuides(doc, view->spreadRef(entry), view->pageRectInView(entry)))
+            if (wanted.contains(line.guide))
+                painter->drawLine(QLineF(view->spreadToView(entry, line.line.p1()), view->spreadToView(entry, line.line.p2())));
+    }
+}
+
+/// The layer colour of an object (a group's first leaf's); invalid when its layer is missing.
+QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObject& object)
+{
+    Id layer = object.layer;
+    if (object.kind == model::ObjectKind::group) {
+        const QList<Id> leaves = doc.leafObjects(id);
+        const model::PageObject* leaf = leaves.isEmpty() ? nullptr : doc.object(leaves.constFirst());
+        layer = leaf ? leaf->layer : core::kNoId;
+    }
+    const model::Layer* found = doc.layer(layer);
+    return found ? found->color : QColor();
+}
+
+/// The outline of every selected object on its own spread; the selected objects on `first`.
+QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
+{
+    QList<Id> onFirst;
+    const bool several = objects.size() > 1;
+    const Id key = ctx.selection.keyObject();
+    ctx.painter->setRenderHint(QPainter::Antialiasing, true);
+    ctx.painter->setBrush(Qt::NoBrush);
+    for (const Id id : objects) {
+        const model::PageObject* object = ctx.doc.object(id);
+        const int entry = object ? ctx.view->spreadOfPage(object->page) : -1;
+        if (entry < 0)
+            continue;
+        if (entry == first)
+            onFirst.append(id);
+        if (const QColor colour = layerColour(ctx.doc, id, *object); colour.isValid())
+            ctx.colour = colour;
+        const render::SelectionHandles handles = render::frameHandles(ctx.doc, id, QPointF(), render::kDefaultPortInset);
+        if (!handles.valid)
+            continue;
+        ctx.painter->setPen(QPen(ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx));
+        ctx.painter->drawPolygon(mapPolygonToView(ctx.view, entry, handles.outline));
+    }
+    return onFirst;
+}
+
+void paintHandles(const OverlayContext& ctx, int entry, const std::array<QPointF, 8>& handles, const QColor& colour)
+{
+    for (const QPointF& handle : handles)
+        paintHandleSquare(ctx.painter, ctx.view->spreadToView(entry, handle), kHandleHalfSizePx, colour);
+}
+
+void paintContentBox(const OverlayContext& ctx, Id frame, int entry)
+{
+    const render::SelectionHandles handles = objtools::contentHandles(ctx.doc, frame);
+    if (!handles.valid)
+        return;
+    const QColor warning = Theme::color(ColorRole::Warning);
+    ctx.painter->setPen(QPen(warning, kOutlinePx));
+    ctx.painter->setBrush(Qt::NoBrush);
+    ctx.painter->drawPolygon(mapPolygonToView(ctx.view, entry, handles.outline));
+    ctx.painter->setRenderHint(QPainter::Antialiasing, false);
+    paintHandles(ctx, entry, handles.handles, warning);
+}
+
+/// A port square, with an arrow when the frame is threaded on that side.
+void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
+{
+    const QRectF square(centre - QPointF(kPortHalfSizePx, kPortHalfSizePx),
+        centre + QPointF(kPortHalfSizePx, kPortHalfSizePx));
+    ctx.painter->setRenderHint(QPainter::Antialiasing, false);
+    ctx.painter->fillRect(square, Theme::color(ColorRole::TextBright));
+    ctx.painter->setPen(QPen(ctx.colour, kOutlinePx));
+    ctx.painter->setBrush(Qt::NoBrush);
+    ctx.painter->drawRect(square);
+    if (!threaded)
+        return;
+    ctx.painter->setRenderHint(QPainter::Antialiasing, true);
+    ctx.painter->setPen(Qt::NoPen);
+    ctx.painter->setBrush(ctx.colour);
+    const QPolygonF arrow({ centre + QPointF(-kArrowBackPx, -kArrowHalfHeightPx), centre + QPointF(kArrowTipPx, 0),
+        centre + QPointF(-kArrowBackPx, kArrowHalfHeightPx) });
+    ctx.painter->drawPolygon(arrow);
+    ctx.painter->setBrush(Qt::NoBrush);
+}
+
+void paintSelectionBox(const OverlayContext& ctx, const QList<Id>& onFirst, int entry)
+{
+    const render::SelectionHandles handles = render::selectionHandles(ctx.doc, onFirst);
+    if (!handles.valid)
+        return;
+    ctx.painter->setRenderHint(QPainter::Antialiasing, false);
+    ctx.painter->setBrush(Qt::NoBrush);
+    if (onFirst.size() > 1) {
+        ctx.painter->setPen(QPen(ctx.colour, kOutlinePx, Qt::DashLine));
+        ctx.painter->drawPolygon(mapPolygonToView(ctx.view, entry, handles.outline));
+    }
+    paintHandles(ctx, entry, handles.handles, ctx.colour);
+    if (handles.hasPorts) {
+        const Id frame = onFirst.constFirst();
+        paintPort(ctx, ctx.view->spreadToView(entry, handles.inPort), ctx.doc.previousFrame(frame) != core::kNoId);
+        paintPort(ctx, ctx.view->spreadToView(entry, handles.outPort), ctx.doc.nextFrame(frame) != core::kNoId);
+    }
+    if (handles.hasContent) {
+        ctx.painter->setRenderHint(QPainter::Antialiasing, true);
+        QColor ring = Theme::color(ColorRole::TextBright);
+        ring.setAlpha(kGrabberAlpha);
+        ctx.painter->setPen(QPen(ring, kGrabberPenPx));
+        ctx.painter->setBrush(Qt::NoBrush);
+        const QPointF centre = ctx.view->spreadToView(entry, handles.contentHandle);
+        ctx.painter->drawEllipse(centre, kGrabberOuterPx, kGrabberOuterPx);
+        ctx.painter->drawEllipse(centre, kGrabberInnerPx, kGrabberInnerPx);
+    }
+}
+
+} // namespace
+
+void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour)
+{
+    const QRectF square(centre - QPointF(halfSize, halfSize), centre + QPointF(halfSize, halfSize));
+    painter->fillRect(square, Theme::color(ColorRole::TextBright));
+    painter->setPen(QPen(colour, kOutlinePx, Qt::SolidLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(square);
+}
+
+QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)
+{
+    QPolygonF mapped;
+    mapped.reserve(points.size());
+    for (const QPointF& point : points)
+        mapped.append(view->spreadToView(viewSpread, point));
+    return mapped;
+}
+
+void paintSelectionOverlay(CanvasView* view, QPainter* painter)
+{
+    const model::Selection* selection = view ? view->selection() : nullptr;
+    if (!selection)
+        return;
+    painter->save();
+    const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
+    paintSelectedGuides(view, painter, *doc);
+    const QList<Id> objects = selection->objects();
+    if (!objects.isEmpty()) {
+        OverlayContext ctx { view, painter, *doc, *selection, Theme::color(ColorRole::Accent) };
+        const int first = objtools::pageIndexOf(view, objects.constFirst());
+        // Only the first object's spread gets a box: a box uniting spreads would lie on neither.
+        const QList<Id> onFirst = paintOutlines(ctx, objects, first);
+        if (first >= 0 && !onFirst.isEmpty()) {
+            if (const Id frame = objtools::contentEditFrame(view); frame != core::kNoId)
+                paintContentBox(ctx, frame, first);
+            else
+                paintSelectionBox(ctx, onFirst, first);
+        }
+    }
+    if (const SnapEngine* snap = SnapEngine::of(view))
+        snap->paint(painter);
+    painter->restore();
+}
+
+} // namespace qv::ui

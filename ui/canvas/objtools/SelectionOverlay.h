@@ -1,0 +1,29 @@
+#pragma once
+
+// What is selected, painted over the pages of a canvas view under every tool: the selected ruler
+// guides, each selected object's outline in its layer's colour (the key object of several
+// thicker), the handle box with its handles, a text frame's ports with their thread arrows, a
+// placed image's grabber or, in content editing, the image's own box, and the snap feedback.
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
+
+class QPainter;
+
+namespace qv::ui {
+
+class CanvasView;
+
+/// Half the side of a handle square, pixels.
+inline constexpr double kHandleHalfSizePx = 3;
+
+/// Paints the selection of `view` in view pixels; reads the document and changes nothing.
+void paintSelectionOverlay(CanvasView* view, QPainter* painter);
+/// A handle: the square `centre` ± `halfSize` filled in the bright text colour and framed in `colour`.
+void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour);
+/// Points of layout entry `viewSpread` mapped to view pixels.
+QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points);
+
+} // namespace qv::ui
