@@ -163,7 +163,7 @@ void BM_SnapPrepare(benchmark::State& state)
 BENCHMARK(BM_SnapPrepare)->Unit(benchmark::kMillisecond);
 
 /// One pointer move of a dragged box: `snapRect` over every candidate, with equal spacing tried
-/// where no candidate is near.
+/// where no candidate is near, and the repaint of the feedback's bands asked for.
 void BM_SnapRectPerMove(benchmark::State& state)
 {
     CrowdedCanvas& canvas = CrowdedCanvas::instance();
@@ -180,10 +180,14 @@ void BM_SnapRectPerMove(benchmark::State& state)
         const QPointF shift((step * 7.31) - int(step * 7.31 / 900) * 900, (step * 3.17) - int(step * 3.17 / 600) * 600);
         benchmark::DoNotOptimize(snap->snapRect(box.translated(shift), true, true));
         ++step;
+        // The repaint the feedback asked for comes before the next move, as on screen.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     snap->reset();
 }
-BENCHMARK(BM_SnapRectPerMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapRectPerMove)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 /// One move of a gradient drag across a selected box: the move handled, then the view painted.
 void BM_GradientDragMoveFrame(benchmark::State& state)

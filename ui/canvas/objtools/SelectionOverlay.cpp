@@ -10,8 +10,12 @@
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSet>
+
+#include <algorithm>
 
 namespace qv::ui {
 
@@ -72,17 +76,48 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
     return found ? found->color : QColor();
 }
 
+/// Outlines of one colour and width, drawn in one call: upright ones as rectangles on whole
+/// pixels, turned ones as an antialiased path.
+struct OutlineBatch
+{
+    QColor colour;
+    double width = kOutlinePx;
+    QList<QRectF> upright;
+    QPainterPath turned;
+};
+
+/// Whether a mapped outline (top-left, top-right, bottom-right, bottom-left) is an upright rectangle.
+bool isUpright(const QPolygonF& outline)
+{
+    return outline.size() == 4 && outline.at(0).y() == outline.at(1).y() && outline.at(1).x() == outline.at(2).x()
+        && outline.at(2).y() == outline.at(3).y() && outline.at(3).x() == outline.at(0).x();
+}
+
+OutlineBatch& batchFor(QList<OutlineBatch>& batches, const QColor& colour, double width)
+{
+    for (OutlineBatch& batch : batches)
+        if (batch.colour == colour && batch.width == width)
+            return batch;
+    batches.append(OutlineBatch { colour, width, {}, {} });
+    return batches.last();
+}
+
 /// The outline of every selected object on its own spread; the selected objects on `first`.
 QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
 {
     QList<Id> onFirst;
     const bool several = objects.size() > 1;
     const Id key = ctx.selection.keyObject();
-    ctx.painter->setRenderHint(QPainter::Antialiasing, true);
-    ctx.painter->setBrush(Qt::NoBrush);
+    QList<OutlineBatch> batches;
+    QHash<Id, int> entryOfPage;
+    const QRectF viewRect = ctx.view->rect();
     for (const Id id : objects) {
         const model::PageObject* object = ctx.doc.object(id);
-        const int entry = object ? ctx.view->spreadOfPage(object->page) : -1;
+        if (!object)
+            continue;
+        const auto known = entryOfPage.constFind(object->page);
+        const int entry = known != entryOfPage.constEnd() ? *known
+                                                          : *entryOfPage.insert(object->page, ctx.view->spreadOfPage(object->page));
         if (entry < 0)
             continue;
         if (entry == first)
@@ -92,8 +127,26 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
         const render::SelectionHandles handles = render::frameHandles(ctx.doc, id, QPointF(), render::kDefaultPortInset);
         if (!handles.valid)
             continue;
-        ctx.painter->setPen(QPen(ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx));
-        ctx.painter->drawPolygon(mapPolygonToView(ctx.view, entry, handles.outline));
+        const QPolygonF outline = mapPolygonToView(ctx.view, entry, handles.outline);
+        if (!outline.boundingRect().adjusted(-kKeyOutlinePx, -kKeyOutlinePx, kKeyOutlinePx, kKeyOutlinePx).intersects(viewRect))
+            continue; // off screen
+        OutlineBatch& batch = batchFor(batches, ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx);
+        if (isUpright(outline)) {
+            batch.upright.append(QRectF(outline.at(0), outline.at(2)).normalized());
+        } else {
+            batch.turned.addPolygon(outline);
+            batch.turned.closeSubpath();
+        }
+    }
+    ctx.painter->setBrush(Qt::NoBrush);
+    // The key object's thick outline last, over the others.
+    std::stable_sort(batches.begin(), batches.end(), [](const OutlineBatch& a, const OutlineBatch& b) { return a.width < b.width; });
+    for (const OutlineBatch& batch : std::as_const(batches)) {
+        ctx.painter->setPen(QPen(batch.colour, batch.width));
+        ctx.painter->setRenderHint(QPainter::Antialiasing, false);
+        ctx.painter->drawRects(batch.upright);
+        ctx.painter->setRenderHint(QPainter::Antialiasing, true);
+        ctx.painter->drawPath(batch.turned);
     }
     return onFirst;
 }

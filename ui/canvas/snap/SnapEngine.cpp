@@ -166,8 +166,13 @@ void SnapEngine::collectObjectRects(const render::SnapTargets& targets)
 SnapEngine::AxisSnap SnapEngine::snapAxis(const QList<SnapTarget>& candidates, double low, double centre,
     double high, bool single, double gridStep, double gridOrigin) const
 {
+    return axisSnap(candidates, low, centre, high, single, gridStep, gridOrigin, tolerance());
+}
+
+SnapEngine::AxisSnap SnapEngine::axisSnap(const QList<SnapTarget>& candidates, double low, double centre,
+    double high, bool single, double gridStep, double gridOrigin, double tol) const
+{
     AxisSnap result;
-    const double tol = tolerance();
     double best = tol;
     const auto consider = [&](const SnapTarget& target, double matched) {
         const double d = target.value - matched;
@@ -179,7 +184,12 @@ SnapEngine::AxisSnap SnapEngine::snapAxis(const QList<SnapTarget>& candidates, d
             best = std::abs(d);
         }
     };
+    // The low, centre and high values lie in [low, high]: a candidate farther out matches none.
+    const double from = std::min(low, high) - tol;
+    const double to = std::max(low, high) + tol;
     for (const SnapTarget& target : candidates) {
+        if (target.value < from || target.value > to)
+            continue;
         if (single) {
             consider(target, low);
         } else if (isCentreKind(target.kind)) {
@@ -205,6 +215,12 @@ SnapEngine::AxisSnap SnapEngine::snapAxis(const QList<SnapTarget>& candidates, d
 
 bool SnapEngine::equalSpacing(const QRectF& rect, bool horizontal, double& delta, QList<QLineF>& markers) const
 {
+    return spaceEqually(rect, horizontal, tolerance(), delta, markers);
+}
+
+bool SnapEngine::spaceEqually(
+    const QRectF& rect, bool horizontal, double tol, double& delta, QList<QLineF>& markers) const
+{
     const double lo = horizontal ? rect.left() : rect.top();
     const double hi = horizontal ? rect.right() : rect.bottom();
     const double crossLo = horizontal ? rect.top() : rect.left();
@@ -224,7 +240,7 @@ bool SnapEngine::equalSpacing(const QRectF& rect, bool horizontal, double& delta
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
 
     bool found = false;
-    double best = tolerance();
+    double best = tol;
     const auto offer = [&](double position, QLineF first, QLineF second) {
         // A later candidate as near as an earlier one replaces it.
         if (std::abs(position - lo) <= best) {
@@ -260,8 +276,10 @@ QPointF SnapEngine::snapPoint(QPointF point, bool snapX, bool snapY)
     QPointF result = point;
     QList<QLineF> lines;
     if (m_pageIndex >= 0) {
+        const double tol = tolerance();
         if (snapX) {
-            const AxisSnap x = snapAxis(m_xCandidates, point.x(), point.x(), point.x(), true, m_gridStepX, m_gridOrigin.x());
+            const AxisSnap x
+                = axisSnap(m_xCandidates, point.x(), point.x(), point.x(), true, m_gridStepX, m_gridOrigin.x(), tol);
             if (x.found) {
                 result.setX(x.target);
                 if (!x.grid)
@@ -269,7 +287,8 @@ QPointF SnapEngine::snapPoint(QPointF point, bool snapX, bool snapY)
             }
         }
         if (snapY) {
-            const AxisSnap y = snapAxis(m_yCandidates, point.y(), point.y(), point.y(), true, m_gridStepY, m_gridOrigin.y());
+            const AxisSnap y
+                = axisSnap(m_yCandidates, point.y(), point.y(), point.y(), true, m_gridStepY, m_gridOrigin.y(), tol);
             if (y.found) {
                 result.setY(y.target);
                 if (!y.grid)
@@ -282,11 +301,11 @@ QPointF SnapEngine::snapPoint(QPointF point, bool snapX, bool snapY)
 }
 
 double SnapEngine::snapRectAxis(
-    const QRectF& rect, bool horizontal, bool smart, QList<QLineF>& lines, QList<QLineF>& markers) const
+    const QRectF& rect, bool horizontal, bool smart, double tol, QList<QLineF>& lines, QList<QLineF>& markers) const
 {
     const AxisSnap snap = horizontal
-        ? snapAxis(m_xCandidates, rect.left(), rect.center().x(), rect.right(), false, m_gridStepX, m_gridOrigin.x())
-        : snapAxis(m_yCandidates, rect.top(), rect.center().y(), rect.bottom(), false, m_gridStepY, m_gridOrigin.y());
+        ? axisSnap(m_xCandidates, rect.left(), rect.center().x(), rect.right(), false, m_gridStepX, m_gridOrigin.x(), tol)
+        : axisSnap(m_yCandidates, rect.top(), rect.center().y(), rect.bottom(), false, m_gridStepY, m_gridOrigin.y(), tol);
     if (snap.found) {
         if (!snap.grid)
             lines.append(horizontal ? QLineF(snap.target, m_bounds.top(), snap.target, m_bounds.bottom())
@@ -296,7 +315,7 @@ double SnapEngine::snapRectAxis(
     // Equal spacing only on an axis that snapped to nothing else.
     double delta = 0;
     QList<QLineF> spacing;
-    if (smart && equalSpacing(rect, horizontal, delta, spacing)) {
+    if (smart && spaceEqually(rect, horizontal, tol, delta, spacing)) {
         markers.append(spacing);
         return delta;
     }
@@ -310,10 +329,11 @@ QPointF SnapEngine::snapRect(const QRectF& rect, bool snapX, bool snapY)
     QList<QLineF> markers;
     if (m_pageIndex >= 0) {
         const bool smart = m_view->flags().smartGuides;
+        const double tol = tolerance();
         if (snapX)
-            correction.setX(snapRectAxis(rect, true, smart, lines, markers));
+            correction.setX(snapRectAxis(rect, true, smart, tol, lines, markers));
         if (snapY)
-            correction.setY(snapRectAxis(rect, false, smart, lines, markers));
+            correction.setY(snapRectAxis(rect, false, smart, tol, lines, markers));
     }
     replaceFeedback(m_pageIndex, std::move(lines), std::move(markers));
     return correction;

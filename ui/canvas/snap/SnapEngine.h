@@ -106,8 +106,12 @@ private:
     QRegion feedbackRegion() const;
     /// Fills the object rectangles of equal spacing from the collected object edges.
     void collectObjectRects(const render::SnapTargets& targets);
+    /// `snapAxis` and `equalSpacing` within a tolerance read once per pointer move.
+    AxisSnap axisSnap(const QList<render::SnapTarget>& candidates, double low, double centre, double high,
+        bool single, double gridStep, double gridOrigin, double tol) const;
+    bool spaceEqually(const QRectF& rect, bool horizontal, double tol, double& delta, QList<QLineF>& markers) const;
     /// One axis of `snapRect`: a candidate, the grid or equal spacing; the correction.
-    double snapRectAxis(const QRectF& rect, bool horizontal, bool smart, QList<QLineF>& lines,
+    double snapRectAxis(const QRectF& rect, bool horizontal, bool smart, double tol, QList<QLineF>& lines,
         QList<QLineF>& markers) const;
 
     CanvasView* m_view;
