@@ -9,6 +9,7 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/canvas/tools/PageTool.h"
 
+#include <QFocusEvent>
 #include <QTest>
 
 namespace qv::ui::test {
@@ -81,11 +82,12 @@ TEST_F(PageToolTest, SizesStayBetweenTwelvePointsAndTheLargestPage)
     }
 }
 
-TEST_F(PageToolTest, ACommandMidDragFindsTheResizeFinishedAsOneStep)
+TEST_F(PageToolTest, LosingTheFocusMidDragFinishesTheResizeAsOneStep)
 {
     press(rightHandle());
     moveTo(rightHandle() + QPoint(40, 0));
-    view->commitPendingGesture();
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(view, &focusOut);
     EXPECT_FALSE(document->isInMacro());
     EXPECT_EQ(document->undoText(), QStringLiteral("Resize Page"));
     const int labels = int(document->undoLabels().size());
