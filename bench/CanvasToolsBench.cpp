@@ -7,6 +7,7 @@
 // Targets: a move snapped well inside a millisecond; a gradient drag's move handled and painted
 // within one 60 Hz frame (16 ms on the GUI thread); the overlay of 1 000 selected objects too.
 
+#include "CanvasBenchSupport.h"
 #include "DocumentBuilder.h"
 #include "GuiBenchmarkMain.h"
 
@@ -16,11 +17,9 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
-#include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/objtools/SelectionOverlay.h"
 #include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/view/CanvasView.h"
-#include "ui/contracts/ShellContext.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
@@ -97,16 +96,9 @@ private:
             return;
         fill();
         m_uiState = std::make_unique<qv::ui::UiState>();
-        m_view.reset(qv::ui::createCanvasView(nullptr));
-        m_view->resize(kViewSize);
-        m_view->show();
-        qv::ui::ShellContext context;
-        context.session = m_session.get();
-        context.uiState = m_uiState.get();
-        m_view->attach(context);
+        m_view = qv::bench::shownCanvasView(m_session.get(), m_uiState.get(), kViewSize);
         m_view->setZoom(1.0);
         m_view->goToPage(0);
-        QCoreApplication::processEvents();
         settle();
     }
 

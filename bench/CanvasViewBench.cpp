@@ -8,6 +8,7 @@
 // Targets: a scroll or zoom step painted within one 60 Hz frame (16 ms on the GUI thread), its
 // missing tiles within two more; at most 150 MiB with the book open.
 
+#include "CanvasBenchSupport.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
@@ -17,11 +18,9 @@
 #include "services/layout/LayoutService.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
-#include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/tiles/CanvasTileCache.h"
 #include "ui/canvas/tiles/CanvasTileRenderer.h"
 #include "ui/canvas/view/CanvasView.h"
-#include "ui/contracts/ShellContext.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
@@ -107,14 +106,7 @@ private:
         if (m_document)
             m_document->layoutService()->waitForCompletion(-1);
         m_uiState = std::make_unique<qv::ui::UiState>();
-        m_view.reset(qv::ui::createCanvasView(nullptr));
-        m_view->resize(kViewSize);
-        m_view->show();
-        qv::ui::ShellContext context;
-        context.session = m_session.get();
-        context.uiState = m_uiState.get();
-        m_view->attach(context);
-        QCoreApplication::processEvents();
+        m_view = qv::bench::shownCanvasView(m_session.get(), m_uiState.get(), kViewSize);
         settle();
         m_openMiB = qv::bench::statusMiB("VmRSS");
     }

@@ -31,14 +31,7 @@ protected:
         return id;
     }
 
-    core::Id horizontalGuide(double y)
-    {
-        model::Guide guide;
-        guide.page = builder().page();
-        guide.orientation = model::Orientation::horizontal;
-        guide.position = y;
-        return document->addGuide(guide);
-    }
+    core::Id horizontalGuide(double y) { return addGuide(model::Orientation::horizontal, y); }
 
     /// Fills an object with the document's first colour swatch at a tint.
     void fill(core::Id id, double tint)

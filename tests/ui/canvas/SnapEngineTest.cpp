@@ -24,15 +24,7 @@ protected:
         : snap(SnapEngine::of(view))
     { }
 
-    /// A vertical guide at x on the first page.
-    core::Id verticalGuide(double x)
-    {
-        model::Guide guide;
-        guide.page = builder().page();
-        guide.orientation = model::Orientation::vertical;
-        guide.position = x;
-        return document->addGuide(guide);
-    }
+    core::Id verticalGuide(double x) { return addGuide(model::Orientation::vertical, x); }
 
     /// The switches with snap to guides, smart guides and the grid as given.
     void setSnapping(bool guides, bool smart, bool grid)

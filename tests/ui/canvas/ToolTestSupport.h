@@ -49,6 +49,16 @@ protected:
         ASSERT_TRUE(view->currentTool() && view->currentTool()->id() == id) << id.toStdString();
     }
 
+    /// A ruler guide of the first page at `position`.
+    core::Id addGuide(model::Orientation orientation, double position)
+    {
+        model::Guide guide;
+        guide.page = builder().page();
+        guide.orientation = orientation;
+        guide.position = position;
+        return document->addGuide(guide);
+    }
+
     /// The view pixel of a point of the spread showing page `pageIndex`.
     QPoint at(QPointF spreadPoint, int pageIndex = 0) const
     {
