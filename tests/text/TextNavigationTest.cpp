@@ -274,6 +274,15 @@ TEST(TextNavigationTest, RangeRegionsAreasAndLinks)
     EXPECT_EQ(regions.at(1).frame.frame, second);
     EXPECT_EQ(regions.at(2).polygon.boundingRect(), QRectF(200, 30 + kLineStep, 10, kAscent + kDescent));
     EXPECT_TRUE(rangeRegions(snapshot, story, 5, 5).isEmpty());
+    // One frame's share of the range, as painting that frame asks for it.
+    const QList<TextRegion> inFirst = frameRangeRegions(snapshot, { first, 0 }, story, 11, 20);
+    ASSERT_EQ(inFirst.size(), 1);
+    EXPECT_EQ(inFirst.at(0).polygon, regions.at(0).polygon);
+    const QList<TextRegion> inSecond = frameRangeRegions(snapshot, { second, 0 }, story, 11, 20);
+    ASSERT_EQ(inSecond.size(), 2);
+    EXPECT_EQ(inSecond.at(1).polygon, regions.at(2).polygon);
+    EXPECT_TRUE(frameRangeRegions(snapshot, { second, 0 }, story, 0, 10).isEmpty());
+    EXPECT_TRUE(frameRangeRegions(snapshot, { 999, 0 }, story, 0, 20).isEmpty());
 
     const QList<RangeArea> areas = rangeAreas(snapshot, story, 11, 20);
     ASSERT_EQ(areas.size(), 2);
@@ -355,6 +364,8 @@ TEST(TextNavigationTest, CellRegionsCoverEverySliceOfACellAndSkipRepeatedCopies)
     EXPECT_EQ(range.at(0).polygon.boundingRect(), QRectF(20 + 2 * kCharWidth, 30, kCharWidth, kAscent + kDescent));
     EXPECT_EQ(rects(range.mid(1)), (Rects { headRect, bodyTop, bodyRest, lastRect }));
     EXPECT_EQ(rects(rangeRegions(snapshot, story, 0, 2)).size(), 1); // the anchor outside the range
+    // In one frame: its own slice of the table, without the repeated header.
+    EXPECT_EQ(rects(frameRangeRegions(snapshot, { second, 0 }, story, 2, 3)), (Rects { bodyRest, lastRect }));
 }
 
 // A story laid out once per spread (as on a master) has a table in each instance: a range

@@ -153,6 +153,36 @@ void forEachPlacedCell(const LayoutData& layout, const qv::model::DocumentData& 
     }
 }
 
+/// The regions of story range [start, end) in one block of `frame` (read with the frame's shifts).
+void appendBlockRegions(const FrameLayout& frame, const TextBlock& block, int start, int end, QList<TextRegion>& out)
+{
+    if (block.textStart >= end || block.textEnd < start)
+        return;
+    const QTransform toSpread = block.transform * frame.toPage;
+    if (block.kind == TextBlockKind::pathText) {
+        for (const PathGlyph& glyph : block.pathGlyphs) {
+            if (glyph.length <= 0 || glyph.start >= end || glyph.start + glyph.length <= start)
+                continue;
+            const QRectF box(0, -detail::kPathCaretAscent * glyph.size, glyph.advance,
+                (detail::kPathCaretAscent + detail::kPathCaretDescent) * glyph.size);
+            out.append(regionOf(frame, (glyph.transform * toSpread).map(QPolygonF(box))));
+        }
+        return;
+    }
+    for (const BlockLine& blockLine : block.lines) {
+        if (!validLine(blockLine))
+            continue;
+        const ComposedLine& line = lineOf(blockLine);
+        const int paragraphStart = block.paragraphStart(blockLine);
+        const int lineStart = paragraphStart + line.start;
+        const int lineEnd = paragraphStart + line.end;
+        if (lineStart >= end || lineEnd <= start)
+            continue;
+        for (const QRectF& rect : rangeRects(line, start - paragraphStart, end - paragraphStart))
+            out.append(regionOf(frame, toSpread.map(QPolygonF(rect))));
+    }
+}
+
 } // namespace
 
 QList<LineListEntry> lineList(const QList<StoryBlockRef>& references)
@@ -394,34 +424,8 @@ QList<TextRegion> rangeRegions(
     if (!data || start >= end)
         return out;
     const detail::StoryLayout* instance = nullptr;
-    for (const StoryBlockRef& reference : storyBlocks(snapshot, story, pageHint, &instance)) {
-        const TextBlock& block = *reference.block;
-        if (block.textStart >= end || block.textEnd < start)
-            continue;
-        const QTransform toSpread = block.transform * reference.frame->toPage;
-        if (block.kind == TextBlockKind::pathText) {
-            for (const PathGlyph& glyph : block.pathGlyphs) {
-                if (glyph.length <= 0 || glyph.start >= end || glyph.start + glyph.length <= start)
-                    continue;
-                const QRectF box(0, -detail::kPathCaretAscent * glyph.size, glyph.advance,
-                    (detail::kPathCaretAscent + detail::kPathCaretDescent) * glyph.size);
-                out.append(regionOf(*reference.frame, (glyph.transform * toSpread).map(QPolygonF(box))));
-            }
-            continue;
-        }
-        for (const BlockLine& blockLine : block.lines) {
-            if (!validLine(blockLine))
-                continue;
-            const ComposedLine& line = lineOf(blockLine);
-            const int paragraphStart = block.paragraphStart(blockLine);
-            const int lineStart = paragraphStart + line.start;
-            const int lineEnd = paragraphStart + line.end;
-            if (lineStart >= end || lineEnd <= start)
-                continue;
-            for (const QRectF& rect : rangeRects(line, start - paragraphStart, end - paragraphStart))
-                out.append(regionOf(*reference.frame, toSpread.map(QPolygonF(rect))));
-        }
-    }
+    for (const StoryBlockRef& reference : storyBlocks(snapshot, story, pageHint, &instance))
+        appendBlockRegions(*reference.frame, *reference.block, start, end, out);
     const qv::model::Story* record = data->story(story);
     if (!record || !record->hasAnchors())
         return out;
@@ -442,6 +446,40 @@ QList<TextRegion> rangeRegions(
         for (qsizetype i = 0; i < table->cells.size(); ++i) {
             if (table->cells.at(i).coveredByRow < 0 && columns > 0)
                 out.append(regions.value(i));
+        }
+    }
+    return out;
+}
+
+QList<TextRegion> frameRangeRegions(
+    const LayoutSnapshot& snapshot, FrameKey key, qv::core::Id story, int start, int end)
+{
+    QList<TextRegion> out;
+    const qv::model::DocumentData* data = snapshot.document();
+    const FrameLayout* frame = snapshot.frame(key);
+    if (!data || !frame || start >= end)
+        return out;
+    const bool shifted = frame->shifts(story);
+    for (const TextBlock& block : frame->blocks) {
+        if (block.story != story || block.repeated)
+            continue;
+        if (shifted)
+            appendBlockRegions(*frame, frame->blockAsRead(block), start, end, out);
+        else
+            appendBlockRegions(*frame, block, start, end, out);
+    }
+    const qv::model::Story* record = data->story(story);
+    if (!record || !record->hasAnchors() || frame->tables.isEmpty())
+        return out;
+    for (const qv::model::TextAnchor& anchor : record->anchors(start, end)) {
+        if (anchor.kind != qv::model::AnchorKind::table)
+            continue;
+        for (const TableSlice& slice : frame->tables) {
+            if (slice.table != anchor.id)
+                continue;
+            for (const PlacedCell& placed : slice.cells)
+                if (!placed.repeated)
+                    out.append(regionOf(*frame, frame->toPage.map(QPolygonF(placed.rect))));
         }
     }
     return out;

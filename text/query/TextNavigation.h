@@ -100,6 +100,10 @@ std::pair<int, int> wordRange(const LayoutSnapshot& snapshot, const TextPosition
 /// The regions covering story range [start, end), tables anchored in it included.
 QList<TextRegion> rangeRegions(
     const LayoutSnapshot& snapshot, qv::core::Id story, int start, int end, qv::core::Id pageHint = 0);
+/// The regions of story range [start, end) that one frame instance shows, the cells of tables
+/// anchored in the range included: what painting a frame needs of a range however long its story.
+QList<TextRegion> frameRangeRegions(
+    const LayoutSnapshot& snapshot, FrameKey frame, qv::core::Id story, int start, int end);
 /// The regions of a table cell in every frame that shows it.
 QList<TextRegion> cellRegions(
     const LayoutSnapshot& snapshot, const CellReference& cell, bool includeRepeated);

@@ -1,6 +1,8 @@
 #include "ui/canvas/frame/CanvasParts.h"
 
 #include "ui/canvas/snap/SnapEngine.h"
+#include "ui/canvas/text/TextEditor.h"
+#include "ui/canvas/text/TypeTool.h"
 #include "ui/canvas/tools/ToolRegistration.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -13,9 +15,11 @@ CanvasParts::CanvasParts(CanvasView* view)
     setObjectName(QStringLiteral("canvasParts"));
     // The order the view relies on: text editor, snap engine, the view, object and text tools,
     // then the command table. Each comes with its canvas part.
+    new TextEditor(view);
     new SnapEngine(view);
     registerViewTools(view);
     registerObjectTools(view);
+    registerTextTools(view);
     installHooks();
 }
 
@@ -40,7 +44,11 @@ void CanvasParts::populateRulerMenu(QMenu*, int) const { }
 
 void CanvasParts::installHooks()
 {
-    m_view->setHooks(CanvasHooks {});
+    CanvasHooks hooks;
+    TextEditor* editor = TextEditor::of(m_view);
+    hooks.isEditingText = [editor] { return editor->isActive(); };
+    hooks.caretRect = [editor] { return editor->caretRect(); };
+    m_view->setHooks(hooks);
 }
 
 CanvasView* createCanvasView(QWidget* parent)

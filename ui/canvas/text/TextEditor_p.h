@@ -1,0 +1,166 @@
+#pragma once
+
+// The state of the text editor and the helpers its parts share: state, placement, binding, input
+// method and painting (TextEditor.cpp, TextEditorPaint.cpp), caret moves and keys
+// (TextEditorKeys.cpp), typing and the clipboard (TextEditorTyping.cpp), formatting
+// (TextEditorFormat.cpp), and footnotes, anchored objects, links and lists (TextEditorNotes.cpp).
+
+#include "ui/canvas/text/TextEditor.h"
+
+#include "model/document/Document.h"
+#include "model/document/Selection.h"
+#include "model/story/TextAttributes.h"
+#include "services/UndoMacro.h"
+#include "text/results/LayoutSnapshot.h"
+
+#include <QList>
+#include <QMetaObject>
+
+#include <memory>
+#include <optional>
+
+namespace qv::model {
+class Story;
+}
+
+namespace qv::services {
+class OpenDocument;
+class Preferences;
+}
+
+namespace qv::ui {
+
+/// Story text a link covers: the start and length of the range `removeHyperlink` unlinks.
+struct LinkSpan
+{
+    int start = 0;
+    int length = 0;
+};
+
+/// The paragraphs a selection touches.
+struct ParagraphSpan
+{
+    int first = 0;
+    int last = 0;
+};
+
+/// Runs `edit` (returning whether it went through) as one undo step `label` with deferred change
+/// signals; a failed edit leaves the document as it was. True when the document changed.
+template<typename Edit>
+bool runAsStep(model::Document& document, const QString& label, Edit&& edit)
+{
+    const quint64 before = document.revision();
+    services::UndoMacro macro(document, label, services::UndoMacro::kDeferred);
+    if (!macro.finish(std::forward<Edit>(edit)()))
+        return false;
+    return document.revision() != before;
+}
+
+class TextEditor::Private
+{
+public:
+    explicit Private(TextEditor* editor, CanvasView* view);
+
+    // ---- Binding and selection changes (TextEditor.cpp) ----
+
+    /// Follows the document the view shows: forgets the caret state and watches the new Selection.
+    void bindDocument();
+    /// Publishes the edited text to the UI state, forgets stale state, scrolls when the change came
+    /// from elsewhere, repaints and announces.
+    void onSelectionChanged();
+
+    // ---- What the operations read ----
+
+    model::Document* document() const;
+    model::Selection* selection() const;
+    std::shared_ptr<const model::DocumentData> snapshot() const;
+    text::LayoutSnapshot layout() const;
+    services::Preferences* preferences() const;
+    /// The text selection; story 0 without one.
+    model::Selection::TextRange textRange() const;
+    /// The cell selection; table 0 without one.
+    model::Selection::CellRange cellRange() const;
+    /// The text selection's story in the current snapshot; null without one.
+    const model::Story* currentStoryRecord(const model::DocumentData& doc) const;
+    /// The smaller and larger end of the text selection.
+    std::pair<int, int> ordered() const;
+
+    // ---- Placement helpers (TextEditor.cpp) ----
+
+    /// Selects (story, anchor, cursor) with both ends clamped to the story.
+    void select(core::Id story, int anchor, int cursor);
+    /// A collapsed caret at `pos` of the current story, typing state reset, scrolled to and repainted.
+    void caretAt(core::Id story, int pos);
+    /// Scrolls the least that shows the caret.
+    void ensureCaretVisible();
+    /// Repaints the canvas.
+    void repaint() const;
+    /// Selects cells and remembers the corners as asked (clamped, not ordered nor grown).
+    void setCellRange(core::Id table, int row0, int col0, int row1, int col1);
+    /// Forgets the remembered cell corners.
+    void forgetCells();
+    /// A caret (or the whole text) in the cell covering (row, column) of `table`.
+    void enterCell(core::Id table, int row, int column, bool selectAll, bool atEnd);
+    /// The same for the cell whose story is given.
+    void enterCellOfStory(const model::DocumentData& doc, core::Id story, bool selectAll, bool atEnd);
+    /// The frame that shows the caret (or the first selected cell); 0 when none is found.
+    core::Id frameOfCaret() const;
+    /// The caret's geometry on the layout, found through the display page.
+    text::CaretGeometry locateCaret(const text::LayoutSnapshot& layout) const;
+    /// The shown spread that holds a located caret; -1 when the view shows none.
+    int viewSpreadOf(const text::CaretGeometry& caret) const;
+
+    // ---- Typing (TextEditorTyping.cpp) ----
+
+    /// With a cell selection, selects the whole text of its first cell; true when text is selected.
+    bool cellsToText();
+    /// Types `text` over [start, end) of the current story as a typed edit; the caret goes after it.
+    bool typeOver(int start, int end, const QString& text);
+    /// Smart quotes are on: "type/smartQuotes", true without preferences.
+    bool smartQuotesOn() const;
+
+    // ---- Formatting (TextEditorFormat.cpp) ----
+
+    /// The resolved format at the caret, at a range's start or at the first selected cell's start.
+    core::CharFormat charFormatAtCaret() const;
+    /// The attribute text typed at `pos` would take (an empty attribute for plain text).
+    model::CharAttr insertionAttr(const model::Story& story, int pos) const;
+    /// The story ranges the selection formats: the range, or the text of every selected cell.
+    QList<std::pair<core::Id, std::pair<int, int>>> formattedRanges() const;
+    /// The bold (`bold` set) or italic toggle, applied per run of one family and face.
+    bool toggleFace(bool bold);
+
+    // ---- Keys (TextEditorKeys.cpp) ----
+
+    /// Tab and Shift+Tab in tables: the next or previous cell, a new row after the last.
+    bool moveToAdjacentCell(bool forward);
+    /// Moves a cell selection or collapses it to a caret.
+    void moveCells(CaretMove move, bool extend);
+
+    // ---- Notes, links and lists (TextEditorNotes.cpp) ----
+
+    /// The footnote whose reference stands just before or after the caret; 0 when none.
+    core::Id footnoteAtCaret() const;
+    /// The text selection's story exists and takes footnotes and anchored objects.
+    bool caretStoryTakesInsertions() const;
+    /// The link the caret stands in, or the selected part of the links a range touches.
+    std::optional<LinkSpan> hyperlinkRange() const;
+    /// The paragraphs the selection touches, when one of them is a list paragraph.
+    std::optional<ParagraphSpan> listParagraphRange() const;
+
+    TextEditor* q;
+    CanvasView* view;
+    QList<QMetaObject::Connection> connections;
+    double desiredX = -1.0;
+    bool upstream = false;
+    core::Id displayPage = core::kNoId;
+    QString preeditText;
+    core::Id cellAnchorTable = core::kNoId;
+    int anchorRow = 0;
+    int anchorColumn = 0;
+    int focusRow = 0;
+    int focusColumn = 0;
+    bool tabsRulerShown = false;
+};
+
+} // namespace qv::ui
