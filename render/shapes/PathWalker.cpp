@@ -39,7 +39,21 @@ PathWalker::Point PathWalker::at(double distance)
     while (m_current + 1 < m_segments.size()
         && distance > m_segments.at(m_current).start + m_segments.at(m_current).length)
         ++m_current;
-    const Segment& segment = m_segments.at(m_current);
+    return pointIn(m_segments.at(m_current), distance);
+}
+
+PathWalker::Point PathWalker::pointAt(double distance) const
+{
+    if (m_segments.isEmpty())
+        return {};
+    // The first segment that ends at or after the distance, as `at` walks to it.
+    const auto holding = std::lower_bound(m_segments.cbegin(), m_segments.cend() - 1, distance,
+        [](const Segment& segment, double d) { return d > segment.start + segment.length; });
+    return pointIn(*holding, distance);
+}
+
+PathWalker::Point PathWalker::pointIn(const Segment& segment, double distance)
+{
     const double local = std::clamp(distance - segment.start, 0.0, segment.length);
     const double t = segment.length > 0 ? segment.path.percentAtLength(local) : 0;
     return { segment.path.pointAtPercent(t), segment.path.angleAtPercent(t) };

@@ -27,6 +27,8 @@ public:
 
     /// The point at `distance` along the path; distances must not decrease from call to call.
     Point at(double distance);
+    /// The point at `distance` along the path, distances in any order: a search over the segments.
+    Point pointAt(double distance) const;
 
 private:
     struct Segment
@@ -35,6 +37,9 @@ private:
         double start = 0; ///< distance along the path where it begins
         double length = 0;
     };
+
+    /// The point at `distance` in `segment`.
+    static Point pointIn(const Segment& segment, double distance);
 
     QList<Segment> m_segments;
     qsizetype m_current = 0;

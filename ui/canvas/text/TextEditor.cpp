@@ -165,7 +165,13 @@ text::CaretGeometry TextEditor::Private::locateCaret(const text::LayoutSnapshot&
     const model::Selection::TextRange range = textRange();
     if (range.story == core::kNoId || layoutSnapshot.isNull())
         return {};
-    return text::locate(layoutSnapshot, text::TextPosition { range.story, range.cursor }, upstream, displayPage);
+    CaretMemo& memo = caretMemo;
+    if (memo.layout.lock() != layoutSnapshot.data() || memo.range != range || memo.upstream != upstream
+        || memo.displayPage != displayPage) {
+        memo = { layoutSnapshot.data(), range, upstream, displayPage,
+            text::locate(layoutSnapshot, text::TextPosition { range.story, range.cursor }, upstream, displayPage) };
+    }
+    return memo.geometry;
 }
 
 int TextEditor::Private::viewSpreadOf(const text::CaretGeometry& caret) const

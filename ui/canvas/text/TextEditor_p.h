@@ -11,6 +11,7 @@
 #include "model/document/Selection.h"
 #include "model/story/TextAttributes.h"
 #include "services/UndoMacro.h"
+#include "text/query/CaretGeometry.h"
 #include "text/results/LayoutSnapshot.h"
 
 #include <QList>
@@ -161,6 +162,18 @@ public:
     int focusRow = 0;
     int focusColumn = 0;
     bool tabsRulerShown = false;
+
+    /// The caret last located: a paint asks for it once a shown spread, the tile scheduler and the
+    /// input method once more, and a long story's caret costs a walk over its frames.
+    struct CaretMemo
+    {
+        std::weak_ptr<const text::LayoutData> layout; ///< weak: it never keeps an old layout alive
+        model::Selection::TextRange range;
+        bool upstream = false;
+        core::Id displayPage = core::kNoId;
+        text::CaretGeometry geometry;
+    };
+    mutable CaretMemo caretMemo;
 };
 
 } // namespace qv::ui

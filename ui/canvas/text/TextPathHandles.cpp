@@ -47,6 +47,12 @@ constexpr double kRefineWidth = 0.005;
 constexpr int kRefineRounds = 3;
 constexpr double kRefineShrink = 8;
 
+/// The outline's point and direction at fraction `f` (clamped to 0..1) of its length.
+render::PathWalker::Point outlineAt(const render::PathWalker& walk, double f)
+{
+    return walk.pointAt(std::clamp(f, 0.0, 1.0) * walk.length());
+}
+
 QPointF viewPoint(const CanvasView* view, const TextPathHandles& handles, QPointF outlinePoint)
 {
     return view->spreadToView(handles.viewSpread, handles.transform.map(outlinePoint));
@@ -67,12 +73,12 @@ double squaredDistance(QPointF a, QPointF b)
 }
 
 /// The fraction of the outline nearest to `local`: even steps, then three finer rounds around the best.
-double nearestFraction(const OutlineWalk& walk, QPointF local)
+double nearestFraction(const render::PathWalker& walk, QPointF local)
 {
     double best = 0;
-    double bestDistance = squaredDistance(walk.pointAt(0), local);
+    double bestDistance = squaredDistance(outlineAt(walk, 0).point, local);
     const auto consider = [&](double f) {
-        const double distance = squaredDistance(walk.pointAt(f), local);
+        const double distance = squaredDistance(outlineAt(walk, f).point, local);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = f;
@@ -102,50 +108,38 @@ std::pair<double, double> orderedEnds(const model::TextPathOptions& options)
         std::clamp(std::max(options.start, options.end), 0.0, 1.0) };
 }
 
-} // namespace
-
-// ---- OutlineWalk ----
-
-OutlineWalk::OutlineWalk(const QPainterPath& outline)
+/// The outline of the object last asked for and its walk, kept while what shapes the outline stays
+/// as it was: the handles are asked for on every move, paint and cursor query, and a long path
+/// costs a walk over all its points to flatten.
+struct OutlineMemo
 {
-    for (const QPolygonF& polygon : outline.toSubpathPolygons()) {
-        for (qsizetype i = 1; i < polygon.size(); ++i) {
-            const QLineF segment(polygon.at(i - 1), polygon.at(i));
-            if (segment.length() <= 0)
-                continue;
-            m_segments.append(segment);
-            m_starts.append(m_length);
-            m_length += segment.length();
-        }
+    core::Id object = core::kNoId;
+    model::ShapeKind shape = model::ShapeKind::rectangle;
+    QRectF rect;
+    int sides = 0;
+    double inset = 0;
+    QList<model::Subpath> path;
+    model::CornerOptions corners;
+    QPainterPath outline;
+    std::shared_ptr<const render::PathWalker> walk;
+};
+
+const OutlineMemo& outlineOf(const model::PageObject& object, const model::CornerOptions& corners)
+{
+    // GUI thread only, as every caller.
+    static OutlineMemo memo;
+    const bool same = memo.walk && memo.object == object.id && memo.shape == object.shape && memo.rect == object.rect
+        && memo.sides == object.polygonSides && memo.inset == object.polygonInset && memo.corners == corners
+        && (memo.path.isSharedWith(object.path) || memo.path == object.path);
+    if (!same) {
+        memo = { object.id, object.shape, object.rect, object.polygonSides, object.polygonInset, object.path, corners,
+            model::objectOutline(object, corners), nullptr };
+        memo.walk = std::make_shared<render::PathWalker>(memo.outline);
     }
+    return memo;
 }
 
-int OutlineWalk::segmentAt(double at, double* along) const
-{
-    if (m_segments.isEmpty())
-        return -1;
-    const auto after = std::upper_bound(m_starts.cbegin(), m_starts.cend(), at);
-    const int i = std::max(0, int(after - m_starts.cbegin()) - 1);
-    *along = std::clamp(at - m_starts.at(i), 0.0, m_segments.at(i).length());
-    return i;
-}
-
-QPointF OutlineWalk::pointAt(double f) const
-{
-    double along = 0;
-    const int i = segmentAt(std::clamp(f, 0.0, 1.0) * m_length, &along);
-    if (i < 0)
-        return {};
-    const QLineF& segment = m_segments.at(i);
-    return segment.pointAt(along / segment.length());
-}
-
-double OutlineWalk::angleAt(double f) const
-{
-    double along = 0;
-    const int i = segmentAt(std::clamp(f, 0.0, 1.0) * m_length, &along);
-    return i < 0 ? 0 : m_segments.at(i).angle();
-}
+} // namespace
 
 // ---- Geometry ----
 
@@ -168,9 +162,10 @@ TextPathHandles textPathHandles(const CanvasView* view)
         return handles;
     handles.object = id;
     handles.options = object->textPath;
-    handles.outline = model::objectOutline(*object, doc->appearance(*object).corners);
+    const OutlineMemo& outline = outlineOf(*object, doc->appearance(*object).corners);
+    handles.outline = outline.outline;
+    handles.walk = outline.walk;
     handles.viewSpread = view->viewSpreadIndex(render::spreadRefForPage(*doc, object->page));
-    handles.walk = std::make_shared<OutlineWalk>(handles.outline);
     if (handles.viewSpread < 0 || handles.walk->length() <= 0)
         return handles;
     handles.transform = doc->sceneTransform(id);
@@ -189,9 +184,9 @@ QLineF textPathBracket(const CanvasView* view, const TextPathHandles& handles, d
 {
     if (!handles.walk)
         return {};
-    const double f = std::clamp(fraction, 0.0, 1.0);
-    const QPointF p = handles.walk->pointAt(f);
-    const QPointF n = textSideNormal(handles.walk->angleAt(f), handles.options.flip);
+    const render::PathWalker::Point at = outlineAt(*handles.walk, fraction);
+    const QPointF p = at.point;
+    const QPointF n = textSideNormal(at.angle, handles.options.flip);
     const QPointF pv = viewPoint(view, handles, p);
     const QPointF delta = viewPoint(view, handles, p + n) - pv;
     const double length = std::hypot(delta.x(), delta.y());
@@ -223,8 +218,9 @@ int hitTextPathHandle(const CanvasView* view, const TextPathHandles& handles, co
         // Brackets on each other: the start's ticks point forward along the outline, the end's
         // back, so the side of the pointer picks one.
         const double lo = orderedEnds(handles.options).first;
-        const QPointF p = handles.walk->pointAt(lo);
-        const double theta = qDegreesToRadians(handles.walk->angleAt(lo));
+        const render::PathWalker::Point at = outlineAt(*handles.walk, lo);
+        const QPointF p = at.point;
+        const double theta = qDegreesToRadians(at.angle);
         const QPointF pv = viewPoint(view, handles, p);
         const QPointF fv = viewPoint(view, handles, p + QPointF(std::cos(theta), -std::sin(theta)));
         return QPointF::dotProduct(event.viewPos - pv, fv - pv) >= 0 ? TextPathHandle::start : TextPathHandle::end;
@@ -295,8 +291,8 @@ void TextPathHandleDrag::move(const ToolEvent& event)
     const auto [lo, hi] = orderedEnds(handles.options);
     if (m_handle == TextPathHandle::centre) {
         const double middle = (lo + hi) * 0.5;
-        const double s = QPointF::dotProduct(local - handles.walk->pointAt(middle),
-            textSideNormal(handles.walk->angleAt(middle), false));
+        const render::PathWalker::Point at = outlineAt(*handles.walk, middle);
+        const double s = QPointF::dotProduct(local - at.point, textSideNormal(at.angle, false));
         if (m_view->zoom() * 4.0 / 3.0 * std::abs(s) < kFlipSlopPx)
             return;
         options.flip = s < 0;

@@ -8,6 +8,7 @@
 
 #include "core/Id.h"
 #include "model/PageObject.h"
+#include "render/shapes/PathWalker.h"
 #include "ui/canvas/objtools/GestureMacro.h"
 
 #include <QLineF>
@@ -24,29 +25,6 @@ namespace qv::ui {
 class CanvasView;
 struct ToolEvent;
 
-/// Points and directions along an outline at fractions of its length: the outline flattened once,
-/// so that a drag that samples hundreds of fractions costs a search each, not a walk of the path.
-class OutlineWalk
-{
-public:
-    /// The walk along `outline`.
-    explicit OutlineWalk(const QPainterPath& outline);
-    /// The outline's length.
-    double length() const { return m_length; }
-    /// The point at fraction `f` (clamped to 0..1) of the length.
-    QPointF pointAt(double f) const;
-    /// The outline's direction there, degrees counter-clockwise from 3 o'clock as QLineF reads it.
-    double angleAt(double f) const;
-
-private:
-    /// The segment holding length `at` and how far along it; -1 without segments.
-    int segmentAt(double at, double* along) const;
-
-    QList<QLineF> m_segments;
-    QList<double> m_starts; ///< outline length where each segment starts
-    double m_length = 0;
-};
-
 /// The handles of the path text shown, in view pixels; invalid when none is shown.
 struct TextPathHandles
 {
@@ -56,7 +34,7 @@ struct TextPathHandles
     QPainterPath outline; ///< the object's outline, its own coordinates
     QTransform transform; ///< outline to spread points
     model::TextPathOptions options; ///< the object's path text options
-    std::shared_ptr<const OutlineWalk> walk; ///< along `outline`
+    std::shared_ptr<const render::PathWalker> walk; ///< along `outline`
     QLineF startBracket; ///< view pixels
     QLineF endBracket; ///< view pixels
     QLineF centreHandle; ///< view pixels; the second point is the grip
