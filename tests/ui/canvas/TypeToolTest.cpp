@@ -8,6 +8,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "text/results/FrameLayout.h"
 
+#include <QMimeData>
+
 namespace qv::ui::test {
 namespace {
 
@@ -89,6 +91,75 @@ TEST_F(TypeToolTest, DraggingTheSelectionMovesItAndCtrlCopies)
     drag(pointOf(story, 2), pointOf(story, 5));
     EXPECT_EQ(textOf(story), QStringLiteral("hello worldhello"));
     EXPECT_EQ(steps().size(), before);
+}
+
+TEST_F(TypeToolTest, ClicksSelectWordsLinesAndParagraphsAndDragsSelectText)
+{
+    const core::Id story = storyOf(addFrame(QStringLiteral("alpha beta gamma\u2029second paragraph")));
+    const QPoint beta = pointOf(story, 7);
+    press(beta);
+    release(beta);
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 7, 7 }));
+    press(beta);
+    release(beta);
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 6, 10 })) << "the word";
+    press(beta);
+    release(beta);
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 0, 16 })) << "the line";
+    press(beta);
+    release(beta);
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 0, 17 })) << "the paragraph with its separator";
+
+    // A press outside the selection: not a drag of the selected text.
+    press(pointOf(story, 25));
+    release(pointOf(story, 25));
+    drag(pointOf(story, 1), pointOf(story, 20));
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 1, 20 }));
+    press(pointOf(story, 3), Qt::ShiftModifier);
+    release(pointOf(story, 3), Qt::ShiftModifier);
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 1, 3 })) << "Shift extends from the anchor";
+}
+
+TEST_F(TypeToolTest, ATablesEdgeSelectsRowsAndItsBordersShowTheSplitCursor)
+{
+    const core::Id frame = addFrame(QString());
+    const core::Id table = builder().addTable(storyOf(frame), 0, 3, 2);
+    settle();
+    const text::LayoutSnapshot layout = view->layoutSnapshot();
+    const text::TableSlice& slice = layout.frame(text::FrameKey { frame, core::kNoId })->tables.constFirst();
+    const QTransform toPage = layout.frame(text::FrameKey { frame, core::kNoId })->toPage;
+    const int entry = view->spreadOfPage(builder().page(0));
+    const auto viewAt = [&](QPointF local) { return view->spreadToView(entry, toPage.map(local)).toPoint(); };
+    const double middleOfRow1 = (slice.rowEdges.at(1) + slice.rowEdges.at(2)) / 2;
+    const QPoint leftOfTable = viewAt(QPointF(slice.columnEdges.first(), middleOfRow1)) - QPoint(8, 0);
+    press(leftOfTable);
+    release(leftOfTable);
+    EXPECT_EQ(cells(), (model::Selection::CellRange { table, 1, 0, 1, 1 }));
+
+    moveTo(columnBorder(frame, 0) + QPoint(3, 0), {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::SplitHCursor);
+    moveTo(leftOfTable, {}, Qt::NoButton);
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(TypeToolTest, TextDroppedFromAnotherProgramGoesWhereItIsDropped)
+{
+    const core::Id story = storyOf(addFrame(QStringLiteral("hello world")));
+    QMimeData data;
+    data.setText(QStringLiteral("dear "));
+    const QPointF at = pointOf(story, 6);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, {});
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, {});
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_EQ(textOf(story), QStringLiteral("hello dear world"));
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 11, 11 }));
+
+    document->setReadOnly(true);
+    QDragEnterEvent refused(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, {});
+    QCoreApplication::sendEvent(view, &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(TypeToolTest, AShiftColumnDragKeepsThePairsWidth)
