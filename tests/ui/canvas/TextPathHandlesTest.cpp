@@ -96,6 +96,14 @@ TEST_F(TextPathHandlesTest, EscapeBringsBackTheOptionsOfBeforeThePress)
     EXPECT_FALSE(document->isInMacro());
     release(onBracket(handles.endBracket) + QPoint(80, 0));
     EXPECT_EQ(steps().size(), before);
+
+    // A drag the loss of focus ends keeps what it did as its one step.
+    press(onBracket(handles.endBracket));
+    moveTo(onBracket(handles.endBracket) + QPoint(80, 0));
+    view->commitPendingGesture();
+    EXPECT_FALSE(document->isInMacro());
+    EXPECT_EQ(steps().mid(before), QStringList { QStringLiteral("Type on a Path") });
+    EXPECT_GT(options().end, 0.2);
 }
 
 TEST_F(TextPathHandlesTest, TheTypeOnAPathToolPutsTextOnAPlainShape)
