@@ -58,8 +58,9 @@ inline const QList<UiFolder>& uiFolders()
         { QStringLiteral("ui/canvas/actions") },
         { QStringLiteral("ui/canvas/frame") },
         { QStringLiteral("ui/styleopts") },
-        { QStringLiteral("ui/styleopts/pages") },
+        // The pages bind the compound editors to their rows: the editors lie below them.
         { QStringLiteral("ui/styleopts/editors") },
+        { QStringLiteral("ui/styleopts/pages") },
         { QStringLiteral("ui/panels/base") },
         { QStringLiteral("ui/panels/targets") },
         { QStringLiteral("ui/panels/document"), Reach::Member },

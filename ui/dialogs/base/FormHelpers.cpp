@@ -1,14 +1,10 @@
 #include "ui/dialogs/base/FormHelpers.h"
 
-#include "ui/widgets/theme/Theme.h"
-
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,34 +28,6 @@ QFormLayout* addFormGroup(QBoxLayout* into, const QString& title, QGroupBox** bo
     if (box)
         *box = group;
     return form;
-}
-
-QLabel* makeNoteLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setBrush(QPalette::All, QPalette::WindowText, Theme::color(ColorRole::TextDim));
-    label->setPalette(palette);
-    return label;
-}
-
-void addComboItem(QComboBox* box, const QString& text, int value)
-{
-    box->addItem(text, QVariant(qint64(value)));
-}
-
-int comboValue(const QComboBox* box, int fallback)
-{
-    const QVariant data = box->currentData();
-    return data.isValid() ? int(data.toLongLong()) : fallback;
-}
-
-void setComboValue(QComboBox* box, int value)
-{
-    const int index = box->findData(QVariant(qint64(value)), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        box->setCurrentIndex(index);
 }
 
 QVBoxLayout* makeDialogLayout(QWidget* dialog, int spacing)

@@ -1,18 +1,20 @@
 #pragma once
 
 // What every dialog builds its form from: titled groups with form layouts, dim notes, combo boxes
-// whose items carry integer values, and the frame of the dialogs built around a list.
+// whose items carry integer values, and the frame of the dialogs built around a list. The notes and
+// the combo helpers live in the widget library, where the property forms use them too.
+
+#include "ui/widgets/containers/NoteLabel.h"
+#include "ui/widgets/controls/ComboItems.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 class QBoxLayout;
-class QComboBox;
 class QDialog;
 class QFormLayout;
 class QGroupBox;
-class QLabel;
 class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
@@ -27,15 +29,6 @@ inline constexpr int kDialogSpacing = 12;
 /// A group box titled `title` holding a form layout (vertical spacing 6), added to `into` without
 /// stretch; the box goes to `*box` when asked for. The form layout.
 QFormLayout* addFormGroup(QBoxLayout* into, const QString& title, QGroupBox** box = nullptr);
-/// A word-wrapped label in the look's dim text colour, for a note under fields.
-QLabel* makeNoteLabel(const QString& text, QWidget* parent);
-/// Appends an item showing `text` whose user data is `value` (a 64-bit integer).
-void addComboItem(QComboBox* box, const QString& text, int value);
-/// The current item's integer value; `fallback` when nothing is current or the item has no value.
-int comboValue(const QComboBox* box, int fallback);
-/// Makes current the first item whose value is `value`; nothing changes when no item has it.
-void setComboValue(QComboBox* box, int value);
-
 /// The dialog's top-level layout with the dialogs' margins and `spacing` between its rows.
 QVBoxLayout* makeDialogLayout(QWidget* dialog, int spacing = kDialogSpacing);
 /// A flat list of rows under `headers`, named `objectName`, the last column taking the width left.

@@ -4,7 +4,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/dialogs/base/FormHelpers.h"
-#include "ui/dialogs/base/ShellUnits.h"
+#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/SidesEditor.h"
 #include "ui/dialogs/document/PageFields.h"
 #include "ui/widgets/controls/LengthEdit.h"

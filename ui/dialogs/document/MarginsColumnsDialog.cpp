@@ -6,7 +6,7 @@
 #include "services/session/OpenDocument.h"
 #include "ui/dialogs/base/ColumnsEditor.h"
 #include "ui/dialogs/base/FormHelpers.h"
-#include "ui/dialogs/base/ShellUnits.h"
+#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/SidesEditor.h"
 #include "ui/widgets/state/UiState.h"
 

@@ -5,7 +5,7 @@
 #include "ui/contracts/InteractionRequests.h"
 #include "ui/contracts/ShellServices.h"
 #include "ui/dialogs/base/DocumentChecks.h"
-#include "ui/dialogs/base/ShellUnits.h"
+#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"

@@ -1,4 +1,4 @@
-#include "ui/dialogs/base/ShellUnits.h"
+#include "ui/contracts/ShellUnits.h"
 
 #include "services/settings/Preferences.h"
 #include "ui/contracts/ShellServices.h"

@@ -1,0 +1,52 @@
+#include "ui/styleopts/PropsForm.h"
+
+#include "ui/styleopts/StyleOptionsText.h"
+
+namespace qv::ui::styleopts::detail {
+
+namespace {
+
+/// How far below its lowest number a line measure keeps "Auto": one step of the box.
+constexpr double kLineMeasureStep = 0.25;
+/// Decimals of a line measure, in points.
+constexpr int kLineMeasureDecimals = 2;
+/// Every stored line measure below this reads as "Auto".
+constexpr double kAutoThreshold = -999;
+
+} // namespace
+
+QCheckBox* makeSetBox(const QString& key, const QString& label)
+{
+    auto* box = new QCheckBox(label);
+    box->setObjectName(QStringLiteral("set.") + key);
+    box->setToolTip(trOptions("Checked: the style defines this. Unchecked: the style leaves it alone."));
+    return box;
+}
+
+QCheckBox* makeCheckEditor(bool styleMode)
+{
+    return new QCheckBox(styleMode ? trOptions("On") : QString());
+}
+
+QDoubleSpinBox* makeLineMeasureEditor(double min, double max)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setDecimals(kLineMeasureDecimals);
+    box->setSingleStep(kLineMeasureStep);
+    box->setRange(min - kLineMeasureStep, max);
+    box->setSpecialValueText(trOptions("Auto"));
+    box->setSuffix(QStringLiteral(" pt"));
+    return box;
+}
+
+void writeLineMeasure(QDoubleSpinBox* box, double points)
+{
+    box->setValue(points < kAutoThreshold ? box->minimum() : points);
+}
+
+double readLineMeasure(const QDoubleSpinBox* box)
+{
+    return box->value() <= box->minimum() ? kAutoLineMeasure : box->value();
+}
+
+} // namespace qv::ui::styleopts::detail
