@@ -41,6 +41,11 @@ double readLineMeasure(const QDoubleSpinBox* box);
 
 } // namespace detail
 
+/// The mode of a form that edits a style definition.
+inline constexpr int kStyleMode = 0;
+/// The mode of a form that edits the formatting of a selection.
+inline constexpr int kDirectMode = 1;
+
 /// A line measure's value for "Auto": the font's own weight or offset.
 inline constexpr double kAutoLineMeasure = -1000;
 
@@ -67,9 +72,9 @@ public:
     };
 
     /// The form of a style definition.
-    static constexpr int kStyleMode = 0;
+    static constexpr int kStyleMode = styleopts::kStyleMode;
     /// The form of a selection's formatting.
-    static constexpr int kDirectMode = 1;
+    static constexpr int kDirectMode = styleopts::kDirectMode;
 
     /// A form in `mode` (kStyleMode or kDirectMode) calling `handler` on every user edit.
     PropsForm(int formMode, std::function<void()> handler)
