@@ -23,6 +23,17 @@ QCheckBox* makeSetBox(const QString& key, const QString& label)
     return box;
 }
 
+void alignSetBox(QCheckBox* setBox, QWidget* editor)
+{
+    // Compound editors and check boxes keep the box's own height: their first line is no taller.
+    const bool oneLine = qobject_cast<QAbstractSpinBox*>(editor) || qobject_cast<QComboBox*>(editor)
+        || qobject_cast<QLineEdit*>(editor);
+    if (!oneLine)
+        return;
+    editor->ensurePolished();
+    setBox->setMinimumHeight(editor->sizeHint().height());
+}
+
 QCheckBox* makeCheckEditor(bool styleMode)
 {
     return new QCheckBox(styleMode ? trOptions("On") : QString());
