@@ -45,16 +45,16 @@ QTemporaryDir& settingsRoot()
 }
 
 /// Fills the active document with the styles and swatches; false when an operation refused.
-bool fillDocument(qv::model::Document& document)
+bool fillDocument(qv::model::Document& document, int styles, int swatches)
 {
-    for (int i = 0; i < kSwatches; ++i) {
+    for (int i = 0; i < swatches; ++i) {
         qv::core::ColorValue color;
         color.space = qv::core::ColorSpace::cmyk;
         color.c = { double(i % 10) / 10, double(i % 7) / 7, double(i % 5) / 5, 0 };
         if (!document.addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Swatch %1").arg(i), color)))
             return false;
     }
-    for (int i = 0; i < kStyles; ++i) {
+    for (int i = 0; i < styles; ++i) {
         qv::model::CharacterStyle chars;
         chars.name = QStringLiteral("Character %1").arg(i);
         qv::model::ParagraphStyle paragraph;
@@ -89,7 +89,7 @@ void BM_ParagraphStyleDialogFormsBuildAndLoad(benchmark::State& state)
     qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settingsRoot().filePath(QStringLiteral("settings"))));
     qv::services::Session session;
     qv::services::OpenDocument* open = nullptr;
-    if (!session.newDocument(qv::services::NewDocumentSpec(), &open).ok || !fillDocument(*open->document())) {
+    if (!session.newDocument(qv::services::NewDocumentSpec(), &open).ok || !fillDocument(*open->document(), int(state.range(0)), int(state.range(1)))) {
         state.SkipWithError("the document was not made");
         return;
     }
@@ -110,7 +110,8 @@ void BM_ParagraphStyleDialogFormsBuildAndLoad(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_ParagraphStyleDialogFormsBuildAndLoad)->Unit(benchmark::kMillisecond);
+// Beside the full document a new one, whose lists are short: the widgets' own cost.
+BENCHMARK(BM_ParagraphStyleDialogFormsBuildAndLoad)->Args({ 0, 0 })->Args({ kStyles, kSwatches })->Unit(benchmark::kMillisecond);
 
 } // namespace
 
