@@ -2,6 +2,8 @@
 
 #include "ui/styleopts/StyleOptionsText.h"
 
+#include <memory>
+
 namespace qv::ui::styleopts::detail {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int kLineMeasureDecimals = 2;
 /// Every stored line measure below this reads as "Auto".
 constexpr double kAutoThreshold = -999;
 
+
 } // namespace
 
 QCheckBox* makeSetBox(const QString& key, const QString& label)
@@ -23,15 +26,35 @@ QCheckBox* makeSetBox(const QString& key, const QString& label)
     return box;
 }
 
-void alignSetBox(QCheckBox* setBox, QWidget* editor)
+void alignSetBox(QFormLayout* layout, QCheckBox* setBox, QWidget* editor)
 {
     // Compound editors and check boxes keep the box's own height: their first line is no taller.
-    const bool oneLine = qobject_cast<QAbstractSpinBox*>(editor) || qobject_cast<QComboBox*>(editor)
-        || qobject_cast<QLineEdit*>(editor);
-    if (!oneLine)
+    // The others are measured on an empty widget of their kind, once per page: a combo box
+    // measures all its items (hundreds in a style list) to answer.
+    const auto* combo = qobject_cast<QComboBox*>(editor);
+    const char* kind = qobject_cast<QAbstractSpinBox*>(editor) ? "qv.spinHeight"
+        : combo ? (combo->isEditable() ? "qv.editableComboHeight" : "qv.comboHeight")
+        : qobject_cast<QLineEdit*>(editor) ? "qv.lineHeight"
+        : nullptr;
+    if (!kind)
         return;
-    editor->ensurePolished();
-    setBox->setMinimumHeight(editor->sizeHint().height());
+    QVariant height = layout->property(kind);
+    if (!height.isValid()) {
+        std::unique_ptr<QWidget> probe;
+        if (qobject_cast<QAbstractSpinBox*>(editor)) {
+            probe = std::make_unique<QDoubleSpinBox>();
+        } else if (combo) {
+            auto probeCombo = std::make_unique<QComboBox>();
+            probeCombo->setEditable(combo->isEditable());
+            probe = std::move(probeCombo);
+        } else {
+            probe = std::make_unique<QLineEdit>();
+        }
+        probe->ensurePolished();
+        height = probe->sizeHint().height();
+        layout->setProperty(kind, height);
+    }
+    setBox->setMinimumHeight(height.toInt());
 }
 
 QCheckBox* makeCheckEditor(bool styleMode)

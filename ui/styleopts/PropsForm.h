@@ -28,9 +28,9 @@ namespace detail {
 
 /// The "set." check box of a style-mode row: `label` as its text, named "set." + `key`.
 QCheckBox* makeSetBox(const QString& key, const QString& label);
-/// Gives the "set." box the height of a one-line `editor` (a field, spin box or combo box), so
-/// that the form centres its text on the editor's as it centres a label's.
-void alignSetBox(QCheckBox* setBox, QWidget* editor);
+/// Gives the "set." box the height of a one-line `editor` (a field, spin box or combo box) in
+/// `layout`, so that the form centres its text on the editor's as it centres a label's.
+void alignSetBox(QFormLayout* layout, QCheckBox* setBox, QWidget* editor);
 /// The check box of a check row: "On" in style mode (its label sits on the set box), no text in
 /// direct mode.
 QCheckBox* makeCheckEditor(bool styleMode);
@@ -221,7 +221,7 @@ public:
         QCheckBox* setBox = nullptr;
         if (mode == kStyleMode) {
             setBox = detail::makeSetBox(name, label);
-            detail::alignSetBox(setBox, editor);
+            detail::alignSetBox(layout, setBox, editor);
             layout->addRow(setBox, editor);
             QObject::connect(setBox, &QCheckBox::toggled, editor, [this, editor](bool on) {
                 editor->setEnabled(on);

@@ -332,3 +332,30 @@ TEST_F(RowInventory, OneUnderlineRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RowInventory, FontStylesFollowTheFamily)
+{
+    PropsForm<CharProps> form(PropsForm<CharProps>::kDirectMode, {});
+    QFormLayout* layout = newPage();
+    buildBasicCharacterFormatsPage(form, layout, formContext);
+    auto* family = layout->parentWidget()->findChild<QComboBox*>(QStringLiteral("field.fontFamily"));
+    auto* style = layout->parentWidget()->findChild<QComboBox*>(QStringLiteral("field.fontStyle"));
+    CharProps props;
+    props.fontFamily = QStringLiteral("DejaVu Sans");
+    props.fontStyle = QStringLiteral("Bold");
+    form.load(props);
+    EXPECT_EQ(style->count(), formContext.fontStyles(QStringLiteral("DejaVu Sans")).size());
+    EXPECT_GT(style->count(), 0);
+
+    // A family that is not installed keeps its text; its style list is empty and the style stays.
+    props.fontFamily = QStringLiteral("No Such Family");
+    form.load(props);
+    EXPECT_EQ(family->currentText(), QStringLiteral("No Such Family"));
+    EXPECT_EQ(style->count(), 0);
+    EXPECT_EQ(style->currentText(), QStringLiteral("Bold"));
+    EXPECT_TRUE(form.result().isEmpty());
+}
+
+} // namespace
