@@ -6,8 +6,8 @@
 #include "cli/commands/RunScript.h"
 #include "cli/mcp/McpCommand.h"
 #include "cli/mcp/McpServer.h"
-#include "cli/vocabulary/HelpSpec.h"
 #include "headless/session/HeadlessSession.h"
+#include "vocabulary/HelpSpec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ QString hintProgramPath()
 int answerHelp(const QStringList& args)
 {
     if (args.size() == 2 && args.at(1) == u"spec") {
-        printOutput(headless::helpSpecText());
+        printOutput(vocabulary::helpSpecText());
         return kDone;
     }
     if (args.size() <= 1) {

@@ -3,9 +3,9 @@
 // A tool session for the command-line fuzz targets: every call passes the real check, and a valid
 // call answers its own arguments, so that answers of any shape go back through the server.
 
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
-class EchoToolSession final : public qv::headless::ToolSession
+class EchoToolSession final : public qv::vocabulary::ToolSession
 {
 public:
     Result call(const QString& tool, const QJsonObject& args) override

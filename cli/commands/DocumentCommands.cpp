@@ -12,6 +12,8 @@
 
 namespace qv::headless {
 
+using vocabulary::ToolSession;
+
 namespace {
 
 using qv::cli::printError;

@@ -4,7 +4,7 @@
 // runs one output tool, prints a summary (or the report) and answers an exit code. Nothing is
 // saved; the session closes the document unsaved when it goes.
 
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,19 +27,19 @@ std::optional<QString> takeOption(QStringList& args, const QString& name, bool& 
 std::optional<double> commandResolution(const std::optional<QString>& value);
 
 /// Opens DOC through open_document; false with the reason printed and `exitCode` set to 4.
-bool openForCommand(ToolSession& session, const QString& path, int& exitCode);
+bool openForCommand(vocabulary::ToolSession& session, const QString& path, int& exitCode);
 
 /// 0 for a result without an error; else prints the error and answers 4.
-int reportToolError(const ToolSession::Result& result);
+int reportToolError(const vocabulary::ToolSession::Result& result);
 
 /// `export DOC --pdf OUT.pdf [--preset NAME] [--pages RANGE]` or `export DOC --png OUTDIR [--ppi N]
 /// [--pages RANGE]`: the arguments after the command word; the exit code.
-int cmdExport(QStringList args, ToolSession& session);
+int cmdExport(QStringList args, vocabulary::ToolSession& session);
 
 /// `preflight DOC [--profile NAME] [--json]`; exit code 4 when errors were found.
-int cmdPreflight(QStringList args, ToolSession& session);
+int cmdPreflight(QStringList args, vocabulary::ToolSession& session);
 
 /// `render DOC [--page N] --out FILE [--ppi N]`: one page as .png or .jpg.
-int cmdRender(QStringList args, ToolSession& session);
+int cmdRender(QStringList args, vocabulary::ToolSession& session);
 
 } // namespace qv::headless

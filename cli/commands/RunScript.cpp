@@ -2,8 +2,8 @@
 
 #include "cli/Output.h"
 #include "cli/mcp/McpServer.h"
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,7 +271,7 @@ QString joinTextContent(const QJsonObject& toolResult)
 ScriptOutcome runScript(McpServer& server, const QJsonArray& steps, ScriptVariables& variables,
     const std::function<void(const QJsonObject&)>& writeStepLine)
 {
-    const QStringList acceptedStepKeys = acceptedKeys(QStringLiteral("script.call"));
+    const QStringList acceptedStepKeys = vocabulary::acceptedKeys(QStringLiteral("script.call"));
     SubstitutionBudget budget;
     ScriptOutcome outcome;
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -287,7 +287,7 @@ ScriptOutcome runScript(McpServer& server, const QJsonArray& steps, ScriptVariab
             return fail(
                 QStringLiteral("A step is { \"tool\": name, \"arguments\": {...} }."), kRunWrongUsage);
         if (const QString unknown
-            = unknownKeyError(step, acceptedStepKeys, QStringLiteral("step %1").arg(number));
+            = vocabulary::unknownKeyError(step, acceptedStepKeys, QStringLiteral("step %1").arg(number));
             !unknown.isEmpty())
             return fail(unknown, kRunWrongUsage);
         QJsonValue arguments = step.value(QLatin1String("arguments"));

@@ -1,8 +1,8 @@
 #include "cli/mcp/McpServer.h"
 
 #include "cli/Version.h"
-#include "cli/vocabulary/HelpSpec.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/HelpSpec.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +11,8 @@
 #include <exception>
 
 namespace qv::headless {
+
+using vocabulary::ToolSession;
 
 namespace {
 
@@ -136,11 +138,11 @@ QJsonObject McpServer::renderPage(const QJsonObject& arguments)
 QJsonObject McpServer::listTools() const
 {
     QJsonArray tools;
-    for (const ToolDefinition& definition : toolDefinitions()) {
+    for (const vocabulary::ToolDefinition& definition : vocabulary::toolDefinitions()) {
         tools.append(QJsonObject {
             { "name", definition.name },
             { "description", definition.description },
-            { "inputSchema", buildInputSchema(definition) },
+            { "inputSchema", vocabulary::buildInputSchema(definition) },
         });
     }
     return { { "tools", tools } };
@@ -172,7 +174,7 @@ QJsonObject initializeResult(const QJsonObject& params)
 
 QString mcpInstructions()
 {
-    return QString::fromUtf8(kMcpIntroduction) + helpSpecText();
+    return QString::fromUtf8(kMcpIntroduction) + vocabulary::helpSpecText();
 }
 
 QByteArray jsonRpcResult(const std::optional<QJsonValue>& id, const QJsonObject& result)

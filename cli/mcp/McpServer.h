@@ -3,7 +3,7 @@
 // The Model Context Protocol server: answers one JSON-RPC 2.0 message at a time, listing the
 // tools and running them through a tool session.
 
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -30,7 +30,7 @@ class McpServer
 {
 public:
     /// A server over the session, which it does not own.
-    explicit McpServer(ToolSession& session);
+    explicit McpServer(vocabulary::ToolSession& session);
 
     /// The compact response to one received line, or empty when none is due (a notification).
     QByteArray handleMessage(const QByteArray& line);
@@ -44,14 +44,14 @@ public:
     QJsonObject listTools() const;
 
     /// The session the server runs tools on.
-    ToolSession& session() const { return m_session; }
+    vocabulary::ToolSession& session() const { return m_session; }
 
 private:
     QJsonObject toolsCall(const QJsonObject& params);
     QJsonObject runTool(const QString& name, const QJsonObject& arguments);
     QJsonObject renderPage(const QJsonObject& arguments);
 
-    ToolSession& m_session;
+    vocabulary::ToolSession& m_session;
 };
 
 /// The protocol versions the server speaks, newest (the default answer) first.

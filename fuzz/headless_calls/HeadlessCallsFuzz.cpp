@@ -7,12 +7,12 @@
 // document holds a text frame named "Body" with two paragraphs and a footnote, so that the text
 // tools reach their work.
 
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -105,7 +105,7 @@ void runCall(qv::headless::HeadlessSession& session, const QString& tool, const 
     qv::services::OpenDocument* const open = session.current();
     const std::shared_ptr<const qv::model::DocumentData> before = open ? open->document()->data() : nullptr;
     const QStringList steps = open ? open->document()->undoLabels() : QStringList();
-    const qv::headless::ToolDefinition* definition = qv::headless::findToolDefinition(tool);
+    const qv::vocabulary::ToolDefinition* definition = qv::vocabulary::findToolDefinition(tool);
 
     const qv::headless::HeadlessSession::Result result = session.call(tool, arguments);
     if (result.ok())

@@ -1,9 +1,9 @@
 #include "headless/args/Resolvers.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Readers.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QSet>
 #include <QStringList>
@@ -126,7 +126,7 @@ Id resolveLayerIn(const DocumentData& snapshot, const QJsonValue& value, QString
     QStringList layers;
     for (const qv::model::Layer& layer : snapshot.layers)
         layers.append(QStringLiteral("\"%1\" (id %2)").arg(layer.name, QString::number(layer.id)));
-    error = QStringLiteral("There is no such layer. Layers: %1.").arg(joinWithCommas(layers));
+    error = QStringLiteral("There is no such layer. Layers: %1.").arg(vocabulary::joinWithCommas(layers));
     return qv::core::kNoId;
 }
 
@@ -147,7 +147,7 @@ Id resolveMasterIn(const DocumentData& snapshot, const QJsonValue& value, QStrin
     for (const qv::model::Master& master : snapshot.masters)
         masters.append(QStringLiteral("\"%1\" (id %2)").arg(masterLabel(master), QString::number(master.id)));
     error = QStringLiteral("There is no such master. Masters: %1.")
-                .arg(masters.isEmpty() ? QStringLiteral("none") : joinWithCommas(masters));
+                .arg(masters.isEmpty() ? QStringLiteral("none") : vocabulary::joinWithCommas(masters));
     return qv::core::kNoId;
 }
 
@@ -168,7 +168,7 @@ Id resolveObjectIn(const DocumentData& snapshot, const QJsonValue& value, QStrin
         for (const Id id : named)
             ids.append(QString::number(id));
         error = QStringLiteral("%1 objects are named \"%2\": use an id (%3).")
-                    .arg(QString::number(named.size()), name, joinWithCommas(ids));
+                    .arg(QString::number(named.size()), name, vocabulary::joinWithCommas(ids));
         return qv::core::kNoId;
     }
     // A text of digits names the object with that id when no object carries it as its name.

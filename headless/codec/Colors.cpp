@@ -1,11 +1,11 @@
 #include "headless/codec/Colors.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "core/HexDigits.h"
 #include "headless/codec/JsonNumbers.h"
 #include "model/document/Document.h"
 #include "model/geometry/SwatchFactory.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QRegularExpression>
 
@@ -216,7 +216,7 @@ QString notAColor(const QString& key, const QString& text, const qv::model::Docu
     return QStringLiteral("\"%1\": \"%2\" is neither a swatch of this document nor a color literal "
                           "(\"cmyk(0,100,0,0)\", \"rgb(255,0,0)\", \"#ff0000\", \"lab(50,10,-3)\", "
                           "\"spot:NAME cmyk(...)\"). Swatches: %3.")
-        .arg(key, text, joinWithCommas(names));
+        .arg(key, text, vocabulary::joinWithCommas(names));
 }
 
 Id reservedSwatch(const QString& text)

@@ -1,6 +1,6 @@
 #include "headless/codec/Enums.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -33,7 +33,7 @@ bool readEnum(const QJsonValue& value, const QStringList& names, int& out, const
 {
     const int index = value.isString() ? findEnumName(value.toString(), names) : -1;
     if (index < 0) {
-        error = QStringLiteral("\"%1\" must be one of: %2.").arg(key, joinWithCommas(names));
+        error = QStringLiteral("\"%1\" must be one of: %2.").arg(key, vocabulary::joinWithCommas(names));
         return false;
     }
     out = index;

@@ -1,12 +1,12 @@
 #include "headless/codec/GradientJson.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/Colors.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 
@@ -31,7 +31,9 @@ bool readStop(const QJsonValue& element, int index, qsizetype count, qv::model::
         error = QStringLiteral("%1 must be { color , position , midpoint , tint }.").arg(label);
         return false;
     }
-    if (const QString unknown = unknownKeyErrorFor(object, QStringLiteral("gradient.stop"), label); !unknown.isEmpty()) {
+    if (const QString unknown
+        = vocabulary::unknownKeyErrorFor(object, QStringLiteral("gradient.stop"), label);
+        !unknown.isEmpty()) {
         error = unknown;
         return false;
     }
@@ -64,7 +66,8 @@ bool readGradient(const QJsonObject& args, qv::model::Document& document, qv::mo
         return false;
     }
     const QJsonObject gradient = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(gradient, QStringLiteral("gradient"), QStringLiteral("\"gradient\""));
+    if (const QString unknown = vocabulary::unknownKeyErrorFor(
+            gradient, QStringLiteral("gradient"), QStringLiteral("\"gradient\""));
         !unknown.isEmpty()) {
         error = unknown;
         return false;

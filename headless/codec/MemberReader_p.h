@@ -4,7 +4,6 @@
 // options) read the members of their JSON object: each only when present, shown as "parent.member"
 // in its message, the first failure kept. Private to codec/.
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "core/Id.h"
 #include "core/Sides.h"
 #include "headless/codec/Colors.h"
@@ -12,6 +11,7 @@
 #include "headless/codec/Enums.h"
 #include "headless/codec/Readers.h"
 #include "headless/codec/Sides.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -24,7 +24,7 @@ namespace qv::headless::codec_detail {
 inline bool checkEntryKeys(
     const QJsonObject& object, const QString& entry, const QString& key, QString& error)
 {
-    return checkKnownKeys(object, acceptedKeys(entry), u'"' + key + u'"', error);
+    return checkKnownKeys(object, vocabulary::acceptedKeys(entry), u'"' + key + u'"', error);
 }
 
 /// Reads the members of one object of a structured value. Each reader returns true when the

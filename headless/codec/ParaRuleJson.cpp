@@ -1,11 +1,11 @@
 #include "headless/codec/ParaRuleJson.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/Colors.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
 #include "model/PropertyRanges.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -62,7 +62,7 @@ bool readParaRule(qv::model::Document& document, const QJsonValue& value, ParaRu
         return false;
     }
     const QJsonObject object = value.toObject();
-    static const QStringList accepted = acceptedKeys(QStringLiteral("para.rule"));
+    static const QStringList accepted = vocabulary::acceptedKeys(QStringLiteral("para.rule"));
     return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
         && readRuleMembers(document, object, rule, key, error);
 }

@@ -4,9 +4,9 @@
 // with its key, its reader and its writer, and the one loop that reads and the one that writes a
 // property set through such a table. Private to codec/.
 
-#include "cli/vocabulary/VocabularyHelpers.h"
 #include "headless/codec/DocumentTypes.h"
 #include "headless/codec/Readers.h"
+#include "vocabulary/VocabularyHelpers.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -79,7 +79,8 @@ template<typename Props> QStringList fieldKeys(std::span<const PropertyField<Pro
     QStringList keys;
     keys.reserve(qsizetype(fields.size()));
     for (const PropertyField<Props>& f : fields)
-        keys.append(f.fixedKey ? QString::fromLatin1(f.name) : snakeCase(QString::fromLatin1(f.name)));
+        keys.append(
+            f.fixedKey ? QString::fromLatin1(f.name) : vocabulary::snakeCase(QString::fromLatin1(f.name)));
     return keys;
 }
 

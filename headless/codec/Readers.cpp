@@ -1,7 +1,7 @@
 #include "headless/codec/Readers.h"
 
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "core/LengthParser.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <cmath>
 
@@ -140,7 +140,7 @@ bool checkNullAllowed(bool allowNull, const QString& key, QString& error)
 bool checkKnownKeys(
     const QJsonObject& object, const QStringList& accepted, const QString& context, QString& error)
 {
-    const QString unknown = unknownKeyError(object, accepted, context);
+    const QString unknown = vocabulary::unknownKeyError(object, accepted, context);
     if (unknown.isEmpty())
         return true;
     error = unknown;

@@ -1,8 +1,8 @@
 #include "headless/codec/Sides.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -10,7 +10,7 @@ bool readSides(const QJsonValue& value, qv::core::Sides& sides, const QString& k
 {
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        static const QStringList accepted = acceptedKeys(QStringLiteral("sides"));
+        static const QStringList accepted = vocabulary::acceptedKeys(QStringLiteral("sides"));
         return checkKnownKeys(object, accepted, u'"' + key + u'"', error)
             && readSubLength(object, key, QStringLiteral("top"), sides.top, error)
             && readSubLength(object, key, QStringLiteral("bottom"), sides.bottom, error)

@@ -1,8 +1,8 @@
 #include "headless/codec/StyleRefs.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/JsonNumbers.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -60,7 +60,7 @@ QString noSuchStyle(
     for (const Style& style : stylesOf<Style>(snapshot))
         names.append(style.name);
     const QString list = names.isEmpty() ? QStringLiteral("none yet (create one with the styles tool)")
-                                         : joinWithCommas(names);
+                                         : vocabulary::joinWithCommas(names);
     return QStringLiteral("\"%1\": there is no %2 style %3. Styles: %4.").arg(key, kindWord, given, list);
 }
 

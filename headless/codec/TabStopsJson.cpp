@@ -1,10 +1,10 @@
 #include "headless/codec/TabStopsJson.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/Readers.h"
 #include "model/PropertyRanges.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +21,7 @@ namespace {
 /// Reads one stop object whose "position" is known to be present.
 bool readTabStop(const QJsonObject& object, const QString& key, TabStop& stop, QString& error)
 {
-    static const QStringList accepted = acceptedKeys(QStringLiteral("para.tab"));
+    static const QStringList accepted = vocabulary::acceptedKeys(QStringLiteral("para.tab"));
     if (!checkKnownKeys(object, accepted, QStringLiteral("a tab stop"), error))
         return false;
     using qv::model::kTabPositionRange;

@@ -1,11 +1,11 @@
 #include "headless/codec/TextFrameJson.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/MemberReader_p.h"
 #include "headless/codec/Readers.h"
 #include "headless/codec/Sides.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -25,7 +25,7 @@ bool readTextFrameOptions(const QJsonValue& value, TextFrameOptions& options, QS
 {
     if (!value.isObject()) {
         error = QStringLiteral("\"text_frame_options\" must be an object. Keys: %1.")
-                    .arg(joinWithCommas(acceptedKeys(textFrameKey())));
+                    .arg(vocabulary::joinWithCommas(vocabulary::acceptedKeys(textFrameKey())));
         return false;
     }
     const QJsonObject object = value.toObject();

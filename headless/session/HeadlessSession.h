@@ -9,9 +9,9 @@
 // through ArgReader and the resolvers (the first message wins), changes the document only inside
 // `edit`, and waits only through the waits below.
 
-#include "cli/vocabulary/ToolSession.h"
 #include "core/Id.h"
 #include "headless/args/Resolvers.h"
+#include "vocabulary/ToolSession.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,7 +39,7 @@ namespace qv::headless {
 /// The headless session: owns the core session of one program run (autosave off for this run
 /// only) and answers tool calls on its active open document. GUI thread only; calls run one at a
 /// time, and a wait inside one keeps the event loop running.
-class HeadlessSession final : public ToolSession
+class HeadlessSession final : public vocabulary::ToolSession
 {
 public:
     /// The longest a wait for layout, links or a job takes, in milliseconds: ten minutes.

@@ -1,6 +1,5 @@
 #include "headless/text/TextContent.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "core/SpecialCharacters.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/CharPropsJson.h"
@@ -11,6 +10,7 @@
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 
@@ -55,7 +55,8 @@ bool writeParagraph(TextInsertion& insertion, const QJsonValue& element, int ind
                               .arg(paragraphPath);
         return false;
     }
-    if (const QString unknown = unknownKeyErrorFor(paragraph, QStringLiteral("text.paragraph"), paragraphPath);
+    if (const QString unknown
+        = vocabulary::unknownKeyErrorFor(paragraph, QStringLiteral("text.paragraph"), paragraphPath);
         !unknown.isEmpty()) {
         insertion.error = unknown;
         return false;
@@ -193,7 +194,9 @@ bool readRuns(TextInsertion& insertion, const QJsonValue& runs, const CharAttr& 
             insertion.error = QStringLiteral("%1 must be { text , style , ...character keys }.").arg(runPath);
             return false;
         }
-        if (const QString unknown = unknownKeyErrorFor(object, QStringLiteral("text.run"), runPath); !unknown.isEmpty()) {
+        if (const QString unknown
+            = vocabulary::unknownKeyErrorFor(object, QStringLiteral("text.run"), runPath);
+            !unknown.isEmpty()) {
             insertion.error = unknown;
             return false;
         }

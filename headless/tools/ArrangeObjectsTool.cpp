@@ -3,7 +3,6 @@
 // each the document's own operation on what the one before left, all inside the undo step
 // "Arrange"; any refusal takes back the whole call.
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/additions/DocumentEdits.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
@@ -14,6 +13,7 @@
 #include "model/document/Document.h"
 #include "model/fragments/Fragments.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <cmath>
 #include <optional>
@@ -270,8 +270,8 @@ private:
         if (!given.isObject())
             return fail(QStringLiteral("\"duplicate\" must be { dx , dy , count }."));
         const QJsonObject object = given.toObject();
-        if (!checkKnownKeys(
-                object, acceptedKeys(QStringLiteral("duplicate")), QStringLiteral("\"duplicate\""), m_error))
+        if (!checkKnownKeys(object, vocabulary::acceptedKeys(QStringLiteral("duplicate")),
+                QStringLiteral("\"duplicate\""), m_error))
             return false;
         ArgReader reader(object);
         const double dy = reader.length(QStringLiteral("dy"), kDuplicateStep);

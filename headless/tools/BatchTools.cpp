@@ -3,12 +3,12 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/args/ArgReader.h"
 #include "model/document/Document.h"
 #include "services/UndoMacro.h"
 #include "services/session/OpenDocument.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QJsonArray>
 
@@ -27,7 +27,7 @@ const QStringList& batchStepTools()
 {
     static const QStringList tools = [] {
         QStringList names;
-        for (const ToolDefinition& tool : toolDefinitions()) {
+        for (const vocabulary::ToolDefinition& tool : vocabulary::toolDefinitions()) {
             if (tool.editing && tool.name != QLatin1String(kBatchTool))
                 names.append(tool.name);
         }
@@ -67,16 +67,17 @@ bool HeadlessSession::checkBatchSteps(
             return false;
         }
         const QJsonObject step = element.toObject();
-        if (const QString unknown = unknownKeyErrorFor(step, QStringLiteral("batch.operation"),
-                QStringLiteral("step %1").arg(n));
+        if (const QString unknown = vocabulary::unknownKeyErrorFor(
+                step, QStringLiteral("batch.operation"), QStringLiteral("step %1").arg(n));
             !unknown.isEmpty()) {
             refusal = Result::failure(unknown);
             return false;
         }
         const QString tool = step.value(QLatin1String("tool")).toString();
         if (!batchStepTools().contains(tool)) {
-            refusal = Result::failure(QStringLiteral("Step %1: \"%2\" cannot be part of a batch. Batch steps: %3.")
-                    .arg(n, tool, joinWithCommas(batchStepTools())));
+            refusal = Result::failure(
+                QStringLiteral("Step %1: \"%2\" cannot be part of a batch. Batch steps: %3.")
+                    .arg(n, tool, vocabulary::joinWithCommas(batchStepTools())));
             return false;
         }
         const QJsonValue arguments = step.value(QLatin1String("arguments"));

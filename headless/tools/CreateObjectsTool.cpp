@@ -4,7 +4,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
@@ -17,6 +16,7 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <cmath>
 
@@ -119,7 +119,8 @@ private:
 
     bool readInline(const QJsonObject& anchor)
     {
-        if (const QString unknown = unknownKeyErrorFor(anchor, QStringLiteral("inline"), QStringLiteral("\"inline\""));
+        if (const QString unknown
+            = vocabulary::unknownKeyErrorFor(anchor, QStringLiteral("inline"), QStringLiteral("\"inline\""));
             !unknown.isEmpty())
             return fail(unknown);
         static const QStringList placedKeys { QStringLiteral("page"), QStringLiteral("master"),
@@ -317,12 +318,14 @@ Id HeadlessSession::createObject(const QJsonObject& spec, Id defaultTarget, cons
     int typeIndex = 0;
     QString unmatched;
     if (!readEnum(spec.value(u"type"), objectTypeNames(), typeIndex, QStringLiteral("type"), unmatched)) {
-        *error = QStringLiteral("%1 needs \"type\": one of %2.").arg(label, joinWithCommas(objectTypeNames()));
+        *error = QStringLiteral("%1 needs \"type\": one of %2.")
+                     .arg(label, vocabulary::joinWithCommas(objectTypeNames()));
         return kNoId;
     }
     const QString type = objectTypeNames().at(typeIndex);
     const QString typed = QStringLiteral("%1 (%2)").arg(label, type);
-    if (const QString unknown = unknownKeyErrorFor(spec, QStringLiteral("object.") + type, typed); !unknown.isEmpty()) {
+    if (const QString unknown = vocabulary::unknownKeyErrorFor(spec, QStringLiteral("object.") + type, typed);
+        !unknown.isEmpty()) {
         *error = unknown;
         return kNoId;
     }

@@ -4,7 +4,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Colors.h"
@@ -16,6 +15,7 @@
 #include "services/hyphenation/HyphenationExceptions.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/preflight/PreflightService.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -121,7 +121,7 @@ private:
             for (const qv::services::PreflightProfile& each : qv::services::PreflightService::profiles())
                 names.append(each.name);
             return fail(QStringLiteral("There is no preflight profile \"%1\". Profiles: %2.")
-                    .arg(profile, joinWithCommas(names)));
+                            .arg(profile, vocabulary::joinWithCommas(names)));
         }
         // The profile's own spelling: names are found whatever their letter case.
         settings.preflight.profile = found.name;
@@ -221,8 +221,8 @@ private:
     /// A rule given as an object turns the rule on unless it says otherwise.
     bool readFootnoteRule(const QJsonObject& rule)
     {
-        if (const QString unknown
-            = unknownKeyErrorFor(rule, QStringLiteral("footnote_rule"), QStringLiteral("\"footnotes.rule\""));
+        if (const QString unknown = vocabulary::unknownKeyErrorFor(
+                rule, QStringLiteral("footnote_rule"), QStringLiteral("\"footnotes.rule\""));
             !unknown.isEmpty())
             return fail(unknown);
         qv::model::FootnoteOptions& out = settings.footnotes;
@@ -301,9 +301,12 @@ private:
             return false;
         const QJsonValue value = m_args.value(key);
         if (!value.isObject())
-            return fail(QStringLiteral("\"%1\" must be an object. Keys: %2.").arg(key, joinWithCommas(acceptedKeys(entry))));
+            return fail(QStringLiteral("\"%1\" must be an object. Keys: %2.")
+                            .arg(key, vocabulary::joinWithCommas(vocabulary::acceptedKeys(entry))));
         out = value.toObject();
-        if (const QString unknown = unknownKeyErrorFor(out, entry, QStringLiteral("\"%1\"").arg(key)); !unknown.isEmpty())
+        if (const QString unknown
+            = vocabulary::unknownKeyErrorFor(out, entry, QStringLiteral("\"%1\"").arg(key));
+            !unknown.isEmpty())
             return fail(unknown);
         return true;
     }

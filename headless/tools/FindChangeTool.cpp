@@ -6,7 +6,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Readers.h"
@@ -20,6 +19,7 @@
 #include "services/layout/LayoutService.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -50,7 +50,8 @@ bool readFindFormat(const qv::model::DocumentData& snapshot, const QJsonObject& 
         return false;
     }
     const QJsonObject format = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(format, QStringLiteral("find.format"), u'"' + key + u'"');
+    if (const QString unknown
+        = vocabulary::unknownKeyErrorFor(format, QStringLiteral("find.format"), u'"' + key + u'"');
         !unknown.isEmpty()) {
         error = unknown;
         return false;

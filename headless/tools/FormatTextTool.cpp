@@ -4,7 +4,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/CharPropsJson.h"
@@ -17,6 +16,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <optional>
 
@@ -67,7 +67,7 @@ bool readFormatKeys(const QJsonObject& args, const QString& key, const QString& 
         return false;
     }
     const QJsonObject keys = value.toObject();
-    error = unknownKeyErrorFor(keys, entry, QStringLiteral("\"%1\"").arg(key));
+    error = vocabulary::unknownKeyErrorFor(keys, entry, QStringLiteral("\"%1\"").arg(key));
     return error.isEmpty() && read(keys, set, clear, error);
 }
 

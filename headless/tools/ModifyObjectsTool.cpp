@@ -3,12 +3,12 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/ObjectTypeNames.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
 namespace qv::headless {
 
@@ -21,7 +21,7 @@ namespace {
 /// without the ones only creation takes.
 QStringList modifiableKeys(const QString& type)
 {
-    QStringList keys = acceptedKeys(QStringLiteral("object.") + type);
+    QStringList keys = vocabulary::acceptedKeys(QStringLiteral("object.") + type);
     keys.removeAll(QStringLiteral("type"));
     keys.removeAll(QStringLiteral("members"));
     keys.prepend(QStringLiteral("object"));
@@ -49,7 +49,8 @@ HeadlessSession::Result HeadlessSession::modifyObjects(const QJsonObject& args)
                 return Result::failure(error);
             const QString type = objectTypeName(*document()->data()->object(id));
             const QString label = QStringLiteral("object %1 (%2)").arg(id).arg(type);
-            if (const QString unknown = unknownKeyError(entry, modifiableKeys(type), label); !unknown.isEmpty())
+            if (const QString unknown = vocabulary::unknownKeyError(entry, modifiableKeys(type), label);
+                !unknown.isEmpty())
                 return Result::failure(unknown);
             entry.remove(u"object");
             if (!applyObjectKeys(id, entry, false, label, &error))

@@ -2,10 +2,10 @@
 
 #include "headless/tools/ObjectEdits_p.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/codec/Readers.h"
 #include "model/geometry/ObjectFactory.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -129,7 +129,8 @@ bool applyPathEdit(QList<Subpath>& path, const QJsonValue& value, const QTransfo
         return false;
     }
     const QJsonObject entry = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(entry, QStringLiteral("path_edit"), QStringLiteral("\"path_edit\""));
+    if (const QString unknown
+        = vocabulary::unknownKeyErrorFor(entry, QStringLiteral("path_edit"), QStringLiteral("\"path_edit\""));
         !unknown.isEmpty()) {
         error = unknown;
         return false;

@@ -5,7 +5,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/additions/DocumentEdits.h"
 #include "headless/additions/SnapshotQueries.h"
 #include "headless/args/ArgReader.h"
@@ -25,6 +24,7 @@
 #include "model/geometry/TransformMath.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <cmath>
 #include <optional>
@@ -61,7 +61,7 @@ bool containsAny(const QJsonObject& object, const QStringList& keys)
 /// The keys of the vocabulary's appearance entry, looked up once.
 const QStringList& appearanceKeys()
 {
-    static const QStringList keys = acceptedKeys(QStringLiteral("appearance"));
+    static const QStringList keys = vocabulary::acceptedKeys(QStringLiteral("appearance"));
     return keys;
 }
 
@@ -215,7 +215,8 @@ private:
 
     bool applyPathTextOptions(const QJsonObject& pathText)
     {
-        if (const QString unknown = unknownKeyErrorFor(pathText, QStringLiteral("path_text"), QStringLiteral("\"path_text\""));
+        if (const QString unknown = vocabulary::unknownKeyErrorFor(
+                pathText, QStringLiteral("path_text"), QStringLiteral("\"path_text\""));
             !unknown.isEmpty())
             return fail(unknown);
         const PageObject* current = object();

@@ -3,7 +3,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/tools/OutputJob_p.h"
@@ -13,6 +12,7 @@
 #include "io/pdf/export/PdfExport.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,8 +77,8 @@ HeadlessSession::Result HeadlessSession::exportPdf(const QJsonObject& args)
     qv::io::PdfPreset preset;
     QStringList names;
     if (!findPdfPreset(presetName, &preset, &names))
-        return Result::failure(
-            QStringLiteral("There is no PDF preset \"%1\". Presets: %2.").arg(presetName, joinWithCommas(names)));
+        return Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
+                                   .arg(presetName, vocabulary::joinWithCommas(names)));
     qv::io::PdfExportOptions options = preset.options;
     options.name = preset.name;
     QString error;

@@ -3,7 +3,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/JsonNumbers.h"
@@ -11,6 +10,7 @@
 #include "headless/tools/PdfPresetLookup.h"
 #include "io/output/package/Packager.h"
 #include "services/session/OpenDocument.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +112,7 @@ HeadlessSession::Result HeadlessSession::package(const QJsonObject& args)
         QStringList names;
         if (!findPdfPreset(presetName, &preset, &names))
             return Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
-                                       .arg(presetName, joinWithCommas(names)));
+                                       .arg(presetName, vocabulary::joinWithCommas(names)));
         options.includePdf = true;
         options.pdf = preset.options;
         options.pdf.name = preset.name;

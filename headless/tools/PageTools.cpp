@@ -5,13 +5,13 @@
 #include "headless/session/HeadlessSession.h"
 #include "headless/tools/OperationCall_p.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/newdocument/NewDocumentSpec.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QSet>
 
@@ -56,7 +56,7 @@ QJsonArray pageNumbersOf(const DocumentData& snapshot, const QList<Id>& pages)
 /// (or the default one); false with the message.
 bool sectionFromJson(const QJsonObject& object, const qv::model::Page& page, qv::model::Section& out, QString& error)
 {
-    error = unknownKeyErrorFor(object, QStringLiteral("section"), QStringLiteral("\"section\""));
+    error = vocabulary::unknownKeyErrorFor(object, QStringLiteral("section"), QStringLiteral("\"section\""));
     if (!error.isEmpty())
         return false;
     const qv::model::Section base = page.section.value_or(qv::model::Section {});

@@ -1,8 +1,8 @@
 #include "headless/tools/PdfPresetLookup.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "io/pdf/options/PdfPresetFiles.h"
 #include "services/settings/AppPaths.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -86,7 +86,8 @@ bool applyPdfOptions(const QJsonValue& value, qv::io::PdfExportOptions& options,
     if (!value.isObject())
         return failPresetLookup(error, QStringLiteral("\"options\" must be an object of PDF options."));
     const QJsonObject given = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(given, QLatin1String(kPdfOptionsEntry), QStringLiteral("\"options\""));
+    if (const QString unknown = vocabulary::unknownKeyErrorFor(
+            given, QLatin1String(kPdfOptionsEntry), QStringLiteral("\"options\""));
         !unknown.isEmpty())
         return failPresetLookup(error, unknown);
     const QString name = options.name;
@@ -103,7 +104,7 @@ bool applyPdfOptions(const QJsonValue& value, qv::io::PdfExportOptions& options,
             if (!inner.contains(member.key()))
                 return failPresetLookup(error,
                     QStringLiteral("Unknown key \"%1\" in \"options.%2\". Accepted keys: %3.")
-                        .arg(member.key(), it.key(), joinWithCommas(inner.keys())));
+                        .arg(member.key(), it.key(), vocabulary::joinWithCommas(inner.keys())));
             inner.insert(member.key(), member.value());
         }
         merged.insert(it.key(), inner);

@@ -1,10 +1,10 @@
 #include "headless/tools/PreflightReport.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/codec/Enums.h"
 #include "headless/tools/PdfPresetLookup.h"
 #include "services/preflight/PreflightService.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 
@@ -38,7 +38,8 @@ bool applyRuleChanges(const QJsonValue& value, qv::services::PreflightProfile& p
         return failPreflight(error,
             QStringLiteral("\"rules\" must be an object: { rule : \"error\" | \"warning\" | \"info\" | \"off\" }."));
     const QJsonObject rules = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(rules, QStringLiteral("preflight.rules"), QStringLiteral("\"rules\""));
+    if (const QString unknown = vocabulary::unknownKeyErrorFor(
+            rules, QStringLiteral("preflight.rules"), QStringLiteral("\"rules\""));
         !unknown.isEmpty())
         return failPreflight(error, unknown);
     for (int rule = 0; rule < qv::services::kPreflightRuleCount; ++rule) {
@@ -62,7 +63,7 @@ bool applyThresholdChanges(const QJsonValue& value, qv::services::PreflightProfi
     if (!value.isObject())
         return failPreflight(error, QStringLiteral("\"thresholds\" must be an object."));
     const QJsonObject thresholds = value.toObject();
-    if (const QString unknown = unknownKeyErrorFor(
+    if (const QString unknown = vocabulary::unknownKeyErrorFor(
             thresholds, QStringLiteral("preflight.thresholds"), QStringLiteral("\"thresholds\""));
         !unknown.isEmpty())
         return failPreflight(error, unknown);

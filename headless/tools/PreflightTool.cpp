@@ -3,7 +3,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/additions/ServiceChecks.h"
 #include "headless/args/ArgReader.h"
 #include "headless/tools/PreflightReport.h"
@@ -12,6 +11,7 @@
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -28,8 +28,8 @@ HeadlessSession::Result HeadlessSession::preflight(const QJsonObject& args)
             return Result::failure(reader.error);
         QStringList names;
         if (!findPreflightProfile(name, &profile, &names))
-            return Result::failure(
-                QStringLiteral("There is no preflight profile \"%1\". Profiles: %2.").arg(name, joinWithCommas(names)));
+            return Result::failure(QStringLiteral("There is no preflight profile \"%1\". Profiles: %2.")
+                                       .arg(name, vocabulary::joinWithCommas(names)));
     }
     bool adjusted = false;
     QString error;

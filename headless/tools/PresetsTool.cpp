@@ -3,12 +3,12 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/tools/PdfPresetLookup.h"
 #include "headless/tools/PreflightReport.h"
 #include "io/pdf/options/PdfPresetFiles.h"
 #include "services/preflight/PreflightService.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QDir>
 
@@ -56,8 +56,8 @@ HeadlessSession::Result savePdfPresetOp(const QJsonObject& args, const QString& 
     qv::io::PdfPreset base;
     QStringList names;
     if (!findPdfPreset(basedOn, &base, &names))
-        return HeadlessSession::Result::failure(
-            QStringLiteral("There is no PDF preset \"%1\". Presets: %2.").arg(basedOn, joinWithCommas(names)));
+        return HeadlessSession::Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
+                                                    .arg(basedOn, vocabulary::joinWithCommas(names)));
     qv::io::PdfPreset preset;
     preset.name = name;
     preset.description = description.isEmpty() ? QStringLiteral("Based on %1").arg(base.name) : description;
@@ -82,7 +82,8 @@ HeadlessSession::Result savePreflightOp(const QJsonObject& args, const QString& 
     QStringList names;
     if (!findPreflightProfile(basedOn, &profile, &names))
         return HeadlessSession::Result::failure(
-            QStringLiteral("There is no preflight profile \"%1\". Profiles: %2.").arg(basedOn, joinWithCommas(names)));
+            QStringLiteral("There is no preflight profile \"%1\". Profiles: %2.")
+                .arg(basedOn, vocabulary::joinWithCommas(names)));
     QString error;
     if (!applyPreflightOverrides(args, profile, nullptr, &error))
         return HeadlessSession::Result::failure(error);

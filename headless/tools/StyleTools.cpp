@@ -4,8 +4,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/CharPropsJson.h"
@@ -22,6 +20,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
 #include "services/session/SessionLimits.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,13 +57,14 @@ QStringList acceptedStyleKeys(StyleFamily kind)
 {
     switch (kind) {
     case StyleFamily::paragraph:
-        return acceptedKeys(QStringLiteral("char")) + acceptedKeys(QStringLiteral("para"));
+        return vocabulary::acceptedKeys(QStringLiteral("char"))
+            + vocabulary::acceptedKeys(QStringLiteral("para"));
     case StyleFamily::character:
-        return acceptedKeys(QStringLiteral("char"));
+        return vocabulary::acceptedKeys(QStringLiteral("char"));
     case StyleFamily::object:
         break;
     }
-    return acceptedKeys(QStringLiteral("appearance"));
+    return vocabulary::acceptedKeys(QStringLiteral("appearance"));
 }
 
 /// The "style" argument as a style of the kind; 0 with `error` when it names none.
@@ -104,8 +105,8 @@ public:
         if (m_args.contains(QStringLiteral("props")) && !m_args.value(QStringLiteral("props")).isObject())
             return fail(QStringLiteral("\"props\" must be an object."));
         m_props = m_args.value(QStringLiteral("props")).toObject();
-        const QString unknown = unknownKeyError(
-            m_props, acceptedStyleKeys(m_kind), QStringLiteral("the props of a %1 style").arg(styleFamilyName(m_kind)));
+        const QString unknown = vocabulary::unknownKeyError(m_props, acceptedStyleKeys(m_kind),
+            QStringLiteral("the props of a %1 style").arg(styleFamilyName(m_kind)));
         if (!unknown.isEmpty())
             return fail(unknown);
         if (m_kind != StyleFamily::paragraph && m_args.contains(QStringLiteral("next_style")))

@@ -5,7 +5,6 @@
 
 #include "headless/tools/TableTools_p.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/codec/Colors.h"
 #include "headless/codec/Enums.h"
@@ -15,6 +14,7 @@
 #include "model/document/Document.h"
 #include "model/document/OperationTypes.h"
 #include "model/snapshot/DocumentData.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
 
@@ -37,7 +37,7 @@ constexpr int kMaxRotation = 270;
 /// The unknown-key check of a nested object, its place the key in double quotes.
 bool knownKeys(const QJsonObject& object, const char* entry, const QString& key, QString& error)
 {
-    const QString unknown = unknownKeyErrorFor(object, QLatin1String(entry), u'"' + key + u'"');
+    const QString unknown = vocabulary::unknownKeyErrorFor(object, QLatin1String(entry), u'"' + key + u'"');
     return unknown.isEmpty() || failWith(error, unknown);
 }
 

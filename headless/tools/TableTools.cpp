@@ -5,7 +5,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
@@ -17,6 +16,7 @@
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
 
@@ -451,7 +451,7 @@ private:
         const Id cellStory = current->cells.at(qsizetype(coverRow) * columns + coverColumn).story;
         const QString label = QStringLiteral("cell [%1, %2]").arg(row).arg(column);
         const QJsonObject content = cellContent(value);
-        if (const QString unknown = unknownKeyErrorFor(content, QStringLiteral("text"), label);
+        if (const QString unknown = vocabulary::unknownKeyErrorFor(content, QStringLiteral("text"), label);
             !unknown.isEmpty())
             return failWith(error, unknown);
         return readTextContent(m_session, cellStory, 0, content, true, label, nullptr, error);

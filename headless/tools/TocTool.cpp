@@ -6,7 +6,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/additions/DocumentEdits.h"
 #include "headless/additions/ServiceChecks.h"
 #include "headless/args/ArgReader.h"
@@ -21,6 +20,7 @@
 #include "services/UndoMacro.h"
 #include "services/session/OpenDocument.h"
 #include "services/toc/TocService.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <optional>
 
@@ -71,7 +71,8 @@ bool readLevels(const qv::model::DocumentData& snapshot, const QJsonArray& list,
             error = QStringLiteral("%1 must be { paragraph_style , level , ... }.").arg(label);
             return false;
         }
-        if (const QString unknown = unknownKeyErrorFor(object, QStringLiteral("toc.level"), label);
+        if (const QString unknown
+            = vocabulary::unknownKeyErrorFor(object, QStringLiteral("toc.level"), label);
             !unknown.isEmpty()) {
             error = unknown;
             return false;

@@ -2,7 +2,7 @@
 // mcp commands on the built program.
 
 #include "cli/mcp/McpServer.h"
-#include "cli/vocabulary/HelpSpec.h"
+#include "vocabulary/HelpSpec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +77,7 @@ TEST(CliProgram, HelpVersionAndUsage)
     }
     const ProgramRun spec = runProgram({ "help", "spec" });
     EXPECT_EQ(spec.exitCode, 0);
-    EXPECT_EQ(spec.out, qv::headless::helpSpecText() + "\n");
+    EXPECT_EQ(spec.out, qv::vocabulary::helpSpecText() + "\n");
     EXPECT_EQ(runProgram({ "-h", "spec" }).exitCode, 0);
 
     for (const QStringList& args : { QStringList { "help", "spec", "x" }, QStringList { "help", "x" },

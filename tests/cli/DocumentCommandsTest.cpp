@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using qv::headless::ToolSession;
+using qv::vocabulary::ToolSession;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // A tool session for the server and runner tests: tools are the handlers a test gives, every call
 // is checked against the real vocabulary first, and what reached a tool body is recorded.
 
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class FakeToolSession : public qv::headless::ToolSession
+class FakeToolSession : public qv::vocabulary::ToolSession
 {
 public:
     using Handler = std::function<Result(const QJsonObject&)>;

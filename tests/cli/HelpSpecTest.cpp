@@ -1,12 +1,13 @@
 // The printed vocabulary: its sections, the tools with their arguments and the entries with their keys.
 
-#include "cli/vocabulary/HelpSpec.h"
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/HelpSpec.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

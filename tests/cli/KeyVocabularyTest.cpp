@@ -1,9 +1,9 @@
 // The key table: its entries and order, accepted keys through includes, the nested-key messages
 // and the list helpers.
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
-#include "cli/vocabulary/VocabularyHelpers.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
+#include "vocabulary/VocabularyHelpers.h"
 
 #include "io/pdf/options/PdfPresetFiles.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "FakeToolSession.h"
 
 #include "cli/mcp/McpServer.h"
-#include "cli/vocabulary/HelpSpec.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/HelpSpec.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

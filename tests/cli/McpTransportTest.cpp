@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Character and paragraph keys with their descriptions, and the snake-case rule behind them.
 
-#include "cli/vocabulary/PropertyKeys.h"
-#include "cli/vocabulary/VocabularyHelpers.h"
+#include "vocabulary/PropertyKeys.h"
+#include "vocabulary/VocabularyHelpers.h"
 
 #include <QRegularExpression>
 
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 TEST(PropertyKeys, CharacterAndParagraphListsInOrder)
 {

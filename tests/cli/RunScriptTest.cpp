@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

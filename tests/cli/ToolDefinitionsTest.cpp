@@ -1,6 +1,6 @@
 // The tool table: its rows, the input schemas published from it and the unknown-key message.
 
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The check every tool call passes before anything runs.
 
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
 #include <gtest/gtest.h>
 
-using qv::headless::ToolSession;
+using qv::vocabulary::ToolSession;
 
 TEST(ValidateArguments, FirstProblemOfTheCall)
 {

@@ -5,9 +5,10 @@
 #include "HeadlessSessionFixture.h"
 
 #include "DocumentBuilder.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/ToolDefinitions.h"
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

@@ -3,14 +3,15 @@
 
 #include "HeadlessSessionFixture.h"
 
-#include "cli/vocabulary/ToolDefinitions.h"
 #include "services/settings/Preferences.h"
+#include "vocabulary/ToolDefinitions.h"
 
 #include <QSettings>
 
 #include <stdexcept>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

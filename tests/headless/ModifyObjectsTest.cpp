@@ -4,9 +4,10 @@
 
 #include "ObjectToolsFixture.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 using qv::core::Id;
 
 namespace {

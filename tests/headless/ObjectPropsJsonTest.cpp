@@ -4,9 +4,9 @@
 
 #include "HeadlessTestSupport.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/ObjectPropsJson.h"
 #include "model/geometry/SwatchFactory.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QSet>
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 using qv::model::ObjectProps;
 using qv::model::Paint;
 

@@ -4,15 +4,16 @@
 
 #include "HeadlessTestSupport.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
 #include "headless/codec/ObjectPropsJson.h"
 #include "headless/codec/ShadowCornersJson.h"
 #include "headless/codec/TextFrameJson.h"
 #include "headless/codec/TextWrapJson.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 using qv::model::CornerOptions;
 using qv::model::CornerType;
 using qv::model::ObjectProps;

@@ -3,14 +3,15 @@
 
 #include "HeadlessTestSupport.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/PropertyKeys.h"
 #include "headless/codec/CharPropsJson.h"
 #include "headless/codec/ParaPropsJson.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/PropertyKeys.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv::headless;
+using namespace qv::vocabulary;
 
 namespace {
 

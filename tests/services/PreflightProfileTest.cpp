@@ -1,6 +1,5 @@
 #include "PreflightTestSupport.h"
 
-#include "cli/vocabulary/VocabularyHelpers.h"
 #include "services/preflight/PreflightProfileFile.h"
 
 #include <QJsonDocument>
@@ -36,13 +35,8 @@ PreflightProfile readMembers(const QByteArray& members, bool* ok = nullptr)
 
 TEST(PreflightRules, TheTableKeysLabelsAndCategories)
 {
-    // The command-line vocabulary lists the rule keys itself, below the services: it must follow
-    // the rule table.
-    const qv::headless::KeyList vocabulary = qv::headless::preflightRuleKeys();
-    ASSERT_EQ(vocabulary.size(), kPreflightRuleCount);
-    for (int rule = 0; rule < kPreflightRuleCount; ++rule)
-        EXPECT_EQ(vocabulary.at(rule).key, preflightRuleKey(rule)) << rule;
-
+    EXPECT_EQ(preflightRuleKey(kMissingLinkRule), "missingLink");
+    EXPECT_EQ(preflightRuleKey(kVerticalJustifyFallbackRule), "verticalJustifyFallback");
     EXPECT_EQ(preflightRuleLabel(kFontNotEmbeddableRule), "Fonts that may not be embedded");
     EXPECT_EQ(preflightRuleLabel(kHyperlinkDroppedRule), "Hyperlinks (not kept in PDF/X)");
     // Index order is not category order: small text (Text) stands between two Objects rules.

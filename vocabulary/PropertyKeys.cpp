@@ -1,12 +1,12 @@
-#include "cli/vocabulary/PropertyKeys.h"
+#include "vocabulary/PropertyKeys.h"
 
-#include "cli/vocabulary/VocabularyHelpers.h"
+#include "vocabulary/VocabularyHelpers.h"
 
 #include <QHash>
 
 #include <array>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 namespace {
 
@@ -219,4 +219,4 @@ QString keyDescription(const QString& key)
     return table.value(key);
 }
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -2,11 +2,11 @@
 
 // Small rules the vocabulary shares with the property codec and the argument checks.
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QString>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// The tool key of a model property name: every upper-case letter lowered, with an underscore
 /// before it unless it starts the key ("fontFamily" gives "font_family").
@@ -20,4 +20,4 @@ KeyList pdfOptionKeys();
 /// description.
 KeyList preflightRuleKeys();
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

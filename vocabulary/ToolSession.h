@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// A session that answers tool calls on its open document.
 class ToolSession
@@ -70,4 +70,4 @@ public:
     virtual quint64 documentStamp() const { return 0; }
 };
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// One key of an entry with the line agents read about it.
 struct KeyPair
@@ -57,4 +57,4 @@ QString joinWithCommas(const QStringList& items);
 /// and ending with a line feed; a single longer item stands alone on its line.
 QString wrapList(const QStringList& items, const QString& indent);
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -1,8 +1,8 @@
-#include "cli/vocabulary/HelpSpec.h"
+#include "vocabulary/HelpSpec.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 namespace {
 
@@ -128,4 +128,4 @@ QString helpSpecText()
     return text;
 }
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -2,9 +2,9 @@
 
 // The rows of the tool table, one group of tools a file, and the words their data reads with.
 
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/ToolDefinitions.h"
 
-namespace qv::headless::tooltable {
+namespace qv::vocabulary::tooltable {
 
 /// Editing flags of a row.
 inline constexpr bool kEdits = true;
@@ -26,4 +26,4 @@ void appendTextTools(QList<ToolDefinition>& table);
 /// Rows 32 to 40: output, batch and undo tools.
 void appendOutputTools(QList<ToolDefinition>& table);
 
-} // namespace qv::headless::tooltable
+} // namespace qv::vocabulary::tooltable

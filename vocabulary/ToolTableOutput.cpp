@@ -1,8 +1,8 @@
 // The output, batch and undo tools.
 
-#include "cli/vocabulary/ToolTable_p.h"
+#include "vocabulary/ToolTable_p.h"
 
-namespace qv::headless::tooltable {
+namespace qv::vocabulary::tooltable {
 
 void appendOutputTools(QList<ToolDefinition>& table)
 {
@@ -89,4 +89,4 @@ void appendOutputTools(QList<ToolDefinition>& table)
     // clang-format on
 }
 
-} // namespace qv::headless::tooltable
+} // namespace qv::vocabulary::tooltable

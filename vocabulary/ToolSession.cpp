@@ -1,9 +1,9 @@
-#include "cli/vocabulary/ToolSession.h"
+#include "vocabulary/ToolSession.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolDefinitions.h"
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 ToolSession::Result ToolSession::Result::success(const QJsonObject& data)
 {
@@ -45,4 +45,4 @@ ToolSession::Result ToolSession::notImplemented(const QString& tool)
     return Result::failure(QStringLiteral("%1 is not implemented.").arg(tool));
 }
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

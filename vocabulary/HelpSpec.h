@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// Builds the whole vocabulary text from scratch.
 QString toolVocabularyText();
@@ -14,4 +14,4 @@ QString toolVocabularyText();
 /// The vocabulary text, built once per process on first use (thread-safe).
 QString helpSpecText();
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -1,9 +1,9 @@
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
-#include "cli/vocabulary/KeyEntries_p.h"
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/KeyEntries_p.h"
+#include "vocabulary/ToolDefinitions.h"
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 namespace {
 
@@ -97,4 +97,4 @@ QString wrapList(const QStringList& items, const QString& indent)
     return result;
 }
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

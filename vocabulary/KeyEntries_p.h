@@ -2,11 +2,11 @@
 
 // The fixed entries of the key table, one group a file.
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <initializer_list>
 
-namespace qv::headless::keyentries {
+namespace qv::vocabulary::keyentries {
 
 /// One fixed entry: the name and include names are ASCII, the title UTF-8.
 inline KeyEntry fixedEntry(
@@ -23,4 +23,4 @@ void appendObjectEntries(QList<KeyEntry>& entries);
 /// Text, formatting, settings, tables, output options and script steps (28 entries).
 void appendTextAndSettingsEntries(QList<KeyEntry>& entries);
 
-} // namespace qv::headless::keyentries
+} // namespace qv::vocabulary::keyentries

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// One argument of a tool.
 struct ToolArgument
@@ -67,4 +67,4 @@ QJsonObject buildInputSchema(const ToolDefinition& definition);
 /// accepted keys in their order.
 QString unknownKeyError(const QJsonObject& object, const QStringList& accepted, const QString& context);
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

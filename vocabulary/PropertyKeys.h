@@ -3,11 +3,11 @@
 // The tool keys of character and paragraph formatting, in the order agents see them, each with its
 // description.
 
-#include "cli/vocabulary/KeyVocabulary.h"
+#include "vocabulary/KeyVocabulary.h"
 
 #include <QString>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 /// The 34 character keys (a new list on every call).
 KeyList characterKeys();
@@ -18,4 +18,4 @@ KeyList paragraphKeys();
 /// The description of a property key from the fixed description table, or an empty text.
 QString keyDescription(const QString& key);
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

@@ -1,11 +1,11 @@
-#include "cli/vocabulary/ToolDefinitions.h"
+#include "vocabulary/ToolDefinitions.h"
 
-#include "cli/vocabulary/KeyVocabulary.h"
-#include "cli/vocabulary/ToolTable_p.h"
+#include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/ToolTable_p.h"
 
 #include <QJsonArray>
 
-namespace qv::headless {
+namespace qv::vocabulary {
 
 using namespace tooltable;
 
@@ -113,4 +113,4 @@ QString unknownKeyError(const QJsonObject& object, const QStringList& accepted, 
     return {};
 }
 
-} // namespace qv::headless
+} // namespace qv::vocabulary

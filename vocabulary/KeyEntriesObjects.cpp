@@ -1,8 +1,8 @@
 // Object specs by type, what they nest, and the appearance keys objects and object styles share.
 
-#include "cli/vocabulary/KeyEntries_p.h"
+#include "vocabulary/KeyEntries_p.h"
 
-namespace qv::headless::keyentries {
+namespace qv::vocabulary::keyentries {
 
 void appendObjectEntries(QList<KeyEntry>& entries)
 {
@@ -194,4 +194,4 @@ void appendObjectEntries(QList<KeyEntry>& entries)
     // clang-format on
 }
 
-} // namespace qv::headless::keyentries
+} // namespace qv::vocabulary::keyentries

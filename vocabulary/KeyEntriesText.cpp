@@ -1,11 +1,11 @@
 // Text and its formatting, document settings, tables, find formats, preflight, batch operations,
 // PDF options and script steps.
 
-#include "cli/vocabulary/KeyEntries_p.h"
-#include "cli/vocabulary/PropertyKeys.h"
-#include "cli/vocabulary/VocabularyHelpers.h"
+#include "vocabulary/KeyEntries_p.h"
+#include "vocabulary/PropertyKeys.h"
+#include "vocabulary/VocabularyHelpers.h"
 
-namespace qv::headless::keyentries {
+namespace qv::vocabulary::keyentries {
 
 void appendTextAndSettingsEntries(QList<KeyEntry>& entries)
 {
@@ -214,4 +214,4 @@ void appendTextAndSettingsEntries(QList<KeyEntry>& entries)
     // clang-format on
 }
 
-} // namespace qv::headless::keyentries
+} // namespace qv::vocabulary::keyentries

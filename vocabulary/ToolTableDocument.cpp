@@ -1,8 +1,8 @@
 // The document, page structure and object tools.
 
-#include "cli/vocabulary/ToolTable_p.h"
+#include "vocabulary/ToolTable_p.h"
 
-namespace qv::headless::tooltable {
+namespace qv::vocabulary::tooltable {
 
 void appendDocumentTools(QList<ToolDefinition>& table)
 {
@@ -192,4 +192,4 @@ void appendDocumentTools(QList<ToolDefinition>& table)
     // clang-format on
 }
 
-} // namespace qv::headless::tooltable
+} // namespace qv::vocabulary::tooltable

@@ -1,8 +1,8 @@
 // The text, style, image and resource tools.
 
-#include "cli/vocabulary/ToolTable_p.h"
+#include "vocabulary/ToolTable_p.h"
 
-namespace qv::headless::tooltable {
+namespace qv::vocabulary::tooltable {
 
 void appendTextTools(QList<ToolDefinition>& table)
 {
@@ -222,4 +222,4 @@ void appendTextTools(QList<ToolDefinition>& table)
     // clang-format on
 }
 
-} // namespace qv::headless::tooltable
+} // namespace qv::vocabulary::tooltable
