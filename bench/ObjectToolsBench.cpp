@@ -127,20 +127,27 @@ std::unique_ptr<qv::headless::HeadlessSession> newSession()
     return session;
 }
 
-QJsonObject rectangleSpec(int i)
+/// The spec of the `i`-th object of a create_objects run: a small rectangle, or a text frame large
+/// enough for a line, each text frame with a story of its own.
+QJsonObject createdSpec(int i, bool textFrame)
 {
+    if (textFrame)
+        return { { "type", "text_frame" }, { "x", (i % 5) * 100 }, { "y", (i / 5 % 20) * 35 }, { "width", 90 },
+            { "height", 30 } };
     return { { "type", "rectangle" }, { "x", i % 500 }, { "y", (i / 500) * 20 }, { "width", 10 }, { "height", 10 } };
 }
 
-// create_objects of range(0) rectangles: in one call (range(1) = 0) or one call each (1); the
-// counters give the time per object and, for the one call, the undo of its step.
+// create_objects of range(0) rectangles, or text frames when range(2) is 1: in one call (range(1) =
+// 0) or one call each (1); the counters give the time per object, which must not grow with the
+// count, and, for the one call, the undo of its step.
 void BM_CreateObjects(benchmark::State& state)
 {
     const int count = int(state.range(0));
     const bool oneCallEach = state.range(1) != 0;
+    const bool textFrames = state.range(2) != 0;
     QJsonArray specs;
     for (int i = 0; i < count; ++i)
-        specs.append(rectangleSpec(i));
+        specs.append(createdSpec(i, textFrames));
     double undoMs = 0;
     double totalMs = 0;
     double residentMiB = 0;
@@ -184,13 +191,22 @@ void BM_CreateObjects(benchmark::State& state)
     state.counters["resident_MiB"] = residentMiB;
 }
 BENCHMARK(BM_CreateObjects)
-    ->ArgNames({ "objects", "call_each" })
-    ->Args({ 100, 0 })
-    ->Args({ 1000, 0 })
-    ->Args({ 2000, 0 })
-    ->Args({ 100, 1 })
-    ->Args({ 1000, 1 })
+    ->ArgNames({ "objects", "call_each", "text_frames" })
+    ->Args({ 100, 0, 0 })
+    ->Args({ 1000, 0, 0 })
+    ->Args({ 2000, 0, 0 })
+    ->Args({ 100, 1, 0 })
+    ->Args({ 1000, 1, 0 })
+    ->Args({ 1000, 0, 1 })
+    ->Args({ 10000, 0, 1 })
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// The largest calls once each: 100 000 rectangles and 100 000 text frames, each frame a story.
+BENCHMARK(BM_CreateObjects)
+    ->ArgNames({ "objects", "call_each", "text_frames" })
+    ->Args({ 100000, 0, 0 })
+    ->Args({ 100000, 0, 1 })
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/story/Story.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -22,18 +23,23 @@ constexpr int kTooDeep = kMaxNestingDepth + 1;
 /// Steps an upward walk takes before it counts as a loop: every other link at least adds a level.
 constexpr int kMaxClimbSteps = 2 * kTooDeep;
 
-/// Levels of records in one snapshot, found once and remembered.
+/// Levels of records in one snapshot, found once and remembered. Levels known before (a memo's)
+/// are read in place, never copied: a document of many stories would otherwise copy them all on
+/// every edit.
 class NestingLevels
 {
 public:
-    /// Levels of `data`, starting from `known`, levels already found in it.
-    explicit NestingLevels(const DocumentData& data, QHash<NestedRecord, int> known = {})
+    /// Levels of `data`, starting from `known` (levels already found in it, which must outlive
+    /// this and hold no record of `forgotten`); null when none are known.
+    explicit NestingLevels(const DocumentData& data, const QHash<NestedRecord, int>* known = nullptr,
+        const QSet<NestedRecord>* forgotten = nullptr)
         : m_data(data)
-        , m_levels(std::move(known))
+        , m_known(known)
+        , m_forgotten(forgotten)
     { }
 
-    /// The levels found so far.
-    QHash<NestedRecord, int> takeLevels() { return std::move(m_levels); }
+    /// The levels found beyond the known ones.
+    QHash<NestedRecord, int> takeFound() { return std::move(m_levels); }
 
     /// 1 at the top, one more for each deepening link, the deepest way up; kTooDeep past the limit.
     int levelOf(const NestedRecord& record, int steps = 0)
@@ -43,6 +49,10 @@ public:
             return 1;
         if (const auto found = m_levels.constFind(record); found != m_levels.cend())
             return found.value();
+        if (m_known && !(m_forgotten && m_forgotten->contains(record))) {
+            if (const auto known = m_known->constFind(record); known != m_known->cend())
+                return known.value();
+        }
         if (steps > kMaxClimbSteps)
             return kTooDeep;
         int level = 1;
@@ -77,6 +87,8 @@ public:
 
 private:
     const DocumentData& m_data;
+    const QHash<NestedRecord, int>* m_known;
+    const QSet<NestedRecord>* m_forgotten;
     QHash<NestedRecord, int> m_levels;
     /// The deepest level each record was walked at by `subtreeFits`; all below it fit from there.
     QHash<NestedRecord, int> m_reached;
@@ -142,23 +154,19 @@ bool levelsCarryOver(const DocumentData& older, const DocumentData& newer, const
     return true;
 }
 
-/// The levels of `memo` when they are those of `older` and hold in `newer` too, without the
-/// records the change removed; none otherwise.
-QHash<NestedRecord, int> carriedLevels(const NestingMemo* memo, const DocumentData& older,
-    const DocumentData& newer, const ChangeSet& change, const QList<NestedRecord>& relinked)
+/// The records the change removed: a memo's levels of them no longer hold.
+QSet<NestedRecord> removedRecords(const ChangeSet& change)
 {
-    if (!memo || memo->snapshot.lock().get() != &older || !levelsCarryOver(older, newer, change, relinked))
-        return {};
-    QHash<NestedRecord, int> levels = memo->levels;
+    QSet<NestedRecord> removed;
     for (const ObjectChange& object : change.objects) {
         if (object.removed)
-            levels.remove({ false, object.id });
+            removed.insert({ false, object.id });
     }
     for (const StoryChange& story : change.stories) {
         if (story.removed)
-            levels.remove({ true, story.id });
+            removed.insert({ true, story.id });
     }
-    return levels;
+    return removed;
 }
 
 /// Whether a record `change` relinks would nest too deep in `newer`. With a memo of `older`, the
@@ -167,8 +175,12 @@ bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const Ch
 {
     const QList<NestedRecord> relinked = relinkedRecords(older, newer, change);
     const bool memoOfOlder = memo && memo->snapshot.lock().get() == &older;
-    NestingLevels levels(newer, carriedLevels(memo, older, newer, change, relinked));
-    NestingLevels levelsBefore(older, memoOfOlder ? memo->levels : QHash<NestedRecord, int>());
+    // The levels of `older` hold in `newer` when the change only added records below others and
+    // removed whole branches; those of the removed records are left out.
+    const bool carried = memoOfOlder && levelsCarryOver(older, newer, change, relinked);
+    const QSet<NestedRecord> removed = carried ? removedRecords(change) : QSet<NestedRecord>();
+    NestingLevels levels(newer, carried ? &memo->levels : nullptr, &removed);
+    NestingLevels levelsBefore(older, memoOfOlder ? &memo->levels : nullptr);
     for (const NestedRecord& record : relinked) {
         const int level = levels.levelOf(record);
         if (level > kMaxNestingDepth)
@@ -183,7 +195,16 @@ bool nestsTooDeep(const DocumentData& older, const DocumentData& newer, const Ch
     }
     if (memo) {
         memo->snapshot.reset();
-        memo->levels = levels.takeLevels();
+        QHash<NestedRecord, int> found = levels.takeFound();
+        if (carried) {
+            // Updated in place: the cost follows the change, not the levels kept.
+            for (const NestedRecord& record : removed)
+                memo->levels.remove(record);
+            for (auto it = found.cbegin(); it != found.cend(); ++it)
+                memo->levels.insert(it.key(), it.value());
+        } else {
+            memo->levels = std::move(found);
+        }
     }
     return false;
 }

@@ -8,6 +8,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "text/query/StoryQueries.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -22,12 +24,17 @@ QList<qv::core::Id> priorityStories(const qv::model::ChangeSet* changes, const q
     QList<qv::core::Id> stories;
     if (!changes)
         return stories;
+    // An edit that makes many stories at once (a call creating thousands of text frames) lists
+    // each in constant time.
+    QSet<qv::core::Id> listed;
     for (const qv::model::StoryChange& change : changes->stories) {
         if (change.removed)
             continue;
         const qv::core::Id root = data.rootStory(change.id);
-        if (root != qv::core::kNoId && !stories.contains(root))
+        if (root != qv::core::kNoId && !listed.contains(root)) {
+            listed.insert(root);
             stories.append(root);
+        }
     }
     return stories;
 }

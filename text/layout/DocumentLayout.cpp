@@ -623,10 +623,13 @@ private:
     {
         QList<const StoryRecord*> work;
         QList<const StoryRecord*> others;
+        // An edit that made many stories names them all: each record is looked up in a set.
+        const QSet<qv::core::Id> priorityStories(
+            m_options.priorityStories.cbegin(), m_options.priorityStories.cend());
         for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
             if (!m_dirty.contains(record.key))
                 continue;
-            const bool priority = m_options.priorityStories.contains(record.key.story)
+            const bool priority = priorityStories.contains(record.key.story)
                 || lastVisibleFrame(record, m_options.visibleSpreads) > 0;
             (priority ? work : others).append(&record);
         }

@@ -10,6 +10,7 @@
 #include "text/results/LayoutData.h"
 
 #include <QRectF>
+#include <QSet>
 
 #include <algorithm>
 #include <tuple>
@@ -95,10 +96,13 @@ QList<qv::core::Id> oversetStories(const LayoutSnapshot& snapshot)
             continue;
         // Text cut off by the time budget is pending, not overset; a cell overflow is overset.
         const bool overset = (!layout->fits && !layout->aborted) || layout->statistics.oversetBlocks > 0;
-        if (overset && !ids.contains(layout->key.story))
+        if (overset)
             ids.append(layout->key.story);
     }
+    // A story laid out in several instances is listed once; sorted first, so that a document
+    // whose stories are all overset costs no more than a sort.
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
@@ -107,9 +111,12 @@ QList<qv::core::Id> pendingStoryIds(const LayoutSnapshot& snapshot)
     QList<qv::core::Id> ids;
     if (!snapshot.data())
         return ids;
+    QSet<qv::core::Id> listed;
     for (const StoryKey& key : snapshot.data()->pendingStories) {
-        if (!ids.contains(key.story))
+        if (!listed.contains(key.story)) {
+            listed.insert(key.story);
             ids.append(key.story);
+        }
     }
     return ids;
 }
