@@ -1,6 +1,7 @@
 #include "vocabulary/ToolSession.h"
 
 #include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/PathArguments.h"
 #include "vocabulary/ToolDefinitions.h"
 
 namespace qv::vocabulary {
@@ -26,6 +27,10 @@ QString ToolSession::validateArguments(const QString& tool, const QJsonObject& a
             tools.append(each.name);
         return QStringLiteral("Unknown tool: %1. Tools: %2.").arg(tool, joinWithCommas(tools));
     }
+    // A path that the system would cut at a NUL, or that holds a line break, is refused before
+    // any other check looks at the call: the cut name is another file.
+    if (QString refusal = pathArgumentsRefusal(args); !refusal.isEmpty())
+        return refusal;
     const QStringList names = definition->argumentNames();
     if (names.isEmpty() && !args.isEmpty())
         return QStringLiteral("Unknown key \"%1\" in %2: %2 takes no arguments.")

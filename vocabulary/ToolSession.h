@@ -48,9 +48,10 @@ public:
 
     virtual ~ToolSession();
 
-    /// Empty when the call may run; otherwise why not: an unknown tool, arguments given to a tool
-    /// without any, an unknown key (the first in ascending order, case-sensitive) or a required
-    /// argument that is absent or null. Needs no document and changes nothing.
+    /// Empty when the call may run; otherwise why not: an unknown tool, a path argument that holds
+    /// a NUL character or a line break, arguments given to a tool without any, an unknown key (the first in
+    /// ascending order, case-sensitive) or a required argument that is absent or null. Needs no document and
+    /// changes nothing.
     static QString validateArguments(const QString& tool, const QJsonObject& args);
 
     /// The answer of a tool that has no implementation: "<tool> is not implemented.".

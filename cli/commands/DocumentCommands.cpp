@@ -1,6 +1,8 @@
 #include "cli/commands/DocumentCommands.h"
 
 #include "cli/Output.h"
+#include "vocabulary/OutputResolution.h"
+#include "vocabulary/PathArguments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +32,22 @@ constexpr char kPreflightUsage[]
     = "preflight takes a document: sellevon-cli preflight DOC.qvlay [--profile NAME] [--json]";
 constexpr char kRenderUsage[]
     = "render takes a document and an output file: sellevon-cli render DOC.qvlay --page N --out PAGE.png [--ppi N]";
-constexpr char kResolutionMessage[] = "--ppi takes a resolution from 4 to 2400.";
+/// How the commands name the document path in a message about it.
+constexpr char kDocumentPathLabel[] = "The document path";
+
+const QList<OptionName> kOpenOptions { { "path", kDocumentPathLabel } };
+const QList<OptionName> kPdfOptions { { "path", "--pdf" }, { "preset", "--preset" }, { "pages", "--pages" } };
+const QList<OptionName> kPngOptions { { "folder", "--png" }, { "pages", "--pages" }, { "ppi", "--ppi" } };
+const QList<OptionName> kPreflightOptions { { "profile", "--profile" } };
+const QList<OptionName> kRenderOptions { { "output_path", "--out" }, { "page", "--page" },
+    { "ppi", "--ppi" } };
+
+QString resolutionMessage()
+{
+    return QStringLiteral("--ppi takes a resolution from %1 to %2.")
+        .arg(vocabulary::kMinOutputPpi)
+        .arg(vocabulary::kMaxOutputPpi);
+}
 
 /// The document path left after the options: exactly one argument that is no option.
 std::optional<QString> documentArgument(const QStringList& args, bool missingValue)
@@ -40,10 +57,28 @@ std::optional<QString> documentArgument(const QStringList& args, bool missingVal
     return args.first();
 }
 
+int wrongUsage(const QString& message)
+{
+    printError(message);
+    return kCommandWrongUsage;
+}
+
 int wrongUsage(const char* usage)
 {
-    printError(QString::fromUtf8(usage));
-    return kCommandWrongUsage;
+    return wrongUsage(QString::fromUtf8(usage));
+}
+
+/// The refusal of the first path of the command line that holds a NUL character or a line break,
+/// naming its option (or the document path); empty when all may be used.
+QString pathsRefusal(const QList<std::pair<QString, std::optional<QString>>>& paths)
+{
+    for (const auto& [label, path] : paths) {
+        if (path) {
+            if (QString refusal = vocabulary::pathRefusal(label, *path); !refusal.isEmpty())
+                return refusal;
+        }
+    }
+    return {};
 }
 
 /// The shortest general form of a resolution: 150, 72.5.
@@ -61,7 +96,7 @@ int exportPdfFile(ToolSession& session, const QString& pdf, const std::optional<
     if (pages)
         args.insert("pages", *pages);
     const ToolSession::Result result = session.call(QStringLiteral("export_pdf"), args);
-    if (const int failed = reportToolError(result))
+    if (const int failed = reportToolError(result, kPdfOptions))
         return failed;
     for (const QJsonValue& warning : result.data.value(QLatin1String("warnings")).toArray())
         printError(QStringLiteral("Warning: %1").arg(warning.toString()));
@@ -80,7 +115,7 @@ int exportPngFiles(ToolSession& session, const QString& folder, double ppi, cons
     if (pages)
         args.insert("pages", *pages);
     const ToolSession::Result result = session.call(QStringLiteral("export_images"), args);
-    if (const int failed = reportToolError(result))
+    if (const int failed = reportToolError(result, kPngOptions))
         return failed;
     printOutput(QStringLiteral("Exported %1 page image(s) to %2 at %3 ppi")
                     .arg(QString::number(result.data.value(QLatin1String("count")).toInt()),
@@ -126,7 +161,7 @@ std::optional<int> resolveAndOpen(
 {
     const std::optional<double> resolution = commandResolution(ppiText);
     if (!resolution)
-        return wrongUsage(kResolutionMessage);
+        return wrongUsage(resolutionMessage());
     ppi = *resolution;
     int exitCode = kCommandDone;
     if (!openForCommand(session, document, exitCode))
@@ -157,7 +192,8 @@ std::optional<double> commandResolution(const std::optional<QString>& value)
     bool number = false;
     const double ppi = value->toDouble(&number);
     // Written as a range test that not-a-number fails: "nan" and "inf" read as numbers.
-    if (!number || !std::isfinite(ppi) || !(ppi >= kMinCommandPpi && ppi <= kMaxCommandPpi))
+    if (!number || !std::isfinite(ppi)
+        || !(ppi >= vocabulary::kMinOutputPpi && ppi <= vocabulary::kMaxOutputPpi))
         return std::nullopt;
     return ppi;
 }
@@ -171,7 +207,7 @@ bool openForCommand(ToolSession& session, const QString& path, int& exitCode)
     }
     const ToolSession::Result opened = session.call(QStringLiteral("open_document"), { { "path", path } });
     if (!opened.ok()) {
-        printError(opened.error);
+        printError(inCommandTerms(opened.error, kOpenOptions));
         exitCode = kCommandFailed;
         return false;
     }
@@ -180,11 +216,21 @@ bool openForCommand(ToolSession& session, const QString& path, int& exitCode)
     return true;
 }
 
-int reportToolError(const ToolSession::Result& result)
+QString inCommandTerms(const QString& message, const QList<OptionName>& options)
+{
+    for (const OptionName& name : options) {
+        const QString quoted = u'"' + QLatin1StringView(name.key) + u'"';
+        if (message.startsWith(quoted))
+            return QLatin1StringView(name.option) + QStringView(message).mid(quoted.size());
+    }
+    return message;
+}
+
+int reportToolError(const ToolSession::Result& result, const QList<OptionName>& options)
 {
     if (result.ok())
         return kCommandDone;
-    printError(result.error);
+    printError(inCommandTerms(result.error, options));
     return kCommandFailed;
 }
 
@@ -199,6 +245,10 @@ int cmdExport(QStringList args, ToolSession& session)
     const std::optional<QString> document = documentArgument(args, missingValue);
     if (!document || pdf.has_value() == png.has_value() || (png && preset) || (pdf && ppiText))
         return wrongUsage(kExportUsage);
+    if (const QString refusal = pathsRefusal({ { QLatin1String(kDocumentPathLabel), document },
+            { QStringLiteral("--pdf"), pdf }, { QStringLiteral("--png"), png } });
+        !refusal.isEmpty())
+        return wrongUsage(refusal);
     double ppi = kDefaultCommandPpi;
     if (const std::optional<int> stopped = resolveAndOpen(session, *document, ppiText, ppi))
         return *stopped;
@@ -213,6 +263,9 @@ int cmdPreflight(QStringList args, ToolSession& session)
     const std::optional<QString> document = documentArgument(args, missingValue);
     if (!document)
         return wrongUsage(kPreflightUsage);
+    if (const QString refusal = pathsRefusal({ { QLatin1String(kDocumentPathLabel), document } });
+        !refusal.isEmpty())
+        return wrongUsage(refusal);
     int exitCode = kCommandDone;
     if (!openForCommand(session, *document, exitCode))
         return exitCode;
@@ -220,7 +273,7 @@ int cmdPreflight(QStringList args, ToolSession& session)
     if (profile)
         toolArgs.insert("profile", *profile);
     const ToolSession::Result result = session.call(QStringLiteral("preflight"), toolArgs);
-    if (const int failed = reportToolError(result))
+    if (const int failed = reportToolError(result, kPreflightOptions))
         return failed;
     const int errors = result.data.value(QLatin1String("errors")).toInt();
     const int warnings = result.data.value(QLatin1String("warnings")).toInt();
@@ -240,6 +293,10 @@ int cmdRender(QStringList args, ToolSession& session)
     const std::optional<QString> document = documentArgument(args, missingValue);
     if (!document || !out)
         return wrongUsage(kRenderUsage);
+    if (const QString refusal
+        = pathsRefusal({ { QLatin1String(kDocumentPathLabel), document }, { QStringLiteral("--out"), out } });
+        !refusal.isEmpty())
+        return wrongUsage(refusal);
     const QString suffix = QFileInfo(*out).suffix().toLower();
     if (suffix != u"png" && suffix != u"jpg" && suffix != u"jpeg")
         return wrongUsage("The output must be a .png or .jpg file.");
@@ -252,7 +309,8 @@ int cmdRender(QStringList args, ToolSession& session)
         renderArgs.insert("page", renderPageValue(*page));
     const ToolSession::RenderResult render = session.renderPage(renderArgs);
     if (!render.error.isEmpty() || render.image.isNull()) {
-        printError(render.error.isEmpty() ? QStringLiteral("The page could not be rendered.") : render.error);
+        printError(render.error.isEmpty() ? QStringLiteral("The page could not be rendered.")
+                                          : inCommandTerms(render.error, kRenderOptions));
         return kCommandFailed;
     }
     const QJsonArray size = render.info.value(QLatin1String("size")).toArray();

@@ -2,11 +2,12 @@
 
 #include "cli/Output.h"
 #include "cli/mcp/McpServer.h"
+#include "io/files/RegularFile.h"
 #include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/PathArguments.h"
 #include "vocabulary/ToolDefinitions.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -146,7 +147,9 @@ bool Substitution::any(QJsonValue& value)
     return true;
 }
 
-// The script's bytes, or a message for standard error.
+// The script's bytes, or a message for standard error. The bounded reader takes regular files only
+// and never more than the limit, so a script that is a FIFO or that grows while it is read cannot
+// stall or exhaust the run.
 std::optional<QByteArray> readScriptFile(const QString& path, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -155,19 +158,20 @@ std::optional<QByteArray> readScriptFile(const QString& path, QString* error)
         *error = QStringLiteral("Cannot read %1: it is not a file.").arg(shown);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read %1").arg(shown);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(kMaxScriptFileBytes + 1);
-    if (bytes.size() > kMaxScriptFileBytes) {
+    QByteArray bytes;
+    switch (qv::io::readRegularFile(path, kMaxScriptFileBytes, &bytes, nullptr)) {
+    case qv::io::FileReadStatus::ok:
+        return bytes;
+    case qv::io::FileReadStatus::tooLarge:
         *error = QStringLiteral("Cannot read %1: a script is at most %2 MiB.")
                      .arg(shown)
                      .arg(kMaxScriptFileBytes >> 20);
         return std::nullopt;
+    case qv::io::FileReadStatus::cannotOpen:
+        break;
     }
-    return bytes;
+    *error = QStringLiteral("Cannot read %1").arg(shown);
+    return std::nullopt;
 }
 
 // The step line and outcome of a failed step.
@@ -342,6 +346,11 @@ int cmdRun(const QStringList& arguments, McpServer& server)
         return kRunWrongUsage;
     }
     const QString path = args.first();
+    if (const QString refusal = vocabulary::pathRefusal(QStringLiteral("The script path"), path);
+        !refusal.isEmpty()) {
+        cli::printError(refusal);
+        return kRunWrongUsage;
+    }
     QString readError;
     const std::optional<QByteArray> bytes = readScriptFile(path, &readError);
     if (!bytes) {

@@ -4,6 +4,7 @@
 #include "headless/codec/JsonNumbers.h"
 #include "headless/codec/MemberReader_p.h"
 #include "headless/codec/Readers.h"
+#include "vocabulary/PathArguments.h"
 
 #include <cmath>
 
@@ -82,6 +83,12 @@ bool readImageSource(const QJsonValue& value, QString& path, const QString& labe
 {
     if (!value.isString() || value.toString().isEmpty()) {
         error = QStringLiteral("%1: \"src\" is the path of an image file.").arg(label);
+        return false;
+    }
+    if (const QString refusal
+        = vocabulary::pathRefusal(QStringLiteral("%1: \"src\"").arg(label), value.toString());
+        !refusal.isEmpty()) {
+        error = refusal;
         return false;
     }
     path = value.toString();

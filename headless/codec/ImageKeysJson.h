@@ -43,7 +43,8 @@ bool hasImageAdjustments(const QJsonObject& spec);
 bool hasFittingKeys(const QJsonObject& spec);
 
 /// "src", the path of the file to place as given; anything but a non-empty text fails with "%1:
-/// \"src\" is the path of an image file." (%1 = `label`).
+/// \"src\" is the path of an image file." (%1 = `label`), a path with a NUL character or a line
+/// break with the vocabulary's path refusal under "%1: \"src\"".
 bool readImageSource(const QJsonValue& value, QString& path, const QString& label, QString& error);
 
 /// What the fitting keys ask of a frame: the options to store and the mode to apply once.

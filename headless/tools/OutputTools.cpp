@@ -13,6 +13,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
 #include "vocabulary/KeyVocabulary.h"
+#include "vocabulary/OutputResolution.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +25,8 @@ namespace {
 constexpr char kDefaultPdfPreset[] = "[High Quality Print]";
 constexpr char kExportLayoutLate[] = "The text layout did not finish in time; nothing was exported.";
 constexpr char kExportTimedOut[] = "The export did not finish in time and was stopped; no file was written.";
-/// The resolution of exported images when none is asked for, and the range the tool takes.
+/// The resolution of exported images when none is asked for.
 constexpr double kDefaultImagePpi = 150;
-constexpr double kMinImagePpi = 4;
-constexpr double kMaxImagePpi = 2400;
 constexpr int kDefaultJpegQuality = 90;
 
 /// An argument path made absolute and clean; an empty one stays empty.
@@ -102,7 +101,6 @@ HeadlessSession::Result HeadlessSession::exportPdf(const QJsonObject& args)
     if (options.title.isEmpty() && capture.snapshot->settings.title.isEmpty())
         options.title = current()->displayName();
 
-    QDir().mkpath(QFileInfo(path).absolutePath());
     auto record = std::make_shared<qv::io::PdfExportResult>();
     const auto run = [capture, options, path](const qv::io::PdfExportProgress& progress, const std::atomic<bool>* cancel) {
         return qv::io::exportPdf(
@@ -140,7 +138,8 @@ HeadlessSession::Result HeadlessSession::exportImages(const QJsonObject& args)
         formats.indexOf(reader.choice(QStringLiteral("format"), formats, formats.first())));
     options.colorSpace = qv::io::RasterColorSpace(
         spaces.indexOf(reader.choice(QStringLiteral("color_space"), spaces, spaces.first())));
-    options.resolution = reader.number(QStringLiteral("ppi"), kDefaultImagePpi, kMinImagePpi, kMaxImagePpi);
+    options.resolution = reader.number(
+        QStringLiteral("ppi"), kDefaultImagePpi, vocabulary::kMinOutputPpi, vocabulary::kMaxOutputPpi);
     options.jpegQuality = reader.integer(QStringLiteral("quality"), kDefaultJpegQuality, 1, 100);
     options.includeBleed = reader.choice(QStringLiteral("mode"), modes, modes.first()) == modes.at(1);
     options.spreads = reader.boolean(QStringLiteral("spreads"), false);

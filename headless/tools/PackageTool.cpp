@@ -131,7 +131,6 @@ HeadlessSession::Result HeadlessSession::package(const QJsonObject& args)
     options.copyLinks = true;
     options.writeReport = true;
 
-    QDir().mkpath(QFileInfo(folder).absolutePath());
     auto record = std::make_shared<qv::io::PackageResult>();
     const auto run = [capture, options, folder](const qv::io::OutputProgress& progress, const std::atomic<bool>* cancel) {
         return qv::io::Packager::run(

@@ -16,6 +16,7 @@
 #include "services/links/LinkService.h"
 #include "services/session/OpenDocument.h"
 #include "text/results/LayoutSnapshot.h"
+#include "vocabulary/OutputResolution.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,8 +40,6 @@ constexpr int kMaxRenderEdge = 8192;
 constexpr double kMaxFitScale = 1e9;
 constexpr double kPointsPerInch = 72;
 constexpr double kDefaultRenderPpi = 72;
-constexpr double kMinRenderPpi = 4;
-constexpr double kMaxRenderPpi = 2400;
 constexpr int kMinFitPixels = 16;
 constexpr int kDefaultRenderQuality = 90;
 /// Background of a spread in mode "normal": the pasteboard.
@@ -107,7 +106,8 @@ bool readRenderRequest(const QJsonObject& args, RenderRequest& request, QString&
     request.mode = int(renderModes().indexOf(reader.choice(QStringLiteral("mode"), renderModes(), renderModes().at(kPreviewMode))));
     request.jpeg = reader.choice(QStringLiteral("format"), renderFormats(), renderFormats().first()) == renderFormats().at(1);
     request.quality = reader.integer(QStringLiteral("quality"), kDefaultRenderQuality, 1, 100);
-    request.ppi = reader.number(QStringLiteral("ppi"), kDefaultRenderPpi, kMinRenderPpi, kMaxRenderPpi);
+    request.ppi = reader.number(
+        QStringLiteral("ppi"), kDefaultRenderPpi, vocabulary::kMinOutputPpi, vocabulary::kMaxOutputPpi);
     if (reader.has(QStringLiteral("width")))
         request.width = reader.integer(QStringLiteral("width"), kMinFitPixels, kMinFitPixels, kMaxRenderEdge);
     if (reader.has(QStringLiteral("height")))

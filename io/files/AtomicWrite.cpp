@@ -1,5 +1,7 @@
 #include "io/files/AtomicWrite.h"
 
+#include "io/files/FileNames.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -251,6 +253,8 @@ bool writeNamed(const QFileInfo& target, const QByteArray& targetName, const QBy
 bool writeFileAtomically(
     const QString& path, const QByteArray& bytes, QString* error, const AtomicWriteOptions& options)
 {
+    if (holdsNulCharacter(path))
+        return failWith(error, nulInNameReason());
     // An empty result is what a failed serialisation leaves: it must never replace a file.
     if (bytes.isEmpty() && !options.allowEmpty)
         return failWith(
@@ -313,6 +317,10 @@ int removeAbandonedTemporaries(const QString& folder, int minimumAgeSeconds)
 
 NewFileOutcome writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
 {
+    if (holdsNulCharacter(path)) {
+        failWith(error, nulInNameReason());
+        return NewFileOutcome::failed;
+    }
     const QByteArray name = QFile::encodeName(path);
     // O_EXCL fails on any name that exists, a link included, without following it.
     const int fd

@@ -1,5 +1,7 @@
 #include "io/files/RegularFile.h"
 
+#include "io/files/FileNames.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -111,7 +113,11 @@ FileReadStatus readRegularInto(
 {
     bytes->clear();
     QString why;
-    const FileReadStatus status = readRegular(QFile::encodeName(path), maxBytes, extent, bytes, &why);
+    FileReadStatus status = FileReadStatus::cannotOpen;
+    if (holdsNulCharacter(path))
+        why = nulInNameReason();
+    else
+        status = readRegular(QFile::encodeName(path), maxBytes, extent, bytes, &why);
     if (status != FileReadStatus::ok) {
         bytes->clear();
         if (reason)

@@ -11,7 +11,8 @@ namespace qv::model {
 class DocumentData;
 
 /// Writes the snapshot as document JSON to `path` through an atomic save file, with image links
-/// also relative to the file's folder. On failure (an id a file cannot hold, a write error, memory
+/// also relative to the file's folder; the missing folders of the path are made first, and a path
+/// holding a NUL character is refused. On failure (an id a file cannot hold, a write error, memory
 /// running out) nothing is replaced: the file at `path`, if any, stays as it was, and `error`,
 /// when given, says why.
 bool saveDocumentFile(const DocumentData& data, const QString& path, QString* error = nullptr);

@@ -231,9 +231,20 @@ TEST(CliProgram, DocumentCommandsRefuseWrongCommandLines)
         { { "render", doc, "--out", "p.tif" }, "The output must be a .png or .jpg file.\n", 2 },
         { { "render", doc, "--out", "page" }, "The output must be a .png or .jpg file.\n", 2 },
         { { "render", doc },
-            "render takes a document and an output file: sellevon-cli render DOC.qvlay --page N --out PAGE.png [--ppi N]\n", 2 },
-        { { "preflight" }, "preflight takes a document: sellevon-cli preflight DOC.qvlay [--profile NAME] [--json]\n", 2 },
-        { { "preflight", dir.filePath("none.qvlay") }, "There is no document at " + dir.filePath("none.qvlay") + "\n", 4 },
+            "render takes a document and an output file: sellevon-cli render DOC.qvlay --page N --out "
+            "PAGE.png [--ppi N]\n",
+            2 },
+        { { "preflight" },
+            "preflight takes a document: sellevon-cli preflight DOC.qvlay [--profile NAME] [--json]\n", 2 },
+        { { "preflight", dir.filePath("none.qvlay") },
+            "There is no document at " + dir.filePath("none.qvlay") + "\n", 4 },
+        // A path holding a line break is refused before anything else looks at it, by its option.
+        { { "export", doc, "--pdf", "a\nb.pdf" }, "--pdf must not hold a NUL character or a line break.\n",
+            2 },
+        { { "render", dir.filePath("d\r.qvlay"), "--out", "p.png" },
+            "The document path must not hold a NUL character or a line break.\n", 2 },
+        { { "run", dir.filePath("s\n.json") },
+            "The script path must not hold a NUL character or a line break.\n", 2 },
     };
     for (const auto& c : cases) {
         const ProgramRun run = runProgram(c.args);
@@ -241,11 +252,19 @@ TEST(CliProgram, DocumentCommandsRefuseWrongCommandLines)
         EXPECT_EQ(run.err, c.err) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(run.out.isEmpty());
     }
-    // "--pdf" takes whatever follows it as its file, which the export refuses.
+    // "--pdf" takes whatever follows it as its file, which the export refuses; the messages of the
+    // tools name the option that was typed, not the tool's key.
     const QString real = savedDocument(dir);
     const ProgramRun swallowed = runProgram({ "export", real, "--pdf", "--png" });
     EXPECT_EQ(swallowed.exitCode, 4);
-    EXPECT_EQ(swallowed.err, "\"path\" must be a .pdf file.\n");
+    EXPECT_EQ(swallowed.err, "--pdf must be a .pdf file.\n");
+    const ProgramRun noSuchPage
+        = runProgram({ "export", real, "--pdf", dir.filePath("x.pdf"), "--pages", "9" });
+    EXPECT_EQ(noSuchPage.exitCode, 4);
+    EXPECT_TRUE(noSuchPage.err.startsWith("--pages: \"9\"")) << qPrintable(noSuchPage.err);
+    const ProgramRun imagesPage
+        = runProgram({ "export", real, "--png", dir.filePath("png"), "--pages", "9" });
+    EXPECT_TRUE(imagesPage.err.startsWith("--pages: \"9\"")) << qPrintable(imagesPage.err);
 }
 
 TEST(CliProgram, RunCommandLineAndScriptFile)

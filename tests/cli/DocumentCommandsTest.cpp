@@ -105,3 +105,28 @@ TEST(DocumentCommands, ExportSendsOnlyWhatWasGivenAndPreflightErrorsFail)
     s.fake.tools.insert("export_pdf", [](const QJsonObject&) { return ToolSession::Result::failure("refused"); });
     EXPECT_EQ(qv::headless::cmdExport({ s.doc, "--pdf", "a.pdf" }, s.fake), 4);
 }
+
+TEST(DocumentCommands, ToolMessagesNameTheOptionThatWasTyped)
+{
+    const QList<qv::headless::OptionName> options { { "path", "--pdf" }, { "pages", "--pages" } };
+    const struct
+    {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        { "\"path\" must be a .pdf file.", "--pdf must be a .pdf file." },
+        { "\"pages\": \"9\" does not name a page", "--pages: \"9\" does not name a page" },
+        // Only a key that begins the message is the argument's name; a quoted value stays.
+        { "There is no PDF preset \"pages\".", "There is no PDF preset \"pages\"." },
+        { "\"pagesize\" is unknown.", "\"pagesize\" is unknown." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            qv::headless::inCommandTerms(QString::fromUtf8(c.message), options), QString::fromUtf8(c.shown));
+
+    // A path with a line break is refused before the document is opened.
+    CommandSession s;
+    EXPECT_EQ(qv::headless::cmdExport({ s.doc, "--png", "out\ndir" }, s.fake), 2);
+    EXPECT_EQ(qv::headless::cmdRender({ s.doc, "--out", "p\u2028.png" }, s.fake), 2);
+    EXPECT_TRUE(s.fake.calls.isEmpty());
+}

@@ -27,6 +27,19 @@ TEST(ValidateArguments, FirstProblemOfTheCall)
         { "batch", { { "steps", 1 } }, "Unknown key \"steps\" in batch. Accepted keys: operations, name." },
         { "document_info", { { "z", 1 }, { "page", 1 } },
             "Unknown key \"page\" in document_info: document_info takes no arguments." },
+        // A path the system would cut at a NUL names another file; one with a line break is refused
+        // as well, before any other check of the call.
+        { "export_pdf",
+            { { "path", QString(QStringLiteral("dir/victim.txt") + QChar(u'\0') + QStringLiteral(".pdf")) } },
+            "\"path\" must not hold a NUL character or a line break." },
+        { "export_images", { { "folder", "out\nput" }, { "Unknown", 1 } },
+            "\"folder\" must not hold a NUL character or a line break." },
+        { "place_image", { { "src", QStringLiteral("a\u2028b.png") } },
+            "\"src\" must not hold a NUL character or a line break." },
+        { "render_page", { { "output_path", "page\r.png" } },
+            "\"output_path\" must not hold a NUL character or a line break." },
+        // Other texts may hold line breaks; a path that is no text is for the tool's reader.
+        { "export_pdf", { { "path", 3 }, { "preset", "a\nb" } }, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(

@@ -4,6 +4,7 @@
 
 #include "model/format/DocumentFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -206,4 +207,59 @@ TEST_F(HeadlessTest, SavingAdoptsAFileCopiesAndTemplatesDoNot)
     ASSERT_TRUE(own.ok());
     EXPECT_EQ(own.data.value("path").toString(), main);
     EXPECT_FALSE(own.data.value("modified").toBool());
+}
+
+TEST_F(HeadlessTest, APathHoldingANulOrALineBreakIsRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(call("new_document").ok());
+    const QString victim = filePath("victim.txt");
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    const QString cut = victim + QChar(u'\0');
+    const struct
+    {
+        const char* tool;
+        QJsonObject args;
+        const char* message;
+    } cases[] = {
+        { "save_document", { { "path", QString(cut + QStringLiteral(".qvlay")) } },
+            "\"path\" must not hold a NUL character or a line break." },
+        { "export_pdf", { { "path", QString(cut + QStringLiteral(".pdf")) } },
+            "\"path\" must not hold a NUL character or a line break." },
+        { "export_images", { { "folder", filePath("images\nfolder") } },
+            "\"folder\" must not hold a NUL character or a line break." },
+        // Inside an object spec the image source names its object.
+        { "create_objects",
+            { { "objects",
+                QJsonObject { { "type", "graphic_frame" }, { "width", 10 }, { "height", 10 },
+                    { "src", QString(cut + QStringLiteral(".png")) } } } },
+            "object 1 (graphic_frame): \"src\" must not hold a NUL character or a line break." },
+    };
+    for (const auto& c : cases) {
+        const DocumentState before(doc());
+        EXPECT_EQ(session->call(QString::fromLatin1(c.tool), c.args).error, QString::fromUtf8(c.message))
+            << c.tool;
+        EXPECT_TRUE(before.unchangedIn(doc())) << c.tool;
+    }
+    const qv::vocabulary::ToolSession::RenderResult render
+        = session->renderPage({ { "output_path", QString(cut + QStringLiteral(".png")) } });
+    EXPECT_EQ(render.error, "\"output_path\" must not hold a NUL character or a line break.");
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
+    EXPECT_TRUE(session->current()->filePath().isEmpty());
+    EXPECT_EQ(
+        QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "victim.txt" });
+}
+
+TEST_F(HeadlessTest, SavingIntoAFolderThatDoesNotExistMakesItFirst)
+{
+    ASSERT_TRUE(call("new_document").ok());
+    const QString path = filePath("new/folder/book.qvlay");
+    const Result saved = session->call("save_document", { { "path", path } });
+    ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    EXPECT_EQ(saved.data.value("bytes").toDouble(), QFileInfo(path).size());
+    EXPECT_EQ(session->current()->filePath(), path);
 }

@@ -113,6 +113,15 @@ TEST(AtomicWrite, RefusalsLeaveTheOldFileAndNothingElse)
     EXPECT_EQ(bytesOfFile(path), QByteArray("old"));
     EXPECT_EQ(everythingIn(dir.path()), QStringList({ "doc.qvlay" }));
 
+    // A name holding a NUL character would write the file it is cut to.
+    const QString cut = path + QChar(u'\0') + QStringLiteral(".pdf");
+    EXPECT_FALSE(writeFileAtomically(cut, "new", &error));
+    EXPECT_EQ(error, QStringLiteral("The file name holds a NUL character."));
+    EXPECT_EQ(qv::io::writeNewFile(dir.filePath(QStringLiteral("fresh")) + QChar(u'\0'), "new", &error),
+        qv::io::NewFileOutcome::failed);
+    EXPECT_EQ(bytesOfFile(path), QByteArray("old"));
+    EXPECT_EQ(everythingIn(dir.path()), QStringList({ "doc.qvlay" }));
+
     // Where an empty file is what the data says (a word list without words), it may be written.
     ASSERT_TRUE(writeFileAtomically(path, QByteArray(), &error, { .allowEmpty = true }));
     EXPECT_TRUE(QFileInfo::exists(path));

@@ -85,6 +85,9 @@ TEST(RegularFile, RefusesEverythingElseAtOnceWithItsReason)
         { dir.path(), 100, FileReadStatus::cannotOpen, notRegular },
         { dir.filePath(QStringLiteral("missing.json")), 100, FileReadStatus::cannotOpen,
             qt_error_string(ENOENT) },
+        // The system would read the name cut at the NUL: the file that does exist.
+        { file + QChar(u'\0') + QStringLiteral(".txt"), 100, FileReadStatus::cannotOpen,
+            QStringLiteral("The file name holds a NUL character.") },
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.path.toStdString());

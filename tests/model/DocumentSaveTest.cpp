@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -192,15 +193,34 @@ TEST(DocumentSaveTest, FailedSavesSayWhyAndLeaveTheOldFile)
     EXPECT_FALSE(saveDocumentFile(inexact, path, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("The document holds id"))) << error.toStdString();
 
+    // A folder that stands where the file's folder would go cannot be made: nothing is written.
     Document doc;
     doc.reset(data);
-    EXPECT_FALSE(doc.saveFile(dir.filePath(QStringLiteral("missing/doc.qvlay"))));
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(doc.saveFile(dir.filePath(QStringLiteral("blocked/doc.qvlay"))));
     EXPECT_TRUE(doc.lastError().startsWith(QStringLiteral("The file could not be written: ")))
         << doc.lastError().toStdString();
+    // A name holding a NUL character would write the file the name is cut to.
+    EXPECT_FALSE(
+        doc.saveFile(dir.filePath(QStringLiteral("doc.qvlay")) + QChar(u'\0') + QStringLiteral(".x")));
+    EXPECT_EQ(doc.lastError(),
+        QStringLiteral("The file could not be written: the file name holds a NUL character."));
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("doc.qvlay") });
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("blocked"), QStringLiteral("doc.qvlay") }));
+}
+
+TEST(DocumentSaveTest, TheMissingFoldersOfThePathAreMadeFirst)
+{
+    QTemporaryDir dir;
+    const QString nested = dir.filePath(QStringLiteral("new/folders/doc.qvlay"));
+    QString error;
+    EXPECT_TRUE(saveDocumentFile(savedFixture(), nested, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(nested).isFile());
 }
 
 /// The process's address space in bytes, from /proc/self/status; 0 when unreadable.

@@ -428,7 +428,7 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
         return result;
     }
     QString reason;
-    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .createFolder = false, .cancel = cancel })) {
+    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .cancel = cancel })) {
         result.ok = false;
         // A cancel that came while the file was being written leaves the old file in place.
         if (cancel && cancel->load())

@@ -47,8 +47,8 @@ PdfExportResult exportPdfToBytes(const std::shared_ptr<const model::DocumentData
     std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, QByteArray* out,
     const PdfExportProgress& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
-/// The finished PDF written to `path` through a save file: a failed or cancelled export leaves an
-/// existing file untouched.
+/// The finished PDF written to `path` through a save file, its missing folders made first as every
+/// atomic write makes them: a failed or cancelled export leaves an existing file untouched.
 PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& document,
     const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
     std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, const QString& path,
