@@ -11,6 +11,10 @@
 
 namespace qv::vocabulary {
 
+/// The longest message an MCP client reads, and so the most a tool's answer may take once it is
+/// sent: a longer one is replaced by an error asking for less.
+inline constexpr qsizetype kMaxAnswerMessageBytes = qsizetype(10) << 20;
+
 /// A session that answers tool calls on its open document.
 class ToolSession
 {

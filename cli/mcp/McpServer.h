@@ -17,7 +17,7 @@ namespace qv::headless {
 
 /// Longest response line an MCP client reads; a tool answer that would make a longer one is
 /// replaced by an error asking for less.
-inline constexpr qsizetype kMaxResponseLineBytes = qsizetype(10) << 20;
+inline constexpr qsizetype kMaxResponseLineBytes = vocabulary::kMaxAnswerMessageBytes;
 
 /// Room a render answer's line keeps for its description and the JSON-RPC wrapping.
 inline constexpr qsizetype kRenderAnswerMarginBytes = qsizetype(64) << 10;

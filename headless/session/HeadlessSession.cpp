@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 
+#include <new>
+
 namespace qv::headless {
 
 using qv::core::Id;
@@ -80,7 +82,13 @@ HeadlessSession::Result HeadlessSession::call(const QString& tool, const QJsonOb
         return notImplemented(tool);
     if (entry->needsDocument && !current())
         return noDocumentResult();
-    return (this->*(entry->method))(args);
+    // Memory that runs out fails the call alone: the edit's macro (or the batch's) is cancelled as
+    // the exception leaves it, so the document is as it was.
+    try {
+        return (this->*(entry->method))(args);
+    } catch (const std::bad_alloc&) {
+        return Result::failure(QLatin1String(kOutOfMemoryMessage));
+    }
 }
 
 const HeadlessSession::Dispatch* HeadlessSession::findDispatch(const QString& tool)

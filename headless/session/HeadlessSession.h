@@ -46,6 +46,9 @@ public:
     static constexpr int kDefaultWaitLimitMs = 600000;
     /// The failure of a tool that needs a document when none is open.
     static constexpr char kNoDocumentMessage[] = "No document is open. Use new_document or open_document first.";
+    /// The failure of a call that ran out of memory; what it had changed is taken back.
+    static constexpr char kOutOfMemoryMessage[]
+        = "There was not enough memory for this call, so nothing was changed. Ask for less at a time.";
 
     /// Creates the core session with autosave off for this session; no document is open.
     HeadlessSession();
@@ -56,7 +59,8 @@ public:
 
     /// Checks the call against the tool vocabulary, then runs its tool: a tool without a body
     /// answers "<tool> is not implemented.", one that needs a document answers the no-document
-    /// failure while none is open, and render_page is refused (renderPage answers it).
+    /// failure while none is open, and render_page is refused (renderPage answers it). A tool that
+    /// runs out of memory fails with kOutOfMemoryMessage, its changes taken back.
     Result call(const QString& tool, const QJsonObject& args) override;
     /// The render_page tool: checks the arguments, then renders the page they name
     /// (tools/RenderPageTool.cpp).
@@ -87,6 +91,9 @@ public:
     Result edit(const QString& undoName, const std::function<Result()>& op);
     /// True while the steps of a batch run.
     bool inBatch() const { return m_batchDepth > 0; }
+    /// False while a step of a batch runs whose answer the batch drops (its kept answers are full):
+    /// a tool may then leave out what only its answer would list.
+    bool answerKept() const { return !inBatch() || !m_batchAnswersFull; }
 
     /// Waits until the background layout of the active document is complete (the colour profiles
     /// taken first); true at once without a document, false when the wait limit passed first.
@@ -298,6 +305,7 @@ private:
     std::unique_ptr<qv::services::Session> m_session;
     int m_waitLimitMs = kDefaultWaitLimitMs;
     int m_batchDepth = 0;
+    bool m_batchAnswersFull = false;
 };
 
 } // namespace qv::headless

@@ -11,6 +11,7 @@
 #include "vocabulary/ToolDefinitions.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace qv::headless {
 
@@ -20,6 +21,61 @@ constexpr char kBatchTool[] = "batch";
 constexpr char kDefaultBatchName[] = "Batch";
 /// Most steps one undo or redo call takes: far more than an agent means, and a bound on the work.
 constexpr int kMaxUndoSteps = 1000;
+/// The most the answers of a batch's steps keep, as compact JSON: a quarter of what one message
+/// holds, since the indented text an answer is sent as, escaped into its message, takes up to
+/// about twice as much again. A batch of a few thousand steps that each answer the whole page
+/// list would otherwise hold steps times pages.
+constexpr qsizetype kMaxKeptStepAnswerBytes = vocabulary::kMaxAnswerMessageBytes / 4;
+
+/// The results of a batch's steps, each answer kept while they all stay within the bound; the
+/// steps after the first one past it are listed without their answers, which are dropped at once.
+class StepResults
+{
+public:
+    /// Adds the `number`-th step (from 1) of `tool` with its answer.
+    void add(int number, const QString& tool, const QJsonObject& answer)
+    {
+        QJsonObject entry { { QStringLiteral("step"), number }, { QStringLiteral("tool"), tool } };
+        if (!m_full) {
+            m_keptBytes += QJsonDocument(answer).toJson(QJsonDocument::Compact).size();
+            m_full = m_keptBytes > kMaxKeptStepAnswerBytes;
+        }
+        if (m_full) {
+            ++m_leftOut;
+            m_firstLeftOut = m_firstLeftOut ? m_firstLeftOut : number;
+        } else {
+            entry.insert(QStringLiteral("result"), answer);
+        }
+        m_steps.append(entry);
+    }
+
+    /// True once the answers kept are full: the answers of the steps after are dropped.
+    bool full() const { return m_full; }
+
+    /// The batch's answer.
+    QJsonObject answer() const
+    {
+        QJsonObject answer {
+            { QStringLiteral("batch"), QStringLiteral("done as one undo step") },
+            { QStringLiteral("steps"), m_steps },
+        };
+        if (m_leftOut > 0) {
+            answer.insert(QStringLiteral("results_left_out"), m_leftOut);
+            answer.insert(QStringLiteral("note"),
+                QStringLiteral("The answers from step %1 on are left out: with them the answer would not fit "
+                               "one message. Ask the reading tools for what the steps made.")
+                    .arg(m_firstLeftOut));
+        }
+        return answer;
+    }
+
+private:
+    QJsonArray m_steps;
+    qsizetype m_keptBytes = 0;
+    bool m_full = false;
+    int m_leftOut = 0;
+    int m_firstLeftOut = 0;
+};
 
 /// The tools a batch may run as steps: the editing tools of the tool table in table order, the
 /// batch itself left out. Built once.
@@ -36,21 +92,28 @@ const QStringList& batchStepTools()
     return tools;
 }
 
-/// Puts the batch depth back however the batch ends, a thrown exception included.
+/// Puts the batch depth and the flag of dropped answers back however the batch ends, a thrown
+/// exception included.
 class BatchDepth
 {
 public:
-    explicit BatchDepth(int& depth)
+    BatchDepth(int& depth, bool& answersFull)
         : m_depth(depth)
+        , m_answersFull(answersFull)
     {
         ++m_depth;
     }
-    ~BatchDepth() { --m_depth; }
+    ~BatchDepth()
+    {
+        --m_depth;
+        m_answersFull = false;
+    }
     BatchDepth(const BatchDepth&) = delete;
     BatchDepth& operator=(const BatchDepth&) = delete;
 
 private:
     int& m_depth;
+    bool& m_answersFull;
 };
 
 } // namespace
@@ -119,28 +182,22 @@ HeadlessSession::Result HeadlessSession::batch(const QJsonObject& args)
 
     // Immediate mode: each step sees its own signals delivered (layout, links) before the next.
     qv::services::UndoMacro macro(*open->document(), undoName, qv::services::UndoMacro::kImmediate);
-    QJsonArray results;
+    StepResults results;
     {
-        const BatchDepth depth(m_batchDepth);
+        const BatchDepth depth(m_batchDepth, m_batchAnswersFull);
         for (qsizetype i = 0; i < steps.size(); ++i) {
+            m_batchAnswersFull = results.full();
             const Result step = call(steps.at(i).first, steps.at(i).second);
             if (!step.ok()) {
                 macro.cancel();
                 return Result::failure(QStringLiteral("Step %1 (%2) failed, so nothing was changed: %3")
                         .arg(QString::number(i + 1), steps.at(i).first, step.error));
             }
-            results.append(QJsonObject {
-                { QStringLiteral("step"), int(i + 1) },
-                { QStringLiteral("tool"), steps.at(i).first },
-                { QStringLiteral("result"), step.data },
-            });
+            results.add(int(i + 1), steps.at(i).first, step.data);
         }
     }
     macro.commit();
-    return Result::success({
-        { QStringLiteral("batch"), QStringLiteral("done as one undo step") },
-        { QStringLiteral("steps"), results },
-    });
+    return Result::success(results.answer());
 }
 
 HeadlessSession::Result HeadlessSession::undoRedo(const QJsonObject& args, bool redo)

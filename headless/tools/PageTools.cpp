@@ -31,14 +31,17 @@ constexpr int kPagesMaxColumns = 216;
 /// Highest number a section may start at, as the document's start page number.
 constexpr int kPagesMaxSectionStart = 999999;
 
-/// The refreshed pages answer, with the keys that say what was done.
-QJsonObject pagesAnswer(const DocumentData& snapshot, const QJsonObject& extra = {})
+/// The refreshed pages answer, with the keys that say what was done; the page list only when
+/// the answer is kept (a step of a batch whose answers are full drops it).
+QJsonObject pagesAnswer(const DocumentData& snapshot, bool listPages, const QJsonObject& extra = {})
 {
+    QJsonObject answer = extra;
+    answer.insert(QStringLiteral("page_count"), int(snapshot.pages.size()));
+    if (!listPages)
+        return answer;
     QJsonArray pages;
     for (int i = 0; i < snapshot.pages.size(); ++i)
         pages.append(HeadlessSession::pageToJson(snapshot, i));
-    QJsonObject answer = extra;
-    answer.insert(QStringLiteral("page_count"), int(snapshot.pages.size()));
     answer.insert(QStringLiteral("pages"), pages);
     return answer;
 }
@@ -116,7 +119,10 @@ public:
     }
 
 private:
-    Result answer(const QJsonObject& extra = {}) const { return Result::success(pagesAnswer(*m_document.data(), extra)); }
+    Result answer(const QJsonObject& extra = {}) const
+    {
+        return Result::success(pagesAnswer(*m_document.data(), m_session.answerKept(), extra));
+    }
 
     Result add()
     {
@@ -294,7 +300,7 @@ HeadlessSession::Result HeadlessSession::pages(const QJsonObject& args)
     if (operation.isEmpty())
         return Result::failure(error);
     if (operation == QLatin1String("list"))
-        return Result::success(pagesAnswer(*document()->data()));
+        return Result::success(pagesAnswer(*document()->data(), true));
     return edit(QStringLiteral("Pages"), [&] { return PagesCall(*this, args).run(operation); });
 }
 

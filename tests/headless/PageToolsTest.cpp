@@ -276,3 +276,42 @@ TEST_F(PageToolsTest, MasterItemsAreOverriddenRestoredAndCutLoose)
     ok("pages", R"({"op": "apply_master", "pages": 5, "master": "B"})");
     EXPECT_EQ(ok("masters", R"({"op": "override", "page": 5})").value("overrides").toArray(), QJsonArray());
 }
+
+TEST_F(PageToolsTest, ABatchKeepsTheAnswersOfItsStepsOnlyWhileTheyFitOneMessage)
+{
+    // Each step answers every page: seven steps of a thousand pages answer 28 000 pages together,
+    // more than one message holds; the last ones are listed without their answers.
+    QJsonArray operations;
+    for (int i = 0; i < 7; ++i)
+        operations.append(QJsonObject {
+            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 1000 } } } });
+    const Result done = session->call("batch", { { "operations", operations } });
+    ASSERT_TRUE(done.ok()) << done.error.toStdString();
+    const QJsonArray steps = done.data.value("steps").toArray();
+    ASSERT_EQ(steps.size(), 7);
+    EXPECT_EQ(steps.first().toObject().value("result").toObject().value("pages").toArray().size(), 1005);
+    EXPECT_FALSE(steps.last().toObject().contains("result"));
+    EXPECT_EQ(steps.last().toObject().value("step").toInt(), 7);
+    const int leftOut = done.data.value("results_left_out").toInt();
+    EXPECT_GE(leftOut, 1);
+    EXPECT_TRUE(done.data.value("note").toString().startsWith(
+        QStringLiteral("The answers from step %1 on are left out").arg(8 - leftOut)));
+    EXPECT_LE(compactJson(done.data).size(), qv::vocabulary::kMaxAnswerMessageBytes / 2);
+    EXPECT_EQ(doc().data()->pages.size(), 7005);
+
+    // The steps' work stands whole, as one undo step.
+    ASSERT_TRUE(call("undo").ok());
+    EXPECT_EQ(doc().data()->pages.size(), 5);
+    // A batch whose answers fit keeps them all.
+    const Result small = call("batch", R"({"operations": [{"tool": "pages", "arguments": {"op": "add"}}]})");
+    EXPECT_FALSE(small.data.contains("results_left_out"));
+    EXPECT_EQ(small.data.value("steps")
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value("result")
+                  .toObject()
+                  .value("page_count")
+                  .toInt(),
+        6);
+}
