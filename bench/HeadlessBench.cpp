@@ -1,6 +1,7 @@
 // The headless session on the export benchmarks' 200-page book: open_document and document_info
 // through the MCP server of the built program, as an agent meets them (time, p99, the server's
-// memory), and document_info in-process, which shows what of a round trip the tool itself takes.
+// memory), and document_info in-process, which shows what of a round trip the tool itself takes:
+// described again unchanged (under a millisecond) and after an edit, which describes it anew.
 
 #include "DocxPackage.h"
 #include "ExportBook.h"
@@ -107,6 +108,30 @@ void BM_DocumentInfoInProcess(benchmark::State& state)
         benchmark::DoNotOptimize(session.call(QStringLiteral("document_info"), {}));
 }
 BENCHMARK(BM_DocumentInfoInProcess)->Unit(benchmark::kMicrosecond);
+
+// document_info after each edit, which describes a new snapshot: the title changed, untimed, then
+// the answer built in this process.
+void BM_DocumentInfoAfterAnEditInProcess(benchmark::State& state)
+{
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSessionWith(bookFile());
+    if (!owned || !owned->call(QStringLiteral("document_info"), {}).ok()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    qv::headless::HeadlessSession& session = *owned;
+    int edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QJsonObject title { { "title", QStringLiteral("Book %1").arg(++edit) } };
+        if (!session.call(QStringLiteral("document_settings"), title).ok() || !session.waitForLayout()) {
+            state.SkipWithError("the edit failed");
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(session.call(QStringLiteral("document_info"), {}));
+    }
+}
+BENCHMARK(BM_DocumentInfoAfterAnEditInProcess)->Unit(benchmark::kMicrosecond);
 
 // pages add of 100 pages to the book, in this process: the one undo step and the answer listing
 // all 300 pages. Each addition is undone untimed, so every iteration starts from the book.

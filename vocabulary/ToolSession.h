@@ -14,6 +14,10 @@ namespace qv::vocabulary {
 /// The longest message an MCP client reads, and so the most a tool's answer may take once it is
 /// sent: a longer one is replaced by an error asking for less.
 inline constexpr qsizetype kMaxAnswerMessageBytes = qsizetype(10) << 20;
+/// The most a tool's answer data may take as compact JSON to be sure of fitting one message: the
+/// indented text an answer is sent as, escaped into its message, takes up to about twice as much
+/// again, so a quarter leaves room to spare.
+inline constexpr qsizetype kMaxAnswerDataBytes = kMaxAnswerMessageBytes / 4;
 
 /// A session that answers tool calls on its open document.
 class ToolSession

@@ -108,7 +108,7 @@ void describePathText(const DocumentData& snapshot, const PageObject& object, QJ
 
 /// A text frame's story, its excerpt, its place in the thread and what did not fit.
 void describeFrameText(const DocumentData& snapshot, const DocumentViews& views, const PageObject& object,
-    bool detailed, QJsonObject& json)
+    bool detailed, ThreadList* threads, QJsonObject& json)
 {
     json.insert(QStringLiteral("story"), idToJson(object.story));
     const qv::model::Story* story = snapshot.story(object.story);
@@ -117,7 +117,10 @@ void describeFrameText(const DocumentData& snapshot, const DocumentViews& views,
     json.insert(QStringLiteral("excerpt"), storyExcerpt(*story, kExcerptLength));
     if (detailed || story->frames.size() > 1) {
         json.insert(QStringLiteral("thread_index"), int(story->frames.indexOf(object.id)));
-        json.insert(QStringLiteral("thread_frames"), idsToJson(story->frames));
+        if (threads)
+            threads->add(*story);
+        else
+            json.insert(QStringLiteral("thread_frames"), idsToJson(story->frames));
     }
     if (views.layout) {
         const int overset = views.layout->oversetCharacters(object.story);
@@ -133,8 +136,25 @@ bool holdsImage(const PageObject& object)
     return object.kind == qv::model::ObjectKind::graphicFrame && !object.image.link.isEmpty();
 }
 
-QJsonObject describeObject(
-    const DocumentData& snapshot, const DocumentViews& views, qv::core::Id id, bool detailed)
+void ThreadList::add(const qv::model::Story& story)
+{
+    if (m_stories.contains(story.id))
+        return;
+    m_stories.insert(story.id);
+    m_threads.append(QJsonObject {
+        { QStringLiteral("story"), idToJson(story.id) },
+        { QStringLiteral("frames"), idsToJson(story.frames) },
+    });
+}
+
+void ThreadList::insertInto(QJsonObject& data) const
+{
+    if (!m_threads.isEmpty())
+        data.insert(QStringLiteral("threads"), m_threads);
+}
+
+QJsonObject describeObject(const DocumentData& snapshot, const DocumentViews& views, qv::core::Id id,
+    bool detailed, ThreadList* threads)
 {
     const PageObject* object = snapshot.object(id);
     if (!object)
@@ -152,7 +172,7 @@ QJsonObject describeObject(
     describeFlagsAndRelations(*object, detailed, json);
     describePathText(snapshot, *object, json);
     if (object->kind == qv::model::ObjectKind::textFrame)
-        describeFrameText(snapshot, views, *object, detailed, json);
+        describeFrameText(snapshot, views, *object, detailed, threads, json);
     if (holdsImage(*object))
         json.insert(QStringLiteral("src"), QDir::toNativeSeparators(object->image.link.absolutePath));
     if (detailed)

@@ -6,7 +6,9 @@
 
 #include "core/Id.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,11 +38,29 @@ struct DocumentViews
     std::function<int(qv::core::Id frame)> linkStatus;
 };
 
+/// The threads of the text frames a list of descriptions names, each story's frames once: a
+/// listing of a long book's pages would otherwise repeat a whole thread with every frame of it.
+class ThreadList
+{
+public:
+    /// Records the frames of `story` unless its thread is listed already.
+    void add(const qv::model::Story& story);
+    /// Inserts "threads" into `data` when a thread was recorded: [{ "story", "frames" }] in the
+    /// order the stories were first met.
+    void insertInto(QJsonObject& data) const;
+
+private:
+    QSet<qv::core::Id> m_stories;
+    QJsonArray m_threads;
+};
+
 /// The description of the object `id` of `snapshot`; an empty object when it names none. The short
 /// form, for lists and tool results, leaves out the outline, the style, the object properties and
 /// the image block; `detailed` adds them and writes the rotation, the flags and the thread always.
-QJsonObject describeObject(
-    const qv::model::DocumentData& snapshot, const DocumentViews& views, qv::core::Id id, bool detailed);
+/// With `threads`, a text frame's entry keeps its "thread_index" and the frames of its story go
+/// into that list instead of its "thread_frames".
+QJsonObject describeObject(const qv::model::DocumentData& snapshot, const DocumentViews& views,
+    qv::core::Id id, bool detailed, ThreadList* threads = nullptr);
 
 /// True when a graphic frame holds an image: its link names a file or embeds one.
 bool holdsImage(const qv::model::PageObject& object);

@@ -82,9 +82,10 @@ bool listObjects(const DocumentData& snapshot, const DocumentViews& views, const
     if (!request.read(snapshot, args, error))
         return false;
     QJsonArray objects;
+    ThreadList threads;
     const auto add = [&](Id id) {
         if (request.filter.passes(snapshot, id))
-            objects.append(describeObject(snapshot, views, id, false));
+            objects.append(describeObject(snapshot, views, id, false, &threads));
     };
     if (request.master != kNoId) {
         for (const qv::model::DrawItem& item : snapshot.masterSpreadItems(request.master))
@@ -96,7 +97,7 @@ bool listObjects(const DocumentData& snapshot, const DocumentViews& views, const
             for (const qv::model::DrawItem& item : snapshot.masterItemsOfPage(page)) {
                 if (!request.filter.passes(snapshot, item.object))
                     continue;
-                QJsonObject entry = describeObject(snapshot, views, item.object, false);
+                QJsonObject entry = describeObject(snapshot, views, item.object, false, &threads);
                 entry.insert(QStringLiteral("master_item"), true);
                 entry.insert(QStringLiteral("shown_on_page"), shownOn);
                 objects.append(entry);
@@ -107,6 +108,7 @@ bool listObjects(const DocumentData& snapshot, const DocumentViews& views, const
     }
     data
         = QJsonObject { { QStringLiteral("count"), objects.size() }, { QStringLiteral("objects"), objects } };
+    threads.insertInto(data);
     return true;
 }
 

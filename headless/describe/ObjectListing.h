@@ -12,10 +12,10 @@
 namespace qv::headless {
 
 /// Lists the objects `args` asks for ("page", "master", "type", "layer", "master_items") into
-/// `data` as { "count", "objects" }. Reads "type" (one of objectTypeNames, loosely) and
-/// "master_items" first, then the layer, then the master or the page, each resolved in `snapshot`:
-/// the first message is `error` and false. "page" and "master" together are refused once the
-/// master is known to exist.
+/// `data` as { "count", "objects", "threads" }, each listed frame's thread named once in "threads". Reads
+/// "type" (one of objectTypeNames, loosely) and "master_items" first, then the layer, then the master or the
+/// page, each resolved in `snapshot`: the first message is `error` and false. "page" and "master" together
+/// are refused once the master is known to exist.
 bool listObjects(const qv::model::DocumentData& snapshot, const DocumentViews& views, const QJsonObject& args,
     QJsonObject& data, QString& error);
 

@@ -1,6 +1,7 @@
 #include "headless/session/HeadlessSession.h"
 
 #include "headless/additions/Waits.h"
+#include "headless/tools/DescribeCache_p.h"
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/UndoMacro.h"
@@ -25,6 +26,7 @@ constexpr char kRenderTool[] = "render_page";
 
 HeadlessSession::HeadlessSession()
     : m_session(std::make_unique<qv::services::Session>())
+    , m_describeCache(std::make_unique<DescribeCache>())
 {
     // A headless run never writes autosave copies. The shared preference stays as it is, so a
     // desktop program using the same settings folder keeps its own autosave.

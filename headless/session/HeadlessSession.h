@@ -36,6 +36,9 @@ class Session;
 
 namespace qv::headless {
 
+class ThreadList;
+struct DescribeCache;
+
 /// The headless session: owns the core session of one program run (autosave off for this run
 /// only) and answers tool calls on its active open document. GUI thread only; calls run one at a
 /// time, and a wait inside one keeps the event loop running.
@@ -204,13 +207,15 @@ private:
     // Descriptions and the text fit report (tools/ObjectQueryTools.cpp), creation
     // (tools/CreateObjectsTool.cpp), the object keys (tools/ObjectKeys.cpp).
     /// The description of object `id` of `snapshot`, with the overset counts and link states of the
-    /// active document; an empty object when the snapshot has no such object.
-    QJsonObject describeObject(const qv::model::DocumentData& snapshot, qv::core::Id id, bool detailed) const;
+    /// active document; an empty object when the snapshot has no such object. With `threads`, a
+    /// frame's thread goes into that list (the listings' "threads") instead of its entry.
+    QJsonObject describeObject(const qv::model::DocumentData& snapshot, qv::core::Id id, bool detailed,
+        ThreadList* threads = nullptr) const;
     /// Adds "text" to `data`: one entry per distinct non-empty story of the text frames among
     /// `objects`, with its length, its overset characters and whether it fits. Waits for layout.
     void textFitReport(QJsonObject& data, const QList<qv::core::Id>& objects);
     /// The answer of an editing object tool once layout is done: { `key`: the short description of
-    /// each of `objects` } with their text fit report.
+    /// each of `objects` } with their threads, once each, and their text fit report.
     Result describedObjects(const QString& key, const QList<qv::core::Id>& objects);
     /// Makes the object `spec` describes inside the caller's edit, on `defaultTarget` (a page or
     /// master page; 0: the first page) when `spec` names no place; its id, or 0 with `*error`.
@@ -306,6 +311,8 @@ private:
     int m_waitLimitMs = kDefaultWaitLimitMs;
     int m_batchDepth = 0;
     bool m_batchAnswersFull = false;
+    /// What document_info keeps of the snapshot it described last (tools/DescribeCache_p.h).
+    std::unique_ptr<DescribeCache> m_describeCache;
 };
 
 } // namespace qv::headless

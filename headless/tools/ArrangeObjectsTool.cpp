@@ -8,6 +8,7 @@
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
 #include "headless/codec/Readers.h"
+#include "headless/describe/ObjectDescription.h"
 #include "headless/session/HeadlessSession.h"
 #include "headless/tools/OperationCall_p.h"
 #include "model/document/Document.h"
@@ -382,11 +383,13 @@ HeadlessSession::Result HeadlessSession::arrangeObjects(const QJsonObject& args)
         return result;
     const auto snapshot = document()->data();
     QJsonArray objects;
+    ThreadList threads;
     for (const Id id : ids) {
         if (snapshot->object(id))
-            objects.append(describeObject(*snapshot, id, false));
+            objects.append(describeObject(*snapshot, id, false, &threads));
     }
     result.data.insert(QStringLiteral("objects"), objects);
+    threads.insertInto(result.data);
     return result;
 }
 

@@ -21,11 +21,10 @@ constexpr char kBatchTool[] = "batch";
 constexpr char kDefaultBatchName[] = "Batch";
 /// Most steps one undo or redo call takes: far more than an agent means, and a bound on the work.
 constexpr int kMaxUndoSteps = 1000;
-/// The most the answers of a batch's steps keep, as compact JSON: a quarter of what one message
-/// holds, since the indented text an answer is sent as, escaped into its message, takes up to
-/// about twice as much again. A batch of a few thousand steps that each answer the whole page
-/// list would otherwise hold steps times pages.
-constexpr qsizetype kMaxKeptStepAnswerBytes = vocabulary::kMaxAnswerMessageBytes / 4;
+/// The most the answers of a batch's steps keep, as compact JSON: what one answer may hold. A
+/// batch of a few thousand steps that each answer the whole page list would otherwise hold steps
+/// times pages.
+constexpr qsizetype kMaxKeptStepAnswerBytes = vocabulary::kMaxAnswerDataBytes;
 
 /// The results of a batch's steps, each answer kept while they all stay within the bound; the
 /// steps after the first one past it are listed without their answers, which are dropped at once.

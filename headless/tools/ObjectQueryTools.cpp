@@ -43,10 +43,11 @@ struct HeldViews
 
 } // namespace
 
-QJsonObject HeadlessSession::describeObject(const DocumentData& snapshot, Id id, bool detailed) const
+QJsonObject HeadlessSession::describeObject(
+    const DocumentData& snapshot, Id id, bool detailed, ThreadList* threads) const
 {
     const HeldViews held(current());
-    return qv::headless::describeObject(snapshot, held.views, id, detailed);
+    return qv::headless::describeObject(snapshot, held.views, id, detailed, threads);
 }
 
 void HeadlessSession::textFitReport(QJsonObject& data, const QList<Id>& objects)
@@ -89,9 +90,11 @@ HeadlessSession::Result HeadlessSession::describedObjects(const QString& key, co
     waitForLayout();
     const std::shared_ptr<const DocumentData> snapshot = document()->data();
     QJsonArray descriptions;
+    ThreadList threads;
     for (const Id id : objects)
-        descriptions.append(describeObject(*snapshot, id, false));
+        descriptions.append(describeObject(*snapshot, id, false, &threads));
     QJsonObject data { { key, descriptions } };
+    threads.insertInto(data);
     textFitReport(data, objects);
     return Result::success(data);
 }

@@ -145,3 +145,40 @@ TEST_F(HeadlessTest, SettingsAndPagesAreWrittenByTheirNames)
     EXPECT_FALSE(page.contains("section_start"));
     EXPECT_FALSE(page.contains("keep_with_previous"));
 }
+
+TEST_F(HeadlessTest, TheAnswerAlwaysFitsOneMessageWithItsListsCut)
+{
+    // Four thousand pages and a style whose name alone takes a megabyte: document_info takes no
+    // arguments, so it cannot be asked for less; it lists the first entries of what does not fit
+    // and says how many there are.
+    qv::services::NewDocumentSpec spec;
+    spec.pages = 4000;
+    openNew(spec);
+    const QString hugeName(1 << 20, u'N');
+    ASSERT_TRUE(
+        session->call("styles", { { "op", "create" }, { "kind", "paragraph" }, { "name", "Body" } }).ok());
+    ASSERT_TRUE(
+        session->call("styles", { { "op", "create" }, { "kind", "paragraph" }, { "name", hugeName } }).ok());
+
+    const Result info = call("document_info");
+    ASSERT_TRUE(info.ok()) << info.error.toStdString();
+    EXPECT_EQ(info.data.value("page_count").toInt(), 4000);
+    const qsizetype listedPages = info.data.value("pages").toArray().size();
+    EXPECT_GT(listedPages, 1000);
+    EXPECT_LT(listedPages, 4000);
+    EXPECT_EQ(info.data.value("pages").toArray().at(0).toObject().value("number").toInt(), 1);
+    const QJsonObject cut = info.data.value("cut_lists").toObject();
+    EXPECT_EQ(cut.value("pages").toInt(), 4000);
+    EXPECT_EQ(cut.value("paragraph_styles").toInt(), 3);
+    EXPECT_EQ(compactJson(info.data.value("paragraph_styles")), R"(["[Basic Paragraph]","Body"])");
+    EXPECT_FALSE(cut.contains("stories"));
+    EXPECT_FALSE(info.data.contains("lists_bytes"));
+    EXPECT_TRUE(info.data.value("note").toString().startsWith("The lists named in \"cut_lists\""));
+    EXPECT_LE(compactJson(info.data).size(), qv::vocabulary::kMaxAnswerMessageBytes / 3);
+
+    // A document that fits is listed whole, without "cut_lists".
+    ASSERT_TRUE(call("new_document", R"({"pages": 3, "discard_changes": true})").ok());
+    const Result small = call("document_info");
+    EXPECT_FALSE(small.data.contains("cut_lists"));
+    EXPECT_EQ(small.data.value("pages").toArray().size(), 3);
+}

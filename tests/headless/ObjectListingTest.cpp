@@ -122,3 +122,33 @@ TEST(ObjectListing, BadArgumentsAreReportedInTheirOrder)
         EXPECT_TRUE(data.isEmpty()) << c.args;
     }
 }
+
+TEST(ObjectListing, EachStorysThreadIsNamedOnce)
+{
+    // A story threaded through three frames: its frames are listed once, not once for every frame
+    // of it, which made a long book's listing too large to send.
+    DescribeFixture fixture;
+    const Id first = fixture.builder.addTextFrame(QStringLiteral("Threaded"));
+    const Id story = fixture.data().object(first)->story;
+    const Id second = fixture.builder.addTextFrame(QString(), QRectF(0, 120, 100, 100), story);
+    const Id third = fixture.builder.addTextFrame(QString(), QRectF(0, 240, 100, 100), story);
+    const Id single = fixture.builder.addTextFrame(QStringLiteral("Alone"), QRectF(200, 0, 100, 100));
+
+    const QJsonObject all = listing(fixture, "{}");
+    const QJsonArray objects = all.value("objects").toArray();
+    ASSERT_EQ(objects.size(), 4);
+    for (const QJsonValue entry : objects)
+        EXPECT_FALSE(entry.toObject().contains("thread_frames"));
+    EXPECT_EQ(objects.at(1).toObject().value("thread_index"), 1);
+    EXPECT_FALSE(objects.at(3).toObject().contains("thread_index"));
+    EXPECT_EQ(compactJson(all.value("threads")),
+        QStringLiteral(R"([{"frames":[%1,%2,%3],"story":%4}])")
+            .arg(first)
+            .arg(second)
+            .arg(third)
+            .arg(story)
+            .toUtf8());
+    EXPECT_EQ(all.value("objects").toArray().at(3).toObject().value("id").toDouble(), double(single));
+    // A listing without threaded frames has no "threads".
+    EXPECT_FALSE(listing(fixture, R"({"type": "rectangle"})").contains("threads"));
+}
