@@ -170,7 +170,8 @@ check("an agent builds a small document", async () => {
     assert.deepEqual(objects.created.map((item) => item.type), ["text_frame", "text_frame", "rectangle"]);
     assert.ok([lead.id, follow.id, rectangle.id].every(Number.isInteger));
     assert.equal(follow.story, lead.story);
-    assert.deepEqual(follow.thread_frames, [lead.id, follow.id]);
+    assert.equal(follow.thread_index, 1);
+    assert.deepEqual(objects.threads, [{ story: lead.story, frames: [lead.id, follow.id] }]);
 
     const paragraphs = Array.from({ length: 6 }, (_, index) => ({ style: "Body", text: `Paragraph ${index + 1} of the catalogue text, long enough to wrap over a few lines.` }));
     const set = answerOf(await call("set_text", { object: lead.id, paragraphs }));
