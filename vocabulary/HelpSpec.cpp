@@ -35,7 +35,9 @@ TEXT MARKERS (inside any text)
   {{section}} section marker   {{last_page}}   {{file_name}}   {{footnote_number}}
   {{column_break}} {{frame_break}} {{page_break}} {{odd_page_break}} {{even_page_break}}   {{line_break}} forced line break
   {{tab}} {{right_indent_tab}} {{indent_here}} {{nbsp}} {{discretionary_hyphen}} {{nonbreaking_hyphen}}
-  "\n" ends a paragraph. get_text writes the same markers back.
+  "\n" ends a paragraph. get_text writes the same markers back, and one more that is never written in:
+  {{anchor}} a table, footnote or inline object stands here; get_text's "anchors" say which (table id,
+  footnote_story, object), and tables / footnotes / get_object work on it.
 
 HOW TO WORK
   new_document or open_document, then document_info. Build pages with create_objects; flow long text through

@@ -4,6 +4,9 @@
 #include "headless/codec/TextMarkers.h"
 
 #include "core/SpecialCharacters.h"
+#include "vocabulary/HelpSpec.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -84,4 +87,24 @@ TEST(TextMarkers, FoldsCarriageReturnsAndKeepsSingleBraces)
     EXPECT_EQ(story, QString(QChar(0x2028)) + "\n");
     ASSERT_TRUE(textFromMarkers(QString(), story, error));
     EXPECT_TRUE(story.isEmpty());
+}
+
+TEST(TextMarkers, TheHelpNamesEveryMarkerAnAnswerCanHold)
+{
+    // Whatever get_text and the excerpts write, an agent reads in the help: every character story
+    // text writes as a marker, the anchor of a table, footnote or inline object included.
+    const QString help = qv::vocabulary::helpSpecText();
+    QString everyCharacter;
+    for (char16_t c = 0; c < 0xFFFF; ++c) {
+        if (!QChar::isSurrogate(c)) // halves of a pair are no text a pattern may search
+            everyCharacter += QChar(c);
+    }
+    const QString written = textWithMarkers(everyCharacter);
+    static const QRegularExpression markerPattern(QStringLiteral("\\{\\{[a-z_]+\\}\\}"));
+    QStringList markers;
+    for (const QRegularExpressionMatch& match : markerPattern.globalMatch(written))
+        markers.append(match.captured());
+    EXPECT_EQ(markers.size(), int(markerTable().size()) + 1);
+    for (const QString& marker : markers)
+        EXPECT_TRUE(help.contains(marker)) << marker.toStdString();
 }
