@@ -31,6 +31,11 @@ HeadlessSession::HeadlessSession()
     // A headless run never writes autosave copies. The shared preference stays as it is, so a
     // desktop program using the same settings folder keeps its own autosave.
     m_session->setAutosaveEnabled(false);
+    // A run that was killed leaves its lock files behind: looking for what crashed runs left
+    // removes every lock whose owner is proven dead and that has no copy to recover, which is
+    // every lock of a headless run. Copies a crashed desktop session left stay for it to offer;
+    // nothing is offered here.
+    m_session->recoverableDocuments();
 }
 
 HeadlessSession::~HeadlessSession()

@@ -53,7 +53,8 @@ public:
     static constexpr char kOutOfMemoryMessage[]
         = "There was not enough memory for this call, so nothing was changed. Ask for less at a time.";
 
-    /// Creates the core session with autosave off for this session; no document is open.
+    /// Creates the core session with autosave off for this session, and removes the lock files of
+    /// dead runs that have nothing to recover; no document is open.
     HeadlessSession();
     /// Closes every open document without saving, then frees the core session.
     ~HeadlessSession() override;

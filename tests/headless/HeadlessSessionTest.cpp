@@ -3,9 +3,15 @@
 
 #include "HeadlessSessionFixture.h"
 
+#include "services/session/RecoveryFiles.h"
+#include "services/settings/AppPaths.h"
 #include "services/settings/Preferences.h"
 #include "vocabulary/ToolDefinitions.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <stdexcept>
@@ -223,4 +229,34 @@ TEST_F(HeadlessTest, ResolversWorkOnTheActiveDocument)
     EXPECT_EQ(session->resolveMaster(QJsonValue(" A-Master "), error), doc().data()->masters.at(0).id);
     EXPECT_EQ(session->resolveLayer(QJsonValue(QStringLiteral("Layer 1")), error), doc().data()->layers.at(0).id);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+TEST_F(HeadlessTest, AStartingSessionRemovesTheLocksOfDeadRunsWithNothingToRecover)
+{
+    // Two runs that were killed: a headless one, whose lock has no copy (it never autosaves), and
+    // a desktop one that left a copy. Only the first lock goes; the second stays for the desktop
+    // to offer, and the headless session offers nothing.
+    const auto deadLock = [](const QString& id) {
+        QFile lock(qv::services::lockFilePath(id));
+        EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+        // This process with a start time it never had: the owner is proven gone.
+        lock.write(QStringLiteral(R"({"name":"a","path":"","pid":%1,"started":1})")
+                       .arg(QCoreApplication::applicationPid())
+                       .toUtf8());
+    };
+    QDir().mkpath(qv::services::AppPaths::recoveryDir());
+    const QString headless = qv::services::newRecoveryId();
+    const QString desktop = qv::services::newRecoveryId();
+    deadLock(headless);
+    deadLock(desktop);
+    QFile copy(qv::services::recoveryFilePath(desktop));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("{}");
+    copy.close();
+
+    const qv::headless::HeadlessSession starting;
+    EXPECT_FALSE(QFileInfo::exists(qv::services::lockFilePath(headless)));
+    EXPECT_TRUE(QFileInfo::exists(qv::services::lockFilePath(desktop)));
+    EXPECT_TRUE(QFileInfo::exists(qv::services::recoveryFilePath(desktop)));
+    EXPECT_EQ(starting.coreSession().documents().size(), 0);
 }
