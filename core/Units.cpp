@@ -6,7 +6,6 @@ namespace qv::core {
 
 namespace {
 constexpr double kPointsPerPica = 12.0;
-constexpr double kPointsPerInch = 72.0;
 constexpr double kPointsPerCentimetre = 28.34645669291339;
 // Guards the whole-pica count against values a hair below a multiple of 12.
 constexpr double kPicaEpsilon = 1e-9;

@@ -7,6 +7,10 @@ namespace qv::core {
 /// Length unit of fields and read-outs; every stored length is in points.
 enum class Unit { pt, pica, in, mm, cm, px };
 
+/// Points in one inch: the unit of every stored length is 1/72 inch.
+inline constexpr double kPointsPerInch = 72;
+/// Millimetres in one inch.
+inline constexpr double kMillimetresPerInch = 25.4;
 /// Points in one millimetre (72 / 25.4).
 inline constexpr double kPointsPerMillimetre = 2.834645669291339;
 

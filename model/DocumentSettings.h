@@ -16,8 +16,8 @@ namespace qv::model {
 
 /// A4 in points, computed as mm * 72 / 25.4 so the stored values are exactly
 /// the ones documents carry (595.2755905511812 x 841.8897637795276).
-inline constexpr double kA4Width = 210 * 72.0 / 25.4;
-inline constexpr double kA4Height = 297 * 72.0 / 25.4;
+inline constexpr double kA4Width = 210 * qv::core::kPointsPerInch / qv::core::kMillimetresPerInch;
+inline constexpr double kA4Height = 297 * qv::core::kPointsPerInch / qv::core::kMillimetresPerInch;
 
 /// What the document is made for.
 enum class DocumentIntent { print, digital };

@@ -20,6 +20,12 @@ inline constexpr qv::core::Id kBlackSwatch = 3;
 /// Built-in paragraph style "[Basic Paragraph]".
 inline constexpr qv::core::Id kBasicParagraphStyle = 5;
 
+/// True for a swatch id that puts paint down: any but none (0) and "[None]".
+inline constexpr bool isPaintingSwatch(qv::core::Id id)
+{
+    return id != qv::core::kNoId && id != kNoneSwatch;
+}
+
 /// Where a stroke lies against its path.
 enum class StrokeAlign { center, inside, outside };
 

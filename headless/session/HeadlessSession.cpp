@@ -139,7 +139,8 @@ HeadlessSession::Result HeadlessSession::readOnlyResult(const qv::services::Open
         QStringLiteral("This document was written by a newer version of Sellevon and is read-only."));
 }
 
-HeadlessSession::Result HeadlessSession::edit(const QString& undoName, const std::function<Result()>& op)
+HeadlessSession::Result HeadlessSession::edit(
+    const QString& undoName, const std::function<Result()>& op, EditSignals signals)
 {
     qv::services::OpenDocument* const open = current();
     if (!open)
@@ -150,7 +151,9 @@ HeadlessSession::Result HeadlessSession::edit(const QString& undoName, const std
     if (inBatch())
         return op();
     // The macro cancels itself when `op` throws, so a failure never leaves half an edit behind.
-    qv::services::UndoMacro macro(document, undoName, qv::services::UndoMacro::kDeferred);
+    qv::services::UndoMacro macro(document, undoName,
+        signals == EditSignals::asMade ? qv::services::UndoMacro::kImmediate
+                                       : qv::services::UndoMacro::kDeferred);
     Result result = op();
     if (result.ok())
         macro.commit();

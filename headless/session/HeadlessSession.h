@@ -88,11 +88,17 @@ public:
     /// The failure "No document is open. Use new_document or open_document first."
     static Result noDocumentResult();
 
+    /// When the change signals of an edit are emitted.
+    enum class EditSignals {
+        atEnd, ///< once, when the step closes
+        asMade, ///< after every change, so that the layout follows while the step runs
+    };
     /// Runs an editing tool's change as one undo step named `undoName`: refused on no document and
     /// on a read-only one (`op` does not run); inside a batch `op` runs as it is (the batch owns
-    /// the step); otherwise `op` runs in a deferred macro that is kept when it succeeds (no change,
-    /// no step) and cancelled, leaving the document exactly as before, when it fails or throws.
-    Result edit(const QString& undoName, const std::function<Result()>& op);
+    /// the step); otherwise `op` runs in a macro that is kept when it succeeds (no change, no
+    /// step) and cancelled, leaving the document exactly as before, when it fails or throws.
+    Result edit(
+        const QString& undoName, const std::function<Result()>& op, EditSignals signals = EditSignals::atEnd);
     /// True while the steps of a batch run.
     bool inBatch() const { return m_batchDepth > 0; }
     /// False while a step of a batch runs whose answer the batch drops (its kept answers are full):

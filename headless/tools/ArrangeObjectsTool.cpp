@@ -3,7 +3,6 @@
 // each the document's own operation on what the one before left, all inside the undo step
 // "Arrange"; any refusal takes back the whole call.
 
-#include "headless/additions/DocumentEdits.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Enums.h"
@@ -174,7 +173,7 @@ private:
         if (page == qv::core::kNoId)
             return false;
         m_ran = true;
-        return moveObjectsToPage(m_document, m_list, page) || coreFailed();
+        return m_document.moveObjectsToPage(m_list, page) || coreFailed();
     }
 
     bool restack()

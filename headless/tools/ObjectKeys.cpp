@@ -5,7 +5,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "headless/additions/DocumentEdits.h"
 #include "headless/additions/SnapshotQueries.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
@@ -161,7 +160,7 @@ private:
         if (target == kNoId)
             return fail(message);
         const PageObject* current = object();
-        return !current || current->page == target || done(moveObjectsToPage(m_document, { m_id }, target));
+        return !current || current->page == target || done(m_document.moveObjectsToPage({ m_id }, target));
     }
 
     bool applyObjectStyle()
@@ -205,7 +204,7 @@ private:
                             .arg(m_label));
         const QJsonValue value = m_spec.value(u"path_text");
         if (value.isNull())
-            return !current || current->textPath.story == kNoId || done(deleteTypeFromPath(m_document, m_id));
+            return !current || current->textPath.story == kNoId || done(m_document.deleteTextPath(m_id));
         if (!value.isObject())
             return fail(QStringLiteral("%1: \"path_text\" must be { text | runs | paragraphs , start , end , flip , "
                                        "align , spacing } or null.")

@@ -75,7 +75,7 @@ HeadlessSession::Result HeadlessSession::exportPdf(const QJsonObject& args)
 
     qv::io::PdfPreset preset;
     QStringList names;
-    if (!findPdfPreset(presetName, &preset, &names))
+    if (!qv::services::findPdfPreset(presetName, &preset, &names))
         return Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
                                    .arg(presetName, vocabulary::joinWithCommas(names)));
     qv::io::PdfExportOptions options = preset.options;

@@ -20,8 +20,6 @@ namespace qv::headless {
 namespace {
 
 constexpr char kPackagePdfPreset[] = "[High Quality Print]";
-constexpr char kLinksFolder[] = "Links";
-constexpr char kFontsFolder[] = "Document fonts";
 
 /// True when `folder` holds any entry a listing shows: dot files, which the system hides, do not count.
 bool holdsEntries(const QString& folder)
@@ -34,7 +32,8 @@ QJsonObject linkJson(const qv::io::PackagedLink& link, int& copied, int& notCopi
 {
     QJsonObject json { { "original", QDir::toNativeSeparators(link.sourceName) }, { "uses", link.uses } };
     if (!link.packaged.isEmpty()) {
-        json.insert("packaged", QStringLiteral("%1/%2").arg(QLatin1String(kLinksFolder), link.packaged));
+        json.insert("packaged",
+            QStringLiteral("%1/%2").arg(QLatin1String(qv::io::kPackageLinksFolder), link.packaged));
         ++copied;
     } else if (link.embedded) {
         json.insert("embedded", true);
@@ -51,7 +50,8 @@ QJsonObject fontJson(const qv::io::PackagedFont& font)
 {
     QJsonObject json { { "family", font.family }, { "style", font.style } };
     if (!font.packaged.isEmpty())
-        json.insert("packaged", QStringLiteral("%1/%2").arg(QLatin1String(kFontsFolder), font.packaged));
+        json.insert("packaged",
+            QStringLiteral("%1/%2").arg(QLatin1String(qv::io::kPackageFontsFolder), font.packaged));
     else
         json.insert("not_copied", font.notCopied);
     return json;
@@ -110,7 +110,7 @@ HeadlessSession::Result HeadlessSession::package(const QJsonObject& args)
     qv::io::PdfPreset preset;
     if (!presetName.isEmpty()) {
         QStringList names;
-        if (!findPdfPreset(presetName, &preset, &names))
+        if (!qv::services::findPdfPreset(presetName, &preset, &names))
             return Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
                                        .arg(presetName, vocabulary::joinWithCommas(names)));
         options.includePdf = true;

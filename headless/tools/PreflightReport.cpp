@@ -2,8 +2,8 @@
 
 #include "headless/args/ArgReader.h"
 #include "headless/codec/Enums.h"
-#include "headless/tools/PdfPresetLookup.h"
 #include "services/preflight/PreflightService.h"
+#include "services/presets/PdfPresets.h"
 #include "vocabulary/KeyVocabulary.h"
 
 #include <QJsonArray>
@@ -143,9 +143,9 @@ bool findPreflightProfile(const QString& name, qv::services::PreflightProfile* o
             break;
         }
     }
-    const QString key = presetNameKey(name);
+    const QString key = qv::services::presetNameKey(name);
     for (qsizetype i = 0; !found && !key.isEmpty() && i < list.size(); ++i) {
-        if (presetNameKey(list.at(i).name) == key)
+        if (qv::services::presetNameKey(list.at(i).name) == key)
             found = &list.at(i);
     }
     if (found && out)

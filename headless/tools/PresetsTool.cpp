@@ -55,7 +55,7 @@ HeadlessSession::Result savePdfPresetOp(const QJsonObject& args, const QString& 
         return HeadlessSession::Result::failure(reader.error);
     qv::io::PdfPreset base;
     QStringList names;
-    if (!findPdfPreset(basedOn, &base, &names))
+    if (!qv::services::findPdfPreset(basedOn, &base, &names))
         return HeadlessSession::Result::failure(QStringLiteral("There is no PDF preset \"%1\". Presets: %2.")
                                                     .arg(basedOn, vocabulary::joinWithCommas(names)));
     qv::io::PdfPreset preset;
@@ -67,7 +67,7 @@ HeadlessSession::Result savePdfPresetOp(const QJsonObject& args, const QString& 
     if (args.contains(QLatin1String("options"))
         && !applyPdfOptions(args.value(QLatin1String("options")), preset.options, &error))
         return HeadlessSession::Result::failure(error);
-    if (!qv::io::savePdfPreset(pdfPresetFolder(), preset, &error))
+    if (!qv::io::savePdfPreset(qv::services::pdfPresetFolder(), preset, &error))
         return HeadlessSession::Result::failure(QStringLiteral("The preset could not be saved: %1").arg(error));
     return presetListing({ { "saved", name } });
 }
@@ -100,7 +100,7 @@ HeadlessSession::Result savePreflightOp(const QJsonObject& args, const QString& 
 HeadlessSession::Result deleteOp(int op, const QString& name)
 {
     if (op == kDeletePdfOp) {
-        if (!qv::io::deletePdfPreset(pdfPresetFolder(), name))
+        if (!qv::io::deletePdfPreset(qv::services::pdfPresetFolder(), name))
             return HeadlessSession::Result::failure(QStringLiteral("There is no user PDF preset \"%1\".").arg(name));
         return presetListing({ { "deleted", name } });
     }
@@ -117,7 +117,7 @@ HeadlessSession::Result deleteOp(int op, const QString& name)
 HeadlessSession::Result presetListing(const QJsonObject& extra)
 {
     QJsonArray presets;
-    for (const qv::io::PdfPreset& preset : pdfPresetList()) {
+    for (const qv::io::PdfPreset& preset : qv::services::pdfPresetList()) {
         presets.append(QJsonObject { { "name", preset.name }, { "built_in", preset.builtIn },
             { "description", preset.description },
             { "standard", qv::io::pdfStandardName(int(preset.options.standard)) } });
@@ -128,7 +128,7 @@ HeadlessSession::Result presetListing(const QJsonObject& extra)
             { "name", profile.name }, { "built_in", profile.builtIn }, { "description", profile.description } });
     }
     QJsonObject listing { { "pdf_presets", presets }, { "preflight_profiles", profiles },
-        { "pdf_preset_folder", QDir::toNativeSeparators(pdfPresetFolder()) } };
+        { "pdf_preset_folder", QDir::toNativeSeparators(qv::services::pdfPresetFolder()) } };
     for (auto it = extra.begin(); it != extra.end(); ++it)
         listing.insert(it.key(), it.value());
     return HeadlessSession::Result::success(listing);

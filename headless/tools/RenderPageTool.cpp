@@ -1,6 +1,7 @@
 // The render_page tool: one page, spread or master spread painted on the GUI thread into a
 // picture, encoded, described and, when asked, written to a file.
 
+#include "core/Units.h"
 #include "headless/session/HeadlessSession.h"
 
 #include "headless/args/ArgReader.h"
@@ -38,7 +39,6 @@ constexpr char kRenderToolName[] = "render_page";
 constexpr int kMaxRenderEdge = 8192;
 /// The widest scale a "width" or "height" may ask for, in pixels per point.
 constexpr double kMaxFitScale = 1e9;
-constexpr double kPointsPerInch = 72;
 constexpr double kDefaultRenderPpi = 72;
 constexpr int kMinFitPixels = 16;
 constexpr int kDefaultRenderQuality = 90;
@@ -285,7 +285,7 @@ HeadlessSession::RenderResult HeadlessSession::renderPage(const QJsonObject& arg
     if (target.rect.isEmpty())
         return renderFailure(QStringLiteral("There is nothing to render."));
 
-    double scale = request.ppi / kPointsPerInch;
+    double scale = request.ppi / qv::core::kPointsPerInch;
     if (request.width)
         scale = std::min(double(*request.width) / target.rect.width(), kMaxFitScale);
     if (request.height) {
@@ -331,7 +331,7 @@ HeadlessSession::RenderResult HeadlessSession::renderPage(const QJsonObject& arg
 
     const bool complete = painted.complete && layoutComplete;
     data.insert("size", QJsonArray { result.image.width(), result.image.height() });
-    data.insert("ppi", roundForJson(kPointsPerInch * scale));
+    data.insert("ppi", roundForJson(qv::core::kPointsPerInch * scale));
     data.insert("mode", renderModes().at(request.mode));
     data.insert("format", renderFormats().at(request.jpeg ? 1 : 0));
     data.insert("inked_fraction", roundForJson(inkedFraction(result.image)));

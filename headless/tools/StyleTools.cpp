@@ -13,13 +13,11 @@
 #include "headless/codec/Readers.h"
 #include "headless/codec/StyleJson.h"
 #include "headless/codec/StyleRefs.h"
-#include "io/files/RegularFile.h"
 #include "model/document/Document.h"
 #include "model/document/OperationTypes.h"
-#include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
-#include "services/session/SessionLimits.h"
+#include "services/session/Session.h"
 #include "vocabulary/KeyVocabulary.h"
 #include "vocabulary/ToolDefinitions.h"
 
@@ -32,14 +30,11 @@ using qv::core::Id;
 
 namespace {
 
-/// The style users of a deleted paragraph style get unless told otherwise: "[Basic Paragraph]".
-constexpr Id kBasicParagraphStyle = 5;
-
 /// True for the styles every document has, which keep their name and are based on no other.
 bool isBuiltInStyle(StyleFamily kind, Id id)
 {
     if (kind == StyleFamily::paragraph)
-        return id == kBasicParagraphStyle;
+        return id == qv::model::kBasicParagraphStyle;
     return kind == StyleFamily::object
         && (id == qv::model::kBasicGraphicsFrameStyle || id == qv::model::kBasicTextFrameStyle);
 }
@@ -119,7 +114,8 @@ public:
         const Id target = resolveStyleArgument(m_kind, *m_document.data(), m_args, QStringLiteral("delete"), error);
         if (target == qv::core::kNoId)
             return false;
-        Id replacement = m_kind == StyleFamily::paragraph ? kBasicParagraphStyle : qv::core::kNoId;
+        // Users of a deleted paragraph style get "[Basic Paragraph]" unless told otherwise.
+        Id replacement = m_kind == StyleFamily::paragraph ? qv::model::kBasicParagraphStyle : qv::core::kNoId;
         if (m_args.contains(QStringLiteral("replacement"))
             && !readStyleRefOfKind(m_kind, *m_document.data(), m_args.value(QStringLiteral("replacement")), replacement,
                 QStringLiteral("replacement"), error))
@@ -453,19 +449,13 @@ HeadlessSession::Result HeadlessSession::importStyles(const QJsonObject& args, i
         return Result::failure(cannotRead);
     // Read as the session reads documents: a regular file within the document reader's limit, so
     // that a FIFO or a device is refused at once and a huge file never fills memory.
-    QByteArray bytes;
-    QString reason;
-    const qv::io::FileReadStatus status
-        = qv::io::readRegularFile(path, qv::services::kMaxDocumentFileBytes, &bytes, &reason);
-    const QString fileName = QFileInfo(path).fileName();
-    if (status == qv::io::FileReadStatus::tooLarge)
-        return Result::failure(QStringLiteral("%1 is not a Sellevon document: %2").arg(fileName, reason));
-    if (status != qv::io::FileReadStatus::ok)
+    const qv::services::DocumentFileRead read = qv::services::Session::readDocumentFile(path);
+    if (read.outcome == qv::services::DocumentFileRead::cannotOpen)
         return Result::failure(cannotRead);
-    qv::model::DocumentData source;
-    qv::model::LoadReport report;
-    if (!qv::model::readDocument(bytes, source, &report, QFileInfo(path).absolutePath()))
-        return Result::failure(QStringLiteral("%1 is not a Sellevon document: %2").arg(fileName, report.message));
+    if (read.outcome == qv::services::DocumentFileRead::notADocument)
+        return Result::failure(QStringLiteral("%1 is not a Sellevon document: %2")
+                                   .arg(QFileInfo(path).fileName(), read.message));
+    const qv::model::DocumentData& source = *read.data;
 
     qv::model::LoadStylesOptions options;
     options.paragraphStyles = kindIndex < 0 || kindIndex == int(StyleFamily::paragraph);

@@ -28,8 +28,8 @@ using qv::model::SwatchKind;
 
 namespace {
 
-/// The swatch users get when theirs is deleted and no replacement is named: "[Black]".
-constexpr Id kBlackSwatch = 3;
+/// The swatch users get when theirs is deleted and no replacement is named.
+constexpr Id kDeletedSwatchReplacement = qv::model::kBlackSwatch;
 /// The tint of a new tint swatch unless one is given, in percent.
 constexpr double kDefaultNewTint = 50;
 
@@ -275,7 +275,7 @@ HeadlessSession::Result HeadlessSession::deleteSwatch(const QJsonObject& args)
         return Result::failure(error);
     const Id swatch = found->id;
     const QString name = found->name;
-    Id replacement = kBlackSwatch;
+    Id replacement = kDeletedSwatchReplacement;
     if (args.contains(QStringLiteral("replacement"))) {
         replacement = readColor(target, args.value(QStringLiteral("replacement")), QStringLiteral("replacement"), error);
         if (replacement == qv::core::kNoId)

@@ -6,7 +6,6 @@
 
 #include "headless/session/HeadlessSession.h"
 
-#include "headless/additions/DocumentEdits.h"
 #include "headless/additions/ServiceChecks.h"
 #include "headless/args/ArgReader.h"
 #include "headless/args/JsonHelpers.h"
@@ -17,7 +16,6 @@
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "services/UndoMacro.h"
 #include "services/session/OpenDocument.h"
 #include "services/toc/TocService.h"
 #include "vocabulary/KeyVocabulary.h"
@@ -181,75 +179,69 @@ HeadlessSession::Result HeadlessSession::tableOfContents(const QJsonObject& args
         const qv::model::TocSpec* spec = toctool::findDefinition(*document.data(), tocValue);
         if (!spec)
             return Result::failure(toctool::noDefinitionMessage(tocValue));
-        if (!deleteTableOfContents(document, spec->id))
+        if (!document.deleteTableOfContents(spec->id))
             return Result::failure(document.lastError());
         return Result::success(tocListJson(open, {}));
     }
 
-    // Outside a batch the call is one step of its own, rolled back whole when it fails.
-    std::optional<qv::services::UndoMacro> macro;
-    if (!inBatch())
-        macro.emplace(document, QString::fromLatin1(qv::services::TocService::kInsertLabel),
-            qv::services::UndoMacro::kImmediate);
-    const auto finish = [&](const Result& result) {
-        if (macro)
-            result.ok() ? macro->commit() : macro->cancel();
-        return result;
-    };
     qv::services::TocService& service = *open.tocService();
-
-    if (op == Op::update) {
-        int updated = 1;
-        if (!args.contains(QLatin1String("toc"))) {
-            updated = service.updateAll();
-        } else {
-            const qv::model::TocSpec* spec = toctool::findDefinition(*document.data(), tocValue);
-            if (!spec)
-                return finish(Result::failure(toctool::noDefinitionMessage(tocValue)));
-            const qv::services::OpResult done = service.update(spec->id);
-            if (!done.ok)
-                return finish(Result::failure(done.message));
+    const auto run = [&]() -> Result {
+        if (op == Op::update) {
+            int updated = 1;
+            if (!args.contains(QLatin1String("toc"))) {
+                updated = service.updateAll();
+            } else {
+                const qv::model::TocSpec* spec = toctool::findDefinition(*document.data(), tocValue);
+                if (!spec)
+                    return Result::failure(toctool::noDefinitionMessage(tocValue));
+                const qv::services::OpResult done = service.update(spec->id);
+                if (!done.ok)
+                    return Result::failure(done.message);
+            }
+            return Result::success(tocListJson(open, { { QStringLiteral("updated"), updated } }));
         }
-        return finish(Result::success(tocListJson(open, { { QStringLiteral("updated"), updated } })));
-    }
 
-    // generate
-    TextTarget target;
-    if (!resolveTextTarget(storyOrObjectArgs(args), target, error))
-        return finish(Result::failure(error));
-    const std::shared_ptr<const qv::model::DocumentData> snapshot = document.data();
-    qv::model::TocSpec spec;
-    ArgReader reader(args);
-    spec.name = reader.text(QStringLiteral("name"), QStringLiteral("Contents"));
-    spec.title = reader.text(QStringLiteral("title"), QStringLiteral("Contents"));
-    spec.includeHiddenLayers = reader.boolean(QStringLiteral("include_hidden_layers"), false);
-    if (!reader.ok())
-        return finish(Result::failure(reader.error));
-    spec.id = toctool::reusedId(*snapshot, target.story, spec.name);
-    if (args.contains(QLatin1String("title_style"))
-        && !readParagraphStyleRef(*snapshot, args.value(QLatin1String("title_style")), spec.titleStyle,
-            QStringLiteral("title_style"), error))
-        return finish(Result::failure(error));
-    const QJsonArray levels = args.value(QLatin1String("levels")).toArray();
-    if (levels.isEmpty())
-        return finish(Result::failure(QStringLiteral("generate needs \"levels\": [{ paragraph_style , level "
-                                                     "}] - which paragraph styles become entries.")));
-    if (!toctool::readLevels(*snapshot, levels, spec.levels, error))
-        return finish(Result::failure(error));
+        // generate
+        TextTarget target;
+        if (!resolveTextTarget(storyOrObjectArgs(args), target, error))
+            return Result::failure(error);
+        const std::shared_ptr<const qv::model::DocumentData> snapshot = document.data();
+        qv::model::TocSpec spec;
+        ArgReader reader(args);
+        spec.name = reader.text(QStringLiteral("name"), QStringLiteral("Contents"));
+        spec.title = reader.text(QStringLiteral("title"), QStringLiteral("Contents"));
+        spec.includeHiddenLayers = reader.boolean(QStringLiteral("include_hidden_layers"), false);
+        if (!reader.ok())
+            return Result::failure(reader.error);
+        spec.id = toctool::reusedId(*snapshot, target.story, spec.name);
+        if (args.contains(QLatin1String("title_style"))
+            && !readParagraphStyleRef(*snapshot, args.value(QLatin1String("title_style")), spec.titleStyle,
+                QStringLiteral("title_style"), error))
+            return Result::failure(error);
+        const QJsonArray levels = args.value(QLatin1String("levels")).toArray();
+        if (levels.isEmpty())
+            return Result::failure(QStringLiteral("generate needs \"levels\": [{ paragraph_style , level "
+                                                  "}] - which paragraph styles become entries."));
+        if (!toctool::readLevels(*snapshot, levels, spec.levels, error))
+            return Result::failure(error);
 
-    Id toc = qv::core::kNoId;
-    const qv::services::OpResult inserted = service.insert(spec, target.story, &toc);
-    if (!inserted.ok)
-        return finish(Result::failure(inserted.message));
-    // The first pass may have written page numbers that the layout of the new text moves.
-    waitForLayout();
-    if (isTableOfContentsOutOfDate(open, toc))
-        service.update(toc);
-    QJsonObject answer = storyFitJson(*this, target.story);
-    answer.insert(QStringLiteral("toc"), idToJson(toc));
-    const qv::model::Story* story = document.data()->story(target.story);
-    answer.insert(QStringLiteral("text"), story ? textWithMarkers(story->plainText()) : QString());
-    return finish(Result::success(tocListJson(open, answer)));
+        Id toc = qv::core::kNoId;
+        const qv::services::OpResult inserted = service.insert(spec, target.story, &toc);
+        if (!inserted.ok)
+            return Result::failure(inserted.message);
+        // The first pass may have written page numbers that the layout of the new text moves.
+        waitForLayout();
+        if (isTableOfContentsOutOfDate(open, toc))
+            service.update(toc);
+        QJsonObject answer = storyFitJson(*this, target.story);
+        answer.insert(QStringLiteral("toc"), idToJson(toc));
+        const qv::model::Story* story = document.data()->story(target.story);
+        answer.insert(QStringLiteral("text"), story ? textWithMarkers(story->plainText()) : QString());
+        return Result::success(tocListJson(open, answer));
+    };
+    // One step of its own, rolled back whole when it fails; its changes are signalled as they are
+    // made, so that the layout the page numbers are read from follows the new text.
+    return edit(QString::fromLatin1(qv::services::TocService::kInsertLabel), run, EditSignals::asMade);
 }
 
 } // namespace qv::headless

@@ -1,4 +1,5 @@
 #include "io/image/ImageFormat.h"
+#include "core/Units.h"
 
 #include "io/image/MetadataReaders.h"
 #include "io/image/PsdReader.h"
@@ -22,7 +23,6 @@ namespace qv::io {
 
 namespace {
 
-constexpr double kPointsPerInch = 72;
 constexpr qint64 kIccSignatureOffset = 36; // "acsp" in every ICC header
 // Files are read whole; beyond 4 GiB no placeable image decodes within the memory budget anyway.
 constexpr qint64 kMaxImageFileBytes = qint64(4) << 30;
@@ -55,7 +55,7 @@ QSizeF ImageProbe::pointSize() const
         return {};
     const double r1 = swapsAxes(orientation) ? dpiY : dpiX;
     const double r2 = swapsAxes(orientation) ? dpiX : dpiY;
-    return {size.width() * kPointsPerInch / r1, size.height() * kPointsPerInch / r2};
+    return { size.width() * qv::core::kPointsPerInch / r1, size.height() * qv::core::kPointsPerInch / r2 };
 }
 
 void ImageProbe::setResolution(double x, double y)
@@ -322,10 +322,10 @@ namespace qv::services {
 
 QSizeF ImageMeta::pointSize() const
 {
-    constexpr double kPointsPerInch = 72;
-    const double rx = dpiX > 0 ? dpiX : kPointsPerInch;
-    const double ry = dpiY > 0 ? dpiY : kPointsPerInch;
-    return {pixelSize.width() * kPointsPerInch / rx, pixelSize.height() * kPointsPerInch / ry};
+    const double rx = dpiX > 0 ? dpiX : qv::core::kPointsPerInch;
+    const double ry = dpiY > 0 ? dpiY : qv::core::kPointsPerInch;
+    return { pixelSize.width() * qv::core::kPointsPerInch / rx,
+        pixelSize.height() * qv::core::kPointsPerInch / ry };
 }
 
 ImageMeta imageMetaFrom(const qv::io::ImageProbe& probe)

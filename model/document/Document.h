@@ -170,6 +170,9 @@ public:
     bool removeHyphenationException(const QString& word);
     /// Adds or replaces a table-of-contents definition; its id, 0 when refused.
     qv::core::Id setTableOfContents(const TocSpec& toc);
+    /// Removes a table-of-contents definition; the text it generated stays in its story as
+    /// ordinary text. "No such table of contents." for an unknown id.
+    bool deleteTableOfContents(qv::core::Id toc);
 
     /// Gives a page its own copy of a master item it shows; the override's id, 0 when refused.
     qv::core::Id overrideMasterItem(qv::core::Id page, qv::core::Id masterItem);
@@ -190,6 +193,11 @@ public:
     qv::core::Id addObject(const PageObject& object, qv::core::Id page, bool pageRelative);
     /// Deletes objects with their members, contents, stories and anchored items.
     bool deleteObjects(const QList<qv::core::Id>& ids);
+    /// Moves the outermost groups of `objects` onto `page` (a document or master page), keeping
+    /// their place relative to the page; frame contents, anchored objects and objects already on
+    /// the page stay; a moved override of a master item becomes an ordinary object. "No such
+    /// page." for an unknown page.
+    bool moveObjectsToPage(const QList<qv::core::Id>& objects, qv::core::Id page);
     /// Groups the objects' outermost groups; the new group's id, 0 when refused.
     qv::core::Id groupObjects(const QList<qv::core::Id>& ids);
     /// Dissolves the groups; the released members in order, empty when refused.
@@ -315,6 +323,10 @@ public:
     qv::core::Id setTextPath(qv::core::Id object);
     /// Sets how the text runs along the object's path; the story link is kept.
     bool setTextPathOptions(qv::core::Id object, const TextPathOptions& options);
+    /// Takes the text off the object's path: the story and what is anchored in it are deleted and
+    /// the path text options go back to their defaults. "The object has no text on its path." for
+    /// an object without any.
+    bool deleteTextPath(qv::core::Id object);
     /// Turns the list labels of the paragraphs into text and switches their numbering off.
     bool convertListToText(
         qv::core::Id story, int firstParagraph, int lastParagraph, const QList<QString>& labels);

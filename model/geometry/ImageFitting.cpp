@@ -1,4 +1,5 @@
 #include "model/geometry/ImageFitting.h"
+#include "core/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace qv::model {
 namespace {
 
 /// Placement sizes are in points; resolution is pixels per inch.
-constexpr double kPointsPerInch = 72;
 
 /// Pixels per inch along one axis; 0 when the pixels or the printed extent are unknown.
 double axisPpi(int pixels, double natural, double scale)
@@ -16,7 +16,7 @@ double axisPpi(int pixels, double natural, double scale)
     const double printed = natural * std::abs(scale);
     if (pixels <= 0 || !(printed > 0))
         return 0;
-    return pixels * kPointsPerInch / printed;
+    return pixels * qv::core::kPointsPerInch / printed;
 }
 
 } // namespace

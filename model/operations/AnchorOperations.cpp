@@ -200,6 +200,21 @@ Id Document::setTextPath(Id object)
     return storyId;
 }
 
+bool Document::deleteTextPath(Id object)
+{
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    const PageObject* found = edit.current().object(object);
+    if (!found || found->textPath.story == kNoId)
+        return edit.refuse(QStringLiteral("The object has no text on its path."));
+    const Id story = found->textPath.story;
+    Draft& draft = edit.draft();
+    draft.object(object)->textPath = TextPathOptions();
+    draft.deleteStory(story);
+    return edit.commit(QStringLiteral("Delete Type From Path"));
+}
+
 bool Document::setTextPathOptions(Id object, const TextPathOptions& options)
 {
     Edit edit(*d);

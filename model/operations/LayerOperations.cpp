@@ -334,4 +334,18 @@ Id Document::setTableOfContents(const TocSpec& toc)
     return definition.id;
 }
 
+bool Document::deleteTableOfContents(Id toc)
+{
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    const QList<TocSpec>& tocs = edit.current().settings.tocs;
+    const auto found
+        = std::find_if(tocs.cbegin(), tocs.cend(), [toc](const TocSpec& spec) { return spec.id == toc; });
+    if (toc == qv::core::kNoId || found == tocs.cend())
+        return edit.refuse(QStringLiteral("No such table of contents."));
+    edit.data().settings.tocs.removeAt(found - tocs.cbegin());
+    return edit.commit(QStringLiteral("Delete Table of Contents"));
+}
+
 } // namespace qv::model

@@ -226,6 +226,31 @@ bool Document::deleteObjects(const QList<Id>& ids)
     return edit.commit(label);
 }
 
+bool Document::moveObjectsToPage(const QList<Id>& objects, Id page)
+{
+    Edit edit(*d);
+    if (!edit)
+        return false;
+    const DocumentData& current = edit.current();
+    if (page == kNoId || !current.page(page))
+        return edit.refuse(QStringLiteral("No such page."));
+    const QPointF target = current.pageRect(page).topLeft();
+    for (const Id id : current.topLevelObjects(objects)) {
+        const PageObject* object = current.object(id);
+        if (!object || object->container != kNoId || object->anchorStory != kNoId || object->page == page)
+            continue;
+        // An object on no page is placed as if its page sat at the spread's origin.
+        const QPointF from
+            = current.page(object->page) ? current.pageRect(object->page).topLeft() : QPointF();
+        Draft& draft = edit.draft();
+        draft.translate(id, target - from);
+        draft.setPage(id, page);
+        if (object->masterItem != kNoId)
+            draft.object(id)->masterItem = kNoId;
+    }
+    return edit.commit(QStringLiteral("Move to Page"));
+}
+
 Id Document::groupObjects(const QList<Id>& ids)
 {
     Edit edit(*d);

@@ -18,8 +18,8 @@ using qv::core::kNoId;
 
 namespace {
 
-/// Swatches 1 to 4 are the built-in ones and always lead the list.
-constexpr int kFirstUserSwatchIndex = 4;
+/// The built-in swatches always lead the list.
+constexpr int kFirstUserSwatchIndex = kBuiltInSwatchCount;
 /// Tint chains longer than this are not followed further; they cannot come from the operations.
 constexpr int kMaxTintSteps = 64;
 

@@ -11,6 +11,8 @@ namespace qv::model {
 inline constexpr qv::core::Id kPaperSwatch = 2;
 /// Built-in swatch "[Registration]".
 inline constexpr qv::core::Id kRegistrationSwatch = 4;
+/// How many built-in swatches there are; they lead every document's swatch list.
+inline constexpr int kBuiltInSwatchCount = 4;
 /// True for the four built-in swatches, which are never changed, deleted or moved.
 inline bool isBuiltInSwatch(qv::core::Id id)
 {

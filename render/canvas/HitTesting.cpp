@@ -28,9 +28,6 @@ constexpr double kMarqueeHairline = 0.01;
 /// still has an area to intersect.
 constexpr double kMarqueeBoundsGrowth = 1e-6;
 
-/// Swatch ids below this paint nothing (unset and the none swatch).
-constexpr Id kFirstPaintingSwatch = 2;
-
 /// The scale of a transform's linear part: the square root of its area factor.
 double linearScale(const QTransform& t)
 {
@@ -125,13 +122,13 @@ HitKind hitTestObject(const model::DocumentData& doc, const model::PageObject& o
             = object.kind == model::ObjectKind::textFrame || object.kind == model::ObjectKind::graphicFrame;
         if (frame && closed)
             return HitKind::FrameInterior;
-        if (appearance.fill.swatch >= kFirstPaintingSwatch)
+        if (qv::model::isPaintingSwatch(appearance.fill.swatch))
             return HitKind::Fill;
     }
     if (strokeHits(outline, 2 * b, local))
         return HitKind::Stroke;
 
-    const double w = appearance.stroke.swatch >= kFirstPaintingSwatch && appearance.strokeWeight > 0
+    const double w = qv::model::isPaintingSwatch(appearance.stroke.swatch) && appearance.strokeWeight > 0
         ? appearance.strokeWeight
         : 0;
     if (w == 0)

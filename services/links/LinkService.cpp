@@ -1,4 +1,5 @@
 #include "services/links/LinkService.h"
+#include "core/Units.h"
 
 #include "services/links/LinkFiles.h"
 #include "services/links/LinkService_p.h"
@@ -34,7 +35,6 @@ namespace {
 /// Where frames off the document pages (pasteboard, masters) sort: after every document page.
 constexpr int kOffPageRank = 1 << 30;
 /// Points per inch, for the resolutions of the rows.
-constexpr double kPointsPerInch = 72;
 /// The page name of a frame on the pasteboard.
 constexpr char16_t kPasteboardName[] = u"PB";
 
@@ -175,8 +175,9 @@ LinkInfo LinkService::Private::row(
     const auto [ppiX, ppiY] = model::effectivePpi(image);
     info.effectivePpi = QSizeF(ppiX, ppiY);
     if (image.naturalSize.width() > 0 && image.naturalSize.height() > 0) {
-        info.actualPpi = QSizeF(image.pixelSize.width() * kPointsPerInch / image.naturalSize.width(),
-            image.pixelSize.height() * kPointsPerInch / image.naturalSize.height());
+        info.actualPpi
+            = QSizeF(image.pixelSize.width() * qv::core::kPointsPerInch / image.naturalSize.width(),
+                image.pixelSize.height() * qv::core::kPointsPerInch / image.naturalSize.height());
     }
 
     if (state != states.cend()) {

@@ -1,4 +1,5 @@
 #include "services/newdocument/NewDocumentSpec.h"
+#include "core/Units.h"
 
 #include "services/settings/Preferences.h"
 
@@ -17,7 +18,7 @@ constexpr char kContext[] = "qv::services::NewDocumentSpec";
 /// A length in millimetres in points (72 / 25.4 a millimetre), as the ISO sizes are converted.
 constexpr double fromMillimetres(double millimetres)
 {
-    return millimetres * 72.0 / 25.4;
+    return millimetres * qv::core::kPointsPerInch / qv::core::kMillimetresPerInch;
 }
 
 /// One row of the preset table.

@@ -1,4 +1,5 @@
 #include "services/preflight/PreflightProfile.h"
+#include "core/Units.h"
 
 #include "services/preflight/PreflightTexts_p.h"
 
@@ -54,7 +55,7 @@ constexpr const char* kCategoryNames[] = {
 };
 
 /// 3 mm in points: the bleed a press job asks for.
-constexpr double kStrictMinBleed = 3 * 72 / 25.4;
+constexpr double kStrictMinBleed = 3 * qv::core::kPointsPerInch / qv::core::kMillimetresPerInch;
 
 bool isRule(int rule)
 {

@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+namespace qv::model {
+class DocumentData;
+} // namespace qv::model
+
 namespace qv::services {
 
 class FontListService;
@@ -37,6 +41,20 @@ enum class CloseAnswer {
 /// when the first document arrives), the open documents with the active one, their lock files and
 /// autosave copies. Every operation returns an OpResult and leaves the session and the files as
 /// they were when it fails. GUI thread only.
+/// What reading a document file without opening it came to.
+struct DocumentFileRead
+{
+    /// How the read ended.
+    enum Outcome {
+        read, ///< the file held a document, now in `data`
+        cannotOpen, ///< no regular file could be read at the path
+        notADocument, ///< the file was read (or is too large to be) but holds no document
+    };
+    Outcome outcome = cannotOpen;
+    QString message; ///< why not: the system's reason or the document reader's
+    std::shared_ptr<const qv::model::DocumentData> data; ///< the document read; null unless `read`
+};
+
 class Session : public QObject
 {
     Q_OBJECT
@@ -102,6 +120,10 @@ public:
     OpResult openDocument(const QString& path, OpenDocument** out = nullptr);
     /// Reads the document's file again, dropping its changes.
     OpResult revertDocument(OpenDocument* document);
+    /// Reads the document file at `path` as openDocument reads one (a regular file within the
+    /// reader's limit), without opening it or salvaging a damaged file: a source of styles or
+    /// swatches to load. Image links are read against the file's folder.
+    static DocumentFileRead readDocumentFile(const QString& path);
     /// Saves the document to its file.
     OpResult saveDocument(OpenDocument* document);
     /// Saves the document to `path` (the document suffix added when it has none), which becomes

@@ -4,6 +4,7 @@
 
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
+#include "model/format/DocumentEnvelope.h"
 #include "model/format/DocumentFile.h"
 #include "model/geometry/ObjectFactory.h"
 #include "services/files/DocumentFiles.h"
@@ -196,6 +197,29 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
         return OpResult::success(opened->d->loadNotice);
     }
     return OpResult::failure(trFiles("\"%1\" could not be opened. %2").arg(file.fileName(), report.message));
+}
+
+DocumentFileRead Session::readDocumentFile(const QString& path)
+{
+    DocumentFileRead result;
+    QByteArray bytes;
+    const io::FileReadStatus status
+        = io::readRegularFile(path, kMaxDocumentFileBytes, &bytes, &result.message);
+    if (status != io::FileReadStatus::ok) {
+        result.outcome = status == io::FileReadStatus::tooLarge ? DocumentFileRead::notADocument
+                                                                : DocumentFileRead::cannotOpen;
+        return result;
+    }
+    auto data = std::make_shared<qv::model::DocumentData>();
+    qv::model::LoadReport report;
+    if (!qv::model::readDocument(bytes, *data, &report, QFileInfo(path).absolutePath())) {
+        result.outcome = DocumentFileRead::notADocument;
+        result.message = report.message;
+        return result;
+    }
+    result.outcome = DocumentFileRead::read;
+    result.data = std::move(data);
+    return result;
 }
 
 OpResult Session::revertDocument(OpenDocument* document)

@@ -1,12 +1,11 @@
-// The core functions only the command-line tools use: snapshot queries, three document edits and
-// checks run on the calling thread.
+// The core functions only the command-line tools use: snapshot queries and checks run on the
+// calling thread, and the table of contents deleted beside its check.
 
 #include "HeadlessSessionFixture.h"
 
 #include "DocumentBuilder.h"
 #include "ModelFixtures.h"
 #include "RefusalCheck.h"
-#include "headless/additions/DocumentEdits.h"
 #include "headless/additions/ServiceChecks.h"
 #include "headless/additions/SnapshotQueries.h"
 #include "model/geometry/ObjectFactory.h"
@@ -66,59 +65,6 @@ TEST(HeadlessAdditions, PathsThroughATransform)
     EXPECT_TRUE(moved.at(0).points.at(0).smooth);
 }
 
-TEST(HeadlessAdditions, MovingObjectsToAPageKeepsTheirPlaceOnIt)
-{
-    auto document = makePagedDocument(3);
-    DocumentBuilder builder(*document);
-    const Id page3 = builder.page(2);
-    const Id box = builder.addRect(QRectF(10, 20, 30, 30));
-    const Id other = builder.addRect(QRectF(50, 20, 30, 30));
-    const Id group = document->groupObjects({ box, other });
-    const Id already = builder.addRect(QRectF(5, 5, 5, 5), qv::model::ObjectKind::shape, 2);
-    const Id frame = builder.addTextFrame("x");
-    const Id inlineBox = document->insertInlineObject(document->data()->object(frame)->story, 0,
-        qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(0, 0, 5, 5)));
-    ASSERT_NE(inlineBox, 0);
-
-    // Nothing to move: no step.
-    const QStringList steps = document->undoLabels();
-    EXPECT_TRUE(moveObjectsToPage(*document, { already, inlineBox }, page3));
-    EXPECT_EQ(document->undoLabels(), steps);
-
-    const QRectF before = document->data()->bounds(box);
-    const QPointF shift = document->data()->pageRect(page3).topLeft() - document->data()->pageRect(builder.page(0)).topLeft();
-    ASSERT_TRUE(moveObjectsToPage(*document, { box }, page3)); // a member moves its whole group
-    const auto after = document->data();
-    EXPECT_EQ(after->object(group)->page, page3);
-    EXPECT_EQ(after->object(other)->page, page3);
-    EXPECT_EQ(after->bounds(box), before.translated(shift));
-    EXPECT_EQ(document->undoText(), "Move to Page");
-
-    EXPECT_FALSE(moveObjectsToPage(*document, { box }, kUnknown));
-    EXPECT_EQ(document->lastError(), "No such page.");
-    document->setReadOnly(true);
-    EXPECT_FALSE(moveObjectsToPage(*document, { box }, builder.page(0)));
-    EXPECT_EQ(document->lastError(), "The document is read-only.");
-}
-
-TEST(HeadlessAdditions, TextComesOffAPathWithItsStory)
-{
-    auto document = makePagedDocument(1);
-    DocumentBuilder builder(*document);
-    const Id path = builder.addRect(QRectF(0, 0, 100, 100));
-    const Id story = document->setTextPath(path);
-    ASSERT_NE(story, 0);
-    ASSERT_TRUE(document->insertText(story, 0, "along", false, std::nullopt));
-    ASSERT_TRUE(deleteTypeFromPath(*document, path));
-    EXPECT_EQ(document->data()->story(story), nullptr);
-    EXPECT_TRUE(document->data()->object(path)->textPath == qv::model::TextPathOptions());
-    EXPECT_EQ(document->undoText(), "Delete Type From Path");
-    EXPECT_FALSE(deleteTypeFromPath(*document, path));
-    EXPECT_EQ(document->lastError(), "The object has no text on its path.");
-    ASSERT_TRUE(document->undo());
-    EXPECT_EQ(document->data()->story(story)->plainText(), "along");
-}
-
 TEST_F(HeadlessTest, TablesOfContentsAreDeletedAndCheckedAgainstTheirText)
 {
     qv::services::OpenDocument& open = *openNew();
@@ -142,11 +88,11 @@ TEST_F(HeadlessTest, TablesOfContentsAreDeletedAndCheckedAgainstTheirText)
     EXPECT_TRUE(isTableOfContentsOutOfDate(open, toc));
 
     const QString generated = doc().data()->story(targetStory)->plainText();
-    ASSERT_TRUE(deleteTableOfContents(doc(), toc));
+    ASSERT_TRUE(doc().deleteTableOfContents(toc));
     EXPECT_TRUE(doc().data()->settings.tocs.isEmpty());
     EXPECT_EQ(doc().data()->story(targetStory)->plainText(), generated);
     EXPECT_EQ(doc().undoText(), "Delete Table of Contents");
-    EXPECT_FALSE(deleteTableOfContents(doc(), toc));
+    EXPECT_FALSE(doc().deleteTableOfContents(toc));
     EXPECT_EQ(doc().lastError(), "No such table of contents.");
     ASSERT_TRUE(doc().undo());
     EXPECT_EQ(doc().data()->settings.tocs.size(), 1);

@@ -13,12 +13,12 @@
 
 namespace {
 
-using qv::headless::findPdfPreset;
+using qv::services::findPdfPreset;
 
 QString foundPreset(const QString& name)
 {
     qv::io::PdfPreset preset;
-    return findPdfPreset(name, &preset, nullptr) ? preset.name : QStringLiteral("(none)");
+    return qv::services::findPdfPreset(name, &preset, nullptr) ? preset.name : QStringLiteral("(none)");
 }
 
 } // namespace
@@ -49,7 +49,7 @@ TEST_F(OutputToolsTest, PresetsAreFoundByNameKeyOrOneUniquePrefix)
     EXPECT_EQ(foundPreset("[High Quality Print]"), "[High Quality Print]");
     EXPECT_EQ(foundPreset("high quality print"), "[High Quality Print]");
     QStringList names;
-    findPdfPreset("nothing", nullptr, &names);
+    qv::services::findPdfPreset("nothing", nullptr, &names);
     EXPECT_EQ(names.join(", "),
         "[High Quality Print], [Press Quality], [Smallest File Size], [PDF/X-1a:2001], [PDF/X-4], High Quality Print");
 }
@@ -57,7 +57,7 @@ TEST_F(OutputToolsTest, PresetsAreFoundByNameKeyOrOneUniquePrefix)
 TEST_F(OutputToolsTest, OptionsMergeOntoThePresetAndRefuseUnknownKeys)
 {
     qv::io::PdfPreset preset;
-    ASSERT_TRUE(findPdfPreset("press", &preset, nullptr));
+    ASSERT_TRUE(qv::services::findPdfPreset("press", &preset, nullptr));
     qv::io::PdfExportOptions options = preset.options;
     options.name = preset.name;
     QString error;

@@ -1,9 +1,10 @@
+#include "DocumentBuilder.h"
+#include "ModelFixtures.h"
+#include "RefusalCheck.h"
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectFactory.h"
-#include "DocumentBuilder.h"
-#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,22 @@ TEST_F(AnchorOperationsTest, ListLabelsBecomeTextOnlyInListParagraphs)
     EXPECT_EQ(data.paraFormatAt(list, 1).listType, qv::core::ListType::numbers) << "outside the range";
     EXPECT_EQ(data.paraFormatAt(list, 2).listType, qv::core::ListType::none);
     EXPECT_EQ(data.paraFormatAt(list, 4).listType, qv::core::ListType::none);
+}
+
+TEST(AnchorOperations, TextComesOffAPathWithItsStory)
+{
+    auto document = makePagedDocument(1);
+    DocumentBuilder builder(*document);
+    const Id path = builder.addRect(QRectF(0, 0, 100, 100));
+    const Id story = document->setTextPath(path);
+    ASSERT_NE(story, 0);
+    ASSERT_TRUE(document->insertText(story, 0, "along", false, std::nullopt));
+    ASSERT_TRUE(document->deleteTextPath(path));
+    EXPECT_EQ(document->data()->story(story), nullptr);
+    EXPECT_TRUE(document->data()->object(path)->textPath == TextPathOptions());
+    EXPECT_EQ(document->undoText(), "Delete Type From Path");
+    EXPECT_FALSE(document->deleteTextPath(path));
+    EXPECT_EQ(document->lastError(), "The object has no text on its path.");
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(document->data()->story(story)->plainText(), "along");
 }

@@ -1,10 +1,11 @@
+#include "DocumentBuilder.h"
+#include "ModelFixtures.h"
+#include "RefusalCheck.h"
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/geometry/TransformMath.h"
 #include "model/story/Story.h"
-#include "ModelFixtures.h"
-#include "RefusalCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -494,4 +495,40 @@ TEST(ObjectOperations, ANewObjectGoesInFrontOfEveryOtherWhateverCameBefore)
     EXPECT_TRUE(frontmost(last));
     EXPECT_TRUE(document->arrangeObjects({ last }, ArrangeMode::sendToBack));
     EXPECT_TRUE(frontmost(addRect(*document, QRectF(0, 0, 10, 10))));
+}
+
+TEST(ObjectOperations, MovingObjectsToAPageKeepsTheirPlaceOnIt)
+{
+    auto document = makePagedDocument(3);
+    DocumentBuilder builder(*document);
+    const Id page3 = builder.page(2);
+    const Id box = builder.addRect(QRectF(10, 20, 30, 30));
+    const Id other = builder.addRect(QRectF(50, 20, 30, 30));
+    const Id group = document->groupObjects({ box, other });
+    const Id already = builder.addRect(QRectF(5, 5, 5, 5), ObjectKind::shape, 2);
+    const Id frame = builder.addTextFrame("x");
+    const Id inlineBox = document->insertInlineObject(
+        document->data()->object(frame)->story, 0, makeRectObject(ObjectKind::shape, QRectF(0, 0, 5, 5)));
+    ASSERT_NE(inlineBox, 0);
+
+    // Nothing to move: no step.
+    const QStringList steps = document->undoLabels();
+    EXPECT_TRUE(document->moveObjectsToPage({ already, inlineBox }, page3));
+    EXPECT_EQ(document->undoLabels(), steps);
+
+    const QRectF before = document->data()->bounds(box);
+    const QPointF shift
+        = document->data()->pageRect(page3).topLeft() - document->data()->pageRect(builder.page(0)).topLeft();
+    ASSERT_TRUE(document->moveObjectsToPage({ box }, page3)); // a member moves its whole group
+    const auto after = document->data();
+    EXPECT_EQ(after->object(group)->page, page3);
+    EXPECT_EQ(after->object(other)->page, page3);
+    EXPECT_EQ(after->bounds(box), before.translated(shift));
+    EXPECT_EQ(document->undoText(), "Move to Page");
+
+    EXPECT_FALSE(document->moveObjectsToPage({ box }, kUnknown));
+    EXPECT_EQ(document->lastError(), "No such page.");
+    document->setReadOnly(true);
+    EXPECT_FALSE(document->moveObjectsToPage({ box }, builder.page(0)));
+    EXPECT_EQ(document->lastError(), "The document is read-only.");
 }

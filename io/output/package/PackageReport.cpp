@@ -1,4 +1,5 @@
 #include "io/output/package/PackageReport.h"
+#include "core/Units.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "text/query/StoryQueries.h"
@@ -19,7 +20,7 @@ constexpr int kNameColumn = 34;
 constexpr int kKindColumn = 7;
 constexpr int kSizeColumn = 18;
 constexpr int kPpiColumn = 10;
-constexpr double kMillimetresPerPoint = 25.4 / 72;
+constexpr double kMillimetresPerPoint = qv::core::kMillimetresPerInch / qv::core::kPointsPerInch;
 constexpr int kBleedDigits = 6; // printf's %g
 const QString kMissingProblem = QStringLiteral("the file is missing");
 
@@ -127,7 +128,7 @@ QString fontsPiece(const QList<PackagedFont>& fonts)
         if (font.packaged.isEmpty()) {
             text += QStringLiteral("NOT COPIED: %1").arg(font.notCopied);
         } else {
-            text += QStringLiteral("copied: Document fonts/%1").arg(font.packaged);
+            text += QStringLiteral("copied: %1/%2").arg(QLatin1String(kPackageFontsFolder), font.packaged);
             if (!font.notCopied.isEmpty())
                 text += QStringLiteral(" (%1)").arg(font.notCopied);
         }

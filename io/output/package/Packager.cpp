@@ -1,4 +1,5 @@
 #include "io/output/package/Packager.h"
+#include "core/Units.h"
 
 #include "io/files/AtomicWrite.h"
 #include "io/output/package/PackageReport.h"
@@ -25,8 +26,8 @@ namespace qv::io {
 
 namespace {
 
-const QString kLinksFolder = QStringLiteral("Links");
-const QString kFontsFolder = QStringLiteral("Document fonts");
+const QString kLinksFolder = QLatin1String(kPackageLinksFolder);
+const QString kFontsFolder = QLatin1String(kPackageFontsFolder);
 const QString kReportName = QStringLiteral("Instructions.txt");
 constexpr int kProbeSide = 64; // image kinds and sizes come from a thumbnail decode
 constexpr int kWorkingNameDigits = 8;
@@ -259,8 +260,8 @@ std::optional<PackageResult> PackageRun::collectLinks(model::DocumentData& copy)
             const double width = image.naturalSize.width() * std::abs(image.scaleX);
             const double height = image.naturalSize.height() * std::abs(image.scaleY);
             if (width > 0 && height > 0) {
-                const double ppi
-                    = std::min(image.pixelSize.height() * 72 / height, image.pixelSize.width() * 72 / width);
+                const double ppi = std::min(image.pixelSize.height() * qv::core::kPointsPerInch / height,
+                    image.pixelSize.width() * qv::core::kPointsPerInch / width);
                 record.effectivePpi = record.effectivePpi > 0 ? std::min(record.effectivePpi, ppi) : ppi;
             }
         }

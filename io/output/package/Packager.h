@@ -32,6 +32,11 @@ struct ImageData;
 
 namespace qv::io {
 
+/// The folder of a package that holds the copies of its linked images.
+inline constexpr char kPackageLinksFolder[] = "Links";
+/// The folder of a package that holds the copies of its font files.
+inline constexpr char kPackageFontsFolder[] = "Document fonts";
+
 /// What a package holds.
 struct PackageOptions
 {

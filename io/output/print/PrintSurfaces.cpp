@@ -1,3 +1,4 @@
+#include "core/Units.h"
 #include "io/output/print/PrintSurfaces_p.h"
 
 #include <QPageLayout>
@@ -15,7 +16,7 @@ constexpr qint64 kMaxPreviewPixels = 400000000;
 qint64 previewPixels(double points, double resolution)
 {
     return std::max<qint64>(
-        1, qint64(std::min(std::round(points * resolution / kOutputPointsPerInch), 1e12)));
+        1, qint64(std::min(std::round(points * resolution / qv::core::kPointsPerInch), 1e12)));
 }
 
 } // namespace
@@ -88,7 +89,7 @@ bool PrinterSurface::beginPage(const QSizeF& pageSize)
     m_painter.resetTransform();
     m_painter.setClipping(false);
     m_painter.setOpacity(1);
-    const double scale = m_printer->resolution() / kOutputPointsPerInch;
+    const double scale = m_printer->resolution() / qv::core::kPointsPerInch;
     m_painter.scale(scale, scale);
     return true;
 }

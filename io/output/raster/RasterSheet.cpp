@@ -1,3 +1,4 @@
+#include "core/Units.h"
 #include "io/output/raster/RasterSheet_p.h"
 
 #include "io/pdf/export/CmykArea.h"
@@ -76,7 +77,7 @@ SheetRaster sheetRaster(const RasterRenderSetUp& setUp, const OutputSheet& sheet
     if (setUp.options.includeBleed)
         raster.rect
             = raster.rect.marginsAdded(sheetBleed(*setUp.document, sheet, setUp.document->settings.bleed));
-    const double scale = std::max(setUp.options.resolution, 1.0) / kOutputPointsPerInch;
+    const double scale = std::max(setUp.options.resolution, 1.0) / qv::core::kPointsPerInch;
     const auto pixels = [scale](double points) {
         const double rounded = std::round(points * scale);
         return rounded < 1                    ? qint64(1)

@@ -12,7 +12,6 @@
 namespace qv::io {
 
 /// Points in an inch: output resolutions are pixels per inch, page geometry is in points.
-inline constexpr double kOutputPointsPerInch = 72;
 /// The page painter's image quality for output: placed images decoded at the pixel size the device
 /// needs, not as screen proxies.
 inline constexpr int kOutputImageQuality = 2;

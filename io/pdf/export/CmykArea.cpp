@@ -1,4 +1,5 @@
 #include "io/pdf/export/CmykArea.h"
+#include "core/Units.h"
 
 #include "io/pdf/options/PdfExportOptions.h"
 #include "io/pdf/paint/PaintDevice.h"
@@ -19,8 +20,8 @@ namespace qv::io {
 namespace {
 
 // Device pixels per point of raster effects: the range of the shadow resolution, in 72nds of an inch.
-constexpr double kMinRasterEffectsScale = kMinRasterResolution / 72;
-constexpr double kMaxRasterEffectsScale = kMaxShadowResolution / 72;
+constexpr double kMinRasterEffectsScale = kMinRasterResolution / qv::core::kPointsPerInch;
+constexpr double kMaxRasterEffectsScale = kMaxShadowResolution / qv::core::kPointsPerInch;
 constexpr qint64 kCmykBytesPerPixel = 4;
 
 } // namespace
@@ -82,7 +83,7 @@ QByteArray renderCmykArea(const CmykAreaRequest& request, pdf::ExportState* stat
         settings.transform = request.transform;
         settings.clip = request.clip;
         settings.size = QSizeF(request.size);
-        settings.resolution = scale * 72;
+        settings.resolution = scale * qv::core::kPointsPerInch;
         render::PaintResult result;
         QSet<QString> spots;
         {

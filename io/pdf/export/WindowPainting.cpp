@@ -1,5 +1,6 @@
 #include "io/pdf/export/WindowPainting_p.h"
 
+#include "core/Units.h"
 #include "io/output/marks/PrinterMarks.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
@@ -89,7 +90,7 @@ bool WindowPainter::paint(size_t first, size_t end)
         writer.setPdfVersion(
             m_options.isPdfX1a() ? QPagedPaintDevice::PdfVersion_1_4 : QPagedPaintDevice::PdfVersion_1_6);
         writer.setColorModel(QPdfWriter::ColorModel::CMYK);
-        writer.setResolution(72); // one unit is one point
+        writer.setResolution(int(qv::core::kPointsPerInch)); // one unit is one point
         writer.setCreator(pdfProducer());
         QPainter painter;
         std::optional<PageTextWriter> textWriter;
@@ -164,7 +165,7 @@ bool WindowPainter::paintSheet(QPainter& painter, const SheetSetup& setup, PageT
     options.waitForImages = true;
     options.output = true;
     options.vectorOutput = true;
-    options.effectsResolution = rasterEffectsScale(m_options.shadowResolution / 72);
+    options.effectsResolution = rasterEffectsScale(m_options.shadowResolution / qv::core::kPointsPerInch);
     options.paintPaper = false;
     options.visibleRect = setup.toMedia.inverted().mapRect(setup.outerBox);
     options.cancel = m_setUp.cancel;
@@ -249,7 +250,7 @@ bool WindowPainter::flattenSheet(
             & setup.outerBox;
         if (area.isEmpty())
             continue;
-        double scale = resolution / 72;
+        double scale = resolution / qv::core::kPointsPerInch;
         if (area.width() * area.height() * scale * scale > kMaxFlattenedPixels) {
             scale = std::sqrt(kMaxFlattenedPixels / (area.width() * area.height()));
             m_window.flattenedLower = true;

@@ -75,7 +75,8 @@ QImage colouredMask(const QImage& mask, const QColor& color)
 
 QSize textureRasterSize(const QRectF& area, double resolution)
 {
-    double scale = (resolution > 0 && std::isfinite(resolution) ? resolution : kDefaultTextureResolution) / kPointsPerInch;
+    double scale = (resolution > 0 && std::isfinite(resolution) ? resolution : kDefaultTextureResolution)
+        / qv::core::kPointsPerInch;
     const double pointArea = area.width() * area.height();
     if (pointArea * scale * scale > kMaxTexturePixels)
         scale = std::sqrt(kMaxTexturePixels / pointArea);
@@ -220,7 +221,8 @@ void PaintDevice::Engine::paintPdfImage(
         const double leftEdge = edgeLength(toDevice, target.topLeft(), target.bottomLeft());
         const double topEdge = edgeLength(toDevice, target.topLeft(), target.topRight());
         const double ppi = leftEdge > 0 && topEdge > 0
-            ? std::min(image.height() * kPointsPerInch / leftEdge, image.width() * kPointsPerInch / topEdge)
+            ? std::min(image.height() * qv::core::kPointsPerInch / leftEdge,
+                image.width() * qv::core::kPointsPerInch / topEdge)
             : 0.0;
         index = m_resources->addImage(image, ppi, cropKey);
     }

@@ -1,4 +1,5 @@
 #include "io/pdf/paint/PaintDevice.h"
+#include "core/Units.h"
 
 #include "io/pdf/paint/PaintEngine_p.h"
 #include "render/GroupRequest.h"
@@ -10,7 +11,7 @@ namespace qv::io::pdf {
 
 namespace {
 
-constexpr double kMillimetresPerPoint = 25.4 / 72;
+constexpr double kMillimetresPerPoint = qv::core::kMillimetresPerInch / qv::core::kPointsPerInch;
 constexpr int kColorCount = 2147483647;
 constexpr int kDepth = 32;
 
@@ -60,7 +61,7 @@ int PaintDevice::metric(PaintDeviceMetric metric) const
     case PdmDpiY:
     case PdmPhysicalDpiX:
     case PdmPhysicalDpiY:
-        return kPointsPerInch;
+        return int(qv::core::kPointsPerInch);
     case PdmDevicePixelRatio:
         return 1;
     case PdmDevicePixelRatioScaled:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Units.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/paint/PaintDevice.h"
 
@@ -20,7 +21,6 @@ namespace qv::io::pdf {
 /// An opacity counts as opaque from where it rounds to an opaque alpha up.
 inline constexpr double kOpaqueOpacity = (kOpaqueAlpha - 0.5) / 255.0;
 /// One device unit is one point.
-inline constexpr int kPointsPerInch = 72;
 
 /// One colour as it is painted in the device's mode.
 struct ResolvedColor

@@ -3,6 +3,7 @@
 #include "services/preflight/checks/Collector_p.h"
 
 #include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
 #include "services/preflight/PreflightTexts_p.h"
 
 #include <QStringList>
@@ -12,11 +13,6 @@
 namespace qv::services::preflight {
 
 namespace {
-
-/// The ids of the built-in swatches ("[None]", "[Paper]", "[Black]", "[Registration]"), which are
-/// never reported.
-constexpr core::Id kFirstBuiltInSwatch = 1;
-constexpr core::Id kLastBuiltInSwatch = 4;
 
 /// A process or spot swatch of an RGB colour, or a gradient with a stop of its own RGB colour (a
 /// stop taking another swatch's colour does not count). Tints are not looked at.
@@ -74,7 +70,8 @@ void checkColors(Collector& run)
     for (const model::Swatch& swatch : run.data.swatches) {
         if (run.cancelled())
             return;
-        if (swatch.id >= kFirstBuiltInSwatch && swatch.id <= kLastBuiltInSwatch)
+        // The built-in swatches are never reported.
+        if (model::isBuiltInSwatch(swatch.id))
             continue;
         const bool rgb = isRgbSwatch(swatch);
         const bool spot = swatch.kind == model::SwatchKind::spot;

@@ -23,9 +23,6 @@ constexpr double kBoundsOutset = 0.000001;
 /// How near a page edge counts as at it (points), inside the page or beyond.
 constexpr double kEdgeTolerance = 0.05;
 
-/// The swatch of a stroke paint that paints: neither no swatch (0) nor "[None]" (1).
-constexpr core::Id kFirstPaintingSwatch = 2;
-
 /// What the object checks read of one object.
 struct CheckedObject
 {
@@ -208,7 +205,7 @@ void checkObjects(Collector& run)
             record->name.isEmpty() ? text(QT_TRANSLATE_NOOP("qv::services::Preflight", "Object"))
                                    : record->name,
             false };
-        object.stroked = object.appearance.stroke.swatch >= kFirstPaintingSwatch;
+        object.stroked = model::isPaintingSwatch(object.appearance.stroke.swatch);
         if (run.isOn(kHairlineRule))
             checkStroke(run, object);
         if (run.isOn(kTransparencyRule))

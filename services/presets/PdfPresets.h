@@ -1,0 +1,29 @@
+#pragma once
+
+// The PDF presets of this computer as both programs name them: the built-in presets and the user's
+// preset files in the data folder, found by a forgiving name.
+
+#include "io/pdf/options/PdfExportOptions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv::services {
+
+/// The user PDF preset folder: the data folder's "PdfPresets" (not created here).
+QString pdfPresetFolder();
+
+/// The name key a preset or profile name is compared by: its letters and digits, lower-cased
+/// ("[PDF/X-4]" gives "pdfx4").
+QString presetNameKey(const QString& name);
+
+/// The built-in presets in their fixed order, then the user presets sorted by name; read afresh.
+QList<qv::io::PdfPreset> pdfPresetList();
+
+/// Finds a preset by its exact name anywhere in the list, else by its name key anywhere in the
+/// list, else by the one preset whose key begins with the given key. `names` (when given) receives
+/// every preset name in list order. False when none, or several by prefix, match.
+bool findPdfPreset(const QString& name, qv::io::PdfPreset* out, QStringList* names);
+
+} // namespace qv::services
