@@ -3,7 +3,7 @@
 #include "headless/codec/PropertyFields_p.h"
 #include "headless/codec/PropertyKinds_p.h"
 
-#include "cli/vocabulary/VocabularyHelpers.h"
+#include "vocabulary/VocabularyHelpers.h"
 #include "model/PropertyRanges.h"
 
 #include <QHash>
@@ -77,7 +77,7 @@ const qv::model::PropertyRange* lengthRange(const QString& key)
         QHash<QString, qv::model::PropertyRange> ranges;
         for (const qv::model::NamedPropertyRange& named : qv::model::textPropertyRanges()) {
             if (named.length)
-                ranges.insert(snakeCase(QString(named.field)), named.range);
+                ranges.insert(vocabulary::snakeCase(QString(named.field)), named.range);
         }
         return ranges;
     }();
