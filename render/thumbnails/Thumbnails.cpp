@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 namespace qv::render {
 
@@ -97,13 +98,15 @@ quint64 thumbnailContentKey(const model::DocumentData& doc, const text::LayoutSn
     return key.key();
 }
 
-/// One page's thumbnail as last rendered.
+/// One page's thumbnail as last rendered, and its request.
 struct ThumbnailEntry
 {
     QImage image; ///< null until the first render finishes
     quint64 renderedKey = 0; ///< content key the image was rendered for; 0: stale
     QSize renderedSize; ///< size it was requested at
-    bool pending = false; ///< a render for the page runs
+    QSize wantedSize; ///< size of the queued request
+    bool running = false; ///< a render for the page runs
+    bool queued = false; ///< the page waits in the queue
 };
 
 class ThumbnailsPrivate
@@ -116,6 +119,13 @@ public:
     int displayPerformance = 1;
     QHash<Id, ThumbnailEntry> entries;
     QHash<Id, quint64> keys; ///< content keys of the current snapshot
+    /// Pages waiting for a render thread, the newest request at the back. Kept on the GUI thread
+    /// alone, so that a request is taken up only when a thread is free and can still be dropped.
+    std::deque<Id> queue;
+    int queueLimit = Thumbnails::kDefaultQueueLimit;
+    int running = 0;
+    qint64 rendersStarted = 0;
+    qint64 requestsDropped = 0;
     /// Bumped whenever every thumbnail turns stale; a render started before stores a stale image.
     quint64 generation = 0;
     QThreadPool pool;
@@ -132,13 +142,35 @@ public:
         keys.insert(page, key);
         return key;
     }
+
+    /// Drops the oldest requests beyond the limit.
+    void trimQueue()
+    {
+        while (int(queue.size()) > queueLimit) {
+            const auto entry = entries.find(queue.front());
+            if (entry != entries.end())
+                entry->queued = false;
+            queue.pop_front();
+            ++requestsDropped;
+        }
+    }
+
+    /// Moves `page` to the newest end of the queue, or appends it.
+    void enqueue(Id page, ThumbnailEntry& entry)
+    {
+        if (entry.queued)
+            queue.erase(std::find(queue.begin(), queue.end(), page));
+        entry.queued = true;
+        queue.push_back(page);
+        trimQueue();
+    }
 };
 
-Thumbnails::Thumbnails(QObject* parent)
+Thumbnails::Thumbnails(QObject* parent, int threads)
     : QObject(parent)
     , d(std::make_unique<ThumbnailsPrivate>())
 {
-    d->pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+    d->pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() / 2));
 }
 
 Thumbnails::~Thumbnails()
@@ -165,11 +197,12 @@ void Thumbnails::setDocument(std::shared_ptr<const model::DocumentData> snapshot
     if (!d->snapshot)
         return;
     for (auto it = d->entries.begin(); it != d->entries.end();) {
-        if (!it->pending && !d->snapshot->page(it.key()))
+        if (!it->running && !d->snapshot->page(it.key()))
             it = d->entries.erase(it);
         else
             ++it;
     }
+    std::erase_if(d->queue, [this](Id page) { return !d->entries.contains(page); });
 }
 
 QImage Thumbnails::thumbnail(Id page, const QSize& size)
@@ -178,10 +211,60 @@ QImage Thumbnails::thumbnail(Id page, const QSize& size)
     if (key == 0 || size.isEmpty())
         return {};
     ThumbnailEntry& entry = d->entries[page];
-    if ((entry.renderedKey == key && entry.renderedSize == size) || entry.pending)
+    if ((entry.renderedKey == key && entry.renderedSize == size) || entry.running)
         return entry.image;
-    entry.pending = true;
+    entry.wantedSize = size;
+    const QImage image = entry.image;
+    d->enqueue(page, entry);
+    startRenders();
+    return image;
+}
 
+void Thumbnails::setQueueLimit(int limit)
+{
+    d->queueLimit = std::max(1, limit);
+    d->trimQueue();
+}
+
+int Thumbnails::queueLimit() const
+{
+    return d->queueLimit;
+}
+
+ThumbnailStatistics Thumbnails::statistics() const
+{
+    ThumbnailStatistics figures;
+    figures.rendersStarted = d->rendersStarted;
+    figures.requestsDropped = d->requestsDropped;
+    figures.queued = int(d->queue.size());
+    figures.running = d->running;
+    for (const ThumbnailEntry& entry : std::as_const(d->entries))
+        figures.keptBytes += entry.image.sizeInBytes();
+    return figures;
+}
+
+void Thumbnails::startRenders()
+{
+    while (d->running < d->pool.maxThreadCount() && !d->queue.empty()) {
+        const Id page = d->queue.back();
+        d->queue.pop_back();
+        const auto found = d->entries.find(page);
+        if (found == d->entries.end())
+            continue;
+        found->queued = false;
+        // The key of the snapshot at hand now, which may be newer than the request's.
+        const quint64 key = d->keyOf(page);
+        if (key == 0 || (found->renderedKey == key && found->renderedSize == found->wantedSize))
+            continue;
+        found->running = true;
+        ++d->running;
+        ++d->rendersStarted;
+        startRender(page, found->wantedSize, key);
+    }
+}
+
+void Thumbnails::startRender(Id page, const QSize& size, quint64 key)
+{
     PaintOptions options;
     options.resolver = d->resolver.get();
     options.imageCache = d->imageCache;
@@ -200,16 +283,17 @@ QImage Thumbnails::thumbnail(Id page, const QSize& size)
             QMetaObject::invokeMethod(
                 this,
                 [this, page, size, key, generation, image] {
+                    --d->running;
                     ThumbnailEntry& done = d->entries[page];
-                    done.pending = false;
+                    done.running = false;
                     done.image = image;
                     done.renderedKey = generation == d->generation ? key : 0;
                     done.renderedSize = size;
                     Q_EMIT thumbnailReady(page);
+                    startRenders();
                 },
                 Qt::QueuedConnection);
         });
-    return entry.image;
 }
 
 } // namespace qv::render

@@ -219,6 +219,9 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
     OpenDocument::Private* const state = &doc;
     connect(doc.layoutService.get(), &LayoutService::layoutChanged, document,
         [state] { state->refreshThumbnails(); });
+    // An edit that lays out no text (a shape moved, a layer hidden) publishes no new layout:
+    // the thumbnails follow every change as well.
+    connect(&doc.document, &qv::model::Document::changed, document, [state] { state->refreshThumbnails(); });
     doc.refreshThumbnails();
     doc.reportedModified = doc.modified();
     connect(

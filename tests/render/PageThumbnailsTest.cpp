@@ -152,6 +152,58 @@ TEST(PageThumbnailsTest, ANewResolverRendersAgainAndDeletedPagesGo)
     EXPECT_FALSE(ready.wait(50)) << "neither starts a render";
 }
 
+/// Waits until the service runs and queues nothing; the pages signalled meanwhile, in order.
+QList<Id> waitUntilIdle(Thumbnails& thumbnails, QSignalSpy& spy)
+{
+    while (thumbnails.statistics().running > 0) {
+        if (!spy.wait(kReadyTimeoutMs))
+            break;
+    }
+    QCoreApplication::processEvents();
+    QList<Id> pages;
+    for (const QList<QVariant>& signal : std::as_const(spy))
+        pages.append(signal.at(0).value<Id>());
+    return pages;
+}
+
+TEST(PageThumbnailsTest, RequestsWaitInABoundedQueueRenderedNewestFirst)
+{
+    auto doc = test::makeDocument(QSizeF(200, 100), 12);
+    const auto data = doc->data();
+    const auto page = [&](int index) { return data->pages.at(index).id; };
+    Thumbnails thumbnails(nullptr, 1);
+    thumbnails.setQueueLimit(4);
+    QSignalSpy ready(&thumbnails, &Thumbnails::thumbnailReady);
+    thumbnails.setDocument(data, {}, std::make_shared<render::DisplayColorResolver>(), nullptr);
+
+    // A view scrolled across twelve pages: the first takes the one thread, the newest four wait.
+    for (int i = 0; i < 12; ++i)
+        thumbnails.thumbnail(page(i), QSize(40, 40));
+    render::ThumbnailStatistics figures = thumbnails.statistics();
+    EXPECT_EQ(figures.running, 1);
+    EXPECT_EQ(figures.queued, 4);
+    EXPECT_EQ(figures.requestsDropped, 7);
+    // Asked again while it waits, a page moves to the newest end instead of queueing twice.
+    thumbnails.thumbnail(page(8), QSize(40, 40));
+    EXPECT_EQ(thumbnails.statistics().queued, 4);
+
+    EXPECT_EQ(waitUntilIdle(thumbnails, ready), (QList<Id> { page(0), page(8), page(11), page(10), page(9) }));
+    figures = thumbnails.statistics();
+    EXPECT_EQ(figures.rendersStarted, 5);
+    EXPECT_EQ(figures.queued, 0);
+    EXPECT_EQ(figures.keptBytes, 5 * 40 * 20 * 4) << "five 40 x 20 images of four bytes a pixel";
+    EXPECT_TRUE(thumbnails.thumbnail(page(5), QSize(40, 40)).isNull()) << "a dropped request is made again";
+    EXPECT_EQ(thumbnails.statistics().running, 1);
+
+    // A smaller limit drops the oldest waiting requests at once.
+    for (int i = 1; i < 5; ++i)
+        thumbnails.thumbnail(page(i), QSize(40, 40));
+    thumbnails.setQueueLimit(2);
+    EXPECT_EQ(thumbnails.statistics().queued, 2);
+    ready.clear();
+    EXPECT_EQ(waitUntilIdle(thumbnails, ready), (QList<Id> { page(5), page(4), page(3) }));
+}
+
 TEST(PageThumbnailsTest, DestroyingWaitsForRendersAndSignalsNothingAfterwards)
 {
     auto doc = test::makeDocument(QSizeF(600, 600), 8);

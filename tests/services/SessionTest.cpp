@@ -2,6 +2,8 @@
 
 #include "ColorTestSupport.h"
 
+#include "model/geometry/ObjectFactory.h"
+#include "render/thumbnails/Thumbnails.h"
 #include "services/EventWait.h"
 #include "services/session/DocumentColor.h"
 #include "services/session/RecoveryFiles.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,26 @@ TEST_F(SessionTest, ModifiedFollowsTheCleanStateAndIsAnnouncedOnChange)
     EXPECT_TRUE(document->undo());
     EXPECT_FALSE(document->isModified());
     EXPECT_EQ(announced, (QList<bool> { true, false }));
+}
+
+TEST_F(SessionTest, ThumbnailsFollowEditsThatLayOutNoText)
+{
+    OpenDocument* document = newDocument();
+    qv::render::Thumbnails* thumbnails = document->thumbnails();
+    ASSERT_TRUE(thumbnails);
+    const qv::core::Id page = document->document()->data()->pages.constFirst().id;
+    QSignalSpy ready(thumbnails, &qv::render::Thumbnails::thumbnailReady);
+    thumbnails->thumbnail(page, QSize(40, 40));
+    ASSERT_TRUE(ready.wait(20000));
+    const qint64 renders = thumbnails->statistics().rendersStarted;
+
+    // A shape lays out no text, so no layout is published: the edit itself feeds the service.
+    ASSERT_NE(document->document()->addObject(
+                  qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(10, 10, 50, 50)), page, true),
+        0u);
+    thumbnails->thumbnail(page, QSize(40, 40));
+    EXPECT_EQ(thumbnails->statistics().rendersStarted, renders + 1) << "the page renders again at once";
+    ASSERT_TRUE(ready.wait(20000));
 }
 
 TEST_F(SessionTest, ColourEnginesWaitForTheProfilesAndAreRebuiltOnlyWhenTheirSettingsChange)
