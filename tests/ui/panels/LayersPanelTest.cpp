@@ -328,3 +328,67 @@ TEST_F(LayersPanelTest, FortyRowsInTwoHundredPixelsScrollToSevenHundredSixty)
     EXPECT_EQ(bar->singleStep(), 24);
     EXPECT_EQ(bar->pageStep(), 200);
 }
+
+TEST_F(LayersPanelTest, SelectedLayersMergeHideAndLockOthersAndFollowAnOutsideActiveLayer)
+{
+    addLayersUpTo(3);
+    const Id bottom = data()->layers.at(0).id;
+    const Id middle = data()->layers.at(1).id;
+    const Id top = data()->layers.at(2).id;
+    const Id shape = addShape(bottom);
+    panel->selectLayer(middle, {});
+    panel->selectLayer(bottom, Qt::ShiftModifier);
+    EXPECT_EQ(panel->selectedLayers(), (QList<Id> { middle, bottom }));
+    EXPECT_TRUE(action("mergeLayers")->isEnabled());
+
+    action("hideOthers")->trigger();
+    EXPECT_FALSE(data()->layer(top)->visible);
+    EXPECT_TRUE(data()->layer(bottom)->visible);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Hide Others"));
+    action("lockOthers")->trigger();
+    EXPECT_TRUE(data()->layer(top)->locked);
+    EXPECT_FALSE(data()->layer(middle)->locked);
+
+    action("mergeLayers")->trigger();
+    EXPECT_FALSE(data()->layer(bottom));
+    EXPECT_EQ(data()->object(shape)->layer, middle);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Merge Layers"));
+
+    // An active layer set from outside drops the further selected ones.
+    panel->selectLayer(top, Qt::ControlModifier);
+    EXPECT_EQ(panel->selectedLayers().size(), 2);
+    const Id outside = doc().addLayer(QStringLiteral("Outside"), 0);
+    open->selection()->setActiveLayer(outside);
+    EXPECT_EQ(panel->selectedLayers(), QList<Id> { outside });
+}
+
+TEST_F(LayersPanelTest, SelectItemsOnAHiddenLayerSelectsNothing)
+{
+    const Id layer = data()->layers.constFirst().id;
+    const Id shape = addShape(layer);
+    action("selectItems")->trigger();
+    EXPECT_EQ(open->selection()->objects(), QList<Id> { shape });
+    ASSERT_TRUE(panel->toggleLayerVisible(layer));
+    action("selectItems")->trigger();
+    EXPECT_TRUE(open->selection()->objects().isEmpty());
+}
+
+TEST_F(LayersPanelTest, RestackingAmongEqualStackValuesStepsInOneArrangeStep)
+{
+    const Id layer = data()->layers.constFirst().id;
+    QList<Id> shapes;
+    for (int i = 0; i < 3; ++i)
+        shapes.append(addShape(layer, QRectF(20 * i, 0, 10, 10)));
+    for (const Id id : std::as_const(shapes))
+        doc().editObject(id, QStringLiteral("Same z"), [](qv::model::PageObject& object) {
+            object.z = 5;
+            return true;
+        });
+    panel->setLayerExpanded(layer, true);
+    const QList<Id> before = panel->layerObjects(layer);
+    const int steps = doc().undoIndex();
+    EXPECT_TRUE(panel->moveObjectInStack(before.constLast(), 0));
+    EXPECT_EQ(panel->layerObjects(layer).constFirst(), before.constLast());
+    EXPECT_EQ(doc().undoIndex(), steps + 1);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Arrange"));
+}

@@ -7,11 +7,13 @@
 #include "model/geometry/ObjectFactory.h"
 #include "render/thumbnails/Thumbnails.h"
 #include "ui/panels/base/PanelSelection.h"
+#include "ui/panels/base/ValueField.h"
 #include "ui/panels/document/PagesDialogParts.h"
 #include "ui/panels/document/PagesPanel.h"
 #include "ui/panels/document/PagesThumbnailView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -436,4 +438,113 @@ TEST_F(PagesPanelTest, AddAndDeletePagesAreOneStepAndAnOutsideUndoRefreshesTheVi
     EXPECT_EQ(view()->pageCells().size(), 4);
     EXPECT_EQ(panel->widget()->findChild<QLabel*>(QStringLiteral("pagesStatus"))->text(),
         QStringLiteral("4 pages in 3 spreads"));
+}
+
+TEST_F(PagesPanelTest, PageSizeKeepsAMixedSideAndChangesEqualSizesTogether)
+{
+    start(4);
+    ASSERT_TRUE(doc().setPageSize({ page(1) }, QSizeF(400, 500)));
+    panel->setSelectedPages({ page(0), page(1), page(2) });
+    bool heightMixed = false;
+    hookScope.hooks().execDialog = [&](QDialog* dialog) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("pageSizeUseDocument"))->setChecked(false);
+        heightMixed = dialog->findChild<ValueField*>(QStringLiteral("pageSizeHeight"))->isMixed();
+        dialog->findChild<ValueField*>(QStringLiteral("pageSizeWidth"))->setValue(300);
+        return 1;
+    };
+    const int steps = doc().undoIndex();
+    action("pageSize")->trigger();
+    EXPECT_TRUE(heightMixed);
+    EXPECT_EQ(doc().undoIndex(), steps + 1);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Page Size"));
+    const double a4Height = data()->settings.pageSize.height();
+    EXPECT_EQ(data()->pageSize(page(0)), QSizeF(300, a4Height));
+    EXPECT_EQ(data()->pageSize(page(1)), QSizeF(300, 500));
+    EXPECT_EQ(data()->pageSize(page(2)), QSizeF(300, a4Height));
+    EXPECT_FALSE(data()->pages.at(3).size.has_value());
+
+    // The document's size on pages that have none of their own: nothing to do.
+    panel->setSelectedPages({ page(3) });
+    hookScope.hooks().execDialog = [](QDialog*) { return 1; };
+    action("pageSize")->trigger();
+    EXPECT_EQ(doc().undoIndex(), steps + 1);
+}
+
+TEST_F(PagesPanelTest, ClearingTheSectionStartRemovesTheSection)
+{
+    start(4);
+    qv::model::Section section;
+    section.startAt = 10;
+    ASSERT_TRUE(doc().setSectionOptions(page(2), section));
+    panel->setSelectedPages({ page(2) });
+    QString startText;
+    hookScope.hooks().execDialog = [&](QDialog* dialog) {
+        auto* start = dialog->findChild<QCheckBox*>(QStringLiteral("sectionStart"));
+        startText = start->text();
+        EXPECT_TRUE(start->isChecked());
+        start->setChecked(false);
+        return 1;
+    };
+    action("section")->trigger();
+    EXPECT_EQ(startText, QStringLiteral("Start section at page 10"));
+    EXPECT_FALSE(data()->pages.at(2).section.has_value());
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Numbering & Section Options"));
+}
+
+TEST_F(PagesPanelTest, MoveAndApplyMasterDialogsActOnTheListedPages)
+{
+    start(6);
+    const Id second = page(1);
+    const Id third = page(2);
+    hookScope.hooks().execDialog = [](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("pagesMoveRange"))->setText(QStringLiteral("2-3"));
+        dialog->findChild<QComboBox*>(QStringLiteral("pagesMoveDestination"))->setCurrentIndex(3);
+        return 1;
+    };
+    action("movePages")->trigger();
+    EXPECT_EQ(pageIds().mid(4), (QList<Id> { second, third }));
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Move Pages"));
+
+    const Id master = doc().createMaster(QStringLiteral("B"), QStringLiteral("Master"), 0);
+    hookScope.hooks().execDialog = [master](QDialog* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("applyMasterMaster"));
+        combo->setCurrentIndex(combo->findData(QVariant::fromValue<qulonglong>(master)));
+        dialog->findChild<QLineEdit*>(QStringLiteral("applyMasterPages"))->setText(QStringLiteral("1, 3"));
+        return 1;
+    };
+    action("applyMaster")->trigger();
+    EXPECT_EQ(data()->pages.at(0).master, master);
+    EXPECT_EQ(data()->pages.at(2).master, master);
+    EXPECT_NE(data()->pages.at(1).master, master);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Apply Master"));
+}
+
+TEST_F(PagesPanelTest, DeletingAMasterInUseAsksForItsReplacement)
+{
+    start(3);
+    const Id a = data()->masters.constFirst().id;
+    const Id b = doc().createMaster(QStringLiteral("B"), QStringLiteral("Master"), 0);
+    QString question;
+    hookScope.hooks().execDialog = [&](QDialog* dialog) {
+        question = dialog->findChild<QLabel*>(QStringLiteral("deleteMasterText"))->text();
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("deleteMasterReplacement"));
+        EXPECT_EQ(combo->findData(QVariant::fromValue<qulonglong>(a)), -1) << "not replaced by itself";
+        combo->setCurrentIndex(combo->findData(QVariant::fromValue<qulonglong>(b)));
+        return 1;
+    };
+    panel->selectMaster(a);
+    action("deleteMaster")->trigger();
+    EXPECT_EQ(question, QStringLiteral("Delete the master \"A-Master\"? 3 pages use it."));
+    EXPECT_FALSE(data()->masters.constFirst().id == a);
+    for (const qv::model::Page& p : data()->pages)
+        EXPECT_EQ(p.master, b);
+    EXPECT_EQ(doc().undoText(), QStringLiteral("Delete Master"));
+
+    // Unused and empty: deleted without a question.
+    const Id unused = doc().createMaster(QStringLiteral("C"), QStringLiteral("Master"), 0);
+    question.clear();
+    panel->selectMaster(unused);
+    action("deleteMaster")->trigger();
+    EXPECT_TRUE(question.isEmpty());
+    EXPECT_EQ(data()->masters.size(), 1);
 }
