@@ -2,7 +2,6 @@
 
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
-#include "ui/panels/base/PanelHooks.h"
 #include "ui/panels/base/PanelSelection.h"
 #include "ui/panels/base/PanelTexts.h"
 #include "ui/panels/document/LayersPanel.h"
@@ -11,13 +10,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -69,15 +65,9 @@ QRect iconSquare(const QRect& part)
 } // namespace
 
 LayersListView::LayersListView(LayersPanel* panel, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : PanelScrollView(panel, QStringLiteral("layersView"), kLayersViewMinimum, parent)
     , m_panel(panel)
 {
-    setObjectName(QStringLiteral("layersView"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(kLayersViewMinimum);
-    Theme::updateOnChange(viewport());
 }
 
 LayersListView::~LayersListView() = default;
@@ -521,7 +511,7 @@ void LayersListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    PanelScrollView::keyPressEvent(event);
 }
 
 bool LayersListView::handleRowKey(QKeyEvent* event, int index)
@@ -560,42 +550,15 @@ bool LayersListView::handleRowKey(QKeyEvent* event, int index)
     }
 }
 
-void LayersListView::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
 
-void LayersListView::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
 
 void LayersListView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    PanelScrollView::resizeEvent(event);
     updateScrollRange();
 }
 
-void LayersListView::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (QMenu* menu = m_panel->flyoutMenu())
-        execPanelMenu(menu, event->globalPos());
-}
 
-bool LayersListView::viewportEvent(QEvent* event)
-{
-    if (event->type() != QEvent::ToolTip)
-        return QAbstractScrollArea::viewportEvent(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = toolTipAt(help->pos());
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, viewport());
-    return true;
-}
 
 QString LayersListView::layerDescription(Id layerId) const
 {

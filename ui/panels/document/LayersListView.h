@@ -4,8 +4,8 @@
 // chip or kind icon, name, active-layer mark and selection marker, and three kinds of drag.
 
 #include "core/Id.h"
+#include "ui/panels/document/PanelScrollView.h"
 
-#include <QAbstractScrollArea>
 #include <QList>
 #include <QPoint>
 
@@ -16,7 +16,7 @@ class LayersPanel;
 /// The list of layers, top layer first, with the objects of the active spread under expanded
 /// layers. It paints, hit-tests and scrolls; every change is a call of its panel. Translation
 /// context "qv::ui::LayersListView". GUI thread only.
-class LayersListView : public QAbstractScrollArea
+class LayersListView : public PanelScrollView
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ public:
     QRect markerRect(int index) const;
 
     /// The tool tip at a viewport point; empty where there is none.
-    QString toolTipAt(const QPoint& point) const;
+    QString toolTipAt(const QPoint& point) const override;
     /// Recomputes the drag's target from a viewport point, scrolling near the edges.
     void updateDrag(const QPoint& point);
     /// Ends the drag, applying its drop when `apply`.
@@ -76,12 +76,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     /// The row under a viewport point; -1 when none.

@@ -8,6 +8,7 @@
 #include "ui/panels/base/PanelDialogs.h"
 #include "ui/panels/base/PanelSelection.h"
 #include "ui/panels/base/PanelTexts.h"
+#include "ui/panels/document/PanelBody.h"
 #include "ui/panels/document/LayerDialog.h"
 #include "ui/panels/document/LayersListView.h"
 #include "ui/widgets/theme/Theme.h"
@@ -30,10 +31,6 @@ namespace {
 using core::Id;
 
 constexpr QSize kLayersMinimumSize(160, 110);
-constexpr int kFooterMarginLeft = 8;
-constexpr int kFooterMarginVertical = 2;
-constexpr int kFooterMarginRight = 4;
-constexpr int kFooterSpacing = 4;
 /// New layers take the sixteen label colours in turn, so that a 17th is Red again.
 constexpr int kLayerLabelCount = 16;
 
@@ -128,22 +125,13 @@ void LayersPanel::addFlyoutActions()
 
 void LayersPanel::buildUi()
 {
-    auto* root = new QWidget;
-    root->setMinimumSize(kLayersMinimumSize);
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_view = new LayersListView(this, root);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(makePanelSeparator(root), 0);
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(kFooterMarginLeft, kFooterMarginVertical, kFooterMarginRight, kFooterMarginVertical);
-    footer->setSpacing(kFooterSpacing);
-    m_statusLabel = makeDimLabel(QString(), root);
-    m_statusLabel->setObjectName(QStringLiteral("layersStatus"));
-    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    footer->addWidget(m_statusLabel, 1);
+    const PanelBody body = makePanelBody(kLayersMinimumSize, QStringLiteral("layersStatus"), [this](QWidget* root) {
+        m_view = new LayersListView(this, root);
+        return m_view;
+    });
+    QWidget* root = body.root;
+    QHBoxLayout* footer = body.footer;
+    m_statusLabel = body.status;
     m_newButton = makePanelToolButton(QStringLiteral("plus"), tr("New layer"), QStringLiteral("layersNew"), root);
     connect(m_newButton, &QToolButton::clicked, this, &LayersPanel::newLayer);
     footer->addWidget(m_newButton);
@@ -152,7 +140,6 @@ void LayersPanel::buildUi()
     connect(m_deleteButton, &QToolButton::clicked, this, &LayersPanel::deleteLayers);
     footer->addWidget(m_deleteButton);
     footer->addWidget(createFlyoutButton(root));
-    layout->addLayout(footer);
     setWidget(root);
 }
 

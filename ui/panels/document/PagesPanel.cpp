@@ -11,6 +11,7 @@
 #include "ui/panels/base/PanelDialogs.h"
 #include "ui/panels/base/PanelSelection.h"
 #include "ui/panels/base/PanelTexts.h"
+#include "ui/panels/document/PanelBody.h"
 #include "ui/panels/document/PagesThumbnailView.h"
 #include "ui/widgets/state/UiState.h"
 
@@ -32,10 +33,6 @@ namespace {
 using core::Id;
 
 constexpr QSize kPagesMinimumSize(160, 140);
-constexpr int kFooterMarginLeft = 8;
-constexpr int kFooterMarginVertical = 2;
-constexpr int kFooterMarginRight = 4;
-constexpr int kFooterSpacing = 4;
 const QString kThumbnailSizeKey = QStringLiteral("panels/pages/thumbnailSize");
 /// The thumbnail heights and their setting words, small to large.
 constexpr std::array<int, 3> kThumbHeights { 44, 68, 104 };
@@ -130,22 +127,13 @@ void PagesPanel::addActions()
 
 void PagesPanel::buildUi()
 {
-    auto* root = new QWidget;
-    root->setMinimumSize(kPagesMinimumSize);
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_view = new PagesThumbnailView(this, root);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(makePanelSeparator(root), 0);
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(kFooterMarginLeft, kFooterMarginVertical, kFooterMarginRight, kFooterMarginVertical);
-    footer->setSpacing(kFooterSpacing);
-    m_statusLabel = makeDimLabel(QString(), root);
-    m_statusLabel->setObjectName(QStringLiteral("pagesStatus"));
-    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    footer->addWidget(m_statusLabel, 1);
+    const PanelBody body = makePanelBody(kPagesMinimumSize, QStringLiteral("pagesStatus"), [this](QWidget* root) {
+        m_view = new PagesThumbnailView(this, root);
+        return m_view;
+    });
+    QWidget* root = body.root;
+    QHBoxLayout* footer = body.footer;
+    m_statusLabel = body.status;
     m_newMasterButton
         = makePanelToolButton(QStringLiteral("master-page"), tr("New master"), QStringLiteral("pagesNewMaster"), root);
     connect(m_newMasterButton, &QToolButton::clicked, this, [this] { runMasterDialog(core::kNoId); });
@@ -159,7 +147,6 @@ void PagesPanel::buildUi()
     connect(m_deleteButton, &QToolButton::clicked, this, &PagesPanel::deleteSelection);
     footer->addWidget(m_deleteButton);
     footer->addWidget(createFlyoutButton(root));
-    layout->addLayout(footer);
     setWidget(root);
 }
 

@@ -4,21 +4,17 @@
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/thumbnails/Thumbnails.h"
-#include "ui/panels/base/PanelHooks.h"
 #include "ui/panels/base/PanelTexts.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -61,18 +57,12 @@ void paintPill(QPainter& painter, const QRectF& pill, const QColor& brush)
 } // namespace
 
 PagesThumbnailView::PagesThumbnailView(PagesPanel* panel, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : PanelScrollView(panel, QStringLiteral("pagesView"), kPagesViewMinimum, parent)
     , m_panel(panel)
 {
-    setObjectName(QStringLiteral("pagesView"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
     viewport()->setAutoFillBackground(false);
-    setMinimumSize(kPagesViewMinimum);
-    Theme::updateOnChange(viewport());
 }
 
 QSize PagesThumbnailView::sizeHint() const
@@ -82,7 +72,7 @@ QSize PagesThumbnailView::sizeHint() const
 
 void PagesThumbnailView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    PanelScrollView::resizeEvent(event);
     relayout();
 }
 
@@ -421,23 +411,8 @@ void PagesThumbnailView::mouseDoubleClickEvent(QMouseEvent* event)
         m_panel->activateMaster(cell->master);
 }
 
-void PagesThumbnailView::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (QMenu* menu = m_panel->flyoutMenu())
-        execPanelMenu(menu, event->globalPos());
-}
 
-void PagesThumbnailView::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
 
-void PagesThumbnailView::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
 
 void PagesThumbnailView::keyPressEvent(QKeyEvent* event)
 {
@@ -470,7 +445,7 @@ void PagesThumbnailView::keyPressEvent(QKeyEvent* event)
         default: break;
         }
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    PanelScrollView::keyPressEvent(event);
 }
 
 void PagesThumbnailView::moveCurrent(int key, bool extend)
@@ -514,18 +489,6 @@ void PagesThumbnailView::moveCurrent(int key, bool extend)
 
 // ---- tool tips ----
 
-bool PagesThumbnailView::viewportEvent(QEvent* event)
-{
-    if (event->type() != QEvent::ToolTip)
-        return QAbstractScrollArea::viewportEvent(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = toolTipAt(help->pos());
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, viewport());
-    return true;
-}
 
 QString PagesThumbnailView::toolTipAt(const QPoint& q) const
 {

@@ -5,9 +5,9 @@
 // of drag, all carried out through the panel.
 
 #include "core/Id.h"
+#include "ui/panels/document/PanelScrollView.h"
 #include "ui/panels/document/PagesPanel.h"
 
-#include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -27,7 +27,7 @@ namespace qv::ui {
 /// The masters and pages of the panel's document as thumbnails, vertically scrolled. It keeps
 /// only its cell geometry and one mouse gesture; selection and edits belong to the panel.
 /// Translation context "qv::ui::PagesThumbnailView". GUI thread only.
-class PagesThumbnailView : public QAbstractScrollArea
+class PagesThumbnailView : public PanelScrollView
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ public:
     /// Where a page drop at a content point lands: the insertion index, the bar and the mode.
     int dropTargetAt(const QPoint& point, QRect* indicator, PagesDropMode* mode) const;
     /// The tool tip at a viewport point; empty where there is none.
-    QString toolTipAt(const QPoint& point) const;
+    QString toolTipAt(const QPoint& point) const override;
 
     /// The drag's insertion index, bar, mode and master targets, for tests and painting.
     DragMode dragMode() const { return m_dragMode; }
@@ -104,12 +104,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
 
 private:
     /// A viewport point in content coordinates.
