@@ -392,3 +392,24 @@ TEST_F(LayersPanelTest, RestackingAmongEqualStackValuesStepsInOneArrangeStep)
     EXPECT_EQ(doc().undoIndex(), steps + 1);
     EXPECT_EQ(doc().undoText(), QStringLiteral("Arrange"));
 }
+
+TEST_F(LayersPanelTest, KeysMoveTheCurrentRowAndSelectTheLayersTheyReach)
+{
+    addLayersUpTo(3);
+    const QList<Id> top = layersTopFirst();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Home);
+    EXPECT_EQ(open->selection()->activeLayer(), top.at(0));
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(open->selection()->activeLayer(), top.at(1));
+    QTest::keyClick(view(), Qt::Key_End);
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(view()->currentIndex(), 2) << "the last row stays current";
+    EXPECT_EQ(open->selection()->activeLayer(), top.at(2));
+    QTest::keyClick(view(), Qt::Key_Space);
+    EXPECT_FALSE(data()->layer(top.at(2))->visible);
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_TRUE(panel->isLayerExpanded(top.at(2)));
+    QTest::keyClick(view(), Qt::Key_Left);
+    EXPECT_FALSE(panel->isLayerExpanded(top.at(2)));
+}

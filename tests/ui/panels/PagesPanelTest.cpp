@@ -548,3 +548,47 @@ TEST_F(PagesPanelTest, DeletingAMasterInUseAsksForItsReplacement)
     EXPECT_TRUE(question.isEmpty());
     EXPECT_EQ(data()->masters.size(), 1);
 }
+
+TEST_F(PagesPanelTest, ArrowKeysMoveAndShiftExtendsFromTheAnchor)
+{
+    start(7);
+    view()->setFocus();
+    panel->selectPage(page(0), {});
+    QTest::keyClick(view(), Qt::Key_Up);
+    EXPECT_EQ(panel->selectedPages(), QList<Id> { page(0) }) << "up from the first row: the first page";
+    QTest::keyClick(view(), Qt::Key_Right);
+    QTest::keyClick(view(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(panel->selectedPages(), (QList<Id> { page(1), page(2) }));
+    QTest::keyClick(view(), Qt::Key_End);
+    EXPECT_EQ(panel->selectedPages(), QList<Id> { page(6) });
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(panel->selectedPages(), QList<Id> { page(6) }) << "down from the last row: the last page";
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(open->selection()->activePage(), page(6));
+}
+
+TEST_F(PagesPanelTest, ToolTipsTellLabelMasterSizeSectionAndUse)
+{
+    start(3);
+    const Id unused = doc().createMaster(QStringLiteral("B"), QStringLiteral("Spare"), 0);
+    ASSERT_TRUE(doc().setPageSize({ page(2) }, QSizeF(400, 500)));
+    qv::model::Section section;
+    ASSERT_TRUE(doc().setSectionOptions(page(1), section));
+    QCoreApplication::processEvents();
+    const auto tipAt = [&](const QRect& rect) { return view()->toolTipAt(toViewport(rect.center())); };
+    const QStringList first = tipAt(view()->pageCells().at(0).rect).split(QLatin1Char('\n'));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first.at(0), QStringLiteral("Page 1"));
+    EXPECT_EQ(first.at(1), QStringLiteral("Master: A-Master"));
+    EXPECT_TRUE(first.at(2).startsWith(QStringLiteral("Size: "))) << first.at(2).toStdString();
+    EXPECT_FALSE(first.at(2).contains(QStringLiteral("differs")));
+    EXPECT_EQ(tipAt(view()->pageCells().at(1).rect).split(QLatin1Char('\n')).constLast(),
+        QStringLiteral("Section start"));
+    EXPECT_TRUE(tipAt(view()->pageCells().at(2).rect).contains(QStringLiteral("(differs from the document)")));
+
+    EXPECT_EQ(tipAt(view()->masterCells().at(0).rect).split(QLatin1Char('\n')).constLast(),
+        QStringLiteral("Applied to 3 pages"));
+    ASSERT_EQ(view()->masterCells().at(1).master, unused);
+    EXPECT_EQ(tipAt(view()->masterCells().at(1).rect), QStringLiteral("B-Spare\nApplied to 0 pages"));
+    EXPECT_EQ(tipAt(view()->noneRect()), QStringLiteral("[None]: drag onto a page to remove its master"));
+}
