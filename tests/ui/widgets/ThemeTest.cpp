@@ -4,6 +4,8 @@
 #include "ui/widgets/theme/ThemeNotifier.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -160,6 +162,17 @@ TEST(Theme, ApplyingTheLightLookRepaintsEveryRegisteredWidgetOnce)
     EXPECT_FALSE(Theme::isLight());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x2b, 0x2b, 0x2b));
     Theme::updateOnChange(nullptr);
+}
+
+TEST(Theme, DialogButtonsCarryTheirWordsWithoutIcons)
+{
+    for (bool light : { true, false }) {
+        LookScope look(light);
+        EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_TRUE(box.button(QDialogButtonBox::Ok)->icon().isNull());
+        EXPECT_TRUE(box.button(QDialogButtonBox::Cancel)->icon().isNull());
+    }
 }
 
 } // namespace

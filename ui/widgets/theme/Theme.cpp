@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -171,6 +172,21 @@ QPalette lookPalette(bool light)
     return palette;
 }
 
+/// Fusion as the looks use it: push buttons in dialog button boxes carry their words only, as in
+/// the layout programs designers know, not the desktop theme's check-mark and cross icons.
+class LookStyle final : public QProxyStyle {
+public:
+    explicit LookStyle(QStyle* fusion) : QProxyStyle(fusion) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 void apply(QApplication* app, bool light)
@@ -178,7 +194,7 @@ void apply(QApplication* app, bool light)
     ensureResources();
     currentLook = light ? 1 : 0;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new LookStyle(fusion));
     QApplication::setFont(uiFont());
     QApplication::setPalette(lookPalette(light));
     if (app)
