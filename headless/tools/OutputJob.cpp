@@ -5,13 +5,14 @@
 #include "services/jobs/JobQueue.h"
 #include "services/layout/LayoutService.h"
 #include "services/links/LinkService.h"
+#include "services/output/OutputCapture.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 
 namespace qv::headless {
 
 bool prepareOutput(HeadlessSession& session, bool checkLinks, const QString& layoutLate, const QString& noEngine,
-    OutputCapture& capture, HeadlessSession::Result& failure)
+    qv::services::OutputCapture& capture, HeadlessSession::Result& failure)
 {
     if (!session.waitForLayout()) {
         failure = HeadlessSession::Result::failure(layoutLate);
@@ -21,15 +22,11 @@ bool prepareOutput(HeadlessSession& session, bool checkLinks, const QString& lay
     if (checkLinks)
         open.linkService()->refresh();
     session.waitForLinks();
-    capture.snapshot = open.document()->data();
-    const qv::text::LayoutSnapshot* layout = open.layoutService()->documentLayout();
-    if (!layout) {
+    if (!qv::services::captureOutput(
+            *open.document(), *open.layoutService(), *open.linkService(), open.colorEngine(), capture)) {
         failure = HeadlessSession::Result::failure(noEngine);
         return false;
     }
-    capture.layout = *layout;
-    capture.engine = open.colorEngine();
-    capture.images = open.linkService()->imageSource();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "io/output/sheets/PageRange.h"
 #include "io/pdf/export/PdfExport.h"
 #include "model/snapshot/DocumentData.h"
+#include "services/output/OutputJobs.h"
+#include "services/output/OutputOptions.h"
 #include "services/session/OpenDocument.h"
 #include "vocabulary/KeyVocabulary.h"
 #include "vocabulary/OutputResolution.h"
@@ -91,22 +93,18 @@ HeadlessSession::Result HeadlessSession::exportPdf(const QJsonObject& args)
         return Result::failure(
             QStringLiteral("%1 exists already (pass \"overwrite\": true).").arg(QDir::toNativeSeparators(path)));
 
-    OutputCapture capture;
+    qv::services::OutputCapture capture;
     Result failure;
     if (!prepareOutput(*this, false, QLatin1String(kExportLayoutLate),
             QStringLiteral("This build has no text layout engine; PDF export is not possible."), capture, failure))
         return failure;
     if (const QString bad = checkPageRange(*capture.snapshot, options.pageRange); !bad.isEmpty())
         return Result::failure(bad);
-    if (options.title.isEmpty() && capture.snapshot->settings.title.isEmpty())
-        options.title = current()->displayName();
+    qv::services::titleUntitledPdf(options, *capture.snapshot, current()->displayName());
 
     auto record = std::make_shared<qv::io::PdfExportResult>();
-    const auto run = [capture, options, path](const qv::io::PdfExportProgress& progress, const std::atomic<bool>* cancel) {
-        return qv::io::exportPdf(
-            capture.snapshot, capture.layout, capture.engine, capture.images, options, path, progress, cancel);
-    };
-    if (runOutputJob(*this, QStringLiteral("Export PDF"), outputJobBody(record, run, path)) == OutputJobEnd::timedOut)
+    if (runOutputJob(*this, QStringLiteral("Export PDF"), qv::services::pdfExportJob(capture, options, path, record))
+        == OutputJobEnd::timedOut)
         return Result::failure(QLatin1String(kExportTimedOut));
     if (!record->ok)
         return Result::failure(
@@ -151,7 +149,7 @@ HeadlessSession::Result HeadlessSession::exportImages(const QJsonObject& args)
     if (const QString invalid = qv::io::validateRasterExportOptions(options); !invalid.isEmpty())
         return Result::failure(invalid);
 
-    OutputCapture capture;
+    qv::services::OutputCapture capture;
     Result failure;
     if (!prepareOutput(*this, false, QLatin1String(kExportLayoutLate),
             QStringLiteral("This build has no text layout engine; export is not possible."), capture, failure))
@@ -162,11 +160,7 @@ HeadlessSession::Result HeadlessSession::exportImages(const QJsonObject& args)
         return Result::failure(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder)));
 
     auto record = std::make_shared<qv::io::RasterExportResult>();
-    const auto run = [capture, options, folder](const qv::io::OutputProgress& progress, const std::atomic<bool>* cancel) {
-        return qv::io::exportImages(
-            capture.snapshot, capture.layout, capture.engine, capture.images, options, folder, progress, cancel);
-    };
-    if (runOutputJob(*this, QStringLiteral("Export Images"), outputJobBody(record, run, folder))
+    if (runOutputJob(*this, QStringLiteral("Export Images"), qv::services::rasterExportJob(capture, options, folder, record))
         == OutputJobEnd::timedOut)
         return Result::failure(QLatin1String(kExportTimedOut));
     if (!record->ok)

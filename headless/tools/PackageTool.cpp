@@ -9,6 +9,7 @@
 #include "headless/tools/OutputJob_p.h"
 #include "headless/tools/PdfPresetLookup.h"
 #include "io/output/package/Packager.h"
+#include "services/output/OutputJobs.h"
 #include "services/session/OpenDocument.h"
 #include "vocabulary/KeyVocabulary.h"
 
@@ -122,7 +123,7 @@ HeadlessSession::Result HeadlessSession::package(const QJsonObject& args)
             QStringLiteral("The folder %1 exists and is not empty: a package goes into a new (or empty) folder.")
                 .arg(QDir::toNativeSeparators(folder)));
 
-    OutputCapture capture;
+    qv::services::OutputCapture capture;
     Result failure;
     if (!prepareOutput(*this, true, QStringLiteral("The text layout did not finish in time; nothing was packaged."),
             QStringLiteral("This build has no text layout engine; packaging is not possible."), capture, failure))
@@ -132,11 +133,8 @@ HeadlessSession::Result HeadlessSession::package(const QJsonObject& args)
     options.writeReport = true;
 
     auto record = std::make_shared<qv::io::PackageResult>();
-    const auto run = [capture, options, folder](const qv::io::OutputProgress& progress, const std::atomic<bool>* cancel) {
-        return qv::io::Packager::run(
-            capture.snapshot, capture.layout, capture.engine, capture.images, options, folder, progress, cancel);
-    };
-    if (runOutputJob(*this, QStringLiteral("Package"), outputJobBody(record, run, folder)) == OutputJobEnd::timedOut)
+    if (runOutputJob(*this, QStringLiteral("Package"), qv::services::packageJob(capture, options, folder, record))
+        == OutputJobEnd::timedOut)
         return Result::failure(QStringLiteral("Packaging did not finish in time and was stopped; nothing was written."));
     if (!record->ok)
         return Result::failure(record->error.isEmpty() ? QStringLiteral("The package could not be made.") : record->error);

@@ -3,13 +3,12 @@
 #include "io/pdf/options/PdfPresetFiles.h"
 #include "services/settings/AppPaths.h"
 
-#include <QDir>
 
 namespace qv::services {
 
 QString pdfPresetFolder()
 {
-    return QDir(AppPaths::dataDir()).filePath(QLatin1String(qv::io::kPdfPresetFolderName));
+    return AppPaths::pdfPresetsDir();
 }
 
 QString presetNameKey(const QString& name)

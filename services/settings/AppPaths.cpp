@@ -118,4 +118,11 @@ QString pdfPresetsDir()
     return dataDir() + QStringLiteral("/PdfPresets");
 }
 
+QString documentsDir()
+{
+    if (qEnvironmentVariable(kSettingsDirVariable).isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return ensureDir(dataDir() + QStringLiteral("/Documents"));
+}
+
 } // namespace qv::services::AppPaths

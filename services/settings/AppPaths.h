@@ -32,5 +32,8 @@ QString recoveryDir();
 QString spellingDir();
 /// The user PDF presets folder; not created here (its writers make it).
 QString pdfPresetsDir();
+/// The folder file dialogs start in when nothing better is known: "Documents" inside the data
+/// folder while SELLEVON_SETTINGS_DIR is set (created), else the user's documents folder.
+QString documentsDir();
 
 } // namespace qv::services::AppPaths

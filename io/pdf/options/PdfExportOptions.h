@@ -27,6 +27,18 @@ enum class PdfStandard : int {
 inline constexpr double kMinRasterResolution = 36;
 inline constexpr double kMaxFlattenResolution = 2400;
 inline constexpr double kMaxShadowResolution = 1200;
+/// Pixels per inch an image group is downsampled to, and above which it is downsampled: from a
+/// coarse screen image up to what an imagesetter takes. Presets are clamped to these, and the
+/// export dialog offers exactly these, so a preset's value is never cut on the way.
+inline constexpr double kMinImageResolution = 9;
+inline constexpr double kMaxImageResolution = 9600;
+/// Printer's marks: line weight and distance of the marks from the trim, points.
+inline constexpr double kMinMarkWeight = 0.05;
+inline constexpr double kMaxMarkWeight = 4;
+inline constexpr double kMaxMarkOffset = 72;
+/// Largest bleed an export sets of its own on a side, points: six inches, the most a document's
+/// own bleed may be.
+inline constexpr double kMaxExportBleed = 432;
 
 /// True for PDF/X-1a:2001 and PDF/X-1a:2003, which allow no transparency and no RGB.
 bool isPdfX1a(PdfStandard standard);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace qv::io {
 
@@ -31,12 +30,7 @@ constexpr std::array<const char*, 5> kLayoutNames
     = { "default", "singlePage", "oneColumn", "twoColumnLeft", "twoColumnRight" };
 constexpr std::array<const char*, 4> kZoomNames = { "default", "fitPage", "fitWidth", "actualSize" };
 
-// Ranges of the numbers a preset file holds.
-constexpr double kMinImagePpi = 9;
-constexpr double kMaxImagePpi = 9600;
-constexpr double kMinMarkWeight = 0.05;
-constexpr double kMaxMarkWeight = 4;
-constexpr double kMaxMarkOffset = 72;
+// Ranges of the numbers a preset file holds beside those of the options' own header.
 constexpr double kMaxSubsetPercent = 100;
 
 const QString kNameCharacters = QStringLiteral("<>:\"/\\|?*");
@@ -111,8 +105,8 @@ void readImageSettings(const PresetReader& parent, const char* key, PdfImageSett
     if (!present)
         return;
     r.flag("downsample", settings.downsample);
-    r.number("target", settings.target, kMinImagePpi, kMaxImagePpi);
-    r.number("above", settings.above, kMinImagePpi, kMaxImagePpi);
+    r.number("target", settings.target, kMinImageResolution, kMaxImageResolution);
+    r.number("above", settings.above, kMinImageResolution, kMaxImageResolution);
     r.choice("compression", settings.compression, kCompressionNames);
 }
 
@@ -137,11 +131,10 @@ void readBleed(const PresetReader& parent, core::Sides& bleed)
     const PresetReader r = parent.member("bleed", present);
     if (!present)
         return;
-    constexpr double kUnbounded = std::numeric_limits<double>::max();
-    r.number("top", bleed.top, 0, kUnbounded);
-    r.number("bottom", bleed.bottom, 0, kUnbounded);
-    r.number("inside", bleed.left, 0, kUnbounded);
-    r.number("outside", bleed.right, 0, kUnbounded);
+    r.number("top", bleed.top, 0, kMaxExportBleed);
+    r.number("bottom", bleed.bottom, 0, kMaxExportBleed);
+    r.number("inside", bleed.left, 0, kMaxExportBleed);
+    r.number("outside", bleed.right, 0, kMaxExportBleed);
 }
 
 void readView(const PresetReader& parent, PdfViewSettings& view)

@@ -82,6 +82,7 @@ inline const QList<UiFolder>& uiFolders()
         { QStringLiteral("ui/output/images"), Reach::Member, outputUses },
         { QStringLiteral("ui/output/package"), Reach::Member, outputUses },
         { QStringLiteral("ui/output/print"), Reach::Member, outputUses },
+        { QStringLiteral("ui/output/registry"), Reach::Registry, outputUses },
         { QStringLiteral("ui/update"), Reach::Below, { QStringLiteral("ui/widgets"), QStringLiteral("ui/contracts") } },
         { QStringLiteral("ui/shell"), Reach::Everything },
     };

@@ -43,11 +43,7 @@ bool applyHermeticSettings()
 
 QString documentsFolder()
 {
-    if (hermeticFolderValue().isEmpty())
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = services::AppPaths::dataDir() + QStringLiteral("/Documents");
-    QDir().mkpath(folder);
-    return folder;
+    return services::AppPaths::documentsDir();
 }
 
 QStringList absoluteArguments(const QStringList& arguments)

@@ -8,6 +8,7 @@
 #include "ui/contracts/IPanel.h"
 #include "ui/contracts/ShellStrings.h"
 #include "ui/dialogs/registry/DialogRegistrations.h"
+#include "ui/output/registry/OutputRegistrations.h"
 #include "ui/shell/actions/ShortcutRegistry.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/state/UiState.h"
@@ -36,7 +37,7 @@ constexpr int kJobWaitOnCloseMs = 10000;
 /// it exists.
 QList<DialogRegistration> dialogRegistrations()
 {
-    return { registerDocumentDialogs, registerEditDialogs };
+    return { registerDocumentDialogs, registerEditDialogs, registerOutputDialogs };
 }
 
 } // namespace

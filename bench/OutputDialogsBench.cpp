@@ -1,0 +1,179 @@
+// The desktop side of output: from Export pressed to the job queued on the 1 000-page book once it
+// is laid out (the checks, the immutable copies taken and the job handed to the queue; the export
+// itself runs and is cancelled outside the timing), the Export PDF dialog opening over 50 saved
+// presets with the colour profiles in, and one refresh of its Summary page after a change.
+//
+// The yardstick: a start that does not wait returns within a frame (16 ms), so the user can go on
+// at once; a dialog opens within a frame or two (30 ms); the summary follows a click within 16 ms.
+
+#include "ExportBook.h"
+#include "GuiBenchmarkMain.h"
+
+#include "io/pdf/options/PdfPresetFiles.h"
+#include "model/format/DocumentFile.h"
+#include "services/EventWait.h"
+#include "services/jobs/JobQueue.h"
+#include "services/layout/LayoutService.h"
+#include "services/newdocument/NewDocumentSpec.h"
+#include "services/session/OpenDocument.h"
+#include "services/session/Session.h"
+#include "services/settings/AppPaths.h"
+#include "ui/contracts/ShellContext.h"
+#include "ui/contracts/ShellServices.h"
+#include "ui/output/jobs/OutputEntryPoints.h"
+#include "ui/output/pdf/ExportPdfDialog.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+/// Pages of the book the export starts on.
+constexpr int kOutputBookPages = 1000;
+/// Presets the user has saved when the dialog opens.
+constexpr int kSavedPdfPresets = 50;
+/// The longest the benchmark waits for the profiles or the layout, milliseconds.
+constexpr int kSetUpWaitMs = 600000;
+
+QTemporaryDir& outputBenchRoot()
+{
+    static QTemporaryDir root;
+    return root;
+}
+
+/// A shell that answers nothing and forgets the jobs it is asked to watch.
+class SilentShell : public qv::ui::ShellServices
+{
+public:
+    explicit SilentShell(qv::services::Session* session)
+        : m_session(session)
+    {
+    }
+    int runModal(QDialog*) override { return 0; }
+    int ask(const qv::ui::MessageRequest& request) override { return request.escapeButton; }
+    QString askText(const qv::ui::InputRequest&) override { return {}; }
+    QString askFileName(const qv::ui::FileDialogRequest&) override { return {}; }
+    QStringList askFileNames(const qv::ui::FileDialogRequest&) override { return {}; }
+    bool showWarning(const QString&, const QString&, const QString&, const QString&) override { return false; }
+    void openUrl(const QUrl&) override { }
+    void watchJob(int, std::function<void(const qv::services::JobResult&)>) override { }
+    bool placeFiles(const QStringList&) override { return false; }
+    bool createDocument(const qv::services::NewDocumentSpec&) override { return false; }
+    qv::services::Preferences* preferences() const override { return m_session->preferences(); }
+
+private:
+    qv::services::Session* m_session;
+};
+
+/// The Session over the benchmark's settings folder, its shell and its context.
+struct OutputBench
+{
+    OutputBench()
+    {
+        qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(outputBenchRoot().filePath(QStringLiteral("settings"))));
+        session = std::make_unique<qv::services::Session>();
+        shell = std::make_unique<SilentShell>(session.get());
+        context.session = session.get();
+        context.services = shell.get();
+    }
+    /// Waits for the profile catalogue; false when it did not come.
+    bool profilesReady() const
+    {
+        return qv::services::waitProcessingEvents(kSetUpWaitMs, [this] { return session->isProfileCatalogReady(); });
+    }
+
+    std::unique_ptr<qv::services::Session> session;
+    std::unique_ptr<SilentShell> shell;
+    qv::ui::ShellContext context;
+};
+
+void BM_ExportPressedToJobQueuedOn1000Pages(benchmark::State& state)
+{
+    OutputBench bench;
+    const QString book = outputBenchRoot().filePath(QStringLiteral("book.qvlay"));
+    qv::services::OpenDocument* document = nullptr;
+    if (!qv::model::saveDocumentFile(*qv::bench::exportBookDocument(kOutputBookPages)->data(), book)
+        || !bench.session->openDocument(book, &document).ok || !document) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    if (!bench.profilesReady() || !document->layoutService()->waitForCompletion(kSetUpWaitMs)) {
+        state.SkipWithError("the profiles or the layout did not come");
+        return;
+    }
+    const QString pdf = outputBenchRoot().filePath(QStringLiteral("book.pdf"));
+    qv::services::JobQueue* jobs = bench.session->jobQueue();
+    for (auto _ : state) {
+        QString error;
+        const int id = qv::ui::output::startPdfExport(bench.context, document, {}, pdf, false, &error);
+        state.PauseTiming();
+        if (id == 0) {
+            state.SkipWithError(error.toStdString());
+            break;
+        }
+        jobs->cancel(id);
+        jobs->waitForIdle(kSetUpWaitMs);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportPressedToJobQueuedOn1000Pages)->Unit(benchmark::kMillisecond);
+
+/// Saves `count` user presets of their own names.
+bool savePresets(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        qv::io::PdfPreset preset;
+        preset.name = QStringLiteral("Studio Preset %1").arg(i);
+        preset.options.colorImages.target = 150 + i;
+        if (!qv::io::savePdfPreset(qv::services::AppPaths::pdfPresetsDir(), preset, nullptr))
+            return false;
+    }
+    return true;
+}
+
+void BM_ExportPdfDialogOpensOverSavedPresets(benchmark::State& state)
+{
+    OutputBench bench;
+    qv::services::OpenDocument* document = nullptr;
+    if (!bench.session->newDocument(qv::services::NewDocumentSpec(), &document).ok || !bench.profilesReady() || !savePresets(kSavedPdfPresets)) {
+        state.SkipWithError("the document, the profiles or the presets did not come");
+        return;
+    }
+    for (auto _ : state) {
+        qv::ui::ExportPdfDialog dialog(bench.context, document);
+        benchmark::DoNotOptimize(dialog.options());
+    }
+}
+BENCHMARK(BM_ExportPdfDialogOpensOverSavedPresets)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSummaryRefreshes(benchmark::State& state)
+{
+    OutputBench bench;
+    qv::services::OpenDocument* document = nullptr;
+    if (!bench.session->newDocument(qv::services::NewDocumentSpec(), &document).ok || !bench.profilesReady()) {
+        state.SkipWithError("the document or the profiles did not come");
+        return;
+    }
+    qv::ui::ExportPdfDialog dialog(bench.context, document);
+    dialog.findChild<QListWidget*>(QStringLiteral("pdf.pages"))->setCurrentRow(5);
+    auto* spreads = dialog.findChild<QCheckBox*>(QStringLiteral("pdf.spreads"));
+    for (auto _ : state)
+        spreads->toggle();
+}
+BENCHMARK(BM_ExportSummaryRefreshes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    outputBenchRoot();
+    return qv::bench::runWithGuiApplication<QApplication>(
+        argc, argv, [](QApplication& application) { qv::ui::Theme::apply(&application, false); });
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The registration of the output dialog ids with the shell's dialog registry, which the shell
+// calls once while its main window is built.
+
+#include "ui/contracts/DialogRegistry.h"
+#include "ui/contracts/ShellContext.h"
+
+namespace qv::ui {
+
+/// "export": the output file asked for, then the export of that kind.
+void registerOutputDialogs(DialogRegistry& registry, const ShellContext& context);
+
+} // namespace qv::ui
