@@ -1,7 +1,7 @@
 // The desktop side of output: from Export pressed to the job queued on the 1 000-page book once it
 // is laid out (the checks, the immutable copies taken and the job handed to the queue; the export
 // itself runs and is cancelled outside the timing), the Export PDF dialog opening over 50 saved
-// presets with the colour profiles in, and one refresh of its Summary page after a change.
+// presets with the colour profiles in (beside it over none, the widgets' own cost), and one refresh of its Summary page after a change.
 //
 // The yardstick: a start that does not wait returns within a frame (16 ms), so the user can go on
 // at once; a dialog opens within a frame or two (30 ms); the summary follows a click within 16 ms.
@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -125,9 +126,10 @@ void BM_ExportPressedToJobQueuedOn1000Pages(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPressedToJobQueuedOn1000Pages)->Unit(benchmark::kMillisecond);
 
-/// Saves `count` user presets of their own names.
+/// Saves `count` user presets of their own names; the folder holds no others afterwards.
 bool savePresets(int count)
 {
+    QDir(qv::services::AppPaths::pdfPresetsDir()).removeRecursively();
     for (int i = 0; i < count; ++i) {
         qv::io::PdfPreset preset;
         preset.name = QStringLiteral("Studio Preset %1").arg(i);
@@ -142,7 +144,8 @@ void BM_ExportPdfDialogOpensOverSavedPresets(benchmark::State& state)
 {
     OutputBench bench;
     qv::services::OpenDocument* document = nullptr;
-    if (!bench.session->newDocument(qv::services::NewDocumentSpec(), &document).ok || !bench.profilesReady() || !savePresets(kSavedPdfPresets)) {
+    if (!bench.session->newDocument(qv::services::NewDocumentSpec(), &document).ok || !bench.profilesReady()
+        || !savePresets(int(state.range(0)))) {
         state.SkipWithError("the document, the profiles or the presets did not come");
         return;
     }
@@ -151,7 +154,7 @@ void BM_ExportPdfDialogOpensOverSavedPresets(benchmark::State& state)
         benchmark::DoNotOptimize(dialog.options());
     }
 }
-BENCHMARK(BM_ExportPdfDialogOpensOverSavedPresets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPdfDialogOpensOverSavedPresets)->Arg(0)->Arg(kSavedPdfPresets)->Unit(benchmark::kMillisecond);
 
 void BM_ExportSummaryRefreshes(benchmark::State& state)
 {

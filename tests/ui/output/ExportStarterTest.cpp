@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTreeWidget>
 
 namespace qv::test {
 namespace {
@@ -25,7 +26,11 @@ protected:
     /// Accepts the Export PDF dialog with the preset `name` chosen as the user would.
     void acceptWithPreset(const QString& name, bool viewAfter = false)
     {
-        shell->modalAnswer = [name, viewAfter](QDialog* dialog) {
+        shell->modalAnswer = [this, name, viewAfter](QDialog* dialog) {
+            if (dialog->objectName() != QLatin1String("exportPdfDialog")) {
+                reportRows.append(reportRowTexts(dialog));
+                return 0;
+            }
             auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("pdf.preset"));
             EXPECT_TRUE(combo);
             if (!combo)
@@ -37,6 +42,18 @@ protected:
             return int(QDialog::Accepted);
         };
     }
+    /// The second column of a report's rows.
+    static QStringList reportRowTexts(QDialog* dialog)
+    {
+        QStringList texts;
+        for (auto* list : dialog->findChildren<QTreeWidget*>(QStringLiteral("reportRows"))) {
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                texts << list->topLevelItem(i)->text(1);
+        }
+        return texts;
+    }
+
+    QStringList reportRows;
 };
 
 TEST_F(ExportStarterTest, EachBuiltInPresetExportsAFileQpdfAccepts)
@@ -99,6 +116,29 @@ TEST_F(ExportStarterTest, TheFileDialogOffersTheDocumentAsAPdfAndViewAfterIsReme
     EXPECT_EQ(QFileInfo(shell->fileRequests[1].directory).absolutePath(), QFileInfo(pdf).absolutePath());
     EXPECT_FALSE(QFileInfo::exists(scratch(QStringLiteral("second.pdf"))));
     EXPECT_FALSE(jobs()->isBusy());
+}
+
+TEST_F(ExportStarterTest, PdfXLeavesTheHyperlinksOutAndSaysSoEvenWithTheirBoxOff)
+{
+    services::OpenDocument* document = threePageDocument();
+    ASSERT_TRUE(document->document()->setHyperlink(story, 0, 8, QStringLiteral("https://example.org/")));
+    shell->fileAnswers = { scratch(QStringLiteral("x4.pdf")) };
+    acceptWithPreset(QStringLiteral("[PDF/X-4]"));
+    shell->openDialog(QStringLiteral("export"));
+    waitForJobs();
+    const QStringList expected = { QStringLiteral("outputWarningsDialog") };
+    EXPECT_EQ(shell->modalDialogs.mid(1), expected);
+    EXPECT_TRUE(reportRows.filter(QStringLiteral("hyperlinks were left out")).size() == 1) << reportRows.join('\n').toStdString();
+
+    // Without a standard the box decides, and off means no link and no word about it.
+    reportRows.clear();
+    shell->modalDialogs.clear();
+    shell->fileAnswers = { scratch(QStringLiteral("plain.pdf")) };
+    acceptWithPreset(QStringLiteral("[High Quality Print]"));
+    shell->openDialog(QStringLiteral("export"));
+    waitForJobs();
+    EXPECT_EQ(shell->modalDialogs, QStringList { QStringLiteral("exportPdfDialog") });
+    EXPECT_TRUE(reportRows.isEmpty());
 }
 
 TEST_F(ExportStarterTest, WithoutADocumentTheCommandSaysSo)
