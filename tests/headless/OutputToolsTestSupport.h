@@ -5,25 +5,12 @@
 
 #include "HeadlessSessionFixture.h"
 #include "ModelFixtures.h"
+#include "OracleProcess.h"
 
 #include "model/PageObject.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-
-/// Runs an outside program; its exit code (-1 when it did not run) and its merged output.
-inline int runOracle(const QString& program, const QStringList& args, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitCode();
-}
 
 /// A session test whose documents are made through new_document.
 class OutputToolsTest : public HeadlessTest

@@ -25,7 +25,7 @@ protected:
     static QString pdfText(const QString& pdf)
     {
         QString text;
-        EXPECT_EQ(runTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }, &text), 0);
+        EXPECT_EQ(runOracle(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }, &text), 0);
         return text;
     }
     /// A story long enough that its layout cannot be finished within one slice on the GUI thread.
@@ -59,8 +59,8 @@ TEST_F(EntryPointsTest, APdfExportWritesTheDocumentAsItWasAtTheStart)
     EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Exported out.pdf") });
 
     QString out;
-    EXPECT_EQ(runTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &out), 0) << out.toStdString();
-    ASSERT_EQ(runTool(QStringLiteral("pdfinfo"), { pdf }, &out), 0) << out.toStdString();
+    EXPECT_EQ(runOracle(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &out), 0) << out.toStdString();
+    ASSERT_EQ(runOracle(QStringLiteral("pdfinfo"), { pdf }, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\n")))) << out.toStdString();
     // Without a title of its own or of the document, the PDF is titled after the document's name.
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Title:\\s+%1\n").arg(document->displayName()))))
@@ -180,7 +180,7 @@ TEST_F(EntryPointsTest, PrintingReportsWhereThePagesWent)
     waitForJobs();
     EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Printed to printed.pdf") });
     QString out;
-    ASSERT_EQ(runTool(QStringLiteral("pdfinfo"), { pdf }, &out), 0) << out.toStdString();
+    ASSERT_EQ(runOracle(QStringLiteral("pdfinfo"), { pdf }, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\n")))) << out.toStdString();
 }
 

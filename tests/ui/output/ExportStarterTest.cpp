@@ -69,7 +69,7 @@ TEST_F(ExportStarterTest, EachBuiltInPresetExportsAFileQpdfAccepts)
         waitForJobs();
         ASSERT_TRUE(shell->boxes.isEmpty()) << shell->boxes.constFirst().informativeText.toStdString();
         QString out;
-        EXPECT_EQ(runTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &out), 0) << out.toStdString();
+        EXPECT_EQ(runOracle(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &out), 0) << out.toStdString();
         if (preset.options.standard == io::PdfStandard::PdfX4) {
             QFile file(pdf);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -6,12 +6,12 @@
 
 #include "DialogsFixture.h"
 #include "DocumentBuilder.h"
+#include "OracleProcess.h"
 
 #include "services/jobs/JobQueue.h"
 #include "ui/output/jobs/OutputEntryPoints.h"
 
 #include <QHash>
-#include <QProcess>
 
 namespace qv::test {
 
@@ -75,19 +75,6 @@ public:
     QList<AskedBox> boxes;
     QHash<QString, int> askAnswers;
 };
-
-/// Runs an outside program; its exit code (-1 when it did not run) and its merged output.
-inline int runTool(const QString& program, const QStringList& args, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    return process.exitCode();
-}
 
 /// A test with its own settings folder and an output shell.
 class OutputTest : public ::testing::Test
