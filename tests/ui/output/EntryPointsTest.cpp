@@ -10,8 +10,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
 
 namespace qv::test {
 namespace {
@@ -108,12 +111,47 @@ TEST_F(EntryPointsTest, WarningLinesBecomeTheRowsOfAReport)
     EXPECT_TRUE(done);
 }
 
+TEST_F(EntryPointsTest, OnceTheMainWindowHasGoneNothingIsShown)
+{
+    threePageDocument();
+    std::atomic<bool> release = false;
+    const int id = jobs()->start(QStringLiteral("Export PDF"), [&release](services::JobContext&) {
+        while (!release)
+            QThread::msleep(1);
+        services::JobResult result;
+        result.message = QStringLiteral("The disk is full.");
+        return result;
+    });
+    auto window = std::make_unique<QWidget>();
+    ui::ShellContext closing = context();
+    closing.mainWindow = window.get();
+    bool called = false;
+    ui::output::reportJob(closing, id, QStringLiteral("Export PDF"), QStringLiteral("Exported"),
+        [&called](bool) { called = true; }, [&called](const services::JobResult&) { called = true; });
+    window.reset();
+    release = true;
+    waitForJobs();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(shell->boxes.isEmpty());
+    EXPECT_TRUE(shell->hints.isEmpty());
+}
+
 TEST_F(EntryPointsTest, ACancelledExportIsAHintAndAFailedOneAWarning)
 {
     services::OpenDocument* document = threePageDocument();
+    // The serial pool is busy until the export has been cancelled, so that it is never done first.
+    std::atomic<bool> release = false;
+    jobs()->start(QStringLiteral("Blocker"), [&release](services::JobContext&) {
+        while (!release)
+            QThread::msleep(1);
+        services::JobResult result;
+        result.ok = true;
+        return result;
+    });
     const int cancelled = startPdfExport(context(), document, {}, scratch(QStringLiteral("c.pdf")), true, nullptr);
     ASSERT_GT(cancelled, 0);
     jobs()->cancel(cancelled);
+    release = true;
     waitForJobs();
     EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Export PDF cancelled") });
     EXPECT_TRUE(shell->boxes.isEmpty());
