@@ -5,6 +5,7 @@
 
 #include "io/files/RegularFile.h"
 #include "io/pdf/options/PdfPresetFiles.h"
+#include "services/presets/PdfPresets.h"
 #include "services/settings/AppPaths.h"
 #include "ui/contracts/InteractionRequests.h"
 #include "ui/contracts/ShellServices.h"
@@ -14,8 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,40 +26,11 @@ namespace qv::ui {
 
 namespace {
 
-/// The suffixes Load... takes off a file name to name the preset it holds, in this order.
-constexpr std::array<const char*, 2> kPresetFileSuffixes = { ".pdfpreset.json", ".json" };
-
 const io::PdfPreset* findPresetNamed(const QList<io::PdfPreset>& presets, const QString& name)
 {
     const auto found = std::find_if(
         presets.cbegin(), presets.cend(), [&name](const io::PdfPreset& preset) { return preset.name == name; });
     return found == presets.cend() ? nullptr : &*found;
-}
-
-bool isBuiltInPresetName(const QList<io::PdfPreset>& presets, const QString& name)
-{
-    return std::any_of(presets.cbegin(), presets.cend(), [&name](const io::PdfPreset& preset) {
-        return preset.builtIn && preset.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-}
-
-/// True for a name a user preset may not have: one in the built-ins' brackets or a built-in's.
-bool isReservedPresetName(const QList<io::PdfPreset>& presets, const QString& name)
-{
-    return name.startsWith(QLatin1Char('[')) || isBuiltInPresetName(presets, name);
-}
-
-/// The preset name a file's name gives: without its preset suffix, trimmed.
-QString presetNameFromFile(const QString& path)
-{
-    QString name = QFileInfo(path).fileName();
-    for (const char* suffix : kPresetFileSuffixes) {
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
-            name.chop(qsizetype(qstrlen(suffix)));
-            break;
-        }
-    }
-    return name.trimmed();
 }
 
 } // namespace
@@ -140,7 +110,7 @@ void ExportPdfDialog::savePreset()
 bool ExportPdfDialog::savePresetAs(const QString& name, QString* reason)
 {
     const QString n = name.trimmed();
-    if (n.isEmpty() || isReservedPresetName(d->presets, n)) {
+    if (n.isEmpty() || services::isReservedPdfPresetName(n)) {
         *reason = tr("Names in square brackets belong to the built-in presets.");
         return false;
     }
@@ -194,49 +164,24 @@ void ExportPdfDialog::loadPreset()
 
 bool ExportPdfDialog::addPresetFromFile(const QString& path, QString* reason)
 {
-    const QString notAPreset = tr("It is not a PDF preset file, or it has the name of a built-in preset.");
     // A file from anywhere: a regular file of a preset's size at most, never a FIFO to wait on.
     QByteArray bytes;
     if (io::readRegularFile(path, io::kMaxPdfPresetFileSize, &bytes, reason) != io::FileReadStatus::ok)
         return false;
-    const QJsonDocument json = QJsonDocument::fromJson(bytes);
-    if (!json.isObject()) {
-        *reason = notAPreset;
+    io::PdfPreset preset;
+    if (!services::readPdfPresetFile(bytes, path, &preset)) {
+        *reason = tr("It is not a PDF preset file, or it has the name of a built-in preset.");
         return false;
     }
-    const QJsonObject root = json.object();
-    const QJsonObject settings = root.contains(QLatin1String("options"))
-        ? root.value(QLatin1String("options")).toObject()
-        : root;
-    if (settings.isEmpty()) {
-        *reason = notAPreset;
-        return false;
-    }
-    io::PdfExportOptions read = io::readPdfPreset(settings);
-    QString name = root.value(QLatin1String("name")).toString().trimmed();
-    if (name.isEmpty())
-        name = read.name.trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1Char('[')))
-        name = presetNameFromFile(path);
-    if (name.isEmpty() || isReservedPresetName(d->presets, name)) {
-        *reason = notAPreset;
-        return false;
-    }
-    if (!mayTakeFileOf(name, tr("Load PDF Preset"))) {
+    if (!mayTakeFileOf(preset.name, tr("Load PDF Preset"))) {
         reason->clear();
         return false;
     }
-    io::PdfPreset preset;
-    preset.name = name;
-    preset.description = root.value(QLatin1String("description")).toString();
-    preset.options = read;
-    preset.options.name = name;
-    preset.options.pageRange.clear();
     if (!output::saveUserPreset(preset, reason))
         return false;
     reloadPresets();
-    fillPresetCombo(name);
-    applyPreset(name);
+    fillPresetCombo(preset.name);
+    applyPreset(preset.name);
     return true;
 }
 
