@@ -97,9 +97,7 @@ ExportPdfDialog::ExportPdfDialog(const ShellContext& shell, services::OpenDocume
     d->presets = output::builtinPresets() + output::userPresets();
     services::Preferences* prefs = shell.services ? shell.services->preferences() : nullptr;
     QString name = prefs ? prefs->value(QLatin1String(kLastPresetKey), QVariant()).toString() : QString();
-    const bool known = std::any_of(d->presets.cbegin(), d->presets.cend(),
-        [&name](const io::PdfPreset& preset) { return preset.name == name; });
-    if (!known && !d->presets.isEmpty())
+    if (!presetNamed(d->presets, name) && !d->presets.isEmpty())
         name = d->presets.constFirst().name;
     fillPresetCombo(name);
     applyPreset(name);
@@ -364,9 +362,8 @@ void ExportPdfDialog::setOptions(const io::PdfExportOptions& o)
 
 bool ExportPdfDialog::applyPreset(const QString& name)
 {
-    const auto found = std::find_if(d->presets.cbegin(), d->presets.cend(),
-        [&name](const io::PdfPreset& preset) { return preset.name == name; });
-    if (found == d->presets.cend())
+    const io::PdfPreset* found = presetNamed(d->presets, name);
+    if (!found)
         return false;
     io::PdfExportOptions o = found->options;
     o.pageRange = d->pageRange->text().trimmed();

@@ -41,6 +41,16 @@ struct ExportPdfDialog::ImageGroupControls
     QComboBox* compression = nullptr;
 };
 
+/// The first of `presets` named exactly `name`; null when none is.
+inline const io::PdfPreset* presetNamed(const QList<io::PdfPreset>& presets, const QString& name)
+{
+    for (const io::PdfPreset& preset : presets) {
+        if (preset.name == name)
+            return &preset;
+    }
+    return nullptr;
+}
+
 /// Page keys of the dialog, in the order of the list.
 inline constexpr char kGeneralPageKey[] = "general";
 inline constexpr char kOutputPageKey[] = "output";

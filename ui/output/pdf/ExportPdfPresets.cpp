@@ -24,17 +24,6 @@
 
 namespace qv::ui {
 
-namespace {
-
-const io::PdfPreset* findPresetNamed(const QList<io::PdfPreset>& presets, const QString& name)
-{
-    const auto found = std::find_if(
-        presets.cbegin(), presets.cend(), [&name](const io::PdfPreset& preset) { return preset.name == name; });
-    return found == presets.cend() ? nullptr : &*found;
-}
-
-} // namespace
-
 void ExportPdfDialog::fillPresetCombo(const QString& name)
 {
     {
@@ -49,7 +38,7 @@ void ExportPdfDialog::fillPresetCombo(const QString& name)
         const int index = d->presetCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         d->presetCombo->setCurrentIndex(index >= 0 ? index : d->presetCombo->count() - 1);
     }
-    const io::PdfPreset* shown = findPresetNamed(d->presets, selectedPresetName());
+    const io::PdfPreset* shown = presetNamed(d->presets, selectedPresetName());
     d->deletePresetButton->setEnabled(shown && !shown->builtIn);
 }
 
@@ -73,7 +62,7 @@ bool ExportPdfDialog::mayTakeFileOf(const QString& name, const QString& title)
     const auto other = std::find_if(d->presets.cbegin(), d->presets.cend(), [&](const io::PdfPreset& preset) {
         return !preset.builtIn && preset.name.trimmed() != name && preset.fileName == fileName;
     });
-    if (other == d->presets.cend() || findPresetNamed(d->presets, name))
+    if (other == d->presets.cend() || presetNamed(d->presets, name))
         return true;
     if (!d->shell.services)
         return false;
@@ -134,7 +123,7 @@ bool ExportPdfDialog::savePresetAs(const QString& name, QString* reason)
 bool ExportPdfDialog::deleteSelectedPreset()
 {
     const QString name = selectedPresetName();
-    const io::PdfPreset* preset = findPresetNamed(d->presets, name);
+    const io::PdfPreset* preset = presetNamed(d->presets, name);
     if (!preset || preset->builtIn || !output::deleteUserPreset(name))
         return false;
     reloadPresets();
