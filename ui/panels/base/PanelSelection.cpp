@@ -87,19 +87,24 @@ QList<core::Id> selectedObjects(const model::Selection* selection, const model::
     return ids;
 }
 
-QList<core::Id> selectedLeafObjects(const model::Selection* selection, const model::DocumentData& data)
+QList<core::Id> paintableObjects(const model::DocumentData& data, const QList<core::Id>& ids)
 {
     QList<core::Id> leaves;
     QSet<core::Id> seen;
-    for (const core::Id id : selectedObjects(selection, data)) {
+    for (const core::Id id : ids) {
         for (const core::Id leaf : data.leafObjects(id)) {
-            if (!seen.contains(leaf)) {
+            if (!seen.contains(leaf) && data.object(leaf)) {
                 seen.insert(leaf);
                 leaves.append(leaf);
             }
         }
     }
     return leaves;
+}
+
+QList<core::Id> selectedLeafObjects(const model::Selection* selection, const model::DocumentData& data)
+{
+    return paintableObjects(data, selectedObjects(selection, data));
 }
 
 void activatePage(model::Selection* selection, core::Id page)

@@ -19,6 +19,9 @@ namespace qv::ui {
 
 /// The selected object ids that exist in `data`, in selection order; empty without a selection.
 QList<core::Id> selectedObjects(const model::Selection* selection, const model::DocumentData& data);
+/// The objects a paint reaches: each id's leaves (the object itself, or a group's non-group members depth first) that exist in
+/// `data`, each once at its first place.
+QList<core::Id> paintableObjects(const model::DocumentData& data, const QList<core::Id>& ids);
 /// `selectedObjects` with each group replaced by its non-group members depth first, each id once
 /// at its first place.
 QList<core::Id> selectedLeafObjects(const model::Selection* selection, const model::DocumentData& data);
