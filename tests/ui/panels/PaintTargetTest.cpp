@@ -4,6 +4,7 @@
 #include "DocumentBuilder.h"
 
 #include "model/Table.h"
+#include "model/snapshot/NewDocument.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "ui/panels/base/PanelSelection.h"
@@ -19,10 +20,10 @@ using qv::core::ColorValue;
 using qv::core::Id;
 using qv::model::kBlackSwatch;
 using qv::model::kNoneSwatch;
+using qv::model::kPaperSwatch;
 
 namespace {
 
-constexpr Id kPaper = 2;
 
 ColorValue cmyk(double c, double m, double y, double k)
 {
@@ -155,7 +156,7 @@ TEST_F(PaintTargetTest, ObjectsArePaintedInOneStep)
     EXPECT_FALSE(apply(fill, swatchAt(kBlackSwatch))); // already so: no step
     EXPECT_EQ(document.undoIndex(), steps);
 
-    PaintProps stroke = swatchAt(kPaper, -5);
+    PaintProps stroke = swatchAt(kPaperSwatch, -5);
     stroke.gradientLength = -3;
     EXPECT_TRUE(apply(target(true), stroke, QStringLiteral("Stroke Color")));
     EXPECT_EQ(document.undoText(), QStringLiteral("Stroke Color"));
@@ -183,7 +184,7 @@ TEST_F(PaintTargetTest, ObjectsArePaintedInOneStep)
     EXPECT_EQ(mixed.gradientAngle, 0.0);
 
     document.setReadOnly(true);
-    EXPECT_FALSE(apply(fill, swatchAt(kPaper)));
+    EXPECT_FALSE(apply(fill, swatchAt(kPaperSwatch)));
     document.setReadOnly(false);
     EXPECT_FALSE(apply(fill, swatchAt(9999))); // no such swatch
     EXPECT_FALSE(apply(fill, PaintProps {}));
@@ -246,9 +247,9 @@ TEST_F(PaintTargetTest, TextFramesAndCellsChooseTheirTarget)
 
     const PaintTarget stroke = target(true);
     ASSERT_EQ(stroke.kind, PaintTarget::Kind::text);
-    EXPECT_TRUE(apply(stroke, swatchAt(kPaper), QStringLiteral("Stroke Color")));
+    EXPECT_TRUE(apply(stroke, swatchAt(kPaperSwatch), QStringLiteral("Stroke Color")));
     EXPECT_EQ(document.undoText(), QStringLiteral("Stroke Color"));
-    EXPECT_EQ(common(stroke).swatch, kPaper);
+    EXPECT_EQ(common(stroke).swatch, kPaperSwatch);
     setStateProperty(&uiState, "qv.formatTarget", QStringLiteral("text"));
     EXPECT_EQ(target().kind, PaintTarget::Kind::text);
 }

@@ -81,9 +81,23 @@ QString chooseOpenFile(QWidget* parent, const QString& title, const QString& dir
     return runFileDialog(QStringLiteral("open"), parent, title, directory, filter).value(0);
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter)
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter,
+    const QString& defaultSuffix)
 {
-    return runFileDialog(QStringLiteral("save"), parent, title, path, filter).value(0);
+    if (defaultSuffix.isEmpty() || panelUiHooks().fileDialog) {
+        const QString chosen = runFileDialog(QStringLiteral("save"), parent, title, path, filter).value(0);
+        // A hooked chooser answers with the name as typed; give it the suffix the dialog would.
+        if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+            return chosen + QLatin1Char('.') + defaultSuffix;
+        return chosen;
+    }
+    // The dialog adds the suffix itself, so its question about replacing a file sees the real name.
+    QFileDialog dialog(parent, title, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void revealFile(const QString& path)

@@ -52,8 +52,10 @@ QStringList runFileDialog(
 QString chooseFolder(QWidget* parent, const QString& title, const QString& directory);
 /// A file to open; empty when cancelled.
 QString chooseOpenFile(QWidget* parent, const QString& title, const QString& directory, const QString& filter);
-/// A file to save to, starting at `path`; empty when cancelled.
-QString chooseSaveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter);
+/// A file to save to, starting at `path`; empty when cancelled. With `defaultSuffix` ("ase"), a
+/// name typed without a suffix gets it before the chooser asks about replacing an existing file.
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& path, const QString& filter,
+    const QString& defaultSuffix = QString());
 
 /// Shows the file at `path` in the file manager (the `revealFile` hook when installed, else
 /// revealInFileManager: the file selected in its folder, or the folder); nothing when neither the

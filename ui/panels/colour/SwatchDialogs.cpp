@@ -1,0 +1,342 @@
+// The swatch dialogs: delete with a replacement, colour swatch, tint swatch and gradient swatch.
+
+#include "ui/panels/colour/SwatchDialogs.h"
+
+#include "color/ColorEngine.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
+#include "ui/panels/base/PanelChrome.h"
+#include "ui/panels/base/PanelDialogs.h"
+#include "ui/panels/base/PanelHooks.h"
+#include "ui/panels/base/SwatchChips.h"
+#include "ui/panels/base/SwatchCombo.h"
+#include "ui/panels/colour/ColorSliders.h"
+#include "ui/panels/targets/ColorValues.h"
+#include "ui/widgets/controls/ColorChip.h"
+#include "ui/widgets/controls/SliderRow.h"
+#include "ui/widgets/theme/Theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qv::ui {
+
+namespace {
+
+constexpr QSize kDialogChipSize(56, 40);
+constexpr int kNameMinWidth = 240;
+constexpr int kMessageMinWidth = 320;
+constexpr int kSwatchSlidersMinWidth = 260;
+constexpr int kTintSliderMinWidth = 300;
+constexpr int kTintLabelWidth = 40;
+constexpr int kBaseChipSize = 16;
+constexpr int kFormHorizontalSpacing = 8;
+constexpr int kFormVerticalSpacing = 6;
+constexpr int kDialogRowSpacing = 8;
+// How far (in delta E) a colour may sit outside the CMYK gamut before the warning shows.
+constexpr double kGamutTolerance = 5;
+
+QString dialogText(const char* text)
+{
+    return QCoreApplication::translate("qv::ui::SwatchDialogs", text);
+}
+
+QFormLayout* makeDialogForm(QVBoxLayout* layout)
+{
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(kFormHorizontalSpacing);
+    form->setVerticalSpacing(kFormVerticalSpacing);
+    layout->addLayout(form);
+    return form;
+}
+
+core::ColorValue dialogCmykBlack()
+{
+    core::ColorValue value;
+    value.space = core::ColorSpace::cmyk;
+    value.c = { 0, 0, 0, 1 };
+    return value;
+}
+
+/// The combo index of a colour mode: CMYK 0, RGB 1, Lab 2.
+int modeIndexOf(core::ColorSpace space)
+{
+    return space == core::ColorSpace::rgb ? 1 : space == core::ColorSpace::lab ? 2 : 0;
+}
+
+core::ColorSpace modeSpaceAt(int index)
+{
+    return index == 1 ? core::ColorSpace::rgb : index == 2 ? core::ColorSpace::lab : core::ColorSpace::cmyk;
+}
+
+QComboBox* makeModeCombo(const QString& objectName, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->addItems({ QStringLiteral("CMYK"), QStringLiteral("RGB"), QStringLiteral("Lab") });
+    return combo;
+}
+
+const color::ColorEngine& dialogEngine(const std::shared_ptr<color::ColorEngine>& engine)
+{
+    static const color::ColorEngine fallback;
+    return engine ? *engine : fallback;
+}
+
+/// The colour swatch dialog's controls and the rules that keep them in step.
+struct ColorSwatchForm
+{
+    QLineEdit* name = nullptr;
+    QCheckBox* nameWithValue = nullptr;
+    QComboBox* type = nullptr;
+    QComboBox* mode = nullptr;
+    ColorSlidersWidget* sliders = nullptr;
+    SwatchDialogChip* chip = nullptr;
+    QToolButton* gamutWarning = nullptr;
+    std::shared_ptr<color::ColorEngine> engine;
+
+    void refresh() const
+    {
+        const core::ColorValue& value = sliders->color();
+        chip->setColor(dialogEngine(engine).displayColor(value));
+        gamutWarning->setVisible(dialogEngine(engine).isOutOfGamut(value, kGamutTolerance));
+        name->setEnabled(!nameWithValue->isChecked());
+        if (nameWithValue->isChecked())
+            name->setText(ui::colorValueText(value));
+    }
+    /// The nearest printable colour in the colour's own space.
+    void bringIntoGamut() const
+    {
+        const core::ColorValue value = sliders->color();
+        const core::ColorValue cmyk = dialogEngine(engine).convert(value, core::ColorSpace::cmyk);
+        sliders->setColor(roundColorValue(dialogEngine(engine).convert(cmyk, value.space)));
+        refresh();
+    }
+};
+
+} // namespace
+
+SwatchDialogChip::SwatchDialogChip(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedSize(kDialogChipSize);
+    Theme::updateOnChange(this);
+}
+
+void SwatchDialogChip::setColor(const QColor& colour)
+{
+    m_color = colour;
+    update();
+}
+
+void SwatchDialogChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintColorChip(&painter, rect(), m_color, isEnabled());
+}
+
+core::ColorValue startColorOf(const core::ColorValue& color, const std::shared_ptr<color::ColorEngine>& engine)
+{
+    core::ColorValue start = color;
+    if (start.space == core::ColorSpace::gray)
+        start = roundColorValue(dialogEngine(engine).convert(start, core::ColorSpace::cmyk));
+    const bool editable = start.space == core::ColorSpace::rgb || start.space == core::ColorSpace::cmyk
+        || start.space == core::ColorSpace::lab;
+    if (!editable)
+        start = dialogCmykBlack();
+    start.spot.clear();
+    start.tint = 1;
+    return start;
+}
+
+bool deleteSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
+    const std::shared_ptr<color::ColorEngine>& engine, const QList<core::Id>& swatchesToDelete,
+    core::Id* replacement)
+{
+    if (!data || !replacement)
+        return false;
+    QDialog dialog(parent);
+    QVBoxLayout* layout = initPanelDialog(&dialog, QStringLiteral("deleteSwatchDialog"), dialogText("Delete Swatch"));
+    const model::Swatch* one = swatchesToDelete.size() == 1 ? data->swatch(swatchesToDelete.constFirst()) : nullptr;
+    auto* message = new QLabel(one ? dialogText("The swatch \"%1\" is in use. Replace it with:").arg(one->name)
+                                   : dialogText("Some of the %1 swatches are in use. Replace them with:")
+                                         .arg(swatchesToDelete.size()),
+        &dialog);
+    message->setWordWrap(true);
+    message->setMinimumWidth(kMessageMinWidth);
+    layout->addWidget(message);
+    auto* combo = new SwatchCombo(&dialog);
+    combo->setObjectName(QStringLiteral("deleteSwatchReplacement"));
+    combo->setSwatches(data, engine, true, true);
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (swatchesToDelete.contains(combo->itemData(i, Qt::UserRole).toULongLong()))
+            combo->removeItem(i);
+    }
+    combo->setCurrentSwatch(model::kBlackSwatch);
+    layout->addWidget(combo);
+    addDialogButtons(&dialog, layout, dialogText("Delete"));
+    if (execPanelDialog(&dialog) != QDialog::Accepted || combo->currentSwatch() == core::kNoId)
+        return false;
+    *replacement = combo->currentSwatch();
+    return true;
+}
+
+bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>&,
+    const std::shared_ptr<color::ColorEngine>& engine, model::Swatch* swatch, bool isNew)
+{
+    if (!swatch)
+        return false;
+    QDialog dialog(parent);
+    QVBoxLayout* layout = initPanelDialog(&dialog, QStringLiteral("swatchDialog"),
+        isNew ? dialogText("New Color Swatch") : dialogText("Swatch Options"));
+    ColorSwatchForm form;
+    form.engine = engine;
+    QFormLayout* fields = makeDialogForm(layout);
+    form.name = new QLineEdit(&dialog);
+    form.name->setObjectName(QStringLiteral("swatchName"));
+    form.name->setMinimumWidth(kNameMinWidth);
+    fields->addRow(dialogText("Swatch name:"), form.name);
+    form.nameWithValue = new QCheckBox(dialogText("Name with color value"), &dialog);
+    form.nameWithValue->setObjectName(QStringLiteral("swatchNameWithValue"));
+    fields->addRow(form.nameWithValue);
+    form.type = new QComboBox(&dialog);
+    form.type->setObjectName(QStringLiteral("swatchType"));
+    form.type->addItems({ dialogText("Process"), dialogText("Spot") });
+    fields->addRow(dialogText("Color type:"), form.type);
+    form.mode = makeModeCombo(QStringLiteral("swatchMode"), &dialog);
+    fields->addRow(dialogText("Color mode:"), form.mode);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kDialogRowSpacing);
+    form.sliders = new ColorSlidersWidget(QStringLiteral("swatch"), &dialog);
+    form.sliders->setColorEngine(engine);
+    form.sliders->setMinimumWidth(kSwatchSlidersMinWidth);
+    row->addWidget(form.sliders, 1);
+    auto* chipColumn = new QVBoxLayout;
+    form.chip = new SwatchDialogChip(&dialog);
+    form.chip->setObjectName(QStringLiteral("swatchChip"));
+    chipColumn->addWidget(form.chip);
+    form.gamutWarning = makePanelToolButton(QStringLiteral("warning"),
+        dialogText("Out of the CMYK gamut: click to use the nearest printable color"),
+        QStringLiteral("swatchGamutWarning"), &dialog);
+    chipColumn->addWidget(form.gamutWarning, 0, Qt::AlignHCenter);
+    chipColumn->addStretch(1);
+    row->addLayout(chipColumn);
+    layout->addLayout(row);
+    addDialogButtons(&dialog, layout);
+
+    // Start: the swatch's colour as the sliders can show it, named after it when it was.
+    form.sliders->setColor(startColorOf(swatch->color, engine));
+    form.mode->setCurrentIndex(modeIndexOf(form.sliders->color().space));
+    form.type->setCurrentIndex(swatch->kind == model::SwatchKind::spot ? 1 : 0);
+    form.nameWithValue->setChecked(
+        isNew ? swatch->name.isEmpty() : swatch->name == ui::colorValueText(swatch->color));
+    form.name->setText(form.nameWithValue->isChecked() ? ui::colorValueText(form.sliders->color()) : swatch->name);
+    form.refresh();
+
+    QObject::connect(form.sliders, &ColorSlidersWidget::colorChanged, &dialog, [&form] { form.refresh(); });
+    QObject::connect(form.nameWithValue, &QCheckBox::toggled, &dialog, [&form] { form.refresh(); });
+    QObject::connect(form.mode, &QComboBox::currentIndexChanged, &dialog, [&form](int index) {
+        form.sliders->setColorSpace(modeSpaceAt(index));
+        form.refresh();
+    });
+    QObject::connect(form.gamutWarning, &QToolButton::clicked, &dialog, [&form] { form.bringIntoGamut(); });
+
+    if (execPanelDialog(&dialog) != QDialog::Accepted)
+        return false;
+    swatch->kind = form.type->currentIndex() == 1 ? model::SwatchKind::spot : model::SwatchKind::process;
+    swatch->color = form.sliders->color();
+    swatch->color.spot.clear();
+    swatch->color.tint = 1;
+    const QString name = form.name->text().trimmed();
+    swatch->name = name.isEmpty() ? ui::colorValueText(swatch->color) : name;
+    return true;
+}
+
+QString tintSwatchName(const QString& baseName, double tint)
+{
+    return QStringLiteral("%1 %2%").arg(baseName, QString::number(std::round(tint), 'f', 0));
+}
+
+bool tintSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
+    const std::shared_ptr<color::ColorEngine>& engine, model::Swatch* swatch, bool isNew)
+{
+    const model::Swatch* base = swatch && data ? data->swatch(swatch->base) : nullptr;
+    if (!base)
+        return false;
+    QDialog dialog(parent);
+    QVBoxLayout* layout = initPanelDialog(&dialog, QStringLiteral("tintSwatchDialog"),
+        isNew ? dialogText("New Tint Swatch") : dialogText("Swatch Options"));
+    auto* header = new QHBoxLayout;
+    auto* chip = new QLabel(&dialog);
+    chip->setPixmap(swatchChipPixmap(
+        *data, engine, base->id, QSize(kBaseChipSize, kBaseChipSize), dialog.devicePixelRatioF(), 100));
+    header->addWidget(chip);
+    header->addWidget(new QLabel(dialogText("Tint of %1").arg(base->name), &dialog), 1);
+    layout->addLayout(header);
+    auto* slider = new SliderRow(dialogText("Tint"), &dialog);
+    slider->setObjectName(QStringLiteral("tintSwatchTint"));
+    slider->setRange(0, 100);
+    slider->setDecimals(0);
+    slider->setSuffix(QStringLiteral("%"));
+    slider->setLabelWidth(kTintLabelWidth);
+    slider->setMinimumWidth(kTintSliderMinWidth);
+    slider->setValue(swatch->tint);
+    slider->setGradientStops({ { 0, swatchDisplayColor(*data, engine, base->id, 0) },
+        { 1, swatchDisplayColor(*data, engine, base->id, 100) } });
+    layout->addWidget(slider);
+    addDialogButtons(&dialog, layout);
+    if (execPanelDialog(&dialog) != QDialog::Accepted)
+        return false;
+    // A name made from base and tint follows the tint; a name the user gave stays.
+    const bool generated = swatch->name.isEmpty() || swatch->name == tintSwatchName(base->name, swatch->tint);
+    swatch->kind = model::SwatchKind::tint;
+    swatch->tint = slider->value();
+    if (generated)
+        swatch->name = tintSwatchName(base->name, swatch->tint);
+    return true;
+}
+
+bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
+    const std::shared_ptr<color::ColorEngine>&, model::Swatch* swatch, bool isNew)
+{
+    if (!swatch || !data)
+        return false;
+    QDialog dialog(parent);
+    QVBoxLayout* layout = initPanelDialog(&dialog, QStringLiteral("gradientSwatchDialog"),
+        isNew ? dialogText("New Gradient Swatch") : dialogText("Gradient Options"));
+    QFormLayout* fields = makeDialogForm(layout);
+    auto* name = new QLineEdit(swatch->name, &dialog);
+    name->setObjectName(QStringLiteral("gradientName"));
+    name->setMinimumWidth(kNameMinWidth);
+    fields->addRow(dialogText("Swatch name:"), name);
+    auto* type = new QComboBox(&dialog);
+    type->setObjectName(QStringLiteral("gradientType"));
+    type->addItems({ dialogText("Linear"), dialogText("Radial") });
+    type->setCurrentIndex(swatch->gradient.type == model::GradientType::radial ? 1 : 0);
+    fields->addRow(dialogText("Type:"), type);
+    addDialogButtons(&dialog, layout);
+    if (execPanelDialog(&dialog) != QDialog::Accepted)
+        return false;
+    swatch->kind = model::SwatchKind::gradient;
+    swatch->gradient.type = type->currentIndex() == 1 ? model::GradientType::radial : model::GradientType::linear;
+    const QString entered = name->text().trimmed();
+    if (!entered.isEmpty())
+        swatch->name = entered;
+    if (swatch->name.isEmpty())
+        swatch->name = ui::colorValueText(swatch->color);
+    return true;
+}
+
+} // namespace qv::ui
