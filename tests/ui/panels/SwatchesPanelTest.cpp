@@ -10,6 +10,7 @@
 #include "model/snapshot/NewDocument.h"
 #include "services/settings/Preferences.h"
 #include "ui/panels/base/PanelSelection.h"
+#include "ui/panels/base/SwatchChips.h"
 #include "ui/panels/base/SwatchCombo.h"
 #include "ui/panels/base/ValueField.h"
 #include "ui/panels/colour/SwatchDialogs.h"

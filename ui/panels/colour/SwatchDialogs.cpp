@@ -35,7 +35,7 @@ namespace qv::ui {
 namespace {
 
 constexpr QSize kDialogChipSize(56, 40);
-constexpr int kNameMinWidth = 240;
+constexpr int kDialogNameMinWidth = 240;
 constexpr int kMessageMinWidth = 320;
 constexpr int kSwatchSlidersMinWidth = 260;
 constexpr int kTintSliderMinWidth = 300;
@@ -205,7 +205,7 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
     QFormLayout* fields = makeDialogForm(layout);
     form.name = new QLineEdit(&dialog);
     form.name->setObjectName(QStringLiteral("swatchName"));
-    form.name->setMinimumWidth(kNameMinWidth);
+    form.name->setMinimumWidth(kDialogNameMinWidth);
     fields->addRow(dialogText("Swatch name:"), form.name);
     form.nameWithValue = new QCheckBox(dialogText("Name with color value"), &dialog);
     form.nameWithValue->setObjectName(QStringLiteral("swatchNameWithValue"));
@@ -319,7 +319,7 @@ bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Do
     QFormLayout* fields = makeDialogForm(layout);
     auto* name = new QLineEdit(swatch->name, &dialog);
     name->setObjectName(QStringLiteral("gradientName"));
-    name->setMinimumWidth(kNameMinWidth);
+    name->setMinimumWidth(kDialogNameMinWidth);
     fields->addRow(dialogText("Swatch name:"), name);
     auto* type = new QComboBox(&dialog);
     type->setObjectName(QStringLiteral("gradientType"));

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,14 +35,14 @@ namespace qv::ui {
 
 namespace {
 
-constexpr int kRightDockArea = 2;
+constexpr int kSwatchesDockArea = 2;
 constexpr QSize kPanelMinimumSize(160, 150);
 constexpr int kListMinimumHeight = 66;
 constexpr int kTintFieldMinWidth = 44;
 constexpr int kPaintIconSize = 16;
 constexpr int kButtonGroupGap = 8;
 constexpr int kTintLabelGap = 4;
-constexpr double kFullTint = 100;
+constexpr double kSwatchFullTint = 100;
 constexpr double kNewTintPercent = 50;
 // The Tint field's midpoint of a gradient stop when nothing says otherwise.
 constexpr double kStopMidpoint = 50;
@@ -70,13 +71,13 @@ QList<io::AseColor> aseEntries(const model::DocumentData& data, const QList<core
 {
     QList<io::AseColor> entries;
     for (const model::Swatch& swatch : data.swatches) {
-        if (!isSavableKind(swatch.kind) || data.swatchColor(swatch.id, kFullTint).space == core::ColorSpace::none)
+        if (!isSavableKind(swatch.kind) || data.swatchColor(swatch.id, kSwatchFullTint).space == core::ColorSpace::none)
             continue;
         if (!chosen.isEmpty() && !chosen.contains(swatch.id))
             continue;
         io::AseColor entry;
         entry.name = swatch.name;
-        entry.color = color::applyTint(data.swatchColor(swatch.id, kFullTint));
+        entry.color = color::applyTint(data.swatchColor(swatch.id, kSwatchFullTint));
         const bool spot = swatch.kind == model::SwatchKind::spot;
         if (!spot)
             entry.color.spot.clear();
@@ -92,7 +93,7 @@ model::GradientStop gradientStopOf(core::Id swatch, double position)
     stop.swatch = swatch;
     stop.color.space = core::ColorSpace::cmyk;
     stop.color.c = { 0, 0, 0, 1 };
-    stop.tint = kFullTint;
+    stop.tint = kSwatchFullTint;
     stop.position = position;
     stop.midpoint = kStopMidpoint;
     return stop;
@@ -101,7 +102,7 @@ model::GradientStop gradientStopOf(core::Id swatch, double position)
 } // namespace
 
 SwatchesPanel::SwatchesPanel(QObject* parent)
-    : PanelBase(QStringLiteral("swatches"), tr("Swatches"), QKeySequence(Qt::Key_F5), parent, kRightDockArea)
+    : PanelBase(QStringLiteral("swatches"), tr("Swatches"), QKeySequence(Qt::Key_F5), parent, kSwatchesDockArea)
 {
     buildUi();
 }
@@ -127,7 +128,7 @@ void SwatchesPanel::buildUi()
         QStringLiteral("tool-type"), tr("Formatting affects the text"), QStringLiteral("swatchesFormatText"), root);
     m_tintField = new ValueField(root);
     m_tintField->setObjectName(QStringLiteral("swatchesTint"));
-    m_tintField->setRange(0, kFullTint);
+    m_tintField->setRange(0, kSwatchFullTint);
     m_tintField->setDecimals(0);
     m_tintField->setSuffix(QStringLiteral("%"));
     m_tintField->setToolTip(tr("Tint of the applied swatch"));
@@ -260,7 +261,7 @@ void SwatchesPanel::applySwatch(core::Id swatchId)
     const PaintTarget target = paintTarget(data.get(), selection(), state, strokeHasFocus(state));
     PaintProps change;
     change.swatch = swatchId;
-    change.tint = kFullTint;
+    change.tint = kSwatchFullTint;
     applyPaint(document(), selection(), context().uiState, colorEngine(), target, change,
         target.stroke ? tr("Stroke Color") : tr("Fill Color"));
     m_syncPending = true;
@@ -299,7 +300,7 @@ void SwatchesPanel::newColorSwatch()
     swatch.color.c = { 0, 0, 0, 1 };
     const QList<core::Id> selected = selectedSwatchIds(m_list);
     if (selected.size() == 1 && swatchHasColor(*data, selected.constFirst())) {
-        const core::ColorValue start = data->swatchColor(selected.constFirst(), kFullTint);
+        const core::ColorValue start = data->swatchColor(selected.constFirst(), kSwatchFullTint);
         if (isEditableSpace(start.space)) {
             swatch.color.space = start.space;
             swatch.color.c = start.c;
@@ -511,7 +512,7 @@ void SwatchesPanel::saveSwatches()
     QList<core::Id> chosen;
     for (const core::Id id : selectedUserSwatches()) {
         const model::Swatch* swatch = data->swatch(id);
-        if (isSavableKind(swatch->kind) && data->swatchColor(id, kFullTint).space != core::ColorSpace::none)
+        if (isSavableKind(swatch->kind) && data->swatchColor(id, kSwatchFullTint).space != core::ColorSpace::none)
             chosen.append(id);
     }
     const QList<io::AseColor> entries = aseEntries(*data, chosen);
@@ -658,7 +659,7 @@ void SwatchesPanel::updatePaintButtons()
             }
         }
         QToolButton* button = stroke ? m_strokeButton : m_fillButton;
-        button->setIcon(paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kFullTint), stroke,
+        button->setIcon(paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kSwatchFullTint), stroke,
             kPaintIconSize, button->devicePixelRatioF(), override));
         button->setEnabled(bool(data));
     }
@@ -689,7 +690,7 @@ void SwatchesPanel::updateTintField()
         if (tintEnabled)
             m_tintField->setOptionalValue(paint.tint);
         else
-            m_tintField->setValue(kFullTint);
+            m_tintField->setValue(kSwatchFullTint);
     }
     m_tintField->setEnabled(tintEnabled);
 }
