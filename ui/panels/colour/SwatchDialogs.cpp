@@ -35,6 +35,8 @@ namespace qv::ui {
 namespace {
 
 constexpr QSize kDialogChipSize(56, 40);
+constexpr QSize kValuesChipSize(40, 24);
+constexpr int kValuesSlidersMinWidth = 300;
 constexpr int kDialogNameMinWidth = 240;
 constexpr int kMessageMinWidth = 320;
 constexpr int kSwatchSlidersMinWidth = 260;
@@ -158,6 +160,48 @@ core::ColorValue startColorOf(const core::ColorValue& color, const std::shared_p
     start.spot.clear();
     start.tint = 1;
     return start;
+}
+
+bool colorValuesDialog(QWidget* parent, const std::shared_ptr<color::ColorEngine>& engine, const QString& title,
+    core::ColorValue* value)
+{
+    if (!value)
+        return false;
+    QDialog dialog(parent);
+    QVBoxLayout* layout = initPanelDialog(&dialog, QStringLiteral("colorValuesDialog"), title);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kDialogRowSpacing);
+    row->addWidget(makeDimLabel(dialogText("Color mode"), &dialog));
+    QComboBox* mode = makeModeCombo(QStringLiteral("colorValuesMode"), &dialog);
+    row->addWidget(mode);
+    row->addStretch(1);
+    auto* chip = new SwatchDialogChip(&dialog);
+    chip->setObjectName(QStringLiteral("colorValuesChip"));
+    chip->setFixedSize(kValuesChipSize);
+    row->addWidget(chip);
+    layout->addLayout(row);
+    auto* sliders = new ColorSlidersWidget(QStringLiteral("colorValues"), &dialog);
+    sliders->setColorEngine(engine);
+    sliders->setMinimumWidth(kValuesSlidersMinWidth);
+    layout->addWidget(sliders);
+    addDialogButtons(&dialog, layout);
+
+    // Gray goes to CMYK through the engine; none and registration start as CMYK black.
+    sliders->setColor(startColorOf(*value, engine));
+    mode->setCurrentIndex(modeIndexOf(sliders->color().space));
+    const auto showChip = [&] { chip->setColor(dialogEngine(engine).displayColor(sliders->color())); };
+    showChip();
+    QObject::connect(sliders, &ColorSlidersWidget::colorChanged, &dialog, showChip);
+    QObject::connect(mode, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
+        sliders->setColorSpace(modeSpaceAt(index));
+        showChip();
+    });
+    if (execPanelDialog(&dialog) != QDialog::Accepted)
+        return false;
+    *value = sliders->color();
+    value->spot.clear();
+    value->tint = 1;
+    return true;
 }
 
 bool deleteSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,

@@ -44,6 +44,10 @@ private:
 /// the engine to CMYK (so a 20 % gray stays one), anything else CMYK black; no name, tint 1.
 core::ColorValue startColorOf(const core::ColorValue& color, const std::shared_ptr<color::ColorEngine>& engine);
 
+/// "colorValuesDialog": a colour value without a swatch in CMYK, RGB or Lab; true with `value`
+/// written (no name, tint 1) when accepted.
+bool colorValuesDialog(QWidget* parent, const std::shared_ptr<color::ColorEngine>& engine, const QString& title,
+    core::ColorValue* value);
 /// "deleteSwatchDialog": a replacement for the swatches being deleted, [Black] first offered;
 /// true with `replacement` written when accepted with one chosen.
 bool deleteSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
