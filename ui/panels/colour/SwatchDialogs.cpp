@@ -10,7 +10,9 @@
 #include "ui/panels/base/PanelHooks.h"
 #include "ui/panels/base/SwatchChips.h"
 #include "ui/panels/base/SwatchCombo.h"
+#include "ui/panels/base/ValueField.h"
 #include "ui/panels/colour/ColorSliders.h"
+#include "ui/panels/colour/GradientRamp.h"
 #include "ui/panels/targets/ColorValues.h"
 #include "ui/widgets/controls/ColorChip.h"
 #include "ui/widgets/controls/SliderRow.h"
@@ -352,8 +354,78 @@ bool tintSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docume
     return true;
 }
 
+namespace {
+
+/// The gradient dialog's stop controls and the rules that keep them on the ramp's selection.
+struct GradientStopForm
+{
+    GradientRampEditor* ramp = nullptr;
+    SwatchCombo* stopSwatch = nullptr;
+    ColorSlidersWidget* sliders = nullptr;
+    ValueField* location = nullptr;
+    ValueField* midpoint = nullptr;
+    std::shared_ptr<const model::DocumentData> data;
+    std::shared_ptr<color::ColorEngine> engine;
+
+    int selected() const
+    {
+        const int stop = ramp->selectedStop();
+        return stop >= 0 && stop < ramp->gradient().stops.size() ? stop : -1;
+    }
+    /// The midpoint the field shows: the selected one, else after the selected stop (before it for
+    /// the last stop or without one).
+    int shownMidpoint() const
+    {
+        const int count = int(ramp->gradient().stops.size());
+        int index = ramp->selectedMidpoint();
+        if (index < 0) {
+            const int stop = selected();
+            index = stop < 0 || stop == count - 1 ? count - 2 : stop;
+        }
+        return index >= 0 && index + 1 < count ? index : -1;
+    }
+    void refresh() const
+    {
+        const int stop = selected();
+        const bool valid = stop >= 0;
+        stopSwatch->setEnabled(valid);
+        sliders->setEnabled(valid);
+        location->setEnabled(valid);
+        if (valid) {
+            const model::GradientStop& shown = ramp->gradient().stops.at(stop);
+            stopSwatch->setCurrentSwatch(shown.swatch);
+            core::ColorValue colour = shown.swatch ? data->swatchColor(shown.swatch, 100) : shown.color;
+            colour.spot.clear();
+            colour.tint = 1;
+            if (colour.space != core::ColorSpace::cmyk)
+                colour = roundColorValue(dialogEngine(engine).convert(colour, core::ColorSpace::cmyk));
+            if (colour.space != core::ColorSpace::cmyk)
+                colour = dialogCmykBlack();
+            sliders->setColor(colour);
+            location->setValue(shown.position * 100);
+        }
+        const int m = shownMidpoint();
+        midpoint->setEnabled(m >= 0);
+        midpoint->setProperty("midpointIndex", m);
+        if (m >= 0)
+            midpoint->setValue(ramp->gradient().stops.at(m).midpoint);
+    }
+};
+
+ValueField* makeStopPercentField(const QString& objectName, double minimum, double maximum, QWidget* parent)
+{
+    auto* field = new ValueField(parent);
+    field->setObjectName(objectName);
+    field->setRange(minimum, maximum);
+    field->setDecimals(1);
+    field->setSuffix(QStringLiteral("%"));
+    return field;
+}
+
+} // namespace
+
 bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
-    const std::shared_ptr<color::ColorEngine>&, model::Swatch* swatch, bool isNew)
+    const std::shared_ptr<color::ColorEngine>& engine, model::Swatch* swatch, bool isNew)
 {
     if (!swatch || !data)
         return false;
@@ -370,10 +442,75 @@ bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Do
     type->addItems({ dialogText("Linear"), dialogText("Radial") });
     type->setCurrentIndex(swatch->gradient.type == model::GradientType::radial ? 1 : 0);
     fields->addRow(dialogText("Type:"), type);
+    GradientStopForm form;
+    form.data = data;
+    form.engine = engine;
+    form.stopSwatch = new SwatchCombo(&dialog);
+    form.stopSwatch->setObjectName(QStringLiteral("gradientStopSwatch"));
+    form.stopSwatch->setSwatches(data, engine, false, false);
+    form.stopSwatch->setToolTip(dialogText("The swatch of the selected stop (blank: its own CMYK values)"));
+    fields->addRow(dialogText("Stop color:"), form.stopSwatch);
+    form.sliders = new ColorSlidersWidget(QStringLiteral("gradientStop"), &dialog);
+    form.sliders->setColorEngine(engine);
+    form.sliders->setMinimumWidth(kValuesSlidersMinWidth);
+    fields->addRow(form.sliders);
+
+    form.ramp = new GradientRampEditor(&dialog);
+    form.ramp->setObjectName(QStringLiteral("gradientRamp"));
+    form.ramp->setDocument(data, engine);
+    form.ramp->setGradient(swatch->gradient);
+    form.ramp->setSelectedStop(0);
+    layout->addWidget(form.ramp);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kDialogRowSpacing);
+    row->addWidget(makeDimLabel(dialogText("Location"), &dialog));
+    form.location = makeStopPercentField(QStringLiteral("gradientStopLocation"), 0, 100, &dialog);
+    row->addWidget(form.location);
+    row->addSpacing(kDialogRowSpacing);
+    row->addWidget(makeDimLabel(dialogText("Midpoint"), &dialog));
+    form.midpoint = makeStopPercentField(QStringLiteral("gradientMidpoint"), 13, 87, &dialog);
+    row->addWidget(form.midpoint);
+    row->addStretch(1);
+    layout->addLayout(row);
     addDialogButtons(&dialog, layout);
+    form.refresh();
+
+    QObject::connect(form.ramp, &GradientRampEditor::selectionChanged, &dialog, [&form] { form.refresh(); });
+    QObject::connect(form.ramp, &GradientRampEditor::gradientChanged, &dialog, [&form] { form.refresh(); });
+    QObject::connect(type, &QComboBox::currentIndexChanged, &dialog, [&form](int index) {
+        form.ramp->setGradientType(index == 1 ? model::GradientType::radial : model::GradientType::linear);
+    });
+    QObject::connect(form.stopSwatch, &SwatchCombo::swatchChosen, &dialog, [&form](quint64 id) {
+        if (const int stop = form.selected(); stop >= 0) {
+            model::GradientStop chosen = form.ramp->gradient().stops.at(stop);
+            chosen.swatch = id;
+            chosen.tint = 100;
+            form.ramp->setStop(stop, chosen);
+        }
+    });
+    QObject::connect(form.sliders, &ColorSlidersWidget::colorChanged, &dialog, [&form](const core::ColorValue& colour) {
+        if (const int stop = form.selected(); stop >= 0) {
+            model::GradientStop own = form.ramp->gradient().stops.at(stop);
+            own.swatch = core::kNoId; // the stop now has its own colour
+            own.color = colour;
+            own.tint = 100;
+            form.ramp->setStop(stop, own);
+        }
+    });
+    QObject::connect(form.location, &ValueField::valueChanged, &dialog, [&form](double value) {
+        if (const int stop = form.selected(); stop >= 0)
+            form.ramp->setStopPosition(stop, value / 100);
+    });
+    QObject::connect(form.midpoint, &ValueField::valueChanged, &dialog, [&form](double value) {
+        const int index = form.midpoint->property("midpointIndex").toInt();
+        if (index >= 0)
+            form.ramp->setMidpoint(index, value);
+    });
+
     if (execPanelDialog(&dialog) != QDialog::Accepted)
         return false;
     swatch->kind = model::SwatchKind::gradient;
+    swatch->gradient = form.ramp->gradient();
     swatch->gradient.type = type->currentIndex() == 1 ? model::GradientType::radial : model::GradientType::linear;
     const QString entered = name->text().trimmed();
     if (!entered.isEmpty())

@@ -60,7 +60,8 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
 /// tint, a name of the user's stays.
 bool tintSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
     const std::shared_ptr<color::ColorEngine>& engine, model::Swatch* swatch, bool isNew);
-/// "gradientSwatchDialog": name and type of a gradient swatch, its stops as they are.
+/// "gradientSwatchDialog": name, type and stops of a gradient swatch on a ramp, with the colour,
+/// location and midpoint of the selected stop.
 bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::DocumentData>& data,
     const std::shared_ptr<color::ColorEngine>& engine, model::Swatch* swatch, bool isNew);
 /// The name a tint swatch is given from its base's name and its tint: "Ocean 40%".
