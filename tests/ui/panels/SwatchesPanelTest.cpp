@@ -397,10 +397,21 @@ TEST_F(SwatchesPanelTest, TheListSignalsClicksKeysAndDrops)
     tint.tint = 40;
     EXPECT_EQ(swatchToolTip(*data(), tint), QStringLiteral("Sky 40%\nSky 40%"));
 
-    // Refilling keeps the selection and the current row, silently.
+    // Refilling keeps the selection and the current row, silently; a swatch edited in place keeps
+    // every row, so a colour drag does not rebuild the list at each step.
     QSignalSpy selections(list(), &QListWidget::itemSelectionChanged);
     selectSwatchIds(list(), { kPaperSwatch });
     fillSwatchList(list(), data(), nullptr);
     EXPECT_EQ(selectedSwatchIds(list()), QList<Id> { kPaperSwatch });
     EXPECT_EQ(selections.size(), 0);
+    QListWidgetItem* skyRow = findSwatchItem(list(), sky);
+    qv::model::Swatch renamed = *data()->swatch(sky);
+    renamed.name = QStringLiteral("Sky Blue");
+    ASSERT_TRUE(document()->setSwatch(renamed));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(findSwatchItem(list(), sky), skyRow);
+    EXPECT_EQ(skyRow->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sky Blue"));
+    document()->moveSwatch(sky, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(swatchIdOf(list()->item(5)), sky);
 }

@@ -150,10 +150,10 @@ private:
     SwatchesListWidget* m_view;
 };
 
-/// The row of one swatch: id, accessible name and tool tip; built-in rows cannot be dragged.
-QListWidgetItem* makeSwatchItem(const model::DocumentData& data, const model::Swatch& swatch)
+/// Gives a row the id, accessible name, tool tip and flags of its swatch; built-in rows cannot be
+/// dragged.
+void describeSwatchItem(QListWidgetItem* item, const model::DocumentData& data, const model::Swatch& swatch)
 {
-    auto* item = new QListWidgetItem;
     item->setData(Qt::UserRole, QVariant::fromValue<quint64>(swatch.id));
     item->setData(Qt::AccessibleTextRole, swatch.name);
     item->setToolTip(swatchToolTip(data, swatch));
@@ -161,7 +161,18 @@ QListWidgetItem* makeSwatchItem(const model::DocumentData& data, const model::Sw
     if (!model::isBuiltInSwatch(swatch.id))
         flags |= Qt::ItemIsDragEnabled;
     item->setFlags(flags);
-    return item;
+}
+
+/// Whether the rows show the swatches of `data` in its order, so that only their texts can differ.
+bool rowsMatchSwatches(QListWidget* list, const model::DocumentData& data)
+{
+    if (list->count() != data.swatches.size())
+        return false;
+    for (int row = 0; row < list->count(); ++row) {
+        if (swatchIdOf(list->item(row)) != data.swatches.at(row).id)
+            return false;
+    }
+    return true;
 }
 
 /// Dragging and dropping its own rows, which every change of the view mode resets.
@@ -290,15 +301,26 @@ void selectSwatchIds(QListWidget* list, const QList<core::Id>& ids)
 void fillSwatchList(SwatchesListWidget* list, const std::shared_ptr<const model::DocumentData>& data,
     const std::shared_ptr<color::ColorEngine>& engine)
 {
-    const QList<core::Id> selected = selectedSwatchIds(list);
-    const core::Id current = swatchIdOf(list->currentItem());
     list->snapshot = data;
     list->colorEngine = engine;
     const QSignalBlocker blocker(list);
+    // A swatch edited in place (a colour slider drag rewrites one per step) keeps every row, its
+    // selection and the current row: only the texts of the rows are brought up to date.
+    if (data && rowsMatchSwatches(list, *data)) {
+        for (int row = 0; row < list->count(); ++row)
+            describeSwatchItem(list->item(row), *data, data->swatches.at(row));
+        list->viewport()->update();
+        return;
+    }
+    const QList<core::Id> selected = selectedSwatchIds(list);
+    const core::Id current = swatchIdOf(list->currentItem());
     list->clear();
     if (data) {
-        for (const model::Swatch& swatch : data->swatches)
-            list->addItem(makeSwatchItem(*data, swatch));
+        for (const model::Swatch& swatch : data->swatches) {
+            auto* item = new QListWidgetItem;
+            describeSwatchItem(item, *data, swatch);
+            list->addItem(item);
+        }
     }
     selectSwatchIds(list, selected);
     if (QListWidgetItem* item = current ? findSwatchItem(list, current) : nullptr)

@@ -69,7 +69,8 @@ QListWidgetItem* findSwatchItem(QListWidget* list, core::Id id);
 QList<core::Id> selectedSwatchIds(QListWidget* list);
 /// Selects exactly the rows of `ids`, signals blocked: the current row stays, nothing is emitted.
 void selectSwatchIds(QListWidget* list, const QList<core::Id>& ids);
-/// Rebuilds the rows from `data`, keeping the selection and the current row by id, silently.
+/// Brings the rows to `data` silently: the same swatches in the same order are updated in place,
+/// any other change rebuilds the rows, keeping the selection and the current row by id.
 void fillSwatchList(SwatchesListWidget* list, const std::shared_ptr<const model::DocumentData>& data,
     const std::shared_ptr<color::ColorEngine>& engine);
 /// Switches between the list view and the grid of small swatches.
