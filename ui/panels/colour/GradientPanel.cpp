@@ -401,7 +401,10 @@ void GradientPanel::refreshFields(bool editable, bool geometry, bool linear)
     const QList<model::GradientStop>& stops = m_ramp->gradient().stops;
     const int stop = m_ramp->selectedStop();
     const bool stopOk = editable && stop >= 0 && stop < stops.size();
-    m_stopSwatchCombo->setSwatches(data, colorEngine(), false, false);
+    // Filled only while a gradient is applied: a colour drag elsewhere rewrites a swatch per step,
+    // and a thousand chips per step would be wasted on a disabled combo.
+    if (editable)
+        m_stopSwatchCombo->setSwatches(data, colorEngine(), false, false);
     m_stopSwatchCombo->setCurrentSwatch(stopOk ? stops.at(stop).swatch : core::kNoId);
     m_stopSwatchCombo->setEnabled(stopOk);
     m_locationField->setEnabled(stopOk);

@@ -163,6 +163,20 @@ void describeSwatchItem(QListWidgetItem* item, const model::DocumentData& data, 
     item->setFlags(flags);
 }
 
+/// Whether a row's texts, made from `before`, still hold for `swatch` of `after`: the swatch and,
+/// for a tint, the base it names are unchanged.
+bool sameRowText(const model::DocumentData& before, const model::DocumentData& after, const model::Swatch& swatch)
+{
+    const model::Swatch* old = before.swatch(swatch.id);
+    if (!old || !(*old == swatch))
+        return false;
+    if (swatch.kind != model::SwatchKind::tint)
+        return true;
+    const model::Swatch* oldBase = before.swatch(swatch.base);
+    const model::Swatch* newBase = after.swatch(swatch.base);
+    return oldBase && newBase && oldBase->name == newBase->name;
+}
+
 /// Whether the rows show the swatches of `data` in its order, so that only their texts can differ.
 bool rowsMatchSwatches(QListWidget* list, const model::DocumentData& data)
 {
@@ -301,14 +315,18 @@ void selectSwatchIds(QListWidget* list, const QList<core::Id>& ids)
 void fillSwatchList(SwatchesListWidget* list, const std::shared_ptr<const model::DocumentData>& data,
     const std::shared_ptr<color::ColorEngine>& engine)
 {
+    const std::shared_ptr<const model::DocumentData> before = list->snapshot;
     list->snapshot = data;
     list->colorEngine = engine;
     const QSignalBlocker blocker(list);
     // A swatch edited in place (a colour slider drag rewrites one per step) keeps every row, its
-    // selection and the current row: only the texts of the rows are brought up to date.
+    // selection and the current row: only the texts of rows whose swatch changed are redone.
     if (data && rowsMatchSwatches(list, *data)) {
-        for (int row = 0; row < list->count(); ++row)
-            describeSwatchItem(list->item(row), *data, data->swatches.at(row));
+        for (int row = 0; row < list->count(); ++row) {
+            const model::Swatch& swatch = data->swatches.at(row);
+            if (!before || !sameRowText(*before, *data, swatch))
+                describeSwatchItem(list->item(row), *data, swatch);
+        }
         list->viewport()->update();
         return;
     }
