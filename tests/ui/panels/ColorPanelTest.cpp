@@ -2,6 +2,7 @@
 // colour, named swatches are never changed, the defaults are edited without a step, and the
 // colour controls map clicks and values as they show them.
 
+#include "ColorTestSupport.h"
 #include "PanelsFixture.h"
 #include "UiTestSupport.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 using namespace qv::ui;
@@ -198,4 +201,51 @@ TEST_F(ColorPanelTest, TheControlsShowAndPickAsTheySay)
     EXPECT_EQ(bar.colorAt(QPoint(0, 20)).toRgb(), QColor(Qt::red));
     EXPECT_EQ(bar.colorAt(QPoint(50, 40)).toRgb(), QColor(Qt::black));
     EXPECT_NEAR(bar.colorAt(QPoint(500, 20)).hsvHueF(), 0.9999, 1e-3); // not red again
+}
+
+namespace {
+
+/// The Color panel over a Session that finds the test CMYK profile in the settings folder's data
+/// home, scanned before the document takes its engine.
+class ColorPanelGamutTest : public ColorPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        const QDir icc(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/color/icc"));
+        ASSERT_TRUE(icc.mkpath(QStringLiteral(".")));
+        QFile profile(icc.filePath(QStringLiteral("test-cmyk.icc")));
+        ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+        profile.write(qv::test::testCmykProfileBytes());
+        profile.close();
+        session->profileCatalog();
+        ColorPanelTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ColorPanelGamutTest, AnOutOfGamutColourIsFixedInItsOwnModeInOneStep)
+{
+    ASSERT_TRUE(open->colorEngine().hasCmykProfile()) << open->colorWarnings().toStdString();
+    open->selection()->setObjects({ frame });
+    panel.setColorMode(ColorSpace::rgb);
+    ColorValue green;
+    green.space = ColorSpace::rgb;
+    green.c = { 0, 1, 0, 0 };
+    panel.beginColorEdit();
+    panel.colorEdited(green);
+    panel.endColorEdit();
+    auto* warning = panel.widget()->findChild<QToolButton*>(QStringLiteral("colorGamutWarning"));
+    EXPECT_EQ(fillName(), QStringLiteral("R=0 G=255 B=0"));
+    EXPECT_EQ(panel.sliders()->color(), green); // the end of the edit shows what it left
+    ASSERT_FALSE(warning->isHidden());
+    const int steps = document()->undoIndex();
+    panel.fixGamut();
+    EXPECT_EQ(document()->undoIndex(), steps + 1);
+    EXPECT_EQ(document()->undoText(), QStringLiteral("Fix Out-of-Gamut Color"));
+    const qv::model::Swatch* fixed = data()->swatch(data()->appearanceOf(frame).fill.swatch);
+    EXPECT_EQ(fixed->color.space, ColorSpace::rgb);
+    EXPECT_NE(fixed->color, green);
+    EXPECT_TRUE(warning->isHidden());
 }

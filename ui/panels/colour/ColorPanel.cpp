@@ -241,7 +241,8 @@ void ColorPanel::refresh()
 
     m_sliders->setColorEngine(engine);
     refreshSliders(defaultColor, swatch);
-    m_lastSwatch = paint.swatch;
+    if (!m_editing && !isScrubbing())
+        m_lastSwatch = paint.swatch;
 
     const bool active = data && target.kind != PaintTarget::Kind::none && !document()->isReadOnly();
     m_sliders->setEnabled(active);
@@ -280,8 +281,12 @@ void ColorPanel::refreshSliders(const std::optional<core::ColorValue>& defaultCo
         core::ColorValue colour = data->swatchColor(swatch->id, kColorFullTint);
         colour.spot.clear();
         colour.tint = 1;
+        // During an edit the sliders lead; what they were last set from stays, so the refresh at
+        // the edit's end shows the colour the edit left.
+        if (m_editing || isScrubbing())
+            return;
         const bool changed = m_lastSwatch != std::optional<core::Id>(swatch->id) || !m_lastColor || !(*m_lastColor == colour);
-        if (!m_editing && !isScrubbing() && changed)
+        if (changed)
             m_sliders->setColor(colour);
         m_lastColor = colour;
         return;
