@@ -28,13 +28,6 @@ QColor averageColor(const QColor& a, const QColor& b)
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
-/// The engine to paint with: the given one, else a default one made once.
-const color::ColorEngine& engineOrDefault(const std::shared_ptr<color::ColorEngine>& engine)
-{
-    static const color::ColorEngine fallback;
-    return engine ? *engine : fallback;
-}
-
 } // namespace
 
 QString colorValueText(const core::ColorValue& color)
@@ -45,6 +38,12 @@ QString colorValueText(const core::ColorValue& color)
     default: break;
     }
     return core::colorValueText(color);
+}
+
+const color::ColorEngine& engineOrDefault(const std::shared_ptr<color::ColorEngine>& engine)
+{
+    static const color::ColorEngine fallback;
+    return engine ? *engine : fallback;
 }
 
 QColor swatchDisplayColor(const model::DocumentData& data, const std::shared_ptr<color::ColorEngine>& engine,

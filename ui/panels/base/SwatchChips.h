@@ -30,6 +30,8 @@ namespace qv::ui {
 /// qv::core::colorValueText ("C=13 M=100 Y=0 K=50"), "Registration" or "None" in words.
 QString colorValueText(const core::ColorValue& color);
 
+/// The engine to convert with: the given one, else a default engine made once.
+const color::ColorEngine& engineOrDefault(const std::shared_ptr<color::ColorEngine>& engine);
 /// The screen colour of a swatch at `tint` percent; invalid for [None] and an unknown id.
 QColor swatchDisplayColor(const model::DocumentData& data, const std::shared_ptr<color::ColorEngine>& engine,
     core::Id swatchId, double tint);

@@ -41,16 +41,6 @@ constexpr int kColorNameElideWidth = 60;
 constexpr int kColorRowLabelWidth = 18;
 constexpr int kColorRowValueWidth = 40;
 
-int modeIndexOfSpace(core::ColorSpace space)
-{
-    return space == core::ColorSpace::rgb ? 1 : space == core::ColorSpace::lab ? 2 : 0;
-}
-
-core::ColorSpace spaceOfModeIndex(int index)
-{
-    return index == 1 ? core::ColorSpace::rgb : index == 2 ? core::ColorSpace::lab : core::ColorSpace::cmyk;
-}
-
 /// `colour` as the sliders keep it: rounded, no spot name, full strength.
 core::ColorValue plainColor(const core::ColorValue& colour)
 {
@@ -179,7 +169,7 @@ void ColorPanel::connectControls()
     });
     connect(m_swapButton, &QToolButton::clicked, this, &ColorPanel::swapFillAndStroke);
     connect(m_noneButton, &QToolButton::clicked, this, &ColorPanel::applyNone);
-    connect(m_modeCombo, &QComboBox::activated, this, [this](int index) { setColorMode(spaceOfModeIndex(index)); });
+    connect(m_modeCombo, &QComboBox::activated, this, [this](int index) { setColorMode(colorModeSpace(index)); });
     connect(m_gamutButton, &QToolButton::clicked, this, &ColorPanel::fixGamut);
     connect(m_addButton, &QToolButton::clicked, this, &ColorPanel::addToSwatches);
     connect(m_sliders, &ColorSlidersWidget::editingStarted, this, &ColorPanel::beginColorEdit);
@@ -251,7 +241,7 @@ void ColorPanel::refresh()
     m_swapButton->setEnabled(
         active && fillTarget.kind != PaintTarget::Kind::none && strokeTarget.kind != PaintTarget::Kind::none);
     m_modeCombo->setEnabled(bool(data));
-    const int mode = modeIndexOfSpace(m_sliders->color().space);
+    const int mode = colorModeIndex(m_sliders->color().space);
     {
         const QSignalBlocker blocker(m_modeCombo);
         m_modeCombo->setCurrentIndex(mode);

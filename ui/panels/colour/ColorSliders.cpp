@@ -3,6 +3,7 @@
 #include "ui/panels/colour/ColorSliders.h"
 
 #include "color/ColorEngine.h"
+#include "ui/panels/base/SwatchChips.h"
 #include "ui/panels/targets/ColorValues.h"
 #include "ui/widgets/controls/SliderRow.h"
 #include "ui/widgets/theme/Theme.h"
@@ -58,6 +59,16 @@ core::ColorValue sliderCmyk(double c, double m, double y, double k)
 
 } // namespace
 
+int colorModeIndex(core::ColorSpace space)
+{
+    return space == core::ColorSpace::rgb ? 1 : space == core::ColorSpace::lab ? 2 : 0;
+}
+
+core::ColorSpace colorModeSpace(int index)
+{
+    return index == 1 ? core::ColorSpace::rgb : index == 2 ? core::ColorSpace::lab : core::ColorSpace::cmyk;
+}
+
 ColorSlidersWidget::ColorSlidersWidget(const QString& namePrefix, QWidget* parent)
     : QWidget(parent)
     , m_color(sliderCmyk(0, 0, 0, 1))
@@ -84,8 +95,7 @@ ColorSlidersWidget::ColorSlidersWidget(const QString& namePrefix, QWidget* paren
 
 const color::ColorEngine& ColorSlidersWidget::engine() const
 {
-    static const color::ColorEngine fallback;
-    return m_engine ? *m_engine : fallback;
+    return engineOrDefault(m_engine);
 }
 
 void ColorSlidersWidget::setColor(const core::ColorValue& value)

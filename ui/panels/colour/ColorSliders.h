@@ -19,6 +19,11 @@ namespace qv::ui {
 
 class SliderRow;
 
+/// The index of a colour mode in the mode choosers: CMYK 0, RGB 1, Lab 2.
+int colorModeIndex(core::ColorSpace space);
+/// The colour space of mode chooser index `index`: RGB 1, Lab 2, CMYK for any other.
+core::ColorSpace colorModeSpace(int index);
+
 /// The component sliders of one colour value; holds only RGB, CMYK and Lab values.
 class ColorSlidersWidget : public QWidget
 {

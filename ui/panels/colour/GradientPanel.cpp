@@ -37,28 +37,6 @@ constexpr double kMaxGradientLength = 100000;
 constexpr double kCentreLimit = 500;
 constexpr double kPercent = 100;
 
-ValueField* makePercentField(QWidget* parent, const QString& objectName, double minimum, double maximum)
-{
-    auto* field = new ValueField(parent);
-    field->setObjectName(objectName);
-    field->setRange(minimum, maximum);
-    field->setDecimals(1);
-    field->setSuffix(QStringLiteral("%"));
-    return field;
-}
-
-model::GradientStop newGradientStop(core::Id swatch, double position)
-{
-    model::GradientStop stop;
-    stop.swatch = swatch;
-    stop.color.space = core::ColorSpace::cmyk;
-    stop.color.c = { 0, 0, 0, 1 };
-    stop.tint = kGradientFullTint;
-    stop.position = position;
-    stop.midpoint = kGradientMidpoint;
-    return stop;
-}
-
 } // namespace
 
 GradientPanel::GradientPanel(QObject* parent)
@@ -306,8 +284,7 @@ void GradientPanel::newGradient()
     swatch.kind = model::SwatchKind::gradient;
     swatch.color = core::ColorValue {};
     swatch.name = document()->uniqueSwatchName(tr("New Gradient Swatch"));
-    swatch.gradient.type = model::GradientType::linear;
-    swatch.gradient.stops = { newGradientStop(model::kPaperSwatch, 0), newGradientStop(model::kBlackSwatch, 1) };
+    swatch.gradient = paperToBlackGradient();
     const QString label = tr("New Gradient");
     editInTransaction(label, [&](model::Document& doc) {
         if (const core::Id id = doc.addSwatch(swatch)) {

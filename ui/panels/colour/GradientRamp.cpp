@@ -4,6 +4,9 @@
 
 #include "color/ColorEngine.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/snapshot/NewDocument.h"
+#include "ui/panels/base/SwatchChips.h"
+#include "ui/panels/base/ValueField.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QKeyEvent>
@@ -70,15 +73,37 @@ QPainterPath rampMidpointDiamond(double x)
     return path;
 }
 
-model::GradientStop rampBlackStop()
+} // namespace
+
+model::GradientStop makeGradientStop(core::Id swatch, double position)
 {
     model::GradientStop stop;
+    stop.swatch = swatch;
     stop.color.space = core::ColorSpace::cmyk;
     stop.color.c = { 0, 0, 0, 1 };
+    stop.tint = 100;
+    stop.position = position;
+    stop.midpoint = kRampCentredMidpoint;
     return stop;
 }
 
-} // namespace
+model::Gradient paperToBlackGradient()
+{
+    model::Gradient gradient;
+    gradient.type = model::GradientType::linear;
+    gradient.stops = { makeGradientStop(model::kPaperSwatch, 0), makeGradientStop(model::kBlackSwatch, 1) };
+    return gradient;
+}
+
+ValueField* makePercentField(QWidget* parent, const QString& objectName, double minimum, double maximum)
+{
+    auto* field = new ValueField(parent);
+    field->setObjectName(objectName);
+    field->setRange(minimum, maximum);
+    field->setDecimals(1);
+    field->setSuffix(QStringLiteral("%"));
+    return field;
+}
 
 GradientRampEditor::GradientRampEditor(QWidget* parent)
     : QWidget(parent)
@@ -152,8 +177,7 @@ QColor GradientRampEditor::stopColor(const model::GradientStop& stop) const
     }
     if (value.space == core::ColorSpace::none)
         return Theme::color(ColorRole::Input);
-    static const color::ColorEngine fallback;
-    QColor screen = (m_engine ? *m_engine : fallback).displayColor(value);
+    QColor screen = engineOrDefault(m_engine).displayColor(value);
     screen.setAlpha(255);
     return screen;
 }
@@ -202,7 +226,7 @@ int GradientRampEditor::moveStop(int index, double position)
 int GradientRampEditor::addStop(double position)
 {
     const double target = std::clamp(position, 0.0, 1.0);
-    model::GradientStop stop = rampBlackStop();
+    model::GradientStop stop = makeGradientStop(core::kNoId, target);
     int nearest = -1;
     for (int i = 0; i < m_gradient.stops.size(); ++i) {
         if (nearest < 0

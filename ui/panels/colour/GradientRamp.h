@@ -22,6 +22,15 @@ class DocumentData;
 
 namespace qv::ui {
 
+class ValueField;
+
+/// A stop at `position` of `swatch` (0: its own colour, CMYK black) at full tint, midpoint centred.
+model::GradientStop makeGradientStop(core::Id swatch, double position);
+/// The linear gradient of a new gradient swatch: [Paper] at 0 to [Black] at 1.
+model::Gradient paperToBlackGradient();
+/// A stop's percent field (location, midpoint): `minimum`..`maximum`, 1 decimal, "%".
+ValueField* makePercentField(QWidget* parent, const QString& objectName, double minimum, double maximum);
+
 /// The ramp editor of the Gradient panel and the gradient swatch dialog.
 class GradientRampEditor : public QWidget
 {

@@ -73,29 +73,12 @@ core::ColorValue dialogCmykBlack()
     return value;
 }
 
-/// The combo index of a colour mode: CMYK 0, RGB 1, Lab 2.
-int modeIndexOf(core::ColorSpace space)
-{
-    return space == core::ColorSpace::rgb ? 1 : space == core::ColorSpace::lab ? 2 : 0;
-}
-
-core::ColorSpace modeSpaceAt(int index)
-{
-    return index == 1 ? core::ColorSpace::rgb : index == 2 ? core::ColorSpace::lab : core::ColorSpace::cmyk;
-}
-
 QComboBox* makeModeCombo(const QString& objectName, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(objectName);
     combo->addItems({ QStringLiteral("CMYK"), QStringLiteral("RGB"), QStringLiteral("Lab") });
     return combo;
-}
-
-const color::ColorEngine& dialogEngine(const std::shared_ptr<color::ColorEngine>& engine)
-{
-    static const color::ColorEngine fallback;
-    return engine ? *engine : fallback;
 }
 
 /// The colour swatch dialog's controls and the rules that keep them in step.
@@ -113,8 +96,8 @@ struct ColorSwatchForm
     void refresh() const
     {
         const core::ColorValue& value = sliders->color();
-        chip->setColor(dialogEngine(engine).displayColor(value));
-        gamutWarning->setVisible(dialogEngine(engine).isOutOfGamut(value, kGamutTolerance));
+        chip->setColor(engineOrDefault(engine).displayColor(value));
+        gamutWarning->setVisible(engineOrDefault(engine).isOutOfGamut(value, kGamutTolerance));
         name->setEnabled(!nameWithValue->isChecked());
         if (nameWithValue->isChecked())
             name->setText(ui::colorValueText(value));
@@ -123,8 +106,8 @@ struct ColorSwatchForm
     void bringIntoGamut() const
     {
         const core::ColorValue value = sliders->color();
-        const core::ColorValue cmyk = dialogEngine(engine).convert(value, core::ColorSpace::cmyk);
-        sliders->setColor(roundColorValue(dialogEngine(engine).convert(cmyk, value.space)));
+        const core::ColorValue cmyk = engineOrDefault(engine).convert(value, core::ColorSpace::cmyk);
+        sliders->setColor(roundColorValue(engineOrDefault(engine).convert(cmyk, value.space)));
         refresh();
     }
 };
@@ -154,7 +137,7 @@ core::ColorValue startColorOf(const core::ColorValue& color, const std::shared_p
 {
     core::ColorValue start = color;
     if (start.space == core::ColorSpace::gray)
-        start = roundColorValue(dialogEngine(engine).convert(start, core::ColorSpace::cmyk));
+        start = roundColorValue(engineOrDefault(engine).convert(start, core::ColorSpace::cmyk));
     const bool editable = start.space == core::ColorSpace::rgb || start.space == core::ColorSpace::cmyk
         || start.space == core::ColorSpace::lab;
     if (!editable)
@@ -190,12 +173,12 @@ bool colorValuesDialog(QWidget* parent, const std::shared_ptr<color::ColorEngine
 
     // Gray goes to CMYK through the engine; none and registration start as CMYK black.
     sliders->setColor(startColorOf(*value, engine));
-    mode->setCurrentIndex(modeIndexOf(sliders->color().space));
-    const auto showChip = [&] { chip->setColor(dialogEngine(engine).displayColor(sliders->color())); };
+    mode->setCurrentIndex(colorModeIndex(sliders->color().space));
+    const auto showChip = [&] { chip->setColor(engineOrDefault(engine).displayColor(sliders->color())); };
     showChip();
     QObject::connect(sliders, &ColorSlidersWidget::colorChanged, &dialog, showChip);
     QObject::connect(mode, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
-        sliders->setColorSpace(modeSpaceAt(index));
+        sliders->setColorSpace(colorModeSpace(index));
         showChip();
     });
     if (execPanelDialog(&dialog) != QDialog::Accepted)
@@ -284,7 +267,7 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
 
     // Start: the swatch's colour as the sliders can show it, named after it when it was.
     form.sliders->setColor(startColorOf(swatch->color, engine));
-    form.mode->setCurrentIndex(modeIndexOf(form.sliders->color().space));
+    form.mode->setCurrentIndex(colorModeIndex(form.sliders->color().space));
     form.type->setCurrentIndex(swatch->kind == model::SwatchKind::spot ? 1 : 0);
     form.nameWithValue->setChecked(
         isNew ? swatch->name.isEmpty() : swatch->name == ui::colorValueText(swatch->color));
@@ -294,7 +277,7 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
     QObject::connect(form.sliders, &ColorSlidersWidget::colorChanged, &dialog, [&form] { form.refresh(); });
     QObject::connect(form.nameWithValue, &QCheckBox::toggled, &dialog, [&form] { form.refresh(); });
     QObject::connect(form.mode, &QComboBox::currentIndexChanged, &dialog, [&form](int index) {
-        form.sliders->setColorSpace(modeSpaceAt(index));
+        form.sliders->setColorSpace(colorModeSpace(index));
         form.refresh();
     });
     QObject::connect(form.gamutWarning, &QToolButton::clicked, &dialog, [&form] { form.bringIntoGamut(); });
@@ -398,7 +381,7 @@ struct GradientStopForm
             colour.spot.clear();
             colour.tint = 1;
             if (colour.space != core::ColorSpace::cmyk)
-                colour = roundColorValue(dialogEngine(engine).convert(colour, core::ColorSpace::cmyk));
+                colour = roundColorValue(engineOrDefault(engine).convert(colour, core::ColorSpace::cmyk));
             if (colour.space != core::ColorSpace::cmyk)
                 colour = dialogCmykBlack();
             sliders->setColor(colour);
@@ -411,16 +394,6 @@ struct GradientStopForm
             midpoint->setValue(ramp->gradient().stops.at(m).midpoint);
     }
 };
-
-ValueField* makeStopPercentField(const QString& objectName, double minimum, double maximum, QWidget* parent)
-{
-    auto* field = new ValueField(parent);
-    field->setObjectName(objectName);
-    field->setRange(minimum, maximum);
-    field->setDecimals(1);
-    field->setSuffix(QStringLiteral("%"));
-    return field;
-}
 
 } // namespace
 
@@ -464,11 +437,11 @@ bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Do
     auto* row = new QHBoxLayout;
     row->setSpacing(kDialogRowSpacing);
     row->addWidget(makeDimLabel(dialogText("Location"), &dialog));
-    form.location = makeStopPercentField(QStringLiteral("gradientStopLocation"), 0, 100, &dialog);
+    form.location = makePercentField(&dialog, QStringLiteral("gradientStopLocation"), 0, 100);
     row->addWidget(form.location);
     row->addSpacing(kDialogRowSpacing);
     row->addWidget(makeDimLabel(dialogText("Midpoint"), &dialog));
-    form.midpoint = makeStopPercentField(QStringLiteral("gradientMidpoint"), 13, 87, &dialog);
+    form.midpoint = makePercentField(&dialog, QStringLiteral("gradientMidpoint"), 13, 87);
     row->addWidget(form.midpoint);
     row->addStretch(1);
     layout->addLayout(row);

@@ -16,6 +16,7 @@
 #include "ui/panels/base/PanelTexts.h"
 #include "ui/panels/base/ValueField.h"
 #include "ui/panels/colour/ColorChips.h"
+#include "ui/panels/colour/GradientRamp.h"
 #include "ui/panels/colour/SwatchDialogs.h"
 #include "ui/panels/colour/SwatchesList.h"
 #include "ui/panels/targets/PaintTarget.h"
@@ -44,8 +45,6 @@ constexpr int kButtonGroupGap = 8;
 constexpr int kTintLabelGap = 4;
 constexpr double kSwatchFullTint = 100;
 constexpr double kNewTintPercent = 50;
-// The Tint field's midpoint of a gradient stop when nothing says otherwise.
-constexpr double kStopMidpoint = 50;
 const QString kViewSetting = QStringLiteral("panels/swatches/view");
 
 /// The colour kinds a swatch exchange file holds.
@@ -85,18 +84,6 @@ QList<io::AseColor> aseEntries(const model::DocumentData& data, const QList<core
         entries.append(entry);
     }
     return entries;
-}
-
-model::GradientStop gradientStopOf(core::Id swatch, double position)
-{
-    model::GradientStop stop;
-    stop.swatch = swatch;
-    stop.color.space = core::ColorSpace::cmyk;
-    stop.color.c = { 0, 0, 0, 1 };
-    stop.tint = kSwatchFullTint;
-    stop.position = position;
-    stop.midpoint = kStopMidpoint;
-    return stop;
 }
 
 } // namespace
@@ -342,8 +329,7 @@ void SwatchesPanel::newGradientSwatch()
     swatch.name = uniqueName(tr("New Gradient Swatch"), core::kNoId);
     swatch.kind = model::SwatchKind::gradient;
     swatch.color = core::ColorValue {};
-    swatch.gradient.type = model::GradientType::linear;
-    swatch.gradient.stops = { gradientStopOf(model::kPaperSwatch, 0), gradientStopOf(model::kBlackSwatch, 1) };
+    swatch.gradient = paperToBlackGradient();
     if (!gradientSwatchDialog(dialogParent(), data, colorEngine(), &swatch, true))
         return;
     core::Id newId = core::kNoId;
@@ -458,7 +444,7 @@ void SwatchesPanel::dropSwatches(const QList<core::Id>& ids, int index)
             --target;
     }
     const int count = int(data->swatches.size());
-    const int first = std::max(target, int(model::kRegistrationSwatch));
+    const int first = std::max(target, model::kBuiltInSwatchCount);
     editInTransaction(tr("Move Swatch"), [&](model::Document& doc) {
         for (const core::Id id : moving)
             doc.moveSwatch(id, count - 1);

@@ -150,7 +150,7 @@ model::Paint changedPaint(model::Paint paint, const PaintProps& change)
 
 QColor screenColorOf(const std::shared_ptr<color::ColorEngine>& engine, const core::ColorValue& value)
 {
-    QColor screen = engine ? engine->displayColor(value) : color::ColorEngine().displayColor(value);
+    QColor screen = engineOrDefault(engine).displayColor(value);
     screen.setAlpha(255);
     return screen;
 }
