@@ -17,11 +17,11 @@ namespace qv::ui {
 namespace {
 
 // The ring of a stroke chip is a quarter of the chip wide, never thinner than this.
-constexpr double kRingShare = 0.25;
-constexpr double kMinRingWidth = 3;
+constexpr double kChipRingShare = 0.25;
+constexpr double kChipMinRingWidth = 3;
 // The glyph square leaves this much of the rectangle around it.
-constexpr double kGlyphMargin = 4;
-constexpr int kGlyphBoldWeight = 700;
+constexpr double kChipGlyphMargin = 4;
+constexpr int kChipGlyphBoldWeight = 700;
 
 QColor chipBorderColour(bool enabled)
 {
@@ -60,7 +60,7 @@ void paintStrokeRing(QPainter* painter, const QRectF& rect, const model::Documen
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QRectF whole(QPointF(0, 0), rect.size());
-    const double inset = std::max(std::floor(rect.width() * kRingShare), kMinRingWidth);
+    const double inset = std::max(std::floor(rect.width() * kChipRingShare), kChipMinRingWidth);
     const QRectF inner = whole.adjusted(inset, inset, -inset, -inset);
     {
         QPainter ring(&image);
@@ -110,7 +110,7 @@ QIcon paintChipIcon(const model::DocumentData* data, const std::shared_ptr<color
 void paintSwatchKindGlyph(QPainter* painter, const QRectF& rect, model::SwatchKind kind, const QColor& colour)
 {
     painter->save();
-    const double side = std::min(rect.width(), rect.height()) - kGlyphMargin;
+    const double side = std::min(rect.width(), rect.height()) - kChipGlyphMargin;
     const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     painter->setPen(QPen(colour, 1));
     painter->setBrush(Qt::NoBrush);
@@ -131,7 +131,7 @@ void paintSwatchKindGlyph(QPainter* painter, const QRectF& rect, model::SwatchKi
         break;
     case model::SwatchKind::tint: {
         QFont font = Theme::smallFont();
-        font.setWeight(QFont::Weight(kGlyphBoldWeight));
+        font.setWeight(QFont::Weight(kChipGlyphBoldWeight));
         painter->setFont(font);
         painter->drawText(rect, Qt::AlignCenter, QStringLiteral("%"));
         break;

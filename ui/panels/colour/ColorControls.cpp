@@ -16,13 +16,13 @@ namespace qv::ui {
 namespace {
 
 constexpr int kProxySide = 44;
-constexpr QRect kFillChip(1, 1, 26, 26);
-constexpr QRect kStrokeChip(16, 16, 26, 26);
-constexpr QSize kSpectrumHint(200, 36);
-constexpr QSize kSpectrumMinimum(60, 36);
+constexpr QRect kProxyFillChip(1, 1, 26, 26);
+constexpr QRect kProxyStrokeChip(16, 16, 26, 26);
+constexpr QSize kProxySpectrumHint(200, 36);
+constexpr QSize kProxySpectrumMinimum(60, 36);
 // Just short of 1, which would be red again at the right edge.
-constexpr double kMaxHue = 0.9999;
-constexpr double kDisabledOpacity = 0.35;
+constexpr double kProxyMaxHue = 0.9999;
+constexpr double kProxyDisabledOpacity = 0.35;
 
 } // namespace
 
@@ -70,8 +70,8 @@ void ColorProxyWidget::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
-    const bool inFill = kFillChip.contains(pos);
-    const bool inStroke = kStrokeChip.contains(pos);
+    const bool inFill = kProxyFillChip.contains(pos);
+    const bool inStroke = kProxyStrokeChip.contains(pos);
     if (inFill && inStroke)
         Q_EMIT halfClicked(m_strokeInFront); // the chip in front wins the overlap
     else if (inFill || inStroke)
@@ -80,7 +80,7 @@ void ColorProxyWidget::mousePressEvent(QMouseEvent* event)
 
 void ColorProxyWidget::paintChip(QPainter* painter, bool stroke) const
 {
-    const QRect rect = stroke ? kStrokeChip : kFillChip;
+    const QRect rect = stroke ? kProxyStrokeChip : kProxyFillChip;
     if (!stroke)
         painter->fillRect(rect, Theme::color(ColorRole::Panel)); // covers the ring behind it
     paintPaintChip(painter, rect, m_data.get(), m_engine, stroke ? m_strokeSwatch : m_fillSwatch,
@@ -95,7 +95,7 @@ void ColorProxyWidget::paintEvent(QPaintEvent*)
     if (isEnabled()) {
         painter.setPen(QPen(Theme::color(ColorRole::Accent), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(m_strokeInFront ? kStrokeChip : kFillChip).adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter.drawRect(QRectF(m_strokeInFront ? kProxyStrokeChip : kProxyFillChip).adjusted(-0.5, -0.5, 0.5, 0.5));
     }
 }
 
@@ -109,17 +109,17 @@ ColorSpectrumBar::ColorSpectrumBar(QWidget* parent)
 
 QSize ColorSpectrumBar::sizeHint() const
 {
-    return kSpectrumHint;
+    return kProxySpectrumHint;
 }
 
 QSize ColorSpectrumBar::minimumSizeHint() const
 {
-    return kSpectrumMinimum;
+    return kProxySpectrumMinimum;
 }
 
 QColor ColorSpectrumBar::colorAt(const QPoint& pos) const
 {
-    const double hue = std::min(std::clamp(pos.x() / double(std::max(width() - 1, 1)), 0.0, 1.0), kMaxHue);
+    const double hue = std::min(std::clamp(pos.x() / double(std::max(width() - 1, 1)), 0.0, 1.0), kProxyMaxHue);
     const double depth = std::clamp(pos.y() / double(std::max(height() - 1, 1)), 0.0, 1.0);
     const double saturation = depth <= 0.5 ? depth * 2 : 1.0;
     const double value = depth <= 0.5 ? 1.0 : 1.0 - (depth - 0.5) * 2;
@@ -164,7 +164,7 @@ void ColorSpectrumBar::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     if (!isEnabled())
-        painter.setOpacity(kDisabledOpacity);
+        painter.setOpacity(kProxyDisabledOpacity);
     painter.drawImage(QPointF(0, 0), m_image);
     painter.setOpacity(1);
     painter.setPen(QPen(Theme::color(ColorRole::BorderLight), 1));

@@ -14,12 +14,12 @@ namespace qv::ui {
 
 namespace {
 
-constexpr int kComponentRows = 4;
+constexpr int kSliderComponentRows = 4;
 constexpr int kSliderLabelWidth = 18;
 constexpr int kSliderValueWidth = 40;
 constexpr int kSliderRowSpacing = 2;
 // Stops along each track: enough for Lab's and RGB's curves to read smoothly.
-constexpr int kTrackStops = 7;
+constexpr int kSliderTrackStops = 7;
 
 /// How a space's components are shown.
 struct ComponentScale
@@ -76,7 +76,7 @@ ColorSlidersWidget::ColorSlidersWidget(const QString& namePrefix, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSliderRowSpacing);
-    for (int i = 0; i < kComponentRows; ++i) {
+    for (int i = 0; i < kSliderComponentRows; ++i) {
         auto* row = new SliderRow(QString(), this);
         row->setObjectName(QStringLiteral("%1Slider%2").arg(namePrefix).arg(i));
         row->setLabelWidth(kSliderLabelWidth);
@@ -132,7 +132,7 @@ void ColorSlidersWidget::setColorEngine(const std::shared_ptr<color::ColorEngine
 void ColorSlidersWidget::layoutRows()
 {
     const int shown = componentCount(m_color.space);
-    for (int i = 0; i < kComponentRows; ++i) {
+    for (int i = 0; i < kSliderComponentRows; ++i) {
         SliderRow* row = m_rows.at(i);
         row->setVisible(i < shown);
         if (i >= shown)
@@ -152,8 +152,8 @@ void ColorSlidersWidget::tintRows()
     for (int i = 0; i < shown; ++i) {
         const ComponentScale scale = componentScale(m_color.space, i);
         QGradientStops stops;
-        for (int j = 0; j < kTrackStops; ++j) {
-            const double t = double(j) / (kTrackStops - 1);
+        for (int j = 0; j < kSliderTrackStops; ++j) {
+            const double t = double(j) / (kSliderTrackStops - 1);
             core::ColorValue stop = m_color;
             stop.c[i] = ((scale.maximum - scale.minimum) * t + scale.minimum) / scale.scale;
             stop.spot.clear();

@@ -33,9 +33,9 @@ constexpr int kGradientLabelWidth = 62;
 constexpr int kGradientNameElideWidth = 80;
 constexpr double kGradientFullTint = 100;
 constexpr double kGradientMidpoint = 50;
-constexpr double kMaxGradientLength = 100000;
-constexpr double kCentreLimit = 500;
-constexpr double kPercent = 100;
+constexpr double kGradientMaxGradientLength = 100000;
+constexpr double kGradientCentreLimit = 500;
+constexpr double kGradientPercent = 100;
 
 } // namespace
 
@@ -90,7 +90,7 @@ QWidget* GradientPanel::build()
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(2, 1);
-    m_locationField = makePercentField(root, QStringLiteral("gradientPanelLocation"), 0, kPercent);
+    m_locationField = makePercentField(root, QStringLiteral("gradientPanelLocation"), 0, kGradientPercent);
     m_midpointField = makePercentField(root, QStringLiteral("gradientPanelMidpoint"), 13, 87);
     m_angleField = new ValueField(root);
     m_angleField->setObjectName(QStringLiteral("gradientPanelAngle"));
@@ -100,11 +100,11 @@ QWidget* GradientPanel::build()
     m_angleField->setToolTip(tr("Angle of the gradient in each selected object"));
     m_lengthField = new ValueField(horizontalUnit(), root);
     m_lengthField->setObjectName(QStringLiteral("gradientPanelLength"));
-    m_lengthField->setRange(0, kMaxGradientLength);
+    m_lengthField->setRange(0, kGradientMaxGradientLength);
     m_lengthField->setToolTip(tr("Length of the gradient in each selected object (0 = automatic: across the object)"));
-    m_centerXField = makePercentField(root, QStringLiteral("gradientPanelCenterX"), -kCentreLimit, kCentreLimit);
+    m_centerXField = makePercentField(root, QStringLiteral("gradientPanelCenterX"), -kGradientCentreLimit, kGradientCentreLimit);
     m_centerXField->setToolTip(tr("Center of the gradient: percent of the object's width"));
-    m_centerYField = makePercentField(root, QStringLiteral("gradientPanelCenterY"), -kCentreLimit, kCentreLimit);
+    m_centerYField = makePercentField(root, QStringLiteral("gradientPanelCenterY"), -kGradientCentreLimit, kGradientCentreLimit);
     m_centerYField->setToolTip(tr("Center of the gradient: percent of the object's height"));
     const QList<std::pair<QString, ValueField*>> rows { { tr("Location"), m_locationField },
         { tr("Midpoint"), m_midpointField }, { tr("Angle"), m_angleField }, { tr("Length"), m_lengthField } };
@@ -161,7 +161,7 @@ void GradientPanel::connectControls()
     });
     connectStopField(m_locationField, tr("Gradient Stop Location"), [this](double value) {
         if (m_ramp->selectedStop() >= 0)
-            m_ramp->setStopPosition(m_ramp->selectedStop(), value / kPercent);
+            m_ramp->setStopPosition(m_ramp->selectedStop(), value / kGradientPercent);
     });
     connectStopField(m_midpointField, tr("Gradient Midpoint"), [this](double value) {
         if (const int midpoint = editedMidpoint(); midpoint >= 0)
@@ -171,9 +171,9 @@ void GradientPanel::connectControls()
     connectPaintField(
         m_lengthField, tr("Gradient Length"), [this](double value) { applyPaintField(PaintField::length, value); });
     connectPaintField(m_centerXField, tr("Gradient Center"),
-        [this](double value) { applyPaintField(PaintField::centerX, value / kPercent); });
+        [this](double value) { applyPaintField(PaintField::centerX, value / kGradientPercent); });
     connectPaintField(m_centerYField, tr("Gradient Center"),
-        [this](double value) { applyPaintField(PaintField::centerY, value / kPercent); });
+        [this](double value) { applyPaintField(PaintField::centerY, value / kGradientPercent); });
     connect(m_stopValuesButton, &QToolButton::clicked, this, &GradientPanel::editStopColor);
     connect(m_newButton, &QPushButton::clicked, this, &GradientPanel::newGradient);
 }
@@ -361,7 +361,7 @@ void GradientPanel::refresh()
             if (field->editor())
                 return;
             if (geometry)
-                field->setOptionalValue(value ? std::optional<double>(*value * kPercent) : std::nullopt);
+                field->setOptionalValue(value ? std::optional<double>(*value * kGradientPercent) : std::nullopt);
             else
                 field->setValue(kGradientMidpoint);
         };
@@ -388,7 +388,7 @@ void GradientPanel::refreshFields(bool editable, bool geometry, bool linear)
     m_stopValuesButton->setEnabled(stopOk);
     const bool holdStopFields = m_fieldEditing && isScrubbing();
     if (!m_locationField->editor() && !holdStopFields)
-        m_locationField->setValue(stopOk ? stops.at(stop).position * kPercent : 0);
+        m_locationField->setValue(stopOk ? stops.at(stop).position * kGradientPercent : 0);
     const int midpoint = editable ? editedMidpoint() : -1;
     m_midpointField->setEnabled(midpoint >= 0);
     if (!m_midpointField->editor() && !holdStopFields)

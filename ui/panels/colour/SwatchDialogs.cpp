@@ -37,19 +37,19 @@ namespace qv::ui {
 namespace {
 
 constexpr QSize kDialogChipSize(56, 40);
-constexpr QSize kValuesChipSize(40, 24);
-constexpr int kValuesSlidersMinWidth = 300;
+constexpr QSize kDialogValuesChipSize(40, 24);
+constexpr int kDialogValuesSlidersMinWidth = 300;
 constexpr int kDialogNameMinWidth = 240;
-constexpr int kMessageMinWidth = 320;
-constexpr int kSwatchSlidersMinWidth = 260;
-constexpr int kTintSliderMinWidth = 300;
-constexpr int kTintLabelWidth = 40;
-constexpr int kBaseChipSize = 16;
-constexpr int kFormHorizontalSpacing = 8;
-constexpr int kFormVerticalSpacing = 6;
+constexpr int kDialogMessageMinWidth = 320;
+constexpr int kDialogSwatchSlidersMinWidth = 260;
+constexpr int kDialogTintSliderMinWidth = 300;
+constexpr int kDialogTintLabelWidth = 40;
+constexpr int kDialogBaseChipSize = 16;
+constexpr int kDialogFormHorizontalSpacing = 8;
+constexpr int kDialogFormVerticalSpacing = 6;
 constexpr int kDialogRowSpacing = 8;
 // How far (in delta E) a colour may sit outside the CMYK gamut before the warning shows.
-constexpr double kGamutTolerance = 5;
+constexpr double kDialogGamutTolerance = 5;
 
 QString dialogText(const char* text)
 {
@@ -59,8 +59,8 @@ QString dialogText(const char* text)
 QFormLayout* makeDialogForm(QVBoxLayout* layout)
 {
     auto* form = new QFormLayout;
-    form->setHorizontalSpacing(kFormHorizontalSpacing);
-    form->setVerticalSpacing(kFormVerticalSpacing);
+    form->setHorizontalSpacing(kDialogFormHorizontalSpacing);
+    form->setVerticalSpacing(kDialogFormVerticalSpacing);
     layout->addLayout(form);
     return form;
 }
@@ -97,7 +97,7 @@ struct ColorSwatchForm
     {
         const core::ColorValue& value = sliders->color();
         chip->setColor(engineOrDefault(engine).displayColor(value));
-        gamutWarning->setVisible(engineOrDefault(engine).isOutOfGamut(value, kGamutTolerance));
+        gamutWarning->setVisible(engineOrDefault(engine).isOutOfGamut(value, kDialogGamutTolerance));
         name->setEnabled(!nameWithValue->isChecked());
         if (nameWithValue->isChecked())
             name->setText(ui::colorValueText(value));
@@ -162,12 +162,12 @@ bool colorValuesDialog(QWidget* parent, const std::shared_ptr<color::ColorEngine
     row->addStretch(1);
     auto* chip = new SwatchDialogChip(&dialog);
     chip->setObjectName(QStringLiteral("colorValuesChip"));
-    chip->setFixedSize(kValuesChipSize);
+    chip->setFixedSize(kDialogValuesChipSize);
     row->addWidget(chip);
     layout->addLayout(row);
     auto* sliders = new ColorSlidersWidget(QStringLiteral("colorValues"), &dialog);
     sliders->setColorEngine(engine);
-    sliders->setMinimumWidth(kValuesSlidersMinWidth);
+    sliders->setMinimumWidth(kDialogValuesSlidersMinWidth);
     layout->addWidget(sliders);
     addDialogButtons(&dialog, layout);
 
@@ -203,7 +203,7 @@ bool deleteSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docu
                                          .arg(swatchesToDelete.size()),
         &dialog);
     message->setWordWrap(true);
-    message->setMinimumWidth(kMessageMinWidth);
+    message->setMinimumWidth(kDialogMessageMinWidth);
     layout->addWidget(message);
     auto* combo = new SwatchCombo(&dialog);
     combo->setObjectName(QStringLiteral("deleteSwatchReplacement"));
@@ -250,7 +250,7 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
     row->setSpacing(kDialogRowSpacing);
     form.sliders = new ColorSlidersWidget(QStringLiteral("swatch"), &dialog);
     form.sliders->setColorEngine(engine);
-    form.sliders->setMinimumWidth(kSwatchSlidersMinWidth);
+    form.sliders->setMinimumWidth(kDialogSwatchSlidersMinWidth);
     row->addWidget(form.sliders, 1);
     auto* chipColumn = new QVBoxLayout;
     form.chip = new SwatchDialogChip(&dialog);
@@ -310,7 +310,7 @@ bool tintSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docume
     auto* header = new QHBoxLayout;
     auto* chip = new QLabel(&dialog);
     chip->setPixmap(swatchChipPixmap(
-        *data, engine, base->id, QSize(kBaseChipSize, kBaseChipSize), dialog.devicePixelRatioF(), 100));
+        *data, engine, base->id, QSize(kDialogBaseChipSize, kDialogBaseChipSize), dialog.devicePixelRatioF(), 100));
     header->addWidget(chip);
     header->addWidget(new QLabel(dialogText("Tint of %1").arg(base->name), &dialog), 1);
     layout->addLayout(header);
@@ -319,8 +319,8 @@ bool tintSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docume
     slider->setRange(0, 100);
     slider->setDecimals(0);
     slider->setSuffix(QStringLiteral("%"));
-    slider->setLabelWidth(kTintLabelWidth);
-    slider->setMinimumWidth(kTintSliderMinWidth);
+    slider->setLabelWidth(kDialogTintLabelWidth);
+    slider->setMinimumWidth(kDialogTintSliderMinWidth);
     slider->setValue(swatch->tint);
     slider->setGradientStops({ { 0, swatchDisplayColor(*data, engine, base->id, 0) },
         { 1, swatchDisplayColor(*data, engine, base->id, 100) } });
@@ -425,7 +425,7 @@ bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Do
     fields->addRow(dialogText("Stop color:"), form.stopSwatch);
     form.sliders = new ColorSlidersWidget(QStringLiteral("gradientStop"), &dialog);
     form.sliders->setColorEngine(engine);
-    form.sliders->setMinimumWidth(kValuesSlidersMinWidth);
+    form.sliders->setMinimumWidth(kDialogValuesSlidersMinWidth);
     fields->addRow(form.sliders);
 
     form.ramp = new GradientRampEditor(&dialog);

@@ -25,23 +25,23 @@ namespace qv::ui {
 namespace {
 
 // A row of the list view and a cell of the grid, in logical pixels.
-constexpr int kRowWidth = 120;
-constexpr int kRowHeight = 22;
-constexpr int kGridCell = 24;
+constexpr int kListRowWidth = 120;
+constexpr int kListRowHeight = 22;
+constexpr int kListGridCell = 24;
 // The chip of a row, its left inset and where the name starts after it.
-constexpr int kRowChip = 16;
-constexpr int kChipLeft = 6;
-constexpr int kNameLeft = 28;
+constexpr int kListRowChip = 16;
+constexpr int kListChipLeft = 6;
+constexpr int kListNameLeft = 28;
 // The grid's chip inset within its cell, and the accent frame of a selected cell.
-constexpr int kGridChipInset = 3;
-constexpr int kGridFrameWidth = 2;
+constexpr int kListGridChipInset = 3;
+constexpr int kListGridFrameWidth = 2;
 // The marks to the left of the model column: the kind mark, then the lock of a built-in swatch.
-constexpr int kModelGap = 8;
-constexpr int kKindMarkOffset = 28;
-constexpr int kLockOffset = 44;
-constexpr int kLockSize = 12;
-constexpr int kUserNameReserve = 62;
-constexpr int kBuiltInNameReserve = 78;
+constexpr int kListModelGap = 8;
+constexpr int kListKindMarkOffset = 28;
+constexpr int kListLockOffset = 44;
+constexpr int kListLockSize = 12;
+constexpr int kListUserNameReserve = 62;
+constexpr int kListBuiltInNameReserve = 78;
 
 /// Paints the rows of a swatch list from its snapshot.
 class SwatchesItemDelegate : public QStyledItemDelegate
@@ -55,7 +55,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return m_view->viewMode() == QListView::IconMode ? QSize(kGridCell, kGridCell) : QSize(kRowWidth, kRowHeight);
+        return m_view->viewMode() == QListView::IconMode ? QSize(kListGridCell, kListGridCell) : QSize(kListRowWidth, kListRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -78,10 +78,10 @@ private:
     {
         const QRect rect = option.rect;
         const bool enabled = option.state.testFlag(QStyle::State_Enabled);
-        paintSwatchChip(painter, rect.adjusted(kGridChipInset, kGridChipInset, -kGridChipInset, -kGridChipInset), data,
+        paintSwatchChip(painter, rect.adjusted(kListGridChipInset, kListGridChipInset, -kListGridChipInset, -kListGridChipInset), data,
             m_view->colorEngine, id, 100, enabled);
         if (option.state.testFlag(QStyle::State_Selected)) {
-            painter->setPen(QPen(Theme::color(ColorRole::Accent), kGridFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            painter->setPen(QPen(Theme::color(ColorRole::Accent), kListGridFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(rect.adjusted(1, 1, -1, -1));
         }
@@ -98,8 +98,8 @@ private:
         else if (option.state.testFlag(QStyle::State_MouseOver))
             painter->fillRect(rect, Theme::color(ColorRole::Hover));
 
-        const int chipTop = rect.top() + (rect.height() - kRowChip) / 2;
-        paintSwatchChip(painter, QRectF(rect.left() + kChipLeft, chipTop, kRowChip, kRowChip), data, m_view->colorEngine,
+        const int chipTop = rect.top() + (rect.height() - kListRowChip) / 2;
+        paintSwatchChip(painter, QRectF(rect.left() + kListChipLeft, chipTop, kListRowChip, kListRowChip), data, m_view->colorEngine,
             swatch.id, 100, enabled);
 
         const QColor primary = !enabled ? Theme::color(ColorRole::TextDisabled)
@@ -115,24 +115,24 @@ private:
         if (!model.isEmpty()) {
             painter->setFont(small);
             painter->setPen(secondary);
-            painter->drawText(QRect(right - modelWidth - kModelGap, rect.top(), modelWidth + 4, rect.height()),
+            painter->drawText(QRect(right - modelWidth - kListModelGap, rect.top(), modelWidth + 4, rect.height()),
                 Qt::AlignRight | Qt::AlignVCenter, model);
         }
-        paintSwatchKindGlyph(painter, QRectF(right - modelWidth - kKindMarkOffset, chipTop, kRowChip, kRowChip), swatch.kind,
+        paintSwatchKindGlyph(painter, QRectF(right - modelWidth - kListKindMarkOffset, chipTop, kListRowChip, kListRowChip), swatch.kind,
             secondary);
         const bool builtIn = model::isBuiltInSwatch(swatch.id);
         if (builtIn) {
-            Theme::paintIcon(painter, QRectF(right - modelWidth - kLockOffset, chipTop + 2, kLockSize, kLockSize),
+            Theme::paintIcon(painter, QRectF(right - modelWidth - kListLockOffset, chipTop + 2, kListLockSize, kListLockSize),
                 QStringLiteral("lock"), secondary);
         }
 
         const QFont font = Theme::uiFont();
         painter->setFont(font);
         painter->setPen(primary);
-        const int reserve = builtIn ? kBuiltInNameReserve : kUserNameReserve;
+        const int reserve = builtIn ? kListBuiltInNameReserve : kListUserNameReserve;
         const int nameWidth = std::max(0, right - rect.left() - modelWidth - reserve);
         const QString name = QFontMetrics(font).elidedText(swatch.name, Qt::ElideRight, nameWidth);
-        painter->drawText(QRect(rect.left() + kNameLeft, rect.top(), nameWidth, rect.height()),
+        painter->drawText(QRect(rect.left() + kListNameLeft, rect.top(), nameWidth, rect.height()),
             Qt::AlignLeft | Qt::AlignVCenter, name);
     }
 
@@ -355,7 +355,7 @@ void setSwatchViewMode(QListView* list, bool small)
     list->setFlow(small ? QListView::LeftToRight : QListView::TopToBottom);
     list->setWrapping(small);
     list->setMovement(QListView::Static);
-    list->setGridSize(small ? QSize(kGridCell, kGridCell) : QSize());
+    list->setGridSize(small ? QSize(kListGridCell, kListGridCell) : QSize());
     list->setSpacing(0);
     enableInternalMoves(list);
     list->doItemsLayout();

@@ -37,14 +37,14 @@ namespace qv::ui {
 namespace {
 
 constexpr int kSwatchesDockArea = 2;
-constexpr QSize kPanelMinimumSize(160, 150);
-constexpr int kListMinimumHeight = 66;
-constexpr int kTintFieldMinWidth = 44;
-constexpr int kPaintIconSize = 16;
-constexpr int kButtonGroupGap = 8;
-constexpr int kTintLabelGap = 4;
-constexpr double kSwatchFullTint = 100;
-constexpr double kNewTintPercent = 50;
+constexpr QSize kSwatchesPanelMinimumSize(160, 150);
+constexpr int kSwatchesListMinimumHeight = 66;
+constexpr int kSwatchesTintFieldMinWidth = 44;
+constexpr int kSwatchesPaintIconSize = 16;
+constexpr int kSwatchesButtonGroupGap = 8;
+constexpr int kSwatchesTintLabelGap = 4;
+constexpr double kSwatchesSwatchFullTint = 100;
+constexpr double kSwatchesNewTintPercent = 50;
 const QString kViewSetting = QStringLiteral("panels/swatches/view");
 
 /// The colour kinds a swatch exchange file holds.
@@ -70,13 +70,13 @@ QList<io::AseColor> aseEntries(const model::DocumentData& data, const QList<core
 {
     QList<io::AseColor> entries;
     for (const model::Swatch& swatch : data.swatches) {
-        if (!isSavableKind(swatch.kind) || data.swatchColor(swatch.id, kSwatchFullTint).space == core::ColorSpace::none)
+        if (!isSavableKind(swatch.kind) || data.swatchColor(swatch.id, kSwatchesSwatchFullTint).space == core::ColorSpace::none)
             continue;
         if (!chosen.isEmpty() && !chosen.contains(swatch.id))
             continue;
         io::AseColor entry;
         entry.name = swatch.name;
-        entry.color = color::applyTint(data.swatchColor(swatch.id, kSwatchFullTint));
+        entry.color = color::applyTint(data.swatchColor(swatch.id, kSwatchesSwatchFullTint));
         const bool spot = swatch.kind == model::SwatchKind::spot;
         if (!spot)
             entry.color.spot.clear();
@@ -97,7 +97,7 @@ SwatchesPanel::SwatchesPanel(QObject* parent)
 void SwatchesPanel::buildUi()
 {
     auto* root = new QWidget;
-    root->setMinimumSize(kPanelMinimumSize);
+    root->setMinimumSize(kSwatchesPanelMinimumSize);
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(4);
@@ -115,19 +115,19 @@ void SwatchesPanel::buildUi()
         QStringLiteral("tool-type"), tr("Formatting affects the text"), QStringLiteral("swatchesFormatText"), root);
     m_tintField = new ValueField(root);
     m_tintField->setObjectName(QStringLiteral("swatchesTint"));
-    m_tintField->setRange(0, kSwatchFullTint);
+    m_tintField->setRange(0, kSwatchesSwatchFullTint);
     m_tintField->setDecimals(0);
     m_tintField->setSuffix(QStringLiteral("%"));
     m_tintField->setToolTip(tr("Tint of the applied swatch"));
-    m_tintField->setMinimumWidth(kTintFieldMinWidth);
+    m_tintField->setMinimumWidth(kSwatchesTintFieldMinWidth);
     top->addWidget(m_fillButton);
     top->addWidget(m_strokeButton);
-    top->addSpacing(kButtonGroupGap);
+    top->addSpacing(kSwatchesButtonGroupGap);
     top->addWidget(m_containerButton);
     top->addWidget(m_textButton);
-    top->addSpacing(kButtonGroupGap);
+    top->addSpacing(kSwatchesButtonGroupGap);
     top->addWidget(makeDimLabel(tr("Tint"), root));
-    top->addSpacing(kTintLabelGap);
+    top->addSpacing(kSwatchesTintLabelGap);
     top->addWidget(m_tintField);
     top->addStretch(1);
     top->addWidget(createFlyoutButton(root));
@@ -136,7 +136,7 @@ void SwatchesPanel::buildUi()
 
     m_list = new SwatchesListWidget(root);
     m_list->setObjectName(QStringLiteral("swatchesList"));
-    m_list->setMinimumHeight(kListMinimumHeight);
+    m_list->setMinimumHeight(kSwatchesListMinimumHeight);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_list, 1);
     layout->addWidget(makePanelSeparator(root));
@@ -248,7 +248,7 @@ void SwatchesPanel::applySwatch(core::Id swatchId)
     const PaintTarget target = paintTarget(data.get(), selection(), state, strokeHasFocus(state));
     PaintProps change;
     change.swatch = swatchId;
-    change.tint = kSwatchFullTint;
+    change.tint = kSwatchesSwatchFullTint;
     applyPaint(document(), selection(), context().uiState, colorEngine(), target, change,
         target.stroke ? tr("Stroke Color") : tr("Fill Color"));
     m_syncPending = true;
@@ -287,7 +287,7 @@ void SwatchesPanel::newColorSwatch()
     swatch.color.c = { 0, 0, 0, 1 };
     const QList<core::Id> selected = selectedSwatchIds(m_list);
     if (selected.size() == 1 && swatchHasColor(*data, selected.constFirst())) {
-        const core::ColorValue start = data->swatchColor(selected.constFirst(), kSwatchFullTint);
+        const core::ColorValue start = data->swatchColor(selected.constFirst(), kSwatchesSwatchFullTint);
         if (isEditableSpace(start.space)) {
             swatch.color.space = start.space;
             swatch.color.c = start.c;
@@ -312,7 +312,7 @@ void SwatchesPanel::newTintSwatch()
     swatch.kind = model::SwatchKind::tint;
     const bool fromTint = from->kind == model::SwatchKind::tint;
     swatch.base = fromTint ? from->base : from->id;
-    swatch.tint = fromTint ? from->tint : kNewTintPercent;
+    swatch.tint = fromTint ? from->tint : kSwatchesNewTintPercent;
     if (!tintSwatchDialog(dialogParent(), data, colorEngine(), &swatch, true))
         return;
     core::Id newId = core::kNoId;
@@ -498,7 +498,7 @@ void SwatchesPanel::saveSwatches()
     QList<core::Id> chosen;
     for (const core::Id id : selectedUserSwatches()) {
         const model::Swatch* swatch = data->swatch(id);
-        if (isSavableKind(swatch->kind) && data->swatchColor(id, kSwatchFullTint).space != core::ColorSpace::none)
+        if (isSavableKind(swatch->kind) && data->swatchColor(id, kSwatchesSwatchFullTint).space != core::ColorSpace::none)
             chosen.append(id);
     }
     const QList<io::AseColor> entries = aseEntries(*data, chosen);
@@ -645,8 +645,8 @@ void SwatchesPanel::updatePaintButtons()
             }
         }
         QToolButton* button = stroke ? m_strokeButton : m_fillButton;
-        button->setIcon(paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kSwatchFullTint), stroke,
-            kPaintIconSize, button->devicePixelRatioF(), override));
+        button->setIcon(paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kSwatchesSwatchFullTint), stroke,
+            kSwatchesPaintIconSize, button->devicePixelRatioF(), override));
         button->setEnabled(bool(data));
     }
     const bool strokeFocus = strokeHasFocus(state);
@@ -676,7 +676,7 @@ void SwatchesPanel::updateTintField()
         if (tintEnabled)
             m_tintField->setOptionalValue(paint.tint);
         else
-            m_tintField->setValue(kSwatchFullTint);
+            m_tintField->setValue(kSwatchesSwatchFullTint);
     }
     m_tintField->setEnabled(tintEnabled);
 }
