@@ -9,7 +9,9 @@
 #include "services/settings/Preferences.h"
 #include "ui/canvas/snap/SnapEngine.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QTest>
 
 namespace qv::ui::test {
 namespace {
@@ -222,7 +224,20 @@ TEST_F(SnapEngineTest, FeedbackRepaintsItsBandsOnlyWhenItChanges)
     prepare();
     PaintRecorder recorder;
     view->installEventFilter(&recorder);
+    // A tile or layout result still arriving on a busy machine repaints too: before each step the
+    // view is left alone until three rounds of events bring no paint.
+    const auto waitUntilQuiet = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int quietRounds = 0; quietRounds < 3 && timer.elapsed() < kTileWaitMs;) {
+            recorder.regions.clear();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(5);
+            quietRounds = recorder.regions.isEmpty() ? quietRounds + 1 : 0;
+        }
+    };
     const auto paintsAfter = [&](const std::function<void()>& step) {
+        waitUntilQuiet();
         recorder.regions.clear();
         step();
         QCoreApplication::processEvents();
