@@ -196,7 +196,7 @@ bool PanelBase::editInTransaction(const QString& label, const std::function<void
     if (!doc)
         return false;
     if (doc->isReadOnly()) {
-        showHint(tr("This document is read-only."));
+        showReadOnlyHint();
         return false;
     }
     // Inside an open macro the edit joins its step, and endMacro reports nothing for an inner
@@ -216,6 +216,7 @@ void PanelBase::beginScrub(const QString& label, QObject* field)
     if (!doc || m_scrubDocument)
         return;
     m_scrubDocument = doc;
+    m_readOnlyToldInScrub = false;
     doc->beginMacro(label, kImmediateMacro);
     watchScrubField(field);
 }
@@ -252,6 +253,14 @@ void PanelBase::showHint(const QString& text) const
 {
     if (!text.isEmpty() && m_context.showHint)
         m_context.showHint(text);
+}
+
+void PanelBase::showReadOnlyHint()
+{
+    if (isScrubbing() && m_readOnlyToldInScrub)
+        return;
+    m_readOnlyToldInScrub = isScrubbing();
+    showHint(tr("This document is read-only."));
 }
 
 void PanelBase::openDialog(const QString& dialogId) const

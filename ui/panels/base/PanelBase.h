@@ -112,6 +112,9 @@ public:
 
     /// Shows a non-empty text as a toast through the context.
     void showHint(const QString& text) const;
+    /// Shows "This document is read-only." once per edit: a drag that commits at every step is
+    /// told once, between `beginScrub` and `endScrub`.
+    void showReadOnlyHint();
     /// Opens a registered dialog through the context.
     void openDialog(const QString& dialogId) const;
 
@@ -176,6 +179,7 @@ private:
     QAction* m_showAction = nullptr;
     QList<MenuPlacement> m_menuPlacements;
     QPointer<model::Document> m_scrubDocument;
+    bool m_readOnlyToldInScrub = false;
     QPointer<QObject> m_scrubField;
     QMetaObject::Connection m_scrubFieldGone;
     mutable std::shared_ptr<color::ColorEngine> m_defaultEngine;

@@ -316,10 +316,7 @@ void CharacterPanel::addToggle(QBoxLayout* row, const QString& key, const QStrin
 
 void CharacterPanel::bindValueField(ValueField* field, const QString& label, NumberMember member)
 {
-    connect(field, &ValueField::editingStarted, this, [this, label, field] {
-        readOnlyToldThisDrag = false;
-        beginScrub(label, field);
-    });
+    connect(field, &ValueField::editingStarted, this, [this, label, field] { beginScrub(label, field); });
     connect(field, &ValueField::valueChanged, this, [this, label, member](double value) {
         if (!document())
             return;
@@ -354,10 +351,7 @@ void CharacterPanel::applyToTarget(const model::CharProps& props, const QString&
     if (!target.isUsable())
         return;
     if (doc->isReadOnly()) {
-        // A drag commits at every step: the refusal is told once for the whole gesture.
-        if (!isScrubbing() || !readOnlyToldThisDrag)
-            showHint(tr("This document is read-only."));
-        readOnlyToldThisDrag = isScrubbing();
+        showReadOnlyHint();
         refresh();
         return;
     }

@@ -71,8 +71,7 @@ private:
 
     services::FontListService* fontList() const;
     TextTarget currentTarget() const;
-    /// Writes `props` to the current target; a refusal of a read-only document is told once per
-    /// drag, not at each of its steps.
+    /// Writes `props` to the current target; a read-only document is told once per edit.
     void applyToTarget(const model::CharProps& props, const QString& label);
     void applyFontFamily(const QString& family);
     void applyKerning(core::KerningMode mode, double amount);
@@ -110,8 +109,6 @@ private:
     QList<QAction*> toggleActions;
     QSet<QString> languages;
     model::CharProps lastCommon;
-    /// The refusal of the drag under way was already told.
-    bool readOnlyToldThisDrag = false;
 };
 
 /// The display name of a language code: "[No Language]", "English: USA", "English: UK", else the
