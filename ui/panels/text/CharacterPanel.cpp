@@ -23,6 +23,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -316,15 +317,11 @@ void CharacterPanel::addToggle(QBoxLayout* row, const QString& key, const QStrin
 
 void CharacterPanel::bindValueField(ValueField* field, const QString& label, NumberMember member)
 {
-    connect(field, &ValueField::editingStarted, this, [this, label, field] { beginScrub(label, field); });
-    connect(field, &ValueField::valueChanged, this, [this, label, member](double value) {
-        if (!document())
-            return;
+    bindLiveTextField(this, field, label, [this, label, member](double value) {
         model::CharProps patch;
         patch.*member = value;
         applyToTarget(patch, label);
     });
-    connect(field, &ValueField::editingFinished, this, [this] { endScrub(); });
 }
 
 // ---- Edits ----

@@ -1,5 +1,6 @@
 #include "ui/panels/text/PanelGrid.h"
 
+#include "ui/panels/base/PanelBase.h"
 #include "ui/panels/base/PanelChrome.h"
 #include "ui/panels/base/ValueField.h"
 #include "ui/widgets/theme/Theme.h"
@@ -119,6 +120,16 @@ QToolButton* makeTextToggleButton(
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFixedSize(kTextToggleSize);
     return button;
+}
+
+void bindLiveTextField(PanelBase* panel, ValueField* field, const QString& label, std::function<void(double)> apply)
+{
+    QObject::connect(field, &ValueField::editingStarted, panel, [panel, label, field] { panel->beginScrub(label, field); });
+    QObject::connect(field, &ValueField::valueChanged, panel, [panel, apply = std::move(apply)](double value) {
+        if (panel->document())
+            apply(value);
+    });
+    QObject::connect(field, &ValueField::editingFinished, panel, [panel] { panel->endScrub(); });
 }
 
 } // namespace qv::ui

@@ -6,12 +6,15 @@
 
 #include <QString>
 
+#include <functional>
+
 class QGridLayout;
 class QToolButton;
 class QWidget;
 
 namespace qv::ui {
 
+class PanelBase;
 class ValueField;
 
 /// Lays short label and field pairs out two to a row (label, field, label, field), the fields
@@ -46,6 +49,9 @@ ValueField* makeUnitField(const QString& objectName, const QString& tooltip, cor
 /// A number field with that name, tool tip, range, decimals (0..9) and suffix (when not empty).
 ValueField* makeNumberField(const QString& objectName, const QString& tooltip, double min, double max,
     int decimals, const QString& suffix, QWidget* parent);
+/// Wires a text panel's value field for live editing: a drag or typed entry is one undo step
+/// named `label` on `panel`'s document, every value in it runs `apply` while a document is bound.
+void bindLiveTextField(PanelBase* panel, ValueField* field, const QString& label, std::function<void(double)> apply);
 /// A checkable auto-raise text button of 26 x 24 pixels in the UI font ("T", "Tr" …).
 QToolButton* makeTextToggleButton(
     const QString& text, const QString& tooltip, const QString& objectName, QWidget* parent);

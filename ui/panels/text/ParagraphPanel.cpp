@@ -255,12 +255,8 @@ void ParagraphPanel::buildMenu()
 
 void ParagraphPanel::bindValueField(ValueField* field, const QString& label, PatchOf patch)
 {
-    connect(field, &ValueField::editingStarted, this, [this, label, field] { beginScrub(label, field); });
-    connect(field, &ValueField::valueChanged, this, [this, label, patch = std::move(patch)](double value) {
-        if (document())
-            applyToTarget(patch(value), label);
-    });
-    connect(field, &ValueField::editingFinished, this, [this] { endScrub(); });
+    bindLiveTextField(this, field, label,
+        [this, label, patch = std::move(patch)](double value) { applyToTarget(patch(value), label); });
 }
 
 // ---- Edits ----
