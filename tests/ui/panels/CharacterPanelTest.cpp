@@ -9,7 +9,9 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "ui/panels/base/ValueField.h"
+#include "services/fonts/FontListService.h"
 #include "ui/panels/text/CharacterPanel.h"
+#include "ui/panels/text/TextFontCombo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,6 +217,23 @@ TEST_F(CharacterPanelTest, TogglesSwitchTheirPartnersAndStyleListsShowForeignSty
     ASSERT_GE(style->currentIndex(), 0);
     EXPECT_EQ(style->currentText(), QStringLiteral("[Bold]"));
     EXPECT_EQ(style->currentData().toString(), QStringLiteral("Bold"));
+}
+
+TEST_F(CharacterPanelTest, AFamilyChoiceKeepsTheNearestStyleAndIsRecent)
+{
+    ASSERT_TRUE(doc()->applyCharProps(story, 0, 5, CharProps { .fontStyle = QStringLiteral("Bold") }));
+    select(0, 5);
+    auto* family = child<TextFontCombo>("charFontFamily");
+    const int before = steps();
+    family->lineEdit()->setText(QStringLiteral("DejaVu Serif"));
+    family->lineEdit()->setModified(true);
+    QTest::keyClick(family->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(doc()->undoText(), QStringLiteral("Font"));
+    EXPECT_EQ(formatAt(0).fontFamily, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(formatAt(0).fontStyle,
+        session->fontListService()->matchStyle(QStringLiteral("DejaVu Serif"), QStringLiteral("Bold")));
+    EXPECT_EQ(session->fontListService()->recentFonts().value(0), QStringLiteral("DejaVu Serif"));
 }
 
 TEST_F(CharacterPanelTest, LanguagesAreOfferedInOrderAndBounded)
