@@ -67,6 +67,10 @@ constexpr int kAllEdits = 77;
 /// objects renamed, locked, recoloured or left out of print, and frames and wraps moved on
 /// their spreads by their transforms.
 constexpr int kAllEditsAndObjectTouches = 80;
+/// All of those and a frame of another story, mostly on the first page, threaded on after the
+/// main story's last frame, notes restarting each page: the text it showed, a note with it,
+/// joins the main story past its end.
+constexpr int kAllEditsAndStoriesThreadedOn = 81;
 
 
 /// Whether a description names story positions and paragraph indices, or leaves them out to
@@ -1297,6 +1301,26 @@ protected:
         fixture.document->deleteObjects({ takeRandom(addedFrames) });
         return QStringLiteral("frame deleted");
     }
+    QString storyThreadedOn()
+    {
+        // Notes numbered by the page they land on: those of the joined text go on from the
+        // notes set on that page earlier in the thread, past frames on other pages.
+        fixture.builder.build([](model::Draft& draft) {
+            model::FootnoteOptions& notes = draft.data.settings.footnotes;
+            if (notes.restart == model::FootnoteRestart::never)
+                notes.restart = model::FootnoteRestart::eachPage;
+        });
+        const core::Id other = fixture.addStory(
+            QStringLiteral("Joined words that run on over a line or two of the frame.\u2029And a few more."));
+        fixture.anchor(other, draw(1, 50), model::AnchorKind::footnote,
+            fixture.builder.addStory(QStringLiteral("A joined note."), model::StoryKind::footnote, other));
+        const QRectF rect(QPointF(draw(0, 10) * 10.0, draw(10, 30) * 10.0), QSizeF(draw(12, 20) * 10.0, draw(6, 20) * 10.0));
+        const core::Id frame = fixture.addFrame(other, rect, draw(0, 2) ? 0 : draw(1, kPages - 1));
+        const QList<core::Id> thread = fixture.data()->story(story)->frames;
+        if (!thread.isEmpty() && fixture.document->threadFrames(thread.constLast(), frame))
+            addedFrames.append(frame);
+        return QStringLiteral("story threaded on");
+    }
     QString otherStory()
     {
         // A frame of another story that the main story's text wraps around; typing in it
@@ -1500,9 +1524,11 @@ protected:
             &IncrementalLayout::pathText, &IncrementalLayout::masterOverride, &IncrementalLayout::arrange,
             &IncrementalLayout::group,
             // kAllEdits end here.
-            &IncrementalLayout::objectTouched, &IncrementalLayout::objectTouched, &IncrementalLayout::objectShifted };
-        static_assert(std::size(kEdits) == kAllEditsAndObjectTouches);
-        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEditsAndObjectTouches) - 1)])();
+            &IncrementalLayout::objectTouched, &IncrementalLayout::objectTouched, &IncrementalLayout::objectShifted,
+            // kAllEditsAndObjectTouches end here.
+            &IncrementalLayout::storyThreadedOn };
+        static_assert(std::size(kEdits) == kAllEditsAndStoriesThreadedOn);
+        const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEditsAndStoriesThreadedOn) - 1)])();
         forgetMissing();
         return edit;
     }
@@ -2449,13 +2475,21 @@ TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged
 /// through a 252 x 150 frame on each of the first two pages.
 struct NotedStory : EditedStory
 {
+    /// Notes in every other paragraph, from the last but one down.
     NotedStory(int pages, int paragraphs)
+        : NotedStory(pages, paragraphs, {})
+    {
+        for (int paragraph = paragraphs - 2; paragraph >= 0; paragraph -= 2)
+            addNote(story, paragraph, 3);
+        layOutAnew();
+    }
+
+    /// No notes yet.
+    NotedStory(int pages, int paragraphs, std::nullptr_t)
         : EditedStory(pages, paragraphs)
     {
         fixture.builder.build(
             [](model::Draft& draft) { draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage; });
-        for (int paragraph = paragraphs - 2; paragraph >= 0; paragraph -= 2)
-            addNote(story, paragraph, 3);
         addFrame(QRectF(20, 20, 252, 150), 0);
         addFrame(QRectF(20, 20, 252, 150), 1);
     }
@@ -2478,13 +2512,13 @@ struct NotedStory : EditedStory
         return keys.constLast();
     }
 
-    /// Threads the story's last frame into `frame` and updates the layout, complete or cut by
-    /// `budget`; returns the footnote numbers `frame` shows, after checking every frame
-    /// against a fresh layout.
-    QList<int> threadOnInto(const FrameKey& frame, int budget)
+    /// Threads the story's last frame, that of `keys` at `last`, into `frame` and updates the
+    /// layout, complete or cut by `budget`; returns the footnote numbers `frame` shows, after
+    /// checking every frame against a fresh layout.
+    QList<int> threadOnInto(const FrameKey& frame, int budget, int last = 1)
     {
         update();
-        EXPECT_TRUE(fixture.document->threadFrames(keys.at(1).frame, frame.frame));
+        EXPECT_TRUE(fixture.document->threadFrames(keys.at(last).frame, frame.frame));
         text::UpdateOptions options;
         options.budgetMs = budget;
         options.visibleSpreads = { 0 };
@@ -2536,6 +2570,29 @@ TEST(IncrementalLayoutOfFootnotes, NotesFlowingOntoAPageWithNotesTakeItsNumbers)
             }
             book.edit(book.fixture.data()->story(book.story)->paragraph(1).start, QStringLiteral("More words here. "));
         }
+    }
+}
+
+TEST(IncrementalLayoutOfFootnotes, OversetNotesThreadedBackOntoTheFirstPageGoOnFromItsNotes)
+{
+    // The first frame shows two notes, the frames on the next two pages none, and the last
+    // notes are overset. The last frame is threaded into a frame below the first one that
+    // showed another story: the overset text lands there, and its notes go on from the first
+    // frame's, though the records of the pages between were set when no later frame lay on
+    // the first page. In one complete update and in one cut by the budget.
+    constexpr int kParagraphs = 26;
+    for (const int budget : { -1, 0 }) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        NotedStory book(3, kParagraphs, {});
+        for (const int paragraph : { kParagraphs - 2, kParagraphs - 4, 1, 0 })
+            book.addNote(book.story, paragraph, 3);
+        book.addFrame(QRectF(20, 20, 252, 150), 2);
+        const core::Id other = book.fixture.addStory(QStringLiteral("Other words in a frame of their own."));
+        book.keys.append({ book.fixture.addFrame(other, QRectF(20, 300, 252, 260), 0), book.fixture.builder.page(0) });
+        book.layOutAnew();
+        const QList<int> numbers = book.threadOnInto(book.keys.constLast(), budget, 2);
+        ASSERT_EQ(numbers.size(), 2) << "the overset notes show in the joined frame";
+        EXPECT_EQ(numbers.constFirst(), 3) << "they go on from the notes of the first frame";
     }
 }
 
@@ -3279,7 +3336,7 @@ std::vector<EditSequence> searchedSequences()
         sequence.seed = seed;
         sequence.steps = 120;
         sequence.kinds = pick({ kTextAndFrameEdits, kEditsUpToCellNotes, kEditsUpToRedo, kAllEdits,
-            kAllEditsAndObjectTouches });
+            kAllEditsAndObjectTouches, kAllEditsAndStoriesThreadedOn });
         sequence.facing = draw() % 2;
         sequence.paragraphs = pick({ 5, 10, kShortStory, kShortStory, 60, 100 });
         sequence.tableRows = pick({ kTableRows, 25, 30, 60 });

@@ -85,6 +85,29 @@ int FootnoteGroups::next(FootnoteCount& count, qint64 group) const
     return count.number;
 }
 
+int FootnoteGroups::firstColumnCountingOtherwise(const FootnoteGroups& before) const
+{
+    if (m_restart != before.m_restart || m_startAt != before.m_startAt)
+        return 0;
+    const int shared = int(std::min(m_columnGroups.size(), before.m_columnGroups.size()));
+    // Columns past the last of the shorter list count as its last: their groups differ.
+    int first = m_columnGroups.size() == before.m_columnGroups.size() ? shared : std::max(0, shared - 1);
+    for (int column = 0; column < first; ++column) {
+        if (m_columnGroups.at(column) != before.m_columnGroups.at(column)) {
+            first = column;
+            break;
+        }
+    }
+    // A count of a group is kept up to the group's last column and cleared after it. Groups
+    // met only from `first` on lie in no count before it.
+    for (auto it = before.m_lastColumn.cbegin(); it != before.m_lastColumn.cend(); ++it) {
+        const int last = m_lastColumn.value(it.key(), -1);
+        if (last >= 0 && last != it.value())
+            first = std::min(first, std::min(last, it.value()) + 1);
+    }
+    return first;
+}
+
 const FootnoteGroups& Composer::footnoteGroups()
 {
     const qv::model::FootnoteOptions& notes = document.settings.footnotes;

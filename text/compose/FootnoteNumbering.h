@@ -38,6 +38,10 @@ public:
     FootnoteCount countAt(FootnoteCount count, int column) const;
     /// The number of the next footnote, set in `group` after `count`; moves `count` to it.
     int next(FootnoteCount& count, qint64 group) const;
+    /// The first column from which a count that `before`'s groups kept or cleared may read
+    /// otherwise under these: a column of another group, or a column past the last one of a
+    /// group in one and not in the other. The column count of either when none.
+    int firstColumnCountingOtherwise(const FootnoteGroups& before) const;
 
 private:
     qv::model::FootnoteRestart m_restart = qv::model::FootnoteRestart::never;

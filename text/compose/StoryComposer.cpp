@@ -461,6 +461,27 @@ void findChangedFrame(Composer& composer, const StoryLayout& old)
         composer.firstChangedFrame = firstChangedFrameOf(*composer.layout, old);
 }
 
+/// Lowers the composer's first changed frame to the frame from which the footnote counts that
+/// `old`'s records carry may no longer hold. Notes that restart each page, spread or section
+/// count on from a cursor only while a later column lies in the group of the last note, so the
+/// count a record ends with depends on every frame after it: a frame threaded onto a page
+/// whose notes came earlier in the thread makes the records between count on where they had
+/// dropped the count.
+void findRenumberedFrame(Composer& composer, const StoryLayout& old)
+{
+    const StoryLayout& layout = *composer.layout;
+    // Frames and columns taken over as they were share their groups.
+    if (!footnotesRestart(composer) || layout.frames.isSharedWith(old.frames) || old.frames.isEmpty())
+        return;
+    const FootnoteGroups& now = composer.footnoteGroups();
+    const bool sameKind = old.footnoteGroups && old.footnoteGroups->restart() == now.restart()
+        && old.footnoteGroups->startAt() == now.startAt();
+    const int column = sameKind ? now.firstColumnCountingOtherwise(*old.footnoteGroups)
+                                : now.firstColumnCountingOtherwise(FootnoteGroups(composer.document, old));
+    if (column < old.columns.size())
+        composer.firstChangedFrame = std::min(composer.firstChangedFrame, old.columns.at(column).frame);
+}
+
 /// The first and last paragraphs of `story` that differ from `old`, which differ only in
 /// [start, start + inserted) here and [start, start + removed) there. The model reports whole
 /// chunks: paragraphs of the span that hold what they held are left out, so that a paragraph
@@ -736,6 +757,7 @@ ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWid
     }
     composer.previous = old;
     findChangedFrame(composer, *old);
+    findRenumberedFrame(composer, *old);
     const qv::model::Story& oldStory = *old->story;
     composer.lengthDelta = composer.story->length() - oldStory.length();
     composer.paragraphDelta = composer.story->paragraphCount() - oldStory.paragraphCount();
