@@ -2,7 +2,7 @@
 
 // The book of the layout benchmarks: one story of real prose, justified and hyphenated, threaded
 // through one frame per page; and the places where a typed character stays on its line, in its
-// middle or anywhere, and where a line break adds a line.
+// middle or anywhere, and where a line break adds a line, in its middle or anywhere.
 
 #include "ComposeFixture.h"
 #include "ProseCorpus.h"
@@ -156,15 +156,38 @@ inline QList<int> roomyPositions(const qv::text::LayoutSnapshot& snapshot, Id st
     return roomy.mid(0, count);
 }
 
+/// Characters the last line of a paragraph holds at least for a line break in its middle to
+/// add a line, both halves keeping some.
+inline constexpr int kMinSplitLine = 8;
+
+/// Whether a line break in the middle of `last`, a paragraph's last line, adds a line.
+inline bool splittable(const qv::text::ComposedLine& last)
+{
+    return last.end - last.start >= kMinSplitLine;
+}
+
 /// A story position in the middle of the book inside the last line of a paragraph of several
 /// lines, with characters on the line before and after it: a line break there adds a line.
 inline int lineSplittingPosition(const qv::text::LayoutSnapshot& snapshot, Id story)
 {
-    /// Characters the last line holds at least, so that both halves keep some.
-    constexpr int kMinLastLine = 8;
-    return positionFromMiddle(
-        snapshot, story, [](const qv::text::ComposedLine& last) { return last.end - last.start >= kMinLastLine; },
+    return positionFromMiddle(snapshot, story, splittable,
         [](const qv::text::ComposedLine& last) { return (last.start + last.end) / 2; });
+}
+
+/// Story positions of `count` places where a line break adds a line, drawn at random over the
+/// whole book (the same ones for the same `seed`), in the order drawn: each in the middle of the
+/// last line of a paragraph of several lines.
+inline QList<int> lineSplittingPositions(const qv::text::LayoutSnapshot& snapshot, Id story, int count, unsigned seed)
+{
+    const auto layout = snapshot.data()->stories.value({ story, -1 });
+    QList<int> places;
+    for (qsizetype i = 0; i < layout->paragraphs.size(); ++i) {
+        if (const qv::text::ComposedLine* last = lastLineWhere(layout->paragraphs.at(i), splittable))
+            places.append(layout->paragraphs.start(i) + (last->start + last->end) / 2);
+    }
+    std::mt19937 draw(seed);
+    std::shuffle(places.begin(), places.end(), draw);
+    return places.mid(0, count);
 }
 
 } // namespace qv::bench

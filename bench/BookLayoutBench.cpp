@@ -1,10 +1,10 @@
 // A book: one story of real prose, justified and hyphenated, threaded through one frame per
 // page, run with 200 and 1 000 pages. Measured through the layout driver: the cold layout and
 // the memory its layout holds (per composed line), a keystroke that adds no line (in the middle,
-// and at random places over the whole book), a keystroke that adds one (complete, and the
-// visible spread published within the layout service's budget), a frame renamed or moved, and N
-// text frames of their own on one page. A keystroke must cost the same whatever
-// the book's length, and N frames on a page must cost about N.
+// and at random places over the whole book), a keystroke that adds one (complete in the middle
+// and at random places, and the visible spread published within the layout service's budget),
+// a frame renamed or moved, and N text frames of their own on one page. A keystroke must cost
+// the same whatever the book's length, and N frames on a page must cost about N.
 
 #include "BenchBook.h"
 #include "ComposeFixture.h"
@@ -21,10 +21,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using qv::bench::Book;
 using qv::bench::lineSplittingPosition;
+using qv::bench::lineSplittingPositions;
 using qv::bench::roomyPosition;
 using qv::bench::roomyPositions;
 using qv::core::Id;
@@ -165,6 +169,76 @@ void BM_BookKeystrokeNewLine(benchmark::State& state)
     state.SetLabel("a line added and taken back in the middle");
 }
 BENCHMARK(BM_BookKeystrokeNewLine)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The places of `book`, laid out as `first`, where a forced line break adds a line, drawn at
+/// random over the whole book: each tried once first.
+QList<int> lineAddingPlaces(Book& book, qv::text::DocumentLayout& layout, const qv::text::UpdateResult& first)
+{
+    // Candidates drawn: more than the places kept, as a break that the paragraph's lines
+    // absorb adds none.
+    constexpr int kCandidates = 4 * kRandomPlaces;
+    QList<int> places;
+    for (const int place : lineSplittingPositions(first.layout, book.story, kCandidates, kPlacesSeed)) {
+        const auto before = book.document().data();
+        book.edit(place, QString(QChar(kForcedLineBreak)));
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *book.document().data());
+        const bool grew = addedALine(layout.update(book.document().data(), &change, {}), first, book.story);
+        book.edit(place, {}, 1);
+        layout.update(book.document().data(), nullptr, {});
+        if (grew)
+            places.append(place);
+        if (places.size() == kRandomPlaces)
+            break;
+    }
+    return places;
+}
+
+/// A forced line break typed inside a line and taken back again, at a place drawn at random over
+/// the whole book for each pair: every later line moves, so a place near the start costs the
+/// most. Each keystroke is timed alone, every place once; reports the slowest twentieth (p95)
+/// and the slowest.
+void BM_BookKeystrokeNewLineAnywhere(benchmark::State& state)
+{
+    Book book(int(state.range(0)));
+    qv::text::DocumentLayout layout;
+    const qv::text::UpdateResult first = laidOut(state, book, layout);
+    const QList<int> places = lineAddingPlaces(book, layout, first);
+    if (places.size() < kRandomPlaces) {
+        state.SkipWithError("too few places where a line break adds a line");
+        return;
+    }
+    qv::model::Document& document = book.document();
+    std::vector<double> keystrokeMs;
+    qsizetype next = 0;
+    bool typed = false;
+    for (auto _ : state) {
+        const auto before = document.data();
+        typed ? book.edit(places.at(next), {}, 1) : book.edit(places.at(next), QString(QChar(kForcedLineBreak)));
+        const auto after = document.data();
+        const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
+        QElapsedTimer timer;
+        timer.start();
+        layout.update(after, &change, {});
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        keystrokeMs.push_back(seconds * 1e3);
+        if (typed)
+            next = (next + 1) % places.size();
+        typed = !typed;
+    }
+    std::sort(keystrokeMs.begin(), keystrokeMs.end());
+    if (!keystrokeMs.empty()) {
+        state.counters["p95_ms"] = keystrokeMs.at(std::min(keystrokeMs.size() - 1, keystrokeMs.size() * 95 / 100));
+        state.counters["max_ms"] = keystrokeMs.back();
+    }
+    state.SetLabel("a line added and taken back anywhere");
+}
+BENCHMARK(BM_BookKeystrokeNewLineAnywhere)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2 * kRandomPlaces);
 
 /// The two keystrokes in a book with a footnote on every page, numbered again on each page:
 /// the notes whose reference lines move take their numbers where they land.

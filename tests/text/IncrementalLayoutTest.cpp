@@ -69,8 +69,8 @@ constexpr int kAllEdits = 77;
 constexpr int kAllEditsAndObjectTouches = 80;
 /// All of those and a frame of another story, mostly on the first page, threaded on after the
 /// main story's last frame, notes restarting each page: the text it showed, a note with it,
-/// joins the main story past its end.
-constexpr int kAllEditsAndStoriesThreadedOn = 81;
+/// joins the main story past its end. Drawn three times as often as most.
+constexpr int kAllEditsAndStoriesThreadedOn = 83;
 
 
 /// Whether a description names story positions and paragraph indices, or leaves them out to
@@ -81,7 +81,8 @@ enum class StoryPositions
     left,
 };
 
-/// One line of a frame layout's block as the queries see it.
+/// One line of a frame layout's block as the queries see it: its baseline where the block
+/// puts it.
 QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
 {
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
@@ -94,9 +95,19 @@ QString describeLine(const text::TextBlock& block, const text::BlockLine& line, 
         + QStringLiteral("[%1,%2) base %3 x %4 w %5")
         .arg(composed.start)
         .arg(composed.end)
-        .arg(composed.baseline)
+        .arg(block.transform.map(QPointF(composed.x, composed.baseline)).y())
         .arg(composed.x)
         .arg(composed.width);
+}
+
+/// Whether `block` goes on the frame text of `before` in one column: how a column's lines are
+/// cut into blocks that each move their lines is the layout's own affair.
+bool continuesText(const text::TextBlock& before, const text::TextBlock& block)
+{
+    return block.kind == text::TextBlockKind::frameText && before.kind == text::TextBlockKind::frameText
+        && block.story == before.story && block.column == before.column && block.transform.dx() == 0
+        && before.transform.dx() == 0 && block.transform.type() <= QTransform::TxTranslate
+        && before.transform.type() <= QTransform::TxTranslate;
 }
 
 /// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
@@ -116,14 +127,26 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
                   .arg(frame.toPage.dx())
                   .arg(frame.toPage.dy())
             + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
-    // Positions as readers take them, the shifts of a frame moved along its story applied.
-    for (const text::TextBlock& held : frame.blocks) {
-        const text::TextBlock block = frame.blockAsRead(held);
+    // Positions as readers take them, the shifts of a frame moved along its story applied. The
+    // lines of one column's text are one list, their baselines where their blocks put them.
+    for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
+        const text::TextBlock block = frame.blockAsRead(frame.blocks.at(b));
+        const bool frameText = block.kind == text::TextBlockKind::frameText
+            && block.transform.type() <= QTransform::TxTranslate && block.transform.dx() == 0;
+        qsizetype last = b;
+        while (frameText && last + 1 < frame.blocks.size() && continuesText(block, frame.blocks.at(last + 1)))
+            ++last;
+        const int textEnd = frame.blockAsRead(frame.blocks.at(last)).textEnd;
         out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
-                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
-                + QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber);
-        for (const text::BlockLine& line : block.lines)
-            out << describeLine(block, line, positions);
+                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(textEnd) : QString())
+                + (frameText ? QStringLiteral("column %1").arg(block.column)
+                             : QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber));
+        for (qsizetype k = b; k <= last; ++k) {
+            const text::TextBlock part = frame.blockAsRead(frame.blocks.at(k));
+            for (const text::BlockLine& line : part.lines)
+                out << describeLine(part, line, positions);
+        }
+        b = last;
     }
     for (const text::TableSlice& slice : frame.tables) {
         out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
@@ -226,12 +249,11 @@ void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapsh
 
 QString describeCaret(const text::CaretGeometry& caret)
 {
-    return QStringLiteral("%1 %2/%3 b%4 l%5 %6,%7-%8")
+    // Not by its block and line: how a column's lines are cut into blocks is the layout's own.
+    return QStringLiteral("%1 %2/%3 %4,%5-%6")
         .arg(caret.found)
         .arg(caret.frame.frame)
         .arg(caret.frame.page)
-        .arg(caret.blockIndex)
-        .arg(caret.lineIndex)
         .arg(caret.caretLine.x1())
         .arg(caret.caretLine.y1())
         .arg(caret.caretLine.y2());
@@ -239,13 +261,12 @@ QString describeCaret(const text::CaretGeometry& caret)
 
 QString describeHit(const text::HitResult& hit)
 {
-    return QStringLiteral("%1 s%2 i%3 t%4 f%5 b%6 c%7")
+    return QStringLiteral("%1 s%2 i%3 t%4 f%5 c%6")
         .arg(hit.found)
         .arg(hit.story)
         .arg(hit.index)
         .arg(hit.trailing)
         .arg(hit.frame.frame)
-        .arg(hit.blockIndex)
         .arg(hit.cellStory);
 }
 
@@ -1303,13 +1324,15 @@ protected:
     }
     QString storyThreadedOn()
     {
-        // Notes numbered by the page they land on: those of the joined text go on from the
-        // notes set on that page earlier in the thread, past frames on other pages.
-        fixture.builder.build([](model::Draft& draft) {
-            model::FootnoteOptions& notes = draft.data.settings.footnotes;
-            if (notes.restart == model::FootnoteRestart::never)
-                notes.restart = model::FootnoteRestart::eachPage;
-        });
+        // Notes numbered by the page they land on, first, in an update of its own: those of the
+        // joined text then go on from the notes set on that page earlier in the thread, past
+        // frames on other pages.
+        if (fixture.data()->settings.footnotes.restart == model::FootnoteRestart::never) {
+            fixture.builder.build([](model::Draft& draft) {
+                draft.data.settings.footnotes.restart = model::FootnoteRestart::eachPage;
+            });
+            return QStringLiteral("notes restart each page");
+        }
         const core::Id other = fixture.addStory(
             QStringLiteral("Joined words that run on over a line or two of the frame.\u2029And a few more."));
         fixture.anchor(other, draw(1, 50), model::AnchorKind::footnote,
@@ -1526,6 +1549,7 @@ protected:
             // kAllEdits end here.
             &IncrementalLayout::objectTouched, &IncrementalLayout::objectTouched, &IncrementalLayout::objectShifted,
             // kAllEditsAndObjectTouches end here.
+            &IncrementalLayout::storyThreadedOn, &IncrementalLayout::storyThreadedOn,
             &IncrementalLayout::storyThreadedOn };
         static_assert(std::size(kEdits) == kAllEditsAndStoriesThreadedOn);
         const QString edit = (this->*kEdits[draw(0, std::min(kinds, kAllEditsAndStoriesThreadedOn) - 1)])();

@@ -96,9 +96,22 @@ template<typename Chunk> bool heldAlone(const std::shared_ptr<Chunk>& chunk)
 
 qsizetype ParaRecordList::pieceOf(qsizetype i) const
 {
+    // The piece found last, or the one after it.
+    const qsizetype count = qsizetype(m_pieces.size());
+    const qsizetype guess = m_finger.piece.load(std::memory_order_relaxed);
+    for (qsizetype p = guess; p < count && p <= guess + 1; ++p) {
+        const Piece& piece = m_pieces[size_t(p)];
+        if (piece.first <= i && i < piece.first + (piece.to - piece.from)) {
+            if (p != guess)
+                m_finger.piece.store(p, std::memory_order_relaxed);
+            return p;
+        }
+    }
     const auto found = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), i,
         [](qsizetype index, const Piece& piece) { return index < piece.first; });
-    return qsizetype(found - m_pieces.cbegin()) - 1;
+    const qsizetype p = qsizetype(found - m_pieces.cbegin()) - 1;
+    m_finger.piece.store(p, std::memory_order_relaxed);
+    return p;
 }
 
 const ParaRecord& ParaRecordList::at(qsizetype i) const

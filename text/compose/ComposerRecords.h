@@ -28,6 +28,7 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -310,11 +311,32 @@ struct FootnotePlacement
     friend bool operator==(const FootnotePlacement&, const FootnotePlacement&) = default;
 };
 
+/// What frame results read of the lines of a paragraph record whose lines all lie in one
+/// column (see notePlacedLines), positions and heights before the record's line shift.
+struct PlacedLines
+{
+    int column = -1; ///< the story column; -1 when the lines lie in several or none
+    int count = 0; ///< the lines
+    int start = 0; ///< paragraph offset where the first line starts
+    int end = 0; ///< paragraph offset where the last line ends
+    double top = 0; ///< the first line's baseline less its ascent
+    double bottom = 0; ///< the last line's baseline plus its descent
+    QRectF box; ///< the union of the boxes the lines add to their frame's content bounds
+};
+
 /// One composed paragraph of a story.
 struct ParaRecord
 {
     std::shared_ptr<const ShapedEntry> shaped; ///< the shaped paragraph used
-    std::shared_ptr<const ComposedParagraph> composed; ///< its lines, frame-local
+    /// Its lines, frame-local once `lineShift` is added to their baselines.
+    std::shared_ptr<const ComposedParagraph> composed;
+    /// Added to the baselines of the lines of `composed`: a record moved down or up its column
+    /// shares the lines it was composed with rather than copying them. Read a line's baseline
+    /// through baselineOf.
+    double lineShift = 0;
+    /// What frame results read of the lines of `composed` when they all lie in one column,
+    /// noted once they settle: a frame built again from a record moved on reads no line.
+    PlacedLines placed;
     /// `shaped` shaped again, items and glyphs included, when its lines were broken again after
     /// it let them go: a paragraph broken once more is mostly broken again at the next edit
     /// near it. Null otherwise.
@@ -340,6 +362,12 @@ struct ParaRecord
     int reachedColumn = 0;
     qint64 generation = 0; ///< sequence number of the run that made it
 };
+
+/// The frame-local baseline of `line`, one of the lines of `record`.
+inline double baselineOf(const ParaRecord& record, const ComposedLine& line)
+{
+    return line.baseline + record.lineShift;
+}
 
 /// A story layout's paragraph records, record i for paragraph i, with the story position each
 /// starts at. Records live in shared chunks that are never written once another list shares
@@ -395,6 +423,8 @@ public:
     const_iterator begin() const;
     /// Past the last record.
     const_iterator end() const;
+    /// Record i, to walk on from in order; end() when i lies past the last.
+    const_iterator from(qsizetype i) const;
 
 private:
     /// Records and the positions they were stored with.
@@ -420,7 +450,23 @@ private:
     /// Appends `record` as append() does, but leaves `m_tablesPastEnd` to the caller.
     void push(ParaRecord record, int start);
 
+    /// The piece the last lookup found, tried first: records are mostly read in order, an
+    /// edit's composer reading its previous layout's records one after the other. A published
+    /// list is read on any thread, so the finger is atomic; a copy starts from the first piece.
+    struct Finger
+    {
+        std::atomic<qsizetype> piece { 0 }; ///< index in `m_pieces`; may lie past its end
+        Finger() = default;
+        Finger(const Finger&) { }
+        Finger& operator=(const Finger&)
+        {
+            piece.store(0, std::memory_order_relaxed);
+            return *this;
+        }
+    };
+
     std::vector<Piece> m_pieces; ///< in list order, none empty
+    mutable Finger m_finger; ///< see Finger
     qsizetype m_size = 0; ///< records in all pieces
     std::vector<qsizetype> m_tablesPastEnd; ///< see tablesPastEnd()
 
@@ -447,6 +493,12 @@ public:
     }
     /// The record it stands on.
     const ParaRecord* operator->() const { return &**this; }
+    /// Story position where the record it stands on starts.
+    int start() const
+    {
+        const Piece& piece = m_list->m_pieces[size_t(m_piece)];
+        return piece.chunk->starts[size_t(piece.from + m_offset)] + piece.shift;
+    }
     /// Steps to the next record.
     const_iterator& operator++()
     {
@@ -464,9 +516,10 @@ public:
 
 private:
     friend class ParaRecordList;
-    const_iterator(const ParaRecordList* list, qsizetype piece)
+    const_iterator(const ParaRecordList* list, qsizetype piece, qsizetype offset = 0)
         : m_list(list)
         , m_piece(piece)
+        , m_offset(offset)
     { }
 
     const ParaRecordList* m_list = nullptr;
@@ -482,6 +535,14 @@ inline ParaRecordList::const_iterator ParaRecordList::begin() const
 inline ParaRecordList::const_iterator ParaRecordList::end() const
 {
     return const_iterator(this, qsizetype(m_pieces.size()));
+}
+
+inline ParaRecordList::const_iterator ParaRecordList::from(qsizetype i) const
+{
+    if (i >= m_size)
+        return end();
+    const qsizetype piece = pieceOf(i);
+    return const_iterator(this, piece, i - m_pieces[size_t(piece)].first);
 }
 
 /// Where a story's text shows in a frame layout.
@@ -660,12 +721,14 @@ public:
     /// Builds the story's list labels into the layout and `labelTexts`.
     void buildLabels();
     /// The shaped form of one paragraph: a candidate when nothing shaping depends on changed,
-    /// else a new entry. Never fails.
+    /// else a new entry. Never fails. With `firstUnchanged`, `candidate1` was shaped from this
+    /// very paragraph's text and attributes (the previous layout's, which the change did not
+    /// reach), and only what its key holds is weighed for it.
     std::shared_ptr<const ShapedEntry> shapedFor(const qv::model::Story& shapedStory,
         const qv::model::StoryParagraph& paragraph, int frameIndex, const QString& labelText,
         int footnoteNumber, const std::shared_ptr<const ShapedEntry>& candidate1,
         const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
-        const QHash<int, int>& markerFrames) const;
+        const QHash<int, int>& markerFrames, bool firstUnchanged = false) const;
     /// Lets the formats of `entry`, a new entry, share those of the entries shaped before it.
     void shareFormats(ShapedEntry& entry) const;
     /// `composed`, kept: its lists shared with an earlier paragraph's where they are equal.

@@ -72,16 +72,66 @@ const ComposedLine& lineOf(const ColumnLine& entry)
     return entry.record->composed->lines.at(entry.line);
 }
 
+/// Frame-local baseline of the entry's line, as its record moved it.
+double lineBaseline(const ColumnLine& entry)
+{
+    return baselineOf(*entry.record, lineOf(entry));
+}
+
+/// The box a line adds to its frame's content bounds with its baseline at `baseline`.
+QRectF lineBox(const ComposedLine& line, double baseline)
+{
+    return QRectF(line.x, baseline - line.ascent, std::max(kMinLineBoxWidth, line.width), line.ascent + line.descent);
+}
+
+/// What the record of `entry` noted of its lines when they all lie in one column; null when it
+/// did not.
+const PlacedLines* placedLines(const ColumnLine& entry)
+{
+    const PlacedLines& placed = entry.record->placed;
+    return placed.column >= 0 ? &placed : nullptr;
+}
+
+/// Whether entries `k` on of `lines` are the whole of their record's lines, all in one column:
+/// they are taken as one piece.
+bool wholeRecordAt(const QList<ColumnLine>& lines, qsizetype k)
+{
+    const ColumnLine& entry = lines.at(k);
+    const PlacedLines* placed = placedLines(entry);
+    return entry.line == 0 && placed && k + placed->count <= lines.size()
+        && lines.at(k + placed->count - 1).record == entry.record;
+}
+
 /// Story position where the entry's line starts.
 int lineStart(const ColumnLine& entry)
 {
-    return entry.start + lineOf(entry).start;
+    const PlacedLines* placed = placedLines(entry);
+    return entry.start + (placed && entry.line == 0 ? placed->start : lineOf(entry).start);
 }
 
 /// Story position after the entry's line.
 int lineEnd(const ColumnLine& entry)
 {
-    return entry.start + lineOf(entry).end;
+    const PlacedLines* placed = placedLines(entry);
+    return entry.start + (placed && entry.line == placed->count - 1 ? placed->end : lineOf(entry).end);
+}
+
+/// Frame-local top of the entry's line: its baseline less its ascent.
+double lineTop(const ColumnLine& entry)
+{
+    const PlacedLines* placed = placedLines(entry);
+    if (placed && entry.line == 0)
+        return placed->top + entry.record->lineShift;
+    return lineBaseline(entry) - lineOf(entry).ascent;
+}
+
+/// Frame-local bottom of the entry's line: its baseline plus its descent.
+double lineBottom(const ColumnLine& entry)
+{
+    const PlacedLines* placed = placedLines(entry);
+    if (placed && entry.line == placed->count - 1)
+        return placed->bottom + entry.record->lineShift;
+    return lineBaseline(entry) + lineOf(entry).descent;
 }
 
 /// Story position of the start of `line`, one of `block`'s lines, or its end when `end` is set.
@@ -134,20 +184,22 @@ qsizetype slotOf(int column, int firstColumn, qsizetype count)
     return index >= 0 && index < count ? index : -1;
 }
 
-/// Asks for the lines of the records after record `index` ahead of reading them: the lines
-/// object of the record two ahead, the lines of the one ahead. The records of many frames are
-/// read one after the other, each from memory long unread.
-void prefetchLinesAhead(const ParaRecordList& records, qsizetype index)
+/// Asks for the lines of the records after `here` ahead of reading them: the lines object of
+/// the record two ahead, the lines of the one ahead. The records of many frames are read one
+/// after the other, each from memory long unread.
+void prefetchLinesAhead(ParaRecordList::const_iterator here, const ParaRecordList::const_iterator& end)
 {
-    if (index + 2 < records.size()) {
-        if (const ComposedParagraph* far = records.at(index + 2).composed.get())
+    if (++here == end)
+        return;
+    const ParaRecord& near = *here;
+    if (++here != end) {
+        if (const ComposedParagraph* far = here->composed.get())
             prefetch(far, sizeof *far);
     }
-    if (index + 1 < records.size()) {
-        if (const ComposedParagraph* near = records.at(index + 1).composed.get()) {
-            for (const ComposedLine& line : near->lines)
-                prefetch(&line);
-        }
+    // Lines in one column are not read one by one.
+    if (near.composed && near.placed.column < 0) {
+        for (const ComposedLine& line : near.composed->lines)
+            prefetch(&line);
     }
 }
 
@@ -156,22 +208,40 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
 {
     QList<ColumnContent> columns(std::max<qsizetype>(0, endColumn - firstColumn));
     const qsizetype count = columns.size();
-    for (qsizetype i = from; i < story.paragraphs.size(); ++i) {
-        const ParaRecord& record = story.paragraphs.at(i);
-        const int start = story.paragraphs.start(i);
+    const ParaRecordList::const_iterator end = story.paragraphs.end();
+    qsizetype i = from;
+    for (ParaRecordList::const_iterator it = story.paragraphs.from(from); it != end; ++it, ++i) {
+        const ParaRecord& record = *it;
+        const int start = it.start();
         // Nothing of a record lies before the column it starts in.
         if (record.startCursor.column >= endColumn)
             break;
-        prefetchLinesAhead(story.paragraphs, i);
-        QList<int> placedAt; // per paragraph line, its index in its column's lines; -1 none
-        if (record.composed) {
+        prefetchLinesAhead(it, end);
+        // Per paragraph line, its index in its column's lines, -1 none: only rules and
+        // objects ask, and most records have neither.
+        QList<int> placedAt;
+        if (record.composed && record.placed.column >= 0) {
+            // Lines all in one column, without rules: listed without reading the paragraph.
+            const int lines = record.placed.count;
+            const qsizetype slot = slotOf(record.placed.column, firstColumn, count);
+            if (!record.anchored.isEmpty())
+                placedAt.fill(-1, lines);
+            for (qsizetype l = 0; slot >= 0 && l < lines; ++l) {
+                if (!placedAt.isEmpty())
+                    placedAt[l] = int(columns[slot].lines.size());
+                columns[slot].lines.append({ &record, int(l), int(i), start });
+            }
+        } else if (record.composed) {
             const ComposedParagraph& composed = *record.composed;
-            placedAt.fill(-1, composed.lines.size());
+            const bool placesAsked = !composed.rules.isEmpty() || !record.anchored.isEmpty();
+            if (placesAsked)
+                placedAt.fill(-1, composed.lines.size());
             for (qsizetype l = 0; l < composed.lines.size(); ++l) {
                 const qsizetype slot = slotOf(composed.lines.at(l).column, firstColumn, count);
                 if (slot < 0)
                     continue;
-                placedAt[l] = int(columns[slot].lines.size());
+                if (placesAsked)
+                    placedAt[l] = int(columns[slot].lines.size());
                 columns[slot].lines.append({ &record, int(l), int(i), start });
             }
             if (!composed.lines.isEmpty()) {
@@ -233,8 +303,11 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
 /// How far each line of a column moves down, and how far everything else moves.
 struct ColumnOffsets
 {
-    QList<double> lines; ///< per line
+    QList<double> lines; ///< per line; empty when no line moves
     double other = 0; ///< tables, anchored objects and inline frames
+
+    /// How far line `k` moves.
+    double line(qsizetype k) const { return lines.isEmpty() ? 0 : lines.at(k); }
 };
 
 /// Vertical justification of one column with `free` points below its content.
@@ -302,37 +375,52 @@ struct FrameBuilder
     double contentBottom = 0; ///< lowest content of the frame
     bool textStarted = false; ///< a column of this frame had lines
 
-    /// Adds the lines of `content`, moved by `offsets`, as runs of equally moved blocks.
+    /// Adds the lines of `content`, moved by `offsets`, as runs of equally moved blocks: the
+    /// lines of a record moved down its column keep their baselines, and their block moves them.
     void addLines(const ColumnContent& content, const ColumnOffsets& offsets, int column, FrameColumn& out)
     {
         const QList<ColumnLine>& lines = content.lines;
+        double blockShift = 0;
+        const bool unmoved = std::all_of(offsets.lines.cbegin(), offsets.lines.cend(), [](double o) { return o == 0; });
         for (qsizetype k = 0; k < lines.size(); ++k) {
-            const double offset = offsets.lines.at(k);
-            if (k == 0 || std::abs(offset - offsets.lines.at(k - 1)) > kSameOffset) {
-                TextBlock block;
+            const ColumnLine& entry = lines.at(k);
+            const double offset = offsets.line(k);
+            const double shift = offset + entry.record->lineShift;
+            if (k == 0 || std::abs(shift - blockShift) > kSameOffset) {
+                TextBlock& block = frame.blocks.emplaceBack();
                 block.kind = TextBlockKind::frameText;
                 block.story = story.key.story;
                 block.column = column;
-                if (offset != 0)
-                    block.transform = QTransform::fromTranslate(0, offset);
-                block.textStart = lineStart(lines.at(k));
-                frame.blocks.append(block);
+                if (shift != 0)
+                    block.transform = QTransform::fromTranslate(0, shift);
+                block.textStart = lineStart(entry);
+                blockShift = shift;
+                qsizetype run = k + 1;
+                while (run < lines.size()
+                    && std::abs(offsets.line(run) + lines.at(run).record->lineShift - blockShift) <= kSameOffset)
+                    ++run;
+                block.lines.reserve(run - k);
             }
-            const ColumnLine& entry = lines.at(k);
-            const ComposedLine& line = lineOf(entry);
             TextBlock& block = frame.blocks.last();
+            // A paragraph wholly in the column: its lines as one piece, its box as noted.
+            if (unmoved && wholeRecordAt(lines, k)) {
+                const ParaRecord& record = *entry.record;
+                for (int l = 0; l < record.placed.count; ++l)
+                    block.lines.append({ record.composed, l, entry.paragraph, entry.start });
+                k += record.placed.count - 1;
+                block.textEnd = lineEnd(lines.at(k));
+                grow(frame.contentBounds, record.placed.box.translated(0, record.lineShift));
+                continue;
+            }
+            const ComposedLine& line = lineOf(entry);
             block.lines.append({ entry.record->composed, entry.line, entry.paragraph, entry.start });
             block.textEnd = lineEnd(entry);
-            grow(frame.contentBounds,
-                QRectF(line.x, line.baseline - line.ascent + offset, std::max(kMinLineBoxWidth, line.width),
-                    line.ascent + line.descent));
+            grow(frame.contentBounds, lineBox(line, lineBaseline(entry) + offset));
         }
         if (lines.isEmpty())
             return;
-        const ComposedLine& first = lineOf(lines.constFirst());
-        const ComposedLine& last = lineOf(lines.constLast());
-        out.contentTop = first.baseline - first.ascent + offsets.lines.constFirst();
-        out.contentBottom = last.baseline + last.descent + offsets.lines.constLast();
+        out.contentTop = lineTop(lines.constFirst()) + offsets.line(0);
+        out.contentBottom = lineBottom(lines.constLast()) + offsets.line(lines.size() - 1);
         if (!textStarted)
             frame.textStart = lineStart(lines.constFirst());
         textStarted = true;
@@ -467,15 +555,12 @@ struct FrameBuilder
         for (const FootnotePlacement* placement : content.footnotes)
             footnoteHeight += placement->height;
         double lastBottom = slot.rect.top();
-        if (!content.lines.isEmpty()) {
-            const ComposedLine& last = lineOf(content.lines.constLast());
-            lastBottom = last.baseline + last.descent;
-        }
+        if (!content.lines.isEmpty())
+            lastBottom = lineBottom(content.lines.constLast());
         for (const TableSlice* slice : content.tables)
             lastBottom = std::max(lastBottom, slice->rect.bottom());
 
         ColumnOffsets offsets;
-        offsets.lines.fill(0, content.lines.size());
         const model::TextFrameOptions& options = area.options;
         const bool hasContent = !content.lines.isEmpty() || !content.tables.isEmpty();
         if (hasContent && options.verticalJustify != model::VerticalJustification::top && !slot.growable) {
@@ -540,8 +625,8 @@ bool sameLine(const ColumnLine& a, const ColumnLine& b)
 {
     const ParaRecord& x = *a.record;
     const ParaRecord& y = *b.record;
-    return a.line == b.line && x.composed == y.composed && x.shaped == y.shaped && a.paragraph == b.paragraph
-        && a.start == b.start;
+    return a.line == b.line && x.composed == y.composed && x.lineShift == y.lineShift && x.shaped == y.shaped
+        && a.paragraph == b.paragraph && a.start == b.start;
 }
 
 /// Whether two collections hold the same things, each compared by `same`.
@@ -617,6 +702,32 @@ bool tablesReach(const ParaRecord& record, int firstColumn)
 
 } // namespace
 
+void notePlacedLines(ParaRecord& record)
+{
+    record.placed = {};
+    // Rules are read with the lines that hold them.
+    if (!record.composed || record.composed->lines.isEmpty() || !record.composed->rules.isEmpty())
+        return;
+    const QList<ComposedLine>& lines = record.composed->lines;
+    const int column = lines.constFirst().column;
+    if (column < 0)
+        return;
+    QRectF box;
+    for (const ComposedLine& line : lines) {
+        if (line.column != column)
+            return;
+        grow(box, lineBox(line, line.baseline));
+    }
+    PlacedLines& placed = record.placed;
+    placed.column = column;
+    placed.count = int(lines.size());
+    placed.start = lines.constFirst().start;
+    placed.end = lines.constLast().end;
+    placed.top = lines.constFirst().baseline - lines.constFirst().ascent;
+    placed.bottom = lines.constLast().baseline + lines.constLast().descent;
+    placed.box = box;
+}
+
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
 {
     // A footnote too long for the foot of its reference line's column goes on at the foot of
@@ -642,6 +753,53 @@ bool sameOverset(const StoryLayout& story, const StoryLayout& old)
     return story.fits == old.fits && story.aborted == old.aborted && story.oversetLength == old.oversetLength;
 }
 
+namespace {
+
+/// Whether column `column` may receive the same in `story` and `old`, by the first record that
+/// reaches it: columns whose records differ there cannot. A frame taken for different here is
+/// only built again, and found alike when it is.
+bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, int column)
+{
+    const qsizetype i = firstRecordReaching(story, column);
+    const qsizetype j = firstRecordReaching(old, column);
+    if (i != j)
+        return false;
+    if (i >= story.paragraphs.size() || j >= old.paragraphs.size())
+        return i >= story.paragraphs.size() && j >= old.paragraphs.size();
+    const ParaRecord& a = story.paragraphs.at(i);
+    const ParaRecord& b = old.paragraphs.at(j);
+    return a.composed == b.composed && a.lineShift == b.lineShift && a.shaped == b.shaped
+        && story.paragraphs.start(i) == old.paragraphs.start(j);
+}
+
+/// Whether frame `f` of `story` and `old` stands alike and receives the same, its columns
+/// compared in full.
+bool frameAsBefore(const StoryLayout& story, const StoryLayout& old, int f)
+{
+    const FrameArea& area = story.frames.at(f);
+    const int firstColumn = area.firstColumn;
+    const int endColumn = firstColumn + area.columnCount;
+    const QList<ColumnContent> now
+        = collectColumns(story, firstRecordReaching(story, firstColumn), firstColumn, endColumn);
+    const QList<ColumnContent> before
+        = collectColumns(old, firstRecordReaching(old, firstColumn), firstColumn, endColumn);
+    bool hasLines = false;
+    for (int c = firstColumn; c < endColumn; ++c) {
+        const qsizetype slot = slotOf(c, firstColumn, now.size());
+        if (c >= story.columns.size() || !sameColumn(story.columns.at(c), old.columns.at(c)) || slot < 0
+            || !sameContent(now.at(slot), before.at(slot)))
+            return false;
+        hasLines = hasLines || !now.at(slot).lines.isEmpty();
+    }
+    // The last frame speaks for the overset text; a frame without lines shows the position
+    // the frames before it reached.
+    if (f == story.frames.size() - 1 && !sameOverset(story, old))
+        return false;
+    return hasLines || f == 0 || positionBefore(story, firstColumn) == positionBefore(old, firstColumn);
+}
+
+} // namespace
+
 QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame)
 {
     const int count = int(story.frames.size());
@@ -653,33 +811,16 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
         || old.settingsKey != story.settingsKey || old.swatchRevision != story.swatchRevision
         || old.styleRevision != story.styleRevision)
         return alike;
-    const int firstColumn = story.frames.at(firstFrame).firstColumn;
-    const int endColumn
-        = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
-    const QList<ColumnContent> now
-        = collectColumns(story, firstRecordReaching(story, firstColumn), firstColumn, endColumn);
-    const QList<ColumnContent> before
-        = collectColumns(old, firstRecordReaching(old, firstColumn), firstColumn, endColumn);
+    // The first record reaching each column tells most frames apart at a fraction of what
+    // collecting their columns costs: after a line added, every later frame shows other lines.
     for (int f = firstFrame; f <= lastFrame; ++f) {
         const FrameArea& area = story.frames.at(f);
         if (!sameArea(area, old.frames.at(f)))
             continue;
-        bool same = true;
-        bool hasLines = false;
-        for (int c = area.firstColumn; same && c < area.firstColumn + area.columnCount; ++c) {
-            const qsizetype slot = slotOf(c, firstColumn, now.size());
-            same = c < story.columns.size() && sameColumn(story.columns.at(c), old.columns.at(c)) && slot >= 0
-                && sameContent(now.at(slot), before.at(slot));
-            hasLines = hasLines || (slot >= 0 && !now.at(slot).lines.isEmpty());
-        }
-        // The last frame speaks for the overset text; a frame without lines shows the position
-        // the frames before it reached.
-        if (same && f == count - 1)
-            same = sameOverset(story, old);
-        if (same && !hasLines && f > 0) {
-            same = positionBefore(story, area.firstColumn) == positionBefore(old, area.firstColumn);
-        }
-        alike[f - firstFrame] = same;
+        bool candidate = true;
+        for (int c = area.firstColumn; candidate && c < area.firstColumn + area.columnCount; ++c)
+            candidate = mayReceiveAlike(story, old, c);
+        alike[f - firstFrame] = candidate && frameAsBefore(story, old, f);
     }
     return alike;
 }

@@ -20,6 +20,10 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame, int lastFrame);
 
+/// Notes in `record`, whose lines are frame-local and settled, what frame results read of its
+/// lines when they all lie in one column (PlacedLines).
+void notePlacedLines(ParaRecord& record);
+
 /// The first record of `story` that places anything in column `firstColumn` or later: the first
 /// ending there, or an earlier one whose footnote goes on there.
 qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn);

@@ -11,6 +11,7 @@
 #include "text/compose/ComposerRecords.h"
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/FrameResults.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
@@ -76,7 +77,7 @@ bool sameComposition(const ParaRecord& a, const ParaRecord& b)
         const ComposedLine& x = a.composed->lines.at(i);
         const ComposedLine& y = b.composed->lines.at(i);
         if (x.end != y.end || x.column != y.column || x.flags != y.flags
-            || std::abs(x.baseline - y.baseline) > kSameLineOffset || std::abs(x.x - y.x) > kSameLineOffset
+            || std::abs(baselineOf(a, x) - baselineOf(b, y)) > kSameLineOffset || std::abs(x.x - y.x) > kSameLineOffset
             || std::abs(x.width - y.width) > kSameLineOffset)
             return false;
     }
@@ -809,6 +810,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.endCursor = end;
     addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
     record.composed = sameAsEarlier(std::move(result), earlier);
+    notePlacedLines(record);
     return record;
 }
 
@@ -848,20 +850,16 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     const double dy = start.baseline - record.startCursor.baseline;
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
     for (const ComposedLine& line : composed->lines) {
-        if (line.column != column || line.baseline + dy + line.descent > bottom)
+        if (line.column != column || baselineOf(record, line) + dy + line.descent > bottom)
             return std::nullopt;
     }
-    prefetchLineLists(composed->lines);
-    auto moved = std::make_shared<ComposedParagraph>(*composed);
-    for (ComposedLine& line : moved->lines)
-        line.baseline += dy;
-    moved->boundByLines();
+    // Its lines stay as they are, shared: the record says how far they moved.
     ParaRecord out = record;
-    const ComposedLine& last = moved->lines.constLast();
+    out.lineShift = record.lineShift + dy;
+    const ComposedLine& last = composed->lines.constLast();
     out.startCursor = start;
-    out.endCursor.baseline = last.baseline;
-    out.endCursor.bottom = last.baseline + last.descent;
-    out.composed = std::move(moved);
+    out.endCursor.baseline = baselineOf(out, last);
+    out.endCursor.bottom = out.endCursor.baseline + last.descent;
     out.generation = composer.context.sequence;
     return out;
 }
@@ -1027,9 +1025,12 @@ ParaRecord Composer::composeParagraph(
     ParagraphFootnotes notes(*this, paragraph);
     notes.numberInColumn(start.noteCount, std::max({ start.column, start.breakColumn, minColumn }));
 
+    // Past the paragraphs the change reached, the previous record was shaped from this very
+    // paragraph: the records taken up unread after an edit rest on the same.
+    const bool sourceUnchanged = reusing && previous && shifted && paragraphIndex > lastDirtyParagraph;
     for (int attempt = 0; attempt < kMaxShapingAttempts; ++attempt) {
         const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
-            labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames);
+            labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames, sourceUnchanged);
         if (attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame && minColumn == 0
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && shifted->keepFloor == 0) {

@@ -124,17 +124,23 @@ bool sameSource(const ShapedEntry& candidate, const ShapedEntry& fresh)
 /// (sameSource), decided without making that entry, when the candidate's text holds neither a
 /// marker nor an object replacement character: the new text is then plain too when it is the
 /// same, and its key is the label text and the first-line style's end alone. Nullopt for any
-/// other candidate, which the full comparison decides.
+/// other candidate, which the full comparison decides. With `sourceUnchanged` the candidate was
+/// shaped from this paragraph as it stands, and only the key is compared.
 std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv::model::StoryParagraph& paragraph,
-    const ShapedEntry& candidate, const QString& labelText, int firstLineStyleEnd)
+    const ShapedEntry& candidate, const QString& labelText, int firstLineStyleEnd, bool sourceUnchanged)
 {
     if (candidate.hasMarkers || candidate.hasObjects)
         return std::nullopt;
-    QString key = labelText;
-    if (firstLineStyleEnd > 0)
-        key += kKeySeparator + QStringLiteral("L%1").arg(firstLineStyleEnd);
-    if (candidate.textLength != paragraph.length || candidate.key != key
-        || !qv::model::sameParaAttr(candidate.paraAttr, paragraph.attr)
+    // The key of a plain paragraph; built only when it holds more than the label.
+    const bool sameKey = firstLineStyleEnd > 0
+        ? candidate.key == labelText + kKeySeparator + QStringLiteral("L%1").arg(firstLineStyleEnd)
+        : candidate.key == labelText;
+    if (candidate.textLength != paragraph.length || !sameKey)
+        return false;
+    // Shaped from this very source: its text and attributes need no reading.
+    if (sourceUnchanged)
+        return true;
+    if (!qv::model::sameParaAttr(candidate.paraAttr, paragraph.attr)
         || !qv::model::sameCharAttr(candidate.startAttr, story.paragraphCharAttr(paragraph.index)))
         return false;
     qsizetype run = 0;
@@ -434,14 +440,14 @@ std::shared_ptr<const ShapedEntry> Composer::shapedFor(const qv::model::Story& s
     const qv::model::StoryParagraph& paragraph, int frameIndex, const QString& labelText, int footnoteNumber,
     const std::shared_ptr<const ShapedEntry>& candidate1,
     const std::shared_ptr<const ShapedEntry>& candidate2, int firstLineStyleEnd,
-    const QHash<int, int>& markerFrames) const
+    const QHash<int, int>& markerFrames, bool firstUnchanged) const
 {
     // An unchanged paragraph of plain text finds its entry without one being made.
     for (const std::shared_ptr<const ShapedEntry>* candidate : { &candidate1, &candidate2 }) {
         if (!*candidate)
             continue;
-        const std::optional<bool> holds
-            = plainCandidateHolds(shapedStory, paragraph, **candidate, labelText, firstLineStyleEnd);
+        const std::optional<bool> holds = plainCandidateHolds(shapedStory, paragraph, **candidate, labelText,
+            firstLineStyleEnd, firstUnchanged && candidate == &candidate1);
         if (!holds)
             break;
         if (*holds)

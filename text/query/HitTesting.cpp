@@ -42,14 +42,17 @@ bool hasLines(const TextBlock& block)
     return !block.lines.isEmpty() && validLine(block.lines.constLast());
 }
 
-/// Among the blocks `candidates` (in order), the first whose last line ends below the point,
-/// else the last of them; -1 when there are none.
+/// Among the blocks `candidates` (in order), the first with a line that ends below the point,
+/// else the last of them; -1 when there are none. The blocks of a column answer as one block of
+/// all their lines would (see nearestLine): a line that reaches far down, below an inline
+/// object, ends below lines after it, which may stand in a block of their own.
 int blockBelow(const FrameLayout& frame, const QList<int>& candidates, QPointF point)
 {
     for (int index : candidates) {
         const TextBlock& block = frame.blocks.at(index);
         const QPointF local = block.transform.inverted().map(point);
-        if (lineBottom(block.lines.constLast()) > local.y())
+        const auto endsBelow = [&local](const BlockLine& line) { return validLine(line) && lineBottom(line) > local.y(); };
+        if (std::any_of(block.lines.cbegin(), block.lines.cend(), endsBelow))
             return index;
     }
     return candidates.isEmpty() ? -1 : candidates.constLast();
