@@ -319,8 +319,11 @@ struct PlacedLines
     int count = 0; ///< the lines
     int start = 0; ///< paragraph offset where the first line starts
     int end = 0; ///< paragraph offset where the last line ends
-    double top = 0; ///< the first line's baseline less its ascent
-    double bottom = 0; ///< the last line's baseline plus its descent
+    double firstBaseline = 0; ///< the first line's baseline
+    double firstAscent = 0; ///< and its ascent
+    double lastBaseline = 0; ///< the last line's baseline
+    double lastDescent = 0; ///< and its descent
+    double lowest = 0; ///< the lowest bottom of a line: its baseline plus its descent
     QRectF box; ///< the union of the boxes the lines add to their frame's content bounds
 };
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace qv::text::detail {
@@ -121,7 +122,7 @@ double lineTop(const ColumnLine& entry)
 {
     const PlacedLines* placed = placedLines(entry);
     if (placed && entry.line == 0)
-        return placed->top + entry.record->lineShift;
+        return placed->firstBaseline + entry.record->lineShift - placed->firstAscent;
     return lineBaseline(entry) - lineOf(entry).ascent;
 }
 
@@ -130,7 +131,7 @@ double lineBottom(const ColumnLine& entry)
 {
     const PlacedLines* placed = placedLines(entry);
     if (placed && entry.line == placed->count - 1)
-        return placed->bottom + entry.record->lineShift;
+        return placed->lastBaseline + entry.record->lineShift + placed->lastDescent;
     return lineBaseline(entry) + lineOf(entry).descent;
 }
 
@@ -713,18 +714,25 @@ void notePlacedLines(ParaRecord& record)
     if (column < 0)
         return;
     QRectF box;
+    double lowest = -std::numeric_limits<double>::infinity();
     for (const ComposedLine& line : lines) {
         if (line.column != column)
             return;
         grow(box, lineBox(line, line.baseline));
+        lowest = std::max(lowest, line.baseline + line.descent);
     }
+    const ComposedLine& first = lines.constFirst();
+    const ComposedLine& last = lines.constLast();
     PlacedLines& placed = record.placed;
     placed.column = column;
     placed.count = int(lines.size());
-    placed.start = lines.constFirst().start;
-    placed.end = lines.constLast().end;
-    placed.top = lines.constFirst().baseline - lines.constFirst().ascent;
-    placed.bottom = lines.constLast().baseline + lines.constLast().descent;
+    placed.start = first.start;
+    placed.end = last.end;
+    placed.firstBaseline = first.baseline;
+    placed.firstAscent = first.ascent;
+    placed.lastBaseline = last.baseline;
+    placed.lastDescent = last.descent;
+    placed.lowest = lowest;
     placed.box = box;
 }
 

@@ -47,6 +47,9 @@ constexpr int kFirstLineStyleReshapes = 4;
 constexpr double kSameLineOffset = 1e-9;
 /// Lets footnote lines that fit exactly count as fitting despite rounding.
 constexpr double kFootnoteFitSlack = 1e-6;
+/// Lines of a paragraph moved down its column that end at least this far above the foot
+/// stay in the column whatever the rounding: the lines are not read to tell.
+constexpr double kFootClearance = 1e-6;
 
 /// Adds the floor {line, column} unless an existing floor already holds as much.
 bool addColumnFloor(QList<ColumnFloor>& floors, int line, int column)
@@ -849,26 +852,38 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         return std::nullopt;
     const double dy = start.baseline - record.startCursor.baseline;
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
-    for (const ComposedLine& line : composed->lines) {
-        if (line.column != column || baselineOf(record, line) + dy + line.descent > bottom)
-            return std::nullopt;
+    // What the record noted of its lines decides but at the foot of the column, where the
+    // lines themselves are weighed as a fresh layout weighs them.
+    const PlacedLines& placed = record.placed;
+    const bool clear = placed.column == column && placed.lowest + record.lineShift + dy < bottom - kFootClearance;
+    if (!clear) {
+        for (const ComposedLine& line : composed->lines) {
+            if (line.column != column || baselineOf(record, line) + dy + line.descent > bottom)
+                return std::nullopt;
+        }
     }
     // Its lines stay as they are, shared: the record says how far they moved.
     ParaRecord out = record;
     out.lineShift = record.lineShift + dy;
-    const ComposedLine& last = composed->lines.constLast();
     out.startCursor = start;
-    out.endCursor.baseline = baselineOf(out, last);
-    out.endCursor.bottom = out.endCursor.baseline + last.descent;
+    if (placed.column >= 0) {
+        out.endCursor.baseline = placed.lastBaseline + out.lineShift;
+        out.endCursor.bottom = out.endCursor.baseline + placed.lastDescent;
+    } else {
+        const ComposedLine& last = composed->lines.constLast();
+        out.endCursor.baseline = baselineOf(out, last);
+        out.endCursor.bottom = out.endCursor.baseline + last.descent;
+    }
     out.generation = composer.context.sequence;
     return out;
 }
 
 /// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
-/// previous layout's records, step by step: the record six ahead, the entry and lines objects
-/// of the record two ahead, then the text, attribute and lines those point to of the one
-/// ahead. Records moved on by an edit are read once each, long after they were made, and
-/// would each wait for memory.
+/// previous layout's records, step by step, each step reading only what an earlier one asked
+/// for: the record six ahead; the entry of the record two ahead and the count of its lines,
+/// which a record moved on takes a reference to; then the format and attribute that entry
+/// points to, and the lines of the one ahead when they are read. Records moved on by an edit
+/// are read once each, long after they were made, and would each wait for memory.
 void prefetchAhead(const StoryLayout* previous, int oldIndex)
 {
     constexpr int kRecordsAhead = 6;
@@ -879,23 +894,23 @@ void prefetchAhead(const StoryLayout* previous, int oldIndex)
         prefetch(&previous->paragraphs.at(oldIndex + kRecordsAhead), sizeof(ParaRecord));
     if (oldIndex + 2 >= 0 && oldIndex + 2 < count) {
         const ParaRecord& far = previous->paragraphs.at(oldIndex + 2);
-        if (const ShapedEntry* entry = far.shaped.get()) {
+        if (const ShapedEntry* entry = far.shaped.get())
             prefetch(entry, 4 * kCacheLine);
-            prefetch(&entry->format->alignToBaselineGrid);
-            prefetch(&entry->hasMarkers);
-        }
+        // The lines' owner with the count in front of it.
         if (far.composed)
-            prefetch(far.composed.get(), sizeof(ComposedParagraph));
+            prefetch(reinterpret_cast<const char*>(far.composed.get()) - kCacheLine / 4, kCacheLine);
     }
     if (oldIndex + 1 >= 0 && oldIndex + 1 < count) {
         const ParaRecord& near = previous->paragraphs.at(oldIndex + 1);
         if (near.shaped) {
+            prefetch(&near.shaped->format->alignToBaselineGrid);
             // The paragraph's attribute, whose reference the story counts when it is looked up:
             // it was made with its count in front of it.
             if (const void* attr = near.shaped->paraAttr.get())
                 prefetch(static_cast<const char*>(attr) - kCacheLine / 4, kCacheLine);
         }
-        if (near.composed) {
+        // Lines in one column that a move takes along are not read.
+        if (near.composed && near.placed.column < 0) {
             for (const ComposedLine& line : near.composed->lines) {
                 prefetch(&line, 2 * kCacheLine); // its place and extent
                 prefetch(&line.runs, sizeof line.runs + sizeof line.items + sizeof line.decorations);
@@ -912,6 +927,9 @@ bool summedAlike(const ParaRecord& a, const ParaRecord& b)
         || a.firstOversetLine != b.firstOversetLine || !a.tables.isEmpty() || !b.tables.isEmpty()
         || !a.footnotes.isEmpty() || !b.footnotes.isEmpty())
         return false;
+    // A record moved on shares its lines.
+    if (a.composed == b.composed)
+        return true;
     const QList<ComposedLine>& x = a.composed->lines;
     const QList<ComposedLine>& y = b.composed->lines;
     if (x.size() != y.size() || a.composed->faces != b.composed->faces)
