@@ -49,6 +49,9 @@ public:
     virtual Result resume(int budgetMs) = 0;
     /// Forgets everything: the next `update` starts from nothing.
     virtual void reset() = 0;
+    /// Ends the engine's work for good, from any thread: the run in progress, and any later
+    /// one, stops at its first budget check. For an engine about to go with its document.
+    virtual void cancel() { }
 };
 
 /// The engine over the text composer.

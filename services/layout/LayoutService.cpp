@@ -198,6 +198,8 @@ LayoutService::~LayoutService()
         const std::lock_guard stateLock(d->stateMutex);
         d->stop = true;
     }
+    // A slice still composing stops at its next budget check rather than at its end.
+    d->engine->cancel();
     d->preparing = true;
     d->wake.notify_all();
     d->worker.join();

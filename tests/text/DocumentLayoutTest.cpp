@@ -390,6 +390,22 @@ TEST_F(ThreeStories, ZeroBudgetComposesOneStoryPerRunInPlanOrder)
     EXPECT_TRUE(jobs.isEmpty());
 }
 
+TEST_F(ThreeStories, ACancelledLayoutSpendsNoBudgetOnWhatWaits)
+{
+    // Cancelled while its document closes: with no budget asked, only the first story is
+    // composed, and a resume composes nothing more.
+    layout.reset();
+    layout.cancel();
+    UpdateResult result = updateNow();
+    EXPECT_EQ(storiesOf(jobs), QList<Id> { storyA });
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(sorted(result.pendingStories), sorted({ storyB, storyC }));
+    jobs.clear();
+    result = layout.resume(-1);
+    EXPECT_EQ(storiesOf(jobs), QList<Id> { storyB });
+    EXPECT_FALSE(result.complete);
+}
+
 TEST_F(ThreeStories, PriorityAndVisibleStoriesComeFirstWhateverTheBudget)
 {
     layout.reset();

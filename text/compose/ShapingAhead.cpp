@@ -1,6 +1,7 @@
 #include "text/compose/ShapingAhead_p.h"
 
 #include "text/compose/ShapedTextCache.h"
+#include "text/fonts/FaceMetrics.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -53,7 +54,7 @@ QThreadPool& helperPool()
             setMaxThreadCount(kMaxHelpers);
             // Its threads end with the application, as the global pool's do: their fonts can be
             // released only while the application still exists.
-            qAddPostRoutine([] { helperPool().waitForDone(); });
+            endWithApplicationFonts(this);
         }
     };
     static HelperPool pool;
@@ -160,6 +161,11 @@ ShapingAhead::~ShapingAhead()
         return std::none_of(shared.slots.cbegin(), shared.slots.cend(),
             [](const Shared::Slot& slot) { return slot.state.load() == shaping; });
     });
+    // What was made ahead and not taken goes now: a helper still queued in the pool holds the
+    // shared state until it runs, and a run cut by the budget, or by its document closing,
+    // would leave a window of shaped and broken paragraphs with it.
+    for (Shared::Slot& slot : shared.slots)
+        slot.made = {};
 }
 
 AheadParagraph ShapingAhead::take(int paragraph)

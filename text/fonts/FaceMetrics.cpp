@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <atomic>
@@ -94,10 +95,28 @@ struct ThreadFontsReleaser
     ~ThreadFontsReleaser() { releaseThreadFonts(); }
 };
 
-/// Post-routine of the application: frees the fonts of the thread that destroys it
-/// while Qt can still do so, and retires every other thread's fonts.
+/// Pools whose threads may hold fonts and outlive the application object, besides the global one.
+QList<QThreadPool*>& poolsEndingWithFonts()
+{
+    static QList<QThreadPool*> pools;
+    return pools;
+}
+
+/// Post-routine of the application: ends the threads of the pools that may hold fonts, which
+/// release theirs as they end, frees the fonts of the thread that destroys the application
+/// while Qt can still do so, and retires every other thread's fonts. Post-routines run in the
+/// reverse order they were added, so the pools end here rather than in routines of their own,
+/// which could come after this one.
 void onApplicationEnd()
 {
+    QList<QThreadPool*> pools;
+    {
+        const QMutexLocker locker(&g_watchMutex);
+        pools = poolsEndingWithFonts();
+    }
+    pools.prepend(QThreadPool::globalInstance());
+    for (QThreadPool* pool : std::as_const(pools))
+        pool->waitForDone();
     releaseThreadFonts();
     g_fontEpoch.fetch_add(1, std::memory_order_acq_rel);
     const QMutexLocker locker(&g_watchMutex);
@@ -189,6 +208,13 @@ GlyphAdvance glyphAdvance(const QRawFont& raw, char16_t c, double divisor)
 }
 
 } // namespace
+
+void endWithApplicationFonts(QThreadPool* pool)
+{
+    const QMutexLocker locker(&g_watchMutex);
+    if (!poolsEndingWithFonts().contains(pool))
+        poolsEndingWithFonts().append(pool);
+}
 
 bool fontsAvailable()
 {

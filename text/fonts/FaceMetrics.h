@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringView>
 
+class QThreadPool;
+
 namespace qv::text {
 
 /// Pixel size of every font made for shaping, measuring and drawing: large enough
@@ -50,6 +52,12 @@ struct FaceMetrics
     /// The embedding fields as one record.
     EmbeddingInfo embedding() const { return {hasOs2, fsType}; }
 };
+
+/// Has the threads of `pool`, a pool that lives on past the application object and whose
+/// threads shape or draw text, end when the application does, before its font system goes: a
+/// thread's fonts are released as it ends, which only then can free them. The global pool's
+/// threads always end so. Call once per pool.
+void endWithApplicationFonts(QThreadPool* pool);
 
 /// The font text is shaped with: the face at kFontPixelSize, unhinted, outlines
 /// preferred, kerning on, resolved for a 96-dpi 1 x 1 image. The face is taken as

@@ -427,16 +427,21 @@ public:
     }
 
 private:
-    /// Whether the run's time budget is spent.
-    bool timeUp() const { return m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs; }
+    /// Whether the run's time budget is spent, or the layout's work was cancelled.
+    bool timeUp() const
+    {
+        return m_owner.cancelled.load(std::memory_order_relaxed)
+            || (m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs);
+    }
     /// Whether the share of the budget a story's paragraphs may take is spent; summing the story
     /// up and building its frames cost about half as much again as composing what they show.
     bool paragraphsTimeUp() const
     {
         constexpr double kParagraphsShare = 0.5;
         constexpr double kNanosecondsPerMs = 1e6;
-        return m_options.budgetMs >= 0
-            && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs;
+        return m_owner.cancelled.load(std::memory_order_relaxed)
+            || (m_options.budgetMs >= 0
+                && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs);
     }
 
     /// The previous layout's story layout of `key`; null when none.
@@ -901,6 +906,11 @@ void DocumentLayout::reset()
     d->recolourable.clear();
     d->pendingLinks.clear();
     d->planValid = false;
+}
+
+void DocumentLayout::cancel()
+{
+    d->cancelled.store(true, std::memory_order_relaxed);
 }
 
 void DocumentLayout::setStoryStep(StoryStep step)

@@ -73,6 +73,10 @@ public:
     UpdateResult resume(int budgetMs);
     /// Forgets the layout, the plan and the pending work; the hyphenator and the name stay.
     void reset();
+    /// Ends this layout's work for good, from any thread: the update or resume in progress,
+    /// and any later one, stops at its first budget check, what it composed kept as a run the
+    /// budget cut keeps it. For a layout about to go with its document.
+    void cancel();
 
     /// Replaces the story step (null: the story composer); for tests of the driver's own logic.
     void setStoryStep(StoryStep step);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct DocumentLayout::Private
     QSet<StoryKey> recolourable; ///< waiting keys whose layouts need new colours only
     QHash<qv::core::Id, QList<detail::StoryLink>> pendingLinks; ///< nested changes waiting stories have not taken in
     quint64 frameStamp = 0; ///< moves whenever what frames are made of may have changed
+    std::atomic<bool> cancelled { false }; ///< cancel() was called: every budget is spent
     StoryStep storyStep; ///< composes one story key
 
     /// One layout run of `document` after `change`; `continuing` resumes stored work only.
