@@ -736,7 +736,10 @@ void notePlacedLines(ParaRecord& record)
     placed.box = box;
 }
 
-qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
+namespace {
+
+/// firstRecordReaching, given `from`, the first record that ends in `firstColumn` or later.
+qsizetype reachingFrom(const StoryLayout& story, qsizetype from, int firstColumn)
 {
     // A footnote too long for the foot of its reference line's column goes on at the foot of
     // later ones, past the column its paragraph ended in; the cursors after that paragraph keep
@@ -744,7 +747,6 @@ qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
     // tables agreed can leave a table past the column its lines end in.
     // Records before the first that ends in the column end before it, so such a table is one
     // the records list keeps as standing past its end: the first of those reaching the column.
-    qsizetype from = firstRecordFrom(story, firstColumn);
     const std::vector<qsizetype>& past = story.paragraphs.tablesPastEnd();
     const auto before = std::lower_bound(past.cbegin(), past.cend(), from);
     const auto reaching = std::find_if(
@@ -756,6 +758,43 @@ qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
     return from;
 }
 
+/// The first records reaching columns asked for in ascending order: each walks on from the
+/// one before rather than searching the whole list, the records of a frame being few.
+class RecordsReaching
+{
+public:
+    explicit RecordsReaching(const StoryLayout& story)
+        : m_story(story)
+    { }
+
+    /// firstRecordReaching of `column`, no lower than the column asked for before.
+    qsizetype at(int column)
+    {
+        // Records a frame or two hold: walked; farther, searched.
+        constexpr qsizetype kWalk = 32;
+        const ParaRecordList& records = m_story.paragraphs;
+        qsizetype walked = 0;
+        while (m_from < records.size() && records.at(m_from).endCursor.column < column && walked < kWalk) {
+            ++m_from;
+            ++walked;
+        }
+        if (walked == kWalk)
+            m_from = firstRecordFrom(m_story, column);
+        return reachingFrom(m_story, m_from, column);
+    }
+
+private:
+    const StoryLayout& m_story;
+    qsizetype m_from = 0; ///< firstRecordFrom of the column asked for last
+};
+
+} // namespace
+
+qsizetype firstRecordReaching(const StoryLayout& story, int firstColumn)
+{
+    return reachingFrom(story, firstRecordFrom(story, firstColumn), firstColumn);
+}
+
 bool sameOverset(const StoryLayout& story, const StoryLayout& old)
 {
     return story.fits == old.fits && story.aborted == old.aborted && story.oversetLength == old.oversetLength;
@@ -764,12 +803,13 @@ bool sameOverset(const StoryLayout& story, const StoryLayout& old)
 namespace {
 
 /// Whether column `column` may receive the same in `story` and `old`, by the first record that
-/// reaches it: columns whose records differ there cannot. A frame taken for different here is
-/// only built again, and found alike when it is.
-bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, int column)
+/// reaches it, found by `now` and `before`: columns whose records differ there cannot. A frame
+/// taken for different here is only built again, and found alike when it is.
+bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, RecordsReaching& now,
+    RecordsReaching& before, int column)
 {
-    const qsizetype i = firstRecordReaching(story, column);
-    const qsizetype j = firstRecordReaching(old, column);
+    const qsizetype i = now.at(column);
+    const qsizetype j = before.at(column);
     if (i != j)
         return false;
     if (i >= story.paragraphs.size() || j >= old.paragraphs.size())
@@ -821,13 +861,15 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
         return alike;
     // The first record reaching each column tells most frames apart at a fraction of what
     // collecting their columns costs: after a line added, every later frame shows other lines.
+    RecordsReaching now(story);
+    RecordsReaching before(old);
     for (int f = firstFrame; f <= lastFrame; ++f) {
         const FrameArea& area = story.frames.at(f);
         if (!sameArea(area, old.frames.at(f)))
             continue;
         bool candidate = true;
         for (int c = area.firstColumn; candidate && c < area.firstColumn + area.columnCount; ++c)
-            candidate = mayReceiveAlike(story, old, c);
+            candidate = mayReceiveAlike(story, old, now, before, c);
         alike[f - firstFrame] = candidate && frameAsBefore(story, old, f);
     }
     return alike;
