@@ -3335,7 +3335,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // At step 111 a paragraph's indents change while the story still waits from the update
         // before: the span of the latest change said where the text differs from a snapshot the
         // waiting layout was not made from, and the paragraph kept its old lines.
-        EditSequence { 910043, 112, kEditsUpToCellNotes, false, 100, 30, 2, 0, { 0, 2, 2, 0, -1, -1, true }, 3 }));
+        EditSequence { 910043, 112, kEditsUpToCellNotes, false, 100, 30, 2, 0, { 0, 2, 2, 0, -1, -1, true }, 3 },
+        // Frames of other stories threaded on after the main story's last frame, mostly onto the
+        // first page, with notes numbered again on each page: the notes of the text that lands
+        // there go on from those set on that page earlier in the thread.
+        EditSequence { 15, 60, kAllEditsAndStoriesThreadedOn, false, 100, kTableRows, 1, 2, { 15, 1, 1, 0, -1, 1 } }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
