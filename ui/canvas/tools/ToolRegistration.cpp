@@ -1,14 +1,27 @@
 #include "ui/canvas/tools/ToolRegistration.h"
 
 #include "ui/canvas/objtools/SelectionOverlay.h"
+#include "ui/canvas/tools/DirectSelectionTool.h"
 #include "ui/canvas/tools/GradientTool.h"
 #include "ui/canvas/tools/PageTool.h"
+#include "ui/canvas/tools/SelectionTool.h"
+#include "ui/canvas/tools/ShapeTools.h"
 #include "ui/canvas/tools/ViewTools.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <QPainter>
 
+#include <array>
+
 namespace qv::ui {
+
+namespace {
+
+/// The shape tools, one instance per id.
+constexpr std::array<const char*, 6> kShapeToolIds { "rectangle", "ellipse", "polygon", "frame-rect", "frame-ellipse",
+    "frame-polygon" };
+
+} // namespace
 
 void registerViewTools(CanvasView* view)
 {
@@ -18,7 +31,12 @@ void registerViewTools(CanvasView* view)
 
 void registerObjectTools(CanvasView* view)
 {
-    // The selection, direct selection, shape, line, pen and eyedropper tools join them here.
+    view->registerTool(new SelectionTool(view, false));
+    view->registerTool(new SelectionTool(view, true));
+    view->registerTool(new DirectSelectionTool(view));
+    for (const char* id : kShapeToolIds)
+        view->registerTool(new ShapeTool(view, QLatin1String(id)));
+    view->registerTool(new LineTool(view));
     view->registerTool(new PageTool(view));
     view->registerTool(new GradientTool(view));
     view->addViewOverlay([view](QPainter& painter) { paintSelectionOverlay(view, &painter); });
