@@ -20,9 +20,6 @@ namespace {
 
 using core::Id;
 
-/// At 75 % a point is one pixel: pointer positions are whole points.
-constexpr double kOnePixelZoom = 0.75;
-
 class SelectionToolTest : public CanvasToolTest
 {
 protected:
@@ -256,6 +253,33 @@ TEST_F(SelectionToolTest, AnAltDragMovesACopyInOneDuplicateStep)
     EXPECT_EQ(document->undoText(), QStringLiteral("Duplicate"));
     ASSERT_TRUE(document->undo());
     EXPECT_EQ(objectCount(), count);
+}
+
+TEST_F(SelectionToolTest, ARefusedDuplicationEndsTheDragWithTheDocumentUnchanged)
+{
+    const Id a = addBox(QRectF(50, 50, 40, 40));
+    // The content of an inline frame that no page shows cannot be copied: the whole duplication is refused.
+    const Id text = builder().addTextFrame(QStringLiteral("x"), QRectF(150, 50, 100, 60));
+    model::PageObject holder = model::makeRectObject(model::ObjectKind::graphicFrame, QRectF(0, 0, 20, 20));
+    holder.anchorStory = document->data()->object(text)->story;
+    Id content = core::kNoId;
+    builder().build([&](model::Draft& draft) {
+        const Id frame = builder().addObjectTo(draft, holder, 0);
+        model::PageObject inner = model::makeRectObject(model::ObjectKind::shape, QRectF(0, 0, 10, 10));
+        inner.container = frame;
+        content = builder().addObjectTo(draft, inner, 0);
+        draft.object(frame)->content = content;
+    });
+    document->setAnchoredShowing([](Id) { return std::optional<model::AnchoredShowing>(); });
+    view->selection()->setObjects({ a, content });
+    ASSERT_EQ(selected().size(), 2);
+    const int labels = int(document->undoLabels().size());
+    const int count = objectCount();
+    drag(at(QPointF(70, 70)), at(QPointF(127, 83)), Qt::AltModifier);
+    EXPECT_EQ(objectCount(), count);
+    EXPECT_EQ(bounds(a), QRectF(50, 50, 40, 40)) << "the originals do not move under \"Duplicate\"";
+    EXPECT_EQ(document->undoLabels().size(), labels);
+    EXPECT_FALSE(document->isInMacro());
 }
 
 TEST_F(SelectionToolTest, DoubleClicksGoIntoLinesAndTextFrames)

@@ -14,9 +14,6 @@ namespace {
 
 using core::Id;
 
-/// At 75 % a point is one pixel.
-constexpr double kOnePixelZoom = 0.75;
-
 class ShapeToolsTest : public CanvasToolTest
 {
 protected:

@@ -15,6 +15,8 @@ namespace qv::ui::test {
 
 /// A small page, so that a whole one shows at 100 % in the 800 x 600 view.
 inline constexpr QSizeF kToolPageSize(300, 200);
+/// At 75 % a point is one pixel: pointer positions are whole points.
+inline constexpr double kOnePixelZoom = 0.75;
 
 /// A shown canvas with the tools CanvasParts registers, over a new document.
 class CanvasToolTest : public CanvasViewTest
