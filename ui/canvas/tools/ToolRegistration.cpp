@@ -4,6 +4,7 @@
 #include "ui/canvas/tools/DirectSelectionTool.h"
 #include "ui/canvas/tools/GradientTool.h"
 #include "ui/canvas/tools/PageTool.h"
+#include "ui/canvas/tools/PenTool.h"
 #include "ui/canvas/tools/SelectionTool.h"
 #include "ui/canvas/tools/ShapeTools.h"
 #include "ui/canvas/tools/ViewTools.h"
@@ -37,6 +38,7 @@ void registerObjectTools(CanvasView* view)
     for (const char* id : kShapeToolIds)
         view->registerTool(new ShapeTool(view, QLatin1String(id)));
     view->registerTool(new LineTool(view));
+    view->registerTool(new PenTool(view));
     view->registerTool(new PageTool(view));
     view->registerTool(new GradientTool(view));
     view->addViewOverlay([view](QPainter& painter) { paintSelectionOverlay(view, &painter); });
