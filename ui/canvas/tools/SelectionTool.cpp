@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -562,9 +563,12 @@ void SelectionTool::releaseMarquee(const ToolEvent& event)
     const QList<Id> found = render::itemsInRect(*view()->snapshot(), event.spread, rect, render::HitOptions());
     model::Selection* selection = view()->selection();
     QList<Id> list = m_shiftAtPress ? selection->objects() : QList<Id>();
+    QSet<Id> listed(list.cbegin(), list.cend());
     for (const Id id : found)
-        if (!list.contains(id))
+        if (!listed.contains(id)) {
+            listed.insert(id);
             list.append(id);
+        }
     selection->setObjects(list);
 }
 
