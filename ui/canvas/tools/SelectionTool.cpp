@@ -11,6 +11,7 @@
 #include "ui/canvas/objtools/ObjectTools.h"
 #include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/text/TextEditor.h"
+#include "ui/canvas/tools/ThreadGun.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/canvas/view/ViewFlags.h"
 #include "ui/widgets/state/UiState.h"
@@ -133,7 +134,7 @@ void SelectionTool::mousePress(const ToolEvent& event)
             m_gesture = Gesture::textPathHandle;
         return;
     }
-    if (pressHandles(event, editable) || pressMasterItem(event, editable) || pressGuide(event, editable))
+    if (pressHandles(event) || pressMasterItem(event, editable) || pressGuide(event, editable))
         return;
     pressObjects(event, editable);
 }
@@ -184,7 +185,7 @@ render::SelectionHandles SelectionTool::hitSelectionHandles(const ToolEvent& eve
     return geometry;
 }
 
-bool SelectionTool::pressHandles(const ToolEvent& event, bool editable)
+bool SelectionTool::pressHandles(const ToolEvent& event)
 {
     render::HandleHit hit;
     const render::SelectionHandles geometry = hitSelectionHandles(event, &hit);
@@ -197,11 +198,8 @@ bool SelectionTool::pressHandles(const ToolEvent& event, bool editable)
         m_outPort = hit.kind == render::HandleKind::OutPort;
         if (event.clickCount < 2) {
             m_gesture = Gesture::portPressed;
-        } else if (editable) {
-            // A double click on a port breaks the thread there.
-            const Id before = m_outPort ? m_portFrame : doc->previousFrame(m_portFrame);
-            if (before != core::kNoId && doc->nextFrame(before) != core::kNoId)
-                view()->document()->unthreadFrame(before);
+        } else {
+            unthreadAtPort(view(), m_portFrame, m_outPort);
         }
         return true;
     case render::HandleKind::Resize:
@@ -542,6 +540,15 @@ void SelectionTool::mouseRelease(const ToolEvent& event)
         break;
     case Gesture::marquee:
         releaseMarquee(event);
+        break;
+    case Gesture::portPressed:
+        if (manhattan(event.viewPos, m_pressViewPos) < ThreadGun::kClickSlopPx && objtools::canEditDocument(view())) {
+            m_gesture = Gesture::idle;
+            const Id frame = m_outPort ? m_portFrame : view()->snapshot()->previousFrame(m_portFrame);
+            if (frame != core::kNoId)
+                beginThreadGun(view(), frame);
+            return;
+        }
         break;
     case Gesture::movingGuides:
         if (m_macro.isStarted() && !QRectF(view()->rect()).contains(event.viewPos)) {

@@ -83,7 +83,7 @@ private:
     void abortGesture();
     void recordPress(const ToolEvent& event);
     bool pressContent(const ToolEvent& event, bool editable);
-    bool pressHandles(const ToolEvent& event, bool editable);
+    bool pressHandles(const ToolEvent& event);
     bool pressMasterItem(const ToolEvent& event, bool editable);
     bool pressGuide(const ToolEvent& event, bool editable);
     void pressObjects(const ToolEvent& event, bool editable);
