@@ -3,6 +3,7 @@
 #include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/text/TypeTool.h"
+#include "ui/canvas/tools/PlaceGun.h"
 #include "ui/canvas/tools/ToolRegistration.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -48,6 +49,9 @@ void CanvasParts::installHooks()
     TextEditor* editor = TextEditor::of(m_view);
     hooks.isEditingText = [editor] { return editor->isActive(); };
     hooks.caretRect = [editor] { return editor->caretRect(); };
+    CanvasView* view = m_view;
+    hooks.dropFiles = [view](const QStringList& files, QPointF viewPos) { return dropOnCanvas(view, files, viewPos); };
+    hooks.beginPlaceGun = [view](const QList<PlaceItem>& items) { beginPlaceGun(view, items); };
     m_view->setHooks(hooks);
 }
 
