@@ -7,6 +7,9 @@
 // over the 10 000; a pen click that adds a point near the end of the 5 000-point path; one move of
 // a rectangle drawn among the 2 000.
 //
+// Also: a Shift-click of the thread gun that flows a long story onto 200 new pages, each waited
+// for in the layout, in its own document of A4 pages.
+//
 // Targets: every move transformed and painted within one 60 Hz frame (16 ms on the GUI thread);
 // the marquee's and the pen click's answers well inside a frame too.
 
@@ -19,7 +22,9 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
+#include "services/layout/LayoutService.h"
 #include "ui/canvas/frame/CanvasParts.h"
+#include "ui/canvas/tools/ThreadGun.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/contracts/ShellContext.h"
 #include "ui/widgets/state/UiState.h"
@@ -350,6 +355,52 @@ void BM_ShapeDragAmongTwoThousand(benchmark::State& state)
     pages.useTool(QStringLiteral("selection"));
 }
 BENCHMARK(BM_ShapeDragAmongTwoThousand)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+/// A Shift-click of the thread gun on a story of about 200 pages: one frame threaded, then 200
+/// pages, each with its frame, flowed one after the other as the layout completes.
+void BM_AutoFlowTwoHundredPages(benchmark::State& state)
+{
+    CrowdedPages& pages = CrowdedPages::instance();
+    if (!pages.document()) {
+        state.SkipWithError("no document");
+        return;
+    }
+    qv::services::Session session;
+    qv::services::NewDocumentSpec spec;
+    spec.pages = 1;
+    spec.facingPages = false;
+    qv::services::OpenDocument* open = nullptr;
+    if (!session.newDocument(spec, &open).ok || !open) {
+        state.SkipWithError("no book");
+        return;
+    }
+    DocumentBuilder builder(*open->document());
+    const QRectF margins = open->document()->data()->marginRect(builder.page());
+    // About 3 400 characters a page.
+    const QString words = QStringLiteral("The story runs on from frame to frame and page to page until it fits. ");
+    const Id first = builder.addTextFrame(words.repeated(200 * 3400 / int(words.size())),
+        QRectF(0, 0, margins.width(), margins.height()).translated(margins.topLeft()));
+    qv::ui::UiState uiState;
+    std::unique_ptr<CanvasView> view(qv::ui::createCanvasView(nullptr));
+    view->resize(kViewSize);
+    view->show();
+    qv::ui::ShellContext context;
+    context.session = &session;
+    context.uiState = &uiState;
+    view->attach(context);
+    open->layoutService()->waitForCompletion(kSettleLimitMs);
+    int added = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        open->document()->beginMacro(QStringLiteral("Auto-flow Text"), 0);
+        added = qv::ui::autoFlowText(view.get(), first, qv::ui::ThreadGun::kMaxFlowPages);
+        open->document()->endMacro();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["pages_added"] = added;
+}
+BENCHMARK(BM_AutoFlowTwoHundredPages)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

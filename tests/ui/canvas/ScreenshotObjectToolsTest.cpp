@@ -11,7 +11,11 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/layout/LayoutService.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/tools/PlaceGun.h"
+#include "ui/canvas/tools/ThreadGun.h"
 #include "ui/widgets/theme/Theme.h"
+
+#include <QTemporaryDir>
 
 namespace qv::ui::test {
 namespace {
@@ -100,6 +104,40 @@ TEST_F(ScreenshotObjectTools, ThePensPointsRubberBandAndDraggedHandles)
     release(at(QPointF(170, 70)));
     moveTo(at(QPointF(230, 140)), {}, Qt::NoButton);
     EXPECT_TRUE(matchesPicture(grab(), QStringLiteral("canvas-tools-pen")));
+}
+
+TEST_F(ScreenshotObjectTools, TheThreadGunsIconAndTheFrameItDraws)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    const core::Id frame = builder().addTextFrame(QStringLiteral("Words to thread on. ").repeated(20), QRectF(30, 30, 100, 60));
+    settle();
+    beginThreadGun(view, frame);
+    ASSERT_NE(view->temporaryTool(), nullptr);
+    press(at(QPointF(150, 60)));
+    moveTo(at(QPointF(200, 100)));
+    moveTo(at(QPointF(250, 160)));
+    EXPECT_TRUE(matchesPicture(grab(), QStringLiteral("canvas-tools-thread-gun")));
+    QTest::keyClick(view, Qt::Key_Escape);
+}
+
+TEST_F(ScreenshotObjectTools, ThePlaceGunsPreviewAndLabel)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    QTemporaryDir folder;
+    QImage picture(QSize(120, 80), QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixelColor(x, y, QColor(230, 160, 40));
+    const QString path = folder.filePath(QStringLiteral("harbour.png"));
+    ASSERT_TRUE(picture.save(path));
+    settle();
+    view->beginPlace({ path, path });
+    auto* gun = dynamic_cast<PlaceGun*>(view->temporaryTool());
+    ASSERT_NE(gun, nullptr);
+    moveTo(at(QPointF(120, 80)), {}, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gun->previewImage(0).isNull(); }, kTileWaitMs));
+    EXPECT_TRUE(matchesPicture(grab(), QStringLiteral("canvas-tools-place-gun")));
 }
 
 } // namespace

@@ -412,6 +412,23 @@ TEST_F(SelectionToolTest, CtrlResizingAGraphicFrameScalesItsImageAndOffset)
     EXPECT_NEAR(document->data()->object(id)->image.scaleX, 2, 1e-9) << "without Ctrl the image keeps its size";
 }
 
+TEST_F(SelectionToolTest, ADoubleClickEditsThePlacedImageWhichADragMovesInOneStep)
+{
+    model::PageObject frame = model::makeRectObject(model::ObjectKind::graphicFrame, QRectF(50, 50, 100, 60));
+    frame.image.link.absolutePath = QStringLiteral("/nowhere/picture.png");
+    frame.image.naturalSize = QSizeF(80, 40);
+    const Id id = builder().addObject(frame);
+    const QPointF offset = document->data()->object(id)->image.offset;
+    doubleClick(QPointF(70, 60));
+    EXPECT_EQ(objtools::contentEditFrame(view), id);
+    drag(at(QPointF(100, 95)), at(QPointF(113, 102)));
+    EXPECT_EQ(document->data()->object(id)->image.offset, offset + QPointF(13, 7));
+    EXPECT_EQ(bounds(id), QRectF(50, 50, 100, 60)) << "the frame stays";
+    EXPECT_EQ(document->undoText(), QStringLiteral("Move Content"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(objtools::contentEditFrame(view), core::kNoId) << "Escape ends content editing";
+}
+
 TEST_F(SelectionToolTest, ShiftRotatesInFortyFiveDegreeStepsAboutTheCentre)
 {
     const Id a = addBox(QRectF(100, 60, 60, 60));

@@ -2,6 +2,7 @@
 
 #include "ui/canvas/objtools/SelectionOverlay.h"
 #include "ui/canvas/tools/DirectSelectionTool.h"
+#include "ui/canvas/tools/EyedropperTool.h"
 #include "ui/canvas/tools/GradientTool.h"
 #include "ui/canvas/tools/PageTool.h"
 #include "ui/canvas/tools/PenTool.h"
@@ -39,6 +40,7 @@ void registerObjectTools(CanvasView* view)
         view->registerTool(new ShapeTool(view, QLatin1String(id)));
     view->registerTool(new LineTool(view));
     view->registerTool(new PenTool(view));
+    view->registerTool(new EyedropperTool(view));
     view->registerTool(new PageTool(view));
     view->registerTool(new GradientTool(view));
     view->addViewOverlay([view](QPainter& painter) { paintSelectionOverlay(view, &painter); });

@@ -8,7 +8,7 @@ class CanvasView;
 
 /// Registers the view tools: hand, then zoom.
 void registerViewTools(CanvasView* view);
-/// Registers the object tools (selection, free transform, direct selection, the shapes, line, pen, page, gradient) and installs the selection overlay, which paints
+/// Registers the object tools (selection, free transform, direct selection, the shapes, line, pen, eyedropper, page, gradient) and installs the selection overlay, which paints
 /// the selection and the snap feedback under every tool.
 void registerObjectTools(CanvasView* view);
 
