@@ -13,6 +13,7 @@
 // Targets: every move transformed and painted within one 60 Hz frame (16 ms on the GUI thread);
 // the marquee's and the pen click's answers well inside a frame too.
 
+#include "CanvasBenchSupport.h"
 #include "DocumentBuilder.h"
 #include "GuiBenchmarkMain.h"
 
@@ -23,10 +24,8 @@
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 #include "services/layout/LayoutService.h"
-#include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/tools/ThreadGun.h"
 #include "ui/canvas/view/CanvasView.h"
-#include "ui/contracts/ShellContext.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
@@ -133,14 +132,7 @@ private:
             return;
         fill();
         m_uiState = std::make_unique<qv::ui::UiState>();
-        m_view.reset(qv::ui::createCanvasView(nullptr));
-        m_view->resize(kViewSize);
-        m_view->show();
-        qv::ui::ShellContext context;
-        context.session = m_session.get();
-        context.uiState = m_uiState.get();
-        m_view->attach(context);
-        QCoreApplication::processEvents();
+        m_view = qv::bench::shownCanvasView(m_session.get(), m_uiState.get(), kViewSize);
     }
 
     /// Filled boxes in a grid on a page, in one step.
@@ -376,18 +368,12 @@ void BM_AutoFlowTwoHundredPages(benchmark::State& state)
     }
     DocumentBuilder builder(*open->document());
     const QRectF margins = open->document()->data()->marginRect(builder.page());
-    // About 3 400 characters a page.
+    // More than 200 pages of it: the flow stops at its limit.
     const QString words = QStringLiteral("The story runs on from frame to frame and page to page until it fits. ");
-    const Id first = builder.addTextFrame(words.repeated(200 * 3400 / int(words.size())),
+    const Id first = builder.addTextFrame(words.repeated(200 * 6000 / int(words.size())),
         QRectF(0, 0, margins.width(), margins.height()).translated(margins.topLeft()));
     qv::ui::UiState uiState;
-    std::unique_ptr<CanvasView> view(qv::ui::createCanvasView(nullptr));
-    view->resize(kViewSize);
-    view->show();
-    qv::ui::ShellContext context;
-    context.session = &session;
-    context.uiState = &uiState;
-    view->attach(context);
+    const std::unique_ptr<CanvasView> view = qv::bench::shownCanvasView(&session, &uiState, kViewSize);
     open->layoutService()->waitForCompletion(kSettleLimitMs);
     int added = 0;
     for (auto _ : state) {
