@@ -3,6 +3,8 @@
 // What the canvas benchmarks share: a canvas view with its parts, shown offscreen and attached to
 // a Session and a UI state as the main window attaches it.
 
+#include "services/newdocument/NewDocumentSpec.h"
+#include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 #include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/view/CanvasView.h"
@@ -10,6 +12,8 @@
 #include "ui/widgets/state/UiState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSizeF>
 #include <QSize>
 
 #include <memory>
@@ -29,6 +33,30 @@ inline std::unique_ptr<qv::ui::CanvasView> shownCanvasView(
     view->attach(context);
     QCoreApplication::processEvents();
     return view;
+}
+
+/// A new document of `pages` single pages of `size` (landscape when wider) in `session`; null when refused.
+inline qv::services::OpenDocument* newCanvasDocument(qv::services::Session* session, QSizeF size, int pages)
+{
+    qv::services::NewDocumentSpec spec;
+    spec.presetId = qv::services::NewDocumentSpec::kCustomPreset;
+    spec.size = size;
+    spec.orientation = size.width() > size.height() ? qv::services::NewDocumentSpec::kLandscape : 0;
+    spec.pages = pages;
+    spec.facingPages = false;
+    qv::services::OpenDocument* document = nullptr;
+    return session->newDocument(spec, &document).ok ? document : nullptr;
+}
+
+/// Repaints the view until every visible tile is there, at most `limitMs`.
+inline void settleCanvas(qv::ui::CanvasView* view, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        view->repaint();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    } while (!view->allTilesPresent() && timer.elapsed() < limitMs);
 }
 
 } // namespace qv::bench

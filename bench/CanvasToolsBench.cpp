@@ -14,7 +14,6 @@
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
-#include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 #include "ui/canvas/objtools/SelectionOverlay.h"
@@ -65,15 +64,7 @@ public:
     int entry() const { return m_view->spreadOfPage(m_page); }
 
     /// Repaints until every visible tile is there.
-    void settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            m_view->repaint();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        } while (!m_view->allTilesPresent() && timer.elapsed() < kSettleLimitMs);
-    }
+    void settle() { qv::bench::settleCanvas(m_view.get(), kSettleLimitMs); }
 
     void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -86,13 +77,8 @@ private:
     {
         qputenv("SELLEVON_SETTINGS_DIR", m_folder.filePath(QStringLiteral("settings")).toUtf8());
         m_session = std::make_unique<qv::services::Session>();
-        qv::services::NewDocumentSpec spec;
-        spec.presetId = qv::services::NewDocumentSpec::kCustomPreset;
-        spec.size = kPageSize;
-        spec.orientation = qv::services::NewDocumentSpec::kLandscape;
-        spec.pages = 1;
-        spec.facingPages = false;
-        if (!m_session->newDocument(spec, &m_document).ok || !m_document)
+        m_document = qv::bench::newCanvasDocument(m_session.get(), kPageSize, 1);
+        if (!m_document)
             return;
         fill();
         m_uiState = std::make_unique<qv::ui::UiState>();

@@ -20,7 +20,6 @@
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
-#include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 #include "services/layout/LayoutService.h"
@@ -85,15 +84,7 @@ public:
     }
     void useTool(const QString& id) { m_uiState->setTool(id); }
 
-    void settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        do {
-            m_view->repaint();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        } while (!m_view->allTilesPresent() && timer.elapsed() < kSettleLimitMs);
-    }
+    void settle() { qv::bench::settleCanvas(m_view.get(), kSettleLimitMs); }
 
     void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers = {})
@@ -122,13 +113,8 @@ private:
     {
         qputenv("SELLEVON_SETTINGS_DIR", m_folder.filePath(QStringLiteral("settings")).toUtf8());
         m_session = std::make_unique<qv::services::Session>();
-        qv::services::NewDocumentSpec spec;
-        spec.presetId = qv::services::NewDocumentSpec::kCustomPreset;
-        spec.size = kPageSize;
-        spec.orientation = qv::services::NewDocumentSpec::kLandscape;
-        spec.pages = 2;
-        spec.facingPages = false;
-        if (!m_session->newDocument(spec, &m_document).ok || !m_document)
+        m_document = qv::bench::newCanvasDocument(m_session.get(), kPageSize, 2);
+        if (!m_document)
             return;
         fill();
         m_uiState = std::make_unique<qv::ui::UiState>();
@@ -358,11 +344,9 @@ void BM_AutoFlowTwoHundredPages(benchmark::State& state)
         return;
     }
     qv::services::Session session;
-    qv::services::NewDocumentSpec spec;
-    spec.pages = 1;
-    spec.facingPages = false;
-    qv::services::OpenDocument* open = nullptr;
-    if (!session.newDocument(spec, &open).ok || !open) {
+    // A4 pages.
+    qv::services::OpenDocument* open = qv::bench::newCanvasDocument(&session, QSizeF(595.276, 841.89), 1);
+    if (!open) {
         state.SkipWithError("no book");
         return;
     }

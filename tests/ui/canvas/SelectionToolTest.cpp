@@ -55,14 +55,6 @@ protected:
         release(at(point));
     }
     void key(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(view, Qt::Key(key), modifiers); }
-    Id addGuide(model::Orientation orientation, double position)
-    {
-        model::Guide guide;
-        guide.page = builder().page();
-        guide.orientation = orientation;
-        guide.position = position;
-        return document->addGuide(guide);
-    }
     /// The turn of an object's scene transform, degrees.
     double rotationOf(Id id) const
     {

@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -234,21 +233,20 @@ QImage PlaceGun::previewImage(int index)
     // Decoded reduced and off the GUI thread: a huge image never stalls the pointer.
     m_decoding.insert(path);
     const services::ImageBackend backend = links->imageBackend();
-    QPointer<CanvasView> canvas = view();
+    // The view owns the gun: while the gun is alive, so is the view. Both are only read on the
+    // GUI thread, where the result is handed back.
+    CanvasView* canvas = view();
     const std::shared_ptr<bool> alive = m_alive;
     QThreadPool::globalInstance()->start([backend, path, canvas, alive, this] {
         QImage image = backend.decodeFile(path, kPreviewDecodePx).image;
         if (!image.isNull() && std::max(image.width(), image.height()) > kPreviewDecodePx)
             image = image.scaled(kPreviewDecodePx, kPreviewDecodePx, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (!canvas)
-            return;
-        QMetaObject::invokeMethod(canvas, [canvas, alive, this, path, image] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [canvas, alive, this, path, image] {
             if (!*alive)
                 return;
             m_decoding.remove(path);
             m_previews.insert(path, image);
-            if (canvas)
-                canvas->update();
+            canvas->update();
         }, Qt::QueuedConnection);
     });
     return {};
