@@ -254,30 +254,26 @@ QImage PlaceGun::previewImage(int index)
 
 void PlaceGun::deactivate()
 {
-    m_pressed = false;
+    m_press.pressed = false;
 }
 
 void PlaceGun::mousePress(const ToolEvent& event)
 {
-    m_pressed = true;
-    m_pressSpread = event.viewSpread;
-    m_pressPoint = event.point;
-    m_pressViewPos = m_currentViewPos = event.viewPos;
+    m_press.press(event);
 }
 
 void PlaceGun::mouseMove(const ToolEvent& event)
 {
-    m_currentViewPos = event.viewPos;
+    m_press.currentViewPos = event.viewPos;
     view()->update();
 }
 
 void PlaceGun::mouseRelease(const ToolEvent& event)
 {
-    if (!m_pressed)
+    if (!m_press.pressed)
         return;
-    m_pressed = false;
-    const QPointF moved = event.viewPos - m_pressViewPos;
-    placeCurrent(event, std::abs(moved.x()) + std::abs(moved.y()) >= kClickSlopPx);
+    m_press.pressed = false;
+    placeCurrent(event, m_press.isDrag(event.viewPos));
 }
 
 bool PlaceGun::placeCurrent(const ToolEvent& event, bool dragged)
@@ -342,7 +338,7 @@ Id PlaceGun::placeImageItem(const QString& path, const ToolEvent& event, bool dr
     if (frame == core::kNoId) {
         const QSizeF size = imageSize(view(), path);
         const QRectF rect
-            = dragged ? proportionalRect(m_pressPoint, event.point, size) : QRectF(event.point, size);
+            = dragged ? proportionalRect(m_press.point, event.point, size) : QRectF(event.point, size);
         model::PageObject object = model::makeRectObject(model::ObjectKind::graphicFrame, rect);
         objtools::applyNewObjectPaint(view(), object, true);
         frame = document->addObject(object, objtools::pageAtPoint(view(), event.viewSpread, rect.center()), false);
@@ -404,7 +400,7 @@ Id PlaceGun::placeTextItem(const PlaceItem& item, const ToolEvent& event, bool d
             return finish(hit, ok);
         }
     }
-    const QRectF rect = dragged ? QRectF(m_pressPoint, event.point).normalized()
+    const QRectF rect = dragged ? QRectF(m_press.point, event.point).normalized()
                                 : clickFrameRect(view(), event.viewSpread, event.point);
     const Id frame = document->addObject(model::makeRectObject(model::ObjectKind::textFrame, rect),
         objtools::pageAtPoint(view(), event.viewSpread, rect.center()), false);
@@ -433,8 +429,8 @@ bool PlaceGun::keyPress(QKeyEvent* event)
 
 bool PlaceGun::cancel()
 {
-    if (m_pressed) {
-        m_pressed = false;
+    if (m_press.pressed) {
+        m_press.pressed = false;
         view()->update();
         return true;
     }
@@ -457,12 +453,7 @@ void PlaceGun::paint(QPainter* painter)
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::BevelJoin);
     painter->save();
-    const QPointF moved = m_currentViewPos - m_pressViewPos;
-    if (m_pressed && std::abs(moved.x()) + std::abs(moved.y()) >= kClickSlopPx) {
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(m_pressViewPos, m_currentViewPos).normalized());
-    }
+    m_press.paintDrag(painter);
     const int index = currentIndex();
     const QPointF corner = view()->mousePosition() + QPointF(kPreviewOffsetPx, kPreviewOffsetPx);
     const QImage thumbnail = previewImage(index);

@@ -9,6 +9,7 @@
 #include "ui/canvas/tool/Tool.h"
 
 #include "core/Id.h"
+#include "ui/canvas/tools/GunPress.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,8 +28,6 @@ namespace qv::ui {
 class PlaceGun : public Tool
 {
 public:
-    /// A press and release closer than this (|dx| + |dy|, pixels) is a click.
-    static constexpr double kClickSlopPx = 6;
     /// The size of an image whose file gives none, points.
     static constexpr double kDefaultImageSide = 200;
     /// The longest side of a preview as decoded, and the box it is shown in, pixels.
@@ -81,11 +80,7 @@ private:
     QHash<QString, QImage> m_previews; ///< by path; a null image for one that did not decode
     QSet<QString> m_decoding; ///< previews being decoded in the background
     std::shared_ptr<bool> m_alive; ///< false once the gun is gone, for decodes still running
-    bool m_pressed = false;
-    int m_pressSpread = -1;
-    QPointF m_pressPoint;
-    QPointF m_pressViewPos;
-    QPointF m_currentViewPos;
+    GunPress m_press;
 };
 
 /// A path names an image file, by its suffix.

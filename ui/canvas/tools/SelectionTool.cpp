@@ -542,7 +542,7 @@ void SelectionTool::mouseRelease(const ToolEvent& event)
         releaseMarquee(event);
         break;
     case Gesture::portPressed:
-        if (manhattan(event.viewPos, m_pressViewPos) < ThreadGun::kClickSlopPx && objtools::canEditDocument(view())) {
+        if (manhattan(event.viewPos, m_pressViewPos) < kPortClickPx && objtools::canEditDocument(view())) {
             m_gesture = Gesture::idle;
             const Id frame = m_outPort ? m_portFrame : view()->snapshot()->previousFrame(m_portFrame);
             if (frame != core::kNoId)

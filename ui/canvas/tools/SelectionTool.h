@@ -44,6 +44,8 @@ public:
 
     /// A pointer gesture starts once |dx| + |dy| from the press reaches this, pixels.
     static constexpr double kDragThresholdPx = 3;
+    /// A port pressed and released closer than this (|dx| + |dy|, pixels) was clicked.
+    static constexpr double kPortClickPx = 6;
     /// Width of the rotation ring beyond the handle tolerance, pixels.
     static constexpr double kRotationZonePx = 16;
     static constexpr double kFreeTransformRotationZonePx = 48;

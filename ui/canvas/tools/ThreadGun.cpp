@@ -216,13 +216,13 @@ ThreadGun::ThreadGun(CanvasView* view, Id source)
 
 void ThreadGun::deactivate()
 {
-    m_pressed = false;
+    m_press.pressed = false;
 }
 
 void ThreadGun::mousePress(const ToolEvent& event)
 {
     if (event.clickCount >= 2) {
-        m_pressed = false;
+        m_press.pressed = false;
         const Id source = m_source;
         CanvasView* canvas = view();
         canvas->setTemporaryTool(nullptr);
@@ -230,15 +230,12 @@ void ThreadGun::mousePress(const ToolEvent& event)
             canvas->document()->unthreadFrame(source);
         return;
     }
-    m_pressed = true;
-    m_pressSpread = event.viewSpread;
-    m_pressPoint = event.point;
-    m_pressViewPos = m_currentViewPos = event.viewPos;
+    m_press.press(event);
 }
 
 void ThreadGun::mouseMove(const ToolEvent& event)
 {
-    m_currentViewPos = event.viewPos;
+    m_press.currentViewPos = event.viewPos;
     view()->update();
 }
 
@@ -247,7 +244,7 @@ Id ThreadGun::targetFrame(const ToolEvent& event, bool dragged)
     const std::shared_ptr<const model::DocumentData> doc = view()->snapshot();
     QRectF rect;
     if (dragged) {
-        rect = QRectF(m_pressPoint, event.point).normalized();
+        rect = QRectF(m_press.point, event.point).normalized();
     } else {
         render::HitOptions options;
         options.tolerance = objtools::hitTolerance(view());
@@ -257,26 +254,25 @@ Id ThreadGun::targetFrame(const ToolEvent& event, bool dragged)
         if (target && source && target->kind == model::ObjectKind::textFrame && target->id != m_source
             && target->story != source->story)
             return target->id;
-        rect = clickFrameRect(view(), m_pressSpread, event.point);
+        rect = clickFrameRect(view(), m_press.spread, event.point);
     }
     if (!(rect.width() >= kMinFrameSide) || !(rect.height() >= kMinFrameSide))
         return core::kNoId;
-    const Id page = objtools::pageAtPoint(view(), m_pressSpread, rect.center());
+    const Id page = objtools::pageAtPoint(view(), m_press.spread, rect.center());
     return view()->document()->addObject(model::makeRectObject(model::ObjectKind::textFrame, rect), page, false);
 }
 
 void ThreadGun::mouseRelease(const ToolEvent& event)
 {
-    if (!m_pressed)
+    if (!m_press.pressed)
         return;
-    m_pressed = false;
+    m_press.pressed = false;
     CanvasView* canvas = view();
     if (!objtools::canEditDocument(canvas) || !canvas->snapshot()->object(m_source)) {
         canvas->setTemporaryTool(nullptr);
         return;
     }
-    const QPointF moved = event.viewPos - m_pressViewPos;
-    const bool dragged = std::abs(moved.x()) + std::abs(moved.y()) >= kClickSlopPx;
+    const bool dragged = m_press.isDrag(event.viewPos);
     const bool shift = event.modifiers.testFlag(Qt::ShiftModifier);
     const bool alt = event.modifiers.testFlag(Qt::AltModifier);
     model::Document* document = canvas->document();
@@ -318,9 +314,9 @@ void ThreadGun::mouseRelease(const ToolEvent& event)
 
 bool ThreadGun::cancel()
 {
-    if (!m_pressed)
+    if (!m_press.pressed)
         return false;
-    m_pressed = false;
+    m_press.pressed = false;
     view()->update();
     return true;
 }
@@ -328,15 +324,7 @@ bool ThreadGun::cancel()
 void ThreadGun::paint(QPainter* painter)
 {
     const QColor accent = Theme::color(ColorRole::Accent);
-    const QPointF moved = m_currentViewPos - m_pressViewPos;
-    if (m_pressed && std::abs(moved.x()) + std::abs(moved.y()) >= kClickSlopPx) {
-        QPen pen(accent, 1);
-        pen.setCapStyle(Qt::SquareCap);
-        pen.setJoinStyle(Qt::BevelJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(m_pressViewPos, m_currentViewPos).normalized());
-    }
+    m_press.paintDrag(painter);
     const QPointF corner = view()->mousePosition() + QPointF(kIconOffsetPx, kIconOffsetPx);
     Theme::paintIcon(painter, QRectF(corner, QSizeF(kIconPx, kIconPx)), QStringLiteral("text-frame"), accent);
 }

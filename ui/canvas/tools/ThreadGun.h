@@ -7,6 +7,7 @@
 #include "ui/canvas/tool/Tool.h"
 
 #include "core/Id.h"
+#include "ui/canvas/tools/GunPress.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -25,8 +26,6 @@ enum class AutoFlowStop {
 class ThreadGun : public Tool
 {
 public:
-    /// A press and release closer than this (|dx| + |dy|, pixels) is a click.
-    static constexpr double kClickSlopPx = 6;
     /// The smallest side of a drawn frame, points.
     static constexpr double kMinFrameSide = 2;
     /// Side of the loaded icon beside the pointer, and its offset from it, pixels.
@@ -54,11 +53,7 @@ private:
     core::Id targetFrame(const ToolEvent& event, bool dragged);
 
     core::Id m_source = core::kNoId;
-    bool m_pressed = false;
-    int m_pressSpread = -1;
-    QPointF m_pressPoint;
-    QPointF m_pressViewPos;
-    QPointF m_currentViewPos;
+    GunPress m_press;
 };
 
 /// Loads a thread gun with the text frame and makes it the view's temporary tool; nothing without
