@@ -2,6 +2,7 @@
 
 #include "ui/canvas/frame/CanvasFrame.h"
 #include "ui/canvas/frame/CanvasParts.h"
+#include "ui/canvas/frame/ToolsPanel.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/contracts/IPanel.h"
 
@@ -110,8 +111,7 @@ private:
     QPointer<CanvasFrame> m_frame;
 };
 
-/// Stands in for the tools panel or the control bar until they are built: an empty widget of
-/// that name.
+/// Stands in for the control bar until it is built: an empty widget of that name.
 QWidget* makeCanvasPanelWidget(const QString& objectName)
 {
     auto* widget = new QWidget;
@@ -125,7 +125,7 @@ QList<IPanel*> createCanvasPanels(QObject* parent)
 {
     auto* frame = new CanvasFrame;
     auto* document = new DocumentPanel(parent, frame);
-    auto* tools = new WidgetPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("toolsPanel")),
+    auto* tools = new WidgetPanel(parent, frame, new ToolsPanelWidget(frame->view()),
         QStringLiteral("tools"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Tools"), Qt::LeftDockWidgetArea);
     auto* control = new WidgetPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("controlBar")),
         QStringLiteral("control"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Control"), Qt::TopDockWidgetArea);

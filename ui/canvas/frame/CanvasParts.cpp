@@ -36,6 +36,11 @@ CanvasView* CanvasParts::view() const
     return m_view;
 }
 
+QObject* CanvasParts::commandTable() const
+{
+    return m_view->findChild<QObject*>(QStringLiteral("canvasActions"), Qt::FindDirectChildrenOnly);
+}
+
 QList<MenuPlacement> CanvasParts::menuPlacements() const
 {
     return {};

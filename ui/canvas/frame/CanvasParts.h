@@ -30,6 +30,9 @@ public:
     static CanvasParts* of(const CanvasView* view);
     /// The view the parts belong to.
     CanvasView* view() const;
+    /// The command table: the view's direct child "canvasActions", whose direct child actions
+    /// carry the command ids as object names; null until the table is built.
+    QObject* commandTable() const;
     /// Where the canvas commands go in the main menus; empty until the command table is built.
     QList<MenuPlacement> menuPlacements() const;
     /// Fills a ruler's context menu (orientation 1 horizontal, 2 vertical) with the units and the

@@ -1,0 +1,406 @@
+#include "ui/canvas/frame/ToolsPanel.h"
+
+#include "model/document/Document.h"
+#include "model/document/Selection.h"
+#include "ui/canvas/actions/ActionToolTip.h"
+#include "ui/canvas/frame/CanvasParts.h"
+#include "ui/canvas/objtools/ObjectTools.h"
+#include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/theme/Icons.h"
+#include "ui/widgets/theme/Theme.h"
+#include "ui/widgets/state/UiState.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <array>
+
+namespace qv::ui {
+
+namespace {
+
+constexpr char kToolsPanelContext[] = "qv::ui::ToolsPanelWidget";
+
+/// One button of the panel: the command it mirrors, its icon, and the text and default shortcut
+/// of the disabled stand-in shown until the command table exists.
+struct ToolsPanelButton
+{
+    const char* actionId;
+    const char* iconKey;
+    const char* text;
+    const char* shortcut; ///< portable text; empty for none
+    bool checkable;
+};
+
+/// Tool buttons, two to a row in this order.
+constexpr std::array<ToolsPanelButton, 18> kToolButtons { {
+    { "canvas.tool.selection", "tool-selection", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Selection Tool"), "V", true },
+    { "canvas.tool.direct-selection", "tool-direct-selection",
+        QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Direct Selection Tool"), "A", true },
+    { "canvas.tool.page", "page", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Page Tool"), "Shift+P", true },
+    { "canvas.tool.type", "tool-type", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Type Tool"), "T", true },
+    { "canvas.tool.type-path", "tool-text", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Type on a Path Tool"), "Shift+T",
+        true },
+    { "canvas.tool.line", "tool-line", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Line Tool"), "\\", true },
+    { "canvas.tool.pen", "tool-pen", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Pen Tool"), "P", true },
+    { "canvas.tool.frame-rect", "tool-frame-rect", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Rectangle Frame Tool"), "F",
+        true },
+    { "canvas.tool.frame-ellipse", "tool-frame-ellipse", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Ellipse Frame Tool"),
+        "", true },
+    { "canvas.tool.frame-polygon", "tool-star", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Polygon Frame Tool"), "", true },
+    { "canvas.tool.rectangle", "tool-rectangle", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Rectangle Tool"), "M", true },
+    { "canvas.tool.ellipse", "tool-ellipse", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Ellipse Tool"), "L", true },
+    { "canvas.tool.polygon", "tool-polygon", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Polygon Tool"), "", true },
+    { "canvas.tool.free-transform", "tool-rotate", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Free Transform Tool"), "E",
+        true },
+    { "canvas.tool.gradient", "gradient", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Gradient Tool"), "G", true },
+    { "canvas.tool.eyedropper", "eyedropper", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Eyedropper Tool"), "I", true },
+    { "canvas.tool.hand", "tool-hand", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Hand Tool"), "H", true },
+    { "canvas.tool.zoom", "tool-zoom", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Zoom Tool"), "Z", true },
+} };
+
+constexpr ToolsPanelButton kSwapButton { "canvas.swapFillStroke", "sync",
+    QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Swap Fill and Stroke"), "", false };
+constexpr ToolsPanelButton kDefaultButton { "canvas.defaultFillStroke", "reset",
+    QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Default Fill and Stroke"), "", false };
+
+/// The apply buttons, side by side.
+constexpr std::array<ToolsPanelButton, 2> kApplyButtons { {
+    { "canvas.applyColor", "swatch", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Apply Color"), "", false },
+    { "canvas.applyNone", "none-color", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Apply None"), "", false },
+} };
+
+/// The screen-mode buttons, two to a row.
+constexpr std::array<ToolsPanelButton, 5> kScreenModeButtons { {
+    { "canvas.screenMode.normal", "page", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Normal"), "", true },
+    { "canvas.screenMode.preview", "preview-mode", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Preview"), "", true },
+    { "canvas.screenMode.bleed", "bleed-mode", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Bleed"), "", true },
+    { "canvas.screenMode.slug", "spread", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Slug"), "", true },
+    { "canvas.screenMode.presentation", "fullscreen", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Presentation"), "",
+        true },
+} };
+
+/// Side of the tool, apply and screen-mode buttons.
+constexpr int kButtonSize = 28;
+/// Side of the swap and default buttons beside the proxy, which is as tall as two of them.
+constexpr int kSmallButtonSize = 22;
+/// Side of the icons on every button.
+constexpr int kIconSize = 16;
+/// Space between buttons of a group.
+constexpr int kGroupSpacing = 2;
+/// Space between the groups, and the panel's margins.
+constexpr int kPanelSpacing = 8;
+constexpr int kPanelMargin = 4;
+/// The proxy's side.
+constexpr int kProxySize = 44;
+/// Columns of the tool and screen-mode grids.
+constexpr int kGridColumns = 2;
+/// Length of "canvas.", cut from an action id to name its button.
+constexpr qsizetype kCanvasPrefixLength = 7;
+
+/// The property holding a button's extra tool-tip line.
+constexpr char kTipNoteProperty[] = "qv.tipNote";
+
+/// Disabled stand-ins for every command of the panel, made only while the view has no command
+/// table: the buttons show what they will do, and do nothing yet.
+QObject* makeStandInCommands(QObject* parent)
+{
+    auto* table = new QObject(parent);
+    table->setObjectName(QStringLiteral("toolsStandInCommands"));
+    const auto add = [table](const ToolsPanelButton& button) {
+        auto* action = new QAction(QCoreApplication::translate(kToolsPanelContext, button.text), table);
+        action->setObjectName(QString::fromLatin1(button.actionId));
+        action->setShortcut(QKeySequence(QString::fromLatin1(button.shortcut)));
+        action->setCheckable(button.checkable);
+        action->setEnabled(false);
+    };
+    for (const ToolsPanelButton& button : kToolButtons)
+        add(button);
+    add(kSwapButton);
+    add(kDefaultButton);
+    for (const ToolsPanelButton& button : kApplyButtons)
+        add(button);
+    for (const ToolsPanelButton& button : kScreenModeButtons)
+        add(button);
+    return table;
+}
+
+/// Gives `button` the tool tip, enabled and checked state of `action`.
+void syncButtonFromAction(QToolButton* button, const QAction* action)
+{
+    QString tip = actionToolTip(action);
+    const QString note = button->property(kTipNoteProperty).toString();
+    if (!note.isEmpty())
+        tip += QLatin1Char('\n') + note;
+    button->setToolTip(tip);
+    button->setEnabled(action->isEnabled());
+    if (action->isCheckable())
+        button->setChecked(action->isChecked());
+}
+
+/// A button of the panel mirroring `action`: "tools." + the action id without "canvas.".
+QToolButton* makeToolButton(QWidget* panel, QAction* action, const QString& iconKey, int size)
+{
+    auto* button = new QToolButton(panel);
+    button->setObjectName(QStringLiteral("tools.") + action->objectName().mid(kCanvasPrefixLength));
+    button->setAutoRaise(true);
+    button->setFixedSize(size, size);
+    button->setIcon(Theme::icon(iconKey));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setCheckable(action->isCheckable());
+    button->setFocusPolicy(Qt::NoFocus);
+    syncButtonFromAction(button, action);
+    QObject::connect(action, &QAction::changed, button, [button, action] { syncButtonFromAction(button, action); });
+    QObject::connect(button, &QToolButton::clicked, button, [button, action] {
+        action->activate(QAction::Trigger);
+        syncButtonFromAction(button, action);
+    });
+    return button;
+}
+
+/// A 1-pixel outline of `square` drawn inside it on whole pixels, sharp under antialiasing.
+QRectF onPixels(const QRectF& square)
+{
+    return square.adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+/// The "error" diagonal across a square that shows none, bottom-left to top-right.
+void paintNoneDiagonal(QPainter& painter, const QRectF& square)
+{
+    painter.setPen(QPen(Theme::color(ColorRole::Error), 1.5));
+    painter.drawLine(square.bottomLeft(), square.topRight());
+}
+
+} // namespace
+
+ToolsPanelWidget::ToolsPanelWidget(CanvasView* canvasView, QWidget* parent)
+    : QWidget(parent)
+    , view(canvasView)
+{
+    setObjectName(QStringLiteral("canvasToolsPanel"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+    box->setSpacing(kPanelSpacing);
+    const CanvasParts* parts = CanvasParts::of(view);
+    commands = parts ? parts->commandTable() : nullptr;
+    if (!commands)
+        commands = makeStandInCommands(this);
+    buildToolGrid(box);
+    buildFillStrokeGrid(box);
+    buildApplyRow(box);
+    buildScreenModeGrid(box);
+    box->addStretch();
+    if (view)
+        connect(view, &CanvasView::documentBound, this, [this] {
+            rebind();
+            refresh();
+        });
+    rebind();
+    refresh();
+}
+
+ToolsPanelWidget::~ToolsPanelWidget() = default;
+
+QAction* ToolsPanelWidget::commandAction(const QString& id) const
+{
+    return commands->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+}
+
+void ToolsPanelWidget::buildToolGrid(QBoxLayout* box)
+{
+    auto* grid = new QGridLayout;
+    grid->setSpacing(kGroupSpacing);
+    int placed = 0;
+    for (const ToolsPanelButton& row : kToolButtons) {
+        QAction* action = commandAction(QString::fromLatin1(row.actionId));
+        if (!action)
+            continue; // the next button takes its place
+        QToolButton* button = makeToolButton(this, action, QString::fromLatin1(row.iconKey), kButtonSize);
+        grid->addWidget(button, placed / kGridColumns, placed % kGridColumns);
+        ++placed;
+    }
+    box->addLayout(grid);
+}
+
+void ToolsPanelWidget::buildFillStrokeGrid(QBoxLayout* box)
+{
+    proxy = new FillStrokeProxy(view, this);
+    proxy->setObjectName(QStringLiteral("tools.fillStrokeProxy"));
+    proxy->setFixedSize(kProxySize, kProxySize);
+    proxy->setToolTip(QCoreApplication::translate("qv::ui::FillStrokeProxy",
+        "Fill and stroke: click one to bring it to the front (X)"));
+    Theme::updateOnChange(proxy);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(kGroupSpacing);
+    grid->addWidget(proxy, 0, 0, 2, 1);
+    if (QAction* swap = commandAction(QString::fromLatin1(kSwapButton.actionId)))
+        grid->addWidget(makeToolButton(this, swap, QString::fromLatin1(kSwapButton.iconKey), kSmallButtonSize), 0, 1);
+    if (QAction* reset = commandAction(QString::fromLatin1(kDefaultButton.actionId)))
+        grid->addWidget(makeToolButton(this, reset, QString::fromLatin1(kDefaultButton.iconKey), kSmallButtonSize), 1, 1);
+    box->addLayout(grid);
+}
+
+void ToolsPanelWidget::buildApplyRow(QBoxLayout* box)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kGroupSpacing);
+    for (const ToolsPanelButton& entry : kApplyButtons)
+        if (QAction* action = commandAction(QString::fromLatin1(entry.actionId)))
+            row->addWidget(makeToolButton(this, action, QString::fromLatin1(entry.iconKey), kButtonSize));
+    row->addStretch();
+    box->addLayout(row);
+}
+
+void ToolsPanelWidget::buildScreenModeGrid(QBoxLayout* box)
+{
+    auto* grid = new QGridLayout;
+    grid->setSpacing(kGroupSpacing);
+    int placed = 0;
+    for (const ToolsPanelButton& entry : kScreenModeButtons) {
+        QAction* action = commandAction(QString::fromLatin1(entry.actionId));
+        if (!action)
+            continue;
+        grid->addWidget(makeToolButton(this, action, QString::fromLatin1(entry.iconKey), kButtonSize),
+            placed / kGridColumns, placed % kGridColumns);
+        ++placed;
+    }
+    box->addLayout(grid);
+}
+
+void ToolsPanelWidget::rebind()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(documentConnections))
+        disconnect(connection);
+    documentConnections.clear();
+    if (!view || !view->document())
+        return;
+    documentConnections.append(connect(view->selection(), &model::Selection::selectionChanged, this, [this] { refresh(); }));
+    documentConnections.append(connect(view->document(), &model::Document::changed, this, [this] { refresh(); }));
+}
+
+void ToolsPanelWidget::refresh()
+{
+    UiState* state = view ? view->uiState() : nullptr;
+    if (!uiStateHooked && state) {
+        uiStateHooked = true;
+        state->installEventFilter(this);
+        connect(state, &UiState::colorsChanged, proxy, qOverload<>(&QWidget::update));
+    }
+    proxy->update();
+}
+
+bool ToolsPanelWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (view && watched == view->uiState() && event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == objtools::kStrokeFocusProperty)
+            proxy->update();
+        else if (name == "qv.fillSwatch" || name == "qv.strokeSwatch")
+            refresh();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- The fill and stroke proxy ----
+
+namespace {
+
+/// The fill square's corner and the stroke square's, and their side.
+constexpr QPoint kFillCorner(2, 2);
+constexpr QPoint kStrokeCorner(16, 16);
+constexpr int kSquareSide = 26;
+/// Width of the stroke square's ring.
+constexpr int kStrokeRing = 7;
+
+} // namespace
+
+QRect FillStrokeProxy::fillSquare()
+{
+    return QRect(kFillCorner, QSize(kSquareSide, kSquareSide));
+}
+
+QRect FillStrokeProxy::strokeSquare()
+{
+    return QRect(kStrokeCorner, QSize(kSquareSide, kSquareSide));
+}
+
+FillStrokeProxy::FillStrokeProxy(CanvasView* canvasView, QWidget* parent)
+    : QWidget(parent)
+    , view(canvasView)
+{ }
+
+QSize FillStrokeProxy::sizeHint() const
+{
+    return QSize(kProxySize, kProxySize);
+}
+
+void FillStrokeProxy::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const bool onFill = fillSquare().contains(pos);
+    const bool onStroke = strokeSquare().contains(pos);
+    UiState* state = view ? view->uiState() : nullptr;
+    // In the overlap the square in front keeps the focus: it is the one the user sees there.
+    if (state && onFill != onStroke) {
+        const bool strokeInFront = onStroke;
+        if (strokeInFront != objtools::strokeFocus(view))
+            state->setProperty(objtools::kStrokeFocusProperty, strokeInFront);
+    }
+    update();
+}
+
+void FillStrokeProxy::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const UiState* state = view ? view->uiState() : nullptr;
+    const QColor fill = state ? state->fillColor() : QColor();
+    const QColor stroke = state ? state->strokeColor() : Theme::color(ColorRole::Text);
+    const QPen outline(Theme::color(ColorRole::BorderLight), 1);
+
+    const auto paintFill = [&] {
+        const QRectF square = fillSquare();
+        painter.fillRect(square, fill.isValid() ? fill : Theme::color(ColorRole::Input));
+        if (!fill.isValid())
+            paintNoneDiagonal(painter, square);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(onPixels(square));
+    };
+    const auto paintStroke = [&] {
+        const QRectF outer = strokeSquare();
+        const QRectF inner = outer.adjusted(kStrokeRing, kStrokeRing, -kStrokeRing, -kStrokeRing);
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(outer);
+        ring.addRect(inner);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(stroke.isValid() ? stroke : Theme::color(ColorRole::Input));
+        painter.drawPath(ring);
+        if (!stroke.isValid())
+            paintNoneDiagonal(painter, outer);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(onPixels(outer));
+        painter.drawRect(onPixels(inner));
+    };
+    if (objtools::strokeFocus(view)) {
+        paintFill();
+        paintStroke();
+    } else {
+        paintStroke();
+        paintFill();
+    }
+}
+
+} // namespace qv::ui
