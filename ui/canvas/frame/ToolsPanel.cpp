@@ -172,6 +172,31 @@ QRectF onPixels(const QRectF& square)
     return square.adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
+/// The command `id` of a command table; null when it has none.
+QAction* findCommand(const QObject* commands, const QString& id)
+{
+    return commands->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+}
+
+/// Buttons for those of `entries` whose commands exist, two to a row in their order, so that a
+/// missing command leaves no gap.
+template<std::size_t N>
+QGridLayout* twoColumnGrid(QWidget* panel, const QObject* commands, const std::array<ToolsPanelButton, N>& entries)
+{
+    auto* grid = new QGridLayout;
+    grid->setSpacing(kGroupSpacing);
+    int placed = 0;
+    for (const ToolsPanelButton& entry : entries) {
+        QAction* action = findCommand(commands, QString::fromLatin1(entry.actionId));
+        if (!action)
+            continue;
+        grid->addWidget(makeToolButton(panel, action, QString::fromLatin1(entry.iconKey), kButtonSize),
+            placed / kGridColumns, placed % kGridColumns);
+        ++placed;
+    }
+    return grid;
+}
+
 /// The "error" diagonal across a square that shows none, bottom-left to top-right.
 void paintNoneDiagonal(QPainter& painter, const QRectF& square)
 {
@@ -211,23 +236,12 @@ ToolsPanelWidget::~ToolsPanelWidget() = default;
 
 QAction* ToolsPanelWidget::commandAction(const QString& id) const
 {
-    return commands->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return findCommand(commands, id);
 }
 
 void ToolsPanelWidget::buildToolGrid(QBoxLayout* box)
 {
-    auto* grid = new QGridLayout;
-    grid->setSpacing(kGroupSpacing);
-    int placed = 0;
-    for (const ToolsPanelButton& row : kToolButtons) {
-        QAction* action = commandAction(QString::fromLatin1(row.actionId));
-        if (!action)
-            continue; // the next button takes its place
-        QToolButton* button = makeToolButton(this, action, QString::fromLatin1(row.iconKey), kButtonSize);
-        grid->addWidget(button, placed / kGridColumns, placed % kGridColumns);
-        ++placed;
-    }
-    box->addLayout(grid);
+    box->addLayout(twoColumnGrid(this, commands, kToolButtons));
 }
 
 void ToolsPanelWidget::buildFillStrokeGrid(QBoxLayout* box)
@@ -261,18 +275,7 @@ void ToolsPanelWidget::buildApplyRow(QBoxLayout* box)
 
 void ToolsPanelWidget::buildScreenModeGrid(QBoxLayout* box)
 {
-    auto* grid = new QGridLayout;
-    grid->setSpacing(kGroupSpacing);
-    int placed = 0;
-    for (const ToolsPanelButton& entry : kScreenModeButtons) {
-        QAction* action = commandAction(QString::fromLatin1(entry.actionId));
-        if (!action)
-            continue;
-        grid->addWidget(makeToolButton(this, action, QString::fromLatin1(entry.iconKey), kButtonSize),
-            placed / kGridColumns, placed % kGridColumns);
-        ++placed;
-    }
-    box->addLayout(grid);
+    box->addLayout(twoColumnGrid(this, commands, kScreenModeButtons));
 }
 
 void ToolsPanelWidget::rebind()
