@@ -21,6 +21,12 @@ bool isHorizontal(DistributeMode mode)
 
 } // namespace
 
+bool isFiniteTransform(const QTransform& t)
+{
+    const double values[] = { t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33() };
+    return std::all_of(std::begin(values), std::end(values), [](double value) { return std::isfinite(value); });
+}
+
 TransformParts decomposeTransform(const QTransform& t)
 {
     TransformParts parts;

@@ -30,6 +30,9 @@ enum class AlignMode { left, centerH, right, top, centerV, bottom };
 /// What `distributeDeltas` spaces evenly: edges, centres or the gaps between rectangles.
 enum class DistributeMode { left, centerH, right, top, centerV, bottom, spaceH, spaceV };
 
+/// Every coefficient of the transform is a finite number (neither NaN nor infinite).
+bool isFiniteTransform(const QTransform& transform);
+
 /// Splits an affine transform into position, scale, rotation and shear.
 TransformParts decomposeTransform(const QTransform& transform);
 

@@ -215,6 +215,8 @@ bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
     Edit edit(*d);
     if (!edit)
         return false;
+    if (!isFiniteTransform(t))
+        return edit.refuse(QStringLiteral("The transformation is not a finite number."));
     if (!t.isInvertible())
         return edit.refuse(QStringLiteral("The transformation would flatten the objects."));
     Draft& draft = edit.draft();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace qv::model {
 
@@ -18,6 +19,7 @@ using qv::core::Id;
 namespace {
 
 const QString kNoSuchLayer = QStringLiteral("No such layer.");
+const QString kGuidePositionNotFinite = QStringLiteral("The guide position is not a number.");
 
 /// Colours handed to new layers in turn, so neighbouring layers are told apart on the canvas.
 constexpr std::array<std::array<int, 3>, 8> kLayerPalette { {
@@ -222,6 +224,8 @@ Id Document::addGuide(const Guide& guide)
         return qv::core::kNoId;
     if (!d->current->page(guide.page))
         return edit.refuse(QStringLiteral("No such page."), qv::core::kNoId);
+    if (!std::isfinite(guide.position))
+        return edit.refuse(kGuidePositionNotFinite, qv::core::kNoId);
     Draft& draft = edit.draft();
     Guide copy = guide;
     copy.id = draft.newId();
@@ -259,6 +263,8 @@ bool Document::moveGuide(const Guide& guide)
         return edit.refuse(QStringLiteral("No such guide."));
     if (!draft.data.page(guide.page))
         return edit.refuse(QStringLiteral("No such page."));
+    if (!std::isfinite(guide.position))
+        return edit.refuse(kGuidePositionNotFinite);
     draft.data.guides[index] = guide;
     return edit.commit(QStringLiteral("Move Guide"));
 }

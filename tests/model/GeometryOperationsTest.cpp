@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qv::model;
 using qv::core::Id;
 
@@ -178,4 +180,24 @@ TEST(GeometryOperationsTest, DistributeEdgesAndSpacing)
     ASSERT_TRUE(document->distributeObjects({ a, b, c }, DistributeMode::left, AlignTo::selection, 10.0));
     EXPECT_EQ(boundsOf(*document, b).left(), origin + 10);
     EXPECT_EQ(boundsOf(*document, c).left(), origin + 20);
+}
+
+TEST(GeometryOperationsTest, NonFiniteTransformsAreRefusedAndChangeNothing)
+{
+    auto document = makePagedDocument(1);
+    const Id a = addRect(*document, QRectF(0, 0, 100, 50));
+    const auto before = document->data();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTransform turnedByNan;
+    turnedByNan.rotate(nan);
+    const QList<QTransform> transforms { QTransform(nan, 0, 0, 1, 0, 0), QTransform::fromTranslate(inf, 0),
+        QTransform::fromTranslate(0, nan), turnedByNan };
+    for (const QTransform& t : transforms) {
+        EXPECT_FALSE(isFiniteTransform(t));
+        EXPECT_FALSE(document->transformObjects({ a }, t));
+        EXPECT_EQ(document->lastError(), QStringLiteral("The transformation is not a finite number."));
+    }
+    EXPECT_EQ(document->data(), before);
+    EXPECT_TRUE(isFiniteTransform(QTransform::fromTranslate(1e300, -1e300)));
 }

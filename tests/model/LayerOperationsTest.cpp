@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace qv::model;
 using qv::core::Id;
@@ -73,6 +74,13 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
     missingGuide.page = page;
     Guide guideOffPage;
     guideOffPage.id = guideId;
+    Guide guideAtNan = guide;
+    guideAtNan.position = std::numeric_limits<double>::quiet_NaN();
+    Guide guideAtInfinity = guide;
+    guideAtInfinity.position = std::numeric_limits<double>::infinity();
+    Guide movedToNan = *document->data()->guide(guideId);
+    movedToNan.position = guideAtNan.position;
+    const QString notANumber = QStringLiteral("The guide position is not a number.");
     const QString typeOneWord = QStringLiteral("Type one word, with ~ where it may be hyphenated.");
     const QList<Refusal> refusals {
         { "delete unknown layers", [&](Document& d) { return d.deleteLayers({ unknown }); }, kNoSuchLayer },
@@ -93,6 +101,9 @@ TEST(LayerOperationsTest, ReadOnlyAndRefusalsLeaveEverythingUntouched)
             QStringLiteral("No such guide.") },
         { "move guide off pages", [&](Document& d) { return d.moveGuide(guideOffPage); },
             QStringLiteral("No such page.") },
+        { "guide at NaN", [&](Document& d) { return d.addGuide(guideAtNan) != 0; }, notANumber },
+        { "guide at infinity", [&](Document& d) { return d.addGuide(guideAtInfinity) != 0; }, notANumber },
+        { "guide moved to NaN", [&](Document& d) { return d.moveGuide(movedToNan); }, notANumber },
         { "section of unknown page", [&](Document& d) { return d.setSectionOptions(unknown, std::nullopt); },
             QStringLiteral("No such page.") },
         { "two words", [&](Document& d) { return d.addHyphenationException(QStringLiteral("two words")); },
