@@ -143,6 +143,7 @@ protected:
         ShellContext context;
         context.session = session.get();
         context.uiState = uiState.get();
+        context.showHint = [this](const QString& text) { hints.append(text); };
         view->attach(context);
     }
 
@@ -175,6 +176,7 @@ protected:
     std::unique_ptr<services::Session> session;
     std::unique_ptr<UiState> uiState;
     CanvasView* view;
+    QStringList hints; ///< the toasts the view asked the shell for
 };
 
 } // namespace qv::ui::test
