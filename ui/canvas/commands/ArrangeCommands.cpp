@@ -1,0 +1,168 @@
+#include "ui/canvas/commands/ArrangeCommands.h"
+
+#include "ui/canvas/commands/CommandSupport_p.h"
+#include "ui/canvas/commands/SelectionQueries.h"
+
+#include "model/document/Document.h"
+#include "model/document/OperationTypes.h"
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "ui/canvas/view/CanvasView.h"
+
+namespace qv::ui::commands {
+
+namespace {
+
+/// The targets, when no text is edited.
+QList<core::Id> objectTargets(const CanvasView* view)
+{
+    return isEditingText(view) ? QList<core::Id>() : transformTargets(view);
+}
+
+/// Sets or clears `flag` on the targets and clears the selection.
+bool flagSelection(CanvasView* view, ObjectFlag flag)
+{
+    const QList<core::Id> targets = objectTargets(view);
+    if (targets.isEmpty())
+        return false;
+    model::ObjectFlags flags;
+    (flag == ObjectFlag::locked ? flags.locked : flags.hidden) = true;
+    if (!view->document()->setObjectFlags(targets, flags))
+        return false;
+    view->selection()->clear();
+    return true;
+}
+
+/// Clears `flag` on the spread's objects that carry it and selects their outermost groups.
+bool clearFlagOnSpread(CanvasView* view, ObjectFlag flag)
+{
+    const QList<core::Id> flagged = spreadObjectsWithFlag(view, flag);
+    if (flagged.isEmpty())
+        return false;
+    model::ObjectFlags flags;
+    (flag == ObjectFlag::locked ? flags.locked : flags.hidden) = false;
+    if (!view->document()->setObjectFlags(flagged, flags))
+        return false;
+    view->selection()->setObjects(view->snapshot()->topLevelObjects(flagged));
+    return true;
+}
+
+} // namespace
+
+QList<core::Id> spreadObjects(const CanvasView* view)
+{
+    QList<core::Id> ids;
+    if (!view || !view->document())
+        return ids;
+    const CanvasLayoutEntry* entry = view->pageEntry(view->currentSpread());
+    if (!entry)
+        return ids;
+    const auto doc = view->snapshot();
+    for (const core::Id page : entry->spread.pages)
+        for (const core::Id object : doc->objectsOnPage(page))
+            ids.append(doc->objectAndMembers(object));
+    return ids;
+}
+
+QList<core::Id> spreadObjectsWithFlag(const CanvasView* view, ObjectFlag flag)
+{
+    QList<core::Id> ids;
+    if (!canEdit(view))
+        return ids;
+    const auto doc = view->snapshot();
+    for (const core::Id id : spreadObjects(view)) {
+        const model::PageObject* object = doc->object(id);
+        if (object && (flag == ObjectFlag::locked ? object->locked : object->hidden))
+            ids.append(id);
+    }
+    return ids;
+}
+
+bool arrange(CanvasView* view, int mode)
+{
+    const QList<core::Id> targets = objectTargets(view);
+    if (targets.isEmpty() || mode < 0 || mode > int(model::ArrangeMode::sendToBack))
+        return false;
+    model::Document& document = *view->document();
+    const quint64 before = document.revision();
+    return document.arrangeObjects(targets, model::ArrangeMode(mode)) && document.revision() != before;
+}
+
+bool canGroup(const CanvasView* view)
+{
+    return objectTargets(view).size() >= 2;
+}
+
+bool group(CanvasView* view)
+{
+    if (!canGroup(view))
+        return false;
+    model::Document& document = *view->document();
+    const core::Id made = document.groupObjects(objectTargets(view));
+    if (made == core::kNoId) {
+        detail::showRefusal(view, document);
+        return false;
+    }
+    view->selection()->setObjects({ made });
+    return true;
+}
+
+bool canUngroup(const CanvasView* view)
+{
+    const auto targets = objectTargets(view);
+    if (targets.isEmpty())
+        return false;
+    const auto doc = view->snapshot();
+    for (const core::Id id : targets)
+        if (doc->object(id)->kind == model::ObjectKind::group)
+            return true;
+    return false;
+}
+
+bool ungroup(CanvasView* view)
+{
+    if (!canUngroup(view))
+        return false;
+    const auto doc = view->snapshot();
+    QList<core::Id> groups;
+    QList<core::Id> others;
+    for (const core::Id id : objectTargets(view))
+        (doc->object(id)->kind == model::ObjectKind::group ? groups : others).append(id);
+    const QList<core::Id> members = view->document()->ungroupObjects(groups);
+    if (members.isEmpty())
+        return false;
+    view->selection()->setObjects(others + members);
+    return true;
+}
+
+bool lockSelection(CanvasView* view)
+{
+    return flagSelection(view, ObjectFlag::locked);
+}
+
+bool hideSelection(CanvasView* view)
+{
+    return flagSelection(view, ObjectFlag::hidden);
+}
+
+bool hasLockedOnSpread(const CanvasView* view)
+{
+    return !spreadObjectsWithFlag(view, ObjectFlag::locked).isEmpty();
+}
+
+bool unlockAllOnSpread(CanvasView* view)
+{
+    return clearFlagOnSpread(view, ObjectFlag::locked);
+}
+
+bool hasHiddenOnSpread(const CanvasView* view)
+{
+    return !spreadObjectsWithFlag(view, ObjectFlag::hidden).isEmpty();
+}
+
+bool showAllOnSpread(CanvasView* view)
+{
+    return clearFlagOnSpread(view, ObjectFlag::hidden);
+}
+
+} // namespace qv::ui::commands

@@ -1,0 +1,174 @@
+#include "ui/canvas/commands/SelectionCommands.h"
+
+#include "ui/canvas/commands/SelectionQueries.h"
+
+#include "model/document/Document.h"
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "ui/canvas/objtools/ContentState.h"
+#include "ui/canvas/text/TextEditor.h"
+#include "ui/canvas/view/CanvasView.h"
+
+namespace qv::ui::commands {
+
+QList<core::Id> selectableSpreadObjects(const CanvasView* view)
+{
+    QList<core::Id> ids;
+    if (!view || !view->document())
+        return ids;
+    const int entry = view->currentSpread();
+    if (!view->pageEntry(entry))
+        return ids;
+    const render::SpreadRef ref = view->spreadRef(entry);
+    const auto doc = view->snapshot();
+    const QList<model::DrawItem> items
+        = ref.master != core::kNoId ? doc->masterSpreadItems(ref.master) : doc->spreadItems(ref.spread);
+    for (const model::DrawItem& item : items)
+        if (!item.fromMaster && doc->isVisible(item.object) && !doc->isLocked(item.object))
+            ids.append(item.object);
+    return ids;
+}
+
+bool canSelectAll(const CanvasView* view)
+{
+    return view && view->document() && (isEditingText(view) || !selectableSpreadObjects(view).isEmpty());
+}
+
+bool selectAll(CanvasView* view)
+{
+    if (!canSelectAll(view))
+        return false;
+    if (isEditingText(view))
+        TextEditor::of(view)->selectAll();
+    else
+        view->selection()->setObjects(selectableSpreadObjects(view));
+    return true;
+}
+
+bool canDeselectAll(const CanvasView* view)
+{
+    if (!view || !view->document())
+        return false;
+    const model::Selection& selection = *view->selection();
+    return !selection.objects().isEmpty() || selection.text().story != core::kNoId
+        || selection.cells().table != core::kNoId || !view->selectedGuides().isEmpty();
+}
+
+bool deselectAll(CanvasView* view)
+{
+    if (!canDeselectAll(view))
+        return false;
+    if (isEditingText(view))
+        TextEditor::of(view)->endEditing(false);
+    view->selection()->clear();
+    view->setSelectedGuides({});
+    return true;
+}
+
+bool canSelectContainer(const CanvasView* view)
+{
+    if (!view || !view->document() || isEditingText(view))
+        return false;
+    if (objtools::contentEditFrame(view) != core::kNoId)
+        return true;
+    const auto doc = view->snapshot();
+    for (const core::Id id : selectedObjects(view))
+        if (doc->object(id)->group != core::kNoId || doc->containerOf(id) != core::kNoId)
+            return true;
+    return false;
+}
+
+bool selectContainer(CanvasView* view)
+{
+    if (!canSelectContainer(view))
+        return false;
+    if (objtools::contentEditFrame(view) != core::kNoId) {
+        objtools::setContentEditFrame(view, core::kNoId);
+        return true;
+    }
+    const auto doc = view->snapshot();
+    QList<core::Id> upward;
+    bool grouped = false;
+    for (const core::Id id : selectedObjects(view)) {
+        const core::Id group = doc->object(id)->group;
+        grouped = grouped || group != core::kNoId;
+        const core::Id next = group != core::kNoId ? group : id;
+        if (!upward.contains(next))
+            upward.append(next);
+    }
+    if (grouped) {
+        view->selection()->setObjects(upward);
+        return true;
+    }
+    return view->selection()->selectContainers();
+}
+
+bool canSelectContent(const CanvasView* view)
+{
+    if (!view || !view->document() || isEditingText(view))
+        return false;
+    const auto doc = view->snapshot();
+    const QList<core::Id> selected = selectedObjects(view);
+    for (const core::Id id : selected) {
+        const model::PageObject* object = doc->object(id);
+        if (object->kind == model::ObjectKind::group || doc->contentOf(id) != core::kNoId)
+            return true;
+    }
+    if (selected.size() != 1 || objtools::contentEditFrame(view) != core::kNoId)
+        return false;
+    const model::PageObject* only = doc->object(selected.first());
+    return only->kind == model::ObjectKind::graphicFrame && !only->image.link.isEmpty();
+}
+
+bool selectContent(CanvasView* view)
+{
+    if (!canSelectContent(view))
+        return false;
+    model::Selection& selection = *view->selection();
+    if (selection.selectContents())
+        return true;
+    const auto doc = view->snapshot();
+    QList<core::Id> members;
+    bool grouped = false;
+    for (const core::Id id : selectedObjects(view)) {
+        const model::PageObject* object = doc->object(id);
+        if (object->kind == model::ObjectKind::group) {
+            grouped = true;
+            members.append(object->children);
+        } else {
+            members.append(id);
+        }
+    }
+    if (grouped)
+        selection.setObjects(members);
+    else
+        objtools::setContentEditFrame(view, selectedObjects(view).first());
+    return true;
+}
+
+bool canSelectNextObject(const CanvasView* view)
+{
+    return view && view->document() && !isEditingText(view) && !selectedObjects(view).isEmpty()
+        && selectableSpreadObjects(view).size() > 1;
+}
+
+bool selectNextObject(CanvasView* view, bool above)
+{
+    if (!canSelectNextObject(view))
+        return false;
+    const QList<core::Id> items = selectableSpreadObjects(view);
+    const qsizetype n = items.size();
+    const core::Id current = view->snapshot()->topLevelObject(selectedObjects(view).last());
+    const qsizetype at = items.indexOf(current);
+    qsizetype next = 0;
+    if (at >= 0)
+        next = above ? (at + 1) % n : (at + n - 1) % n;
+    else
+        next = above ? n - 1 : 0;
+    if (items.at(next) == current)
+        return false;
+    view->selection()->setObjects({ items.at(next) });
+    return true;
+}
+
+} // namespace qv::ui::commands
