@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace qv::model {
 
@@ -235,11 +236,16 @@ QList<Id> DocumentData::topLevelObjects(const QList<Id>& ids) const
         seen.insert(top);
         kept.append(top);
     }
-    const auto key = [this](Id id) {
+    // Each key once: a layer lookup per comparison made a large selection's sort slow.
+    std::vector<std::tuple<int, qint64, Id>> keys;
+    keys.reserve(size_t(kept.size()));
+    for (const Id id : std::as_const(kept)) {
         const PageObject* found = object(id);
-        return std::tuple(layerIndex(found->layer), found->z, id);
-    };
-    std::sort(kept.begin(), kept.end(), [&](Id a, Id b) { return key(a) < key(b); });
+        keys.emplace_back(layerIndex(found->layer), found->z, id);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        kept[i] = std::get<2>(keys[size_t(i)]);
     return kept;
 }
 
