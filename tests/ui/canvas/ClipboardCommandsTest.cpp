@@ -5,7 +5,12 @@
 #include "CommandTestSupport.h"
 
 #include "ui/canvas/commands/ClipboardCommands.h"
+#include "model/story/Story.h"
+#include "ui/canvas/commands/PaintCommands.h"
+#include "ui/canvas/commands/SelectionQueries.h"
+#include "ui/canvas/commands/SelectionCommands.h"
 #include "ui/canvas/objtools/ContentState.h"
+#include "ui/canvas/text/TextEditor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -190,6 +195,37 @@ TEST_F(ClipboardCommandsTest, TheClipboardPictureStaysWithinItsPixelBudget)
     ASSERT_FALSE(picture.isNull());
     EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(kMaxClipboardImagePixels));
     EXPECT_GT(qint64(picture.width()) * picture.height(), qint64(kMaxClipboardImagePixels * 0.9));
+}
+
+TEST_F(ClipboardCommandsTest, WhileTextIsEditedTheCommandsGoToTheTextEditor)
+{
+    const core::Id frame = builder().addTextFrame(QStringLiteral("Hello world"), QRectF(20, 100, 200, 60));
+    const core::Id story = object(frame).story;
+    const auto text = [&] { return document->data()->story(story)->plainText(); };
+    TextEditor* editor = TextEditor::of(view);
+    ASSERT_TRUE(editor->setTextSelection(story, 5, 5));
+    ASSERT_TRUE(isEditingText(view));
+    EXPECT_FALSE(canCopy(view));
+
+    // Delete with a collapsed caret takes the next character.
+    ASSERT_TRUE(canDelete(view));
+    ASSERT_TRUE(deleteSelection(view));
+    EXPECT_EQ(text(), QStringLiteral("Helloworld"));
+
+    // Select All takes the story; copy and paste without formatting go through the editor.
+    ASSERT_TRUE(selectAll(view));
+    EXPECT_EQ(view->selection()->text().story, story);
+    ASSERT_TRUE(copy(view));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Helloworld"));
+    ASSERT_TRUE(editor->setTextSelection(story, 10, 10));
+    ASSERT_TRUE(paste(view, services::PasteMode::WithoutFormatting));
+    EXPECT_EQ(text(), QStringLiteral("HelloworldHelloworld"));
+
+    // Paint commands change what new objects get, not the frame.
+    const model::ObjectAppearance before = document->data()->appearanceOf(frame);
+    ASSERT_TRUE(applySwatch(view, false, model::kBlackSwatch));
+    EXPECT_EQ(document->data()->appearanceOf(frame).fill, before.fill);
+    EXPECT_EQ(uiState->property(objtools::kFillSwatchProperty).toULongLong(), model::kBlackSwatch);
 }
 
 } // namespace

@@ -182,6 +182,15 @@ TEST_F(ObjectCommandsTest, FramesThreadInSelectionOrderAndThreadCommandsNeedAThr
     EXPECT_EQ(doc->nextFrame(a), b);
     EXPECT_EQ(newSteps().last(), QStringLiteral("Thread Text Frames"));
 
+    // A link the document refuses undoes the whole command and says why.
+    const core::Id d = builder().addTextFrame(QStringLiteral("D"), QRectF(220, 10, 60, 40));
+    select({ d, b, c });
+    const QStringList labels = newSteps();
+    EXPECT_FALSE(threadSelectedFrames(view));
+    EXPECT_EQ(newSteps(), labels);
+    EXPECT_EQ(document->data()->nextFrame(d), core::kNoId);
+    ASSERT_EQ(hints.size(), 1);
+
     select({ b });
     EXPECT_FALSE(canBreakThread(view));
     EXPECT_TRUE(canRemoveFromThread(view));

@@ -114,7 +114,6 @@ bool threadSelectedFrames(CanvasView* view)
     const QList<core::Id> frames = selectedTextFrames(view);
     model::Document& document = *view->document();
     QString reason;
-    const quint64 before = document.revision();
     const bool threaded = detail::runStep(document, "Thread Text Frames", [&] {
         for (qsizetype i = 0; i + 1 < frames.size(); ++i) {
             if (document.data()->nextFrame(frames.at(i)) == frames.at(i + 1))
@@ -126,7 +125,7 @@ bool threadSelectedFrames(CanvasView* view)
         }
         return true;
     });
-    if (!threaded && document.revision() == before && !reason.isEmpty())
+    if (!threaded && !reason.isEmpty())
         view->showHint(reason);
     return threaded;
 }
