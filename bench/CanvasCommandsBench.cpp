@@ -7,6 +7,7 @@
 // objects) within a fifth of a second; a move of 10 boxes within a millisecond; a copy of 1 000
 // boxes with its picture within 100 ms.
 
+#include "CanvasBenchSupport.h"
 #include "DocumentBuilder.h"
 #include "GuiBenchmarkMain.h"
 
@@ -21,9 +22,7 @@
 #include "ui/canvas/commands/ClipboardCommands.h"
 #include "ui/canvas/commands/SelectionCommands.h"
 #include "ui/canvas/commands/TransformCommands.h"
-#include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/view/CanvasView.h"
-#include "ui/contracts/ShellContext.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
@@ -86,13 +85,7 @@ private:
                         0));
         });
         m_uiState = std::make_unique<qv::ui::UiState>();
-        m_view.reset(qv::ui::createCanvasView(nullptr));
-        m_view->resize(1600, 1000);
-        m_view->show();
-        qv::ui::ShellContext context;
-        context.session = m_session.get();
-        context.uiState = m_uiState.get();
-        m_view->attach(context);
+        m_view = qv::bench::shownCanvasView(m_session.get(), m_uiState.get(), QSize(1600, 1000));
         m_view->goToPage(0);
         QCoreApplication::processEvents();
     }

@@ -32,20 +32,6 @@ protected:
         b = builder().addRect(QRectF(120, 20, 40, 40));
         markSteps();
     }
-    core::Id addGuide(double position)
-    {
-        model::Guide guide;
-        guide.page = builder().page();
-        guide.position = position;
-        return document->addGuide(guide);
-    }
-    /// A graphic frame whose image link names a file; nothing reads it here.
-    core::Id addImageFrame(const QRectF& rect)
-    {
-        model::PageObject frame = model::makeRectObject(model::ObjectKind::graphicFrame, rect);
-        frame.image.link.absolutePath = QStringLiteral("/nonexistent/picture.png");
-        return builder().addObject(frame);
-    }
     qsizetype objectCount() const { return document->data()->objectsOnPage(builder().page()).size(); }
 
     core::Id a = core::kNoId;
@@ -110,7 +96,7 @@ TEST_F(ClipboardCommandsTest, APasteLandsUnderTheViewsCentreWhenTheSpreadShows)
 
 TEST_F(ClipboardCommandsTest, AGuideAndAnObjectGoInOneDeleteAndLockedGuidesStay)
 {
-    const core::Id guide = addGuide(50);
+    const core::Id guide = addGuide(model::Orientation::horizontal, 50);
     select({ a });
     view->setSelectedGuides({ guide });
     ASSERT_TRUE(canDelete(view));
@@ -120,7 +106,7 @@ TEST_F(ClipboardCommandsTest, AGuideAndAnObjectGoInOneDeleteAndLockedGuidesStay)
     EXPECT_EQ(newSteps().last(), QStringLiteral("Delete"));
 
     // A guide under the document's guide lock, or locked itself, cannot be cleared.
-    const core::Id kept = addGuide(60);
+    const core::Id kept = addGuide(model::Orientation::horizontal, 60);
     view->selection()->clear();
     view->setSelectedGuides({ kept });
     EXPECT_TRUE(canDelete(view));

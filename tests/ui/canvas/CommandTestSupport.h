@@ -27,6 +27,22 @@ protected:
 
     const model::PageObject& object(core::Id id) const { return *document->data()->object(id); }
     QRectF bounds(core::Id id) const { return document->data()->bounds(id); }
+    /// A graphic frame at `rect` whose image link names a file; nothing here reads it.
+    core::Id addImageFrame(const QRectF& rect, bool autoFit = false)
+    {
+        model::PageObject frame = model::makeRectObject(model::ObjectKind::graphicFrame, rect);
+        frame.image.link.absolutePath = QStringLiteral("/nonexistent/picture.png");
+        frame.image.fitting.autoFit = autoFit;
+        return builder().addObject(frame);
+    }
+    /// A rectangle at `rect` (spread points) on the master the document's pages show.
+    core::Id addMasterItem(const QRectF& rect)
+    {
+        const model::Master& master = document->data()->masters.constFirst();
+        model::PageObject item = model::makeRectObject(model::ObjectKind::shape, rect);
+        item.page = master.pages.constFirst().id;
+        return builder().addObjectAsIs(item);
+    }
     void select(const QList<core::Id>& ids) const { view->selection()->setObjects(ids); }
     QList<core::Id> selected() const { return view->selection()->objects(); }
     void setFlags(const QList<core::Id>& ids, std::optional<bool> locked, std::optional<bool> hidden = std::nullopt)

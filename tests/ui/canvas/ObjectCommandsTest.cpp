@@ -35,13 +35,6 @@ protected:
         EXPECT_TRUE(pasteInto(view));
         return frame;
     }
-    core::Id addImageFrame(const QRectF& rect, bool autoFit)
-    {
-        model::PageObject frame = model::makeRectObject(model::ObjectKind::graphicFrame, rect);
-        frame.image.link.absolutePath = QStringLiteral("/nonexistent/picture.png");
-        frame.image.fitting.autoFit = autoFit;
-        return builder().addObject(frame);
-    }
     core::Id addSwatch(const QString& name, double c, double m, double y, double k)
     {
         model::Swatch swatch;
@@ -204,10 +197,7 @@ TEST_F(ObjectCommandsTest, FramesThreadInSelectionOrderAndThreadCommandsNeedAThr
 
 TEST_F(ObjectCommandsTest, OverriddenMasterItemsAreDetached)
 {
-    const model::Master& master = document->data()->masters.constFirst();
-    model::PageObject item = model::makeRectObject(model::ObjectKind::shape, QRectF(20, 20, 30, 30));
-    item.page = master.pages.constFirst().id;
-    const core::Id masterItem = builder().addObjectAsIs(item);
+    const core::Id masterItem = addMasterItem(QRectF(20, 20, 30, 30));
     const core::Id plain = builder().addRect(QRectF(100, 100, 30, 30));
     select({ plain });
     EXPECT_FALSE(hasMasterOverrides(view));

@@ -27,15 +27,6 @@ protected:
         markSteps();
     }
 
-    /// A rectangle on the master the document's pages show.
-    core::Id addMasterItem()
-    {
-        const model::Master& master = document->data()->masters.constFirst();
-        model::PageObject item = model::makeRectObject(model::ObjectKind::shape, QRectF(200, 100, 30, 30));
-        item.page = master.pages.constFirst().id;
-        return builder().addObjectAsIs(item);
-    }
-
     core::Id a = core::kNoId;
     core::Id b = core::kNoId;
     core::Id c = core::kNoId;
@@ -43,7 +34,7 @@ protected:
 
 TEST_F(SelectionCommandsTest, SelectAllSkipsMasterHiddenAndLockedItems)
 {
-    const core::Id master = addMasterItem();
+    const core::Id master = addMasterItem(QRectF(200, 100, 30, 30));
     const core::Id hidden = builder().addRect(QRectF(20, 100, 20, 20));
     const core::Id locked = builder().addRect(QRectF(60, 100, 20, 20));
     const core::Id onHiddenLayer = builder().addRect(QRectF(100, 100, 20, 20));
@@ -69,9 +60,7 @@ TEST_F(SelectionCommandsTest, SelectAllSkipsMasterHiddenAndLockedItems)
 TEST_F(SelectionCommandsTest, DeselectAllClearsObjectsAndGuides)
 {
     EXPECT_FALSE(canDeselectAll(view));
-    model::Guide guide;
-    guide.page = builder().page();
-    view->setSelectedGuides({ document->addGuide(guide) });
+    view->setSelectedGuides({ addGuide(model::Orientation::horizontal, 50) });
     ASSERT_TRUE(canDeselectAll(view));
     select({ a });
     ASSERT_TRUE(deselectAll(view));
@@ -97,9 +86,7 @@ TEST_F(SelectionCommandsTest, ContainerAndContentStepOneGroupLevelAtATime)
 
 TEST_F(SelectionCommandsTest, ContentEditingStartsOnAnImageFrameAndEndsOnTheContainerStep)
 {
-    model::PageObject picture = model::makeRectObject(model::ObjectKind::graphicFrame, QRectF(20, 100, 80, 60));
-    picture.image.link.absolutePath = QStringLiteral("/nonexistent/picture.png");
-    const core::Id frame = builder().addObject(picture);
+    const core::Id frame = addImageFrame(QRectF(20, 100, 80, 60));
     select({ frame });
     ASSERT_TRUE(canSelectContent(view));
     ASSERT_TRUE(selectContent(view));
@@ -120,7 +107,7 @@ TEST_F(SelectionCommandsTest, NextObjectWrapsAroundAndStartsFromTheTopForAnUnsel
     ASSERT_TRUE(selectNextObject(view, false));
     EXPECT_EQ(selected(), QList<core::Id> { b });
 
-    const core::Id master = addMasterItem();
+    const core::Id master = addMasterItem(QRectF(200, 100, 30, 30));
     select({ master });
     ASSERT_TRUE(selectNextObject(view, true));
     EXPECT_EQ(selected(), QList<core::Id> { c });
