@@ -8,6 +8,7 @@
 #include "model/geometry/ObjectFactory.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/geometry/TransformMath.h"
+#include "model/operations/AlignableObjects.h"
 #include "model/operations/RefusalTexts.h"
 
 #include <QPainterPath>
@@ -85,19 +86,6 @@ Subpath cornerSubpath(const PageObject& object)
     if (subpath.points.size() > 1 && subpath.points.constFirst().pos == subpath.points.constLast().pos)
         subpath.points.removeLast();
     return subpath;
-}
-
-/// The objects that aligning and distributing move: outermost groups in stacking order,
-/// without anchored, framed or locked ones.
-QList<Id> alignableObjects(const DocumentData& data, const QList<Id>& ids)
-{
-    QList<Id> kept;
-    for (const Id id : data.topLevelObjects(ids)) {
-        const PageObject* record = data.object(id);
-        if (record->anchorStory == kNoId && record->container == kNoId && !data.isLocked(id))
-            kept.append(id);
-    }
-    return kept;
 }
 
 /// The rectangle of the object's page that `alignTo` names; null for selection and key object.
@@ -209,6 +197,17 @@ void moveToStackEnd(Draft& draft, const QList<Id>& objects, bool front)
 }
 
 } // namespace
+
+QList<Id> alignableObjects(const DocumentData& data, const QList<Id>& ids)
+{
+    QList<Id> kept;
+    for (const Id id : data.topLevelObjects(ids)) {
+        const PageObject* record = data.object(id);
+        if (record->anchorStory == kNoId && record->container == kNoId && !data.isLocked(id))
+            kept.append(id);
+    }
+    return kept;
+}
 
 bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
 {

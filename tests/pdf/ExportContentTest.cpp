@@ -205,6 +205,29 @@ TEST(ExportContentTest, GradientsKeepTheirColourSpaceAndTheirMiddleColour)
     EXPECT_GT(std::abs(page.pixelColor(200, 185).red() - flat.red()), 20); // the middle is not the mean
 }
 
+TEST(ExportContentTest, ADashPatternSummingToZeroIsExportedSolid)
+{
+    // The same file as a solid stroke's: no dash array of zeros reaches the PDF.
+    const auto exportLine = [](std::optional<QList<double>> dash) {
+        auto doc = contentDocument(1);
+        DocumentBuilder builder(*doc);
+        const qv::core::Id line = builder.addObject(qv::model::makeLineObject(QPointF(20, 60), QPointF(300, 90)));
+        qv::model::ObjectProps props;
+        props.strokeWeight = 3;
+        props.stroke = qv::model::Paint { qv::model::kBlackSwatch };
+        if (dash) {
+            props.strokeType = qv::model::StrokeType::dashed;
+            props.dash = *dash;
+        }
+        EXPECT_TRUE(doc->applyObjectProps({ line }, props));
+        return contentExport(*doc, contentOptions());
+    };
+    const QByteArray solid = exportLine(std::nullopt);
+    ASSERT_FALSE(solid.isEmpty());
+    EXPECT_EQ(exportLine(QList<double> { 0, 0 }), solid);
+    EXPECT_NE(exportLine(QList<double> { 6, 3 }), solid);
+}
+
 TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWords)
 {
     // Ligatures (ffi, fl, fi) and a narrow justified column that hyphenates long words.

@@ -236,6 +236,20 @@ TEST(ShapePaintingTest, DashesAndDotsAreMeasuredInStrokeWeights)
     }))) << "2 pt dots every 4 pt";
 }
 
+TEST(ShapePaintingTest, ADashPatternSummingToZeroPaintsSolid)
+{
+    // A pattern of nothing but zeros (the Stroke panel keeps one pair of 0, 0) has no dashes to
+    // draw: the stroke is solid rather than missing or endless.
+    const ShapeDocument fixture;
+    const PageObject line = model::makeLineObject(QPointF(20, 60), QPointF(180, 60));
+    const ObjectProps solid = strokeProps(2);
+    for (const QList<double>& zeros : { QList<double> { 0, 0 }, QList<double> { 0 }, QList<double> { 0, -3, 0, 0 } }) {
+        ObjectProps dashed = strokeProps(2, StrokeAlign::center, model::JoinStyle::miter, StrokeType::dashed);
+        dashed.dash = zeros;
+        EXPECT_TRUE(sameDrawing(fixture.paintStroked(line, dashed), fixture.paintStroked(line, solid)));
+    }
+}
+
 TEST(ShapePaintingTest, StrokePatternsOfVanishingWeightStayBounded)
 {
     // Weights a file can hold that would ask for billions of dots or dashes: they draw in bounded time.

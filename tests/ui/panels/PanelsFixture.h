@@ -14,15 +14,26 @@
 #include "services/session/Session.h"
 #include "ui/contracts/ShellContext.h"
 #include "ui/panels/base/PanelHooks.h"
+#include "ui/panels/base/ValueField.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace qv::ui::test {
+
+/// Types `text` into a field's editor and commits it with Return.
+inline void typeInto(ValueField* field, const QString& text)
+{
+    field->openEditor(QString());
+    ASSERT_TRUE(field->editor());
+    field->editor()->setText(text);
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+}
 
 /// Installs panel hooks for its life and empties them after.
 class PanelHooksScope

@@ -53,15 +53,6 @@ Id addGradient(qv::model::Document& document, double midpoint)
     return document.addSwatch(gradient);
 }
 
-/// Types `text` into a field's editor and commits it with Return.
-void typeInto(ValueField* field, const QString& text)
-{
-    field->openEditor(QString());
-    ASSERT_TRUE(field->editor());
-    field->editor()->setText(text);
-    QTest::keyClick(field->editor(), Qt::Key_Return);
-}
-
 } // namespace
 
 TEST(SharedWidgets, ColorValueTextsAndPreviewStops)

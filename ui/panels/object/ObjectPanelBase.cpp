@@ -1,10 +1,12 @@
 #include "ui/panels/object/ObjectPanelBase.h"
 
+#include "color/ColorEngine.h"
 #include "model/document/Document.h"
 #include "model/document/OperationTypes.h"
 #include "model/snapshot/DocumentData.h"
 #include "ui/panels/base/MixedCheckBox.h"
 #include "ui/panels/base/PanelSelection.h"
+#include "ui/panels/base/SwatchCombo.h"
 #include "ui/panels/base/ValueField.h"
 
 #include <QComboBox>
@@ -14,6 +16,15 @@ namespace qv::ui {
 
 namespace {
 constexpr int kRightDockArea = 2;
+
+/// What tells two colour engines apart: their profiles and conversion options.
+QString engineKey(const color::ColorEngine& engine)
+{
+    const color::ColorEngine::Settings& settings = engine.settings();
+    return QStringList { settings.rgb.id(), settings.cmyk.id(), settings.gray.id(), settings.display.id(),
+        QString::number(int(settings.intent)), QString::number(int(settings.blackPointCompensation)) }
+        .join(u'/');
+}
 } // namespace
 
 ObjectPanelBase::ObjectPanelBase(const QString& id, const QString& title, const QKeySequence& shortcut, QObject* parent)
@@ -102,6 +113,20 @@ void ObjectPanelBase::setComboValue(QComboBox* combo, std::optional<int> index)
         return;
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(index.value_or(-1));
+}
+
+void ObjectPanelBase::fillSwatchCombo(SwatchCombo* combo, bool withGradients, bool withNone)
+{
+    const auto data = documentData();
+    if (!combo || !data)
+        return;
+    const auto engine = colorEngine();
+    const SwatchFill fill { boundDocument(), engineKey(*engine), data->swatchRevision };
+    const auto last = m_swatchFills.constFind(combo);
+    if (last != m_swatchFills.constEnd() && *last == fill)
+        return;
+    m_swatchFills.insert(combo, fill);
+    combo->setSwatches(data, engine, withGradients, withNone);
 }
 
 void ObjectPanelBase::fieldEditingStarted(QObject*)

@@ -11,15 +11,35 @@
 #include <QList>
 #include <QPointer>
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QCheckBox;
 class QComboBox;
 
 namespace qv::ui {
 
+class SwatchCombo;
 class ValueField;
+
+/// The value `get` reads from every appearance when all agree (compared with ==, so a NaN
+/// differs); none for an empty list or when two differ: the mixed state of a control.
+template<typename Get>
+auto commonValue(const QList<model::ObjectAppearance>& appearances, Get get)
+    -> std::optional<std::decay_t<decltype(get(appearances.constFirst()))>>
+{
+    if (appearances.isEmpty())
+        return std::nullopt;
+    auto first = get(appearances.constFirst());
+    for (qsizetype i = 1; i < appearances.size(); ++i) {
+        if (!(get(appearances.at(i)) == first))
+            return std::nullopt;
+    }
+    return first;
+}
 
 /// What an object edit does to one object: reads its resolved appearance and sets, in the empty
 /// properties it is handed, only the fields it changes.
@@ -58,9 +78,14 @@ protected:
     /// The current index, or none (-1), with the combo's signals blocked.
     static void setComboValue(QComboBox* combo, std::optional<int> index);
 
+    /// Refills `combo` from the bound document's swatches only when the swatch list or the colour
+    /// engine changed since its last fill (not on every refresh, so a drag's refreshes leave it).
+    void fillSwatchCombo(SwatchCombo* combo, bool withGradients, bool withNone);
+
     /// Wires a value field for live editing: its start names it the edited field and opens the
     /// scrub step `label` (closed also when the field hides or goes); each value runs `handler`;
-    /// its finish closes the step, forgets the field and refreshes.
+    /// its finish closes the step, forgets the field and refreshes. A value that comes without a
+    /// start is one undo step of its own.
     template<typename Field, typename Signal, typename Handler>
     void bindLiveField(Field* field, Signal valueSignal, const QString& label, Handler handler)
     {
@@ -69,9 +94,13 @@ protected:
             fieldEditingStarted(field);
         });
         connect(field, &Field::editingStarted, this, [this, field, label] { beginScrub(label, field); });
-        connect(field, valueSignal, this, [this, handler](double value) {
-            if (document())
+        connect(field, valueSignal, this, [this, field, label, handler](double value) {
+            if (!document())
+                return;
+            if (isScrubbing() && m_editingField == field)
                 handler(value);
+            else
+                editInTransaction(label, [&](model::Document&) { handler(value); });
         });
         connect(field, &Field::editingFinished, this, [this] { endScrub(); });
         connect(field, &Field::editingFinished, this, [this] {
@@ -87,7 +116,17 @@ protected:
     QObject* editingField() const { return m_editingField; }
 
 private:
+    /// What a swatch combo was last filled from.
+    struct SwatchFill
+    {
+        const void* document = nullptr;
+        QString engine; ///< the engine's profiles and options, as chips depend on them
+        quint64 swatchRevision = 0;
+        friend bool operator==(const SwatchFill&, const SwatchFill&) = default;
+    };
+
     QPointer<QObject> m_editingField;
+    QHash<const SwatchCombo*, SwatchFill> m_swatchFills;
 };
 
 } // namespace qv::ui
