@@ -22,7 +22,11 @@ using qv::core::Id;
 
 namespace {
 
-/// A panel-coloured window holding the panels side by side, as docks show them.
+/// A dock's room for a panel.
+constexpr int kDockWidth = 300;
+constexpr int kDockHeight = 540;
+
+/// A window holding the panels side by side, as docks show them.
 class ObjectPanelsWindow : public QWidget
 {
 public:
@@ -32,10 +36,10 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(1);
         for (PanelBase* panel : panels) {
-            panel->widget()->setFixedWidth(264);
+            panel->widget()->setFixedSize(kDockWidth, kDockHeight);
             layout->addWidget(panel->widget(), 0, Qt::AlignTop);
         }
-        setFixedSize(panels.size() * 265, 560);
+        setFixedSize(int(panels.size()) * (kDockWidth + 1) - 1, kDockHeight);
     }
 
 protected:
@@ -54,6 +58,7 @@ TEST_F(ScreenshotObjectPanels, StrokeGlyphsAlignIconsAndTheReferencePicker)
     DocumentBuilder builder(*open->document());
     const Id box = builder.addRect(QRectF(40, 40, 120, 80));
     const Id line = builder.addObject(qv::model::makeLineObject(QPointF(40, 200), QPointF(200, 240)));
+    const Id other = builder.addRect(QRectF(220, 60, 60, 60));
     qv::model::ObjectProps props;
     props.strokeWeight = 2;
     props.cap = qv::model::CapStyle::round;
@@ -62,8 +67,8 @@ TEST_F(ScreenshotObjectPanels, StrokeGlyphsAlignIconsAndTheReferencePicker)
     props.strokeType = qv::model::StrokeType::dashed;
     props.dash = QList<double> { 6, 3 };
     props.endArrow = qv::model::ArrowHead::triangle;
-    ASSERT_TRUE(open->document()->applyObjectProps({ box, line }, props));
-    open->selection()->setObjects({ box, line });
+    ASSERT_TRUE(open->document()->applyObjectProps({ box, line, other }, props));
+    open->selection()->setObjects({ box, line, other });
 
     StrokePanel stroke;
     AlignPanel align;
