@@ -207,8 +207,8 @@ TEST(ExportContentTest, GradientsKeepTheirColourSpaceAndTheirMiddleColour)
 
 TEST(ExportContentTest, ADashPatternSummingToZeroIsExportedSolid)
 {
-    // The same file as a solid stroke's: no dash array of zeros reaches the PDF.
-    const auto exportLine = [](std::optional<QList<double>> dash) {
+    // The page draws what a solid stroke's draws: no dash array of zeros reaches the PDF.
+    const auto pageOfLine = [](std::optional<QList<double>> dash) {
         auto doc = contentDocument(1);
         DocumentBuilder builder(*doc);
         const qv::core::Id line = builder.addObject(qv::model::makeLineObject(QPointF(20, 60), QPointF(300, 90)));
@@ -220,12 +220,21 @@ TEST(ExportContentTest, ADashPatternSummingToZeroIsExportedSolid)
             props.dash = *dash;
         }
         EXPECT_TRUE(doc->applyObjectProps({ line }, props));
-        return contentExport(*doc, contentOptions());
+        const pdf::Document file = parsedFile(contentExport(*doc, contentOptions()));
+        QByteArray page;
+        for (const int number : file.pageContents(file.pages().at(0))) {
+            QByteArray content;
+            EXPECT_TRUE(file.decodedStream(*file.object(number), content));
+            page += content;
+        }
+        return page;
     };
-    const QByteArray solid = exportLine(std::nullopt);
+    const QByteArray solid = pageOfLine(std::nullopt);
     ASSERT_FALSE(solid.isEmpty());
-    EXPECT_EQ(exportLine(QList<double> { 0, 0 }), solid);
-    EXPECT_NE(exportLine(QList<double> { 6, 3 }), solid);
+    EXPECT_EQ(pageOfLine(QList<double> { 0, 0 }), solid);
+    const QByteArray dashed = pageOfLine(QList<double> { 6, 3 });
+    EXPECT_NE(dashed, solid);
+    EXPECT_TRUE(dashed.contains(" d\n") || dashed.contains(" d ")) << dashed.constData();
 }
 
 TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWords)

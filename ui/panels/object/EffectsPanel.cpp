@@ -22,7 +22,6 @@ namespace qv::ui {
 
 namespace {
 
-constexpr int kEffectsLabelWidth = 76;
 /// An offset this short or shorter has no direction.
 constexpr double kNoDirection = 1e-9;
 /// Two directions closer than this are one.
@@ -129,16 +128,9 @@ EffectsPanel::EffectsPanel(QObject* parent)
 QWidget* EffectsPanel::build()
 {
     auto* root = new QWidget;
-    auto* grid = new QGridLayout(root);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = makeObjectPanelGrid(root);
     int row = 0;
-    const auto labelled = [&](const QString& caption, QWidget* widget) {
-        grid->addWidget(makeDimLabel(caption, root, kEffectsLabelWidth), row, 0);
-        grid->addWidget(widget, row++, 1);
-    };
+    const auto labelled = [&](const QString& caption, QWidget* widget) { addCaptionedRow(grid, row, caption, widget, root); };
     const auto spanning = [&](QWidget* widget) { grid->addWidget(widget, row++, 0, 1, 2); };
 
     m_blend = makeBlendCombo(QStringLiteral("effectsBlendMode"), tr("Blending mode"), root);
@@ -186,8 +178,7 @@ QWidget* EffectsPanel::build()
 void EffectsPanel::buildShadowRows(QGridLayout* grid, QWidget* root, int& row)
 {
     const auto labelled = [&](const QString& caption, QWidget* widget) {
-        grid->addWidget(makeDimLabel(caption, root, kEffectsLabelWidth), row, 0);
-        grid->addWidget(widget, row++, 1);
+        addCaptionedRow(grid, row, caption, widget, root);
         m_shadowWidgets.append(widget);
     };
     const auto withTip = [](ValueField* field, const QString& tip) {

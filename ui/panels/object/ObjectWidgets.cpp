@@ -6,6 +6,7 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +21,8 @@ namespace qv::ui {
 namespace {
 constexpr int kHotTextRowSpacing = 4;
 constexpr int kPercentDecimals = 1;
+/// The width of the captions in front of an object panel's fields, so that the fields line up.
+constexpr int kObjectCaptionWidth = 76;
 } // namespace
 
 ObjectGlyphIconEngine::ObjectGlyphIconEngine(GlyphPainter paint, const QSizeF& designSize)
@@ -179,6 +182,25 @@ void ObjectChoiceRow::setEnabled(bool enabled)
 {
     for (QAbstractButton* button : std::as_const(m_buttons))
         button->setEnabled(enabled);
+}
+
+QGridLayout* makeObjectPanelGrid(QWidget* root)
+{
+    auto* grid = new QGridLayout(root);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QLabel* addCaptionedRow(QGridLayout* grid, int& row, const QString& caption, QWidget* widget, QWidget* parent,
+    Qt::Alignment captionAlignment)
+{
+    QLabel* label = makeDimLabel(caption, parent, kObjectCaptionWidth);
+    grid->addWidget(label, row, 0, captionAlignment);
+    grid->addWidget(widget, row++, 1);
+    return label;
 }
 
 } // namespace qv::ui

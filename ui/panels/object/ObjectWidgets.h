@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QGridLayout;
 class QLabel;
 class QPainter;
 class QToolButton;
@@ -45,6 +46,13 @@ ValueField* makePercentField(const QString& objectName, double minimum, double m
 QWidget* makeHotTextRow(const QList<QWidget*>& widgets, bool trailingStretch, QWidget* parent);
 /// A caption in the bold UI font.
 QLabel* makeBoldLabel(const QString& text, QWidget* parent);
+/// The caption-and-field grid of an object panel on `root`: margins 8, spacings 8 across and 4
+/// down, the field column stretching.
+QGridLayout* makeObjectPanelGrid(QWidget* root);
+/// Puts a dim caption of the panels' caption width in column 0 of grid row `row` and `widget` in
+/// column 1, and moves `row` on; the caption.
+QLabel* addCaptionedRow(QGridLayout* grid, int& row, const QString& caption, QWidget* widget, QWidget* parent,
+    Qt::Alignment captionAlignment = {});
 
 /// An exclusive row of checkable buttons (the row does not own them): a click checks the clicked
 /// one alone, even when it was checked, and reports its index.

@@ -23,7 +23,6 @@ namespace qv::ui {
 
 namespace {
 
-constexpr int kStrokeLabelWidth = 76;
 constexpr double kMaxWeight = 800;
 constexpr double kMaxDash = 1000;
 constexpr double kMaxCornerRadius = 5000;
@@ -68,14 +67,6 @@ const GlyphButtonSpec kAlignButtons[] = {
     { "strokeAlignOutside", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Align stroke to outside") },
 };
 
-void addLabelledRow(QGridLayout* grid, int& row, const QString& caption, QWidget* widget, QWidget* root,
-    Qt::Alignment captionAlignment = {})
-{
-    grid->addWidget(makeDimLabel(caption, root, kStrokeLabelWidth), row, 0, captionAlignment);
-    grid->addWidget(widget, row, 1);
-    ++row;
-}
-
 void addSpanningRow(QGridLayout* grid, int& row, QWidget* widget)
 {
     grid->addWidget(widget, row++, 0, 1, 2);
@@ -116,11 +107,7 @@ StrokePanel::~StrokePanel() = default;
 QWidget* StrokePanel::build()
 {
     auto* root = new QWidget;
-    auto* grid = new QGridLayout(root);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = makeObjectPanelGrid(root);
     int row = 0;
     buildStrokeRows(grid, root, row);
     buildArrowRows(grid, root, row);
@@ -152,7 +139,7 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
         const double value = m_weightPresets->itemData(index).toDouble();
         commit(tr("Stroke Weight"), [value](const auto&, model::ObjectProps& props) { props.strokeWeight = value; });
     });
-    addLabelledRow(grid, row, tr("Weight"), makeHotTextRow({ m_weight, m_weightPresets }, true, root), root);
+    addCaptionedRow(grid, row, tr("Weight"), makeHotTextRow({ m_weight, m_weightPresets }, true, root), root);
 
     const auto glyphRow = [&](ObjectChoiceRow*& choice, const auto& specs, auto icon) {
         choice = new ObjectChoiceRow(this);
@@ -165,12 +152,12 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
         }
         return makeHotTextRow(buttons, true, root);
     };
-    addLabelledRow(grid, row, tr("Cap"),
+    addCaptionedRow(grid, row, tr("Cap"),
         glyphRow(m_capRow, kCapButtons, [](int i) { return strokeCapIcon(model::CapStyle(i)); }), root);
     connect(m_capRow, &ObjectChoiceRow::choiceClicked, this, [this](int index) {
         commit(tr("Stroke Cap"), [index](const auto&, model::ObjectProps& props) { props.cap = model::CapStyle(index); });
     });
-    addLabelledRow(grid, row, tr("Join"),
+    addCaptionedRow(grid, row, tr("Join"),
         glyphRow(m_joinRow, kJoinButtons, [](int i) { return strokeJoinIcon(model::JoinStyle(i)); }), root);
     connect(m_joinRow, &ObjectChoiceRow::choiceClicked, this, [this](int index) {
         commit(tr("Stroke Join"), [index](const auto&, model::ObjectProps& props) { props.join = model::JoinStyle(index); });
@@ -186,9 +173,9 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
     bindLiveField(m_miterLimit, &ScrubValue::valueChanged, tr("Miter Limit"), [this](double value) {
         live([value](const auto&, model::ObjectProps& props) { props.miterLimit = value; });
     });
-    addLabelledRow(grid, row, tr("Miter limit"), makeHotTextRow({ m_miterLimit }, true, root), root);
+    addCaptionedRow(grid, row, tr("Miter limit"), makeHotTextRow({ m_miterLimit }, true, root), root);
 
-    addLabelledRow(grid, row, tr("Align"),
+    addCaptionedRow(grid, row, tr("Align"),
         glyphRow(m_alignRow, kAlignButtons, [](int i) { return strokeAlignIcon(model::StrokeAlign(i)); }), root);
     connect(m_alignRow, &ObjectChoiceRow::choiceClicked, this, [this](int index) {
         commit(tr("Align Stroke"),
@@ -201,7 +188,7 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
     connect(m_type, &QComboBox::activated, this, [this](int index) {
         commit(tr("Stroke Type"), [index](const auto&, model::ObjectProps& props) { props.strokeType = model::StrokeType(index); });
     });
-    addLabelledRow(grid, row, tr("Type"), m_type, root);
+    addCaptionedRow(grid, row, tr("Type"), m_type, root);
 
     m_dashGrid = new QWidget(root);
     m_dashGrid->setProperty("hotTextRow", true);
@@ -216,9 +203,7 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
         dashLayout->setColumnStretch(i / 2, 1);
         m_dashes[std::size_t(i)] = field;
     }
-    m_dashCaption = makeDimLabel(tr("Dash / gap"), root, kStrokeLabelWidth);
-    grid->addWidget(m_dashCaption, row, 0, Qt::AlignTop | Qt::AlignLeft);
-    grid->addWidget(m_dashGrid, row++, 1);
+    m_dashCaption = addCaptionedRow(grid, row, tr("Dash / gap"), m_dashGrid, root, Qt::AlignTop | Qt::AlignLeft);
 }
 
 void StrokePanel::buildArrowRows(QGridLayout* grid, QWidget* root, int& row)
@@ -260,8 +245,8 @@ void StrokePanel::buildArrowRows(QGridLayout* grid, QWidget* root, int& row)
     });
     auto* swapRoom = new QWidget(root);
     swapRoom->setFixedWidth(m_swapArrows->sizeHint().width());
-    addLabelledRow(grid, row, tr("Start"), makeHotTextRow({ m_startArrow, m_startScale, m_swapArrows }, false, root), root);
-    addLabelledRow(grid, row, tr("End"), makeHotTextRow({ m_endArrow, m_endScale, swapRoom }, false, root), root);
+    addCaptionedRow(grid, row, tr("Start"), makeHotTextRow({ m_startArrow, m_startScale, m_swapArrows }, false, root), root);
+    addCaptionedRow(grid, row, tr("End"), makeHotTextRow({ m_endArrow, m_endScale, swapRoom }, false, root), root);
 
     m_gapColor = new SwatchCombo(root);
     m_gapColor->setObjectName(QStringLiteral("strokeGapColor"));
@@ -282,7 +267,7 @@ void StrokePanel::buildArrowRows(QGridLayout* grid, QWidget* root, int& row)
             props.gapColor = gap;
         });
     });
-    addLabelledRow(grid, row, tr("Gap color"), makeHotTextRow({ m_gapColor, m_gapTint }, false, root), root);
+    addCaptionedRow(grid, row, tr("Gap color"), makeHotTextRow({ m_gapColor, m_gapTint }, false, root), root);
 }
 
 void StrokePanel::buildCornerRows(QGridLayout* grid, QWidget* root, int& row)
@@ -318,7 +303,7 @@ void StrokePanel::buildCornerRows(QGridLayout* grid, QWidget* root, int& row)
             [this, corner](double value) { applyCornerRadius(corner, value); });
         m_cornerTypes[std::size_t(corner)] = type;
         m_cornerRadii[std::size_t(corner)] = radius;
-        addLabelledRow(grid, row, name, makeHotTextRow({ type, radius }, false, root), root);
+        addCaptionedRow(grid, row, name, makeHotTextRow({ type, radius }, false, root), root);
     }
 }
 

@@ -17,7 +17,6 @@ namespace qv::ui {
 
 namespace {
 
-constexpr int kWrapLabelWidth = 76;
 constexpr double kMaxOffset = 1000;
 enum OffsetIndex { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
 
@@ -77,11 +76,7 @@ TextWrapPanel::TextWrapPanel(QObject* parent)
 QWidget* TextWrapPanel::build()
 {
     auto* root = new QWidget;
-    auto* grid = new QGridLayout(root);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = makeObjectPanelGrid(root);
 
     m_modeRow = new ObjectChoiceRow(this);
     const struct
@@ -107,7 +102,8 @@ QWidget* TextWrapPanel::build()
     connect(m_modeRow, &ObjectChoiceRow::choiceClicked, this, [this](int index) {
         applyWrap(tr("Text Wrap"), [index](model::TextWrap& wrap) { wrap.mode = model::WrapMode(index); });
     });
-    grid->addWidget(makeHotTextRow(modeButtons, true, root), 0, 0, 1, 2);
+    int row = 0;
+    grid->addWidget(makeHotTextRow(modeButtons, true, root), row++, 0, 1, 2);
 
     m_link = makePanelToggleButton(QStringLiteral("chain"), tr("Make all offsets the same"), QStringLiteral("textWrapLink"), root);
     m_link->setChecked(true);
@@ -118,12 +114,10 @@ QWidget* TextWrapPanel::build()
         field->setToolTip(tr("%1 offset").arg(name));
         bindLiveField(field, &ScrubValue::valueChanged, tr("Text Wrap Offset"), [this, i](double v) { applyOffset(i, v); });
         m_offsets[std::size_t(i)] = field;
-        m_offsetLabels[std::size_t(i)] = makeDimLabel(name, root, kWrapLabelWidth);
-        QList<QWidget*> row { field };
+        QList<QWidget*> fields { field };
         if (i == kTop)
-            row.append(m_link);
-        grid->addWidget(m_offsetLabels[std::size_t(i)], 1 + i, 0);
-        grid->addWidget(makeHotTextRow(row, true, root), 1 + i, 1);
+            fields.append(m_link);
+        m_offsetLabels[std::size_t(i)] = addCaptionedRow(grid, row, name, makeHotTextRow(fields, true, root), root);
     }
 
     m_side = new QComboBox(root);
@@ -134,8 +128,7 @@ QWidget* TextWrapPanel::build()
     connect(m_side, &QComboBox::activated, this, [this](int index) {
         applyWrap(tr("Wrap To"), [index](model::TextWrap& wrap) { wrap.side = model::WrapSide(index); });
     });
-    grid->addWidget(makeDimLabel(tr("Wrap to"), root, kWrapLabelWidth), 5, 0);
-    grid->addWidget(m_side, 5, 1);
+    addCaptionedRow(grid, row, tr("Wrap to"), m_side, root);
 
     m_invert = new MixedCheckBox(tr("Invert"), root);
     m_invert->setObjectName(QStringLiteral("textWrapInvert"));
@@ -143,8 +136,8 @@ QWidget* TextWrapPanel::build()
     connect(m_invert, &MixedCheckBox::toggledByUser, this, [this](bool on) {
         applyWrap(tr("Invert Text Wrap"), [on](model::TextWrap& wrap) { wrap.invert = on; });
     });
-    grid->addWidget(m_invert, 6, 0, 1, 2);
-    grid->addWidget(makePanelSeparator(root), 7, 0, 1, 2);
+    grid->addWidget(m_invert, row++, 0, 1, 2);
+    grid->addWidget(makePanelSeparator(root), row++, 0, 1, 2);
 
     m_ignore = new MixedCheckBox(tr("Ignore Text Wrap"), root);
     m_ignore->setObjectName(QStringLiteral("textWrapIgnore"));
@@ -157,8 +150,8 @@ QWidget* TextWrapPanel::build()
         });
         refresh();
     });
-    grid->addWidget(m_ignore, 8, 0, 1, 2);
-    grid->setRowStretch(9, 1);
+    grid->addWidget(m_ignore, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
     return root;
 }
 

@@ -30,7 +30,6 @@ const QString kConstrainKey = QStringLiteral("panels/transform/constrain");
 constexpr const char* kRefPointProperty = "qv.referencePoint";
 constexpr int kCentrePoint = 4;
 constexpr int kLastPoint = 8;
-constexpr int kTransformLabelWidth = 76;
 constexpr double kFieldLimit = 100000;
 /// Changes below these do nothing: a typed value equal to the shown one moves nothing.
 constexpr double kLengthEpsilon = 1e-9;
@@ -160,11 +159,8 @@ QWidget* TransformPanel::buildTransformRows(QWidget* root)
     grid->setColumnStretch(1, 1);
     int row = 0;
     const auto addRow = [&](const QString& label, ValueField* field) {
-        QLabel* caption = makeDimLabel(label, block, kTransformLabelWidth);
         QWidget* fieldRow = makeHotTextRow({ field }, true, block);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(fieldRow, row++, 1);
-        return std::pair { caption, fieldRow };
+        return std::pair { addCaptionedRow(grid, row, label, fieldRow, block), fieldRow };
     };
     m_scaleX = makeScaleField("transformScaleX", tr("Horizontal scale"));
     m_scaleY = makeScaleField("transformScaleY", tr("Vertical scale"));
