@@ -105,11 +105,20 @@ void BM_EffectsOpacityDragOverFiveHundredObjects(benchmark::State& state)
 }
 BENCHMARK(BM_EffectsOpacityDragOverFiveHundredObjects)->Unit(benchmark::kMillisecond);
 
+/// The document of the refresh benchmarks, made once and freed while the application exists.
+std::unique_ptr<ObjectsSession>& refreshSession()
+{
+    static std::unique_ptr<ObjectsSession> session;
+    if (!session)
+        session = std::make_unique<ObjectsSession>(kRefreshObjects, kSwatches);
+    return session;
+}
+
 /// Selects 1 000 objects and back to none: each selection change refreshes the panel.
 template<typename Panel>
 void refreshAfterSelecting(benchmark::State& state)
 {
-    static ObjectsSession objects(kRefreshObjects, kSwatches);
+    ObjectsSession& objects = *refreshSession();
     Panel panel;
     panel.attach(objects.context);
     for (auto _ : state) {
@@ -138,5 +147,5 @@ BENCHMARK(BM_EffectsRefreshOfAThousandObjects)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return qv::bench::runWithGuiApplication<QApplication>(argc, argv);
+    return qv::bench::runWithGuiApplication<QApplication>(argc, argv, {}, [] { refreshSession().reset(); });
 }
