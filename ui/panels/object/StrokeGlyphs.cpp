@@ -19,7 +19,7 @@ constexpr double kArrowWidth = 28;
 constexpr double kShaftStart = 2;
 constexpr double kShaftY = 6;
 
-QPen glyphPen(const QColor& color, double width, Qt::PenJoinStyle join = Qt::BevelJoin)
+QPen strokeGlyphPen(const QColor& color, double width, Qt::PenJoinStyle join = Qt::BevelJoin)
 {
     return QPen(color, width, Qt::SolidLine, Qt::SquareCap, join);
 }
@@ -45,7 +45,7 @@ void paintCap(QPainter& painter, const QColor& color, model::CapStyle cap)
         painter.drawRect(QRectF(1, 4, 9, 8));
         break;
     }
-    painter.setPen(glyphPen(color, kGlyphPen));
+    painter.setPen(strokeGlyphPen(color, kGlyphPen));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(1, 8), QPointF(10, 8));
     painter.setPen(Qt::NoPen);
@@ -65,7 +65,7 @@ void paintJoin(QPainter& painter, const QColor& color, model::JoinStyle join)
     QPen wide(fadedColor(color, kGlyphShade), 7, Qt::SolidLine, Qt::FlatCap, style);
     painter.setPen(wide);
     painter.drawPath(corner);
-    painter.setPen(glyphPen(color, kGlyphPen));
+    painter.setPen(strokeGlyphPen(color, kGlyphPen));
     painter.drawPath(corner);
 }
 
@@ -76,7 +76,7 @@ void paintAlign(QPainter& painter, const QColor& color, model::StrokeAlign align
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(fadedColor(color, 0.5), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(path.adjusted(-grow, -grow, grow, grow));
-    painter.setPen(glyphPen(color, 1));
+    painter.setPen(strokeGlyphPen(color, 1));
     painter.drawRect(path);
 }
 
@@ -149,7 +149,7 @@ void paintArrow(QPainter& painter, const QColor& color, model::ArrowHead head, b
         painter.scale(-1, 1);
     }
     const ArrowGlyph glyph = arrowGlyph(head);
-    painter.setPen(glyphPen(color, kGlyphPen, Qt::MiterJoin));
+    painter.setPen(strokeGlyphPen(color, kGlyphPen, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(kShaftStart, kShaftY), QPointF(glyph.shaftEnd, kShaftY));
     if (glyph.filled)

@@ -61,7 +61,7 @@ const GlyphButtonSpec kJoinButtons[] = {
     { "strokeJoinRound", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Round join") },
     { "strokeJoinBevel", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Bevel join") },
 };
-const GlyphButtonSpec kAlignButtons[] = {
+const GlyphButtonSpec kStrokeAlignButtons[] = {
     { "strokeAlignCenter", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Align stroke to center") },
     { "strokeAlignInside", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Align stroke to inside") },
     { "strokeAlignOutside", QT_TRANSLATE_NOOP("qv::ui::StrokePanel", "Align stroke to outside") },
@@ -176,7 +176,7 @@ void StrokePanel::buildStrokeRows(QGridLayout* grid, QWidget* root, int& row)
     addCaptionedRow(grid, row, tr("Miter limit"), makeHotTextRow({ m_miterLimit }, true, root), root);
 
     addCaptionedRow(grid, row, tr("Align"),
-        glyphRow(m_alignRow, kAlignButtons, [](int i) { return strokeAlignIcon(model::StrokeAlign(i)); }), root);
+        glyphRow(m_alignRow, kStrokeAlignButtons, [](int i) { return strokeAlignIcon(model::StrokeAlign(i)); }), root);
     connect(m_alignRow, &ObjectChoiceRow::choiceClicked, this, [this](int index) {
         commit(tr("Align Stroke"),
             [index](const auto&, model::ObjectProps& props) { props.strokeAlign = model::StrokeAlign(index); });
