@@ -4,6 +4,7 @@
 #include "DocumentBuilder.h"
 
 #include "model/Table.h"
+#include "model/document/Selection.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 
 #include <cmath>
 #include <numbers>
