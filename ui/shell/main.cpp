@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     qv::ui::Theme::apply(&application, qv::ui::storedLookIsLight());
     qv::ui::MainWindow window;
     QObject::connect(&instance, &qv::ui::SingleInstance::messageReceived, &window, &qv::ui::MainWindow::onInstanceMessage);
+    window.setUpdatesAllowed(true);
     window.show();
 
     // Once the event loop runs, so that the window paints before any question or warning.

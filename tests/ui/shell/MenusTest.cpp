@@ -56,9 +56,11 @@ TEST_F(ShellTest, TheApplicationsMenusHoldItsCommandsInTheirOrder)
             "app.underlineOptions", "app.strikethroughOptions", "app.typeOnPathOptions", "app.tabsOptions",
             "app.footnoteOptions", "-", "app.tableOfContents", "app.updateToc" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window"))),
-        QStringList({ ">Workspace", "-", "app.nextDocument", "app.previousDocument" }));
+        QStringList({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "-", "app.nextDocument",
+            "app.previousDocument" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window.Workspace"))),
-        QStringList({ "app.saveWorkspace", "app.resetWorkspace", "app.deleteWorkspace" }));
+        QStringList({ "app.workspace.Essentials", "app.workspace.Typography", "app.workspace.Print & Proofing", "-",
+            "app.saveWorkspace", "app.resetWorkspace", "app.deleteWorkspace" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Help"))),
         QStringList({ "app.help", "-", "app.checkUpdates", "-", "app.about" }));
     EXPECT_EQ(menuNamed(*window, QStringLiteral("menu.Table"))->title(), QStringLiteral("T&able"));
@@ -98,7 +100,7 @@ TEST_F(ShellTest, TheWindowMenuListsTheDocumentsWithTheActiveCheckedAndChangesMa
     edit(first);
     window->refreshDocumentMenu();
     QMenu* menu = menuNamed(*window, QStringLiteral("menu.Window"));
-    EXPECT_EQ(entriesOf(menu).mid(4), QStringList({ "-", "app.document.0", "app.document.1" }));
+    EXPECT_EQ(entriesOf(menu).mid(7), QStringList({ "-", "app.document.0", "app.document.1" }));
     const QStringList names = qv::test::windowDocumentList(*window);
     EXPECT_EQ(names, QStringList({ qv::ui::escapeMnemonics(first->displayName() + QStringLiteral(" *")),
                          QStringLiteral("Bread && Butter") }));
@@ -131,7 +133,8 @@ TEST_F(MenusTest, PanelMenusLandInTheirMenuAndNewOnesJustBeforeWindow)
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Edit"))).mid(0, 5),
         QStringList({ "app.undo", "app.redo", "-", "canvas.cut", "-" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window"))),
-        QStringList({ ">Workspace", "-", "panels.show.table", "panels.show.pages", "-", "app.nextDocument",
+        QStringList({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "app.panel.canvasCommands",
+            "app.panel.scripts", "-", "panels.show.table", "panels.show.pages", "-", "app.nextDocument",
             "app.previousDocument" }));
 }
 

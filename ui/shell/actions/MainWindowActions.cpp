@@ -24,8 +24,6 @@ enum AppActionFlag : unsigned {
     Trailing = 1, ///< after the entries panels and the canvas put in the same menu
     NeedsDocument = 2, ///< enabled only with an active document (every dialog action is)
     Checkable = 4,
-    /// Its command comes with a later part of the window (workspaces, updates): shown disabled.
-    Pending = 8,
 };
 
 /// One row of the table: an action, or a separator when `id` is null.
@@ -37,7 +35,7 @@ struct AppActionRow
     const char* shortcut = ""; ///< the default shortcut in portable text; empty for none
     const char* icon = ""; ///< the themed icon; empty for none
     const char* dialogId = ""; ///< the dialog it opens; empty for a command
-    void (*command)(MainWindow& window) = nullptr; ///< the command; null for a dialog or pending one
+    void (*command)(MainWindow& window) = nullptr; ///< the command; null for a dialog
     unsigned flags = 0;
     const char* submenu = ""; ///< the submenu's title with its mnemonic; empty for none
 };
@@ -138,13 +136,13 @@ const QList<AppActionRow>& appActionRows()
         { "Table", "app.cellOptions", QV_TEXT("&Cell Options..."), "", "", "cellOptions" },
         // Object
         { "Object", "app.cornerOptions", QV_TEXT("&Corner Options..."), "", "", "cornerOptions" },
-        // Window: the panel toggles ("app.panel." + id) come with the docks.
-        { "Window", "app.saveWorkspace", QV_TEXT("&New Workspace..."), "", "", "", nullptr, Pending,
+        // Window: the panel toggles ("app.panel." + id) follow, one for each dock.
+        { "Window", "app.saveWorkspace", QV_TEXT("&New Workspace..."), "", "", "", [](W& w) { w.newWorkspace(); }, 0,
             QV_TEXT("Work&space") },
-        { "Window", "app.resetWorkspace", QV_TEXT("&Reset Workspace"), "", "", "", nullptr, Pending,
+        { "Window", "app.resetWorkspace", QV_TEXT("&Reset Workspace"), "", "", "", [](W& w) { w.resetWorkspace(); }, 0,
             QV_TEXT("Work&space") },
-        { "Window", "app.deleteWorkspace", QV_TEXT("&Delete Workspace..."), "", "", "", nullptr, Pending,
-            QV_TEXT("Work&space") },
+        { "Window", "app.deleteWorkspace", QV_TEXT("&Delete Workspace..."), "", "", "",
+            [](W& w) { w.promptDeleteWorkspace(); }, 0, QV_TEXT("Work&space") },
         { "Window", nullptr, "", "", "", "", nullptr, Trailing },
         { "Window", "app.nextDocument", QV_TEXT("Ne&xt Document"), "Ctrl+Tab", "", "", [](W& w) { w.cycleDocument(1); },
             Trailing | NeedsDocument },
@@ -153,7 +151,7 @@ const QList<AppActionRow>& appActionRows()
         // Help
         { "Help", "app.help", QV_TEXT("Sellevon &Documentation"), "F1", "", "", [](W& w) { w.showHelp(); } },
         { "Help" },
-        { "Help", "app.checkUpdates", QV_TEXT("Check for &Updates..."), "", "", "", nullptr, Pending },
+        { "Help", "app.checkUpdates", QV_TEXT("Check for &Updates..."), "", "", "", [](W& w) { w.checkForUpdates(); } },
         { "Help" },
         { "Help", "app.about", QV_TEXT("&About Quorvane Sellevon"), "", "", "", [](W& w) { w.showAbout(&w); } },
     };
@@ -230,10 +228,10 @@ void MainWindow::buildActions()
         if (*row.icon)
             action->setIcon(Theme::icon(QLatin1String(row.icon)));
         action->setCheckable(row.flags & Checkable);
-        action->setEnabled(!(row.flags & Pending));
         if ((row.flags & NeedsDocument) && !d->documentActions.contains(action))
             d->documentActions.append(action);
     }
+    addPanelToggles();
     d->undoAction = findAction(QStringLiteral("app.undo"));
     d->redoAction = findAction(QStringLiteral("app.redo"));
 

@@ -1,7 +1,9 @@
 #include "ui/shell/window/MainWindow.h"
 
 #include "model/document/Document.h"
+#include "model/document/Selection.h"
 #include "services/jobs/JobQueue.h"
+#include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "services/settings/Preferences.h"
 #include "ui/canvas/frame/CanvasPanels.h"
@@ -10,11 +12,16 @@
 #include "ui/dialogs/registry/DialogRegistrations.h"
 #include "ui/output/registry/OutputRegistrations.h"
 #include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
+#include "ui/widgets/containers/TaskProgressWidget.h"
 #include "ui/widgets/state/UiState.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +38,10 @@ constexpr int kMinUndoLevels = 1;
 constexpr int kMaxUndoLevels = 5000;
 /// How long the window waits for cancelled jobs when it is destroyed.
 constexpr int kJobWaitOnCloseMs = 10000;
+/// How far above the status bar's top the hint banner floats.
+constexpr int kHintBannerGap = 14;
+/// How long the status bar reports a failed auto-save.
+constexpr int kAutosaveFailedMessageMs = 8000;
 
 /// The dialog families' registrations after the shell's own, in their fixed order: document,
 /// style, edit, output, object, text extra, settings. Each joins this table in its place when
@@ -71,6 +82,7 @@ void MainWindow::build(const QList<PanelFamily>& families)
     d->session = std::make_unique<services::Session>();
     d->uiState = new UiState(this);
     d->uiState->installEventFilter(this);
+    createUpdateChecker();
     d->shortcutRegistry = new ShortcutRegistry(this);
 
     d->context.session = d->session.get();
@@ -79,19 +91,23 @@ void MainWindow::build(const QList<PanelFamily>& families)
     d->context.services = this;
     d->context.showHint = [this](const QString& text) { showHint(text); };
     d->context.openDialog = [this](const QString& id) { openDialog(id); };
-    // Docks come with the panels; until then there is nothing to show.
-    d->context.showPanel = [](const QString&) { };
+    d->context.showPanel = [this](const QString& id) { showPanel(id); };
 
     buildPanels(families);
+    createDocks();
     buildCentralArea();
+    buildStatusBar();
     registerDialogs();
     buildActions();
     buildMenus();
     d->shortcutRegistry->loadSaved();
+    d->hintBanner = new HintBanner(this);
+    d->hintBanner->setBottomOffset(statusBar()->sizeHint().height() + kHintBannerGap);
     connectSession();
     onActiveDocumentChanged(d->session->activeDocument());
     updateDocumentActions();
     resize(kInitialSize);
+    restoreWindowState();
 }
 
 MainWindow::~MainWindow()
@@ -117,6 +133,8 @@ void MainWindow::tearDown()
     for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
         delete shortcut.data();
     d->styleShortcuts.clear();
+    for (PanelEntry& entry : d->panelEntries)
+        delete std::exchange(entry.dock, nullptr);
     delete takeCentralWidget();
     // Panel and canvas actions go with their panels.
     d->actionsById.clear();
@@ -130,6 +148,7 @@ void MainWindow::tearDown()
     openUrlHook = nullptr;
     fileDialogHook = nullptr;
     askTextHook = nullptr;
+    updateLauncherHook = nullptr;
 }
 
 services::Session* MainWindow::session() const
@@ -215,7 +234,7 @@ void MainWindow::addPanels(const QList<IPanel*>& created, const QString& source)
         if (panelById(panel->id()))
             continue;
         d->panels.append(panel);
-        d->panelEntries.append(PanelEntry { panel, source });
+        d->panelEntries.append(PanelEntry { panel, nullptr, source });
     }
 }
 
@@ -243,11 +262,20 @@ void MainWindow::connectSession()
     });
     connect(session, &services::Session::autosaveFailed, this,
         [this](services::OpenDocument*, const QString& message) {
-            showStatusMessage(tr("Auto-save failed: %1").arg(message), 8000);
+            showStatusMessage(tr("Auto-save failed: %1").arg(message), kAutosaveFailedMessageMs);
         });
     connect(session->preferences(), &services::Preferences::themeChanged, this,
         [this] { setTheme(preferences()->theme()); });
-    connect(session->jobQueue(), &services::JobQueue::jobFinished, this, &MainWindow::onJobFinished);
+    connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget*, QWidget* now) { highlightFocusedDock(now); });
+    services::JobQueue* jobs = session->jobQueue();
+    connect(jobs, &services::JobQueue::jobAdded, this, &MainWindow::onJobAdded);
+    connect(jobs, &services::JobQueue::jobProgress, this, [this](int jobId, double fraction, const QString& text) {
+        d->taskList->setTaskProgress(QString::number(jobId), fraction, text);
+    });
+    connect(jobs, &services::JobQueue::jobFinished, this, &MainWindow::onJobFinished);
+    connect(d->taskList, &TaskProgressWidget::cancelRequested, jobs,
+        [jobs](const QString& id) { jobs->cancel(id.toInt()); });
 }
 
 void MainWindow::onDocumentOpened(services::OpenDocument* document)
@@ -261,14 +289,6 @@ void MainWindow::applyUndoLimit(services::OpenDocument* document)
 {
     const int levels = preferences()->value(kUndoLevelsKey, kDefaultUndoLevels).toInt();
     document->document()->setUndoLimit(std::clamp(levels, kMinUndoLevels, kMaxUndoLevels));
-}
-
-void MainWindow::applyPreferences()
-{
-    setTheme(preferences()->theme());
-    for (services::OpenDocument* document : d->session->documents())
-        applyUndoLimit(document);
-    refreshRecentMenu();
 }
 
 void MainWindow::onDocumentAboutToClose(services::OpenDocument* document)
@@ -297,7 +317,15 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
             << connect(document, &services::OpenDocument::filePathChanged, this, stateChanged)
             << connect(edited, &model::Document::undoStateChanged, this, &MainWindow::updateUndoRedoActions)
             << connect(edited, &model::Document::stylesChanged, this, &MainWindow::rebindStyleShortcuts)
-            << connect(edited, &model::Document::documentReset, this, &MainWindow::rebindStyleShortcuts);
+            << connect(edited, &model::Document::documentReset, this, &MainWindow::rebindStyleShortcuts)
+            << connect(edited, &model::Document::pagesChanged, this, &MainWindow::refreshStatusBar)
+            << connect(edited, &model::Document::documentReset, this, &MainWindow::refreshStatusBar)
+            << connect(document->selection(), &model::Selection::activePageChanged, this,
+                   &MainWindow::refreshStatusBar)
+            << connect(document->preflightService(), &services::PreflightService::summaryChanged, this,
+                   &MainWindow::refreshStatusBar)
+            << connect(document->preflightService(), &services::PreflightService::checkingChanged, this,
+                   &MainWindow::refreshStatusBar);
     }
     if (d->documentTabs) {
         d->updatingTabs = true;
@@ -307,6 +335,7 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
     updateWindowTitle();
     updateUndoRedoActions();
     updateDocumentActions();
+    refreshStatusBar();
     refreshDocumentMenu();
     rebindStyleShortcuts();
     refreshStartPage();
@@ -343,6 +372,7 @@ void MainWindow::watchJob(int jobId, std::function<void(const services::JobResul
 
 void MainWindow::onJobFinished(int jobId, const services::JobResult& result)
 {
+    d->taskList->removeTask(QString::number(jobId));
     const auto callback = d->jobCallbacks.take(jobId);
     if (callback)
         callback(result);

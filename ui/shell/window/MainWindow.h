@@ -24,6 +24,7 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class QMimeData;
 class QTabBar;
@@ -36,8 +37,14 @@ namespace qv::services {
 class OpenDocument;
 } // namespace qv::services
 
+namespace qv::update {
+class UpdateChecker;
+struct UpdateInfo;
+} // namespace qv::update
+
 namespace qv::ui {
 
+class HintBanner;
 class IPanel;
 class ShortcutRegistry;
 class UiState;
@@ -51,10 +58,12 @@ class MainWindow : public QMainWindow, public ShellServices, public DialogRegist
     Q_OBJECT
 
 public:
-    /// A panel the window holds, with the family that made it ("sv_ui_canvas", "sv_ui_panels").
+    /// A panel the window holds, its dock (none for "document", or before the docks exist), and
+    /// the family that made it ("sv_ui_canvas", "sv_ui_panels").
     struct PanelEntry
     {
         IPanel* panel = nullptr;
+        QDockWidget* dock = nullptr;
         QString source;
     };
 
@@ -105,8 +114,9 @@ public:
     services::OpenDocument* activeDocument() const;
     /// The active document's editable document; null when none.
     model::Document* currentDocument() const;
-    /// The preferences' horizontal unit.
+    /// The preferences' horizontal and vertical units.
     core::Unit horizontalUnit() const;
+    core::Unit verticalUnit() const;
     /// True once the window has accepted its close: handlers then do nothing.
     bool isClosing() const;
 
@@ -231,6 +241,109 @@ public:
     /// Stores the look ("light", anything else dark) and applies it when it differs.
     void setTheme(const QString& name);
 
+    // ---- Panel docks (every panel but "document" lives in a dock named by its id) ----
+
+    /// True for the panels docked without a title bar that cannot be closed: "tools", "control".
+    static bool isFixedPanelId(const QString& id);
+    /// The dock of a panel; null for "document", an unknown id, or before the docks exist.
+    QDockWidget* dockFor(const QString& id) const;
+    /// "document" always; otherwise the panel's dock exists and is not hidden.
+    bool isPanelVisible(const QString& id) const;
+    /// "document" always; otherwise the dock is shown and is its tab group's current tab (or in none).
+    bool isPanelFrontmost(const QString& id) const;
+    /// Shows and raises the panel's dock (back into the right area when it was taken out of the
+    /// layout) and gives it the focus; "document" gives the canvas the focus.
+    void showPanel(const QString& id);
+    /// Shows the panel, or hides its dock.
+    void setPanelVisible(const QString& id, bool visible);
+    /// Hides a panel shown in front; otherwise shows it and brings it to the front.
+    void togglePanel(const QString& id);
+    /// Checks each panel toggle ("app.panel." + id) exactly while its dock is shown.
+    void syncPanelActions();
+    /// One refresh of the docks' title bars and tab bars on the event loop, however often asked.
+    void scheduleDockTabUpdate();
+    /// Collapses the title bars of docks in tab groups and gives every dock tab a close button.
+    void updateDockTabs();
+    /// Marks the title bar of the dock that holds `focusWidget`.
+    void highlightFocusedDock(QWidget* focusWidget);
+
+    // ---- Workspaces ----
+
+    /// "Essentials", "Typography", "Print & Proofing"; the first is the fallback everywhere.
+    static QStringList builtInWorkspaces();
+    /// The groups of panels a built-in layout stacks in the right area, each a tab group, its
+    /// first panel in front; every name but the other two built-in ones has Essentials'.
+    static QList<QStringList> workspaceLayout(const QString& name);
+    /// The saved workspaces, sorted without regard to case.
+    QStringList savedWorkspaceNames() const;
+    /// The built-in workspaces, then the saved ones.
+    QStringList workspaceNames() const;
+    /// The current workspace's name.
+    QString currentWorkspace() const;
+    /// Arranges the docks as the built-in layout of `name` says.
+    void applyWorkspaceLayout(const QString& name);
+    /// Gives the front docks of the layout's groups their width and share of the height.
+    void sizeWorkspaceDocks(const QString& name);
+    /// A built-in layout, or a saved workspace's arrangement (Essentials' layout when it is unreadable).
+    void applyWorkspace(const QString& name);
+    /// The visible panels and the dock arrangement as a versioned record.
+    QByteArray saveWorkspaceState() const;
+    /// Restores a record of `saveWorkspaceState`; false, changing nothing, for any other bytes.
+    bool restoreWorkspaceState(const QByteArray& state);
+    /// Keeps the current arrangement as the current workspace's changes and shows `name` as the
+    /// user last left it.
+    void switchWorkspace(const QString& name);
+    /// Forgets the current workspace's changes and applies it afresh.
+    void resetWorkspace();
+    /// Saves the arrangement under `name` (trimmed), which becomes current; false for an empty
+    /// name, a built-in one in any letter case, or one holding "/" or "\".
+    bool saveWorkspaceAs(const QString& name);
+    /// Deletes a saved workspace; false when there is none of that name.
+    bool deleteWorkspace(const QString& name);
+    /// Asks for a name and saves the arrangement under it.
+    void newWorkspace();
+    /// Asks which saved workspace to delete.
+    void promptDeleteWorkspace();
+    /// Rebuilds the Workspace submenu's list of workspaces.
+    void updateWorkspaceMenu();
+
+    // ---- Status bar and hint banner ----
+
+    /// Brings the page navigator, the preflight indicator and the zoom field up to date.
+    void refreshStatusBar();
+    /// Goes to the document page of that index; nothing outside the page list.
+    void goToPageIndex(int index);
+    /// Goes `step` pages from the active page, held to the page list.
+    void stepPage(int step);
+    /// The dismissable strip above the status bar, created hidden.
+    HintBanner* hintBanner() const;
+
+    // ---- Window state ----
+
+    /// Stores the geometry, the dock arrangement and the current workspace.
+    void saveWindowState();
+    /// Restores what `saveWindowState` stored; Essentials when it is missing or unreadable.
+    void restoreWindowState();
+
+    // ---- Updates ----
+
+    /// The update checker.
+    update::UpdateChecker* updateChecker() const;
+    /// Allows background checks (the program's start-up, once) and schedules them.
+    void setUpdatesAllowed(bool allowed);
+    /// Schedules background checks while allowed, "updates/autoCheck" holds and a feed is set.
+    void applyUpdateSchedule();
+    /// Applies the preferences after the Preferences dialog wrote them.
+    void applyPreferences();
+    /// Check for Updates: a check whose outcome is shown whatever it is.
+    void checkForUpdates();
+    /// Offers the update in a prompt; downloads it on acceptance.
+    void showUpdatePrompt(const update::UpdateInfo& info);
+    /// Downloads the update with a progress dialog, replacing an earlier download.
+    void downloadUpdate(const update::UpdateInfo& info);
+    /// After the download: checks the package, asks, closes the window and shows the package.
+    void installDownloadedUpdate(const QString& filePath);
+
     // ---- Hooks: when set, each answers in place of the interactive dialog ----
 
     std::function<int(QDialog*)> runModalHook; ///< in place of `QDialog::exec`
@@ -238,12 +351,15 @@ public:
     std::function<bool(const QUrl&)> openUrlHook; ///< in place of the desktop's URL opener
     std::function<QString(const FileDialogRequest&)> fileDialogHook; ///< in place of file dialogs
     std::function<QString(const InputRequest&)> askTextHook; ///< in place of the input dialogs
+    /// In place of showing a downloaded update package in the file manager.
+    std::function<bool(const QString& packagePath)> updateLauncherHook;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Private;
@@ -251,6 +367,23 @@ private:
     void build(const QList<PanelFamily>& families);
     void buildPanels(const QList<PanelFamily>& families);
     void addPanels(const QList<IPanel*>& created, const QString& source);
+    PanelEntry* findPanelEntry(const QString& id) const;
+    void createDocks();
+    void createDock(PanelEntry& entry);
+    void addPanelToggles();
+    QString workspaceNameProblem(const QString& name) const;
+    void buildStatusBar();
+    void goToTypedPage();
+    void refreshPreflightIndicator(services::OpenDocument* document);
+    void showZoom();
+    void applyTypedZoom();
+    void createUpdateChecker();
+    void onUpdateAvailable(const update::UpdateInfo& info);
+    void onUpToDate(const QString& latestVersion);
+    void onUpdateCheckFailed(const QString& error);
+    void onInstallerLaunchFailed(const QString& reason);
+    QString updateFeedBase() const;
+    void applyUpdateFeed();
     void buildCentralArea();
     void buildStartPage(QWidget* parent);
     void buildActions();
@@ -268,9 +401,9 @@ private:
     void connectSession();
     void onDocumentOpened(services::OpenDocument* document);
     void onDocumentAboutToClose(services::OpenDocument* document);
+    void onJobAdded(int jobId);
     void onJobFinished(int jobId, const services::JobResult& result);
     void applyUndoLimit(services::OpenDocument* document);
-    void applyPreferences();
     void updateWindowTitle();
     void openRequestedUrl();
     services::OpenDocument* resolve(services::OpenDocument* document) const;

@@ -27,6 +27,8 @@ namespace {
 constexpr int kHintDurationMs = 1600;
 /// The UI state's property through which panels and the canvas ask for a link to be opened.
 constexpr char kOpenUrlProperty[] = "qv.openUrl";
+/// The canvas zoom in percent, which the status bar's zoom field follows.
+constexpr char kCanvasZoomProperty[] = "qv.zoom";
 
 /// True when `object`'s class has a method of the normalised `signature`.
 bool hasMethod(const QObject* object, const QByteArray& signature)
@@ -138,6 +140,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* change = static_cast<QDynamicPropertyChangeEvent*>(event);
         if (change->propertyName() == kOpenUrlProperty)
             openRequestedUrl();
+        else if (change->propertyName() == kCanvasZoomProperty)
+            refreshStatusBar();
     } else if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
         // A gesture in progress ends before a panel action's shortcut runs.
         commitPendingGesture();

@@ -13,6 +13,7 @@
 #include "ui/dialogs/base/RecoveryDialog.h"
 #include "ui/dialogs/base/ReportDialog.h"
 #include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
 
 #include <QCloseEvent>
@@ -363,6 +364,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Kept before any question: a refused close has stored the arrangement all the same.
+    saveWindowState();
     if (d->session->jobQueue()->isBusy()) {
         const int answer = ask({ QStringLiteral("closeWhileBusy"), tr("Still Working"), tr("Sellevon is still exporting."),
             tr("Closing now stops it; the file being written is removed."), { tr("Stop and Close"), tr("Keep Working") },
@@ -378,6 +381,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     d->session->jobQueue()->cancelAll();
     d->closing = true;
+    if (d->hintBanner)
+        d->hintBanner->hide();
     event->accept();
 }
 

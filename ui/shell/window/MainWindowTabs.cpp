@@ -6,8 +6,8 @@
 #include "services/session/OpenDocument.h"
 #include "ui/contracts/IPanel.h"
 #include "ui/contracts/ShellText.h"
+#include "ui/shell/window/CloseButton.h"
 #include "ui/shell/window/MainWindow_p.h"
-#include "ui/widgets/theme/Theme.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +24,6 @@ namespace {
 
 /// The central widget's least size.
 constexpr QSize kCentreMinimumSize(160, 100);
-/// The tab's close button and its icon.
-constexpr QSize kTabCloseButtonSize(16, 16);
-constexpr QSize kTabCloseIconSize(10, 10);
 /// The start page's column: its widest, the room between its rows, and the space above and below
 /// it (two parts above to three below, so that it sits a little above the middle).
 constexpr int kStartColumnWidth = 460;
@@ -176,14 +173,7 @@ void MainWindow::addDocumentTab(services::OpenDocument* document)
     const int index = tabs->addTab(QString());
     tabs->setTabData(index, QVariant::fromValue(document));
 
-    auto* close = new QToolButton(tabs);
-    close->setObjectName(QStringLiteral("documentTabClose"));
-    close->setAutoRaise(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(Theme::icon(QStringLiteral("close")));
-    close->setIconSize(kTabCloseIconSize);
-    close->setFixedSize(kTabCloseButtonSize);
-    close->setToolTip(tr("Close"));
+    QToolButton* close = makeCloseButton(tabs, QStringLiteral("documentTabClose"), tr("Close"));
     const QPointer<services::OpenDocument> guarded = document;
     connect(close, &QToolButton::clicked, this, [this, guarded] {
         QMetaObject::invokeMethod(this, [this, guarded] {

@@ -3,22 +3,33 @@
 // The main window's state.
 
 #include "ui/shell/window/MainWindow.h"
+#include "ui/update/UpdateTypes.h"
 
 #include <QAction>
 #include <QHash>
 #include <QLabel>
 #include <QList>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
 
+namespace qv::update {
+class UpdateDownloader;
+} // namespace qv::update
+
 namespace qv::ui {
+
+class TaskProgressWidget;
 
 /// What the window holds beyond its Qt children.
 struct MainWindow::Private
@@ -65,6 +76,35 @@ struct MainWindow::Private
     QHash<QString, std::function<void()>> dialogRegistry;
     /// Job id to the function that reports its result.
     QHash<int, std::function<void(const services::JobResult&)>> jobCallbacks;
+
+    /// Set by the first show event.
+    bool shown = false;
+    /// A refresh of the docks' tab bars is queued.
+    bool dockTabUpdatePending = false;
+    /// The current workspace, and one whose docks are to be sized once the window shows.
+    QString currentWorkspace;
+    QString pendingDockSizing;
+
+    /// The status bar's widgets and the hint banner.
+    QPointer<QToolButton> previousPageButton;
+    QPointer<QToolButton> nextPageButton;
+    QPointer<QLineEdit> pageField;
+    QPointer<QLabel> pageCountLabel;
+    QPointer<QToolButton> preflightIndicator;
+    QPointer<TaskProgressWidget> taskList;
+    QPointer<QLineEdit> zoomField;
+    QPointer<QPushButton> updateIndicator;
+    HintBanner* hintBanner = nullptr;
+
+    /// The update checker, the last offer it reported, and whether the running check is the user's.
+    update::UpdateChecker* updateChecker = nullptr;
+    update::UpdateInfo pendingUpdate;
+    bool manualUpdateCheck = false;
+    /// Background checks are allowed (the program's start-up allows them).
+    bool updatesAllowed = false;
+    /// The download in progress or done, and its progress dialog.
+    QPointer<update::UpdateDownloader> updateDownloader;
+    QPointer<QProgressDialog> updateProgress;
 };
 
 } // namespace qv::ui
