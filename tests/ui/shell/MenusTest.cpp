@@ -5,6 +5,7 @@
 #include "StandInPanels.h"
 
 #include "services/newdocument/NewDocumentSpec.h"
+#include "ui/contracts/ShellText.h"
 #include "ui/shell/actions/ShortcutRegistry.h"
 
 #include <QMenuBar>
