@@ -66,6 +66,7 @@ TEST_F(ScreenshotWindow, ADocumentShowsOnTheCanvasUnderItsTabBetweenTheRulers)
     spec.pages = 2;
     ASSERT_TRUE(window->createDocument(spec));
     ASSERT_TRUE(showForScreenshot(window.get()));
+    ASSERT_TRUE(settlePreflight());
     ASSERT_TRUE(settleCanvas());
     QGuiApplication::sync();
     EXPECT_TRUE(matchesPicture(grabWindow(window.get()), QStringLiteral("shell-window-document")));

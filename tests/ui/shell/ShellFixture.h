@@ -9,6 +9,7 @@
 #include "model/format/DocumentFile.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/NewDocument.h"
+#include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
 #include "services/settings/Preferences.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,18 @@ protected:
     static void edit(qv::services::OpenDocument* document)
     {
         document->document()->addLayer(QStringLiteral("Edit"), -1);
+    }
+    /// Runs the active document's pending preflight check now and waits for its result, so that
+    /// the status bar shows the outcome rather than "Checking...".
+    bool settlePreflight() const
+    {
+        qv::services::OpenDocument* document = window->activeDocument();
+        if (!document)
+            return false;
+        qv::services::PreflightService* preflight = document->preflightService();
+        preflight->checkNowIfPending();
+        return QTest::qWaitFor([preflight] { return !preflight->isChecking() && preflight->isUpToDate(); },
+            kShellWaitMs);
     }
     /// The object names of the message boxes asked so far.
     QStringList askedNames() const
