@@ -193,6 +193,20 @@ TEST_F(WorkspacesTest, TheWindowComesBackAsItWasClosed)
     EXPECT_EQ(window->size(), QSize(700, 560));
 }
 
+TEST_F(WorkspacesTest, TheFrontDocksTakeAFifthOfTheWidthAndShareTheHeight)
+{
+    for (const int width : { 1000, 1600 }) {
+        window->resize(width, 900);
+        window->applyWorkspaceLayout(QStringLiteral("Essentials"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const int expected = std::max(260, width / 5);
+        EXPECT_NEAR(dock("pages")->width(), expected, 4) << width;
+        EXPECT_NEAR(dock("pages")->height(), dock("stroke")->height(), 4) << width;
+        EXPECT_NEAR(dock("stroke")->height(), dock("paragraphStyles")->height(), 4) << width;
+    }
+}
+
 TEST(WorkspaceRecords, OnlyTheProgramsOwnBoundedRecordIsRead)
 {
     const qv::ui::WorkspaceRecord record { { QStringLiteral("pages"), QStringLiteral("tools") }, QByteArray("dock state") };
