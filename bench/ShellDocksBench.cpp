@@ -1,5 +1,6 @@
 // The window's docks and status bar: a switch between the built-in workspaces with 24 docks (the
-// two fixed canvas panels and 22 panels with widgets), shown and laid out; and the status bar's
+// two fixed canvas panels and 22 panels with widgets), shown, laid out and painted, with the time
+// of the switch itself (storing the arrangement left and restoring the one kept); and the status bar's
 // refresh per change of the active page on the export benchmarks' 200-page book, alone and with
 // everything else the change sets off in the window.
 
@@ -103,14 +104,25 @@ void BM_ShellWorkspaceSwitch(benchmark::State& state)
     int docks = 0;
     for (const qv::ui::MainWindow::PanelEntry& entry : window->panelEntries())
         docks += entry.dock ? 1 : 0;
+    // Once round, so that every workspace has kept changes: each switch then restores Qt's dock
+    // state of the workspace it goes to, as a user's switches mostly do.
+    for (const QString& name : names) {
+        window->switchWorkspace(name);
+        QCoreApplication::processEvents();
+    }
     int next = 1;
+    double callNs = 0;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         window->switchWorkspace(names.at(next));
-        // The queued tab update and the second sizing pass belong to the switch.
+        callNs += double(timer.nsecsElapsed());
+        // The queued tab update, the second sizing pass and the painting belong to the switch.
         QCoreApplication::processEvents();
         next = (next + 1) % int(names.size());
     }
     state.counters["docks"] = docks;
+    state.counters["call_ms"] = benchmark::Counter(callNs / 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShellWorkspaceSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
