@@ -1,5 +1,5 @@
 // The document dialogs: New Document opening over 200 saved presets (the presets read, the list
-// built, the remembered specification shown; beside it the same over none, which is the widgets'
+// built, the remembered settings shown; beside it the same over none, which is the widgets'
 // own cost), and one step of Document Setup's live preview of a
 // page-size change on the 1 000-page book (the previous preview rolled back, the new size applied).
 //

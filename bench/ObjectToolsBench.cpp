@@ -127,7 +127,7 @@ std::unique_ptr<qv::headless::HeadlessSession> newSession()
     return session;
 }
 
-/// The spec of the `i`-th object of a create_objects run: a small rectangle, or a text frame large
+/// The description of the `i`-th object of a create_objects run: a small rectangle, or a text frame large
 /// enough for a line, each text frame with a story of its own.
 QJsonObject createdSpec(int i, bool textFrame)
 {

@@ -1,5 +1,5 @@
 // The New Document presets as the settings store holds them, written by any program: any text
-// read as the last specification or the list of presets gives specifications whose counts lie in
+// read as the last settings or the list of presets gives settings whose counts lie in
 // the ranges a document takes, so that nothing loops over a count from outside. Never a crash.
 
 #include "ui/dialogs/document/NewDocumentPresets.h"

@@ -24,7 +24,7 @@ namespace {
 
 const QString kDiscardChanges = QStringLiteral("discard_changes");
 
-/// The preset words of new_document, in the order of the specification's preset numbers.
+/// The preset words of new_document, in the order of the new-document settings' preset numbers.
 const QStringList& presetWords()
 {
     static const QStringList words { QStringLiteral("a3"), QStringLiteral("a4"), QStringLiteral("a5"),

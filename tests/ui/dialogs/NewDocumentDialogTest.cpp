@@ -1,5 +1,5 @@
-// New Document: the specification read from and shown in the widgets, page and user presets found
-// by their item data, the remembered specification, and damaged settings.
+// New Document: the settings read from and shown in the widgets, page and user presets found
+// by their item data, the remembered settings, and damaged settings.
 
 #include "DialogsFixture.h"
 
@@ -69,7 +69,7 @@ private:
     NewDocumentDialog& d;
 };
 
-/// Stores `text` as the user presets (or the last specification) the way another writer might.
+/// Stores `text` as the user presets (or the last settings) the way another writer might.
 void store(qv::services::Preferences* prefs, const QString& key, const QByteArray& text)
 {
     prefs->setValue(key, QString::fromUtf8(text));
@@ -255,7 +255,7 @@ TEST_F(DialogTest, AUserPresetNamedLikeAPagePresetAppliesItself)
     EXPECT_EQ(dialog.spec().pages, 3) << "a page preset keeps the number of pages";
 }
 
-TEST_F(DialogTest, AcceptingRemembersTheSpecificationAndRefusesInvalidValues)
+TEST_F(DialogTest, AcceptingRemembersTheSettingsAndRefusesInvalidValues)
 {
     {
         NewDocumentDialog dialog(prefs(), qv::core::Unit::pt, qv::core::Unit::pt, nullptr);
@@ -325,7 +325,7 @@ TEST_F(DialogTest, DamagedSettingsAreReadAsFarAsTheyMakeSense)
     EXPECT_FALSE(qv::ui::saveUserPresets(prefs(), { { QString(qv::ui::kMaxPresetTextBytes, QLatin1Char('y')), NewDocumentSpec() } }));
 }
 
-TEST(NewDocumentPresets, TheDefaultSpecificationRoundTrips)
+TEST(NewDocumentPresets, TheDefaultSettingsRoundTrip)
 {
     const QJsonObject json = qv::ui::specToJson(NewDocumentSpec());
     const QJsonObject expected = QJsonDocument::fromJson(R"({"width": 595.2755905511812, "height": 841.8897637795276,

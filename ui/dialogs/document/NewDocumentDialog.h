@@ -1,6 +1,6 @@
 #pragma once
 
-// The New Document dialog: the specification of a document to create, with built-in and saved
+// The New Document dialog: the settings of a document to create, with built-in and saved
 // presets and a preview of the first spread.
 
 #include "core/Units.h"
@@ -34,7 +34,7 @@ class SidesEditor;
 /// document: the caller creates one from `spec()` once it is accepted. The preset list holds the
 /// page presets (item data "page:" + id) and, after a separator, the user's presets (item data
 /// "user:" + name), which are found by their data, never by the text shown. Saving and deleting a
-/// preset writes the settings at once; the accepted specification is remembered for the next
+/// preset writes the settings at once; the accepted settings are remembered for the next
 /// opening. Without preferences nothing is read or stored. GUI thread only.
 class NewDocumentDialog : public QDialog
 {
@@ -45,12 +45,12 @@ public:
     using UserPreset = UserDocumentPreset;
 
     /// The dialog over `parent`, its widths in `horizontalUnit` and heights in `verticalUnit`,
-    /// showing the remembered specification or A4.
+    /// showing the remembered settings or A4.
     NewDocumentDialog(services::Preferences* prefs, core::Unit horizontalUnit, core::Unit verticalUnit,
         QWidget* parent = nullptr);
     ~NewDocumentDialog() override;
 
-    /// The specification the widgets show.
+    /// The settings the widgets show.
     services::NewDocumentSpec spec() const;
     /// Shows `spec` in every widget, then refreshes.
     void setSpec(const services::NewDocumentSpec& spec);
@@ -69,7 +69,7 @@ public:
     bool savePreset(const QString& name);
     /// Deletes the user preset shown; false when none is shown.
     bool deleteShownPreset();
-    /// Validates, remembers the specification and closes; stays open on a problem.
+    /// Validates, remembers the settings and closes; stays open on a problem.
     void accept() override;
 
     /// Asks the name of a preset to save; empty for cancelled. Nothing is saved while unset.

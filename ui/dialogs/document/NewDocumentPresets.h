@@ -1,6 +1,6 @@
 #pragma once
 
-// The New Document dialog's stored presets and last specification: one JSON preset format, kept
+// The New Document dialog's stored presets and last settings: one JSON preset format, kept
 // as text in the settings store.
 
 #include "core/Sides.h"
@@ -39,16 +39,16 @@ QJsonArray sidesToJson(const core::Sides& sides);
 /// An array of exactly four elements as top, bottom, left, right (an element that is not a
 /// number reads as 0); anything else gives `fallback`.
 core::Sides sidesFromJson(const QJsonValue& value, const core::Sides& fallback);
-/// The preset format of a specification: its page size and everything but preset id,
+/// The preset format of new-document settings: their page size and everything but preset id,
 /// orientation and title.
 QJsonObject specToJson(const services::NewDocumentSpec& spec);
-/// A specification read from the preset format; missing or mistyped keys take the defaults, the
+/// Settings read from the preset format; missing or mistyped keys take the defaults, the
 /// preset and orientation follow from the size, and counts are held to their ranges.
 services::NewDocumentSpec specFromJson(const QJsonObject& object);
 
-/// The specification stored as the last accepted one; none when the store holds no readable one.
+/// The settings stored as the last accepted ones; none when the store holds no readable one.
 std::optional<services::NewDocumentSpec> loadLastSpec(const services::Preferences* prefs);
-/// Stores `spec` as the last accepted specification; false when the store refused it.
+/// Stores `spec` as the last accepted settings; false when the store refused it.
 bool saveLastSpec(services::Preferences* prefs, const services::NewDocumentSpec& spec);
 /// The user presets in stored order; none without `prefs` or when the text is damaged.
 QList<UserDocumentPreset> loadUserPresets(const services::Preferences* prefs);

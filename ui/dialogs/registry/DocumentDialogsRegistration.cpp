@@ -16,7 +16,7 @@ namespace qv::ui {
 
 namespace {
 
-/// New Document needs no document: it asks for a specification and has the shell create it.
+/// New Document needs no document: it asks for new-document settings and has the shell create it.
 void openNewDocument(const ShellContext& context)
 {
     ShellServices* services = context.services;
