@@ -7,6 +7,7 @@
 // Targets: a keystroke handled and painted within 16 ms of the GUI thread, the caret's tile within
 // 8 ms; a selection or mark paint within one frame.
 
+#include "CanvasBenchSupport.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 
@@ -37,12 +38,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <numbers>
 
 namespace {
 
+using qv::bench::threadCpuMs;
 using qv::ui::CanvasView;
 using qv::ui::TextEditor;
 
@@ -55,13 +56,6 @@ constexpr int kMisspellings = 5000;
 constexpr int kSpellingPages = 25;
 /// Segments of the outline the path text runs along.
 constexpr int kPathSegments = 10000;
-
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 /// A document open in a Session of its own, shown in a focused canvas view with the type tool.
 class TextCanvas
@@ -215,6 +209,18 @@ void BM_TextKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_TextKeystroke)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+/// Paints the canvas once an iteration, timing each paint; the mean processor time of a paint.
+double measurePaints(benchmark::State& state, TextCanvas& canvas)
+{
+    double cpuMs = 0;
+    for (auto _ : state) {
+        double cpu = 0;
+        state.SetIterationTime(canvas.paint(&cpu) / 1000);
+        cpuMs += cpu;
+    }
+    return cpuMs / double(state.iterations());
+}
+
 /// The paint of the shown spread with the whole 1 000-page story selected.
 void BM_TextSelectAllPaint(benchmark::State& state)
 {
@@ -227,13 +233,7 @@ void BM_TextSelectAllPaint(benchmark::State& state)
     canvas.view()->goToPage(700);
     canvas.editor()->selectAll();
     canvas.settle();
-    double cpuMs = 0;
-    for (auto _ : state) {
-        double cpu = 0;
-        state.SetIterationTime(canvas.paint(&cpu) / 1000);
-        cpuMs += cpu;
-    }
-    state.counters["paint_cpu_ms"] = cpuMs / double(state.iterations());
+    state.counters["paint_cpu_ms"] = measurePaints(state, canvas);
 }
 BENCHMARK(BM_TextSelectAllPaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
@@ -261,14 +261,8 @@ void BM_TextSpellingMarks(benchmark::State& state)
     canvas.view()->setZoom(1.0);
     canvas.view()->goToPage(12);
     canvas.settle();
-    double cpuMs = 0;
-    for (auto _ : state) {
-        double cpu = 0;
-        state.SetIterationTime(canvas.paint(&cpu) / 1000);
-        cpuMs += cpu;
-    }
+    state.counters["paint_cpu_ms"] = measurePaints(state, canvas);
     state.counters["misspellings"] = double(spelling->misspellingsOf(story).size());
-    state.counters["paint_cpu_ms"] = cpuMs / double(state.iterations());
 }
 BENCHMARK(BM_TextSpellingMarks)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 

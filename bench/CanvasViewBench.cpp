@@ -30,11 +30,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 
 namespace {
 
+using qv::bench::threadCpuMs;
 using qv::ui::CanvasView;
 
 /// The view's size: a large monitor's document area.
@@ -43,14 +43,6 @@ constexpr QSize kViewSize(1600, 1000);
 constexpr int kSettleLimitMs = 60000;
 /// Tiles rendered per measurement of the renderer.
 constexpr int kRendererTiles = 96;
-
-/// Processor time of the calling thread, milliseconds.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 /// The book open in a Session, shown in a canvas view; made once for every benchmark.
 class BookCanvas
