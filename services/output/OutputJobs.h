@@ -78,9 +78,10 @@ JobFunction rasterExportJob(OutputCapture capture, qv::io::RasterExportOptions o
 JobFunction packageJob(OutputCapture capture, qv::io::PackageOptions options, QString folder,
     std::shared_ptr<qv::io::PackageResult> record = {});
 /// The print on a printer made on the job's thread and set up from the options: through `hook`
-/// when set, else into the PDF file `pdfPath` when not empty, else to the options' printer. A
-/// failed or cancelled print removes the printer's output file, so that no partial PDF is left.
-/// Its value is the number of sheets printed.
+/// when set, else into the PDF file `pdfPath` when not empty, else to the options' printer. A PDF
+/// file (the path's or the hook's) is printed into a new file beside it and put in its place only
+/// when the print succeeds: a failed or cancelled print leaves no partial PDF and an earlier file
+/// of that name as it was. Its value is the number of sheets printed.
 JobFunction printJob(OutputCapture capture, qv::io::PrintOptions options, QString pdfPath, PrintHook hook,
     std::shared_ptr<qv::io::PrintResult> record = {});
 

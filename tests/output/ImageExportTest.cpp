@@ -310,9 +310,14 @@ TEST(ImageExportTest, BandsAddUpToThePageAndTheEdgesOfTheSizeLimit)
     tight.resolution = 72;
     tight.maxPixels = 100 * 70;
     EXPECT_TRUE(exportInto(*doc, tight, tools.path(QStringLiteral("limit"))).ok);
+    EXPECT_TRUE(qv::io::rasterSizeProblem(*doc->data(), tight).isEmpty());
     tight.maxPixels -= 1;
     EXPECT_EQ(exportInto(*doc, tight, tools.path(QStringLiteral("limit"))).error,
         QStringLiteral("A page of 100 x 70 pixels is too large; lower the resolution."));
+    // What the export refuses once it runs is named before it starts, with the sheet it concerns.
+    EXPECT_EQ(qv::io::rasterSizeProblem(*doc->data(), tight),
+        QStringLiteral("Page 1 would be 100 x 70 pixels, more than the 6999 pixels an image may have; lower the "
+                       "resolution."));
 
     const auto dot = qv::test::colouredPages(1, QSizeF(1, 1), { qv::test::rgbValue(0, 0, 0) });
     RasterExportOptions tiny;

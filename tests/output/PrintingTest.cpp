@@ -269,6 +269,24 @@ TEST(PrintingTest, ThePreviewStopsAtItsPageLimitAndCentresEachSheetOnThePaper)
     EXPECT_EQ(result.pages, 24);
 }
 
+TEST(PrintingTest, AFittedPreviewTakesEachSheetDownToItsBoxAndSmallSheetsKeepTheirResolution)
+{
+    // A 216-inch page at 40 ppi would be 8640 pixels square, 300 MB for one preview image.
+    constexpr double kHugeSide = 216 * 72;
+    const auto huge = qv::test::colouredPages(2, QSizeF(kHugeSide, kHugeSide), { qv::test::rgbValue(0, 0, 1) });
+    const auto small = qv::test::colouredPages(1, QSizeF(144, 144), { qv::test::rgbValue(1, 0, 0) });
+    PrintOptions options;
+    options.paper = qv::io::PrintPaper::DocumentSize;
+    const QSize box(520, 680);
+    const QList<QImage> big = qv::io::renderPrintPreview(huge->data(), {}, {}, nullptr, options, {}, 40, box, 24);
+    ASSERT_EQ(big.size(), 2);
+    EXPECT_EQ(big.constFirst().size(), QSize(520, 520));
+    EXPECT_EQ(big.constFirst().pixel(260, 260), qRgb(0, 0, 255));
+    const QList<QImage> two = qv::io::renderPrintPreview(small->data(), {}, {}, nullptr, options, {}, 40, box, 24);
+    ASSERT_EQ(two.size(), 1);
+    EXPECT_EQ(two.constFirst().size(), QSize(80, 80));
+}
+
 TEST(PrintingTest, GrayPrintingTurnsColoursAndImagesIntoGrayLevels)
 {
     const qv::io::GrayResolver gray { qv::color::ColorEngine() };

@@ -8,7 +8,9 @@
 #include "services/output/OutputJobs.h"
 #include "services/output/OutputOptions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -100,7 +102,7 @@ TEST_F(OutputJobsTest, TheExportsAnswerWhatTheyWrote)
     EXPECT_EQ(record->files, images.value.toStringList());
 }
 
-TEST_F(OutputJobsTest, APrintCancelledMidwayLeavesNoPdf)
+TEST_F(OutputJobsTest, APrintCancelledMidwayLeavesNoPdfAndKeepsTheOldOne)
 {
     const QString pdf = path("print.pdf");
     JobContext context;
@@ -110,6 +112,28 @@ TEST_F(OutputJobsTest, APrintCancelledMidwayLeavesNoPdf)
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(result.message.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
+
+    // A file the user chose to replace stays as it was until a print succeeds, with nothing beside it.
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier print");
+    }
+    context.cancelRequested = false;
+    const JobResult again = qv::services::printJob(capture(), {}, pdf, {})(context);
+    EXPECT_TRUE(again.cancelled);
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the earlier print"));
+    EXPECT_EQ(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    context.progress = {};
+    context.cancelRequested = false;
+    const JobResult printed = qv::services::printJob(capture(), {}, pdf, {})(context);
+    ASSERT_TRUE(printed.ok) << printed.message.toStdString();
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("%PDF-"));
 }
 
 TEST_F(OutputJobsTest, APrintHookDecidesWhereThePagesGo)

@@ -1,10 +1,12 @@
 #include "core/Units.h"
 #include "io/output/print/PrintSurfaces_p.h"
+#include "render/paint/RasterBudget.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::io {
@@ -43,9 +45,17 @@ bool ImageSurface::beginPage(const QSizeF& pageSize)
     if (!(size.width() > 0 && size.height() > 0))
         return false;
     m_currentPageSize = size;
-    const qint64 width = previewPixels(size.width(), m_resolution);
-    const qint64 height = previewPixels(size.height(), m_resolution);
+    double resolution = m_resolution;
+    if (!m_fitPixels.isEmpty()) {
+        resolution = std::min({ resolution, m_fitPixels.width() * qv::core::kPointsPerInch / size.width(),
+            m_fitPixels.height() * qv::core::kPointsPerInch / size.height() });
+    }
+    const qint64 width = previewPixels(size.width(), resolution);
+    const qint64 height = previewPixels(size.height(), resolution);
     if (width * height > kMaxPreviewPixels)
+        return false;
+    m_share = std::make_unique<render::RasterReservation>(render::argbBytes(width * height));
+    if (!m_share->granted())
         return false;
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -62,6 +72,7 @@ void ImageSurface::finish()
 {
     if (m_painter.isActive())
         m_painter.end();
+    m_share.reset();
 }
 
 PrinterSurface::PrinterSurface(QPrinter& printer)

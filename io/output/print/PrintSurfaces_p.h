@@ -5,8 +5,15 @@
 #include "io/output/print/Printing.h"
 
 #include <QPainter>
+#include <QSize>
+
+#include <memory>
 
 class QPrinter;
+
+namespace qv::render {
+class RasterReservation;
+}
 
 namespace qv::io {
 
@@ -18,6 +25,10 @@ public:
     /// most `pageLimit` of them (below 1: no limit).
     ImageSurface(const QSizeF& defaultPageSize, double resolution, int pageLimit);
     ~ImageSurface() override;
+
+    /// Lowers the resolution of each page whose image would not fit within `pixels` until it fits;
+    /// an empty size keeps the resolution for every page.
+    void setFitPixels(const QSize& pixels) { m_fitPixels = pixels; }
 
     bool beginPage(const QSizeF& pageSize) override;
     QPainter* painter() override { return &m_painter; }
@@ -37,6 +48,8 @@ private:
     int m_pageLimit = 0;
     QSizeF m_currentPageSize;
     bool m_atLimit = false;
+    QSize m_fitPixels;
+    std::unique_ptr<render::RasterReservation> m_share; ///< the painting budget the current page holds
 };
 
 /// Paints on a printer (not owned), in points from the paper's corner.

@@ -247,7 +247,17 @@ QList<QImage> renderPrintPages(const std::shared_ptr<const model::DocumentData>&
     std::shared_ptr<render::ImageSource> images, const PrintOptions& options, const QSizeF& pageSize,
     double resolution, int pageLimit, const std::atomic<bool>* cancel)
 {
+    return renderPrintPreview(
+        document, layout, engine, std::move(images), options, pageSize, resolution, QSize(), pageLimit, cancel);
+}
+
+QList<QImage> renderPrintPreview(const std::shared_ptr<const model::DocumentData>& document,
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const PrintOptions& options, const QSizeF& pageSize,
+    double resolution, const QSize& fitPixels, int pageLimit, const std::atomic<bool>* cancel)
+{
     ImageSurface surface(pageSize, std::max(resolution, 1.0), pageLimit);
+    surface.setFitPixels(fitPixels);
     Printer::printTo(document, layout, engine, std::move(images), options, surface, 1, {}, cancel);
     surface.finish();
     return surface.pages();

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -133,6 +134,15 @@ QList<QImage> renderPrintPages(const std::shared_ptr<const model::DocumentData>&
     const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
     std::shared_ptr<render::ImageSource> images, const PrintOptions& options, const QSizeF& pageSize,
     double resolution, int pageLimit, const std::atomic<bool>* cancel = nullptr);
+
+/// Preview images as renderPrintPages makes them, each sheet at the highest resolution up to
+/// `resolution` at which its image fits within `fitPixels` (an empty size: every sheet at
+/// `resolution`), and each image made within the painting budget: a preview of huge sheets holds
+/// no more than `pageLimit` images of that size.
+QList<QImage> renderPrintPreview(const std::shared_ptr<const model::DocumentData>& document,
+    const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
+    std::shared_ptr<render::ImageSource> images, const PrintOptions& options, const QSizeF& pageSize,
+    double resolution, const QSize& fitPixels, int pageLimit, const std::atomic<bool>* cancel = nullptr);
 
 /// Applies the options to the printer: printer name, copies, collation, colour mode, full-page
 /// coordinates, job name, paper size and orientation.

@@ -77,6 +77,24 @@ RasterExportResult exportImages(const std::shared_ptr<const model::DocumentData>
 /// Empty when the options can be exported, else the reason.
 QString validateRasterExportOptions(const RasterExportOptions& options);
 
+/// The pixel size of one sheet's page image.
+struct RasterPixelSize
+{
+    qint64 width = 1;
+    qint64 height = 1;
+};
+
+/// The page image a sheet becomes at the options' resolution, grown by the document's bleed when
+/// the options include it: each side rounded, at least 1, and past the range of int when it is so
+/// large that no image can have it.
+RasterPixelSize rasterSheetPixels(
+    const model::DocumentData& document, const RasterExportOptions& options, const OutputSheet& sheet);
+
+/// Why the export would fail for a page image too large for `maxPixels` (or for any image), naming
+/// the largest sheet's pixels; empty when every sheet fits or the page range names no page. Lets a
+/// dialog refuse what the export would only refuse once it runs.
+QString rasterSizeProblem(const model::DocumentData& document, const RasterExportOptions& options);
+
 /// One file name (no folder) per sheet: the template filled, sanitised, and made unique ignoring case.
 QStringList exportFileNames(const RasterExportOptions& options, const QList<OutputSheet>& sheets);
 

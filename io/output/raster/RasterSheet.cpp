@@ -1,6 +1,7 @@
 #include "core/Units.h"
 #include "io/output/raster/RasterSheet_p.h"
 
+#include "io/output/sheets/PageRange.h"
 #include "io/pdf/export/CmykArea.h"
 #include "io/pdf/export/ExportPrechecks.h"
 #include "io/pdf/state/ExportResolver.h"
@@ -70,22 +71,41 @@ struct SheetRaster
     QTransform toPixels; ///< spread points to page-image pixels
 };
 
-SheetRaster sheetRaster(const RasterRenderSetUp& setUp, const OutputSheet& sheet)
+/// The sheet's rectangle in spread points as it is rendered: grown by the bleed when asked for.
+QRectF renderedSheetRect(const model::DocumentData& document, const RasterExportOptions& options, const OutputSheet& sheet)
 {
-    SheetRaster raster;
-    raster.rect = sheet.rect;
-    if (setUp.options.includeBleed)
-        raster.rect
-            = raster.rect.marginsAdded(sheetBleed(*setUp.document, sheet, setUp.document->settings.bleed));
-    const double scale = std::max(setUp.options.resolution, 1.0) / qv::core::kPointsPerInch;
+    if (!options.includeBleed)
+        return sheet.rect;
+    return sheet.rect.marginsAdded(sheetBleed(document, sheet, document.settings.bleed));
+}
+
+/// The page image's pixels of a sheet `rect` spread points in size.
+RasterPixelSize rasterPixels(const QRectF& rect, const RasterExportOptions& options)
+{
+    const double scale = std::max(options.resolution, 1.0) / qv::core::kPointsPerInch;
     const auto pixels = [scale](double points) {
         const double rounded = std::round(points * scale);
         return rounded < 1                    ? qint64(1)
             : rounded > double(kMaxImageSide) ? kMaxImageSide + 1
                                               : qint64(rounded);
     };
-    raster.width = pixels(raster.rect.width());
-    raster.height = pixels(raster.rect.height());
+    return { pixels(rect.width()), pixels(rect.height()) };
+}
+
+/// True when a page image of that size may be made under the options' pixel limit.
+bool rasterFits(const RasterPixelSize& size, const RasterExportOptions& options)
+{
+    return size.width * size.height <= std::max<qint64>(options.maxPixels, 1) && size.width <= kMaxImageSide
+        && size.height <= kMaxImageSide;
+}
+
+SheetRaster sheetRaster(const RasterRenderSetUp& setUp, const OutputSheet& sheet)
+{
+    SheetRaster raster;
+    raster.rect = renderedSheetRect(*setUp.document, setUp.options, sheet);
+    const RasterPixelSize size = rasterPixels(raster.rect, setUp.options);
+    raster.width = size.width;
+    raster.height = size.height;
     raster.toPixels = QTransform::fromTranslate(-raster.rect.x(), -raster.rect.y())
         * QTransform::fromScale(
             double(raster.width) / raster.rect.width(), double(raster.height) / raster.rect.height());
@@ -234,8 +254,7 @@ QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& shee
         *error = QStringLiteral("A page has no area.");
         return {};
     }
-    if (raster.width * raster.height > std::max<qint64>(setUp.options.maxPixels, 1)
-        || raster.width > kMaxImageSide || raster.height > kMaxImageSide) {
+    if (!rasterFits({ raster.width, raster.height }, setUp.options)) {
         *error = QStringLiteral("A page of %1 x %2 pixels is too large; lower the resolution.")
                      .arg(raster.width)
                      .arg(raster.height);
@@ -285,6 +304,37 @@ QByteArray outputProfileBytes(const RasterRenderSetUp& setUp)
     default:
         return {}; // gray files carry no profile
     }
+}
+
+RasterPixelSize rasterSheetPixels(
+    const model::DocumentData& document, const RasterExportOptions& options, const OutputSheet& sheet)
+{
+    return rasterPixels(renderedSheetRect(document, options, sheet), options);
+}
+
+QString rasterSizeProblem(const model::DocumentData& document, const RasterExportOptions& options)
+{
+    QList<int> pages;
+    if (!parsePageRange(document, options.pageRange, &pages, nullptr))
+        return {};
+    const OutputSheet* largest = nullptr;
+    RasterPixelSize largestSize;
+    const QList<OutputSheet> sheets = collectOutputItems(document, pages, options.spreads);
+    for (const OutputSheet& sheet : sheets) {
+        const RasterPixelSize size = rasterSheetPixels(document, options, sheet);
+        if (!largest || double(size.width) * double(size.height) > double(largestSize.width) * double(largestSize.height)) {
+            largest = &sheet;
+            largestSize = size;
+        }
+    }
+    if (!largest || rasterFits(largestSize, options))
+        return {};
+    return QStringLiteral("Page %1 would be %2 x %3 pixels, more than the %4 pixels an image may have; lower the "
+                          "resolution.")
+        .arg(largest->label)
+        .arg(largestSize.width)
+        .arg(largestSize.height)
+        .arg(std::max<qint64>(options.maxPixels, 1));
 }
 
 } // namespace qv::io

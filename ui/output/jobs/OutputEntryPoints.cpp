@@ -179,6 +179,15 @@ int startPackage(const ShellContext& shell, services::OpenDocument* document, co
 int startPrint(const ShellContext& shell, services::OpenDocument* document, const io::PrintOptions& options,
     const QString& pdfPath, QString* error, std::function<void(bool)> done)
 {
+    services::PrintHook hook;
+    {
+        const QMutexLocker locker(printHookMutex());
+        hook = printHook();
+    }
+    // No printer named means a PDF file: without one (or a hook) the pages would go to whatever
+    // printer the system starts with.
+    if (options.printerName.isEmpty() && pdfPath.isEmpty() && !hook)
+        return int(refuseOutput(error, "Choose a printer or a PDF file."));
     const QPointer<QWidget> window = shell.mainWindow;
     JobInputs inputs;
     if (!checkOutputPreconditions(document, &inputs, error) || !shellStillThere(shell, window, error))
@@ -186,11 +195,6 @@ int startPrint(const ShellContext& shell, services::OpenDocument* document, cons
     io::PrintOptions completed = options;
     if (completed.jobName.isEmpty())
         completed.jobName = document->displayName();
-    services::PrintHook hook;
-    {
-        const QMutexLocker locker(printHookMutex());
-        hook = printHook();
-    }
     const QString successText = pdfPath.isEmpty() ? outputText("Sent to the printer")
                                                   : outputText("Printed to %1").arg(QFileInfo(pdfPath).fileName());
     return queueOutputJob(shell, outputText("Print"),

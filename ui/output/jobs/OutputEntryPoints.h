@@ -60,7 +60,8 @@ int startPackage(const ShellContext& shell, services::OpenDocument* document, co
     const QString& folder, QString* error, std::function<void(bool)> done = {});
 /// Prints the document: to the options' printer when `pdfPath` is empty, else into that PDF file;
 /// a print hook installed at the start directs the job's printer instead. Options without a job
-/// name take the display name.
+/// name take the display name. Options without a printer name, without a PDF path and without a
+/// hook are refused ("Choose a printer or a PDF file.").
 int startPrint(const ShellContext& shell, services::OpenDocument* document, const io::PrintOptions& options,
     const QString& pdfPath, QString* error, std::function<void(bool)> done = {});
 

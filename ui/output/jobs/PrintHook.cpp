@@ -29,7 +29,7 @@ bool hasPrintHook()
 }
 
 std::function<QList<QImage>(const std::atomic<bool>& cancel)> printPreviewTask(services::OpenDocument* document,
-    const io::PrintOptions& options, const QSizeF& paperSize, double resolution, int sheetLimit)
+    const io::PrintOptions& options, const QSizeF& paperSize, double resolution, int sheetLimit, const QSize& fitPixels)
 {
     if (!document)
         return {};
@@ -41,9 +41,9 @@ std::function<QList<QImage>(const std::atomic<bool>& cancel)> printPreviewTask(s
     if (!services::captureOutput(*document->document(), *document->layoutService(), *document->linkService(),
             document->colorEngine(), capture))
         return {};
-    return [capture, options, paperSize, resolution, sheetLimit](const std::atomic<bool>& cancel) {
-        return io::renderPrintPages(capture.snapshot, capture.layout, capture.engine, capture.images, options,
-            paperSize, resolution, sheetLimit, &cancel);
+    return [capture, options, paperSize, resolution, sheetLimit, fitPixels](const std::atomic<bool>& cancel) {
+        return io::renderPrintPreview(capture.snapshot, capture.layout, capture.engine, capture.images, options,
+            paperSize, resolution, fitPixels, sheetLimit, &cancel);
     };
 }
 

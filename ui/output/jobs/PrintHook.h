@@ -9,6 +9,7 @@
 #include <QBasicMutex>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 
 #include <atomic>
@@ -30,12 +31,14 @@ QBasicMutex* printHookMutex();
 bool hasPrintHook();
 
 /// The preview sheets of a print: a task that renders at most `sheetLimit` sheets at `resolution`
-/// pixels per inch, sheets without a size of their own on `paperSize` points, and polls `cancel`.
+/// pixels per inch, each lowered until its image fits within `fitPixels` (an empty size: no fit),
+/// sheets without a size of their own on `paperSize` points, and polls `cancel`.
 /// It owns the document's current snapshot, the layout the layout service shows at this moment
 /// (nothing waits for one in progress), a copy of the colour engine and the image source; it is
 /// made on the GUI thread and may run on any. An empty function for a null document, or when the
 /// colour profiles are not in yet or no text layout is there: nothing here waits.
 std::function<QList<QImage>(const std::atomic<bool>& cancel)> printPreviewTask(services::OpenDocument* document,
-    const io::PrintOptions& options, const QSizeF& paperSize, double resolution, int sheetLimit);
+    const io::PrintOptions& options, const QSizeF& paperSize, double resolution, int sheetLimit,
+    const QSize& fitPixels = QSize());
 
 } // namespace qv::ui::output

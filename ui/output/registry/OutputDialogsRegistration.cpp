@@ -7,8 +7,12 @@
 #include "services/session/Session.h"
 #include "ui/contracts/InteractionRequests.h"
 #include "ui/contracts/ShellServices.h"
+#include "ui/output/images/ExportImagesDialog.h"
+#include "ui/output/images/ExportImagesStarter.h"
 #include "ui/output/jobs/OutputStarters.h"
+#include "ui/output/package/PackageStarter.h"
 #include "ui/output/pdf/ExportPdfStarter.h"
+#include "ui/output/print/PrintStarter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,18 +22,29 @@ namespace qv::ui {
 
 namespace {
 
-/// The Export command: the file to write, then its dialog. Every name is exported as a PDF, one
-/// without a suffix with ".pdf" added; the image formats join the filter with their dialog.
+/// The active document, or null after telling the user to open one first.
+services::OpenDocument* outputDocument(const ShellContext& context)
+{
+    services::OpenDocument* document = context.session ? context.session->activeDocument() : nullptr;
+    if (!document && context.showHint)
+        context.showHint(output::starterText("Open a document first"));
+    return context.services ? document : nullptr;
+}
+
+/// The chosen export file as it is exported: a name whose suffix names no export format is a PDF
+/// and gets ".pdf", so that "x.gif" is never a PDF under a name that promises a picture.
+QString exportPathOf(const QString& chosen)
+{
+    if (exportKindOf(chosen) != 0 || QFileInfo(chosen).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + QStringLiteral(".pdf");
+}
+
+/// The Export command: the file to write, then the dialog of its kind (PDF or images).
 void openExportDialog(const ShellContext& context)
 {
-    ShellServices* services = context.services;
-    services::OpenDocument* document = context.session ? context.session->activeDocument() : nullptr;
-    if (!document) {
-        if (context.showHint)
-            context.showHint(output::starterText("Open a document first"));
-        return;
-    }
-    if (!services)
+    services::OpenDocument* document = outputDocument(context);
+    if (!document)
         return;
     const QPointer<services::OpenDocument> guard(document);
     FileDialogRequest request;
@@ -37,13 +52,15 @@ void openExportDialog(const ShellContext& context)
     request.id = QStringLiteral("export");
     request.caption = output::starterText("Export");
     request.directory = QDir(output::exportDialogFolder(document)).filePath(document->displayName() + QStringLiteral(".pdf"));
-    request.filter = output::starterText("Adobe PDF (*.pdf)");
-    QString path = services->askFileName(request);
-    if (path.isEmpty() || !guard)
+    request.filter = exportFileFilter();
+    const QString chosen = context.services->askFileName(request);
+    if (chosen.isEmpty() || !guard)
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    output::exportPdfThroughDialog(context, guard, path);
+    const QString path = exportPathOf(chosen);
+    if (const int kind = exportKindOf(path); kind != 0)
+        output::exportImagesThroughDialog(context, guard, path, kind - 1);
+    else
+        output::exportPdfThroughDialog(context, guard, path);
 }
 
 } // namespace
@@ -51,6 +68,14 @@ void openExportDialog(const ShellContext& context)
 void registerOutputDialogs(DialogRegistry& registry, const ShellContext& context)
 {
     registry.registerDialog(QStringLiteral("export"), [context] { openExportDialog(context); });
+    registry.registerDialog(QStringLiteral("print"), [context] {
+        if (services::OpenDocument* document = outputDocument(context))
+            output::printThroughDialog(context, document);
+    });
+    registry.registerDialog(QStringLiteral("package"), [context] {
+        if (services::OpenDocument* document = outputDocument(context))
+            output::packageThroughDialog(context, document);
+    });
 }
 
 } // namespace qv::ui

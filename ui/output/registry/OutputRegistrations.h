@@ -8,7 +8,8 @@
 
 namespace qv::ui {
 
-/// "export": the output file asked for, then the export of that kind.
+/// "export": the output file asked for, then the export of that kind (PDF or images); "print":
+/// the Print dialog, then the print; "package": the Package dialog, the folder, then the package.
 void registerOutputDialogs(DialogRegistry& registry, const ShellContext& context);
 
 } // namespace qv::ui
