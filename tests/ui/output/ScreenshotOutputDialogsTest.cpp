@@ -14,6 +14,7 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSignalSpy>
 
 namespace qv::test {
@@ -70,6 +71,9 @@ TEST_F(ScreenshotOutputDialogs, PrintPreviewOfASheetWithCropMarksAndBleed)
     ASSERT_TRUE(ui::output::checkOutputPreconditions(document, nullptr, &error)) << error.toStdString();
 
     ui::PrintDialog dialog(context(), document);
+    // The document's paper leaves room around the sheet for its bleed and the marks.
+    auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("print.paper"));
+    paper->setCurrentIndex(paper->findData(int(io::PrintPaper::DocumentSize)));
     dialog.findChild<QCheckBox*>(QStringLiteral("print.cropMarks"))->setChecked(true);
     dialog.findChild<QCheckBox*>(QStringLiteral("print.printBleed"))->setChecked(true);
     QSignalSpy ready(&dialog, &ui::PrintDialog::previewReady);

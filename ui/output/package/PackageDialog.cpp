@@ -278,8 +278,12 @@ QString PackageDialog::summaryText(services::OpenDocument* document, int pages) 
                      m_rgbInUse ? tr("; RGB colors are in use") : QString());
     services::PreflightService* preflight = document->preflightService();
     if (preflight->isEnabled()) {
+        // Before its first check the summary names no profile: the one it will check with.
+        QString profile = preflight->summary().profile;
+        if (profile.isEmpty())
+            profile = preflight->profile().name;
         lines << tr("Preflight (%1): %2, %3")
-                     .arg(preflight->summary().profile.toHtmlEscaped(),
+                     .arg(profile.toHtmlEscaped(),
                          countText(m_errorCount, tr("1 error"), tr("%1 errors")),
                          countText(m_warningCount, tr("1 warning"), tr("%1 warnings")));
     } else {
