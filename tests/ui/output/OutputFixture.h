@@ -10,6 +10,7 @@
 
 #include "services/jobs/JobQueue.h"
 #include "ui/output/jobs/OutputEntryPoints.h"
+#include "ui/output/print/PrinterSource.h"
 
 #include <QHash>
 
@@ -74,6 +75,16 @@ public:
     QStringList fileAnswers;
     QList<AskedBox> boxes;
     QHash<QString, int> askAnswers;
+};
+
+/// Puts a printer source in place of the system's while it lives.
+class PrinterSourceScope
+{
+public:
+    explicit PrinterSourceScope(ui::output::PrinterSource source) { ui::output::printerSource() = std::move(source); }
+    ~PrinterSourceScope() { ui::output::printerSource() = ui::output::systemPrinterSource(); }
+    PrinterSourceScope(const PrinterSourceScope&) = delete;
+    PrinterSourceScope& operator=(const PrinterSourceScope&) = delete;
 };
 
 /// A test with its own settings folder and an output shell.

@@ -5,7 +5,6 @@
 
 #include "ui/output/jobs/PrintHook.h"
 #include "ui/output/print/PrintDialog.h"
-#include "ui/output/print/PrinterSource.h"
 #include "ui/output/registry/OutputRegistrations.h"
 
 #include <QCheckBox>
@@ -14,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutexLocker>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -28,14 +29,6 @@ using ui::PrintDialog;
 
 /// Longest a test waits for a preview render, milliseconds; never reached when it arrives.
 constexpr int kPreviewWaitMs = 30000;
-
-/// Puts a printer source in place for one test and the system's back afterwards.
-class PrinterSourceScope
-{
-public:
-    explicit PrinterSourceScope(ui::output::PrinterSource source) { ui::output::printerSource() = std::move(source); }
-    ~PrinterSourceScope() { ui::output::printerSource() = ui::output::systemPrinterSource(); }
-};
 
 /// A source of the named printers, `defaultName` their default, each on A3 paper.
 ui::output::PrinterSource fakePrinters(const QStringList& names, const QString& defaultName)
@@ -176,6 +169,24 @@ TEST_F(PrintDialogTest, PrintingToAPdfFileWritesEverySheetAndAPrinterlessRunIsRe
     ASSERT_EQ(runOracle(QStringLiteral("pdfinfo"), { pdf }, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << out.toStdString();
     EXPECT_EQ(shell->hints.constLast(), "Printed to proof.pdf");
+
+    // With a print hook the hook says where the pages go, and no file is asked for.
+    const QString hooked = scratch(QStringLiteral("hooked.pdf"));
+    {
+        const QMutexLocker locker(ui::output::printHookMutex());
+        ui::output::printHook() = [hooked](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(hooked);
+        };
+    }
+    shell->openDialog(QStringLiteral("print"));
+    waitForJobs();
+    {
+        const QMutexLocker locker(ui::output::printHookMutex());
+        ui::output::printHook() = {};
+    }
+    EXPECT_EQ(shell->fileRequests.size(), 1);
+    EXPECT_EQ(runOracle(QStringLiteral("qpdf"), { QStringLiteral("--check"), hooked }, &out), 0) << out.toStdString();
 
     // No printer, no file and no hook: nothing would say where the pages go.
     QString error;

@@ -9,7 +9,6 @@
 #include "ui/output/images/ExportImagesDialog.h"
 #include "ui/output/package/PackageDialog.h"
 #include "ui/output/print/PrintDialog.h"
-#include "ui/output/print/PrinterSource.h"
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
 
@@ -53,7 +52,7 @@ TEST_F(ScreenshotOutputDialogs, PackageSummary)
 TEST_F(ScreenshotOutputDialogs, PrintPreviewOfASheetWithCropMarksAndBleed)
 {
     QV_SCREENSHOT_TEST_ONLY();
-    ui::output::printerSource() = ui::output::PrinterSource();
+    const PrinterSourceScope none { ui::output::PrinterSource() };
     services::NewDocumentSpec spec;
     spec.pages = 2;
     spec.facingPages = false;
@@ -80,7 +79,6 @@ TEST_F(ScreenshotOutputDialogs, PrintPreviewOfASheetWithCropMarksAndBleed)
     dialog.refreshPreview();
     ASSERT_TRUE(ready.wait(kShotPreviewWaitMs));
     shoot(dialog, QStringLiteral("output-print-preview-marks"));
-    ui::output::printerSource() = ui::output::systemPrinterSource();
 }
 
 } // namespace
