@@ -29,12 +29,6 @@ class ExportImagesTest : public OutputTest
 protected:
     ExportImagesTest() { ui::registerOutputDialogs(*shell, context()); }
 
-    template<typename T> static T* control(QWidget* dialog, const char* name)
-    {
-        auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
     /// The problem line as the user reads it; empty while hidden.
     static QString problemOf(QWidget* dialog)
     {

@@ -106,6 +106,13 @@ protected:
 
     services::Session* session() const { return shell->session.get(); }
     services::Preferences* prefs() const { return shell->session->preferences(); }
+    /// The dialog's control of that type and object name; a failure when there is none.
+    template<typename T> static T* control(QWidget* dialog, const char* name)
+    {
+        auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
     const ui::ShellContext& context() const { return shell->context; }
     services::JobQueue* jobs() const { return session()->jobQueue(); }
 

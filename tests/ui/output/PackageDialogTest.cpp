@@ -34,12 +34,6 @@ class PackageDialogTest : public OutputTest
 protected:
     PackageDialogTest() { ui::registerOutputDialogs(*shell, context()); }
 
-    template<typename T> static T* control(QWidget* dialog, const char* name)
-    {
-        auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
     /// The first column of every row of a report table.
     static QStringList rowsOf(QWidget* dialog, const char* table, int column = 0)
     {

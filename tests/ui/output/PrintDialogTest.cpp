@@ -45,12 +45,6 @@ class PrintDialogTest : public OutputTest
 protected:
     PrintDialogTest() { ui::registerOutputDialogs(*shell, context()); }
 
-    template<typename T> static T* control(QWidget* dialog, const char* name)
-    {
-        auto* found = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
     static QString textOf(QWidget* dialog, const char* label) { return control<QLabel>(dialog, label)->text(); }
     /// Refreshes the preview now and waits for it to show.
     static bool refreshed(PrintDialog& dialog)

@@ -5,16 +5,15 @@
 #include "ui/contracts/ShellContext.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/output/jobs/OutputChecks.h"
+#include "ui/output/jobs/OutputStarters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -128,14 +127,7 @@ void ExportImagesDialog::buildForm()
     m_problem->hide();
     top->addWidget(m_problem);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* exportButton = buttons->addButton(tr("Export"), QDialogButtonBox::AcceptRole);
-    exportButton->setObjectName(QStringLiteral("img.export"));
-    exportButton->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ExportImagesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ExportImagesDialog::reject);
-    top->addWidget(buttons);
+    output::addOutputButtons(this, top, tr("Export"), QStringLiteral("img.export"));
 
     connect(m_pageRange, &QLineEdit::textChanged, this, &ExportImagesDialog::updateProblem);
     connect(m_colorSpace, &QComboBox::currentIndexChanged, this, &ExportImagesDialog::updateProblem);

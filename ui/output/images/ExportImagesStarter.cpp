@@ -83,11 +83,8 @@ int exportImagesThroughDialog(const ShellContext& shell, services::OpenDocument*
     if (!existing.isEmpty() && (!mayReplaceImages(shell.services, existing) || !guard))
         return 0;
     setExportDialogFolder(folder);
-    QString error;
-    const int id = startImageExport(shell, guard, options, folder, &error);
-    if (id == 0)
-        warnOutputNotStarted(shell.services, starterText("Export Images"), error);
-    return id;
+    return startOrWarn(shell.services, starterText("Export Images"),
+        [&](QString* error) { return startImageExport(shell, guard, options, folder, error); });
 }
 
 } // namespace qv::ui::output

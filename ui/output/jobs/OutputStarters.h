@@ -5,6 +5,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QBoxLayout;
+class QDialog;
+
 namespace qv::services {
 class OpenDocument;
 } // namespace qv::services
@@ -24,5 +29,12 @@ void setExportDialogFolder(const QString& folder);
 bool warnOutputNotStarted(ShellServices* services, const QString& title, const QString& error);
 /// A text of the starters, translated in their context.
 QString starterText(const char* text);
+/// Calls `start` (an entry point, which fills the reason it refuses) and shows a refusal as
+/// "outputNotStarted" under `title`; the job's id, 0 when none was started.
+int startOrWarn(ShellServices* services, const QString& title, const std::function<int(QString* error)>& start);
+
+/// The buttons of an output dialog at the bottom of `layout`: the default button `text` named
+/// `objectName`, which accepts the dialog (its own `accept`), and Cancel, which rejects it.
+void addOutputButtons(QDialog* dialog, QBoxLayout* layout, const QString& text, const QString& objectName);
 
 } // namespace qv::ui::output

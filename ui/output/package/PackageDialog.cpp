@@ -12,16 +12,15 @@
 #include "ui/contracts/ShellText.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/output/jobs/OutputChecks.h"
+#include "ui/output/jobs/OutputStarters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,14 +79,7 @@ PackageDialog::PackageDialog(const ShellContext& shell, services::OpenDocument* 
     top->addWidget(m_tabs, 1);
     buildOptions();
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* package = buttons->addButton(tr("Package..."), QDialogButtonBox::AcceptRole);
-    package->setObjectName(QStringLiteral("package.package"));
-    package->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    top->addWidget(buttons, 0);
+    output::addOutputButtons(this, top, tr("Package..."), QStringLiteral("package.package"));
 
     if (document)
         m_stored.documentName = document->displayName();

@@ -48,11 +48,9 @@ int packageThroughDialog(const ShellContext& shell, services::OpenDocument* docu
         return 0;
     setExportDialogFolder(chosen);
     options.documentName = guard->displayName();
-    QString error;
-    const int id = startPackage(shell, guard, options, freePackageFolder(chosen, guard->displayName()), &error);
-    if (id == 0)
-        warnOutputNotStarted(shell.services, starterText("Package"), error);
-    return id;
+    const QString folder = freePackageFolder(chosen, guard->displayName());
+    return startOrWarn(shell.services, starterText("Package"),
+        [&](QString* error) { return startPackage(shell, guard, options, folder, error); });
 }
 
 } // namespace qv::ui::output

@@ -54,11 +54,8 @@ int exportPdfThroughDialog(const ShellContext& shell, services::OpenDocument* do
         prefs->setValue(QStringLiteral("export/viewAfter"), viewAfter);
     }
     setExportDialogFolder(QFileInfo(path).absolutePath());
-    QString error;
-    const int id = startPdfExport(shell, guard, options, path, viewAfter, &error);
-    if (id == 0)
-        warnOutputNotStarted(shell.services, starterText("Export PDF"), error);
-    return id;
+    return startOrWarn(shell.services, starterText("Export PDF"),
+        [&](QString* error) { return startPdfExport(shell, guard, options, path, viewAfter, error); });
 }
 
 } // namespace qv::ui::output

@@ -8,19 +8,18 @@
 #include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/output/jobs/OutputChecks.h"
+#include "ui/output/jobs/OutputStarters.h"
 #include "ui/output/print/PrintDialog_p.h"
 #include "ui/output/print/PrinterSource.h"
 #include "ui/widgets/controls/LengthEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,14 +74,7 @@ PrintDialog::PrintDialog(const ShellContext& shell, services::OpenDocument* docu
     d->problem->hide();
     top->addWidget(d->problem);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* print = buttons->addButton(tr("Print"), QDialogButtonBox::AcceptRole);
-    print->setObjectName(QStringLiteral("print.print"));
-    print->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &PrintDialog::reject);
-    top->addWidget(buttons);
+    output::addOutputButtons(this, top, tr("Print"), QStringLiteral("print.print"));
 
     d->previewTimer = new QTimer(this);
     d->previewTimer->setObjectName(QStringLiteral("print.previewTimer"));

@@ -43,11 +43,8 @@ int printThroughDialog(const ShellContext& shell, services::OpenDocument* docume
         if (QFileInfo(pdfPath).suffix().isEmpty())
             pdfPath += QStringLiteral(".pdf");
     }
-    QString error;
-    const int id = startPrint(shell, guard, options, pdfPath, &error);
-    if (id == 0)
-        warnOutputNotStarted(shell.services, starterText("Print"), error);
-    return id;
+    return startOrWarn(shell.services, starterText("Print"),
+        [&](QString* error) { return startPrint(shell, guard, options, pdfPath, error); });
 }
 
 } // namespace qv::ui::output
