@@ -69,13 +69,23 @@ protected:
 
 TEST_F(PrintDialogTest, WithoutPrintersOnlyAPdfFileIsOffered)
 {
-    const PrinterSourceScope none { ui::output::PrinterSource() };
-    PrintDialog dialog(context(), threePageDocument());
-    auto* printers = control<QComboBox>(&dialog, "print.printer");
-    ASSERT_EQ(printers->count(), 1);
-    EXPECT_EQ(printers->currentText(), "Print to PDF file");
-    EXPECT_TRUE(dialog.isPrintToPdf());
-    EXPECT_TRUE(dialog.options().printerName.isEmpty());
+    {
+        const PrinterSourceScope none { ui::output::PrinterSource() };
+        PrintDialog dialog(context(), threePageDocument());
+        auto* printers = control<QComboBox>(&dialog, "print.printer");
+        ASSERT_EQ(printers->count(), 1);
+        EXPECT_EQ(printers->currentText(), "Print to PDF file");
+        EXPECT_TRUE(dialog.isPrintToPdf());
+        EXPECT_TRUE(dialog.options().printerName.isEmpty());
+    }
+    // The system's queues (none where no print server runs) come first, the PDF file last.
+    PrintDialog system(context(), nullptr);
+    auto* printers = control<QComboBox>(&system, "print.printer");
+    const QStringList queues = ui::output::systemPrinterSource().names();
+    ASSERT_EQ(printers->count(), queues.size() + 1);
+    for (int i = 0; i < int(queues.size()); ++i)
+        EXPECT_EQ(printers->itemData(i).toString(), queues.at(i));
+    EXPECT_EQ(printers->itemData(printers->count() - 1).toString(), PrintDialog::kPdfMarker);
 }
 
 TEST_F(PrintDialogTest, TheDefaultPrinterIsChosenUnlessItIsFirstOrUnlisted)
@@ -250,6 +260,17 @@ TEST_F(PrintDialogTest, ChangesInQuickSuccessionStartOneRenderAfterTheLast)
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(ready.size(), 1);
     EXPECT_EQ(textOf(&dialog, "print.previewLabel"), "Sheet 1 of 3");
+
+    // While a render runs the old sheet stays, marked; an overtaken render is never shown.
+    ready.clear();
+    control<QLineEdit>(&dialog, "print.pageRange")->setText(QStringLiteral("1-2"));
+    dialog.refreshPreview();
+    EXPECT_EQ(textOf(&dialog, "print.previewLabel"), "Sheet 1 of 3 (updating...)");
+    control<QLineEdit>(&dialog, "print.pageRange")->setText(QStringLiteral("3"));
+    dialog.refreshPreview();
+    ASSERT_TRUE(ready.wait(kPreviewWaitMs));
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_EQ(textOf(&dialog, "print.previewLabel"), "Sheet 1 of 1");
 }
 
 } // namespace
