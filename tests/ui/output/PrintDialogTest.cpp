@@ -198,6 +198,29 @@ TEST_F(PrintDialogTest, PrintingToAPdfFileWritesEverySheetAndAPrinterlessRunIsRe
     EXPECT_EQ(error, "Choose a printer or a PDF file.");
 }
 
+TEST_F(PrintDialogTest, ADocumentClosedWhileTheDialogIsOpenStopsThePrintSilently)
+{
+    const PrinterSourceScope none { ui::output::PrinterSource() };
+    services::OpenDocument* document = threePageDocument();
+    shell->modalAnswer = [this, document](QDialog* dialog) {
+        auto* print = qobject_cast<PrintDialog*>(dialog);
+        EXPECT_TRUE(print);
+        EXPECT_TRUE(session()->closeDocument(document, [](services::OpenDocument*, bool) {
+            return services::CloseAnswer::Discard;
+        }).ok);
+        // Without a document the range goes unchecked and the preview is empty.
+        control<QLineEdit>(dialog, "print.pageRange")->setText(QStringLiteral("9"));
+        EXPECT_TRUE(print && print->pageRangeProblem().isEmpty());
+        print->refreshPreview();
+        EXPECT_EQ(control<QLabel>(dialog, "print.preview")->text(), "No preview");
+        return int(QDialog::Accepted);
+    };
+    shell->openDialog(QStringLiteral("print"));
+    EXPECT_TRUE(shell->fileRequests.isEmpty());
+    EXPECT_TRUE(shell->boxes.isEmpty());
+    EXPECT_FALSE(jobs()->isBusy());
+}
+
 TEST_F(PrintDialogTest, ThePreviewShowsTheFirstSheetsAndCountsThemAll)
 {
     const PrinterSourceScope none { ui::output::PrinterSource() };
