@@ -1,6 +1,7 @@
 #include "ui/canvas/frame/CanvasPanels.h"
 
 #include "ui/canvas/frame/CanvasFrame.h"
+#include "ui/canvas/frame/ControlBar.h"
 #include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/frame/ToolsPanel.h"
 #include "ui/canvas/view/CanvasView.h"
@@ -111,14 +112,6 @@ private:
     QPointer<CanvasFrame> m_frame;
 };
 
-/// Stands in for the control bar until it is built: an empty widget of that name.
-QWidget* makeCanvasPanelWidget(const QString& objectName)
-{
-    auto* widget = new QWidget;
-    widget->setObjectName(objectName);
-    return widget;
-}
-
 } // namespace
 
 QList<IPanel*> createCanvasPanels(QObject* parent)
@@ -127,7 +120,7 @@ QList<IPanel*> createCanvasPanels(QObject* parent)
     auto* document = new DocumentPanel(parent, frame);
     auto* tools = new WidgetPanel(parent, frame, new ToolsPanelWidget(frame->view()),
         QStringLiteral("tools"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Tools"), Qt::LeftDockWidgetArea);
-    auto* control = new WidgetPanel(parent, frame, makeCanvasPanelWidget(QStringLiteral("controlBar")),
+    auto* control = new WidgetPanel(parent, frame, createControlBar(frame->view()),
         QStringLiteral("control"), QT_TRANSLATE_NOOP("qv::ui::CanvasPanels", "Control"), Qt::TopDockWidgetArea);
     // Made after the panels, so destroyed after them: the widgets go before the view they show.
     new FrameKeeper(parent, frame);

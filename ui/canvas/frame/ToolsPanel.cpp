@@ -2,9 +2,10 @@
 
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
-#include "ui/canvas/actions/ActionToolTip.h"
+#include "ui/canvas/frame/ActionButtons.h"
 #include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/objtools/ObjectTools.h"
+#include "ui/canvas/objtools/PolygonSettings.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/theme/Icons.h"
 #include "ui/widgets/theme/Theme.h"
@@ -29,16 +30,8 @@ namespace {
 
 constexpr char kToolsPanelContext[] = "qv::ui::ToolsPanelWidget";
 
-/// One button of the panel: the command it mirrors, its icon, and the text and default shortcut
-/// of the disabled stand-in shown until the command table exists.
-struct ToolsPanelButton
-{
-    const char* actionId;
-    const char* iconKey;
-    const char* text;
-    const char* shortcut; ///< portable text; empty for none
-    bool checkable;
-};
+/// One button of the panel: the command it mirrors, its icon, and its stand-in's text and shortcut.
+using ToolsPanelButton = BarCommand;
 
 /// Tool buttons, two to a row in this order.
 constexpr std::array<ToolsPanelButton, 18> kToolButtons { {
@@ -92,8 +85,6 @@ constexpr std::array<ToolsPanelButton, 5> kScreenModeButtons { {
 constexpr int kButtonSize = 28;
 /// Side of the swap and default buttons beside the proxy, which is as tall as two of them.
 constexpr int kSmallButtonSize = 22;
-/// Side of the icons on every button.
-constexpr int kIconSize = 16;
 /// Space between buttons of a group.
 constexpr int kGroupSpacing = 2;
 /// Space between the groups, and the panel's margins.
@@ -106,8 +97,10 @@ constexpr int kGridColumns = 2;
 /// Length of "canvas.", cut from an action id to name its button.
 constexpr qsizetype kCanvasPrefixLength = 7;
 
-/// The property holding a button's extra tool-tip line.
-constexpr char kTipNoteProperty[] = "qv.tipNote";
+/// Marks the buttons whose double click opens Polygon Settings.
+constexpr char kPolygonSettingsProperty[] = "qv.polygonSettings";
+/// The note under the tool tips of the polygon tools' buttons.
+constexpr char kPolygonTipNote[] = QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Double-click for polygon settings");
 
 /// Disabled stand-ins for every command of the panel, made only while the view has no command
 /// table: the buttons show what they will do, and do nothing yet.
@@ -115,54 +108,31 @@ QObject* makeStandInCommands(QObject* parent)
 {
     auto* table = new QObject(parent);
     table->setObjectName(QStringLiteral("toolsStandInCommands"));
-    const auto add = [table](const ToolsPanelButton& button) {
-        auto* action = new QAction(QCoreApplication::translate(kToolsPanelContext, button.text), table);
-        action->setObjectName(QString::fromLatin1(button.actionId));
-        action->setShortcut(QKeySequence(QString::fromLatin1(button.shortcut)));
-        action->setCheckable(button.checkable);
-        action->setEnabled(false);
-    };
     for (const ToolsPanelButton& button : kToolButtons)
-        add(button);
-    add(kSwapButton);
-    add(kDefaultButton);
+        addStandInCommand(table, button, kToolsPanelContext);
+    addStandInCommand(table, kSwapButton, kToolsPanelContext);
+    addStandInCommand(table, kDefaultButton, kToolsPanelContext);
     for (const ToolsPanelButton& button : kApplyButtons)
-        add(button);
+        addStandInCommand(table, button, kToolsPanelContext);
     for (const ToolsPanelButton& button : kScreenModeButtons)
-        add(button);
+        addStandInCommand(table, button, kToolsPanelContext);
     return table;
 }
 
-/// Gives `button` the tool tip, enabled and checked state of `action`.
-void syncButtonFromAction(QToolButton* button, const QAction* action)
-{
-    QString tip = actionToolTip(action);
-    const QString note = button->property(kTipNoteProperty).toString();
-    if (!note.isEmpty())
-        tip += QLatin1Char('\n') + note;
-    button->setToolTip(tip);
-    button->setEnabled(action->isEnabled());
-    if (action->isCheckable())
-        button->setChecked(action->isChecked());
-}
-
 /// A button of the panel mirroring `action`: "tools." + the action id without "canvas.".
+/// The polygon tools' buttons note that a double click opens Polygon Settings, and the panel
+/// (their event filter) opens it.
 QToolButton* makeToolButton(QWidget* panel, QAction* action, const QString& iconKey, int size)
 {
-    auto* button = new QToolButton(panel);
-    button->setObjectName(QStringLiteral("tools.") + action->objectName().mid(kCanvasPrefixLength));
-    button->setAutoRaise(true);
-    button->setFixedSize(size, size);
-    button->setIcon(Theme::icon(iconKey));
-    button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setCheckable(action->isCheckable());
-    button->setFocusPolicy(Qt::NoFocus);
-    syncButtonFromAction(button, action);
-    QObject::connect(action, &QAction::changed, button, [button, action] { syncButtonFromAction(button, action); });
-    QObject::connect(button, &QToolButton::clicked, button, [button, action] {
-        action->activate(QAction::Trigger);
+    QToolButton* button = makeActionButton(
+        panel, action, QStringLiteral("tools.") + action->objectName().mid(kCanvasPrefixLength), iconKey, size);
+    const QString id = action->objectName();
+    if (id == QLatin1String("canvas.tool.polygon") || id == QLatin1String("canvas.tool.frame-polygon")) {
+        button->setProperty(kButtonTipNoteProperty, QCoreApplication::translate(kToolsPanelContext, kPolygonTipNote));
+        button->setProperty(kPolygonSettingsProperty, true);
         syncButtonFromAction(button, action);
-    });
+        button->installEventFilter(panel);
+    }
     return button;
 }
 
@@ -170,12 +140,6 @@ QToolButton* makeToolButton(QWidget* panel, QAction* action, const QString& icon
 QRectF onPixels(const QRectF& square)
 {
     return square.adjusted(0.5, 0.5, -0.5, -0.5);
-}
-
-/// The command `id` of a command table; null when it has none.
-QAction* findCommand(const QObject* commands, const QString& id)
-{
-    return commands->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
 }
 
 /// Buttons for those of `entries` whose commands exist, two to a row in their order, so that a
@@ -302,6 +266,11 @@ void ToolsPanelWidget::refresh()
 
 bool ToolsPanelWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->property(kPolygonSettingsProperty).toBool()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        objtools::showPolygonSettings(view);
+        return true;
+    }
     if (view && watched == view->uiState() && event->type() == QEvent::DynamicPropertyChange) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         if (name == objtools::kStrokeFocusProperty)

@@ -2,8 +2,9 @@
 
 #include "core/LengthParser.h"
 #include "core/Units.h"
-#include "services/settings/AppPaths.h"
+#include "services/newdocument/NewDocumentSpec.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/fields/CanvasDialogRun.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QSettings>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -27,46 +28,25 @@ constexpr double kDefaultSide = 100;
 /// Decimals the fields show.
 constexpr int kFieldDecimals = 3;
 
-/// A positive finite length typed in `unit`; none otherwise.
-std::optional<double> positiveLength(const QString& text, core::Unit unit)
+/// A side typed in `unit` (the shown value `current` serves the relative forms): positive,
+/// finite and no longer than the longest page side; none otherwise.
+std::optional<double> acceptableSide(const QString& text, core::Unit unit, double current)
 {
     bool ok = false;
-    const double points = core::parseLength(text, unit, 0, &ok);
-    if (!ok || !std::isfinite(points) || !(points > 0))
+    const double points = core::parseLength(text, unit, current, &ok);
+    if (!ok || !std::isfinite(points) || !(points > 0) || points > services::NewDocumentSpec::kMaxPageSide)
         return std::nullopt;
     return points;
 }
 
-std::optional<QSizeF> newObjectSizeDialog(CanvasView* view)
+/// A stored side, or the default when the store holds nothing usable.
+double storedSide(const services::Preferences* prefs, const char* key)
 {
-    const services::Preferences* prefs = view ? view->preferences() : nullptr;
-    const core::Unit horizontal = prefs ? prefs->horizontalUnits() : core::Unit::pt;
-    const core::Unit vertical = prefs ? prefs->verticalUnits() : core::Unit::pt;
-    const std::unique_ptr<QSettings> settings = services::AppPaths::settings();
-    const double width = settings->value(QLatin1String(kWidthKey), kDefaultSide).toDouble();
-    const double height = settings->value(QLatin1String(kHeightKey), kDefaultSide).toDouble();
-
-    QDialog dialog(view ? view->window() : nullptr);
-    dialog.setObjectName(QStringLiteral("canvasShapeSizeDialog"));
-    dialog.setWindowTitle(QCoreApplication::translate(kDialogContext, "New Object"));
-    auto* form = new QFormLayout(&dialog);
-    auto* widthField = new QLineEdit(core::formatLength(width, horizontal, kFieldDecimals), &dialog);
-    auto* heightField = new QLineEdit(core::formatLength(height, vertical, kFieldDecimals), &dialog);
-    form->addRow(QCoreApplication::translate(kDialogContext, "Width:"), widthField);
-    form->addRow(QCoreApplication::translate(kDialogContext, "Height:"), heightField);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const std::optional<double> w = positiveLength(widthField->text(), horizontal);
-    const std::optional<double> h = positiveLength(heightField->text(), vertical);
-    if (!w || !h)
-        return std::nullopt;
-    settings->setValue(QLatin1String(kWidthKey), *w);
-    settings->setValue(QLatin1String(kHeightKey), *h);
-    return QSizeF(*w, *h);
+    if (!prefs)
+        return kDefaultSide;
+    bool ok = false;
+    const double side = prefs->value(QLatin1String(key), kDefaultSide).toDouble(&ok);
+    return ok && std::isfinite(side) && side > 0 && side <= services::NewDocumentSpec::kMaxPageSide ? side : kDefaultSide;
 }
 
 } // namespace
@@ -77,11 +57,45 @@ std::function<std::optional<QSizeF>(CanvasView*, const QString&)>& newObjectSize
     return hook;
 }
 
+std::optional<QSizeF> newObjectSizeDialog(CanvasView* view, const QString&)
+{
+    services::Preferences* prefs = view ? view->preferences() : nullptr;
+    const core::Unit horizontal = prefs ? prefs->horizontalUnits() : core::Unit::pt;
+    const core::Unit vertical = prefs ? prefs->verticalUnits() : core::Unit::pt;
+    const double width = storedSide(prefs, kWidthKey);
+    const double height = storedSide(prefs, kHeightKey);
+
+    QDialog dialog(canvasDialogParent(view));
+    dialog.setObjectName(QStringLiteral("canvasShapeSizeDialog"));
+    dialog.setWindowTitle(QCoreApplication::translate(kDialogContext, "New Object"));
+    auto* box = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    box->addLayout(form);
+    auto* widthField = new QLineEdit(core::formatLength(width, horizontal, kFieldDecimals), &dialog);
+    widthField->setObjectName(QStringLiteral("width"));
+    auto* heightField = new QLineEdit(core::formatLength(height, vertical, kFieldDecimals), &dialog);
+    heightField->setObjectName(QStringLiteral("height"));
+    form->addRow(QCoreApplication::translate(kDialogContext, "Width:"), widthField);
+    form->addRow(QCoreApplication::translate(kDialogContext, "Height:"), heightField);
+    addDialogButtons(&dialog, box);
+    if (execCanvasDialog(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const std::optional<double> w = acceptableSide(widthField->text(), horizontal, width);
+    const std::optional<double> h = acceptableSide(heightField->text(), vertical, height);
+    if (!w || !h)
+        return std::nullopt;
+    if (prefs) {
+        prefs->setValue(QLatin1String(kWidthKey), *w);
+        prefs->setValue(QLatin1String(kHeightKey), *h);
+    }
+    return QSizeF(*w, *h);
+}
+
 std::optional<QSizeF> askNewObjectSize(CanvasView* view, const QString& toolId)
 {
     if (newObjectSizeHook())
         return newObjectSizeHook()(view, toolId);
-    return newObjectSizeDialog(view);
+    return newObjectSizeDialog(view, toolId);
 }
 
 } // namespace qv::ui::objtools

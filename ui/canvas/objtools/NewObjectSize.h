@@ -23,4 +23,9 @@ std::function<std::optional<QSizeF>(CanvasView*, const QString&)>& newObjectSize
 /// positive. An accepted size is remembered for the next dialog.
 std::optional<QSizeF> askNewObjectSize(CanvasView* view, const QString& toolId);
 
+/// The "New Object" dialog itself, run through `execCanvasDialog`: the last sizes (100 points at
+/// first) in the view's units; none when cancelled or when a side cannot be read, is not positive
+/// or is longer than a page may be. An accepted size is stored in the preferences.
+std::optional<QSizeF> newObjectSizeDialog(CanvasView* view, const QString& toolId);
+
 } // namespace qv::ui::objtools
