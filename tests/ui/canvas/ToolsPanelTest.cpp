@@ -72,7 +72,7 @@ TEST_F(ToolsPanel, BeforeTheCommandTableEveryButtonStandsDisabledWithItsTip)
     ASSERT_NE(button(QStringLiteral("tools.tool.selection")), nullptr);
     EXPECT_EQ(button(QStringLiteral("tools.tool.selection"))->toolTip(), QStringLiteral("Selection Tool (V)"));
     EXPECT_EQ(button(QStringLiteral("tools.tool.page"))->toolTip(), QStringLiteral("Page Tool (Shift+P)"));
-    EXPECT_EQ(button(QStringLiteral("tools.tool.polygon"))->toolTip(), QStringLiteral("Polygon Tool"));
+    EXPECT_EQ(button(QStringLiteral("tools.tool.polygon"))->toolTip(), QStringLiteral("Polygon Tool\nDouble-click for polygon settings"));
     EXPECT_EQ(button(QStringLiteral("tools.swapFillStroke"))->width(), 22);
     EXPECT_EQ(button(QStringLiteral("tools.screenMode.bleed"))->width(), 28);
     EXPECT_EQ(panel->objectName(), QStringLiteral("canvasToolsPanel"));

@@ -29,11 +29,14 @@ constexpr double kDefaultSide = 100;
 constexpr int kFieldDecimals = 3;
 
 /// A side typed in `unit` (the shown value `current` serves the relative forms): positive,
-/// finite and no longer than the longest page side; none otherwise.
+/// finite and no longer than the longest page side; none otherwise. The shown text left as it
+/// is gives `current` exactly, not its rounded reading.
 std::optional<double> acceptableSide(const QString& text, core::Unit unit, double current)
 {
     bool ok = false;
-    const double points = core::parseLength(text, unit, current, &ok);
+    const bool untouched = text.trimmed() == core::formatLength(current, unit, kFieldDecimals);
+    const double points = untouched ? current : core::parseLength(text, unit, current, &ok);
+    ok = ok || untouched;
     if (!ok || !std::isfinite(points) || !(points > 0) || points > services::NewDocumentSpec::kMaxPageSide)
         return std::nullopt;
     return points;
