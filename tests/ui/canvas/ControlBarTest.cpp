@@ -7,6 +7,7 @@
 #include "model/geometry/TransformMath.h"
 #include "services/fonts/FontListService.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/commands/ClipboardCommands.h"
 #include "ui/canvas/commands/TransformCommands.h"
 #include "ui/canvas/fields/CanvasValueField.h"
 #include "ui/canvas/frame/ControlBar.h"
@@ -106,6 +107,27 @@ TEST_F(ControlBar, ASingleObjectIsResizedAboutTheReferencePointAndTheChainKeepsI
     uiState->setProperty("qv.referencePoint", 8);
     enter(field("control.h"), QStringLiteral("25"));
     EXPECT_TRUE(nearRect(bounds(id), QRectF(95, 45, 75, 25)));
+}
+
+TEST_F(ControlBar, ContentInAFrameShowsAndTakesItsPositionFromTheFramesCorner)
+{
+    const core::Id content = builder().addRect(QRectF(10, 10, 100, 50));
+    select({ content });
+    ASSERT_TRUE(commands::copy(view));
+    ASSERT_TRUE(document->deleteObjects({ content }));
+    const core::Id frame = builder().addRect(QRectF(50, 20, 200, 150), model::ObjectKind::graphicFrame);
+    select({ frame });
+    ASSERT_TRUE(commands::pasteInto(view));
+    const core::Id inner = document->data()->contentOf(frame);
+    select({ inner });
+    const QRectF frameBounds = view->snapshot()->sceneBounds(frame);
+    EXPECT_NEAR(field("control.x")->value(), view->snapshot()->sceneBounds(inner).center().x() - frameBounds.left(), 1e-9);
+    EXPECT_EQ(field("control.x")->toolTip(), QStringLiteral("X position of the reference point, relative to the containing frame"));
+    markSteps();
+    enter(field("control.x"), QStringLiteral("30"));
+    EXPECT_NEAR(view->snapshot()->sceneBounds(inner).center().x(), frameBounds.left() + 30, 1e-9);
+    EXPECT_TRUE(nearRect(view->snapshot()->sceneBounds(frame), frameBounds));
+    EXPECT_EQ(newSteps(), QStringList { QStringLiteral("Move") });
 }
 
 TEST_F(ControlBar, ImpossibleValuesChangeNothing)
