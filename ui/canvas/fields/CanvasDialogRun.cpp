@@ -36,6 +36,7 @@ QDialogButtonBox* addDialogButtons(QDialog* dialog, QVBoxLayout* layout)
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    dialog->setMinimumWidth(kCanvasDialogMinimumWidth);
     return buttons;
 }
 

@@ -14,6 +14,9 @@ namespace qv::ui {
 
 class CanvasView;
 
+/// The narrowest a canvas dialog opens: a one-field form stays readable and its buttons unsqueezed.
+inline constexpr int kCanvasDialogMinimumWidth = 280;
+
 /// Answers the canvas dialogs in place of the user while set (tests): takes the dialog, returns
 /// its result code. Empty by default.
 std::function<int(QDialog*)>& canvasDialogHook();
@@ -26,7 +29,7 @@ int execCanvasDialog(QDialog* dialog);
 QWidget* canvasDialogParent(const CanvasView* view);
 
 /// OK and Cancel at the bottom of `layout`: OK calls the dialog's accept (which may keep it
-/// open), Cancel its reject.
+/// open), Cancel its reject. The dialog gets the canvas dialogs' minimum width.
 QDialogButtonBox* addDialogButtons(QDialog* dialog, QVBoxLayout* layout);
 
 } // namespace qv::ui
