@@ -4,6 +4,7 @@
 #include "CommandTestSupport.h"
 #include "TextTestSupport.h"
 
+#include "model/CharProps.h"
 #include "model/geometry/TransformMath.h"
 #include "services/fonts/FontListService.h"
 #include "services/settings/Preferences.h"
@@ -253,6 +254,16 @@ TEST_F(ControlBarText, EditingTextWinsOverThePageToolAndFontsComeFromTheFontList
     const QString current = editor()->currentCharProps().fontFamily;
     EXPECT_EQ(box("control.fontFamily")->currentText(), current);
     EXPECT_EQ(shown, families.contains(current) ? families : QStringList { current } + families);
+
+    // A family that is not installed stands on top alone: the next one takes its place.
+    for (const char* missing : { "Missing Sans", "Missing Serif" }) {
+        model::CharProps props;
+        props.fontFamily = QString::fromLatin1(missing);
+        ASSERT_TRUE(editor()->applyCharacterFormat(props));
+        EXPECT_EQ(box("control.fontFamily")->currentIndex(), 0);
+        EXPECT_EQ(box("control.fontFamily")->currentText(), QString::fromLatin1(missing));
+        EXPECT_EQ(box("control.fontFamily")->count(), families.size() + 1);
+    }
 }
 
 TEST_F(ControlBarText, AutomaticLeadingShowsInParenthesesAndTypedTextMakesItFixedOrAutomatic)

@@ -471,8 +471,14 @@ void ControlBarWidget::syncFontLists(const QString& family, const QString& style
 {
     const services::Session* session = view->session();
     services::FontListService* fonts = session ? session->fontListService() : nullptr;
-    if (fontFamilyBox->count() == 0 && fonts)
-        fontFamilyBox->addItems(fonts->families());
+    if (fontFamilyBox->count() == 0 && fonts) {
+        // Installed families carry data; a family the caret uses that is not installed is put on
+        // top without any, and gives way to the next such family rather than piling up.
+        for (const QString& installed : fonts->families())
+            fontFamilyBox->addItem(installed, true);
+    }
+    if (fontFamilyBox->count() > 0 && !fontFamilyBox->itemData(0).isValid() && fontFamilyBox->itemText(0) != family)
+        fontFamilyBox->removeItem(0);
     int familyIndex = fontFamilyBox->findText(family, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (familyIndex < 0) {
         fontFamilyBox->insertItem(0, family);
