@@ -84,6 +84,15 @@ TEST_F(ControlBar, TwoObjectsShowTheirBoundsAndScaleXScalesThemAboutTheReference
     EXPECT_EQ(steps().mid(steps().size() - 2), (QStringList { QStringLiteral("Scale"), QStringLiteral("Scale") }));
 }
 
+TEST_F(ControlBar, ItIsThirtyFourPixelsHighAndNeverHoldsTheWindowWide)
+{
+    select({ builder().addRect(QRectF(10, 10, 50, 40)) });
+    EXPECT_EQ(bar->height(), 34);
+    EXPECT_LT(bar->minimumSizeHint().width(), 200);
+    bar->resize(300, bar->height());
+    EXPECT_EQ(bar->width(), 300);
+}
+
 TEST_F(ControlBar, ARotatedFrameShowsItsAngleCounterClockwiseAndATypedAngleTurnsByTheDifference)
 {
     const core::Id id = builder().addRect(QRectF(50, 50, 100, 40));

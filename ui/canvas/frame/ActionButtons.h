@@ -23,6 +23,9 @@ struct BarCommand
     bool checkable;
 };
 
+/// Length of "canvas.", cut from an action id to name the button that mirrors it.
+inline constexpr qsizetype kCanvasIdPrefixLength = 7;
+
 /// The property holding a button's extra tool-tip line, shown under the action's own.
 inline constexpr char kButtonTipNoteProperty[] = "qv.tipNote";
 

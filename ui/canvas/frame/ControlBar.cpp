@@ -40,6 +40,8 @@ namespace {
 constexpr char kControlBarContext[] = "qv::ui::ControlBarWidget";
 /// The bar's height.
 constexpr int kBarHeight = 34;
+/// The narrowest the bar lets its dock become.
+constexpr int kBarMinimumWidth = 120;
 /// Margins and spacing of each page's row.
 constexpr int kPageMarginX = 8;
 constexpr int kPageMarginY = 2;
@@ -51,8 +53,6 @@ constexpr int kStrokeFieldWidth = 72;
 constexpr int kFontFamilyMinWidth = 160;
 constexpr int kFontStyleMinWidth = 110;
 constexpr int kParagraphStyleMinWidth = 150;
-/// The side of the reference point picker.
-constexpr int kReferencePointSide = 26;
 /// Decimals of the automatic leading shown in parentheses.
 constexpr int kAutoLeadingDecimals = 3;
 
@@ -158,6 +158,9 @@ ControlBarWidget::ControlBarWidget(CanvasView* canvasView, QWidget* parent)
     }
     pagesLayout = new QStackedLayout(this);
     pagesLayout->setContentsMargins(0, 0, 0, 0);
+    // The bar never holds the window wide: in a narrow window its fields run out of sight on the
+    // right, as a strip of controls does.
+    pagesLayout->setSizeConstraint(QLayout::SetNoConstraint);
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("control.emptyPage"));
     pagesLayout->addWidget(empty);
@@ -170,6 +173,11 @@ ControlBarWidget::ControlBarWidget(CanvasView* canvasView, QWidget* parent)
 }
 
 ControlBarWidget::~ControlBarWidget() = default;
+
+QSize ControlBarWidget::minimumSizeHint() const
+{
+    return QSize(kBarMinimumWidth, kBarHeight);
+}
 
 ControlBarPage ControlBarWidget::currentPage() const
 {

@@ -37,6 +37,8 @@ public:
 
     /// The page shown now.
     ControlBarPage currentPage() const;
+    /// Narrow: the bar's fields run out of sight rather than hold the window wide.
+    QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
     /// Chooses the page for the view's state and fills it from the document.

@@ -365,7 +365,7 @@ ReferencePointWidget::ReferencePointWidget(CanvasView* canvasView, QWidget* pare
 
 QSize ReferencePointWidget::sizeHint() const
 {
-    return QSize(26, 26);
+    return QSize(kReferencePointSide, kReferencePointSide);
 }
 
 void ReferencePointWidget::mousePressEvent(QMouseEvent* event)

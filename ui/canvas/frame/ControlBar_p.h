@@ -34,7 +34,7 @@ QPointF objectReferencePosition(const CanvasView* view, const model::PageObject&
 /// top-left corner, else the selection's reference point from the ruler zero point.
 QPointF shownPosition(const CanvasView* view, const model::DocumentData& data, const ControlBarTarget& target);
 
-/// Length of "canvas.", cut from an action id to name its button.
-inline constexpr qsizetype kCanvasIdPrefixLength = 7;
+/// The side of the reference point picker.
+inline constexpr int kReferencePointSide = 26;
 
 } // namespace qv::ui

@@ -94,8 +94,6 @@ constexpr int kPanelMargin = 4;
 constexpr int kProxySize = 44;
 /// Columns of the tool and screen-mode grids.
 constexpr int kGridColumns = 2;
-/// Length of "canvas.", cut from an action id to name its button.
-constexpr qsizetype kCanvasPrefixLength = 7;
 
 /// Marks the buttons whose double click opens Polygon Settings.
 constexpr char kPolygonSettingsProperty[] = "qv.polygonSettings";
@@ -125,7 +123,7 @@ QObject* makeStandInCommands(QObject* parent)
 QToolButton* makeToolButton(QWidget* panel, QAction* action, const QString& iconKey, int size)
 {
     QToolButton* button = makeActionButton(
-        panel, action, QStringLiteral("tools.") + action->objectName().mid(kCanvasPrefixLength), iconKey, size);
+        panel, action, QStringLiteral("tools.") + action->objectName().mid(kCanvasIdPrefixLength), iconKey, size);
     const QString id = action->objectName();
     if (id == QLatin1String("canvas.tool.polygon") || id == QLatin1String("canvas.tool.frame-polygon")) {
         button->setProperty(kButtonTipNoteProperty, QCoreApplication::translate(kToolsPanelContext, kPolygonTipNote));
