@@ -2,43 +2,24 @@
 
 // The dialog classes behind the run functions of CanvasDialogs.h.
 
-#include "core/Units.h"
 #include "ui/canvas/dialogs/CanvasDialogs.h"
+#include "ui/canvas/fields/CanvasFormDialog.h"
 
 #include <QColor>
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QVBoxLayout;
 
 namespace qv::ui {
 
 class CanvasValueField;
 
-/// A dialog of the canvas: its object name and title set, a form in a column above the buttons.
-class CanvasDialogBase : public QDialog
-{
-public:
-    CanvasDialogBase(CanvasView* view, const char* objectName, const QString& title);
-
-protected:
-    /// The preferences' horizontal (or vertical) unit; points without preferences.
-    core::Unit axisUnit(bool horizontal) const;
-    /// A length field in the horizontal (or vertical) unit of the preferences, showing `points`.
-    CanvasValueField* lengthField(const char* objectName, bool horizontal, double points);
-
-    CanvasView* view;
-    QVBoxLayout* column;
-    QFormLayout* form;
-};
-
-class CreateGuidesDialog : public CanvasDialogBase
+class CreateGuidesDialog : public CanvasFormDialog
 {
 public:
     explicit CreateGuidesDialog(CanvasView* view);
@@ -53,7 +34,7 @@ private:
     QCheckBox* removeExisting;
 };
 
-class GoToPageDialog : public CanvasDialogBase
+class GoToPageDialog : public CanvasFormDialog
 {
 public:
     explicit GoToPageDialog(CanvasView* view);
@@ -64,7 +45,7 @@ private:
     QLabel* message;
 };
 
-class InsertAnchoredObjectDialog : public CanvasDialogBase
+class InsertAnchoredObjectDialog : public CanvasFormDialog
 {
 public:
     explicit InsertAnchoredObjectDialog(CanvasView* view);
@@ -76,7 +57,7 @@ private:
     CanvasValueField* objectHeight;
 };
 
-class RulerGuidesDialog : public CanvasDialogBase
+class RulerGuidesDialog : public CanvasFormDialog
 {
 public:
     explicit RulerGuidesDialog(CanvasView* view);
@@ -93,7 +74,7 @@ private:
     QCheckBox* lock;
 };
 
-class StepAndRepeatDialog : public CanvasDialogBase
+class StepAndRepeatDialog : public CanvasFormDialog
 {
 public:
     explicit StepAndRepeatDialog(CanvasView* view);
@@ -105,7 +86,7 @@ private:
     CanvasValueField* verticalOffset;
 };
 
-class TransformDialog : public CanvasDialogBase
+class TransformDialog : public CanvasFormDialog
 {
 public:
     TransformDialog(CanvasView* view, TransformDialogKind kind);

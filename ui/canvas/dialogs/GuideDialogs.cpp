@@ -45,7 +45,7 @@ bool samePosition(double a, double b)
 // ---- Create Guides ----
 
 CreateGuidesDialog::CreateGuidesDialog(CanvasView* canvasView)
-    : CanvasDialogBase(canvasView, "canvasCreateGuidesDialog", guideText("Create Guides"))
+    : CanvasFormDialog(canvasView, "canvasCreateGuidesDialog", guideText("Create Guides"))
     , rows(new QSpinBox(this))
     , columns(new QSpinBox(this))
     , rowGutter(lengthField("rowGutter", false, kDefaultGuideGutter))
@@ -59,13 +59,13 @@ CreateGuidesDialog::CreateGuidesDialog(CanvasView* canvasView)
         count->setRange(0, commands::kMaxGuideBands);
     fitToMargins->setObjectName(QStringLiteral("fitToMargins"));
     removeExisting->setObjectName(QStringLiteral("removeExisting"));
-    form->addRow(guideText("Rows:"), rows);
-    form->addRow(guideText("Row gutter:"), rowGutter);
-    form->addRow(guideText("Columns:"), columns);
-    form->addRow(guideText("Column gutter:"), columnGutter);
-    column->addWidget(fitToMargins);
-    column->addWidget(removeExisting);
-    addDialogButtons(this, column);
+    form()->addRow(guideText("Rows:"), rows);
+    form()->addRow(guideText("Row gutter:"), rowGutter);
+    form()->addRow(guideText("Columns:"), columns);
+    form()->addRow(guideText("Column gutter:"), columnGutter);
+    column()->addWidget(fitToMargins);
+    column()->addWidget(removeExisting);
+    finish();
 }
 
 void CreateGuidesDialog::accept()
@@ -92,7 +92,7 @@ bool runCreateGuidesDialog(CanvasView* view)
 // ---- Go to Page ----
 
 GoToPageDialog::GoToPageDialog(CanvasView* canvasView)
-    : CanvasDialogBase(canvasView, "canvasGoToPageDialog", guideText("Go to Page"))
+    : CanvasFormDialog(canvasView, "canvasGoToPageDialog", guideText("Go to Page"))
     , pageEdit(new QLineEdit(this))
     , message(new QLabel(this))
 {
@@ -102,9 +102,9 @@ GoToPageDialog::GoToPageDialog(CanvasView* canvasView)
     if (selection)
         pageEdit->setText(view->snapshot()->pageLabel(selection->activePage()));
     pageEdit->selectAll();
-    form->addRow(guideText("Page:"), pageEdit);
-    column->addWidget(message);
-    addDialogButtons(this, column);
+    form()->addRow(guideText("Page:"), pageEdit);
+    column()->addWidget(message);
+    finish();
 }
 
 void GoToPageDialog::accept()
@@ -126,7 +126,7 @@ bool runGoToPageDialog(CanvasView* view)
 // ---- Ruler Guides ----
 
 RulerGuidesDialog::RulerGuidesDialog(CanvasView* canvasView)
-    : CanvasDialogBase(canvasView, "canvasRulerGuidesDialog", guideText("Ruler Guides"))
+    : CanvasFormDialog(canvasView, "canvasRulerGuidesDialog", guideText("Ruler Guides"))
     , colorButton(new QPushButton(this))
     , position(new CanvasValueField(CanvasValueField::Length, this))
     , lock(new QCheckBox(guideText("Lock"), this))
@@ -154,10 +154,10 @@ RulerGuidesDialog::RulerGuidesDialog(CanvasView* canvasView)
     }
     showColor();
     connect(colorButton, &QPushButton::clicked, this, [this] { chooseColor(); });
-    form->addRow(guideText("Color:"), colorButton);
-    form->addRow(guideText("Position:"), position);
-    column->addWidget(lock);
-    addDialogButtons(this, column);
+    form()->addRow(guideText("Color:"), colorButton);
+    form()->addRow(guideText("Position:"), position);
+    column()->addWidget(lock);
+    finish();
 }
 
 void RulerGuidesDialog::showColor()

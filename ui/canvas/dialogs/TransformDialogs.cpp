@@ -62,7 +62,7 @@ constexpr std::array<TransformForm, 4> kTransformForms { {
 // ---- Transform ----
 
 TransformDialog::TransformDialog(CanvasView* canvasView, TransformDialogKind dialogKind)
-    : CanvasDialogBase(canvasView, "canvasTransformDialog",
+    : CanvasFormDialog(canvasView, "canvasTransformDialog",
           transformText(kTransformForms[static_cast<std::size_t>(dialogKind)].title))
     , kind(dialogKind)
 {
@@ -78,12 +78,12 @@ TransformDialog::TransformDialog(CanvasView* canvasView, TransformDialogKind dia
         return field;
     };
     firstValue = makeField("firstValue", true);
-    form->addRow(transformText(shape.firstRow), firstValue);
+    form()->addRow(transformText(shape.firstRow), firstValue);
     if (shape.secondRow) {
         secondValue = makeField("secondValue", false);
-        form->addRow(transformText(shape.secondRow), secondValue);
+        form()->addRow(transformText(shape.secondRow), secondValue);
     }
-    QDialogButtonBox* buttons = addDialogButtons(this, column);
+    QDialogButtonBox* buttons = finish();
     copyButton = buttons->addButton(transformText("Copy"), QDialogButtonBox::ActionRole);
     copyButton->setObjectName(QStringLiteral("copyButton"));
     connect(copyButton, &QPushButton::clicked, this, [this] {
@@ -132,17 +132,17 @@ bool runTransformDialog(CanvasView* view, TransformDialogKind kind)
 // ---- Step and Repeat ----
 
 StepAndRepeatDialog::StepAndRepeatDialog(CanvasView* canvasView)
-    : CanvasDialogBase(canvasView, "canvasStepAndRepeatDialog", transformText("Step and Repeat"))
+    : CanvasFormDialog(canvasView, "canvasStepAndRepeatDialog", transformText("Step and Repeat"))
     , count(new QSpinBox(this))
     , horizontalOffset(lengthField("horizontalOffset", true, kDefaultStepOffset))
     , verticalOffset(lengthField("verticalOffset", false, kDefaultStepOffset))
 {
     count->setObjectName(QStringLiteral("count"));
     count->setRange(1, kMaxStepCount);
-    form->addRow(transformText("Count:"), count);
-    form->addRow(transformText("Horizontal offset:"), horizontalOffset);
-    form->addRow(transformText("Vertical offset:"), verticalOffset);
-    addDialogButtons(this, column);
+    form()->addRow(transformText("Count:"), count);
+    form()->addRow(transformText("Horizontal offset:"), horizontalOffset);
+    form()->addRow(transformText("Vertical offset:"), verticalOffset);
+    finish();
 }
 
 void StepAndRepeatDialog::accept()
@@ -173,7 +173,7 @@ constexpr std::array<std::pair<const char*, model::ObjectKind>, 3> kAnchoredCont
 } // namespace
 
 InsertAnchoredObjectDialog::InsertAnchoredObjectDialog(CanvasView* canvasView)
-    : CanvasDialogBase(canvasView, "canvasAnchoredObjectDialog", transformText("Insert Anchored Object"))
+    : CanvasFormDialog(canvasView, "canvasAnchoredObjectDialog", transformText("Insert Anchored Object"))
     , content(new QComboBox(this))
     , objectWidth(lengthField("anchoredObjectWidth", true, kDefaultAnchoredSide))
     , objectHeight(lengthField("anchoredObjectHeight", false, kDefaultAnchoredSide))
@@ -181,13 +181,13 @@ InsertAnchoredObjectDialog::InsertAnchoredObjectDialog(CanvasView* canvasView)
     content->setObjectName(QStringLiteral("anchoredObjectContent"));
     for (std::size_t i = 0; i < kAnchoredContents.size(); ++i)
         content->addItem(transformText(kAnchoredContents[i].first), static_cast<int>(i));
-    form->addRow(transformText("Content:"), content);
-    form->addRow(transformText("Width:"), objectWidth);
-    form->addRow(transformText("Height:"), objectHeight);
+    form()->addRow(transformText("Content:"), content);
+    form()->addRow(transformText("Width:"), objectWidth);
+    form()->addRow(transformText("Height:"), objectHeight);
     auto* note = new QLabel(transformText("The frame is placed inline at the text cursor and moves with the text."), this);
     note->setWordWrap(true);
-    column->addWidget(note);
-    addDialogButtons(this, column);
+    column()->addWidget(note);
+    finish();
 }
 
 void InsertAnchoredObjectDialog::accept()

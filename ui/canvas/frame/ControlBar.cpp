@@ -13,6 +13,7 @@
 #include "services/session/Session.h"
 #include "services/settings/Preferences.h"
 #include "ui/canvas/commands/SelectionQueries.h"
+#include "ui/canvas/fields/CanvasFormDialog.h"
 #include "ui/canvas/fields/CanvasValueField.h"
 #include "ui/canvas/frame/ActionButtons.h"
 #include "ui/canvas/frame/CanvasParts.h"
@@ -93,15 +94,6 @@ CanvasValueField* addField(QHBoxLayout* row, const char* label, const char* name
     row->addWidget(caption);
     row->addWidget(field);
     return field;
-}
-
-/// The horizontal or vertical unit of the preferences; points without them.
-core::Unit axisUnit(const CanvasView* view, bool horizontal)
-{
-    const services::Preferences* prefs = view ? view->preferences() : nullptr;
-    if (!prefs)
-        return core::Unit::pt;
-    return horizontal ? prefs->horizontalUnits() : prefs->verticalUnits();
 }
 
 /// An angle as the bar shows it: exactly zero for a negative zero.
@@ -407,10 +399,10 @@ ControlBarPage ControlBarWidget::choosePage() const
 void ControlBarWidget::syncObjectPage()
 {
     const auto snap = view->snapshot();
-    xField->setUnit(axisUnit(view, true));
-    wField->setUnit(axisUnit(view, true));
-    yField->setUnit(axisUnit(view, false));
-    hField->setUnit(axisUnit(view, false));
+    xField->setUnit(canvasAxisUnit(view, true));
+    wField->setUnit(canvasAxisUnit(view, true));
+    yField->setUnit(canvasAxisUnit(view, false));
+    hField->setUnit(canvasAxisUnit(view, false));
     const ControlBarTarget target = controlBarTarget(view, *snap);
     const bool inFrame = target.object && target.container != core::kNoId;
     xField->setToolTip(inFrame ? barText("X position of the reference point, relative to the containing frame")
@@ -528,8 +520,8 @@ void ControlBarWidget::syncParagraphStyles(core::Id styleId)
 
 void ControlBarWidget::syncPageSizePage()
 {
-    pageWidthField->setUnit(axisUnit(view, true));
-    pageHeightField->setUnit(axisUnit(view, false));
+    pageWidthField->setUnit(canvasAxisUnit(view, true));
+    pageHeightField->setUnit(canvasAxisUnit(view, false));
     const auto snap = view->snapshot();
     const core::Id page = view->selection() ? view->selection()->activePage() : core::kNoId;
     const bool exists = page != core::kNoId && snap->page(page);

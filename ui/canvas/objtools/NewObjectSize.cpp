@@ -5,14 +5,13 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/settings/Preferences.h"
 #include "ui/canvas/fields/CanvasDialogRun.h"
+#include "ui/canvas/fields/CanvasFormDialog.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -63,24 +62,19 @@ std::function<std::optional<QSizeF>(CanvasView*, const QString&)>& newObjectSize
 std::optional<QSizeF> newObjectSizeDialog(CanvasView* view, const QString&)
 {
     services::Preferences* prefs = view ? view->preferences() : nullptr;
-    const core::Unit horizontal = prefs ? prefs->horizontalUnits() : core::Unit::pt;
-    const core::Unit vertical = prefs ? prefs->verticalUnits() : core::Unit::pt;
+    const core::Unit horizontal = canvasAxisUnit(view, true);
+    const core::Unit vertical = canvasAxisUnit(view, false);
     const double width = storedSide(prefs, kWidthKey);
     const double height = storedSide(prefs, kHeightKey);
 
-    QDialog dialog(canvasDialogParent(view));
-    dialog.setObjectName(QStringLiteral("canvasShapeSizeDialog"));
-    dialog.setWindowTitle(QCoreApplication::translate(kDialogContext, "New Object"));
-    auto* box = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    box->addLayout(form);
+    CanvasFormDialog dialog(view, "canvasShapeSizeDialog", QCoreApplication::translate(kDialogContext, "New Object"));
     auto* widthField = new QLineEdit(core::formatLength(width, horizontal, kFieldDecimals), &dialog);
     widthField->setObjectName(QStringLiteral("width"));
     auto* heightField = new QLineEdit(core::formatLength(height, vertical, kFieldDecimals), &dialog);
     heightField->setObjectName(QStringLiteral("height"));
-    form->addRow(QCoreApplication::translate(kDialogContext, "Width:"), widthField);
-    form->addRow(QCoreApplication::translate(kDialogContext, "Height:"), heightField);
-    addDialogButtons(&dialog, box);
+    dialog.form()->addRow(QCoreApplication::translate(kDialogContext, "Width:"), widthField);
+    dialog.form()->addRow(QCoreApplication::translate(kDialogContext, "Height:"), heightField);
+    dialog.finish();
     if (execCanvasDialog(&dialog) != QDialog::Accepted)
         return std::nullopt;
     const std::optional<double> w = acceptableSide(widthField->text(), horizontal, width);

@@ -2,6 +2,7 @@
 
 #include "model/geometry/ObjectFactory.h"
 #include "ui/canvas/fields/CanvasDialogRun.h"
+#include "ui/canvas/fields/CanvasFormDialog.h"
 #include "ui/canvas/objtools/ObjectTools.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/state/UiState.h"
@@ -11,7 +12,6 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,12 +23,8 @@ constexpr const char* kPolygonDialogContext = "qv::ui::ObjectDialogs";
 
 bool showPolygonSettings(CanvasView* view)
 {
-    QDialog dialog(canvasDialogParent(view));
-    dialog.setObjectName(QStringLiteral("canvasPolygonSettingsDialog"));
-    dialog.setWindowTitle(QCoreApplication::translate(kPolygonDialogContext, "Polygon Settings"));
-    auto* box = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    box->addLayout(form);
+    CanvasFormDialog dialog(view, "canvasPolygonSettingsDialog",
+        QCoreApplication::translate(kPolygonDialogContext, "Polygon Settings"));
     auto* sides = new QSpinBox(&dialog);
     sides->setObjectName(QStringLiteral("sides"));
     sides->setRange(model::kMinPolygonSides, model::kMaxPolygonSides);
@@ -39,9 +35,9 @@ bool showPolygonSettings(CanvasView* view)
     inset->setRange(0, model::kMaxStarInset);
     inset->setSuffix(QStringLiteral(" %"));
     inset->setValue(polygonInset(view));
-    form->addRow(QCoreApplication::translate(kPolygonDialogContext, "Number of sides:"), sides);
-    form->addRow(QCoreApplication::translate(kPolygonDialogContext, "Star inset:"), inset);
-    addDialogButtons(&dialog, box);
+    dialog.form()->addRow(QCoreApplication::translate(kPolygonDialogContext, "Number of sides:"), sides);
+    dialog.form()->addRow(QCoreApplication::translate(kPolygonDialogContext, "Star inset:"), inset);
+    dialog.finish();
     if (execCanvasDialog(&dialog) != QDialog::Accepted)
         return false;
     if (UiState* state = view ? view->uiState() : nullptr) {
