@@ -291,6 +291,36 @@ TEST_F(ControlBarText, AutomaticLeadingShowsInParenthesesAndTypedTextMakesItFixe
     EXPECT_LT(editor()->currentCharProps().leading, 0);
 }
 
+TEST_F(ControlBarText, SizeAndStrokeWeightTakeOnlyWhatTypeCanHaveAndTheStrokeShowsWithTheStrokeInFront)
+{
+    CanvasValueField* stroke = field("control.textStrokeWeight");
+    EXPECT_TRUE(stroke->isHidden());
+    uiState->setProperty("qv.strokeFocus", true);
+    EXPECT_FALSE(stroke->isHidden());
+    EXPECT_TRUE(stroke->isEnabled());
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        double size;
+        double strokeWeight;
+    } cases[] = {
+        { "control.fontSize", "0.05", 12, 1 },
+        { "control.fontSize", "1300", 12, 1 },
+        { "control.fontSize", "36", 36, 1 },
+        { "control.textStrokeWeight", "900", 36, 1 },
+        { "control.textStrokeWeight", "2.5", 36, 2.5 },
+    };
+    for (const auto& c : cases) {
+        enter(field(c.field), QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(editor()->currentCharProps().size, c.size) << c.field << " " << c.typed;
+        EXPECT_DOUBLE_EQ(editor()->currentCharProps().strokeWeight, c.strokeWeight) << c.field << " " << c.typed;
+    }
+    EXPECT_TRUE(view->hasFocus()) << "an applied edit hands the keys back to the canvas";
+    uiState->setProperty("qv.strokeFocus", false);
+    EXPECT_TRUE(stroke->isHidden());
+}
+
 TEST_F(ControlBarText, AFamilyWithoutTheCurrentStyleOrARegularOneTakesItsFirstStyle)
 {
     const QString family = QStringLiteral("DejaVu Sans");
