@@ -1,10 +1,13 @@
 // The canvas as three panels of the main window: what each answers, the context reaching the
-// view, and who deletes the frame and the two widgets.
+// view and the control bar, and who deletes the frame and the two widgets.
 
 #include "CanvasViewFixture.h"
 
+#include "DocumentBuilder.h"
+
 #include "ui/canvas/frame/CanvasFrame.h"
 #include "ui/canvas/frame/CanvasPanels.h"
+#include "ui/canvas/frame/ControlBar.h"
 #include "ui/contracts/IPanel.h"
 
 #include <QPointer>
@@ -59,6 +62,14 @@ TEST(CanvasPanels, DocumentToolsAndControlAnswerAsTheWindowExpects)
     for (IPanel* panel : panels)
         panel->attach(context);
     EXPECT_EQ(qobject_cast<CanvasFrame*>(panels[0]->widget())->view()->session(), &session);
+
+    // The control bar follows the frame's view: a selected object shows its geometry.
+    auto* bar = qobject_cast<ControlBarWidget*>(panels[2]->widget());
+    ASSERT_NE(bar, nullptr);
+    services::OpenDocument* open = newSessionDocument(session);
+    const core::Id box = DocumentBuilder(*open->document()).addRect(QRectF(10, 10, 40, 20));
+    open->selection()->setObjects({ box });
+    EXPECT_EQ(bar->currentPage(), ControlBarPage::object);
 }
 
 TEST(CanvasPanels, AFrameAndWidgetsNobodyPlacedGoWithTheirPanelsOnce)
