@@ -166,6 +166,25 @@ TEST_F(CanvasDialogs, RulerGuidesWithoutAChangeMakesNoStepAndAnsweredChangesOnly
     EXPECT_NEAR(document->data()->guide(second)->position, 60, 1e-9);
 }
 
+TEST_F(CanvasDialogs, RulerGuidesWithNoGuideSelectedSetsTheDocumentsGuideColour)
+{
+    addGuide(model::Orientation::vertical, 40);
+    view->setSelectedGuides({});
+    DialogAnswers answers([&](QDialog* dialog) {
+        if (auto* picker = qobject_cast<QColorDialog*>(dialog)) {
+            picker->setCurrentColor(QColor(10, 200, 10));
+            clickOk(picker);
+            return;
+        }
+        EXPECT_FALSE(dialog->findChild<QLineEdit*>(QStringLiteral("position"))->isEnabled());
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("lock"))->isEnabled());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("colorButton")), Qt::LeftButton);
+        clickOk(dialog);
+    });
+    EXPECT_TRUE(runRulerGuidesDialog(view));
+    EXPECT_EQ(document->data()->settings.guideColor, QColor(10, 200, 10));
+}
+
 TEST_F(CanvasDialogs, TransformStaysOpenOnAnUnreadableFieldAndTurnsCounterClockwiseForAPositiveAngle)
 {
     const core::Id id = builder().addRect(QRectF(50, 50, 100, 40));
