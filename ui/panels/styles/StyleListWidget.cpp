@@ -1,5 +1,6 @@
 #include "ui/panels/styles/StyleListWidget.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -109,6 +110,28 @@ QList<quint64> StyleListWidget::selectedIdsInOrder() const
             ids.append(styleIdOf(item(i)));
     }
     return ids;
+}
+
+void StyleListRenameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem row(option);
+    initStyleOption(&row, index);
+    QStyle* style = row.widget ? row.widget->style() : QApplication::style();
+    // The selection and hover fill span the whole row; only the name moves in.
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, row.widget);
+    row.rect.adjust(textInset, 0, -textInset, 0);
+    style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+}
+
+QSize StyleListRenameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+    return { natural.width() + 2 * textInset, std::max(natural.height(), rowHeight) };
+}
+
+void StyleListRenameDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect.adjusted(textInset - 2, 0, -textInset, 0));
 }
 
 QWidget* StyleListRenameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

@@ -56,14 +56,25 @@ private:
     quint64 m_pressedId = 0;
 };
 
-/// The in-place rename editor: a frameless line edit "styleRenameEdit" that starts with the bare
-/// name selected; committing writes nothing into the item and reports `renamed`.
+/// The rows' look and the in-place rename editor: a row's name sits a little in from the edges
+/// on a row tall enough to hit easily; the editor is a frameless line edit "styleRenameEdit"
+/// that starts with the bare name selected, and committing it writes nothing into the item but
+/// reports `renamed`.
 class StyleListRenameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    /// Rows are at least this tall, in pixels.
+    static constexpr int rowHeight = 22;
+    /// The name's distance from the row's left and right edges, in pixels.
+    static constexpr int textInset = 6;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
