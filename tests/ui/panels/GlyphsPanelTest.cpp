@@ -3,6 +3,8 @@
 // the grid's geometry and keys, the stored cell size and the font tables the scan reads.
 
 #include "PanelsFixture.h"
+#include "Screenshot.h"
+#include "SyntheticFont.h"
 #include "UiTestSupport.h"
 
 #include "model/snapshot/DocumentData.h"
@@ -293,4 +295,45 @@ TEST_F(GlyphsPanelTest, RecentGlyphsKeepTwentyAndSurviveARestartWhateverTheFamil
     legacy.findChild<QAction*>(QStringLiteral("panels.glyphs.clearRecent"))->trigger();
     EXPECT_TRUE(legacy.recent().isEmpty());
     EXPECT_TRUE(prefs->value(QStringLiteral("panels/glyphs/recent")).toList().isEmpty());
+}
+
+namespace {
+
+const QString kPlanesFamily = QStringLiteral("Qv Planes Test");
+const QList<char32_t> kPlanesCodes { 0x41, 0x42, 0xE0041, 0xE0042, 0xF0000 };
+
+/// Adds the font with characters beyond plane 2 before the font registry first lists the fonts;
+/// not on the screenshot platform, whose pictures show the installed families.
+class PlanesFont : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        installed = !onScreenshotPlatform() && qv::test::installSyntheticFont(kPlanesFamily, kPlanesCodes);
+    }
+    bool installed = false;
+};
+PlanesFont* const kPlanesFont = static_cast<PlanesFont*>(::testing::AddGlobalTestEnvironment(new PlanesFont));
+
+} // namespace
+
+TEST_F(GlyphsPanelTest, TheScanReachesCharactersBeyondPlaneTwo)
+{
+    // Tag characters (plane 14) and supplementary private use (plane 15) have code points: they
+    // are glyphs to insert, not unencoded ones.
+    if (onScreenshotPlatform())
+        GTEST_SKIP() << "the font is added on the behaviour platform only";
+    ASSERT_TRUE(kPlanesFont->installed);
+    const QString& family = kPlanesFamily;
+    const QList<char32_t>& codes = kPlanesCodes;
+    ASSERT_TRUE(doc()->applyCharProps(story, 0, 10, CharProps { .fontFamily = family, .fontStyle = QStringLiteral("Regular") }));
+    GlyphsPanel panel;
+    caret(3);
+    attach(panel);
+    ASSERT_EQ(panel.family(), family);
+    EXPECT_EQ(panel.glyphCount(), 6);
+    QList<char32_t> listed;
+    for (const GlyphEntry& entry : panel.widget()->findChild<GlyphsGridView*>(QStringLiteral("glyphsGrid"))->glyphs())
+        listed.append(entry.codePoint);
+    EXPECT_EQ(listed, codes);
 }
