@@ -17,12 +17,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 #include <QtEndian>
 
 using namespace qv::ui;
@@ -120,6 +122,20 @@ TEST(GlyphsGrid, DescriptionsNameKnownCharactersAndOthersByKind)
     };
     for (const auto& c : cases)
         EXPECT_EQ(glyphDescription(c.codePoint), QString::fromLatin1(c.text));
+
+    // The grid's tooltip: the description and the glyph index, or why a glyph cannot be inserted.
+    GlyphsGridView grid;
+    grid.setGlyphs({ { 7, 0xA0 }, { 8, 0 } });
+    ASSERT_TRUE(showAndSettle(&grid));
+    const auto tipAt = [&grid](int index) {
+        const QPoint at = grid.cellRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(0), QStringLiteral("U+00A0  Non-breaking space\nGlyph 7"));
+    EXPECT_EQ(tipAt(1), QStringLiteral("Glyph 8: has no Unicode value and cannot be inserted"));
+    QToolTip::hideText();
 }
 
 TEST(GlyphsGrid, TheRecentRowShowsAndHitsOnlyWholeCells)

@@ -173,6 +173,12 @@ TEST_F(TextStylePanelsTest, TheMenuOffersWhatAltClicksDo)
     flyout(paragraphs, "newStyleWithOptions")->trigger();
     EXPECT_EQ(dialogs, QStringList { QStringLiteral("paragraphStyleOptions") });
     EXPECT_EQ(stateProperty(&uiState, "qv.styleOptionsId").toULongLong(), 0u);
+
+    // Where the click does arrive, Alt on New opens the options dialog for a new style as well.
+    const qsizetype styles = doc()->data()->paragraphStyles.size();
+    QTest::mouseClick(paragraphs.widget()->findChild<QToolButton*>(QStringLiteral("paragraphStylesNew")), Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(doc()->data()->paragraphStyles.size(), styles);
 }
 
 TEST_F(TextStylePanelsTest, DoubleClicksOpenOptionsAndLoadStylesSetsItsKind)
