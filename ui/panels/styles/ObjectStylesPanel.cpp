@@ -6,6 +6,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "ui/panels/base/PanelSelection.h"
+#include "ui/panels/styles/StyleCopies_p.h"
 
 namespace qv::ui {
 
@@ -130,14 +131,7 @@ quint64 ObjectStylesPanel::doNew()
 
 quint64 ObjectStylesPanel::doDuplicate(model::Document& document, quint64 id)
 {
-    const model::ObjectStyle* original = document.data()->objectStyle(id);
-    if (!original)
-        return 0;
-    model::ObjectStyle copy = *original;
-    copy.id = core::kNoId;
-    copy.name = copyName(original->name);
-    copy.shortcut.clear();
-    return document.addObjectStyle(copy);
+    return addStyleCopy(document, document.data()->objectStyle(id), &model::Document::addObjectStyle);
 }
 
 bool ObjectStylesPanel::doDelete(model::Document& document, quint64 id, quint64 replacement, bool preserveFormatting)
@@ -184,12 +178,7 @@ void ObjectStylesPanel::doBreakLink()
 
 bool ObjectStylesPanel::doRename(model::Document& document, quint64 id, const QString& name)
 {
-    const model::ObjectStyle* style = document.data()->objectStyle(id);
-    if (!style)
-        return false;
-    model::ObjectStyle renamed = *style;
-    renamed.name = name;
-    return document.setObjectStyleOptions(renamed);
+    return renameStyleCopy(document, document.data()->objectStyle(id), name, &model::Document::setObjectStyleOptions);
 }
 
 } // namespace qv::ui

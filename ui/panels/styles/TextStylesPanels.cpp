@@ -5,6 +5,7 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "ui/panels/styles/StyleCopies_p.h"
 
 namespace qv::ui {
 
@@ -150,6 +151,14 @@ TextTarget TextStylesPanelBase::targetIn(const model::DocumentData& data) const
     return textTargetOf(data, selection());
 }
 
+TextStylesPanelBase::TargetRead TextStylesPanelBase::readTarget() const
+{
+    TargetRead read { documentData(), {} };
+    if (read.data)
+        read.target = targetIn(*read.data);
+    return read;
+}
+
 model::CharAttr TextStylesPanelBase::startAttribute(const model::DocumentData& data, const TextTarget& target) const
 {
     const TextTarget::Range& range = target.ranges.constFirst();
@@ -230,8 +239,7 @@ bool CharacterStylesPanel::isStyleUsed(const model::DocumentData& data, quint64 
 
 void CharacterStylesPanel::doApply(quint64 id, Qt::KeyboardModifiers modifiers)
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable())
         return;
     const QString label = tr("Apply Character Style");
@@ -275,14 +283,7 @@ quint64 CharacterStylesPanel::doNew()
 
 quint64 CharacterStylesPanel::doDuplicate(model::Document& document, quint64 id)
 {
-    const model::CharacterStyle* original = document.data()->characterStyle(id);
-    if (!original)
-        return 0;
-    model::CharacterStyle copy = *original;
-    copy.id = core::kNoId;
-    copy.name = copyName(original->name);
-    copy.shortcut.clear();
-    return document.addCharacterStyle(copy);
+    return addStyleCopy(document, document.data()->characterStyle(id), &model::Document::addCharacterStyle);
 }
 
 bool CharacterStylesPanel::doDelete(model::Document& document, quint64 id, quint64 replacement, bool preserveFormatting)
@@ -292,8 +293,7 @@ bool CharacterStylesPanel::doDelete(model::Document& document, quint64 id, quint
 
 void CharacterStylesPanel::doRedefine(quint64 id)
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable())
         return;
     const core::Id storyId = target.ranges.constFirst().story;
@@ -318,8 +318,7 @@ void CharacterStylesPanel::doRedefine(quint64 id)
 
 void CharacterStylesPanel::doClearOverrides()
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     const QString label = tr("Clear Overrides");
     editInTransaction(label, [&](model::Document& document) {
         clearTextOverrides(&document, selection(), target, model::ClearOverrides::character, label);
@@ -328,8 +327,7 @@ void CharacterStylesPanel::doClearOverrides()
 
 void CharacterStylesPanel::doBreakLink()
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable() || !data->story(target.ranges.constFirst().story))
         return;
     if (target.kind != TextTarget::caret) {
@@ -350,12 +348,7 @@ void CharacterStylesPanel::doBreakLink()
 
 bool CharacterStylesPanel::doRename(model::Document& document, quint64 id, const QString& name)
 {
-    const model::CharacterStyle* style = document.data()->characterStyle(id);
-    if (!style)
-        return false;
-    model::CharacterStyle renamed = *style;
-    renamed.name = name;
-    return document.setCharacterStyleOptions(renamed);
+    return renameStyleCopy(document, document.data()->characterStyle(id), name, &model::Document::setCharacterStyleOptions);
 }
 
 // ---- Paragraph Styles ----
@@ -423,8 +416,7 @@ quint64 ParagraphStylesPanel::defaultReplacement() const
 
 void ParagraphStylesPanel::doApply(quint64 id, Qt::KeyboardModifiers modifiers)
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable())
         return;
     model::ClearOverrides mode = model::ClearOverrides::none;
@@ -488,14 +480,7 @@ quint64 ParagraphStylesPanel::doNew()
 
 quint64 ParagraphStylesPanel::doDuplicate(model::Document& document, quint64 id)
 {
-    const model::ParagraphStyle* original = document.data()->paragraphStyle(id);
-    if (!original)
-        return 0;
-    model::ParagraphStyle copy = *original;
-    copy.id = core::kNoId;
-    copy.name = copyName(original->name);
-    copy.shortcut.clear();
-    return document.addParagraphStyle(copy);
+    return addStyleCopy(document, document.data()->paragraphStyle(id), &model::Document::addParagraphStyle);
 }
 
 bool ParagraphStylesPanel::doDelete(model::Document& document, quint64 id, quint64 replacement, bool preserveFormatting)
@@ -505,8 +490,7 @@ bool ParagraphStylesPanel::doDelete(model::Document& document, quint64 id, quint
 
 void ParagraphStylesPanel::doRedefine(quint64 id)
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable())
         return;
     const core::Id storyId = target.ranges.constFirst().story;
@@ -524,8 +508,7 @@ void ParagraphStylesPanel::doRedefine(quint64 id)
 
 void ParagraphStylesPanel::doClearOverrides()
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     const QString label = tr("Clear Overrides");
     editInTransaction(label, [&](model::Document& document) {
         clearTextOverrides(&document, selection(), target, model::ClearOverrides::all, label);
@@ -534,8 +517,7 @@ void ParagraphStylesPanel::doClearOverrides()
 
 void ParagraphStylesPanel::doBreakLink()
 {
-    const std::shared_ptr<const model::DocumentData> data = documentData();
-    const TextTarget target = data ? targetIn(*data) : TextTarget();
+    const auto [data, target] = readTarget();
     if (!target.isUsable())
         return;
     editInTransaction(tr("Break Link to Style"), [&](model::Document& document) {
@@ -547,12 +529,7 @@ void ParagraphStylesPanel::doBreakLink()
 
 bool ParagraphStylesPanel::doRename(model::Document& document, quint64 id, const QString& name)
 {
-    const model::ParagraphStyle* style = document.data()->paragraphStyle(id);
-    if (!style)
-        return false;
-    model::ParagraphStyle renamed = *style;
-    renamed.name = name;
-    return document.setParagraphStyleOptions(renamed);
+    return renameStyleCopy(document, document.data()->paragraphStyle(id), name, &model::Document::setParagraphStyleOptions);
 }
 
 } // namespace qv::ui

@@ -5,6 +5,8 @@
 #include "ui/panels/styles/StyleListPanel.h"
 #include "ui/panels/targets/TextTarget.h"
 
+#include <memory>
+
 namespace qv::ui {
 
 /// What the two text style panels share: the text target and the positions they read from.
@@ -18,6 +20,13 @@ public:
 protected:
     /// The target of the bound selection in `data`.
     TextTarget targetIn(const model::DocumentData& data) const;
+    /// The current snapshot and the target in it; an empty target without a document.
+    struct TargetRead
+    {
+        std::shared_ptr<const model::DocumentData> data;
+        TextTarget target;
+    };
+    TargetRead readTarget() const;
     /// The character attribute at the target's start: the typing format or insertion attribute
     /// at a caret, else the attribute of the first character.
     model::CharAttr startAttribute(const model::DocumentData& data, const TextTarget& target) const;
