@@ -1,9 +1,9 @@
 #include "render/shapes/ShapePainter.h"
 
 #include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/PathWalker.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/paint/PaintContext.h"
-#include "render/shapes/PathWalker.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -173,14 +173,14 @@ void paintDoubleStroke(QPainter& painter, const QPainterPath& path, const model:
 }
 
 /// Round dots of the stroke weight laid along the outline, each on the stroke's side of it.
-void paintPlacedDots(QPainter& painter, const QPainterPath& outline, PathWalker& walker, int count,
+void paintPlacedDots(QPainter& painter, const QPainterPath& outline, model::PathWalker& walker, int count,
     StrokeAlign align, double w, const QBrush& stroke)
 {
     QPainterPath dots;
     dots.setFillRule(Qt::WindingFill);
     const double length = walker.length();
     for (int k = 0; k < count; ++k) {
-        const PathWalker::Point at = walker.at(k * length / count);
+        const model::PathWalker::Point at = walker.at(k * length / count);
         const double theta = at.angle * std::numbers::pi / 180;
         const QPointF normal(std::sin(theta), std::cos(theta));
         const QPointF probe = at.point + normal * (0.25 * w);
@@ -313,7 +313,7 @@ void paintStrokePattern(QPainter& painter, const StrokePlan& plan, const QPainte
 bool paintAlignedDots(QPainter& painter, const StrokePlan& plan, const QPainterPath& outline,
     const model::ObjectAppearance& appearance)
 {
-    PathWalker walker(outline);
+    model::PathWalker walker(outline);
     const double count = std::max(1.0, std::round(walker.length() / (2 * plan.w)));
     if (!(count <= kMaxPlacedDots))
         return false;

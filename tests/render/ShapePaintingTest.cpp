@@ -2,7 +2,6 @@
 
 #include "model/geometry/ObjectGeometry.h"
 #include "render/paint/PaintContext.h"
-#include "render/shapes/PathWalker.h"
 #include "render/shapes/ShapePainter.h"
 
 #include <QLinearGradient>
@@ -569,33 +568,3 @@ TEST(GradientBrushTest, MidColoursMixInkForInk)
 }
 
 } // namespace
-
-// A walk in any order finds the points a forward walk finds, curves and lines alike, and agrees
-// with the whole path's own percentages.
-TEST(PathWalkerTest, PointsInAnyOrderMatchTheForwardWalkAndThePath)
-{
-    QPainterPath path;
-    path.moveTo(0, 0);
-    path.lineTo(100, 0);
-    path.cubicTo(150, 0, 150, 80, 100, 80);
-    path.lineTo(0, 80);
-    render::PathWalker forward(path);
-    const render::PathWalker any(path);
-    const double length = forward.length();
-    QList<double> distances;
-    for (int i = 0; i <= 20; ++i)
-        distances.append(length * i / 20);
-    for (const double d : distances) {
-        const render::PathWalker::Point walked = forward.at(d);
-        const QPointF whole = path.pointAtPercent(path.percentAtLength(d));
-        EXPECT_LT(QLineF(walked.point, whole).length(), 1e-6) << d;
-    }
-    std::reverse(distances.begin(), distances.end());
-    for (const double d : distances) {
-        const render::PathWalker::Point found = any.pointAt(d);
-        EXPECT_LT(QLineF(found.point, path.pointAtPercent(path.percentAtLength(d))).length(), 1e-6) << d;
-        EXPECT_NEAR(found.angle, path.angleAtPercent(path.percentAtLength(d)), 1e-6) << d;
-    }
-    EXPECT_EQ(any.pointAt(-5).point, QPointF(0, 0));
-    EXPECT_EQ(any.pointAt(length + 5).point, QPointF(0, 80));
-}

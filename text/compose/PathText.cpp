@@ -3,6 +3,7 @@
 // path's direction there. Whatever does not fit on that one line is overset.
 
 #include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/PathWalker.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
@@ -28,23 +29,18 @@ constexpr double kGlyphSamePosition = 1e-6;
 constexpr double kFullTurn = 360;
 constexpr double kHalfTurn = 180;
 
-/// The path's tangent angle (degrees, counter-clockwise) and point at path length `p`.
-struct PathSpot
+/// The path's tangent angle (degrees, counter-clockwise) and point at path length `p`. The walk
+/// finds the one segment holding `p`: asking the whole path would measure every segment again
+/// for every glyph, which a path of thousands of points cannot afford on each edit.
+qv::model::PathWalker::Point spotAt(const qv::model::PathWalker& path, double p)
 {
-    QPointF point;
-    double angle = 0;
-};
-
-PathSpot spotAt(const QPainterPath& path, double length, double p)
-{
-    const qreal t = path.percentAtLength(std::clamp(p, 0.0, length));
-    return { path.pointAtPercent(t), path.angleAtPercent(t) };
+    return path.pointAt(std::clamp(p, 0.0, path.length()));
 }
 
 /// Per placed item of `line`, how far curvature spacing pulls its cluster back along the path:
 /// `spacing` times the angle (radians) the path turned between the first cluster and this one.
-QList<double> curvatureShifts(const ComposedLine& line, const QPainterPath& path, double length,
-    double pathStart, double pathEnd, bool flipped, double spacing)
+QList<double> curvatureShifts(const ComposedLine& line, const qv::model::PathWalker& path, double pathStart,
+    double pathEnd, bool flipped, double spacing)
 {
     QList<double> extra(line.items.size(), 0.0);
     if (spacing == 0)
@@ -58,7 +54,7 @@ QList<double> curvatureShifts(const ComposedLine& line, const QPainterPath& path
     for (qsizetype k = 0; k < order.size(); ++k) {
         const PlacedItem& item = line.items.at(order.at(k));
         const double centre = item.x + item.width / 2 - line.left;
-        const double angle = spotAt(path, length, flipped ? pathEnd - centre : centre + pathStart).angle;
+        const double angle = spotAt(path, flipped ? pathEnd - centre : centre + pathStart).angle;
         if (k > 0) {
             double turn = std::fmod(std::abs(angle - previousAngle), kFullTurn);
             if (turn > kHalfTurn)
@@ -96,7 +92,7 @@ void Composer::composePathText()
     const qv::model::PageObject* object = document.object(layout->frames.constFirst().frameId);
     if (!object)
         return;
-    const QPainterPath path = qv::model::objectOutline(*object, document.appearance(*object).corners);
+    const qv::model::PathWalker path(qv::model::objectOutline(*object, document.appearance(*object).corners));
     const double length = path.length();
 
     auto block = std::make_shared<TextBlock>();
@@ -144,7 +140,7 @@ void Composer::composePathText()
     }
     layout->paragraphs.append(record, paragraph.start);
 
-    const QList<double> extra = curvatureShifts(line, path, length, pathStart, pathEnd, flipped, options.spacing);
+    const QList<double> extra = curvatureShifts(line, path, pathStart, pathEnd, flipped, options.spacing);
     const PlacedItems& items = line.items;
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         const GlyphRun& run = line.runs.at(r);
@@ -168,7 +164,7 @@ void Composer::composePathText()
             const double s = centre - line.left - extra.at(found);
             if (s < -kGlyphSamePosition || s > width + kGlyphSamePosition)
                 continue;
-            const PathSpot spot = spotAt(path, length, flipped ? pathEnd - s : s + pathStart);
+            const qv::model::PathWalker::Point spot = spotAt(path, flipped ? pathEnd - s : s + pathStart);
 
             PathGlyph glyph;
             glyph.family = run.face->family;

@@ -475,5 +475,43 @@ TEST_F(SelectionToolTest, ResizingTwoLevelLinesScalesTheirWidthAndKeepsThemLevel
     EXPECT_NEAR(bounds(second).height(), 0, 1e-6);
 }
 
+TEST_F(SelectionToolTest, CtrlShiftClickOverridesTheMasterItemUnderThePointerAndNothingElse)
+{
+    model::PageObject item = model::makeRectObject(model::ObjectKind::shape, QRectF(200, 100, 40, 40));
+    item.props.fill = model::Paint();
+    item.props.fill->swatch = model::kBlackSwatch;
+    item.page = document->data()->masters.constFirst().pages.constFirst().id;
+    const Id masterItem = builder().addObjectAsIs(item);
+    // A page object over part of the master item is hit first, and passed over.
+    const Id box = addBox(QRectF(190, 90, 25, 25));
+    const int objects = objectCount();
+    const int labels = int(document->undoLabels().size());
+
+    view->selection()->setObjects({ box });
+    click(QPointF(60, 60), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(selected(), QList<Id> { box }) << "no master item there: not even the selection changes";
+    EXPECT_EQ(objectCount(), objects);
+
+    click(QPointF(230, 130));
+    EXPECT_TRUE(selected().isEmpty()) << "a plain click does not reach master items on a document page";
+
+    document->setReadOnly(true);
+    click(QPointF(205, 105), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(objectCount(), objects) << "a read-only document overrides nothing";
+    document->setReadOnly(false);
+
+    click(QPointF(205, 105), Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(selected().size(), 1);
+    const Id copy = selected().constFirst();
+    EXPECT_NE(copy, masterItem);
+    EXPECT_NE(copy, box);
+    EXPECT_EQ(document->data()->object(copy)->page, builder().page());
+    EXPECT_EQ(document->data()->object(copy)->masterItem, masterItem);
+    EXPECT_EQ(bounds(copy), bounds(masterItem)) << "the page copy stands where the master shows it";
+    EXPECT_EQ(bounds(box), QRectF(190, 90, 25, 25)) << "the press moved nothing";
+    EXPECT_EQ(document->undoLabels().size(), labels + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Override Master Item"));
+}
+
 } // namespace
 } // namespace qv::ui::test

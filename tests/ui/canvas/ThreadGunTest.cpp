@@ -1,10 +1,12 @@
 // The thread gun through real mouse events: loaded from a text frame's out port, a click threads
 // into a new frame of the column or the margin box, a drag of 6 pixels draws one (too small ones
 // are refused and the gun stays), Alt keeps the gun, and Shift flows the story onto new pages
-// in one step, which Escape during the flow takes back whole.
+// in one step, which Escape during the flow takes back whole; a flow that brings no progress
+// stops after one page, and one whose layout wait times out keeps what it flowed and says so.
 
 #include "ToolTestSupport.h"
 
+#include "model/CharProps.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/canvas/SelectionHandles.h"
 #include "services/layout/LayoutService.h"
@@ -12,6 +14,8 @@
 
 #include <QKeyEvent>
 #include <QTest>
+
+#include <utility>
 
 namespace qv::ui::test {
 namespace {
@@ -44,6 +48,31 @@ protected:
         return builder().addTextFrame(text, QRectF(m.left(), m.top(), m.width() / 2, 30));
     }
     Id threadedAfter(Id frame) const { return document->data()->nextFrame(frame); }
+    /// The frames threaded after `frame`, in order.
+    QList<Id> threadAfter(Id frame) const
+    {
+        QList<Id> frames;
+        for (Id next = threadedAfter(frame); next != core::kNoId; next = threadedAfter(next))
+            frames.append(next);
+        return frames;
+    }
+    Id storyOf(Id frame) const { return document->data()->object(frame)->story; }
+    int overset(Id frame) const { return open->layoutService()->view()->oversetCharacters(storyOf(frame)); }
+};
+
+/// Puts the flow's layout wait back to its default once a test has replaced it.
+class LayoutWaitOverride
+{
+public:
+    explicit LayoutWaitOverride(AutoFlowLayoutWait wait)
+        : m_saved(std::exchange(autoFlowLayoutWait(), std::move(wait)))
+    { }
+    ~LayoutWaitOverride() { autoFlowLayoutWait() = std::move(m_saved); }
+    LayoutWaitOverride(const LayoutWaitOverride&) = delete;
+    LayoutWaitOverride& operator=(const LayoutWaitOverride&) = delete;
+
+private:
+    AutoFlowLayoutWait m_saved;
 };
 
 TEST_F(ThreadGunTest, TheOutPortLoadsTheGunAndAClickOnTheSourceMakesAFrameOfTheColumnBelow)
@@ -142,6 +171,60 @@ TEST_F(ThreadGunTest, ShiftFlowsTheStoryOntoNewPagesInOneStepAndEscapeTakesItBac
         last = threadedAfter(last);
     EXPECT_EQ(open->layoutService()->view()->oversetCharacters(document->data()->object(last)->story), 0);
     EXPECT_EQ(view->temporaryTool(), nullptr);
+}
+
+TEST_F(ThreadGunTest, AFlowWhoseNewPageBringsNoProgressStopsAfterExactlyThatPage)
+{
+    // The second paragraph is taller than any margin box: no page ever takes a character of it.
+    const Id frame = source(QStringLiteral("Short.\u2029Taller than any page"));
+    model::CharProps tall;
+    tall.size = 400;
+    ASSERT_TRUE(document->applyCharProps(storyOf(frame), 7, -1, tall));
+    ASSERT_TRUE(open->layoutService()->waitForCompletion(kTileWaitMs));
+    const int stuck = overset(frame);
+    ASSERT_GT(stuck, 0);
+    const int pages = pageCount();
+    const int labels = int(document->undoLabels().size());
+    beginThreadGun(view, frame);
+    click(QPointF(100, 120), Qt::ShiftModifier);
+    ASSERT_TRUE(open->layoutService()->waitForCompletion(kTileWaitMs));
+    EXPECT_EQ(pageCount(), pages + 1) << "the page that brought nothing is the last one added";
+    const QList<Id> thread = threadAfter(frame);
+    ASSERT_EQ(thread.size(), 2) << "the clicked frame and the one on the new page";
+    EXPECT_EQ(document->data()->object(thread.last())->page, document->data()->pages.at(1).id);
+    EXPECT_EQ(overset(frame), stuck);
+    EXPECT_EQ(document->undoLabels().size(), labels + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Auto-flow Text"));
+    EXPECT_TRUE(hints.isEmpty()) << "no progress is no failure";
+}
+
+TEST_F(ThreadGunTest, ATimedOutLayoutWaitKeepsThePagesFlowedInOneStepAndSaysWhy)
+{
+    const Id longer = source(QStringLiteral("Words flow on from page to page until the story fits. ").repeated(60));
+    ASSERT_TRUE(open->layoutService()->waitForCompletion(kTileWaitMs));
+    // The first wait completes, the second does not: one page flowed, then the flow gives up.
+    int waits = 0;
+    const LayoutWaitOverride timingOut([&waits](services::LayoutService& layout) {
+        return ++waits == 1 && layout.waitForCompletion(kTileWaitMs);
+    });
+    const int pages = pageCount();
+    const int labels = int(document->undoLabels().size());
+    beginThreadGun(view, longer);
+    click(QPointF(100, 120), Qt::ShiftModifier);
+    EXPECT_EQ(waits, 2);
+    EXPECT_FALSE(document->isInMacro());
+    EXPECT_EQ(pageCount(), pages + 1);
+    EXPECT_EQ(threadAfter(longer).size(), 2);
+    EXPECT_EQ(document->undoLabels().size(), labels + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Auto-flow Text"));
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints.constFirst().contains(QStringLiteral("did not finish in time"))) << hints.constFirst().toStdString();
+    EXPECT_EQ(view->temporaryTool(), nullptr);
+    EXPECT_EQ(view->selection()->objects(), QList<Id> { threadAfter(longer).constFirst() });
+
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(pageCount(), pages) << "one undo takes the thread and the page back";
+    EXPECT_EQ(threadedAfter(longer), core::kNoId);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ constexpr int kRefineRounds = 3;
 constexpr double kRefineShrink = 8;
 
 /// The outline's point and direction at fraction `f` (clamped to 0..1) of its length.
-render::PathWalker::Point outlineAt(const render::PathWalker& walk, double f)
+model::PathWalker::Point outlineAt(const model::PathWalker& walk, double f)
 {
     return walk.pointAt(std::clamp(f, 0.0, 1.0) * walk.length());
 }
@@ -73,7 +73,7 @@ double squaredDistance(QPointF a, QPointF b)
 }
 
 /// The fraction of the outline nearest to `local`: even steps, then three finer rounds around the best.
-double nearestFraction(const render::PathWalker& walk, QPointF local)
+double nearestFraction(const model::PathWalker& walk, QPointF local)
 {
     double best = 0;
     double bestDistance = squaredDistance(outlineAt(walk, 0).point, local);
@@ -121,7 +121,7 @@ struct OutlineMemo
     QList<model::Subpath> path;
     model::CornerOptions corners;
     QPainterPath outline;
-    std::shared_ptr<const render::PathWalker> walk;
+    std::shared_ptr<const model::PathWalker> walk;
 };
 
 const OutlineMemo& outlineOf(const model::PageObject& object, const model::CornerOptions& corners)
@@ -134,7 +134,7 @@ const OutlineMemo& outlineOf(const model::PageObject& object, const model::Corne
     if (!same) {
         memo = { object.id, object.shape, object.rect, object.polygonSides, object.polygonInset, object.path, corners,
             model::objectOutline(object, corners), nullptr };
-        memo.walk = std::make_shared<render::PathWalker>(memo.outline);
+        memo.walk = std::make_shared<model::PathWalker>(memo.outline);
     }
     return memo;
 }
@@ -184,7 +184,7 @@ QLineF textPathBracket(const CanvasView* view, const TextPathHandles& handles, d
 {
     if (!handles.walk)
         return {};
-    const render::PathWalker::Point at = outlineAt(*handles.walk, fraction);
+    const model::PathWalker::Point at = outlineAt(*handles.walk, fraction);
     const QPointF p = at.point;
     const QPointF n = textSideNormal(at.angle, handles.options.flip);
     const QPointF pv = viewPoint(view, handles, p);
@@ -218,7 +218,7 @@ int hitTextPathHandle(const CanvasView* view, const TextPathHandles& handles, co
         // Brackets on each other: the start's ticks point forward along the outline, the end's
         // back, so the side of the pointer picks one.
         const double lo = orderedEnds(handles.options).first;
-        const render::PathWalker::Point at = outlineAt(*handles.walk, lo);
+        const model::PathWalker::Point at = outlineAt(*handles.walk, lo);
         const QPointF p = at.point;
         const double theta = qDegreesToRadians(at.angle);
         const QPointF pv = viewPoint(view, handles, p);
@@ -291,7 +291,7 @@ void TextPathHandleDrag::move(const ToolEvent& event)
     const auto [lo, hi] = orderedEnds(handles.options);
     if (m_handle == TextPathHandle::centre) {
         const double middle = (lo + hi) * 0.5;
-        const render::PathWalker::Point at = outlineAt(*handles.walk, middle);
+        const model::PathWalker::Point at = outlineAt(*handles.walk, middle);
         const double s = QPointF::dotProduct(local - at.point, textSideNormal(at.angle, false));
         if (m_view->zoom() * 4.0 / 3.0 * std::abs(s) < kFlipSlopPx)
             return;

@@ -8,7 +8,7 @@
 
 #include "core/Id.h"
 #include "model/PageObject.h"
-#include "render/shapes/PathWalker.h"
+#include "model/geometry/PathWalker.h"
 #include "ui/canvas/objtools/GestureMacro.h"
 
 #include <QLineF>
@@ -34,7 +34,7 @@ struct TextPathHandles
     QPainterPath outline; ///< the object's outline, its own coordinates
     QTransform transform; ///< outline to spread points
     model::TextPathOptions options; ///< the object's path text options
-    std::shared_ptr<const render::PathWalker> walk; ///< along `outline`
+    std::shared_ptr<const model::PathWalker> walk; ///< along `outline`
     QLineF startBracket; ///< view pixels
     QLineF endBracket; ///< view pixels
     QLineF centreHandle; ///< view pixels; the second point is the grip

@@ -111,9 +111,11 @@ Id addFlowFrame(model::Document* document, Id page, Id from)
 
 } // namespace
 
-int& autoFlowLayoutWaitMs()
+AutoFlowLayoutWait& autoFlowLayoutWait()
 {
-    static int wait = kDefaultLayoutWaitMs;
+    static AutoFlowLayoutWait wait = [](services::LayoutService& layout) {
+        return layout.waitForCompletion(kDefaultLayoutWaitMs);
+    };
     return wait;
 }
 
@@ -168,7 +170,7 @@ int autoFlowText(CanvasView* view, Id frame, int maximum, AutoFlowStop* stop)
     while (true) {
         // Events flow at least once a page, so that Escape is seen even when the layout keeps up.
         QCoreApplication::processEvents();
-        const bool complete = !layout || layout->waitForCompletion(autoFlowLayoutWaitMs());
+        const bool complete = !layout || autoFlowLayoutWait()(*layout);
         if (gate.escaped()) {
             if (stop)
                 *stop = AutoFlowStop::cancelled;

@@ -12,6 +12,12 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
+
+namespace qv::services {
+class LayoutService;
+}
+
 namespace qv::ui {
 
 /// Why an auto-flow stopped before the story fitted or the page limit was reached.
@@ -72,7 +78,9 @@ QRectF clickFrameRect(const CanvasView* view, int viewSpread, QPointF point);
 /// except Escape, which stops it (`stop` cancelled); a window close waits until it ends. The
 /// number of pages added.
 int autoFlowText(CanvasView* view, core::Id frame, int maximum, AutoFlowStop* stop = nullptr);
-/// The longest auto-flow waits for the layout of one page, milliseconds; tests lower it.
-int& autoFlowLayoutWaitMs();
+/// How an auto-flow waits for the layout of one page: true once it is complete, false when it
+/// did not finish in time. By default up to 15 s; tests put their own.
+using AutoFlowLayoutWait = std::function<bool(services::LayoutService& layout)>;
+AutoFlowLayoutWait& autoFlowLayoutWait();
 
 } // namespace qv::ui

@@ -1,11 +1,24 @@
-#include "render/shapes/PathWalker.h"
+#include "model/geometry/PathWalker.h"
+
+#include <QLineF>
 
 #include <algorithm>
 
-namespace qv::render {
+namespace qv::model {
+
+QPainterPath PathWalker::Segment::path() const
+{
+    QPainterPath alone(from);
+    if (curve)
+        alone.cubicTo(control1, control2, to);
+    else
+        alone.lineTo(to);
+    return alone;
+}
 
 PathWalker::PathWalker(const QPainterPath& path)
 {
+    m_segments.reserve(path.elementCount());
     QPointF current;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -14,19 +27,22 @@ PathWalker::PathWalker(const QPainterPath& path)
             continue;
         }
         Segment segment;
-        segment.path.moveTo(current);
+        segment.from = current;
         if (e.isCurveTo() && i + 2 < path.elementCount()) {
-            const QPointF c2 = path.elementAt(i + 1);
-            const QPointF end = path.elementAt(i + 2);
-            segment.path.cubicTo(e, c2, end);
-            current = end;
+            segment.curve = true;
+            segment.control1 = e;
+            segment.control2 = path.elementAt(i + 1);
+            segment.to = path.elementAt(i + 2);
+            // The curve's length as the painter path measures it.
+            segment.length = segment.path().length();
             i += 2;
         } else {
-            segment.path.lineTo(e);
-            current = e;
+            segment.to = e;
+            // What QPainterPath::length adds up for a line.
+            segment.length = QLineF(segment.from, segment.to).length();
         }
+        current = segment.to;
         segment.start = m_length;
-        segment.length = segment.path.length();
         m_length += segment.length;
         m_segments.append(segment);
     }
@@ -54,9 +70,10 @@ PathWalker::Point PathWalker::pointAt(double distance) const
 
 PathWalker::Point PathWalker::pointIn(const Segment& segment, double distance)
 {
+    const QPainterPath alone = segment.path();
     const double local = std::clamp(distance - segment.start, 0.0, segment.length);
-    const double t = segment.length > 0 ? segment.path.percentAtLength(local) : 0;
-    return { segment.path.pointAtPercent(t), segment.path.angleAtPercent(t) };
+    const double t = segment.length > 0 ? alone.percentAtLength(local) : 0;
+    return { alone.pointAtPercent(t), alone.angleAtPercent(t) };
 }
 
-} // namespace qv::render
+} // namespace qv::model

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPointF>
 
-namespace qv::render {
+namespace qv::model {
 
 /// Points along a painter path at increasing distances, each found in the one segment that holds it:
 /// a walk over n points costs the segments once plus n, where asking the whole path each time would
@@ -31,11 +31,20 @@ public:
     Point pointAt(double distance) const;
 
 private:
+    /// One line or cubic curve of the path. The painter path of the segment alone is made only
+    /// when a point is asked of it: a path of many thousand segments is walked for a few points.
     struct Segment
     {
-        QPainterPath path; ///< the segment alone
+        QPointF from;
+        QPointF control1; ///< curves only
+        QPointF control2; ///< curves only
+        QPointF to;
+        bool curve = false;
         double start = 0; ///< distance along the path where it begins
         double length = 0;
+
+        /// The segment alone as a painter path.
+        QPainterPath path() const;
     };
 
     /// The point at `distance` in `segment`.
@@ -46,4 +55,4 @@ private:
     double m_length = 0;
 };
 
-} // namespace qv::render
+} // namespace qv::model
