@@ -303,6 +303,7 @@ void BM_TextPathBracketDrag(benchmark::State& state)
     const QPointF step(1, 0);
     QPointF at = start;
     double cpuMs = 0;
+    double moveMs = 0;
     for (auto _ : state) {
         at += step;
         QElapsedTimer timer;
@@ -310,6 +311,7 @@ void BM_TextPathBracketDrag(benchmark::State& state)
         timer.start();
         QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(view, &move);
+        moveMs += timer.nsecsElapsed() / 1e6;
         view->repaint();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         cpuMs += threadCpuMs() - cpuStart;
@@ -317,6 +319,7 @@ void BM_TextPathBracketDrag(benchmark::State& state)
     QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(view, &release);
     state.counters["gui_cpu_ms"] = cpuMs / double(state.iterations());
+    state.counters["move_ms"] = moveMs / double(state.iterations());
 }
 BENCHMARK(BM_TextPathBracketDrag)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

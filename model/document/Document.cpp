@@ -1,6 +1,7 @@
 #include "model/document/Document.h"
 #include "model/document/Document_p.h"
 
+#include "core/ReleaseAway.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/format/DocumentFile.h"
 #include "model/document/Draft.h"
@@ -190,7 +191,7 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     if (stylesChanged || change.swatches)
         data.invalidateStyleCache();
 
-    current = std::make_shared<const DocumentData>(data);
+    current = qv::core::makeSharedReleasedAway<const DocumentData>(data);
     nestingMemo.snapshot = current;
     // Every z the draft wrote came from its range or lies inside it, so the range still bounds
     // the new snapshot; a removed object only leaves it wider than it need be.
@@ -272,7 +273,7 @@ void Document::Private::reset(const DocumentData& snapshot)
     copy.invalidatePageCache();
     copy.invalidateObjectCache();
     copy.invalidateStyleCache();
-    current = std::make_shared<const DocumentData>(copy);
+    current = qv::core::makeSharedReleasedAway<const DocumentData>(copy);
 
     entries.clear();
     entries.append(UndoEntry { kOpenLabel, current });

@@ -1,5 +1,6 @@
 #include "text/layout/DocumentLayout.h"
 
+#include "core/ReleaseAway.h"
 #include "core/SpecialCharacters.h"
 #include "model/PageObject.h"
 #include "model/Table.h"
@@ -454,7 +455,9 @@ private:
     void startLayoutData()
     {
         // Every member is shared with the previous layout and detaches on the first write.
-        m_next = m_previous ? std::make_shared<LayoutData>(*m_previous) : std::make_shared<LayoutData>();
+        // Freed away from the GUI thread: a superseded layout of a long story takes milliseconds.
+        m_next = m_previous ? core::makeSharedReleasedAway<LayoutData>(*m_previous)
+                            : core::makeSharedReleasedAway<LayoutData>();
         m_next->document = m_document;
         m_next->documentName = m_owner.documentName;
     }

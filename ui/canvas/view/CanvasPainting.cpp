@@ -206,11 +206,8 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
     painter.setClipRect(band);
     const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
     const int mode = q->screenMode();
-    if (mode == int(CanvasScreenMode::normal)) {
-        const QColor shadow = Theme::color(ColorRole::Border);
-        for (const QRectF& page : e.spread.pageRects)
-            painter.fillRect(q->spreadRectToView(entry, page).translated(kPageShadowPx, kPageShadowPx), shadow);
-    }
+    if (mode == int(CanvasScreenMode::normal))
+        paintPageShadows(painter, entry);
     const qint64 key = pageKey(e.ref);
     if (!plates.isEmpty()) {
         const SeparationPreview preview = previews.value(key);
@@ -263,6 +260,31 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
             if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }); tile && !tile->image.isNull())
                 painter.drawImage(tileTarget(column, row), tile->image);
     painter.restore();
+}
+
+void CanvasView::Private::paintPageShadows(QPainter& painter, int entry)
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QColor shadow = Theme::color(ColorRole::Border);
+    // Opaque paper hides the shadow under the page but for its edge pixels: the shadow is only
+    // filled outside the page's inner whole pixels, which saves a fill of the whole page each paint.
+    const std::shared_ptr<render::DisplayColorResolver> resolver = bound->displayResolver();
+    const QColor paper = resolver ? resolver->color(core::paperColor(), render::ColorUse {}) : QColor();
+    const bool hidden = plates.isEmpty() && paper.isValid() && paper.alpha() == 255;
+    for (const QRectF& page : e.spread.pageRects) {
+        const QRectF onView = q->spreadRectToView(entry, page);
+        const QRectF cast = onView.translated(kPageShadowPx, kPageShadowPx);
+        const QRect inner(QPoint(int(std::ceil(onView.left() + 1)), int(std::ceil(onView.top() + 1))),
+            QPoint(int(std::floor(onView.right() - 1)) - 1, int(std::floor(onView.bottom() - 1)) - 1));
+        if (!hidden || inner.isEmpty()) {
+            painter.fillRect(cast, shadow);
+            continue;
+        }
+        painter.save();
+        painter.setClipRegion(QRegion(cast.toAlignedRect()).subtracted(QRegion(inner)), Qt::IntersectClip);
+        painter.fillRect(cast, shadow);
+        painter.restore();
+    }
 }
 
 void CanvasView::Private::paintPageOverlays(QPainter& painter, const QList<int>& visible)

@@ -112,6 +112,8 @@ public:
     quint64 frameSettingsKey() const;
     /// Page shadows and content of one entry.
     void paintCanvasPage(QPainter& painter, int entry);
+    /// The shadow the pages of spread `entry` cast to the right and below.
+    void paintPageShadows(QPainter& painter, int entry);
     /// The composition highlights of one entry, on the spread-transformed painter.
     void paintCompositionHighlights(QPainter& painter, int entry);
     /// Threads, composition highlights and the tools' page overlays of the visible entries.
