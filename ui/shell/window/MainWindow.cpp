@@ -11,6 +11,7 @@
 #include "ui/contracts/ShellStrings.h"
 #include "ui/dialogs/registry/DialogRegistrations.h"
 #include "ui/output/registry/OutputRegistrations.h"
+#include "ui/panels/registry/PanelRegistry.h"
 #include "ui/shell/actions/ShortcutRegistry.h"
 #include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
@@ -57,7 +58,7 @@ QList<DialogRegistration> dialogRegistrations()
 /// then the document panels ("sv_ui_panels"). Each family joins this table when its library exists.
 QList<MainWindow::PanelFamily> MainWindow::defaultPanelFamilies()
 {
-    return { { createCanvasPanels, QStringLiteral("sv_ui_canvas") } };
+    return { { createCanvasPanels, QStringLiteral("sv_ui_canvas") }, { createPanels, QStringLiteral("sv_ui_panels") } };
 }
 
 MainWindow::MainWindow(QWidget* parent)

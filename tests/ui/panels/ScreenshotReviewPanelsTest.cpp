@@ -1,0 +1,125 @@
+// The Links and Preflight panels on a real X server: the link list with its status icons and the
+// link's details, and the findings tree by category with the status light and summary.
+
+#include "PanelsFixture.h"
+#include "Screenshot.h"
+
+#include "io/placing/ImagePlacement.h"
+#include "model/geometry/ObjectFactory.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/links/LinkService.h"
+#include "services/preflight/PreflightService.h"
+#include "ui/panels/document/LinksPanel.h"
+#include "ui/panels/document/PreflightPanel.h"
+#include "ui/widgets/containers/ElidedLabel.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace qv::ui;
+using namespace qv::ui::test;
+using qv::core::Id;
+
+namespace {
+
+constexpr int kReviewWaitMs = 20000;
+
+class ScreenshotReviewPanels : public PanelsTest
+{
+protected:
+    /// A frame on the page at `pageIndex` linked to `path`.
+    static Id addLinkedFrame(qv::model::Document& doc, const QString& path, int pageIndex, const QRectF& rect)
+    {
+        qv::model::PageObject frame = qv::model::makeRectObject(qv::model::ObjectKind::graphicFrame, rect);
+        frame.image.link = qv::io::imageLinkForFile(path, QString());
+        frame.image.naturalSize = QSizeF(rect.size());
+        frame.image.pixelSize = QSize(120, 80);
+        return doc.addObject(frame, doc.data()->pages.at(pageIndex).id, true);
+    }
+    /// A 120 x 80 PNG in the folder; its path.
+    QString writeImage(const QString& name) const
+    {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(0x3a, 0x7d, 0xb8));
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    void settleLinks(qv::services::OpenDocument* open) const
+    {
+        QSignalSpy refreshed(open->linkService(), &qv::services::LinkService::refreshed);
+        open->linkService()->refresh();
+        ASSERT_TRUE(refreshed.wait(kReviewWaitMs));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ScreenshotReviewPanels, LinksWithEachStatusAndTheLinkInfo)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::services::OpenDocument* open = newDocument(3);
+    qv::model::Document& doc = *open->document();
+    const Id cover = addLinkedFrame(doc, writeImage(QStringLiteral("cover-photo.png")), 0, QRectF(20, 20, 240, 160));
+    addLinkedFrame(doc, writeImage(QStringLiteral("portrait.png")), 1, QRectF(20, 20, 60, 40));
+    addLinkedFrame(doc, writeImage(QStringLiteral("map-detail.png")), 2, QRectF(20, 20, 120, 80));
+    addLinkedFrame(doc, writeImage(QStringLiteral("logo.png")), 2, QRectF(200, 20, 60, 40));
+    QFile::remove(folder.filePath(QStringLiteral("map-detail.png")));
+    QImage bigger(240, 80, QImage::Format_RGB32);
+    bigger.fill(Qt::darkGray);
+    bigger.save(folder.filePath(QStringLiteral("portrait.png")), "PNG");
+    settleLinks(open);
+    ASSERT_TRUE(open->linkService()->embed(doc.data()->objectsOnPage(doc.data()->pages.at(2).id).constLast()).ok);
+    settleLinks(open);
+
+    LinksPanel panel;
+    panel.attach(context);
+    open->selection()->setObjects({ cover });
+    QWidget* window = panel.widget();
+    window->setFixedSize(300, 560);
+    ASSERT_TRUE(showForScreenshot(window));
+    // The file's time differs from run to run: the row shows a fixed text for the picture.
+    panel.contentWidget()->findChild<ElidedLabel*>(QStringLiteral("linksInfoModified"))->setText(QStringLiteral("—"));
+    window->repaint();
+    EXPECT_TRUE(matchesPicture(grabWindow(window), QStringLiteral("panels-links")));
+}
+
+TEST_F(ScreenshotReviewPanels, PreflightTreeByCategoryWithTheLight)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::services::OpenDocument* open = newDocument(2);
+    qv::model::Document& doc = *open->document();
+    qv::services::PreflightService* preflight = open->preflightService();
+    preflight->setCheckDelay(0);
+    qv::services::PreflightProfile profile;
+    profile.name = QStringLiteral("Review");
+    profile.rules[qv::services::kMissingLinkRule] = { true, qv::services::PreflightSeverity::Error };
+    profile.rules[qv::services::kOffPageRule] = { true, qv::services::PreflightSeverity::Warning };
+    profile.rules[qv::services::kHairlineRule] = { true, qv::services::PreflightSeverity::Warning };
+    preflight->setProfile(profile);
+    preflight->setEnabled(true);
+    for (const char* name : { "cover.png", "chart.png" }) {
+        qv::model::PageObject frame
+            = qv::model::makeRectObject(qv::model::ObjectKind::graphicFrame, QRectF(20, 20, 80, 60));
+        frame.image.link.absolutePath = folder.filePath(QLatin1String(name));
+        doc.addObject(frame, doc.data()->pages.at(1).id, true);
+    }
+    doc.addObject(qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(-200, 40, 60, 60)),
+        doc.data()->pages.constFirst().id, true);
+    settleLinks(open);
+    preflight->checkNowIfPending();
+    ASSERT_TRUE(QTest::qWaitFor([preflight] { return !preflight->isChecking() && preflight->isUpToDate(); },
+        kReviewWaitMs));
+
+    PreflightPanel panel;
+    panel.attach(context);
+    panel.tree()->setCurrentItem(panel.tree()->topLevelItem(0)->child(0)->child(0));
+    QWidget* window = panel.widget();
+    window->setFixedSize(300, 420);
+    ASSERT_TRUE(showForScreenshot(window));
+    EXPECT_TRUE(matchesPicture(grabWindow(window), QStringLiteral("panels-preflight")));
+}
+
+} // namespace
