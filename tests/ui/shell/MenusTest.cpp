@@ -56,9 +56,14 @@ TEST_F(ShellTest, TheApplicationsMenusHoldItsCommandsInTheirOrder)
         QStringList({ "app.findFont", "-", "app.textFrameOptions", "app.bulletsAndNumbering", "app.hyperlink",
             "app.underlineOptions", "app.strikethroughOptions", "app.typeOnPathOptions", "app.tabsOptions",
             "app.footnoteOptions", "-", "app.tableOfContents", "app.updateToc" }));
-    EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window"))),
-        QStringList({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "-", "app.nextDocument",
-            "app.previousDocument" }));
+    // The document panels' show actions follow the canvas area's toggles, in display order.
+    QStringList windowEntries({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "-" });
+    for (const qv::ui::MainWindow::PanelEntry& entry : window->panelEntries()) {
+        if (entry.source == QLatin1String("sv_ui_panels"))
+            windowEntries.append(QStringLiteral("panels.show.") + entry.panel->id());
+    }
+    windowEntries << QStringLiteral("-") << QStringLiteral("app.nextDocument") << QStringLiteral("app.previousDocument");
+    EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window"))), windowEntries);
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Window.Workspace"))),
         QStringList({ "app.workspace.Essentials", "app.workspace.Typography", "app.workspace.Print & Proofing", "-",
             "app.saveWorkspace", "app.resetWorkspace", "app.deleteWorkspace" }));
@@ -101,7 +106,9 @@ TEST_F(ShellTest, TheWindowMenuListsTheDocumentsWithTheActiveCheckedAndChangesMa
     edit(first);
     window->refreshDocumentMenu();
     QMenu* menu = menuNamed(*window, QStringLiteral("menu.Window"));
-    EXPECT_EQ(entriesOf(menu).mid(7), QStringList({ "-", "app.document.0", "app.document.1" }));
+    const QStringList entries = entriesOf(menu);
+    EXPECT_EQ(entries.mid(entries.indexOf(QStringLiteral("app.previousDocument")) + 1),
+        QStringList({ "-", "app.document.0", "app.document.1" }));
     const QStringList names = qv::test::windowDocumentList(*window);
     EXPECT_EQ(names, QStringList({ qv::ui::escapeMnemonics(first->displayName() + QStringLiteral(" *")),
                          QStringLiteral("Bread && Butter") }));

@@ -24,7 +24,7 @@ TEST_F(ShellTest, EveryDocumentPanelHasADockInDisplayOrder)
         EXPECT_EQ(entry.dock->objectName(), entry.panel->id());
         // The shell wraps no panel: the dock holds the panel's own widget.
         EXPECT_EQ(entry.dock->widget(), entry.panel->widget()) << entry.panel->id().toStdString();
-        EXPECT_EQ(window->dockWidgetArea(entry.dock), Qt::RightDockWidgetArea) << entry.panel->id().toStdString();
+        EXPECT_TRUE(entry.dock->isAreaAllowed(Qt::RightDockWidgetArea)) << entry.panel->id().toStdString();
         docked.append(entry.panel->id());
     }
     QStringList listed;

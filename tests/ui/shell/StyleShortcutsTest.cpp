@@ -123,11 +123,11 @@ TEST_F(StyleShortcutsTest, AKeyGoesToTheFirstStyleParagraphBeforeCharacterBefore
     addCharacterStyle(QStringLiteral("Saving"), QStringLiteral("Ctrl+S"));
     addCharacterStyle(QStringLiteral("Two chords"), QStringLiteral("Ctrl+K, Ctrl+3"));
     addCharacterStyle(QStringLiteral("Bare"), QStringLiteral("B"));
-    const qv::core::Id boxed = addObjectStyle(QStringLiteral("Framed"), QStringLiteral("F7"));
+    const qv::core::Id boxed = addObjectStyle(QStringLiteral("Framed"), QStringLiteral("F3"));
     for (const qv::core::Id id : { object, character, first, heading, boxed })
         ASSERT_NE(id, qv::core::kNoId);
     QStringList expected = { QStringLiteral("styleShortcut.%1=Ctrl+Alt+1").arg(first),
-        QStringLiteral("styleShortcut.%1=Ctrl+Alt+2").arg(heading), QStringLiteral("styleShortcut.%1=F7").arg(boxed) };
+        QStringLiteral("styleShortcut.%1=Ctrl+Alt+2").arg(heading), QStringLiteral("styleShortcut.%1=F3").arg(boxed) };
     expected.sort();
     EXPECT_EQ(styleShortcutNames(), expected);
 
