@@ -80,8 +80,10 @@ TEST_F(ScreenshotReviewPanels, LinksWithEachStatusAndTheLinkInfo)
     QWidget* window = panel.widget();
     window->setFixedSize(300, 560);
     ASSERT_TRUE(showForScreenshot(window));
-    // The file's time differs from run to run: the row shows a fixed text for the picture.
+    // The file's folder and time differ from run to run: those rows show fixed texts here.
     panel.contentWidget()->findChild<ElidedLabel*>(QStringLiteral("linksInfoModified"))->setText(QStringLiteral("—"));
+    panel.contentWidget()->findChild<ElidedLabel*>(QStringLiteral("linksInfoPath"))
+        ->setText(QStringLiteral("/work/Catalogue/Links/cover-photo.png"));
     window->repaint();
     EXPECT_TRUE(matchesPicture(grabWindow(window), QStringLiteral("panels-links")));
 }
@@ -115,7 +117,8 @@ TEST_F(ScreenshotReviewPanels, PreflightTreeByCategoryWithTheLight)
 
     PreflightPanel panel;
     panel.attach(context);
-    panel.tree()->setCurrentItem(panel.tree()->topLevelItem(0)->child(0)->child(0));
+    // The off-page finding: its details name no temporary folder.
+    panel.tree()->setCurrentItem(panel.tree()->topLevelItem(1)->child(0)->child(0));
     QWidget* window = panel.widget();
     window->setFixedSize(300, 420);
     ASSERT_TRUE(showForScreenshot(window));
