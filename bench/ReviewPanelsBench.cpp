@@ -17,6 +17,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "services/newdocument/NewDocumentSpec.h"
+#include "services/layout/LayoutService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/settings/Preferences.h"
 #include "services/session/OpenDocument.h"
@@ -47,7 +48,7 @@ using qv::core::Id;
 
 constexpr int kImages = 1000;
 constexpr int kImagePages = 50;
-constexpr int kFindings = 10000;
+constexpr int kFindingsPerRule = 500;
 constexpr int kFindingPages = 200;
 constexpr int kTypedCharacters = 100;
 constexpr int kPreflightWaitMs = 120000;
@@ -141,35 +142,53 @@ void BM_LinksAfterMovingOneFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LinksAfterMovingOneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_PreflightTreeOf10000Findings(benchmark::State& state)
+void BM_PreflightTreeOfTheMostFindings(benchmark::State& state)
 {
     BenchRoot& root = benchRoot();
     qv::services::OpenDocument* open = root.newDocument(kFindingPages);
-    // Links to files that do not exist: one missing-link finding each.
-    root.addImageFrames(open, kFindings, false);
+    // The check keeps 500 findings a rule: missing links, and shapes beside the pages with a
+    // hairline and transparency, 2 000 findings over 200 pages.
+    root.addImageFrames(open, kFindingsPerRule, false);
+    DocumentBuilder builder(*open->document());
+    builder.build([&](qv::model::Draft& draft) {
+        for (int i = 0; i < kFindingsPerRule; ++i) {
+            qv::model::PageObject shape
+                = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(-200, 10 + i % 40 * 12, 10, 10));
+            shape.page = draft.data.pages.at(i % draft.data.pages.size()).id;
+            shape.transform = QTransform::fromTranslate(0, 0);
+            qv::model::Paint stroke;
+            stroke.swatch = 3;
+            shape.props.stroke = stroke;
+            shape.props.strokeWeight = 0.1;
+            shape.props.opacity = 50;
+            DocumentBuilder::addObjectInDraft(draft, shape);
+        }
+    });
     qv::services::PreflightService* preflight = open->preflightService();
+    qv::services::PreflightProfile profile;
+    profile.name = QStringLiteral("Bench");
+    for (const int rule : { qv::services::kMissingLinkRule, qv::services::kOffPageRule,
+             qv::services::kHairlineRule, qv::services::kTransparencyRule })
+        profile.rules[rule] = { true, qv::services::PreflightSeverity::Warning };
+    preflight->setProfile(profile);
     preflight->setCheckDelay(0);
     preflight->setEnabled(true);
     preflight->checkNowIfPending();
-    if (!waitFor([preflight] { return !preflight->isChecking() && preflight->isUpToDate(); }, kPreflightWaitMs)
-        || preflight->errorCount() + preflight->warningCount() < kFindings) {
-        state.SkipWithError("the check did not give the findings");
+    if (!waitFor([preflight] { return !preflight->isChecking() && preflight->isUpToDate(); }, kPreflightWaitMs)) {
+        state.SkipWithError("the check did not finish");
         return;
     }
     qv::ui::PreflightPanel panel;
     panel.attach(root.context);
-    // Argument 1: by page, every finding a row of its page; 0: by rule, a group capped.
+    // Argument 1: by page; 0: by category and rule.
     root.session->preferences()->setValue(
         QStringLiteral("panels/preflight/grouping"), state.range(0) ? QStringLiteral("page") : QStringLiteral("category"));
     for (auto _ : state)
         panel.bindDocument(open);
-    int rows = 0;
-    for (int i = 0; i < panel.tree()->topLevelItemCount(); ++i)
-        rows += panel.tree()->topLevelItem(i)->childCount();
-    state.counters["groupRows"] = double(rows);
+    state.counters["findings"] = double(preflight->warningCount() + preflight->errorCount());
     root.session->closeDocument(open, {});
 }
-BENCHMARK(BM_PreflightTreeOf10000Findings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreflightTreeOfTheMostFindings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// The book open in the bench Session.
 qv::services::OpenDocument* openBook()
@@ -193,6 +212,7 @@ void BM_InfoPerKeystrokeInTheBook(benchmark::State& state)
         state.SkipWithError("the book did not open");
         return;
     }
+    open->layoutService()->waitForCompletion(kPreflightWaitMs);
     qv::ui::InfoPanel panel;
     panel.attach(benchRoot().context);
     if (state.range(0) == 0)

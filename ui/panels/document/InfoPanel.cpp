@@ -43,6 +43,8 @@ constexpr int kChipSize = 14;
 constexpr int kLengthDecimals = 3;
 constexpr int kPageSizeDecimals = 2;
 constexpr int kAngleDecimals = 2;
+/// The line count of counts made without the layout.
+constexpr int kUnknownLines = -1;
 constexpr QChar kAngleSign(0x2220);
 constexpr QChar kDegreeSign(0x00B0);
 constexpr QChar kInfoTimesSign(0x00D7);
@@ -519,24 +521,30 @@ bool InfoPanel::updateText(const model::DocumentData& data, const QList<Id>& lea
         services::LayoutService* layout = layoutService();
         const std::shared_ptr<const services::LayoutView> view = layout ? layout->view() : nullptr;
         const text::LayoutSnapshot* composed = layout ? layout->documentLayout() : nullptr;
-        if (composed && view && view->isStoryComposed(root))
+        if (composed && view && view->isStoryComposed(root)) {
             m_lastStatistics.insert(root, text::textStatistics(*composed, root));
-        if (const auto last = m_lastStatistics.constFind(root); last != m_lastStatistics.cend()) {
-            setValue("infoCharacters", QString::number(last->characters));
-            setValue("infoWords", QString::number(last->words));
-            setValue("infoLines", QString::number(last->lines));
-            setValue("infoParagraphs", QString::number(last->paragraphs));
-            overset = last->oversetCharacters;
-        } else {
+        } else if (!m_lastStatistics.contains(root) || !composed) {
+            // Not laid out yet and never counted: one count of the plain text, kept (lines
+            // unknown) until the layout gives its own, so that typing counts no whole text.
             ++m_plainTextCounts;
             const model::Story* rootText = data.story(root) ? data.story(root) : text;
             const TextCounts counts = textCounts(rootText->plainText());
-            setValue("infoCharacters", QString::number(counts.characters));
-            setValue("infoWords", QString::number(counts.words));
-            setValue("infoLines", emDashText());
-            setValue("infoParagraphs", QString::number(rootText->length() == 0 ? 1 : counts.paragraphs));
-            overset = view ? view->oversetCharacters(root) : 0;
+            text::TextStatistics plain;
+            plain.characters = counts.characters;
+            plain.words = counts.words;
+            plain.lines = kUnknownLines;
+            plain.paragraphs = rootText->length() == 0 ? 1 : counts.paragraphs;
+            plain.oversetCharacters = view ? view->oversetCharacters(root) : 0;
+            m_lastStatistics.insert(root, plain);
         }
+        const text::TextStatistics last = m_lastStatistics.value(root);
+        if (!composed)
+            m_lastStatistics.remove(root);
+        setValue("infoCharacters", QString::number(last.characters));
+        setValue("infoWords", QString::number(last.words));
+        setValue("infoLines", last.lines == kUnknownLines ? emDashText() : QString::number(last.lines));
+        setValue("infoParagraphs", QString::number(last.paragraphs));
+        overset = last.oversetCharacters;
     }
     const QString mark = overset > 0 ? QStringLiteral("+%1").arg(overset) : QString();
     if (m_oversetLabel->text() != mark)
