@@ -5,6 +5,7 @@
 
 #include "ui/contracts/IPanel.h"
 #include "ui/panels/registry/PanelRegistry.h"
+#include "ui/shell/actions/ShortcutRegistry.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -56,6 +57,10 @@ TEST_F(ShellTest, NoShowShortcutOfAPanelIsTakenByAnotherCommand)
             << show->shortcut().toString().toStdString() << ": " << taken.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_GE(shortcuts, 15);
+    // Ctrl+Alt+T opens a terminal on many desktops: the user can give Paragraph another key.
+    const qv::ui::ShortcutRegistry& registry = *window->shortcutRegistry();
+    ASSERT_NE(registry.find(QStringLiteral("panels.show.paragraph")), nullptr);
+    EXPECT_EQ(registry.defaultShortcut(QStringLiteral("panels.show.paragraph")), QKeySequence(QStringLiteral("Ctrl+Alt+T")));
 }
 
 } // namespace

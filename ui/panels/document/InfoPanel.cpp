@@ -43,6 +43,8 @@ constexpr int kChipSize = 14;
 constexpr int kLengthDecimals = 3;
 constexpr int kPageSizeDecimals = 2;
 constexpr int kAngleDecimals = 2;
+/// Converted colour texts kept at most (fill and stroke of the recent selections).
+constexpr qsizetype kKeptConversions = 64;
 /// The line count of counts made without the layout.
 constexpr int kUnknownLines = -1;
 constexpr QChar kAngleSign(0x2220);
@@ -458,23 +460,42 @@ void InfoPanel::describePaint(InfoSwatchChip* chip, const char* valueKey, const 
     const Id id = paint.swatch == core::kNoId ? Id(1) : paint.swatch;
     chip->setSwatch(data, engine, id, paint.tint);
     setValue(valueKey, swatchValueText(*data, id, paint.tint));
+    setValue(convertedKey, convertedText(*data, engine, paint));
+}
+
+QString InfoPanel::convertedText(
+    const model::DocumentData& data, const std::shared_ptr<color::ColorEngine>& engine, const Paint& paint)
+{
+    const Id id = paint.swatch;
+    if (id <= 1 || !data.swatch(id) || data.isGradientSwatch(id))
+        return emDashText();
+    // A conversion goes through the colour engine's transforms: the last ones are kept, so that
+    // a refresh per keystroke converts nothing it converted before.
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(id)
+                            .arg(paint.tint)
+                            .arg(data.swatchRevision)
+                            .arg(quintptr(engine.get()));
+    if (const auto known = m_convertedTexts.constFind(key); known != m_convertedTexts.cend())
+        return *known;
     QString converted = emDashText();
-    if (paint.swatch > 1 && data->swatch(id) && !data->isGradientSwatch(id)) {
-        const core::ColorValue colour = data->swatchColor(id, paint.tint);
-        switch (colour.space) {
-        case core::ColorSpace::rgb:
-        case core::ColorSpace::lab:
-            if (engine->hasCmykProfile())
-                converted = ui::colorValueText(engine->convert(colour, core::ColorSpace::cmyk));
-            break;
-        case core::ColorSpace::cmyk:
-        case core::ColorSpace::gray:
-            converted = ui::colorValueText(engine->convert(colour, core::ColorSpace::rgb));
-            break;
-        default: break;
-        }
+    const core::ColorValue colour = data.swatchColor(id, paint.tint);
+    switch (colour.space) {
+    case core::ColorSpace::rgb:
+    case core::ColorSpace::lab:
+        if (engine->hasCmykProfile())
+            converted = ui::colorValueText(engine->convert(colour, core::ColorSpace::cmyk));
+        break;
+    case core::ColorSpace::cmyk:
+    case core::ColorSpace::gray:
+        converted = ui::colorValueText(engine->convert(colour, core::ColorSpace::rgb));
+        break;
+    default: break;
     }
-    setValue(convertedKey, converted);
+    if (m_convertedTexts.size() >= kKeptConversions)
+        m_convertedTexts.clear();
+    m_convertedTexts.insert(key, converted);
+    return converted;
 }
 
 bool InfoPanel::updateText(const model::DocumentData& data, const QList<Id>& leaves)

@@ -86,6 +86,8 @@ private:
         bool textFormat);
     void describePaint(InfoSwatchChip* chip, const char* valueKey, const char* convertedKey, const Paint& paint,
         const std::shared_ptr<const model::DocumentData>& data);
+    QString convertedText(
+        const model::DocumentData& data, const std::shared_ptr<color::ColorEngine>& engine, const Paint& paint);
     bool updateText(const model::DocumentData& data, const QList<core::Id>& leaves);
     bool updateImage(const model::DocumentData& data, const QList<core::Id>& leaves);
     void updateDocument(const model::DocumentData& data);
@@ -104,6 +106,8 @@ private:
     /// not jump between the layout's and a plain count.
     QHash<core::Id, text::TextStatistics> m_lastStatistics;
     int m_plainTextCounts = 0;
+    /// The colour texts of recent conversions by swatch, tint, swatch list and engine.
+    QHash<QString, QString> m_convertedTexts;
 };
 
 } // namespace qv::ui
