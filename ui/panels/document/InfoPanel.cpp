@@ -196,20 +196,20 @@ QWidget* InfoPanel::build()
     QGridLayout* paintGrid = blockGrid(paints);
     paintGrid->setHorizontalSpacing(6);
     paintGrid->setColumnStretch(2, 1);
-    paintGrid->addWidget(captionLabel(tr("Fill"), QString(), paints), 0, 0);
-    m_fillChip = new InfoSwatchChip(paints);
-    m_fillChip->setObjectName(QStringLiteral("infoFillChip"));
-    paintGrid->addWidget(m_fillChip, 0, 1);
-    addValue(paintGrid, "infoFill", 0, 2);
-    addValue(paintGrid, "infoFillConverted", 1, 2);
-    paintGrid->addWidget(captionLabel(tr("Stroke"), QString(), paints), 2, 0);
-    m_strokeChip = new InfoSwatchChip(paints);
-    m_strokeChip->setObjectName(QStringLiteral("infoStrokeChip"));
-    paintGrid->addWidget(m_strokeChip, 2, 1);
-    addValue(paintGrid, "infoStroke", 2, 2);
-    addValue(paintGrid, "infoStrokeConverted", 3, 2);
-    m_valueLabels.value("infoFillConverted")->setDim(true);
-    m_valueLabels.value("infoStrokeConverted")->setDim(true);
+    // A caption, the chip and the swatch's text, and below it the colour in the other model.
+    const auto addPaintRows = [&](const QString& caption, const char* chipName, const char* key,
+                                  const char* convertedKey, int line) {
+        paintGrid->addWidget(captionLabel(caption, QString(), paints), line, 0);
+        auto* chip = new InfoSwatchChip(paints);
+        chip->setObjectName(QLatin1String(chipName));
+        paintGrid->addWidget(chip, line, 1);
+        addValue(paintGrid, key, line, 2);
+        addValue(paintGrid, convertedKey, line + 1, 2);
+        m_valueLabels.value(convertedKey)->setDim(true);
+        return chip;
+    };
+    m_fillChip = addPaintRows(tr("Fill"), "infoFillChip", "infoFill", "infoFillConverted", 0);
+    m_strokeChip = addPaintRows(tr("Stroke"), "infoStrokeChip", "infoStroke", "infoStrokeConverted", 2);
     layout->addWidget(paints);
     layout->addWidget(makePanelSeparator(root));
 
