@@ -1,5 +1,6 @@
-// The Links and Preflight panels on a real X server: the link list with its status icons and the
-// link's details, and the findings tree by category with the status light and summary.
+// The review panels on a real X server: the link list with its status icons and the link's
+// details, the findings tree by category with the status light and summary, the Info panel of a
+// selected shape, and the plates of Separations Preview with the ink under the cursor.
 
 #include "PanelsFixture.h"
 #include "Screenshot.h"
@@ -9,10 +10,14 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
+#include "model/geometry/SwatchFactory.h"
+#include "ui/panels/colour/SeparationsPanel.h"
+#include "ui/panels/document/InfoPanel.h"
 #include "ui/panels/document/LinksPanel.h"
 #include "ui/panels/document/PreflightPanel.h"
 #include "ui/widgets/containers/ElidedLabel.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -123,6 +128,49 @@ TEST_F(ScreenshotReviewPanels, PreflightTreeByCategoryWithTheLight)
     window->setFixedSize(300, 420);
     ASSERT_TRUE(showForScreenshot(window));
     EXPECT_TRUE(matchesPicture(grabWindow(window), QStringLiteral("panels-preflight")));
+}
+
+TEST_F(ScreenshotReviewPanels, InfoOfASelectedShapeAndSeparationsWithTheCoverage)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::services::OpenDocument* open = newDocument(1);
+    qv::model::Document& doc = *open->document();
+    qv::core::ColorValue gold;
+    gold.space = qv::core::ColorSpace::cmyk;
+    gold.c = { 0.05, 0.3, 0.9, 0.1 };
+    const Id spot = doc.addSwatch(qv::model::makeSpotSwatch(QStringLiteral("Gold 871"), gold));
+    qv::model::PageObject shape
+        = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(40, 60, 200, 120));
+    const Id id = doc.addObject(shape, doc.data()->pages.constFirst().id, true);
+    qv::model::ObjectProps props;
+    qv::model::Paint fill;
+    fill.swatch = spot;
+    fill.tint = 60;
+    props.fill = fill;
+    doc.applyObjectProps({ id }, props);
+    open->selection()->setObjects({ id });
+    uiState.setProperty("qv.cursorPosition", QPointF(120, 150));
+
+    InfoPanel info;
+    info.attach(context);
+    QWidget* infoWindow = info.widget();
+    infoWindow->setFixedSize(300, 380);
+    ASSERT_TRUE(showForScreenshot(infoWindow));
+    EXPECT_TRUE(matchesPicture(grabWindow(infoWindow), QStringLiteral("panels-info")));
+
+    SeparationsPanel separations;
+    separations.attach(context);
+    auto* view = separations.contentWidget()->findChild<QComboBox*>(QStringLiteral("separationsView"));
+    view->setCurrentIndex(1);
+    Q_EMIT view->activated(1);
+    uiState.setProperty("qv.inkLimit", 200.0);
+    uiState.setProperty("qv.cursorCoverage",
+        QVariantMap { { QStringLiteral("C"), 20.4 }, { QStringLiteral("M"), 60.0 }, { QStringLiteral("Y"), 99.5 },
+            { QStringLiteral("K"), 40.0 }, { QStringLiteral("spot:Gold 871"), 60.0 } });
+    QWidget* separationsWindow = separations.widget();
+    separationsWindow->setFixedSize(300, 300);
+    ASSERT_TRUE(showForScreenshot(separationsWindow));
+    EXPECT_TRUE(matchesPicture(grabWindow(separationsWindow), QStringLiteral("panels-separations")));
 }
 
 } // namespace

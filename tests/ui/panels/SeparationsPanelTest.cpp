@@ -101,9 +101,12 @@ TEST_F(SeparationsPanelTest, CoverageRoundsAndTheTotalTurnsRedAboveTheLimit)
         EXPECT_EQ(label(QStringLiteral("separationsCoverage.") + process.at(i))->text(), expected.at(i));
     QLabel* total = label(QStringLiteral("separationsTotal"));
     EXPECT_EQ(total->text(), QStringLiteral("220%"));
+    // The palette, and the role the look's style sheet colours labels by.
     EXPECT_EQ(total->palette().color(QPalette::WindowText), Theme::color(ColorRole::Error));
+    EXPECT_EQ(total->property("role").toString(), QStringLiteral("error"));
     setStateProperty(&uiState, "qv.inkLimit", 0.0);
     EXPECT_EQ(total->palette().color(QPalette::WindowText), Theme::color(ColorRole::Text));
+    EXPECT_FALSE(total->property("role").isValid());
 }
 
 TEST_F(SeparationsPanelTest, TheInkLimitIsHeldTo400AndAnotherDocumentTurnsTheViewOff)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -362,6 +363,13 @@ void SeparationsPanel::updateCoverage()
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
         palette.setColor(group, QPalette::WindowText, colour);
     m_totalLabel->setPalette(palette);
+    // The look's style sheet colours labels by their role; the palette serves without it.
+    const QVariant role = over ? QVariant(QStringLiteral("error")) : QVariant();
+    if (m_totalLabel->property("role") != role) {
+        m_totalLabel->setProperty("role", role);
+        m_totalLabel->style()->unpolish(m_totalLabel);
+        m_totalLabel->style()->polish(m_totalLabel);
+    }
 }
 
 void SeparationsPanel::stateChanged(const QByteArray& key)

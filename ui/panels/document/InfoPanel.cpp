@@ -235,6 +235,8 @@ QWidget* InfoPanel::build()
     m_oversetLabel = new QLabel(m_textBlock);
     m_oversetLabel->setObjectName(QStringLiteral("infoOverset"));
     m_oversetLabel->setToolTip(tr("Overset: characters that do not fit the frames"));
+    // The look's style sheet colours labels by their role; the palette serves without it.
+    m_oversetLabel->setProperty("role", QStringLiteral("error"));
     textGrid->addWidget(m_oversetLabel, 0, 2);
     textGrid->setColumnStretch(2, 1);
     const auto paintOverset = [this] {
