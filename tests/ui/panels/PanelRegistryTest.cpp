@@ -18,8 +18,7 @@ namespace {
 
 /// Panels other work still has to add to the registry. Each leaves this list when it joins
 /// `createPanels`; once it is empty every listed id must have a panel.
-const QStringList kPanelsStillToCome = { QStringLiteral("paragraphStyles"), QStringLiteral("characterStyles"),
-    QStringLiteral("objectStyles"), QStringLiteral("table"), QStringLiteral("glyphs") };
+const QStringList kPanelsStillToCome = { QStringLiteral("table") };
 
 /// The show shortcut of each panel; Gradient has none.
 const QHash<QString, QString> kShowShortcuts = {

@@ -55,7 +55,9 @@ TEST_F(ShellTest, TheApplicationsMenusHoldItsCommandsInTheirOrder)
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Type"))),
         QStringList({ "app.findFont", "-", "app.textFrameOptions", "app.bulletsAndNumbering", "app.hyperlink",
             "app.underlineOptions", "app.strikethroughOptions", "app.typeOnPathOptions", "app.tabsOptions",
-            "app.footnoteOptions", "-", "app.tableOfContents", "app.updateToc" }));
+            "app.footnoteOptions", "-", "app.tableOfContents", "app.updateToc", "-", ">Paragraph Styles",
+            ">Character Styles" }))
+        << "the text style panels place their styles' submenus last";
     // The document panels' show actions follow the canvas area's toggles, in display order.
     QStringList windowEntries({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "-" });
     for (const qv::ui::MainWindow::PanelEntry& entry : window->panelEntries()) {

@@ -15,7 +15,10 @@
 #include "ui/panels/object/StrokePanel.h"
 #include "ui/panels/object/TextWrapPanel.h"
 #include "ui/panels/object/TransformPanel.h"
+#include "ui/panels/styles/ObjectStylesPanel.h"
+#include "ui/panels/styles/TextStylesPanels.h"
 #include "ui/panels/text/CharacterPanel.h"
+#include "ui/panels/text/GlyphsPanel.h"
 #include "ui/panels/text/ParagraphPanel.h"
 
 #include <algorithm>
@@ -44,11 +47,9 @@ QList<IPanel*> createPanels(QObject* parent)
     panels << new StrokePanel(parent) << new TextWrapPanel(parent) << new AlignPanel(parent)
            << new TransformPanel(parent) << new EffectsPanel(parent);
     panels << new CharacterPanel(parent) << new ParagraphPanel(parent);
-    // SLOT table: the Table panel (TablePanel) joins here.
-    // SLOT glyphs: the Glyphs panel (GlyphsPanel) joins here.
-    // SLOT paragraphStyles: the Paragraph Styles panel (ParagraphStylesPanel) joins here.
-    // SLOT characterStyles: the Character Styles panel (CharacterStylesPanel) joins here.
-    // SLOT objectStyles: the Object Styles panel (ObjectStylesPanel) joins here.
+    // SLOT table: the Table panel (TablePanel) joins here, between Paragraph and Glyphs.
+    panels << new GlyphsPanel(parent);
+    panels << new ParagraphStylesPanel(parent) << new CharacterStylesPanel(parent) << new ObjectStylesPanel(parent);
     panels << new LinksPanel(parent) << new PreflightPanel(parent) << new InfoPanel(parent);
 
     const QStringList order = panelOrder();
