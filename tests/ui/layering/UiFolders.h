@@ -67,6 +67,8 @@ inline const QList<UiFolder>& uiFolders()
         { QStringLiteral("ui/panels/colour"), Reach::Member },
         { QStringLiteral("ui/panels/object"), Reach::Member },
         { QStringLiteral("ui/panels/text"), Reach::Member },
+        // The Table panel lays its fields out on the text panels' grid: it sits above them.
+        { QStringLiteral("ui/panels/table") },
         { QStringLiteral("ui/panels/styles"), Reach::Member },
         { QStringLiteral("ui/panels/registry"), Reach::Registry },
         { QStringLiteral("ui/dialogs/base") },
