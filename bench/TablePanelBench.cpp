@@ -1,7 +1,8 @@
 // The Table panel on a table of 2 000 rows by 20 columns (40 000 cells, each with its story) in a
 // Session: the refresh after "Select Table" (the status, every field and the commands over every
 // cell), and one committed stroke weight on the whole table with the refresh after it, as one
-// step. The cell calls such a commit makes are counted: a table whose cells agree takes one.
+// step. The cell calls such a commit makes are counted: a table whose cells agree takes one. Beside
+// them the grouping alone and the one document call alone, so that the panel's share shows.
 //
 // The yardstick: both within a frame (16 ms) at this size, so the panel keeps up with a user
 // working on a long table.
@@ -18,6 +19,7 @@
 #include "ui/contracts/ShellContext.h"
 #include "ui/panels/base/ValueField.h"
 #include "ui/panels/table/TablePanel.h"
+#include "ui/panels/targets/TableTarget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,6 +136,48 @@ void BM_TablePanelStrokeWeightCommit(benchmark::State& state)
     state.counters["cells"] = double(kBenchRows) * kBenchColumns;
 }
 BENCHMARK(BM_TablePanelStrokeWeightCommit)->Unit(benchmark::kMillisecond);
+
+/// The grouping alone: what the commit above asks of the document before calling it.
+void BM_TableStrokeEditsGrouping(benchmark::State& state)
+{
+    LongTable& table = longTable();
+    if (!table.open) {
+        state.SkipWithError("the table was not made");
+        return;
+    }
+    const auto data = table.open->document()->data();
+    const qv::ui::TableTarget whole { table.table, 0, 0, kBenchRows - 1, kBenchColumns - 1 };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::ui::cellStrokeEdits(*data->table(table.table), whole, 2.0, std::nullopt));
+}
+BENCHMARK(BM_TableStrokeEditsGrouping)->Unit(benchmark::kMillisecond);
+
+/// The one document call such a commit makes, without the panel: what the commit costs at least.
+void BM_TableStrokeDocumentCall(benchmark::State& state)
+{
+    LongTable& table = longTable();
+    if (!table.open) {
+        state.SkipWithError("the table was not made");
+        return;
+    }
+    qv::model::Document* document = table.open->document();
+    table.panel->bindDocument(nullptr);
+    double value = 2;
+    for (auto _ : state) {
+        qv::model::BorderLine line;
+        line.weight = value;
+        qv::model::CellOptions options;
+        options.top = options.bottom = options.left = options.right = line;
+        options.innerHorizontal = options.innerVertical = line;
+        document->setCellOptions(table.table, 0, 0, kBenchRows - 1, kBenchColumns - 1, options);
+        state.PauseTiming();
+        document->undo();
+        value = value == 2 ? 3 : 2;
+        state.ResumeTiming();
+    }
+    table.panel->bindDocument(table.open);
+}
+BENCHMARK(BM_TableStrokeDocumentCall)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
