@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 
 #include "model/document/Draft.h"
+#include "model/geometry/SwatchFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "ui/contracts/ShellServices.h"
@@ -270,14 +271,21 @@ TEST_F(TablePanelTest, RowColumnInsetAndStrokeEditsAreOneStepEach)
     EXPECT_DOUBLE_EQ(cell(1, 0).right.weight, 3);
     EXPECT_EQ(strokeSwatch->currentSwatch(), kTablePaperSwatch);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Cell Stroke"));
-    EXPECT_EQ(steps(), start + 8);
+    const int swatches = strokeSwatch->count();
+    qv::core::ColorValue teal;
+    teal.space = qv::core::ColorSpace::rgb;
+    teal.c = { 0.1, 0.7, 0.6, 0 };
+    doc()->addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Teal"), teal));
+    EXPECT_EQ(strokeSwatch->count(), swatches + 1); // a new swatch refills both lists
+    EXPECT_EQ(child<SwatchCombo>("tableFill")->count(), swatches + 1);
+    EXPECT_EQ(steps(), start + 9);
 
     // The checked alignment clicked again sets the same value: no step, and it stays checked.
     QTest::mouseClick(child<QToolButton>("tableAlignBottom"), Qt::LeftButton);
     EXPECT_EQ(cell(1, 1).verticalAlign, qv::model::CellVerticalAlign::bottom);
     QTest::mouseClick(child<QToolButton>("tableAlignBottom"), Qt::LeftButton);
     EXPECT_TRUE(child<QToolButton>("tableAlignBottom")->isChecked());
-    EXPECT_EQ(steps(), start + 9);
+    EXPECT_EQ(steps(), start + 10);
     QTest::mouseClick(child<QToolButton>("tableRotate90"), Qt::LeftButton);
     EXPECT_EQ(cell(0, 0).rotation, 90);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Cell Rotation"));
@@ -358,6 +366,15 @@ TEST_F(TablePanelTest, CommandsFollowTheTarget)
               QStringLiteral("distributeColumns") }
         + tableOnly.mid(1);
     EXPECT_EQ(enabledKeys(), wholeTable);
+
+    // A caret in a 1 x 1 table: nothing to delete but the table, nothing to merge or distribute.
+    const Id single = DocumentBuilder(*doc()).addTable(story, 0, 1, 1);
+    open->selection()->setText(doc()->data()->table(single)->cells.constFirst().story, 0, 0);
+    const QStringList oneCell = always
+        + QStringList { QStringLiteral("deleteTable"), QStringLiteral("splitCellHorizontally"),
+              QStringLiteral("splitCellVertically") }
+        + tableOnly.mid(1);
+    EXPECT_EQ(enabledKeys(), oneCell);
 
     // The dialogs open by id.
     action("cellOptions")->trigger();
