@@ -2,6 +2,7 @@
 // question before text goes, row, column, inset and stroke edits as one step each, the commands
 // and their enabled state, and the cell edits grouped without changing what they do.
 
+#include "ObjectPanelsFixture.h"
 #include "PanelsFixture.h"
 #include "Screenshot.h"
 #include "UiTestSupport.h"
@@ -102,19 +103,6 @@ protected:
     {
         DocumentBuilder(*doc()).build([&](qv::model::Draft& draft) { change(*draft.table(table)); });
     }
-    void drag(QWidget* field, int from, int to)
-    {
-        const QPoint start = field->rect().center();
-        QTest::mousePress(field, Qt::LeftButton, {}, start);
-        const int step = to > from ? 1 : -1;
-        for (int dx = from; dx != to + step; dx += step) {
-            const QPointF at(start + QPoint(dx, 0));
-            QMouseEvent move(QEvent::MouseMove, at, field->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(field, &move);
-        }
-        QTest::mouseRelease(field, Qt::LeftButton, {}, start + QPoint(to, 0));
-    }
-
     TableAskingShell shell;
     qv::services::OpenDocument* open = nullptr;
     Id story = qv::core::kNoId;
@@ -297,7 +285,7 @@ TEST_F(TablePanelTest, ADragIsOneStepAndAReadOnlyDocumentIsToldOnce)
     ASSERT_TRUE(showAndSettle(panel.widget()));
     auto* weight = child<ValueField>("tableStrokeWeight");
     const int start = steps();
-    drag(weight, 3, 12);
+    dragRight(weight, 10);
     EXPECT_EQ(steps(), start + 1);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Cell Stroke"));
     EXPECT_GT(cell(2, 3).right.weight, 1);
@@ -305,7 +293,7 @@ TEST_F(TablePanelTest, ADragIsOneStepAndAReadOnlyDocumentIsToldOnce)
 
     doc()->setReadOnly(true);
     const double before = cell(0, 0).top.weight;
-    drag(weight, 3, 12);
+    dragRight(weight, 10);
     EXPECT_EQ(hints, QStringList { QStringLiteral("This document is read-only.") });
     EXPECT_DOUBLE_EQ(cell(0, 0).top.weight, before);
     EXPECT_DOUBLE_EQ(weight->value(), before);

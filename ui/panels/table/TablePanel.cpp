@@ -448,24 +448,18 @@ void TablePanel::applyCount(Count count, double value)
         else if (wanted > 0 && wanted < current)
             doc.deleteRows(t.table, wanted, current - wanted);
     };
-    switch (count) {
-    case Count::rows: applyToTable(tr("Table Rows"), resize); break;
-    case Count::columns: applyToTable(tr("Table Columns"), resize); break;
-    case Count::headerRows:
-        applyToTable(tr("Header Rows"), [wanted](model::Document& doc, const TableTarget& t, const model::Table&) {
-            model::TableOptions options;
-            options.headerRows = wanted;
-            doc.setTableOptions(t.table, options);
-        });
-        break;
-    case Count::footerRows:
-        applyToTable(tr("Footer Rows"), [wanted](model::Document& doc, const TableTarget& t, const model::Table&) {
-            model::TableOptions options;
-            options.footerRows = wanted;
-            doc.setTableOptions(t.table, options);
-        });
-        break;
+    if (lines) {
+        applyToTable(count == Count::columns ? tr("Table Columns") : tr("Table Rows"), resize);
+        return;
     }
+    const bool header = count == Count::headerRows;
+    const auto member = header ? &model::TableOptions::headerRows : &model::TableOptions::footerRows;
+    applyToTable(header ? tr("Header Rows") : tr("Footer Rows"),
+        [member, wanted](model::Document& doc, const TableTarget& t, const model::Table&) {
+            model::TableOptions options;
+            options.*member = wanted;
+            doc.setTableOptions(t.table, options);
+        });
 }
 
 bool TablePanel::confirmRemovingText(Count count, int first, int removed)
