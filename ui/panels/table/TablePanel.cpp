@@ -413,9 +413,8 @@ void TablePanel::applyInset(int edge, double value)
 
 void TablePanel::applyStroke(const std::optional<double>& weight, const std::optional<quint64>& swatch)
 {
-    const std::optional<core::Id> swatchId = swatch ? std::optional<core::Id>(core::Id(*swatch)) : std::nullopt;
-    applyCellEdits(tr("Cell Stroke"), [weight, swatchId](const TableTarget& t, const model::Table& table) {
-        return cellStrokeEdits(table, t, weight, swatchId);
+    applyCellEdits(tr("Cell Stroke"), [weight, swatch](const TableTarget& t, const model::Table& table) {
+        return cellStrokeEdits(table, t, weight, swatch);
     });
 }
 
