@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace qv::ui;
@@ -452,6 +453,18 @@ TEST_F(TablePanelTest, OneActionServesThePanelMenuAndTheTableMenu)
     open->selection()->setText(story, 20, 20);
     EXPECT_FALSE(placed.constFirst()->isEnabled());
     EXPECT_TRUE(placed.constFirst()->shortcut().isEmpty());
+}
+
+TEST_F(TablePanelTest, SwatchListsAreRefilledOnlyWhenSwatchesOrTheColourEngineChange)
+{
+    caretIn(0, 0);
+    auto* fill = child<SwatchCombo>("tableFill");
+    QSignalSpy refills(fill->model(), &QAbstractItemModel::rowsInserted);
+    typeInto(child<ValueField>("tableInsetTop"), QStringLiteral("3pt"));
+    caretIn(1, 1);
+    EXPECT_EQ(refills.count(), 0);
+    Q_EMIT open->colorEngineChanged();
+    EXPECT_GT(refills.count(), 0);
 }
 
 namespace {
