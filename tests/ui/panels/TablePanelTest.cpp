@@ -89,7 +89,10 @@ protected:
         return record().cells.at(row * record().columnWidths.size() + column);
     }
     void caretIn(int row, int column) { open->selection()->setText(cell(row, column).story, 0, 0); }
-    void selectCells(int row0, int col0, int row1, int col1) { open->selection()->setCells(table, row0, col0, row1, col1); }
+    void selectCells(int row0, int col0, int row1, int col1)
+    {
+        open->selection()->setCells(table, row0, col0, row1, col1);
+    }
     template<typename T = QWidget> T* child(const char* name) const
     {
         return panel.widget()->findChild<T*>(QString::fromLatin1(name));

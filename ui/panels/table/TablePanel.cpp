@@ -276,7 +276,8 @@ void TablePanel::buildGrid(QWidget* parent)
 
     strokeWeightField = makeUnitField(QStringLiteral("tableStrokeWeight"),
         tr("Stroke weight of all edges of the selected cells"), pt, 0, kTableMaxStroke, parent);
-    bindLiveTextField(this, strokeWeightField, tr("Cell Stroke"), [this](double value) { applyStroke(value, std::nullopt); });
+    bindLiveTextField(
+        this, strokeWeightField, tr("Cell Stroke"), [this](double value) { applyStroke(value, std::nullopt); });
     grid.addWide(tr("Stroke"),
         swatchRow(tr("Cell strokes (all edges of the selected cells)"), strokeCombo,
             QStringLiteral("tableStrokeSwatch"), tr("Stroke color of all edges of the selected cells"),
@@ -407,8 +408,9 @@ void TablePanel::applyInset(int edge, double value)
         applyCellOptions(tr("Cell Insets"), options);
         return;
     }
-    applyCellEdits(tr("Cell Insets"),
-        [edge, value](const TableTarget& t, const model::Table& table) { return cellInsetEdits(table, t, edge, value); });
+    applyCellEdits(tr("Cell Insets"), [edge, value](const TableTarget& t, const model::Table& table) {
+        return cellInsetEdits(table, t, edge, value);
+    });
 }
 
 void TablePanel::applyStroke(const std::optional<double>& weight, const std::optional<quint64>& swatch)
@@ -470,14 +472,17 @@ bool TablePanel::confirmRemovingText(Count count, int first, int removed)
     const bool columns = count == Count::columns;
     const int last = first + removed - 1;
     MessageRequest request;
-    request.objectName = columns ? QStringLiteral("removeTableColumnsWithText") : QStringLiteral("removeTableRowsWithText");
+    request.objectName
+        = columns ? QStringLiteral("removeTableColumnsWithText") : QStringLiteral("removeTableRowsWithText");
     request.title = columns ? tr("Table Columns") : tr("Table Rows");
     if (columns) {
-        request.text = removed == 1 ? tr("Column %1 holds text. Remove it with its text?").arg(first + 1)
-                                    : tr("Columns %1 to %2 hold text. Remove them with their text?").arg(first + 1).arg(last + 1);
+        request.text = removed == 1
+            ? tr("Column %1 holds text. Remove it with its text?").arg(first + 1)
+            : tr("Columns %1 to %2 hold text. Remove them with their text?").arg(first + 1).arg(last + 1);
     } else {
-        request.text = removed == 1 ? tr("Row %1 holds text. Remove it with its text?").arg(first + 1)
-                                    : tr("Rows %1 to %2 hold text. Remove them with their text?").arg(first + 1).arg(last + 1);
+        request.text = removed == 1
+            ? tr("Row %1 holds text. Remove it with its text?").arg(first + 1)
+            : tr("Rows %1 to %2 hold text. Remove them with their text?").arg(first + 1).arg(last + 1);
     }
     request.buttons = { tr("Remove"), tr("Cancel") };
     request.defaultButton = 1;
@@ -546,12 +551,14 @@ void TablePanel::showTable(const model::Table& table, const TableTarget& t)
         }
     }
 
-    const auto mode = commonOver<model::RowHeightMode>(t.row0, t.row1, [&](int row) { return table.rows.at(row).mode; });
+    const auto mode
+        = commonOver<model::RowHeightMode>(t.row0, t.row1, [&](int row) { return table.rows.at(row).mode; });
     {
         const QSignalBlocker blocker(rowHeightModeCombo);
         rowHeightModeCombo->setCurrentIndex(mode ? rowHeightModeCombo->findData(int(*mode)) : -1);
     }
-    rowHeightField->setOptionalValue(commonOver<double>(t.row0, t.row1, [&](int row) { return table.rows.at(row).height; }));
+    rowHeightField->setOptionalValue(
+        commonOver<double>(t.row0, t.row1, [&](int row) { return table.rows.at(row).height; }));
     columnWidthField->setOptionalValue(
         commonOver<double>(t.col0, t.col1, [&](int column) { return table.columnWidths.at(column); }));
 

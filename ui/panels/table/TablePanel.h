@@ -61,12 +61,14 @@ private:
     void buildGrid(QWidget* parent);
     QWidget* buildAlignmentRow(QWidget* parent);
     void buildActions();
-    ValueField* addCountField(Count count, const QString& name, const QString& tooltip, double maximum, QWidget* parent);
+    ValueField* addCountField(
+        Count count, const QString& name, const QString& tooltip, double maximum, QWidget* parent);
     /// Runs `edit` on the current target as one undo step named `label`; the panel refreshes once
     /// after it, however many document calls it made.
     void applyToTable(const QString& label, const TableEdit& edit);
     /// Runs a list of cell calls as one edit.
-    void applyCellEdits(const QString& label, const std::function<QList<CellEdit>(const TableTarget&, const model::Table&)>& edits);
+    void applyCellEdits(
+        const QString& label, const std::function<QList<CellEdit>(const TableTarget&, const model::Table&)>& edits);
     /// Sets `options` over the whole target as one edit.
     void applyCellOptions(const QString& label, const model::CellOptions& options);
     void applyInset(int edge, double value);

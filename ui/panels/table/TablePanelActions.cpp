@@ -98,12 +98,16 @@ void TablePanel::buildActions()
         { "deleteRow", QT_TR_NOOP("Delete Row"), QT_TR_NOOP("Delete Row"),
             [](Document& d, const TableTarget& t, const Table&) { d.deleteRows(t.table, t.row0, t.rowCount()); } },
         { "deleteColumn", QT_TR_NOOP("Delete Column"), QT_TR_NOOP("Delete Column"),
-            [](Document& d, const TableTarget& t, const Table&) { d.deleteColumns(t.table, t.col0, t.columnCount()); } },
+            [](Document& d, const TableTarget& t, const Table&) {
+                d.deleteColumns(t.table, t.col0, t.columnCount());
+            } },
         { "deleteTable", QT_TR_NOOP("Delete Table"), QT_TR_NOOP("Delete Table"),
             [](Document& d, const TableTarget& t, const Table&) { d.deleteTable(t.table); } },
         { nullptr, nullptr, nullptr, {} },
         { "mergeCells", QT_TR_NOOP("Merge Cells"), QT_TR_NOOP("Merge Cells"),
-            [](Document& d, const TableTarget& t, const Table&) { d.mergeCells(t.table, t.row0, t.col0, t.row1, t.col1); } },
+            [](Document& d, const TableTarget& t, const Table&) {
+                d.mergeCells(t.table, t.row0, t.col0, t.row1, t.col1);
+            } },
         { "unmergeCells", QT_TR_NOOP("Unmerge Cells"), QT_TR_NOOP("Unmerge Cells"),
             [](Document& d, const TableTarget& t, const Table& table) {
                 for (const auto& [row, column] : mergedCellsOf(table, t))

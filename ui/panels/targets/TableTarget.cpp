@@ -217,7 +217,8 @@ QList<CellEdit> cellStrokeEdits(const model::Table& table, const TableTarget& ta
     return edits;
 }
 
-bool tableLinesHoldText(const model::DocumentData& snapshot, const model::Table& table, bool columns, int first, int count)
+bool tableLinesHoldText(
+    const model::DocumentData& snapshot, const model::Table& table, bool columns, int first, int count)
 {
     const int rowCount = int(table.rows.size());
     const int columnCount = int(table.columnWidths.size());

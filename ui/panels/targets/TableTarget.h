@@ -84,6 +84,7 @@ QList<CellEdit> cellStrokeEdits(const model::Table& table, const TableTarget& ta
 
 /// Whether a cell of rows [first, first + count) (columns: `columns` true) holds any text besides
 /// paragraph ends.
-bool tableLinesHoldText(const model::DocumentData& snapshot, const model::Table& table, bool columns, int first, int count);
+bool tableLinesHoldText(
+    const model::DocumentData& snapshot, const model::Table& table, bool columns, int first, int count);
 
 } // namespace qv::ui
