@@ -281,6 +281,15 @@ TEST_F(TablePanelTest, RowColumnInsetAndStrokeEditsAreOneStepEach)
     QTest::mouseClick(child<QToolButton>("tableRotate90"), Qt::LeftButton);
     EXPECT_EQ(cell(0, 0).rotation, 90);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Cell Rotation"));
+
+    // A merged cell takes the weight on all four edges it is drawn with.
+    ASSERT_TRUE(doc()->mergeCells(table, 1, 2, 2, 3));
+    caretIn(1, 2);
+    typeInto(child<ValueField>("tableStrokeWeight"), QStringLiteral("5pt"));
+    for (const BorderLine& line : { cell(1, 2).top, cell(1, 2).bottom, cell(1, 2).left, cell(1, 2).right })
+        EXPECT_DOUBLE_EQ(line.weight, 5);
+    EXPECT_DOUBLE_EQ(cell(1, 1).right.weight, 5); // its neighbours' edges along it too
+    EXPECT_FALSE(child<ValueField>("tableStrokeWeight")->isMixed());
 }
 
 TEST_F(TablePanelTest, ADragIsOneStepAndAReadOnlyDocumentIsToldOnce)
@@ -472,7 +481,8 @@ TEST_F(TablePanelTest, SwatchListsAreRefilledOnlyWhenSwatchesOrTheColourEngineCh
 
 namespace {
 
-/// The strokes each cell of the target gets when set one cell at a time in visiting order.
+/// The strokes each cell of the target gets when set one cell at a time in visiting order (a
+/// merged cell's bottom and right also on its first cell, which is drawn with them).
 void setStrokesCellByCell(qv::model::Document& doc, Id table, const TableTarget& target, double weight)
 {
     const Table before = *doc.data()->table(table);
@@ -483,6 +493,10 @@ void setStrokesCellByCell(qv::model::Document& doc, Id table, const TableTarget&
             own.weight = weight;
             *line = own;
         }
+        if (cell.rowSpan > 1)
+            options.innerHorizontal = options.bottom;
+        if (cell.colSpan > 1)
+            options.innerVertical = options.right;
         doc.setCellOptions(table, row, column, row, column, options);
     });
 }

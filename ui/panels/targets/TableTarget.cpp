@@ -201,8 +201,18 @@ QList<CellEdit> cellStrokeEdits(const model::Table& table, const TableTarget& ta
     };
     QList<CellEdit> edits;
     forEachUncoveredCell(table, target, [&](int row, int column, const model::TableCell& cell) {
-        if (!isPlainCell(cell))
-            edits.append({ row, column, row, column, optionsOf(replacedEdges(cell, weight, swatch)) });
+        if (isPlainCell(cell))
+            return;
+        const CellEdges edges = replacedEdges(cell, weight, swatch);
+        CellEdit edit { row, column, row, column, optionsOf(edges) };
+        // A merged cell is drawn with its first cell's own edges, but the call writes its bottom
+        // and right to the cells of its last row and column: the lines inside it carry them to
+        // the first cell too, or the merged cell would keep its old bottom and right.
+        if (cell.rowSpan > 1)
+            edit.options.innerHorizontal = edges[edgeBottom];
+        if (cell.colSpan > 1)
+            edit.options.innerVertical = edges[edgeRight];
+        edits.append(edit);
     });
     for (const auto& group : groupPlainCells<CellEdges>(table, target, finalEdges)) {
         CellEdit edit { group.row0, group.col0, group.row1, group.col1, optionsOf(group.result) };

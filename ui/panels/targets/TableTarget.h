@@ -78,7 +78,8 @@ QList<CellEdit> cellInsetEdits(const model::Table& table, const TableTarget& tar
 /// The calls that give every edge of every uncovered cell of the target its own stroke with the
 /// weight and (or) the swatch replaced, tint and type kept; where two cells share an edge the
 /// later one in rows-then-columns order decides it, as when each cell were set alone. One call
-/// per rectangle of plain cells whose edges come out equal, one per merged cell.
+/// per rectangle of plain cells whose edges come out equal, one per merged cell (which takes its
+/// bottom and right on its first cell, where they are drawn, too).
 QList<CellEdit> cellStrokeEdits(const model::Table& table, const TableTarget& target,
     const std::optional<double>& weight, const std::optional<core::Id>& swatch);
 
