@@ -218,7 +218,7 @@ bool applyToObjects(model::Document* document, const PaintTarget& target, const 
             continue;
         model::ObjectPropsEdit edit { id, {} };
         (target.stroke ? edit.props.stroke : edit.props.fill) = next;
-        edits.append(edit);
+        edits.append(std::move(edit));
     }
     return !edits.isEmpty() && document->applyEachObjectProps(edits);
 }
