@@ -16,10 +16,6 @@ using namespace qv::ui;
 
 namespace {
 
-/// Panels other work still has to add to the registry. Each leaves this list when it joins
-/// `createPanels`; once it is empty every listed id must have a panel.
-const QStringList kPanelsStillToCome = { QStringLiteral("table") };
-
 /// The show shortcut of each panel; Gradient has none.
 const QHash<QString, QString> kShowShortcuts = {
     { QStringLiteral("pages"), QStringLiteral("F12") },
@@ -59,18 +55,8 @@ TEST_F(PanelRegistryTest, ThePanelsComeInDisplayOrderAndEveryListedIdHasOne)
     QStringList ids;
     for (const IPanel* panel : std::as_const(panels))
         ids.append(panel->id());
-    QStringList expected;
-    for (const QString& id : panelOrder()) {
-        if (!kPanelsStillToCome.contains(id))
-            expected.append(id);
-    }
     EXPECT_EQ(panelOrder().size(), 21);
-    EXPECT_EQ(ids, expected);
-    for (const QString& id : kPanelsStillToCome)
-        EXPECT_FALSE(ids.contains(id)) << id.toStdString() << " exists: take it off the list of panels to come";
-    if (kPanelsStillToCome.isEmpty()) {
-        EXPECT_EQ(ids, panelOrder());
-    }
+    EXPECT_EQ(ids, panelOrder());
 }
 
 TEST_F(PanelRegistryTest, LinksIsMadeLateButListedThirdAndSeparationsLast)
@@ -102,7 +88,7 @@ TEST_F(PanelRegistryTest, EveryPanelDocksRightWithItsOwnShowShortcut)
             taken.insert(shortcut.toString());
         }
     }
-    // The table's shortcuts are distinct among all 21, the ones still to come included.
+    // The table's shortcuts are distinct among all 21.
     QSet<QString> all;
     for (const QString& key : kShowShortcuts) {
         if (!key.isEmpty())

@@ -17,6 +17,7 @@
 #include "ui/panels/object/TransformPanel.h"
 #include "ui/panels/styles/ObjectStylesPanel.h"
 #include "ui/panels/styles/TextStylesPanels.h"
+#include "ui/panels/table/TablePanel.h"
 #include "ui/panels/text/CharacterPanel.h"
 #include "ui/panels/text/GlyphsPanel.h"
 #include "ui/panels/text/ParagraphPanel.h"
@@ -46,9 +47,8 @@ QList<IPanel*> createPanels(QObject* parent)
            << new SeparationsPanel(parent);
     panels << new StrokePanel(parent) << new TextWrapPanel(parent) << new AlignPanel(parent)
            << new TransformPanel(parent) << new EffectsPanel(parent);
-    panels << new CharacterPanel(parent) << new ParagraphPanel(parent);
-    // SLOT table: the Table panel (TablePanel) joins here, between Paragraph and Glyphs.
-    panels << new GlyphsPanel(parent);
+    panels << new CharacterPanel(parent) << new ParagraphPanel(parent) << new TablePanel(parent)
+           << new GlyphsPanel(parent);
     panels << new ParagraphStylesPanel(parent) << new CharacterStylesPanel(parent) << new ObjectStylesPanel(parent);
     panels << new LinksPanel(parent) << new PreflightPanel(parent) << new InfoPanel(parent);
 
