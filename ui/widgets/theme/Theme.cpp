@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -193,9 +194,19 @@ void apply(QApplication* app, bool light)
 {
     ensureResources();
     currentLook = light ? 1 : 0;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(new LookStyle(fusion));
-    QApplication::setFont(uiFont());
+    // Replacing the style or the font repolishes every widget of the window, so a switch of look
+    // with every panel built does it only where something changes. Once a sheet is set the
+    // application's style is the sheet's wrapper, so the installed look style is remembered; the
+    // application deletes it when another style replaces it.
+    static QPointer<QStyle> installedStyle;
+    if (!installedStyle) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            installedStyle = new LookStyle(fusion);
+            QApplication::setStyle(installedStyle);
+        }
+    }
+    if (QApplication::font() != uiFont())
+        QApplication::setFont(uiFont());
     QApplication::setPalette(lookPalette(light));
     if (app)
         app->setStyleSheet(styleSheet(light));
