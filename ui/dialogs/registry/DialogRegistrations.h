@@ -8,9 +8,11 @@
 
 namespace qv::ui {
 
-/// "newDocument", "documentSetup" and "marginsAndColumns".
+/// "newDocument", "documentSetup", "marginsAndColumns", "tableOfContents" and "insertTable".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange".
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
+/// "tableOptions" and "cellOptions".
+void registerObjectDialogs(DialogRegistry& registry, const ShellContext& context);
 
 } // namespace qv::ui

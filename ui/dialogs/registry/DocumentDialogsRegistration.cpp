@@ -1,4 +1,4 @@
-// The document dialogs' ids: new document, document setup, margins and columns.
+// The document dialogs' ids: new document, document setup, margins and columns, table of contents, insert table.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
@@ -9,6 +9,8 @@
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
+#include "ui/dialogs/tables/InsertTable.h"
+#include "ui/dialogs/text/TocDialog.h"
 
 #include <QCoreApplication>
 
@@ -41,6 +43,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
         [context] { runCheckedDialog<DocumentSetupDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("marginsAndColumns"),
         [context] { runCheckedDialog<MarginsColumnsDialog>(context, DocumentCheck::WritableOrNew); });
+    registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
+    registry.registerDialog(QStringLiteral("insertTable"), [context] { insertTableAtCaret(context); });
 }
 
 } // namespace qv::ui

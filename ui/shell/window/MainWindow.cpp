@@ -49,7 +49,7 @@ constexpr int kAutosaveFailedMessageMs = 8000;
 /// it exists.
 QList<DialogRegistration> dialogRegistrations()
 {
-    return { registerDocumentDialogs, registerEditDialogs, registerOutputDialogs };
+    return { registerDocumentDialogs, registerEditDialogs, registerOutputDialogs, registerObjectDialogs };
 }
 
 } // namespace
