@@ -13,9 +13,17 @@
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NewDocumentPresets.h"
 #include "ui/dialogs/document/PagePreviewWidget.h"
+#include "ui/dialogs/tables/CellOptionsDialog.h"
+#include "ui/dialogs/tables/InsertTable.h"
+#include "ui/dialogs/tables/TableOptionsDialog.h"
+#include "ui/dialogs/text/TocDialog.h"
+#include "model/Styles.h"
+#include "model/geometry/ObjectFactory.h"
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QGuiApplication>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +110,69 @@ TEST_F(ScreenshotDialogs, MarginsAndColumns)
     open->selection()->setActivePage(open->document()->data()->pages.at(1).id);
     qv::ui::MarginsColumnsDialog dialog(context());
     shoot(&dialog, QStringLiteral("dialogs-margins-columns"));
+}
+
+/// The window again after a change shown on it: repainted and flushed to the screen first.
+QImage grabAgain(QWidget* window)
+{
+    window->repaint();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    return grabWindow(window);
+}
+
+/// A new document with a 3 x 3 table in a text frame of its first page; the table's id.
+qv::core::Id documentWithTable(qv::model::Document& document)
+{
+    const qv::core::Id page = document.data()->pages.constFirst().id;
+    const qv::core::Id frame = document.addObject(
+        qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 400, 300)), page, true);
+    return document.insertNewTable(document.data()->object(frame)->story, 0, 3, 3, 300);
+}
+
+TEST_F(ScreenshotDialogs, TableOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    const qv::core::Id table = documentWithTable(*activeDocument());
+    qv::ui::TableOptionsDialog dialog(context(), table);
+    shoot(&dialog, QStringLiteral("dialogs-table-options"));
+    dialog.findChild<QTabWidget*>(QStringLiteral("tableTabs"))->setCurrentIndex(1);
+    EXPECT_TRUE(matchesPicture(grabAgain(&dialog), QStringLiteral("dialogs-table-options-fills")));
+}
+
+TEST_F(ScreenshotDialogs, CellOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    const qv::core::Id table = documentWithTable(*activeDocument());
+    qv::ui::CellOptionsDialog dialog(context(), { table, 0, 0, 1, 2 });
+    dialog.findChild<QTabWidget*>(QStringLiteral("cellTabs"))->setCurrentIndex(1);
+    shoot(&dialog, QStringLiteral("dialogs-cell-options-strokes"));
+    dialog.findChild<QTabWidget*>(QStringLiteral("cellTabs"))->setCurrentIndex(0);
+    EXPECT_TRUE(matchesPicture(grabAgain(&dialog), QStringLiteral("dialogs-cell-options-text")));
+}
+
+TEST_F(ScreenshotDialogs, InsertTable)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::TableInsertDialog dialog(shell->mainWindow.get());
+    shoot(&dialog, QStringLiteral("dialogs-insert-table"));
+}
+
+TEST_F(ScreenshotDialogs, TableOfContents)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    for (const char* name : { "Chapter", "Section", "Subsection" }) {
+        qv::model::ParagraphStyle style;
+        style.name = QLatin1String(name);
+        activeDocument()->addParagraphStyle(style);
+    }
+    qv::ui::TocDialog dialog(context(), qv::core::kNoId, qv::core::kNoId);
+    dialog.addStyle(QStringLiteral("Chapter"), 0);
+    dialog.addStyle(QStringLiteral("Section"), 0);
+    shoot(&dialog, QStringLiteral("dialogs-table-of-contents"));
 }
 
 TEST_F(ScreenshotDialogs, About)

@@ -42,6 +42,10 @@ QIcon swatchChip(const model::DocumentData& data, const color::ColorEngine& engi
     QPixmap chip(kSwatchChipSide, kSwatchChipSide);
     chip.fill(swatch == model::kNoneSwatch ? QColor(Qt::transparent)
                                            : engine.displayColor(data.swatchColor(swatch, 100)));
+    // An outline, so that a chip as dark as the list, or an empty one, still shows.
+    QPainter painter(&chip);
+    painter.setPen(Theme::color(ColorRole::Border));
+    painter.drawRect(QRect(0, 0, kSwatchChipSide - 1, kSwatchChipSide - 1));
     return QIcon(chip);
 }
 
