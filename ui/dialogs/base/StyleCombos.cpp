@@ -1,6 +1,8 @@
 #include "ui/dialogs/base/StyleCombos.h"
 
+#include "core/TextEnums.h"
 #include "model/snapshot/DocumentData.h"
+#include "ui/widgets/controls/ComboItems.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,6 +36,17 @@ void fillParagraphStyleCombo(QComboBox* box, const model::DocumentData& data, co
         addIdItem(box, automaticLabel, core::kNoId);
     for (const model::ParagraphStyle& style : data.paragraphStyles)
         addIdItem(box, style.name, style.id);
+}
+
+void addNumberStyleItems(QComboBox* box)
+{
+    using core::NumberStyle;
+    addComboItem(box, QCoreApplication::translate("QObject", "1, 2, 3, 4..."), int(NumberStyle::arabic));
+    addComboItem(box, QCoreApplication::translate("QObject", "01, 02, 03..."), int(NumberStyle::arabicZeroPadded));
+    addComboItem(box, QCoreApplication::translate("QObject", "a, b, c, d..."), int(NumberStyle::lowerAlpha));
+    addComboItem(box, QCoreApplication::translate("QObject", "A, B, C, D..."), int(NumberStyle::upperAlpha));
+    addComboItem(box, QCoreApplication::translate("QObject", "i, ii, iii, iv..."), int(NumberStyle::lowerRoman));
+    addComboItem(box, QCoreApplication::translate("QObject", "I, II, III, IV..."), int(NumberStyle::upperRoman));
 }
 
 QString decodeTabMarks(const QString& text)

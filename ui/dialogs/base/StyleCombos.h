@@ -1,6 +1,7 @@
 #pragma once
 
-// Combo boxes of a document's paragraph and character styles, and the tab marks of text fields.
+// Combo boxes of a document's paragraph and character styles and of number styles, and the tab
+// marks of text fields.
 
 #include <QString>
 
@@ -16,6 +17,8 @@ namespace qv::ui {
 void fillCharacterStyleCombo(QComboBox* box, const model::DocumentData& data);
 /// Fills `box` with `automaticLabel` (id 0) when it is not empty, then every paragraph style.
 void fillParagraphStyleCombo(QComboBox* box, const model::DocumentData& data, const QString& automaticLabel);
+/// Appends the six number styles ("1, 2, 3, 4..." to "I, II, III, IV..."), valued as `core::NumberStyle`.
+void addNumberStyleItems(QComboBox* box);
 /// `text` with every "^t" read as a tab character.
 QString decodeTabMarks(const QString& text);
 /// `text` with every tab character shown as "^t".

@@ -1,4 +1,5 @@
-// The document dialogs' ids: new document, document setup, margins and columns, table of contents, insert table.
+// The document dialogs' ids: new document, document setup, margins and columns, footnote
+// options, table of contents, insert table.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
@@ -7,6 +8,7 @@
 #include "ui/dialogs/base/DocumentChecks.h"
 #include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/document/DocumentSetupDialog.h"
+#include "ui/dialogs/document/FootnoteOptionsDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/tables/InsertTable.h"
@@ -43,6 +45,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
         [context] { runCheckedDialog<DocumentSetupDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("marginsAndColumns"),
         [context] { runCheckedDialog<MarginsColumnsDialog>(context, DocumentCheck::WritableOrNew); });
+    registry.registerDialog(QStringLiteral("footnoteOptions"),
+        [context] { runCheckedDialog<FootnoteOptionsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
     registry.registerDialog(QStringLiteral("insertTable"), [context] { insertTableAtCaret(context); });
 }
