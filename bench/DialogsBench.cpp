@@ -3,8 +3,14 @@
 // own cost), and one step of Document Setup's live preview of a
 // page-size change on the 1 000-page book (the previous preview rolled back, the new size applied).
 //
+// Then the Table of Contents dialog generating a table of 2 000 headings in the 1 000-page book
+// (the dialog made, the style listed, OK: a new frame and the service's generation in one step),
+// and Cell Options applying a fill tint to every cell of a 10 000-row table (the dialog made over
+// all its cells, OK).
+//
 // The yardstick: a dialog opens within a frame or two (30 ms), and a preview follows typing (a
-// step within 16 ms keeps it at the display's rate).
+// step within 16 ms keeps it at the display's rate); OK on a whole book or table is a step the
+// user waits for, within a second.
 
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
@@ -17,11 +23,18 @@
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NewDocumentPresets.h"
+#include "ui/dialogs/tables/CellOptionsDialog.h"
+#include "ui/dialogs/text/TocDialog.h"
+#include "model/Styles.h"
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/UndoMacro.h"
 #include "ui/widgets/controls/LengthEdit.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -92,6 +105,97 @@ void BM_DocumentSetupPreviewsAPageSizeOn1000Pages(benchmark::State& state)
         state.SkipWithError("no preview ran");
 }
 BENCHMARK(BM_DocumentSetupPreviewsAPageSizeOn1000Pages)->Unit(benchmark::kMillisecond);
+
+/// Headings the table of contents lists.
+constexpr int kTocHeadings = 2000;
+/// Rows and columns of the table Cell Options works on.
+constexpr int kCellBenchRows = 10000;
+constexpr int kCellBenchColumns = 4;
+
+/// Saves `document` into the benchmark's folder under `name` and opens it in `session`.
+qv::services::OpenDocument* openInSession(qv::services::Session& session, const qv::model::Document& document, const QString& name)
+{
+    const QString path = settingsRoot().filePath(name);
+    qv::services::OpenDocument* open = nullptr;
+    if (!qv::model::saveDocumentFile(*document.data(), path) || !session.openDocument(path, &open).ok)
+        return nullptr;
+    return open;
+}
+
+void BM_TableOfContentsOf2000HeadingsIn1000Pages(benchmark::State& state)
+{
+    const std::unique_ptr<qv::services::Session> session = benchSession();
+    const std::unique_ptr<qv::model::Document> book = qv::bench::exportBookDocument(kSetupBookPages);
+    qv::model::ParagraphStyle heading;
+    heading.name = QStringLiteral("Heading");
+    const qv::core::Id headingId = book->addParagraphStyle(heading);
+    const qv::core::Id story = book->data()->stories.keys().constFirst();
+    const QString text = book->data()->story(story)->plainText();
+    QList<int> starts { 0 };
+    for (qsizetype at = text.indexOf(QChar(0x2029)); at >= 0; at = text.indexOf(QChar(0x2029), at + 1))
+        starts.append(int(at) + 1);
+    const qsizetype every = starts.size() / kTocHeadings;
+    if (every < 1) {
+        state.SkipWithError("the book has too few paragraphs");
+        return;
+    }
+    {
+        qv::services::UndoMacro macro(*book, QStringLiteral("Headings"));
+        for (int i = 0; i < kTocHeadings; ++i)
+            book->applyParagraphStyle(story, starts.at(i * every), 1, headingId, qv::model::ClearOverrides::none);
+        macro.commit();
+    }
+    qv::services::OpenDocument* open = openInSession(*session, *book, QStringLiteral("toc-book.qvlay"));
+    if (!open) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    qv::ui::ShellContext context;
+    context.session = session.get();
+    for (auto _ : state) {
+        qv::ui::TocDialog dialog(context, qv::core::kNoId, qv::core::kNoId);
+        dialog.addStyle(QStringLiteral("Heading"), 0);
+        dialog.accept();
+        state.PauseTiming();
+        if (dialog.result() != QDialog::Accepted)
+            state.SkipWithError("the table of contents was not generated");
+        open->document()->undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TableOfContentsOf2000HeadingsIn1000Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CellOptionsOnEveryCellOf10000Rows(benchmark::State& state)
+{
+    const std::unique_ptr<qv::services::Session> session = benchSession();
+    qv::model::NewDocumentOptions options;
+    qv::model::Document document(options);
+    const qv::core::Id page = document.data()->pages.constFirst().id;
+    const qv::core::Id frame = document.addObject(
+        qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 400, 600)), page, true);
+    const qv::core::Id table = document.insertNewTable(
+        document.data()->object(frame)->story, 0, kCellBenchRows, kCellBenchColumns, 400);
+    qv::services::OpenDocument* open = table ? openInSession(*session, document, QStringLiteral("table.qvlay")) : nullptr;
+    if (!open) {
+        state.SkipWithError("the table was not made");
+        return;
+    }
+    const qv::core::Id opened = open->document()->data()->tables.keys().constFirst();
+    qv::ui::ShellContext context;
+    context.session = session.get();
+    double tint = 10;
+    for (auto _ : state) {
+        qv::ui::CellOptionsDialog dialog(context, { opened, 0, 0, kCellBenchRows - 1, kCellBenchColumns - 1 });
+        tint = tint == 10 ? 20 : 10;
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("cellFillTint"))->setValue(tint);
+        dialog.accept();
+        state.PauseTiming();
+        if (dialog.result() != QDialog::Accepted)
+            state.SkipWithError("the cells were not changed");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CellOptionsOnEveryCellOf10000Rows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
