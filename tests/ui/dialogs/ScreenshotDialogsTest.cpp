@@ -9,7 +9,9 @@
 #include "ui/dialogs/base/RecoveryDialog.h"
 #include "ui/dialogs/base/ReportDialog.h"
 #include "ui/dialogs/document/DocumentSetupDialog.h"
+#include "ui/dialogs/document/FootnoteOptionsDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
+#include "ui/dialogs/document/NumberingSectionDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NewDocumentPresets.h"
 #include "ui/dialogs/document/PagePreviewWidget.h"
@@ -173,6 +175,29 @@ TEST_F(ScreenshotDialogs, TableOfContents)
     dialog.addStyle(QStringLiteral("Chapter"), 0);
     dialog.addStyle(QStringLiteral("Section"), 0);
     shoot(&dialog, QStringLiteral("dialogs-table-of-contents"));
+}
+
+TEST_F(ScreenshotDialogs, FootnoteOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    qv::ui::FootnoteOptionsDialog dialog(context());
+    shoot(&dialog, QStringLiteral("dialogs-footnote-options"));
+}
+
+TEST_F(ScreenshotDialogs, NumberingAndSection)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    NewDocumentSpec spec;
+    spec.pages = 4;
+    qv::services::OpenDocument* open = newDocument(spec);
+    qv::model::Section section;
+    section.style = qv::core::NumberStyle::lowerRoman;
+    section.prefix = QStringLiteral("A-");
+    ASSERT_TRUE(open->document()->setSectionOptions(open->document()->data()->pages.at(2).id, section));
+    open->selection()->setActivePage(open->document()->data()->pages.at(2).id);
+    qv::ui::NumberingSectionDialog dialog(context());
+    shoot(&dialog, QStringLiteral("dialogs-numbering-section"));
 }
 
 TEST_F(ScreenshotDialogs, About)

@@ -8,8 +8,8 @@
 
 namespace qv::ui {
 
-/// "newDocument", "documentSetup", "marginsAndColumns", "footnoteOptions", "tableOfContents" and
-/// "insertTable".
+/// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
+/// "tableOfContents" and "insertTable".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange".
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);

@@ -1,5 +1,5 @@
-// The document dialogs' ids: new document, document setup, margins and columns, footnote
-// options, table of contents, insert table.
+// The document dialogs' ids: new document, document setup, margins and columns, numbering and
+// sections, footnote options, table of contents, insert table.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
@@ -11,6 +11,7 @@
 #include "ui/dialogs/document/FootnoteOptionsDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
+#include "ui/dialogs/document/NumberingSectionDialog.h"
 #include "ui/dialogs/tables/InsertTable.h"
 #include "ui/dialogs/text/TocDialog.h"
 
@@ -45,6 +46,7 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
         [context] { runCheckedDialog<DocumentSetupDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("marginsAndColumns"),
         [context] { runCheckedDialog<MarginsColumnsDialog>(context, DocumentCheck::WritableOrNew); });
+    registry.registerDialog(QStringLiteral("numberingAndSection"), [context] { openNumberingAndSection(context); });
     registry.registerDialog(QStringLiteral("footnoteOptions"),
         [context] { runCheckedDialog<FootnoteOptionsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });

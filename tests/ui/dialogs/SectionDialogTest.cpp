@@ -1,0 +1,90 @@
+// Numbering & Section Options on a real document: starting, changing and removing a section.
+
+#include "DialogsFixture.h"
+
+#include "ui/dialogs/registry/DialogRegistrations.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+using qv::test::DialogTest;
+
+template<typename T> T* sectionField(QWidget* dialog, const char* name)
+{
+    T* found = dialog->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+class SectionDialogTest : public DialogTest
+{
+protected:
+    SectionDialogTest()
+    {
+        qv::services::NewDocumentSpec spec;
+        spec.pages = 3;
+        newDocument(spec);
+        qv::ui::registerDocumentDialogs(*shell, context());
+        second = activeDocument()->data()->pages.at(1).id;
+        session()->activeDocument()->selection()->setActivePage(second);
+    }
+    void runSection(std::function<void(QDialog*)> edit)
+    {
+        shell->modalAnswer = [edit](QDialog* dialog) {
+            edit(dialog);
+            dialog->accept();
+            return dialog->result();
+        };
+        shell->openDialog(QStringLiteral("numberingAndSection"));
+    }
+
+    qv::core::Id second = 0;
+};
+
+TEST_F(SectionDialogTest, ASectionStartsChangesTheLabelsAndGoesAgain)
+{
+    const QStringList undo = activeDocument()->undoLabels();
+    runSection([](QDialog* dialog) {
+        EXPECT_FALSE(sectionField<QCheckBox>(dialog, "sectionStart")->isChecked());
+        EXPECT_TRUE(sectionField<QRadioButton>(dialog, "sectionStartAt")->isChecked());
+        EXPECT_FALSE(sectionField<QComboBox>(dialog, "sectionStyle")->isEnabled());
+    });
+    EXPECT_EQ(activeDocument()->undoLabels(), undo);
+
+    runSection([](QDialog* dialog) {
+        sectionField<QCheckBox>(dialog, "sectionStart")->setChecked(true);
+        EXPECT_TRUE(sectionField<QSpinBox>(dialog, "sectionNumber")->isEnabled());
+        sectionField<QRadioButton>(dialog, "sectionContinue")->setChecked(true);
+        EXPECT_FALSE(sectionField<QSpinBox>(dialog, "sectionNumber")->isEnabled());
+        sectionField<QRadioButton>(dialog, "sectionStartAt")->setChecked(true);
+        sectionField<QSpinBox>(dialog, "sectionNumber")->setValue(4);
+        auto* style = sectionField<QComboBox>(dialog, "sectionStyle");
+        style->setCurrentIndex(style->findData(qint64(qv::core::NumberStyle::lowerRoman)));
+    });
+    EXPECT_EQ(activeDocument()->data()->pageLabel(second), QStringLiteral("iv"));
+    EXPECT_EQ(activeDocument()->undoLabels(), undo + QStringList { QStringLiteral("Section Options") });
+
+    runSection([](QDialog* dialog) {
+        auto* start = sectionField<QCheckBox>(dialog, "sectionStart");
+        EXPECT_TRUE(start->isChecked());
+        EXPECT_EQ(sectionField<QSpinBox>(dialog, "sectionNumber")->value(), 4);
+        start->setChecked(false);
+    });
+    EXPECT_FALSE(activeDocument()->data()->page(second)->section.has_value());
+    EXPECT_EQ(activeDocument()->data()->pageLabel(second), QStringLiteral("2"));
+}
+
+TEST_F(SectionDialogTest, AMasterSpreadRefuses)
+{
+    const qv::core::Id masterPage = activeDocument()->data()->masters.constFirst().pages.constFirst().id;
+    session()->activeDocument()->selection()->setActivePage(masterPage);
+    shell->openDialog(QStringLiteral("numberingAndSection"));
+    EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Sections start on document pages, not on master pages") });
+    EXPECT_TRUE(shell->modalDialogs.isEmpty());
+}
+
+} // namespace
