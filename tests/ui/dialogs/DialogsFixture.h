@@ -113,6 +113,14 @@ public:
     QList<QUrl> openedUrls;
 };
 
+/// The child of `parent` named `name`, of type T; a test failure when there is none.
+template<typename T> T* namedChild(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
 /// A test with its own settings folder and shell.
 class DialogTest : public ::testing::Test
 {
@@ -137,6 +145,20 @@ protected:
         qv::services::OpenDocument* document = nullptr;
         EXPECT_TRUE(session()->newDocument(spec, &document).ok);
         return document;
+    }
+    /// Opens the dialog `id` through its opener, lets `edit` work on it, then presses OK (Cancel
+    /// when `cancel`).
+    void runDialog(const QString& id, std::function<void(QDialog*)> edit, bool cancel = false)
+    {
+        shell->modalAnswer = [edit, cancel](QDialog* dialog) {
+            edit(dialog);
+            if (cancel)
+                dialog->reject();
+            else
+                dialog->accept();
+            return dialog->result();
+        };
+        shell->openDialog(id);
     }
     /// The active document's editable document.
     qv::model::Document* activeDocument() const { return session()->activeDocument()->document(); }

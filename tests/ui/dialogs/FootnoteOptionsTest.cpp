@@ -12,13 +12,7 @@
 namespace {
 
 using qv::test::DialogTest;
-
-template<typename T> T* footnoteField(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
+using qv::test::namedChild;
 
 class FootnoteOptionsTest : public DialogTest
 {
@@ -29,26 +23,18 @@ protected:
         qv::ui::registerDocumentDialogs(*shell, context());
     }
     const qv::model::FootnoteOptions& stored() const { return activeDocument()->data()->settings.footnotes; }
-    void runFootnotes(std::function<void(QDialog*)> edit)
-    {
-        shell->modalAnswer = [edit](QDialog* dialog) {
-            edit(dialog);
-            dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(QStringLiteral("footnoteOptions"));
-    }
+    void runFootnotes(std::function<void(QDialog*)> edit) { runDialog(QStringLiteral("footnoteOptions"), std::move(edit)); }
 };
 
 TEST_F(FootnoteOptionsTest, TabsShowAsMarksAndTypedMarksStoreTabs)
 {
     ASSERT_EQ(stored().separator, QStringLiteral("\t"));
     const QStringList undo = activeDocument()->undoLabels();
-    runFootnotes([](QDialog* dialog) { EXPECT_EQ(footnoteField<QLineEdit>(dialog, "footnoteSeparator")->text(), QStringLiteral("^t")); });
+    runFootnotes([](QDialog* dialog) { EXPECT_EQ(namedChild<QLineEdit>(dialog, "footnoteSeparator")->text(), QStringLiteral("^t")); });
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
     runFootnotes([](QDialog* dialog) {
-        auto* separator = footnoteField<QLineEdit>(dialog, "footnoteSeparator");
+        auto* separator = namedChild<QLineEdit>(dialog, "footnoteSeparator");
         separator->setText(QStringLiteral("^t^t^x"));
         Q_EMIT separator->editingFinished();
     });
@@ -66,14 +52,14 @@ TEST_F(FootnoteOptionsTest, StoredValuesTheFieldsCannotShowSurviveOk)
     const QStringList undo = activeDocument()->undoLabels();
 
     runFootnotes([](QDialog* dialog) {
-        EXPECT_EQ(footnoteField<QComboBox>(dialog, "footnoteParagraphStyle")->currentText(), QStringLiteral("(missing)"));
-        EXPECT_EQ(footnoteField<QComboBox>(dialog, "footnoteCharStyle")->currentText(), QStringLiteral("(missing)"));
-        EXPECT_EQ(footnoteField<qv::ui::LengthEdit>(dialog, "footnoteRuleWeight")->value(), 8640);
+        EXPECT_EQ(namedChild<QComboBox>(dialog, "footnoteParagraphStyle")->currentText(), QStringLiteral("(missing)"));
+        EXPECT_EQ(namedChild<QComboBox>(dialog, "footnoteCharStyle")->currentText(), QStringLiteral("(missing)"));
+        EXPECT_EQ(namedChild<qv::ui::LengthEdit>(dialog, "footnoteRuleWeight")->value(), 8640);
     });
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
     runFootnotes([](QDialog* dialog) {
-        auto* prefix = footnoteField<QLineEdit>(dialog, "footnotePrefix");
+        auto* prefix = namedChild<QLineEdit>(dialog, "footnotePrefix");
         prefix->setText(QStringLiteral("["));
         Q_EMIT prefix->editingFinished();
     });

@@ -12,13 +12,7 @@
 namespace {
 
 using qv::test::DialogTest;
-
-template<typename T> T* sectionField(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
+using qv::test::namedChild;
 
 class SectionDialogTest : public DialogTest
 {
@@ -32,15 +26,7 @@ protected:
         second = activeDocument()->data()->pages.at(1).id;
         session()->activeDocument()->selection()->setActivePage(second);
     }
-    void runSection(std::function<void(QDialog*)> edit)
-    {
-        shell->modalAnswer = [edit](QDialog* dialog) {
-            edit(dialog);
-            dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(QStringLiteral("numberingAndSection"));
-    }
+    void runSection(std::function<void(QDialog*)> edit) { runDialog(QStringLiteral("numberingAndSection"), std::move(edit)); }
 
     qv::core::Id second = 0;
 };
@@ -49,29 +35,29 @@ TEST_F(SectionDialogTest, ASectionStartsChangesTheLabelsAndGoesAgain)
 {
     const QStringList undo = activeDocument()->undoLabels();
     runSection([](QDialog* dialog) {
-        EXPECT_FALSE(sectionField<QCheckBox>(dialog, "sectionStart")->isChecked());
-        EXPECT_TRUE(sectionField<QRadioButton>(dialog, "sectionStartAt")->isChecked());
-        EXPECT_FALSE(sectionField<QComboBox>(dialog, "sectionStyle")->isEnabled());
+        EXPECT_FALSE(namedChild<QCheckBox>(dialog, "sectionStart")->isChecked());
+        EXPECT_TRUE(namedChild<QRadioButton>(dialog, "sectionStartAt")->isChecked());
+        EXPECT_FALSE(namedChild<QComboBox>(dialog, "sectionStyle")->isEnabled());
     });
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
     runSection([](QDialog* dialog) {
-        sectionField<QCheckBox>(dialog, "sectionStart")->setChecked(true);
-        EXPECT_TRUE(sectionField<QSpinBox>(dialog, "sectionNumber")->isEnabled());
-        sectionField<QRadioButton>(dialog, "sectionContinue")->setChecked(true);
-        EXPECT_FALSE(sectionField<QSpinBox>(dialog, "sectionNumber")->isEnabled());
-        sectionField<QRadioButton>(dialog, "sectionStartAt")->setChecked(true);
-        sectionField<QSpinBox>(dialog, "sectionNumber")->setValue(4);
-        auto* style = sectionField<QComboBox>(dialog, "sectionStyle");
+        namedChild<QCheckBox>(dialog, "sectionStart")->setChecked(true);
+        EXPECT_TRUE(namedChild<QSpinBox>(dialog, "sectionNumber")->isEnabled());
+        namedChild<QRadioButton>(dialog, "sectionContinue")->setChecked(true);
+        EXPECT_FALSE(namedChild<QSpinBox>(dialog, "sectionNumber")->isEnabled());
+        namedChild<QRadioButton>(dialog, "sectionStartAt")->setChecked(true);
+        namedChild<QSpinBox>(dialog, "sectionNumber")->setValue(4);
+        auto* style = namedChild<QComboBox>(dialog, "sectionStyle");
         style->setCurrentIndex(style->findData(qint64(qv::core::NumberStyle::lowerRoman)));
     });
     EXPECT_EQ(activeDocument()->data()->pageLabel(second), QStringLiteral("iv"));
     EXPECT_EQ(activeDocument()->undoLabels(), undo + QStringList { QStringLiteral("Section Options") });
 
     runSection([](QDialog* dialog) {
-        auto* start = sectionField<QCheckBox>(dialog, "sectionStart");
+        auto* start = namedChild<QCheckBox>(dialog, "sectionStart");
         EXPECT_TRUE(start->isChecked());
-        EXPECT_EQ(sectionField<QSpinBox>(dialog, "sectionNumber")->value(), 4);
+        EXPECT_EQ(namedChild<QSpinBox>(dialog, "sectionNumber")->value(), 4);
         start->setChecked(false);
     });
     EXPECT_FALSE(activeDocument()->data()->page(second)->section.has_value());

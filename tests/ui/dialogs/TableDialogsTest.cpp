@@ -27,15 +27,9 @@ using qv::core::Id;
 using qv::model::BorderLine;
 using qv::model::Table;
 using qv::test::DialogTest;
+using qv::test::namedChild;
 using qv::ui::LengthEdit;
 using qv::ui::ShellCellEdgeProxy;
-
-template<typename T> T* child(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
 /// Dialog tests over one document holding a text frame whose story anchors a table.
 class TableDialogTest : public DialogTest
@@ -67,20 +61,6 @@ protected:
         const Table& record = tableOf(table);
         selection()->setText(record.cells.at(row * record.columnWidths.size() + column).story, 0, 0);
     }
-    /// Opens `id`, lets `edit` work on the dialog, then presses OK (or Cancel when `cancel`).
-    void runDialog(const char* id, std::function<void(QDialog*)> edit, bool cancel = false)
-    {
-        shell->modalAnswer = [edit, cancel](QDialog* dialog) {
-            edit(dialog);
-            if (cancel)
-                dialog->reject();
-            else
-                dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(QLatin1String(id));
-    }
-
     Id story = 0;
 };
 
@@ -125,8 +105,8 @@ TEST_F(TableDialogTest, CellEdgesOfferInnerLinesOnlyForSeveralRowsOrColumns)
     for (const EdgeCase& c : cases) {
         selection()->setCells(table, c.row0, c.col0, c.row1, c.col1);
         int available = -1;
-        runDialog("cellOptions", [&](QDialog* dialog) {
-            auto* edges = child<ShellCellEdgeProxy>(dialog, "cellEdges");
+        runDialog(QStringLiteral("cellOptions"), [&](QDialog* dialog) {
+            auto* edges = namedChild<ShellCellEdgeProxy>(dialog, "cellEdges");
             available = edges->availableEdges();
             EXPECT_EQ(edges->selectedEdges(), available);
         }, true);
@@ -146,14 +126,14 @@ TEST_F(TableDialogTest, CellOptionsWriteOnlyWhatWasTouched)
     const QStringList undo = activeDocument()->undoLabels();
 
     // Untouched OK, and edges toggled without touching the stroke: no step at all.
-    runDialog("cellOptions", [](QDialog* dialog) {
-        auto* edges = child<ShellCellEdgeProxy>(dialog, "cellEdges");
+    runDialog(QStringLiteral("cellOptions"), [](QDialog* dialog) {
+        auto* edges = namedChild<ShellCellEdgeProxy>(dialog, "cellEdges");
         QTest::mouseClick(edges, Qt::LeftButton, {}, QPoint(edges->width() / 2, 10));
         EXPECT_EQ(edges->selectedEdges(), 63 & ~1);
     });
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
-    runDialog("cellOptions", [](QDialog* dialog) { child<QDoubleSpinBox>(dialog, "cellFillTint")->setValue(40); });
+    runDialog(QStringLiteral("cellOptions"), [](QDialog* dialog) { namedChild<QDoubleSpinBox>(dialog, "cellFillTint")->setValue(40); });
     EXPECT_EQ(activeDocument()->undoLabels(), undo + QStringList { QStringLiteral("Cell Options") });
     Table expected = before;
     for (qv::model::TableCell& cell : expected.cells)
@@ -168,15 +148,15 @@ TEST_F(TableDialogTest, AStrokeGoesToTheChosenEdgesOnly)
     const Id table = addTable(2, 2);
     const Table before = tableOf(table);
     selection()->setCells(table, 0, 0, 1, 1);
-    runDialog("cellOptions", [](QDialog* dialog) {
-        auto* edges = child<ShellCellEdgeProxy>(dialog, "cellEdges");
+    runDialog(QStringLiteral("cellOptions"), [](QDialog* dialog) {
+        auto* edges = namedChild<ShellCellEdgeProxy>(dialog, "cellEdges");
         // Leave only the left edge: click off top, bottom, right and both inner lines.
         const QRectF r = QRectF(edges->rect()).adjusted(10, 10, -10, -10);
         for (const QPointF at : { QPointF(r.center().x() + 20, r.top()), QPointF(r.center().x() + 20, r.bottom()),
                  QPointF(r.right(), r.top() + 12), r.center(), QPointF(r.center().x(), r.top() + 8) })
             QTest::mouseClick(edges, Qt::LeftButton, {}, at.toPoint());
         EXPECT_EQ(edges->selectedEdges(), ShellCellEdgeProxy::Left);
-        child<LengthEdit>(dialog, "cellStrokeWeight")->setValue(5);
+        namedChild<LengthEdit>(dialog, "cellStrokeWeight")->setValue(5);
     });
     const Table& after = tableOf(table);
     for (int i = 0; i < 4; ++i) {
@@ -191,23 +171,23 @@ TEST_F(TableDialogTest, LinkedInsetsFollowAnyOne)
 {
     const Id table = addTable(1, 1);
     caretInCell(table, 0, 0);
-    runDialog("cellOptions", [](QDialog* dialog) {
-        auto* link = child<QToolButton>(dialog, "cellInsetLink");
+    runDialog(QStringLiteral("cellOptions"), [](QDialog* dialog) {
+        auto* link = namedChild<QToolButton>(dialog, "cellInsetLink");
         EXPECT_TRUE(link->isChecked()); // the new cell's insets are all equal
-        child<LengthEdit>(dialog, "cellInsetBottom")->setValue(6);
+        namedChild<LengthEdit>(dialog, "cellInsetBottom")->setValue(6);
         for (const char* name : { "cellInsetTop", "cellInsetLeft", "cellInsetRight" })
-            EXPECT_EQ(child<LengthEdit>(dialog, name)->value(), 6) << name;
+            EXPECT_EQ(namedChild<LengthEdit>(dialog, name)->value(), 6) << name;
     });
     EXPECT_EQ(tableOf(table).cells.at(0).insets, (qv::core::Sides { 6, 6, 6, 6 }));
 
     // Unlinked, one inset moves alone; linking again gives the others the top inset.
-    runDialog("cellOptions", [](QDialog* dialog) {
-        auto* link = child<QToolButton>(dialog, "cellInsetLink");
+    runDialog(QStringLiteral("cellOptions"), [](QDialog* dialog) {
+        auto* link = namedChild<QToolButton>(dialog, "cellInsetLink");
         link->click();
-        child<LengthEdit>(dialog, "cellInsetTop")->setValue(2);
-        EXPECT_EQ(child<LengthEdit>(dialog, "cellInsetLeft")->value(), 6);
+        namedChild<LengthEdit>(dialog, "cellInsetTop")->setValue(2);
+        EXPECT_EQ(namedChild<LengthEdit>(dialog, "cellInsetLeft")->value(), 6);
         link->click();
-        EXPECT_EQ(child<LengthEdit>(dialog, "cellInsetLeft")->value(), 2);
+        EXPECT_EQ(namedChild<LengthEdit>(dialog, "cellInsetLeft")->value(), 2);
     });
     EXPECT_EQ(tableOf(table).cells.at(0).insets, (qv::core::Sides { 2, 2, 2, 2 }));
 }
@@ -216,16 +196,16 @@ TEST_F(TableDialogTest, HeaderAndFooterRowsAlwaysLeaveABodyRow)
 {
     const Id single = addTable(1, 2);
     caretInCell(single, 0, 0);
-    runDialog("tableOptions", [](QDialog* dialog) {
+    runDialog(QStringLiteral("tableOptions"), [](QDialog* dialog) {
         for (const char* name : { "tableHeaderRows", "tableFooterRows" })
-            EXPECT_EQ(child<QSpinBox>(dialog, name)->maximum(), 0) << name;
+            EXPECT_EQ(namedChild<QSpinBox>(dialog, name)->maximum(), 0) << name;
     }, true);
 
     const Id table = addTable(4, 2);
     caretInCell(table, 0, 0);
-    runDialog("tableOptions", [](QDialog* dialog) {
-        auto* headers = child<QSpinBox>(dialog, "tableHeaderRows");
-        auto* footers = child<QSpinBox>(dialog, "tableFooterRows");
+    runDialog(QStringLiteral("tableOptions"), [](QDialog* dialog) {
+        auto* headers = namedChild<QSpinBox>(dialog, "tableHeaderRows");
+        auto* footers = namedChild<QSpinBox>(dialog, "tableFooterRows");
         EXPECT_EQ(headers->maximum(), 3);
         headers->setValue(2);
         EXPECT_EQ(footers->maximum(), 1);
@@ -244,13 +224,13 @@ TEST_F(TableDialogTest, TableOptionsWriteOnlyChangesAndPreviewRollsBack)
     const Table before = tableOf(table);
     const QStringList undo = activeDocument()->undoLabels();
 
-    runDialog("tableOptions", [](QDialog*) { });
+    runDialog(QStringLiteral("tableOptions"), [](QDialog*) { });
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
-    runDialog("tableOptions", [this, table](QDialog* dialog) {
-        child<QCheckBox>(dialog, "dialogPreview")->setChecked(true);
-        child<LengthEdit>(dialog, "tableSpaceBefore")->setValue(30);
-        child<LengthEdit>(dialog, "tableBorderWeight")->setValue(4);
+    runDialog(QStringLiteral("tableOptions"), [this, table](QDialog* dialog) {
+        namedChild<QCheckBox>(dialog, "dialogPreview")->setChecked(true);
+        namedChild<LengthEdit>(dialog, "tableSpaceBefore")->setValue(30);
+        namedChild<LengthEdit>(dialog, "tableBorderWeight")->setValue(4);
         EXPECT_EQ(tableOf(table).spaceBefore, 30); // previewed
         EXPECT_EQ(tableOf(table).border.weight, 4);
     }, true);
@@ -259,8 +239,8 @@ TEST_F(TableDialogTest, TableOptionsWriteOnlyChangesAndPreviewRollsBack)
     EXPECT_EQ(after, before);
     EXPECT_EQ(activeDocument()->undoLabels(), undo);
 
-    runDialog("tableOptions", [](QDialog* dialog) {
-        auto* pattern = child<QComboBox>(dialog, "tableAlternating");
+    runDialog(QStringLiteral("tableOptions"), [](QDialog* dialog) {
+        auto* pattern = namedChild<QComboBox>(dialog, "tableAlternating");
         pattern->setCurrentIndex(pattern->findData(qint64(qv::model::AlternatingFills::rows)));
     });
     EXPECT_EQ(tableOf(table).alternating, qv::model::AlternatingFills::rows);
@@ -275,12 +255,12 @@ TEST_F(TableDialogTest, TheDialogsRefuseWhenTheTableIsGone)
              std::pair { "cellOptions", "The cells are no longer there." } }) {
         QString shown;
         caretInCell(table, 0, 0);
-        runDialog(id, [&, this](QDialog* dialog) {
-            child<QDoubleSpinBox>(dialog, id == std::string("tableOptions") ? "tableFirstTint" : "cellFillTint")->setValue(10);
+        runDialog(QLatin1String(id), [&, this](QDialog* dialog) {
+            namedChild<QDoubleSpinBox>(dialog, id == std::string("tableOptions") ? "tableFirstTint" : "cellFillTint")->setValue(10);
             activeDocument()->deleteTable(table);
             dialog->accept();
             EXPECT_FALSE(dialog->result());
-            shown = child<QLabel>(dialog, "dialogProblem")->text();
+            shown = namedChild<QLabel>(dialog, "dialogProblem")->text();
             activeDocument()->undo();
         }, true);
         EXPECT_EQ(shown, QLatin1String(message)) << id;
@@ -327,9 +307,9 @@ TEST_F(TableDialogTest, InsertTableReplacesTheSelectionInOneStep)
     const QStringList undo = activeDocument()->undoLabels();
     const auto insert = [this](bool cancel) {
         shell->modalAnswer = [cancel](QDialog* dialog) {
-            EXPECT_EQ(child<QSpinBox>(dialog, "tableRows")->value(), 4);
-            EXPECT_EQ(child<QSpinBox>(dialog, "tableColumns")->value(), 4);
-            child<QSpinBox>(dialog, "tableColumns")->setValue(2);
+            EXPECT_EQ(namedChild<QSpinBox>(dialog, "tableRows")->value(), 4);
+            EXPECT_EQ(namedChild<QSpinBox>(dialog, "tableColumns")->value(), 4);
+            namedChild<QSpinBox>(dialog, "tableColumns")->setValue(2);
             return cancel ? QDialog::Rejected : QDialog::Accepted;
         };
         shell->openDialog(QStringLiteral("insertTable"));
@@ -438,8 +418,8 @@ TEST_F(TableDialogTest, TheStrokeEditorLoadsSilently)
     editor.setStroke(odd);
     EXPECT_EQ(editor.stroke().type, qv::model::StrokeType::dotted);
     EXPECT_EQ(changes, 0);
-    child<QComboBox>(&editor, "editType")->setCurrentIndex(0);
-    child<LengthEdit>(&editor, "editWeight")->setValue(9000);
+    namedChild<QComboBox>(&editor, "editType")->setCurrentIndex(0);
+    namedChild<LengthEdit>(&editor, "editWeight")->setValue(9000);
     EXPECT_EQ(editor.stroke().weight, 800);
     EXPECT_EQ(changes, 2);
 }

@@ -24,14 +24,8 @@ namespace {
 
 using qv::core::Id;
 using qv::test::DialogTest;
+using qv::test::namedChild;
 using qv::ui::TocDialog;
-
-template<typename T> T* part(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
 /// A document whose body story holds "Intro", "Chapter" and "Section" in the styles H1, H2, H3.
 class TocDialogTest : public DialogTest
@@ -63,16 +57,11 @@ protected:
     /// Opens the dialog, lets `edit` work on it, then presses OK.
     void runToc(std::function<void(TocDialog*)> edit)
     {
-        shell->modalAnswer = [edit](QDialog* dialog) {
+        runDialog(QStringLiteral("tableOfContents"), [edit](QDialog* dialog) {
             auto* toc = qobject_cast<TocDialog*>(dialog);
-            EXPECT_TRUE(toc);
-            if (!toc)
-                return 0;
+            ASSERT_TRUE(toc);
             edit(toc);
-            toc->accept();
-            return toc->result();
-        };
-        shell->openDialog(QStringLiteral("tableOfContents"));
+        });
     }
     /// The story of the only frame of the page other than the body frame; 0 when none or more.
     Id otherFrameStory() const
@@ -98,22 +87,22 @@ protected:
 TEST_F(TocDialogTest, StylesGetTheNextLevelUpToNine)
 {
     runToc([](TocDialog* dialog) {
-        auto* ok = part<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok);
+        auto* ok = namedChild<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok);
         EXPECT_FALSE(ok->isEnabled());
-        EXPECT_EQ(part<QLabel>(dialog, "dialogProblem")->text(),
+        EXPECT_EQ(namedChild<QLabel>(dialog, "dialogProblem")->text(),
             QStringLiteral("Add at least one paragraph style whose paragraphs become entries."));
-        EXPECT_FALSE(part<QSpinBox>(dialog, "tocLevel")->isEnabled());
-        auto* others = part<QListWidget>(dialog, "tocOthers");
+        EXPECT_FALSE(namedChild<QSpinBox>(dialog, "tocLevel")->isEnabled());
+        auto* others = namedChild<QListWidget>(dialog, "tocOthers");
         for (const char* name : { "H1", "H2", "H3" }) {
             others->setCurrentItem(others->findItems(QLatin1String(name), Qt::MatchExactly).value(0));
-            part<QPushButton>(dialog, "tocAdd")->click();
+            namedChild<QPushButton>(dialog, "tocAdd")->click();
         }
         EXPECT_TRUE(ok->isEnabled());
-        auto* included = part<QListWidget>(dialog, "tocIncluded");
+        auto* included = namedChild<QListWidget>(dialog, "tocIncluded");
         ASSERT_EQ(included->count(), 3);
         EXPECT_EQ(included->item(2)->text(), QStringLiteral("        H3"));
         EXPECT_TRUE(others->findItems(QStringLiteral("H2"), Qt::MatchExactly).isEmpty());
-        part<QSpinBox>(dialog, "tocLevel")->setValue(9);
+        namedChild<QSpinBox>(dialog, "tocLevel")->setValue(9);
         EXPECT_EQ(included->currentRow(), 2);
         EXPECT_EQ(included->item(2)->text(), QString(32, QLatin1Char(' ')) + QStringLiteral("H3"));
         ASSERT_GT(others->count(), 0);
@@ -175,11 +164,11 @@ TEST_F(TocDialogTest, ATypedLeaderGivesATablessEntryStyleARightTab)
     const Id entryId = activeDocument()->addParagraphStyle(entry);
     runToc([entryId](TocDialog* dialog) {
         dialog->addStyle(QStringLiteral("H1"), 0);
-        EXPECT_EQ(part<QLineEdit>(dialog, "tocLeader")->text(), QStringLiteral(".")); // no "TOC Level 1" yet
-        auto* styles = part<QComboBox>(dialog, "tocEntryStyle");
+        EXPECT_EQ(namedChild<QLineEdit>(dialog, "tocLeader")->text(), QStringLiteral(".")); // no "TOC Level 1" yet
+        auto* styles = namedChild<QComboBox>(dialog, "tocEntryStyle");
         styles->setCurrentIndex(styles->findData(QVariant::fromValue<quint64>(entryId)));
-        EXPECT_EQ(part<QLineEdit>(dialog, "tocLeader")->text(), QStringLiteral(".")); // still shown from before
-        auto* leader = part<QLineEdit>(dialog, "tocLeader");
+        EXPECT_EQ(namedChild<QLineEdit>(dialog, "tocLeader")->text(), QStringLiteral(".")); // still shown from before
+        auto* leader = namedChild<QLineEdit>(dialog, "tocLeader");
         leader->clear();
         QTest::keyClicks(leader, QStringLiteral("-"));
     });
@@ -205,8 +194,8 @@ TEST_F(TocDialogTest, MissingStylesSurviveAnUntouchedOk)
     ASSERT_NE(activeDocument()->setTableOfContents(stored), 0) << activeDocument()->lastError().toStdString();
     selection()->setText(tocStory, 0, 0);
     runToc([](TocDialog* dialog) {
-        EXPECT_EQ(part<QComboBox>(dialog, "tocTitleStyle")->currentText(), QStringLiteral("(missing)"));
-        EXPECT_EQ(part<QComboBox>(dialog, "tocNumberStyle")->currentText(), QStringLiteral("(missing)"));
+        EXPECT_EQ(namedChild<QComboBox>(dialog, "tocTitleStyle")->currentText(), QStringLiteral("(missing)"));
+        EXPECT_EQ(namedChild<QComboBox>(dialog, "tocNumberStyle")->currentText(), QStringLiteral("(missing)"));
     });
     const qv::model::TocSpec after = activeDocument()->data()->settings.tocs.constFirst();
     EXPECT_EQ(after.titleStyle, Id(987654));
