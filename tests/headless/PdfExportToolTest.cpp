@@ -9,6 +9,7 @@
 #include "services/session/Session.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QJsonArray>
 
 namespace {
@@ -172,6 +173,15 @@ TEST_F(OutputToolsTest, AJobThatOutlivesTheWaitIsCancelledAndWritesNothing)
     ASSERT_TRUE(session->waitForLayout());
     const QString pdf = filePath("late.pdf");
     const QString folder = filePath("late-images");
+    // The output jobs share one serial lane: a job holding it keeps each of them from finishing
+    // within the wait however fast the machine is, so each is cancelled before it starts.
+    QSemaphore laneReleased;
+    auto* queue = session->coreSession().jobQueue();
+    queue->start(QStringLiteral("Hold the lane"), [&laneReleased](qv::services::JobContext&) {
+        qv::services::JobResult held;
+        held.ok = laneReleased.tryAcquire(1, kHeadlessWaitMs);
+        return held;
+    });
     session->setWaitLimitMs(0);
     session->setJobGraceMs(0);
     EXPECT_EQ(call("export_pdf", qPrintable(QStringLiteral(R"({"path": "%1"})").arg(pdf))).error,
@@ -180,8 +190,9 @@ TEST_F(OutputToolsTest, AJobThatOutlivesTheWaitIsCancelledAndWritesNothing)
         "The export did not finish in time and was stopped; no file was written.");
     EXPECT_EQ(call("package", qPrintable(QStringLiteral(R"({"folder": "%1"})").arg(filePath("late-package")))).error,
         "Packaging did not finish in time and was stopped; nothing was written.");
+    laneReleased.release();
     // Once the cancelled jobs have ended, nothing they made is in place.
-    ASSERT_TRUE(session->coreSession().jobQueue()->waitForIdle(kHeadlessWaitMs));
+    ASSERT_TRUE(queue->waitForIdle(kHeadlessWaitMs));
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(filePath("late-package")));
