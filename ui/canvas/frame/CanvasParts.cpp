@@ -1,5 +1,6 @@
 #include "ui/canvas/frame/CanvasParts.h"
 
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/text/TypeTool.h"
@@ -21,6 +22,7 @@ CanvasParts::CanvasParts(CanvasView* view)
     registerViewTools(view);
     registerObjectTools(view);
     registerTextTools(view);
+    new CanvasActions(view);
     installHooks();
 }
 
@@ -43,7 +45,8 @@ QObject* CanvasParts::commandTable() const
 
 QList<MenuPlacement> CanvasParts::menuPlacements() const
 {
-    return {};
+    const CanvasActions* table = CanvasActions::of(m_view);
+    return table ? table->menuPlacements() : QList<MenuPlacement>();
 }
 
 void CanvasParts::populateRulerMenu(QMenu*, int) const { }
@@ -57,6 +60,8 @@ void CanvasParts::installHooks()
     CanvasView* view = m_view;
     hooks.dropFiles = [view](const QStringList& files, QPointF viewPos) { return dropOnCanvas(view, files, viewPos); };
     hooks.beginPlaceGun = [view](const QList<PlaceItem>& items) { beginPlaceGun(view, items); };
+    if (CanvasActions* table = CanvasActions::of(m_view))
+        hooks.refreshCommands = [table] { table->refresh(); };
     m_view->setHooks(hooks);
 }
 

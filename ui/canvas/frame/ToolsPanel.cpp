@@ -2,6 +2,7 @@
 
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
+#include "ui/canvas/commands/PaintCommands.h"
 #include "ui/canvas/frame/ActionButtons.h"
 #include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/objtools/ObjectTools.h"
@@ -100,8 +101,8 @@ constexpr char kPolygonSettingsProperty[] = "qv.polygonSettings";
 /// The note under the tool tips of the polygon tools' buttons.
 constexpr char kPolygonTipNote[] = QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Double-click for polygon settings");
 
-/// Disabled stand-ins for every command of the panel, made only while the view has no command
-/// table: the buttons show what they will do, and do nothing yet.
+/// Disabled stand-ins for every command of the panel, used for the commands the view's table does
+/// not have (or all of them without a table): the buttons show what they will do, and do nothing yet.
 QObject* makeStandInCommands(QObject* parent)
 {
     auto* table = new QObject(parent);
@@ -140,16 +141,29 @@ QRectF onPixels(const QRectF& square)
     return square.adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
+/// Where the panel's buttons find their commands: the view's table first, then the stand-ins.
+struct CommandSource
+{
+    const QObject* table;
+    const QObject* standIns;
+
+    QAction* find(const QString& id) const
+    {
+        QAction* action = findCommand(table, id);
+        return action ? action : findCommand(standIns, id);
+    }
+};
+
 /// Buttons for those of `entries` whose commands exist, two to a row in their order, so that a
 /// missing command leaves no gap.
 template<std::size_t N>
-QGridLayout* twoColumnGrid(QWidget* panel, const QObject* commands, const std::array<ToolsPanelButton, N>& entries)
+QGridLayout* twoColumnGrid(QWidget* panel, const CommandSource& commands, const std::array<ToolsPanelButton, N>& entries)
 {
     auto* grid = new QGridLayout;
     grid->setSpacing(kGroupSpacing);
     int placed = 0;
     for (const ToolsPanelButton& entry : entries) {
-        QAction* action = findCommand(commands, QString::fromLatin1(entry.actionId));
+        QAction* action = commands.find(QString::fromLatin1(entry.actionId));
         if (!action)
             continue;
         grid->addWidget(makeToolButton(panel, action, QString::fromLatin1(entry.iconKey), kButtonSize),
@@ -178,8 +192,7 @@ ToolsPanelWidget::ToolsPanelWidget(CanvasView* canvasView, QWidget* parent)
     box->setSpacing(kPanelSpacing);
     const CanvasParts* parts = CanvasParts::of(view);
     commands = parts ? parts->commandTable() : nullptr;
-    if (!commands)
-        commands = makeStandInCommands(this);
+    standIns = makeStandInCommands(this);
     buildToolGrid(box);
     buildFillStrokeGrid(box);
     buildApplyRow(box);
@@ -198,12 +211,12 @@ ToolsPanelWidget::~ToolsPanelWidget() = default;
 
 QAction* ToolsPanelWidget::commandAction(const QString& id) const
 {
-    return findCommand(commands, id);
+    return CommandSource { commands, standIns }.find(id);
 }
 
 void ToolsPanelWidget::buildToolGrid(QBoxLayout* box)
 {
-    box->addLayout(twoColumnGrid(this, commands, kToolButtons));
+    box->addLayout(twoColumnGrid(this, CommandSource { commands, standIns }, kToolButtons));
 }
 
 void ToolsPanelWidget::buildFillStrokeGrid(QBoxLayout* box)
@@ -237,7 +250,7 @@ void ToolsPanelWidget::buildApplyRow(QBoxLayout* box)
 
 void ToolsPanelWidget::buildScreenModeGrid(QBoxLayout* box)
 {
-    box->addLayout(twoColumnGrid(this, commands, kScreenModeButtons));
+    box->addLayout(twoColumnGrid(this, CommandSource { commands, standIns }, kScreenModeButtons));
 }
 
 void ToolsPanelWidget::rebind()
@@ -259,6 +272,8 @@ void ToolsPanelWidget::refresh()
         state->installEventFilter(this);
         connect(state, &UiState::colorsChanged, proxy, qOverload<>(&QWidget::update));
     }
+    // The squares show the selection's paint.
+    commands::syncFillStrokeToUiState(view);
     proxy->update();
 }
 
@@ -321,11 +336,8 @@ void FillStrokeProxy::mousePressEvent(QMouseEvent* event)
     const bool onStroke = strokeSquare().contains(pos);
     UiState* state = view ? view->uiState() : nullptr;
     // In the overlap the square in front keeps the focus: it is the one the user sees there.
-    if (state && onFill != onStroke) {
-        const bool strokeInFront = onStroke;
-        if (strokeInFront != objtools::strokeFocus(view))
-            state->setProperty(objtools::kStrokeFocusProperty, strokeInFront);
-    }
+    if (state && onFill != onStroke)
+        commands::setStrokeFocus(view, onStroke);
     update();
 }
 

@@ -44,7 +44,8 @@ private:
     FillStrokeProxy* proxy = nullptr;
     QList<QMetaObject::Connection> documentConnections;
     bool uiStateHooked = false;
-    QObject* commands = nullptr; ///< the view's command table, or the panel's disabled stand-ins
+    QObject* commands = nullptr; ///< the view's command table; null without one
+    QObject* standIns = nullptr; ///< disabled stand-ins for the commands the table lacks
 };
 
 /// The fill and stroke squares of the tools panel: the UI state's colours, the one in front being

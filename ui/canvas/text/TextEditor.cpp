@@ -6,6 +6,7 @@
 #include "model/story/Story.h"
 #include "services/session/OpenDocument.h"
 #include "text/query/CaretGeometry.h"
+#include "ui/canvas/text/TabsRuler.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/state/UiState.h"
 
@@ -363,6 +364,11 @@ QString TextEditor::preeditText() const
     return d->preeditText;
 }
 
+text::CaretGeometry TextEditor::caretGeometry() const
+{
+    return d->locateCaret(d->layout());
+}
+
 QRectF TextEditor::caretRect() const
 {
     const text::CaretGeometry caret = d->locateCaret(d->layout());
@@ -619,7 +625,19 @@ bool TextEditor::isTabsRulerShown() const
 void TextEditor::setTabsRulerShown(bool shown)
 {
     d->tabsRulerShown = shown;
+    if (shown && !d->tabsRuler) {
+        d->tabsRuler = new TabsRuler(d->view, this);
+        // The ruler follows the caret and the typing format.
+        connect(this, &TextEditor::changed, d->tabsRuler, &TabsRuler::refresh);
+    }
+    if (d->tabsRuler)
+        d->tabsRuler->refresh();
     Q_EMIT changed();
+}
+
+TabsRuler* TextEditor::tabsRuler() const
+{
+    return d->tabsRuler;
 }
 
 } // namespace qv::ui

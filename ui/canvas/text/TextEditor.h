@@ -14,6 +14,7 @@
 #include "model/CharProps.h"
 #include "model/PageObject.h"
 #include "model/ParaProps.h"
+#include "text/query/CaretGeometry.h"
 #include "text/query/TextNavigation.h"
 
 #include <QObject>
@@ -38,6 +39,7 @@ struct Table;
 namespace qv::ui {
 
 class CanvasView;
+class TabsRuler;
 
 /// The text editor of one canvas view: a child of the view named "canvasTextEditor", made with it by
 /// its CanvasParts. Every editing operation starts with `canEdit` and returns false (doing nothing)
@@ -78,6 +80,9 @@ public:
     int anchorPosition() const;
     /// The caret in view pixels, at least 1 px wide; null without a caret shown on a spread.
     QRectF caretRect() const;
+    /// Where the caret stands on the current layout (through the display page); not found
+    /// without a caret or a layout.
+    text::CaretGeometry caretGeometry() const;
     /// The input method's current composition text.
     QString preeditText() const;
 
@@ -216,8 +221,10 @@ public:
     core::Id textPathObject() const;
     /// Whether the tabs ruler is wanted.
     bool isTabsRulerShown() const;
-    /// Switches the tabs ruler on or off (the ruler itself comes later: the switch keeps the flag).
+    /// Switches the tabs ruler on or off; the first switch on makes the ruler, later ones reuse it.
     void setTabsRulerShown(bool shown);
+    /// The tabs ruler; null until it is first switched on.
+    TabsRuler* tabsRuler() const;
 
 Q_SIGNALS:
     /// The selection or the typing format changed, or the tabs ruler was switched.

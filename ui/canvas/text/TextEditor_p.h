@@ -162,6 +162,7 @@ public:
     int focusRow = 0;
     int focusColumn = 0;
     bool tabsRulerShown = false;
+    TabsRuler* tabsRuler = nullptr; ///< made on the first switch on; a child of the view
 
     /// The caret last located: a paint asks for it once a shown spread, the tile scheduler and the
     /// input method once more, and a long story's caret costs a walk over its frames.

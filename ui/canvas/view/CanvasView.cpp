@@ -214,6 +214,12 @@ void CanvasView::showHint(const QString& text) const
         d->context.showHint(text);
 }
 
+void CanvasView::openDialog(const QString& dialogId) const
+{
+    if (d->context.openDialog)
+        d->context.openDialog(dialogId);
+}
+
 void CanvasView::refreshCommands() const
 {
     d->refreshCommands();

@@ -107,6 +107,8 @@ public:
     QWidget* mainWindow() const;
     /// Shows a toast through the shell; nothing before `attach`.
     void showHint(const QString& text) const;
+    /// Opens a registered dialog of the shell by id; nothing before `attach`.
+    void openDialog(const QString& dialogId) const;
     /// Re-evaluates the command table's enabled and checked states (nothing without one).
     void refreshCommands() const;
     /// The bound document; null when none.

@@ -1,0 +1,85 @@
+#pragma once
+
+// The command table's private part: the entries, the menu placements, the lookup by id, the
+// standard conditions the rows share, and the builders of each menu's rows (Edit and Layout in
+// EditLayoutActions.cpp, Type in TypeActions.cpp, the insert-character family in
+// InsertCharacterActions.cpp).
+
+#include "ui/canvas/actions/CanvasActions.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+
+namespace qv::ui {
+
+class TextEditor;
+
+/// The keys of the main menus the table places its actions in.
+inline constexpr char kCanvasEditMenu[] = "Edit";
+inline constexpr char kCanvasLayoutMenu[] = "Layout";
+inline constexpr char kCanvasTypeMenu[] = "Type";
+
+class CanvasActions::Private
+{
+public:
+    using Condition = std::function<bool()>;
+    using Handler = std::function<void()>;
+
+    /// The conditions many rows share, made once by `build`.
+    struct StandardConditions
+    {
+        Condition documentOpen; ///< a document is bound
+        Condition canEdit; ///< a bound document that is not read-only
+        Condition isEditingText; ///< the text editor holds a caret, range or cells
+        Condition canEditText; ///< both of the above
+        Condition objectsSelected; ///< not editing text, and unlocked objects are selected
+    };
+
+    Private(CanvasActions* owner, CanvasView* view);
+
+    /// Creates the whole table in menu order, then the view-only ids.
+    void build();
+    /// Makes one action in `menu` (and `section`, a sub-menu title; empty for none) and returns it.
+    QAction* addCanvasAction(const char* menu, const QString& section, const char* id, const QString& text,
+        const QList<QKeySequence>& keys, Handler handler, Condition enabled, Condition checked = {});
+    /// A separator in `menu` (inside `section` when given).
+    void addMenuSeparator(const char* menu, const QString& section = QString());
+    /// Follows the bound document's change signals, dropping the previous document's.
+    void rebindDocument();
+    /// Runs an action's handler: the pending gesture first unless the action is view-only, then
+    /// the handler, then a refresh.
+    void trigger(const QAction* action, const Handler& handler);
+
+    /// The rows of the Edit and the Layout menu.
+    void buildEditMenu();
+    void buildLayoutMenu();
+    /// The rows of the Type menu, the insert-character family in its place among them.
+    void buildTypeMenu();
+    void buildInsertCharacters();
+
+    /// The view's text editor; null when it has none.
+    TextEditor* editor() const;
+    /// A handler opening the shell's dialog `dialogId` (nothing without the shell).
+    Handler opensDialog(const char* dialogId) const;
+
+    CanvasActions* owner;
+    CanvasView* view;
+    QList<Entry> entries;
+    QList<MenuPlacement> placements;
+    QHash<QString, QAction*> actionsById;
+    QSet<QString> viewOnlyIds;
+    QList<QMetaObject::Connection> documentConnections;
+    bool preferencesConnected = false;
+    bool refreshing = false;
+    StandardConditions standard;
+};
+
+/// A section title of the table, translated in its context.
+QString canvasSectionTitle(const char* title);
+/// A text of the table translated in its context.
+QString canvasActionText(const char* text);
+
+} // namespace qv::ui
