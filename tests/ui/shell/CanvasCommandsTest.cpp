@@ -1,0 +1,216 @@
+// The canvas commands in the real main window: the Edit, Layout and Type menus as the command
+// table places them, keys sent to the window, and what enables the page, clipboard and guide
+// commands, the document and its undo list checked.
+
+#include "DocumentBuilder.h"
+#include "MenuInspection.h"
+#include "ShellFixture.h"
+
+#include "model/document/Selection.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "services/layout/LayoutService.h"
+#include "services/newdocument/NewDocumentSpec.h"
+#include "ui/canvas/text/TextEditor.h"
+#include "ui/canvas/view/CanvasView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+using qv::test::entriesOf;
+using qv::test::entryNamed;
+using qv::test::menuNamed;
+
+/// A document of `pages` single pages, shown in the active window with the canvas focused.
+class CanvasCommandsTest : public qv::test::ShellTest
+{
+protected:
+    void openDocument(int pages)
+    {
+        qv::services::NewDocumentSpec spec;
+        spec.pages = pages;
+        spec.facingPages = false;
+        ASSERT_TRUE(window->createDocument(spec));
+        document = window->activeDocument();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        view()->setFocus();
+    }
+    qv::ui::CanvasView* view() const { return window->findChild<qv::ui::CanvasView*>(QStringLiteral("canvasView")); }
+    qv::model::Document* doc() const { return document->document(); }
+    DocumentBuilder builder() const { return DocumentBuilder(*doc()); }
+    /// The command of that id as the window's menus hold it; null when no menu does.
+    QAction* command(const QString& id) const
+    {
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (QAction* action = entryNamed(menu, id))
+                return action;
+        return nullptr;
+    }
+    bool enabled(const char* id) const
+    {
+        QAction* action = command(QLatin1String(id));
+        EXPECT_NE(action, nullptr) << id;
+        return action && action->isEnabled();
+    }
+    void key(Qt::Key code, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(view(), code, modifiers);
+        EXPECT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+    }
+    QString storyText(qv::core::Id story) const { return doc()->data()->story(story)->plainText(); }
+
+    qv::services::OpenDocument* document = nullptr;
+};
+
+TEST_F(CanvasCommandsTest, TheEditLayoutAndTypeMenusHoldTheCanvasCommands)
+{
+    openDocument(1);
+    const QStringList edit = entriesOf(menuNamed(*window, QStringLiteral("menu.Edit")));
+    const QStringList editCommands = { QStringLiteral("canvas.cut"), QStringLiteral("canvas.copy"),
+        QStringLiteral("canvas.paste"), QStringLiteral("canvas.pasteWithoutFormatting"), QStringLiteral("canvas.pasteInPlace"),
+        QStringLiteral("canvas.pasteInto"), QStringLiteral("canvas.delete"), QStringLiteral("-"),
+        QStringLiteral("canvas.duplicate"), QStringLiteral("canvas.stepAndRepeat"), QStringLiteral("-"),
+        QStringLiteral("canvas.selectAll"), QStringLiteral("canvas.deselectAll") };
+    const qsizetype at = edit.indexOf(QStringLiteral("canvas.cut"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(edit.mid(at, editCommands.size()), editCommands);
+
+    // The canvas's Margins and Columns takes the place of the window's own.
+    const QStringList layout = entriesOf(menuNamed(*window, QStringLiteral("menu.Layout")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("canvas.marginsAndColumns")));
+    EXPECT_FALSE(layout.contains(QStringLiteral("app.marginsAndColumns")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("canvas.goToPage")));
+
+    const QStringList type = entriesOf(menuNamed(*window, QStringLiteral("menu.Type")));
+    for (const char* sub : { ">Character Formatting", ">Paragraph Alignment", ">Insert Special Character",
+             ">Insert White Space", ">Insert Break Character" })
+        EXPECT_TRUE(type.contains(QLatin1String(sub))) << sub;
+    const QStringList special = entriesOf(menuNamed(*window, QStringLiteral("menu.Type.Insert Special Character")));
+    EXPECT_EQ(special.count(QStringLiteral("-")), 4);
+    ASSERT_FALSE(special.isEmpty());
+    EXPECT_EQ(special.constFirst(), QStringLiteral("canvas.insert.pageNumber"));
+    EXPECT_EQ(special.indexOf(QStringLiteral("-")), special.indexOf(QStringLiteral("canvas.insert.fileName")) + 1);
+    for (const char* sub : { "menu.Type.Insert Special Character", "menu.Type.Insert White Space",
+             "menu.Type.Insert Break Character", "menu.Type.Character Formatting" }) {
+        const QStringList entries = entriesOf(menuNamed(*window, QLatin1String(sub)));
+        ASSERT_FALSE(entries.isEmpty()) << sub;
+        EXPECT_NE(entries.constFirst(), QStringLiteral("-")) << sub;
+        EXPECT_NE(entries.constLast(), QStringLiteral("-")) << sub;
+    }
+    EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Type.Insert Break Character"))).count(QStringLiteral("-")), 1);
+}
+
+TEST_F(CanvasCommandsTest, PageCommandsFollowTheActivePage)
+{
+    openDocument(3);
+    struct Case
+    {
+        int page; ///< -1: the master page
+        bool first, previous, next, last, goTo;
+    };
+    const qv::model::DocumentData& data = *doc()->data();
+    for (const Case& c : { Case { 0, false, false, true, true, true }, Case { 1, true, true, true, true, true },
+             Case { 2, true, true, false, false, true }, Case { -1, false, false, false, false, false } }) {
+        const qv::core::Id page = c.page >= 0 ? data.pages.at(c.page).id : data.masters.constFirst().pages.constFirst().id;
+        document->selection()->setActivePage(page);
+        EXPECT_EQ(enabled("canvas.firstPage"), c.first) << c.page;
+        EXPECT_EQ(enabled("canvas.previousPage"), c.previous) << c.page;
+        EXPECT_EQ(enabled("canvas.nextPage"), c.next) << c.page;
+        EXPECT_EQ(enabled("canvas.lastPage"), c.last) << c.page;
+        EXPECT_EQ(enabled("canvas.goToPage"), c.goTo) << c.page;
+    }
+    // By key, from the first page on.
+    document->selection()->setActivePage(data.pages.at(0).id);
+    key(Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(document->selection()->activePage(), data.pages.at(1).id);
+    key(Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->selection()->activePage(), data.pages.at(2).id);
+    key(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->selection()->activePage(), data.pages.at(0).id);
+}
+
+TEST_F(CanvasCommandsTest, OnePageDisablesTheStepsButNotGoToPage)
+{
+    openDocument(1);
+    for (const char* id : { "canvas.firstPage", "canvas.previousPage", "canvas.nextPage", "canvas.lastPage",
+             "canvas.nextSpread", "canvas.previousSpread" })
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled("canvas.goToPage"));
+}
+
+TEST_F(CanvasCommandsTest, ReadOnlyKeepsCopyAndDisablesEveryEdit)
+{
+    openDocument(1);
+    const qv::core::Id shape = builder().addRect(QRectF(40, 40, 80, 60));
+    document->selection()->setObjects({ shape });
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("pasted"));
+    QApplication::clipboard()->setMimeData(data);
+    for (const char* id : { "canvas.cut", "canvas.copy", "canvas.paste", "canvas.pasteInPlace", "canvas.delete",
+             "canvas.marginsAndColumns", "canvas.createGuides", "canvas.rulerGuides" })
+        EXPECT_TRUE(enabled(id)) << id;
+    doc()->setReadOnly(true);
+    for (const char* id : { "canvas.cut", "canvas.paste", "canvas.pasteWithoutFormatting", "canvas.pasteInPlace",
+             "canvas.pasteInto", "canvas.delete", "canvas.marginsAndColumns", "canvas.createGuides", "canvas.rulerGuides",
+             "canvas.duplicate" })
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled("canvas.copy"));
+    command(QStringLiteral("canvas.copy"))->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->formats().size() > 1);
+}
+
+TEST_F(CanvasCommandsTest, BackspaceDeletesObjectsAndGuidesAloneEnableClear)
+{
+    openDocument(1);
+    const qv::core::Id shape = builder().addRect(QRectF(40, 40, 80, 60));
+    qv::model::Guide guide;
+    guide.page = doc()->data()->pages.constFirst().id;
+    guide.position = 100;
+    const qv::core::Id guideId = doc()->addGuide(guide);
+    EXPECT_FALSE(enabled("canvas.delete"));
+    view()->setSelectedGuides({ guideId });
+    EXPECT_TRUE(enabled("canvas.delete"));
+    view()->setSelectedGuides({});
+
+    document->selection()->setObjects({ shape });
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(doc()->data()->object(shape), nullptr);
+    EXPECT_EQ(doc()->undoText(), QStringLiteral("Delete"));
+    ASSERT_TRUE(doc()->undo());
+    document->selection()->setObjects({ shape });
+    key(Qt::Key_Delete);
+    EXPECT_EQ(doc()->data()->object(shape), nullptr);
+}
+
+TEST_F(CanvasCommandsTest, KeypadEnterBreaksTheColumnTheMainEnterTheParagraph)
+{
+    openDocument(1);
+    const qv::core::Id frame = builder().addTextFrame(QStringLiteral("abc"), QRectF(40, 40, 300, 200));
+    const qv::core::Id story = doc()->data()->object(frame)->story;
+    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+    qv::ui::TextEditor* editor = qv::ui::TextEditor::of(view());
+    view()->uiState()->setTool(QStringLiteral("type"));
+    ASSERT_TRUE(editor->setTextSelection(story, 1, 2));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(storyText(story), QStringLiteral("a\uE000c"));
+    key(Qt::Key_Enter);
+    EXPECT_EQ(storyText(story), QStringLiteral("a\uE000\u2029c"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(storyText(story), QStringLiteral("a\uE000\u2029\uE002c"));
+    // The keys edit the text, not the frame: Backspace deletes a character.
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(storyText(story), QStringLiteral("a\uE000\u2029c"));
+    EXPECT_NE(doc()->data()->object(frame), nullptr);
+    // Select All by key while editing takes the whole story.
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(document->selection()->text().anchor, 0);
+    EXPECT_EQ(document->selection()->text().cursor, int(storyText(story).size()));
+}
+
+} // namespace
