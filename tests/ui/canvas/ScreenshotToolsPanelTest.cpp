@@ -6,6 +6,7 @@
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/frame/ToolsPanel.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@ TEST_F(ScreenshotToolsPanel, DarkAndLight)
     QV_SCREENSHOT_TEST_ONLY();
     attach();
     newDocument();
+    // A table holding the panel's commands in place of the view's own.
+    delete CanvasActions::of(view());
     auto* table = new QObject(view());
     table->setObjectName(QStringLiteral("canvasActions"));
     const auto add = [table](const QString& id, const QString& text, const char* shortcut, bool checked) {

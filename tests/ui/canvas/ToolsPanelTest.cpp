@@ -6,6 +6,12 @@
 
 #include "Screenshot.h"
 
+#include "DocumentBuilder.h"
+
+#include "model/document/Selection.h"
+#include "services/session/OpenDocument.h"
+#include "ui/canvas/actions/CanvasActions.h"
+#include "ui/canvas/commands/PaintCommands.h"
 #include "ui/canvas/frame/ToolsPanel.h"
 #include "ui/widgets/theme/Theme.h"
 
@@ -39,9 +45,11 @@ class ToolsPanel : public CanvasFrameTest
 protected:
     ~ToolsPanel() override { delete panel; }
 
-    /// A command table on the view as the canvas commands make it, without the ids in `missing`.
+    /// A command table on the view in place of its own, holding the panel's commands but the ids
+    /// in `missing`.
     QObject* makeCommandTable(const QStringList& missing = {})
     {
+        delete CanvasActions::of(view());
         auto* table = new QObject(view());
         table->setObjectName(QStringLiteral("canvasActions"));
         for (const QString& id : toolsPanelCommandIds()) {
@@ -78,28 +86,47 @@ TEST_F(ToolsPanel, BeforeTheCommandTableEveryButtonStandsDisabledWithItsTip)
     EXPECT_EQ(panel->objectName(), QStringLiteral("canvasToolsPanel"));
 }
 
-TEST_F(ToolsPanel, AMissingToolLeavesNoGapInTheGrid)
+TEST_F(ToolsPanel, ACommandTheTableLacksStandsDisabledInItsPlace)
 {
     makeCommandTable({ QStringLiteral("canvas.tool.page"), QStringLiteral("canvas.screenMode.preview") });
     makePanel();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    EXPECT_EQ(button(QStringLiteral("tools.tool.page")), nullptr);
-    // Two to a row: "type" moves into the place of "page", below "selection".
+    QToolButton* page = button(QStringLiteral("tools.tool.page"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isEnabled());
+    EXPECT_EQ(page->toolTip(), QStringLiteral("Page Tool (Shift+P)"));
+    EXPECT_TRUE(button(QStringLiteral("tools.tool.type"))->isEnabled());
+    // Two to a row in their order: "page" below "selection", "type" beside it.
     const QRect selection = button(QStringLiteral("tools.tool.selection"))->geometry();
     const QRect direct = button(QStringLiteral("tools.tool.direct-selection"))->geometry();
     const QRect type = button(QStringLiteral("tools.tool.type"))->geometry();
-    const QRect typePath = button(QStringLiteral("tools.tool.type-path"))->geometry();
     EXPECT_EQ(direct.top(), selection.top());
     EXPECT_GT(direct.left(), selection.left());
-    EXPECT_EQ(type.left(), selection.left());
-    EXPECT_EQ(type.top(), selection.bottom() + 1 + 2);
-    EXPECT_EQ(typePath.top(), type.top());
-    EXPECT_EQ(typePath.left(), direct.left());
-    const QRect normal = button(QStringLiteral("tools.screenMode.normal"))->geometry();
-    const QRect bleed = button(QStringLiteral("tools.screenMode.bleed"))->geometry();
-    EXPECT_EQ(bleed.top(), normal.top());
-    EXPECT_GT(bleed.left(), normal.left());
+    EXPECT_EQ(page->geometry().left(), selection.left());
+    EXPECT_EQ(page->geometry().top(), selection.bottom() + 1 + 2);
+    EXPECT_EQ(type.top(), page->geometry().top());
+    EXPECT_EQ(type.left(), direct.left());
+    EXPECT_FALSE(button(QStringLiteral("tools.screenMode.preview"))->isEnabled());
+}
+
+TEST_F(ToolsPanel, TheViewsOwnTableDrivesTheButtonsItHasAndTheProxyShowsTheSelection)
+{
+    attach();
+    services::OpenDocument* open = newDocument();
+    makePanel();
+    // The tools come with the view commands; until then they stand disabled.
+    EXPECT_FALSE(button(QStringLiteral("tools.tool.selection"))->isEnabled());
+    DocumentBuilder builder(*open->document());
+    model::ObjectProps paint;
+    paint.fill = model::Paint { model::kBlackSwatch, 100 };
+    const core::Id shape = builder.addRect(QRectF(10, 10, 40, 40));
+    ASSERT_TRUE(open->document()->applyObjectProps({ shape }, paint));
+    uiState->setFillColor(QColor());
+    open->selection()->setObjects({ shape });
+    const QColor black = commands::swatchDisplayColor(view(), model::kBlackSwatch);
+    ASSERT_TRUE(black.isValid());
+    EXPECT_EQ(uiState->fillColor(), black);
 }
 
 TEST_F(ToolsPanel, AButtonTriggersItsActionAndFollowsItsStateAndShortcut)

@@ -60,8 +60,10 @@ void CanvasParts::installHooks()
     CanvasView* view = m_view;
     hooks.dropFiles = [view](const QStringList& files, QPointF viewPos) { return dropOnCanvas(view, files, viewPos); };
     hooks.beginPlaceGun = [view](const QList<PlaceItem>& items) { beginPlaceGun(view, items); };
-    if (CanvasActions* table = CanvasActions::of(m_view))
-        hooks.refreshCommands = [table] { table->refresh(); };
+    hooks.refreshCommands = [view] {
+        if (CanvasActions* table = CanvasActions::of(view))
+            table->refresh();
+    };
     m_view->setHooks(hooks);
 }
 
