@@ -2,10 +2,12 @@
 // key typed into the export benchmarks' book at 1 000 pages (one story threaded through them) until
 // the paint that shows it has ended, with the caret's tile checked fresh after that paint; the paint
 // of the spread shown with the whole story selected; a spread of a story with 5 000 misspellings,
-// their marks drawn; and a move of the start bracket of text on a path of 10 000 segments.
+// their marks drawn; a move of the start bracket of text on a path of 10 000 segments; and the
+// command table's refresh after a keystroke with a caret and with the whole story selected, and
+// the building of the table.
 //
 // Targets: a keystroke handled and painted within 16 ms of the GUI thread, the caret's tile within
-// 8 ms; a selection or mark paint within one frame.
+// 8 ms; a selection or mark paint within one frame; a command table refresh within 1 ms.
 
 #include "CanvasBenchSupport.h"
 #include "ExportBook.h"
@@ -19,6 +21,7 @@
 #include "services/session/Session.h"
 #include "services/settings/Preferences.h"
 #include "services/spelling/StorySpelling.h"
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/frame/CanvasParts.h"
 #include "ui/canvas/layout/CanvasPageLayout.h"
 #include "ui/canvas/text/TextEditor.h"
@@ -322,6 +325,101 @@ void BM_TextPathBracketDrag(benchmark::State& state)
     state.counters["move_ms"] = moveMs / double(state.iterations());
 }
 BENCHMARK(BM_TextPathBracketDrag)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+/// A key as the keyboard delivers it, with modifiers and no text.
+void sendCommandKey(CanvasView* view, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+    QCoreApplication::sendEvent(view, &shortcut);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+/// The command table's refresh after each key of a run on page 501: a letter typed at a caret, or
+/// (`selectAll`) Shift+Left taking one character off the whole 1 000-page story selected.
+void measureCommandRefresh(benchmark::State& state, bool selectAll)
+{
+    TextCanvas& canvas = bookCanvas();
+    if (!canvas.document()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    CanvasView* view = canvas.view();
+    qv::ui::CanvasActions* table = qv::ui::CanvasActions::of(view);
+    const int position = 500 * qv::bench::kExportBookCharactersPerPage;
+    canvas.editor()->setTextSelection(canvas.firstStory(), position, position);
+    if (selectAll)
+        canvas.editor()->selectAll();
+    const int undoIndex = canvas.document()->document()->undoIndex();
+    double cpuMs = 0;
+    for (auto _ : state) {
+        if (selectAll)
+            sendCommandKey(view, Qt::Key_Left, Qt::ShiftModifier);
+        else
+            sendKey(view, Qt::Key_X, QStringLiteral("x"));
+        QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
+        timer.start();
+        table->refresh();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        cpuMs += threadCpuMs() - cpuStart;
+    }
+    while (canvas.document()->document()->undoIndex() > undoIndex && canvas.document()->document()->undo()) { }
+    state.counters["gui_cpu_ms"] = cpuMs / double(state.iterations());
+    state.counters["actions"] = double(table->actions().size());
+}
+
+void BM_CommandRefreshAtCaret(benchmark::State& state)
+{
+    measureCommandRefresh(state, false);
+}
+BENCHMARK(BM_CommandRefreshAtCaret)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_CommandRefreshSelectAll(benchmark::State& state)
+{
+    measureCommandRefresh(state, true);
+}
+BENCHMARK(BM_CommandRefreshSelectAll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+/// Select All over the 1 000-page story from a caret: the selection change with the first
+/// refresh of the table over the new range.
+void BM_CommandSelectAllFirstRefresh(benchmark::State& state)
+{
+    TextCanvas& canvas = bookCanvas();
+    if (!canvas.document()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    const int position = 500 * qv::bench::kExportBookCharactersPerPage;
+    for (auto _ : state) {
+        canvas.editor()->setTextSelection(canvas.firstStory(), position, position);
+        QElapsedTimer timer;
+        timer.start();
+        canvas.editor()->selectAll();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_CommandSelectAllFirstRefresh)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+/// A command table built for the book's view, its first refresh included.
+void BM_CommandTableBuild(benchmark::State& state)
+{
+    TextCanvas& canvas = bookCanvas();
+    if (!canvas.document()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* table = new qv::ui::CanvasActions(canvas.view());
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        delete table;
+    }
+}
+BENCHMARK(BM_CommandTableBuild)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -49,10 +49,12 @@ TEST(CanvasPanels, DocumentToolsAndControlAnswerAsTheWindowExpects)
     EXPECT_NE(panels[1]->widget(), nullptr);
     EXPECT_NE(panels[2]->widget(), nullptr);
     EXPECT_NE(panels[1]->widget(), panels[2]->widget());
-    for (IPanel* panel : panels) {
+    for (IPanel* panel : panels)
         EXPECT_EQ(panel->object()->parent(), &parent);
-        EXPECT_TRUE(panel->menuActions().isEmpty()) << panel->id().toStdString();
-    }
+    // The document panel places the canvas commands; the bars place none.
+    EXPECT_FALSE(panels[0]->menuActions().isEmpty());
+    EXPECT_TRUE(panels[1]->menuActions().isEmpty());
+    EXPECT_TRUE(panels[2]->menuActions().isEmpty());
 
     services::Session session;
     UiState uiState;

@@ -5,6 +5,9 @@
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,10 +31,15 @@ struct LinkRun
 QList<LinkRun> linksIn(const model::DocumentData& doc, const model::Story& story, int from, int to)
 {
     QList<LinkRun> out;
+    // A long range has many runs but few attribute records: each record is resolved once.
+    QHash<const model::CharAttr*, QString> urls;
     story.forEachRun(from, to, [&](const model::StoryRun& run) {
         if (!run.attr)
             return;
-        const QString url = doc.charFormat(model::ParaAttrPtr(), run.attr).hyperlink;
+        auto known = urls.constFind(run.attr.get());
+        if (known == urls.constEnd())
+            known = urls.insert(run.attr.get(), doc.charFormat(model::ParaAttrPtr(), run.attr).hyperlink);
+        const QString& url = *known;
         if (url.isEmpty())
             return;
         if (!out.isEmpty() && out.constLast().start + out.constLast().length == run.start && out.constLast().url == url)
@@ -88,7 +96,15 @@ std::optional<LinkSpan> TextEditor::Private::hyperlinkRange() const
     const auto [lower, upper] = ordered();
     if (lower != upper) {
         // Only the selected part of the links it touches loses them.
-        if (linksIn(*doc, *story, lower, upper).isEmpty())
+        ScanMemo& memo = scanMemoFor(doc, story->id);
+        if (!memo.links) {
+            memo.links.emplace();
+            for (const LinkRun& link : linksIn(*doc, *story, 0, story->length()))
+                memo.links->append(LinkSpan { link.start, link.length });
+        }
+        const bool touches = std::any_of(memo.links->cbegin(), memo.links->cend(),
+            [lower, upper](const LinkSpan& link) { return link.start < upper && lower < link.start + link.length; });
+        if (!touches)
             return std::nullopt;
         return LinkSpan { lower, upper - lower };
     }
@@ -96,17 +112,28 @@ std::optional<LinkSpan> TextEditor::Private::hyperlinkRange() const
     for (int radius = kLinkWindow;; radius *= 2) {
         const int from = std::max(0, lower - radius);
         const int to = std::min(length, lower + radius);
+        bool touched = false;
         for (const LinkRun& link : linksIn(*doc, *story, from, to)) {
             if (link.start > lower || lower > link.start + link.length)
                 continue;
             const bool whole = (link.start > from || from == 0) && (link.start + link.length < to || to == length);
             if (whole)
                 return LinkSpan { link.start, link.length };
+            touched = true;
             break;
         }
-        if (from == 0 && to == length)
+        // A link at the caret shows in the first window already: a wider one finds no other.
+        if (!touched || (from == 0 && to == length))
             return std::nullopt;
     }
+}
+
+TextEditor::Private::ScanMemo& TextEditor::Private::scanMemoFor(
+    const std::shared_ptr<const model::DocumentData>& doc, core::Id story) const
+{
+    if (scanMemo.doc.lock() != doc || scanMemo.story != story)
+        scanMemo = ScanMemo { doc, story, std::nullopt, -1, -1, false };
+    return scanMemo;
 }
 
 std::optional<ParagraphSpan> TextEditor::Private::listParagraphRange() const
@@ -118,19 +145,24 @@ std::optional<ParagraphSpan> TextEditor::Private::listParagraphRange() const
     const auto [lower, upper] = ordered();
     const int first = story->paragraphAt(lower);
     const int last = std::max(first, story->paragraphAt(upper > lower ? upper - 1 : lower));
-    // Neighbouring paragraphs mostly share one attribute record: each record is resolved once.
-    model::ParaAttrPtr seen;
-    bool seenAny = false;
-    for (int i = first; i <= last; ++i) {
-        const model::ParaAttrPtr attr = story->paraAttr(i);
-        if (seenAny && attr == seen)
-            continue;
-        seen = attr;
-        seenAny = true;
-        if (doc->paraFormat(attr).listType != core::ListType::none)
-            return ParagraphSpan { first, last };
+    ScanMemo& memo = scanMemoFor(doc, story->id);
+    if (memo.listFirst != first || memo.listLast != last) {
+        memo.listFirst = first;
+        memo.listLast = last;
+        memo.listAnswer = false;
+        // Paragraphs share few attribute records: each record is resolved once.
+        QSet<const model::ParaAttr*> resolved;
+        for (int i = first; i <= last && !memo.listAnswer; ++i) {
+            const model::ParaAttrPtr attr = story->paraAttr(i);
+            if (resolved.contains(attr.get()))
+                continue;
+            resolved.insert(attr.get());
+            memo.listAnswer = doc->paraFormat(attr).listType != core::ListType::none;
+        }
     }
-    return std::nullopt;
+    if (!memo.listAnswer)
+        return std::nullopt;
+    return ParagraphSpan { first, last };
 }
 
 // ---- Footnotes ----

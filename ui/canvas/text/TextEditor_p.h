@@ -149,6 +149,20 @@ public:
     /// The paragraphs the selection touches, when one of them is a list paragraph.
     std::optional<ParagraphSpan> listParagraphRange() const;
 
+    /// What a range over a long story costs a walk to learn, kept while the snapshot and story
+    /// stay: the command table asks again after every change of the selection.
+    struct ScanMemo
+    {
+        std::weak_ptr<const model::DocumentData> doc; ///< weak: it never keeps an old snapshot alive
+        core::Id story = core::kNoId;
+        std::optional<QList<LinkSpan>> links; ///< the story's links, in story order
+        int listFirst = -1; ///< the paragraphs `listAnswer` is about
+        int listLast = -1;
+        bool listAnswer = false;
+    };
+    /// The memo for `story` of `doc`, emptied when it held another snapshot or story.
+    ScanMemo& scanMemoFor(const std::shared_ptr<const model::DocumentData>& doc, core::Id story) const;
+
     TextEditor* q;
     CanvasView* view;
     QList<QMetaObject::Connection> connections;
@@ -175,6 +189,7 @@ public:
         text::CaretGeometry geometry;
     };
     mutable CaretMemo caretMemo;
+    mutable ScanMemo scanMemo;
 };
 
 } // namespace qv::ui
