@@ -48,15 +48,21 @@ TEST_F(ShellTest, TheApplicationsMenusHoldItsCommandsInTheirOrder)
             "app.saveCopy", "app.revert", "-", "app.place", "-", "app.export", "-", "app.documentSetup", "-",
             "app.print", "app.package", "-", "app.exit" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Edit"))),
-        QStringList({ "app.undo", "app.redo", "-", "app.findChange", ">Spelling", "-", "app.colorSettings",
-            "app.preferences", "app.shortcuts" }));
+        QStringList({ "app.undo", "app.redo", "-", "canvas.cut", "canvas.copy", "canvas.paste",
+            "canvas.pasteWithoutFormatting", "canvas.pasteInPlace", "canvas.pasteInto", "canvas.delete", "-",
+            "canvas.duplicate", "canvas.stepAndRepeat", "-", "canvas.selectAll", "canvas.deselectAll", "-",
+            "app.findChange", ">Spelling", "-", "app.colorSettings", "app.preferences", "app.shortcuts" }));
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Edit.Spelling"))),
         QStringList({ "app.checkSpelling", "app.dynamicSpelling", "app.dictionary", "app.hyphenationExceptions" }));
+    // The canvas's own commands for the text dialogs take the places of the window's.
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Type"))),
-        QStringList({ "app.findFont", "-", "app.textFrameOptions", "app.bulletsAndNumbering", "app.hyperlink",
-            "app.underlineOptions", "app.strikethroughOptions", "app.typeOnPathOptions", "app.tabsOptions",
-            "app.footnoteOptions", "-", "app.tableOfContents", "app.updateToc", "-", ">Paragraph Styles",
-            ">Character Styles" }))
+        QStringList({ "app.findFont", "-", "app.bulletsAndNumbering", "app.tabsOptions", "app.footnoteOptions", "-",
+            "app.tableOfContents", "app.updateToc", "-", "canvas.fontSizeIncrease", "canvas.fontSizeDecrease", "-",
+            ">Character Formatting", ">Paragraph Alignment", "-", ">Insert Special Character", ">Insert White Space",
+            ">Insert Break Character", "canvas.insertFootnote", "canvas.goToFootnoteText",
+            "canvas.goToFootnoteReference", "-", "canvas.hyperlink", "canvas.removeHyperlink",
+            "canvas.convertListToText", "canvas.typeOnPathOptions", "-", "canvas.tabs", "canvas.textFrameOptions",
+            "canvas.showHiddenCharacters", ">Paragraph Styles", ">Character Styles" }))
         << "the text style panels place their styles' submenus last";
     // The document panels' show actions follow the canvas area's toggles, in display order.
     QStringList windowEntries({ ">Workspace", "-", "app.panel.tools", "app.panel.control", "-" });

@@ -5,6 +5,8 @@
 
 #include "ShellFixture.h"
 
+#include "ui/canvas/actions/CanvasActions.h"
+#include "ui/canvas/frame/CanvasFrame.h"
 #include "ui/canvas/frame/CanvasPanels.h"
 #include "ui/contracts/IPanel.h"
 
@@ -49,10 +51,13 @@ private:
     QList<qv::ui::MenuPlacement> m_placements;
 };
 
-/// The canvas panels with a stand-in of the canvas command table among them.
+/// The canvas panels with a stand-in of the canvas command table among them, in place of the
+/// view's own table, which then places nothing.
 inline QList<qv::ui::IPanel*> canvasWithStandInCommands(QObject* parent)
 {
     QList<qv::ui::IPanel*> panels = qv::ui::createCanvasPanels(parent);
+    if (auto* frame = qobject_cast<qv::ui::CanvasFrame*>(panels.constFirst()->widget()))
+        delete qv::ui::CanvasActions::of(frame->view());
     auto* commands = new StandInPanel(parent, QStringLiteral("canvasCommands"));
     commands->place(QStringLiteral("Edit"), QStringLiteral("canvas.cut"), QStringLiteral("Cu&t"), QKeySequence::Cut);
     commands->place(QStringLiteral("Type"), QStringLiteral("canvas.textFrameOptions"),
