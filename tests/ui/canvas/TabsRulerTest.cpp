@@ -111,6 +111,11 @@ TEST_F(TabsRulerTest, AClickSetsAStopAtThePointerAPressNearAStopGrabsIt)
     clickAt(onStrip(97));
     EXPECT_EQ(ruler->selectedStop(), 1);
     EXPECT_TRUE(ruler->findChild<QToolButton*>(QStringLiteral("canvasTabsAlign2"))->isChecked());
+
+    // A press on the ruler's row of controls, between them, leaves the text editing below alone.
+    clickAt(QPoint(ruler->width() - 4, 4));
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 2, 2 }));
+    EXPECT_EQ(stops().size(), 2);
 }
 
 TEST_F(TabsRulerTest, ADragMovesAStopPastItsNeighbourInOneStepAndPulledOffRemovesIt)

@@ -318,10 +318,11 @@ void TabsRuler::paintEvent(QPaintEvent*)
 void TabsRuler::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || !strip().contains(pos)) {
-        QWidget::mousePressEvent(event);
+    // A press anywhere on the ruler stays with it: passed on, it would reach the canvas below and
+    // end the text editing the ruler serves.
+    event->accept();
+    if (event->button() != Qt::LeftButton || !strip().contains(pos))
         return;
-    }
     const double k = scale();
     const core::TabStops tabs = currentTabs();
     int nearest = -1;
@@ -343,11 +344,11 @@ void TabsRuler::mousePressEvent(QMouseEvent* event)
         m_dragged = addTabAt(pos.x() / k, m_alignment);
     }
     m_removeOnRelease = false;
-    event->accept();
 }
 
 void TabsRuler::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
     if (m_dragged < 0 || !(event->buttons() & Qt::LeftButton))
         return;
     const QPointF pos = event->position();
@@ -366,6 +367,7 @@ void TabsRuler::mouseMoveEvent(QMouseEvent* event)
 
 void TabsRuler::mouseReleaseEvent(QMouseEvent* event)
 {
+    event->accept();
     if (event->button() != Qt::LeftButton || m_dragged < 0)
         return;
     core::TabStops tabs = currentTabs();
