@@ -11,10 +11,12 @@
 #include "model/story/Story.h"
 #include "services/layout/LayoutService.h"
 #include "services/newdocument/NewDocumentSpec.h"
+#include "ui/canvas/fields/CanvasDialogRun.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
@@ -211,6 +213,31 @@ TEST_F(CanvasCommandsTest, KeypadEnterBreaksTheColumnTheMainEnterTheParagraph)
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(document->selection()->text().anchor, 0);
     EXPECT_EQ(document->selection()->text().cursor, int(storyText(story).size()));
+}
+
+TEST_F(CanvasCommandsTest, TheDialogCommandsOpenTheirCanvasDialogs)
+{
+    openDocument(3);
+    const qv::core::Id shape = builder().addRect(QRectF(40, 40, 80, 60));
+    document->selection()->setObjects({ shape });
+    QStringList opened;
+    qv::ui::canvasDialogHook() = [&](QDialog* dialog) {
+        // Each dialog named by a field only it has.
+        for (const char* field : { "pageEdit", "rows", "colorButton", "count" })
+            if (dialog->findChild<QWidget*>(QLatin1String(field)))
+                opened.append(QLatin1String(field));
+        return int(QDialog::Rejected);
+    };
+    key(Qt::Key_J, Qt::ControlModifier);
+    key(Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+    command(QStringLiteral("canvas.createGuides"))->trigger();
+    command(QStringLiteral("canvas.rulerGuides"))->trigger();
+    qv::ui::canvasDialogHook() = nullptr;
+    EXPECT_EQ(opened, (QStringList { QStringLiteral("pageEdit"), QStringLiteral("count"), QStringLiteral("rows"),
+                          QStringLiteral("colorButton") }));
+    // Margins and Columns is the shell's own dialog.
+    command(QStringLiteral("canvas.marginsAndColumns"))->trigger();
+    EXPECT_EQ(modalDialogs.size(), 1);
 }
 
 } // namespace

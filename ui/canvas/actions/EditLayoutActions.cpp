@@ -10,6 +10,7 @@
 #include "ui/canvas/commands/SelectionCommands.h"
 #include "ui/canvas/commands/SelectionQueries.h"
 #include "ui/canvas/commands/TransformCommands.h"
+#include "ui/canvas/dialogs/CanvasDialogs.h"
 #include "ui/canvas/layout/CanvasPageLayout.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -67,10 +68,9 @@ void CanvasActions::Private::buildEditMenu()
     addCanvasAction(kCanvasEditMenu, none, "canvas.duplicate",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Duplicate")), keysFromText("Ctrl+Alt+Shift+D"),
         [v] { commands::duplicate(v, commands::kDuplicateOffset); }, s.objectsSelected);
-    // TODO(integrator): run `runStepAndRepeatDialog(v)` once the canvas dialogs are on main.
     addCanvasAction(kCanvasEditMenu, none, "canvas.stepAndRepeat",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Step and &Repeat...")), keysFromText("Ctrl+Alt+U"),
-        [] { }, s.objectsSelected);
+        [v] { runStepAndRepeatDialog(v); }, s.objectsSelected);
     addMenuSeparator(kCanvasEditMenu);
     addCanvasAction(kCanvasEditMenu, none, "canvas.selectAll",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Select &All")), keysFromText("Ctrl+A"),
@@ -88,12 +88,12 @@ void CanvasActions::Private::buildLayoutMenu()
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.marginsAndColumns",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Margins and Columns...")), {},
         opensDialog("marginsAndColumns"), s.canEdit);
-    // TODO(integrator): run `runCreateGuidesDialog(v)` once the canvas dialogs are on main.
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.createGuides",
-        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Create &Guides...")), {}, [] { }, s.canEdit);
-    // TODO(integrator): run `runRulerGuidesDialog(v)` once the canvas dialogs are on main.
+        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Create &Guides...")), {},
+        [v] { runCreateGuidesDialog(v); }, s.canEdit);
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.rulerGuides",
-        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Ruler Guides...")), {}, [] { }, s.canEdit);
+        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Ruler Guides...")), {},
+        [v] { runRulerGuidesDialog(v); }, s.canEdit);
     addMenuSeparator(kCanvasLayoutMenu);
 
     const auto notFirst = [v] { return activeDocumentPageIndex(v) > 0; };
@@ -120,9 +120,9 @@ void CanvasActions::Private::buildLayoutMenu()
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.previousSpread",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Pre&vious Spread")), keysFromText("Alt+PgUp"),
         [v] { v->previousSpread(); }, [v] { return activeDocumentPageIndex(v) >= 0 && v->currentSpread() > 0; });
-    // TODO(integrator): run `runGoToPageDialog(v)` once the canvas dialogs are on main.
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.goToPage",
-        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Go to Page...")), keysFromText("Ctrl+J"), [] { },
+        canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Go to Page...")), keysFromText("Ctrl+J"),
+        [v] { runGoToPageDialog(v); },
         [v] { return activeDocumentPageIndex(v) >= 0; });
 }
 
