@@ -56,8 +56,10 @@ TEST(CanvasPanels, DocumentToolsAndControlAnswerAsTheWindowExpects)
     EXPECT_TRUE(panels[1]->menuActions().isEmpty());
     EXPECT_TRUE(panels[2]->menuActions().isEmpty());
 
-    services::Session session;
+    // The UI state outlives the Session, as in the window: the Session's last documents close
+    // while the view and the bars still follow it.
     UiState uiState;
+    services::Session session;
     ShellContext context;
     context.session = &session;
     context.uiState = &uiState;

@@ -8,6 +8,7 @@
 #include "model/geometry/TransformMath.h"
 #include "services/fonts/FontListService.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/commands/ClipboardCommands.h"
 #include "ui/canvas/commands/TransformCommands.h"
 #include "ui/canvas/fields/CanvasValueField.h"
@@ -211,6 +212,8 @@ class ControlBarWithCommands : public WithControlBar<CanvasCommandTest>
 protected:
     ControlBarWithCommands()
     {
+        // A table of one command in place of the view's own.
+        delete CanvasActions::of(view);
         auto* table = new QObject(view);
         table->setObjectName(QStringLiteral("canvasActions"));
         alignLeft = new QAction(QStringLiteral("Align &Left"), table);
@@ -250,6 +253,18 @@ protected:
 
     core::Id story = core::kNoId;
 };
+
+TEST_F(ControlBarText, TheAlignmentButtonsAreTheCommandTablesAndAlignTheParagraph)
+{
+    auto* center = bar->findChild<QToolButton*>(QStringLiteral("control.alignCenter"));
+    ASSERT_NE(center, nullptr);
+    EXPECT_TRUE(center->isEnabled());
+    EXPECT_EQ(center->toolTip(), QStringLiteral("Align Center (Ctrl+Shift+C)"));
+    QTest::mouseClick(center, Qt::LeftButton);
+    EXPECT_EQ(editor()->currentParaAttr().alignment, core::Alignment::center);
+    editor()->endEditing(false);
+    EXPECT_FALSE(center->isEnabled());
+}
 
 TEST_F(ControlBarText, EditingTextWinsOverThePageToolAndFontsComeFromTheFontList)
 {
