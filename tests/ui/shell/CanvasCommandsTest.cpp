@@ -213,6 +213,7 @@ TEST_F(CanvasCommandsTest, KeypadEnterBreaksTheColumnTheMainEnterTheParagraph)
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(document->selection()->text().anchor, 0);
     EXPECT_EQ(document->selection()->text().cursor, int(storyText(story).size()));
+    editor->endEditing(false);
 }
 
 TEST_F(CanvasCommandsTest, TheDialogCommandsOpenTheirCanvasDialogs)
