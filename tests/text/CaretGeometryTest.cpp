@@ -247,7 +247,9 @@ TEST(CaretGeometryTest, HitTestOnAFrameFindsLineAndCharacter)
     fixture.flow(story, { frame }, kCharsPerLine, 20);
     auto paragraph = std::make_shared<ComposedParagraph>();
     paragraph->lines.append(ligatureLine());
-    fixture.frameLayout(frame).blocks[0].lines[0].paragraph = paragraph;
+    TextBlock& block = fixture.frameLayout(frame).blocks[0];
+    block.lines[0].paragraph = paragraph.get();
+    block.heldParagraphs.append(paragraph);
     const LayoutSnapshot snapshot = fixture.snapshot();
 
     // 60 % into the ligature, on the line.
@@ -325,7 +327,7 @@ TEST(CaretGeometryTest, NearestLineTakesTheLineBelowAndTheNearestPieceOfASlot)
         qv::test::fixtureLine(text, 4, 8, 100, 150, 8, 0), qv::test::fixtureLine(text, 8, 12, 0, 150, 20, 0) };
     TextBlock block;
     for (int i = 0; i < 3; ++i)
-        block.lines.append({ paragraph, i, 0, 0 });
+        block.appendLine(paragraph, i, 0, 0);
 
     struct Case
     {
@@ -413,7 +415,7 @@ TEST(CaretGeometryTest, InlineFramesFootnotesAndObjectsAnswerBeforeTheColumns)
     footnote.kind = TextBlockKind::footnoteText;
     footnote.story = note;
     footnote.transform = QTransform::fromTranslate(0, 250);
-    footnote.lines.append({ paragraph, 0, 0, 0 });
+    footnote.appendLine(paragraph, 0, 0, 0);
     layout.blocks.append(footnote);
     FootnoteArea area;
     area.rect = QRectF(0, 250, 200, 50);
@@ -554,7 +556,7 @@ TEST(CaretGeometryTest, AnInlineTextFrameInACellAnswersBeforeTheCell)
     inner.story = framed;
     inner.transform = QTransform::fromTranslate(140, 130);
     inner.clip = QRectF(0, 0, 50, 20);
-    inner.lines.append({ boxed, 0, 0, 0 });
+    inner.appendLine(boxed, 0, 0, 0);
     layout.blocks.append(inner);
     const int innerBlock = int(layout.blocks.size()) - 1;
     // A table in that frame: its cell's text follows the frame's and answers before it.

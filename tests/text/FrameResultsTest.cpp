@@ -205,8 +205,9 @@ TEST_F(FrameResults, BottomJustificationMovesRulesAndObjectsButNotFootnotes)
     // A footnote of two lines 10 high with 4 before it: height 24.
     auto block = std::make_shared<text::detail::BlockLayout>();
     block->story = 11;
-    block->lines.append({ composed, 0, 0, 0 });
-    block->lines.append({ composed, 1, 0, 0 });
+    block->lines.append({ composed.get(), 0, 0, 0 });
+    block->lines.append({ composed.get(), 1, 0, 0 });
+    block->heldParagraphs.append(composed);
     block->lineTops = { 0, 10 };
     block->lineBottoms = { 10, 20 };
     text::detail::FootnotePlacement footnote;
@@ -529,6 +530,36 @@ TEST_F(ComposedFrameResults, NoLinePlacedEstimatesSixtyCharactersPerLine)
     const int rest = int(text.size()) - (layout->paragraphs.start(0) + first.length);
     ASSERT_GE(rest, 150);
     EXPECT_EQ(layout->statistics.oversetLines, 1 + int(std::ceil(rest / 60.0)));
+}
+
+TEST_F(ComposedFrameResults, FramesBuiltTogetherMatchFramesBuiltOneByOneAndHoldEveryParagraphTheyShow)
+{
+    // Enough frames that building them all is spread over threads, and more than the text
+    // fills, so that the last ones show no lines.
+    constexpr int kFrames = 150;
+    QStringList paragraphs;
+    for (int i = 0; i < 30; ++i)
+        paragraphs << QStringLiteral("Paragraph %1 runs on%2.").arg(i).arg(QStringLiteral(" a while").repeated(i % 5));
+    QList<QRectF> rects;
+    for (int i = 0; i < kFrames; ++i)
+        rects.append(QRectF(10 + i % 10 * 50, 10 + i / 10 * 50, 48, 40));
+    makeStory(paragraphs.join(QChar::ParagraphSeparator), rects);
+    const Frames together = compose();
+    ASSERT_EQ(together.size(), size_t(kFrames));
+    ASSERT_EQ(together.back()->lineCount, 0);
+    Frames alone;
+    for (int f = 0; f < kFrames; ++f) {
+        text::detail::buildFrameLayouts(alone, fixture.context, *layout, f, f);
+        ASSERT_TRUE(together[size_t(f)] && alone[size_t(f)]);
+        EXPECT_EQ(*together[size_t(f)], *alone[size_t(f)]) << "frame " << f;
+        for (const text::TextBlock& block : together[size_t(f)]->blocks) {
+            for (const text::BlockLine& line : block.lines) {
+                EXPECT_TRUE(std::any_of(block.heldParagraphs.cbegin(), block.heldParagraphs.cend(),
+                    [&](const auto& held) { return held.get() == line.paragraph; }))
+                    << "frame " << f;
+            }
+        }
+    }
 }
 
 } // namespace

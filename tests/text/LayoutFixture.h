@@ -101,25 +101,23 @@ public:
         auto storyLayout = std::make_shared<text::detail::StoryLayout>();
         storyLayout->key = { story, -1 };
 
-        QList<text::BlockLine> pending;
+        text::TextBlock pending;
         int frameIndex = 0;
         int position = 0;
         const auto placeFrame = [&](bool last) {
             if (frameIndex >= frames.size())
                 return;
             text::FrameLayout& frame = addFrameLayout(frames.at(frameIndex), story);
-            text::TextBlock block;
+            text::TextBlock block = std::exchange(pending, text::TextBlock());
             block.story = story;
-            block.lines = pending;
-            block.textStart = pending.isEmpty() ? position : storyStart(pending.constFirst());
-            block.textEnd = pending.isEmpty() ? position : lineEnd(pending.constLast());
+            block.textStart = block.lines.isEmpty() ? position : storyStart(block.lines.constFirst());
+            block.textEnd = block.lines.isEmpty() ? position : lineEnd(block.lines.constLast());
             frame.blocks.append(block);
             frame.textStart = block.textStart;
             frame.textEnd = block.textEnd;
-            frame.lineCount = static_cast<int>(pending.size());
+            frame.lineCount = static_cast<int>(block.lines.size());
             frame.lastFrame = last;
             storyLayout->blockRefs[story].append({ frame.key, 0 });
-            pending.clear();
             ++frameIndex;
         };
 
@@ -144,12 +142,12 @@ public:
                 start = end;
             } while (start < text.size() || (composed->lines.constLast().flags & text::LineFlag::forcedBreak));
             for (qsizetype l = 0; l < composed->lines.size(); ++l) {
-                if (pending.size() == linesPerFrame)
+                if (pending.lines.size() == linesPerFrame)
                     placeFrame(false);
                 if (frameIndex >= frames.size())
                     break;
-                composed->lines[l].baseline = kAscent + pending.size() * kLineStep;
-                pending.append({ composed, static_cast<int>(l), p, paragraph.start });
+                composed->lines[l].baseline = kAscent + pending.lines.size() * kLineStep;
+                pending.appendLine(composed, static_cast<int>(l), p, paragraph.start);
                 position = paragraph.start + composed->lines.at(l).end;
             }
         }
@@ -200,7 +198,7 @@ public:
         block.transform = QTransform::fromTranslate(rect.left(), rect.top());
         block.clip = QRectF(QPointF(0, 0), rect.size());
         block.textEnd = static_cast<int>(text.size());
-        block.lines.append({ paragraph, 0, 0, 0 });
+        block.appendLine(paragraph, 0, 0, 0);
         cell.blockIndex = static_cast<int>(layout.blocks.size());
         layout.blocks.append(block);
         storyLayouts.value({ layout.story, -1 })->blockRefs[cellStory].append({ layout.key, cell.blockIndex });

@@ -80,7 +80,8 @@ TEST(TextBlockTest, ComparesByThePositionsItsLinesStandFor)
     // A block moved along its story by shifts equals the block built at the new place.
     const auto paragraph = std::make_shared<const ComposedParagraph>();
     TextBlock built;
-    built.lines = { BlockLine { paragraph, 0, 4, 120 }, BlockLine { paragraph, 1, 4, 120 } };
+    built.appendLine(paragraph, 0, 4, 120);
+    built.appendLine(paragraph, 1, 4, 120);
     TextBlock moved = built;
     for (BlockLine& line : moved.lines) {
         line.storedIndex -= 1;

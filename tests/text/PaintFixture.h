@@ -102,7 +102,7 @@ public:
         paragraph->lines = std::move(lines);
         paragraph->formats = std::move(formats);
         for (int i = 0; i < paragraph->lines.size(); ++i)
-            frame.blocks[block].lines.append(text::BlockLine { paragraph, i, 0, start });
+            frame.blocks[block].appendLine(paragraph, i, 0, start);
     }
 
     /// A snapshot holding the frame as built so far.

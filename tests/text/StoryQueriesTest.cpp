@@ -130,7 +130,8 @@ TEST(StoryQueriesTest, StatisticsOfRootAndNestedStories)
     block.cellStory = filled;
     block.table = table;
     block.overset = true;
-    block.lines = { { paragraph, 0, 0, 0 }, { paragraph, 1, 0, 0 } };
+    block.appendLine(paragraph, 0, 0, 0);
+    block.appendLine(paragraph, 1, 0, 0);
     frame.blocks.append(block);
     stories.layout(story).blockRefs[filled].append({ frame.key, static_cast<int>(frame.blocks.size()) - 1 });
     const LayoutSnapshot snapshot = stories.fixture.snapshot();
@@ -229,8 +230,8 @@ TEST(StoryQueriesTest, FrameOverlaysMarkProblemLinesSubstitutionsAndTheAlignment
     paragraph->lines = { loose, tight };
     TextBlock& block = layout.blocks[0];
     block.transform = QTransform::fromTranslate(5, 0);
-    block.lines.append({ paragraph, 0, 1, 7 });
-    block.lines.append({ paragraph, 1, 1, 7 });
+    block.appendLine(paragraph, 0, 1, 7);
+    block.appendLine(paragraph, 1, 1, 7);
     layout.verticalJustifyFallback = true;
     layout.textStart = 0;
     layout.textEnd = 11;

@@ -64,6 +64,7 @@ void Composer::placeInlineObjects(QList<AnchoredPlacement>& out, const QList<Com
                         content.kind = TextBlockKind::nestedFrameText;
                         content.story = nested->id;
                         content.lines = block->lines;
+                        content.heldParagraphs = block->heldParagraphs;
                         content.transform
                             = QTransform::fromTranslate(inner.left(), inner.top()) * placement.transform;
                         content.clip = QRectF(0, 0, std::max(0.0, inner.width()), std::max(0.0, inner.height()));

@@ -253,10 +253,11 @@ void addBlockLines(BlockLayout& block, const BlockParagraph& settled, int p, int
 {
     const std::shared_ptr<const ComposedParagraph>& composed = settled.composed;
     const QList<ComposedLine>& lines = composed->lines;
+    holdParagraph(block.heldParagraphs, composed);
     for (int i = 0; i < lines.size(); ++i) {
         const ComposedLine& line = lines.at(i);
         const bool tableOnlyLine = settled.tableLines.contains(i);
-        block.lines.append(BlockLine { composed, i, p, start });
+        block.lines.append(BlockLine { composed.get(), i, p, start });
         block.lineTops.append(tableOnlyLine ? line.baseline : line.baseline - line.ascent);
         block.lineBottoms.append(tableOnlyLine ? line.baseline : line.baseline + line.descent);
         block.contentWidth = std::max(block.contentWidth, line.x + line.width);

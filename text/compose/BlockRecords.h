@@ -33,6 +33,7 @@ struct BlockLayout
     double height = 0; ///< bottom of the last line or table
     double contentWidth = 0; ///< the largest right edge of any line or table
     QList<BlockLine> lines; ///< every line of every paragraph, in order
+    HeldParagraphs heldParagraphs; ///< the paragraphs `lines` point into; a block showing the lines takes them too
     QList<double> lineTops; ///< per line, its top
     QList<double> lineBottoms; ///< per line, its bottom
     QList<FaceKey> fontFaces; ///< distinct faces of the paragraphs and nested tables

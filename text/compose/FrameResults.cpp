@@ -4,6 +4,8 @@
 
 #include "text/compose/FrameResults.h"
 
+#include "core/WorkOnPool.h"
+
 #include "model/snapshot/DocumentData.h"
 #include "text/compose/BlockRecords.h"
 #include "text/compose/LinesInColumns.h"
@@ -407,14 +409,14 @@ struct FrameBuilder
             if (unmoved && wholeRecordAt(lines, k)) {
                 const ParaRecord& record = *entry.record;
                 for (int l = 0; l < record.placed.count; ++l)
-                    block.lines.append({ record.composed, l, entry.paragraph, entry.start });
+                    block.appendLine(record.composed, l, entry.paragraph, entry.start);
                 k += record.placed.count - 1;
                 block.textEnd = lineEnd(lines.at(k));
                 grow(frame.contentBounds, record.placed.box.translated(0, record.lineShift));
                 continue;
             }
             const ComposedLine& line = lineOf(entry);
-            block.lines.append({ entry.record->composed, entry.line, entry.paragraph, entry.start });
+            block.appendLine(entry.record->composed, entry.line, entry.paragraph, entry.start);
             block.textEnd = lineEnd(entry);
             grow(frame.contentBounds, lineBox(line, lineBaseline(entry) + offset));
         }
@@ -523,6 +525,7 @@ struct FrameBuilder
             text.footnoteNumber = placement->number;
             text.transform = QTransform::fromTranslate(rect.left(), y + placement->spaceBefore - linesTop);
             text.lines = block->lines.mid(first, end - first);
+            text.heldParagraphs = block->heldParagraphs;
             text.textStart = blockLinePosition(text, text.lines.constFirst(), false);
             text.textEnd = blockLinePosition(text, text.lines.constLast(), true);
             for (const AnchoredPlacement& anchored : block->anchored) {
@@ -881,15 +884,15 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
     buildFrameLayouts(out, context, story, firstFrame, int(story.frames.size()) - 1);
 }
 
-void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
+namespace {
+
+/// Builds the layouts of frames `firstFrame` to `lastFrame`, which must exist, into `out`, which
+/// holds an entry for every frame. What it builds depends on those frames' columns alone, so
+/// spans built apart, side by side, make what one span over them all makes.
+void buildFrameSpan(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame, int lastFrame)
 {
     const qsizetype count = story.frames.size();
-    out.resize(static_cast<size_t>(count));
-    firstFrame = std::max(firstFrame, 0);
-    lastFrame = std::min<int>(lastFrame, int(count) - 1);
-    if (firstFrame > lastFrame)
-        return;
     const int firstColumn = story.frames.at(firstFrame).firstColumn;
     const int endColumn
         = lastFrame + 1 < count ? story.frames.at(lastFrame + 1).firstColumn : int(story.columns.size());
@@ -950,6 +953,33 @@ void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, con
             builder.autoSize();
         out[static_cast<size_t>(f)] = frame;
     }
+}
+
+} // namespace
+
+void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
+    const StoryLayout& story, int firstFrame, int lastFrame)
+{
+    // Frames built on one thread before the rest are spread over the pool: a line added early in
+    // a long thread rebuilds every frame after it, each taking a few microseconds, which a spread
+    // of fewer frames would not pay for in starting threads.
+    constexpr int kFramesPerSpan = 32;
+    const qsizetype count = story.frames.size();
+    out.resize(static_cast<size_t>(count));
+    firstFrame = std::max(firstFrame, 0);
+    lastFrame = std::min<int>(lastFrame, int(count) - 1);
+    if (firstFrame > lastFrame)
+        return;
+    const int frames = lastFrame - firstFrame + 1;
+    if (frames < 2 * kFramesPerSpan || story.pathText) {
+        buildFrameSpan(out, context, story, firstFrame, lastFrame);
+        return;
+    }
+    const int spans = (frames + kFramesPerSpan - 1) / kFramesPerSpan;
+    core::runOnPool(size_t(spans), [&](size_t span) {
+        const int first = firstFrame + int(span) * kFramesPerSpan;
+        buildFrameSpan(out, context, story, first, std::min(lastFrame, first + kFramesPerSpan - 1));
+    });
 }
 
 } // namespace qv::text::detail

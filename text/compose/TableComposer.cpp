@@ -712,6 +712,7 @@ TableSlice buildTableSlice(Composer& composer, const TableLayout& layout, int co
                 text.story = cell->story;
                 text.cellStory = cell->story;
                 text.lines = block->lines;
+                text.heldParagraphs = block->heldParagraphs;
                 text.transform = cellTransform(rotation, content, offset);
                 text.clip = QRectF(0, -offset, sideways(rotation) ? content.height() : content.width(), extent);
                 text.table = table.id;

@@ -5,6 +5,12 @@
 
 namespace qv::text {
 
+void holdParagraph(HeldParagraphs& held, const std::shared_ptr<const ComposedParagraph>& paragraph)
+{
+    if (paragraph && (held.isEmpty() || held.constLast() != paragraph))
+        held.append(paragraph);
+}
+
 // Defined here, once every type is complete: slices hold slices and blocks hold placements.
 bool operator==(const PathGlyph&, const PathGlyph&) = default;
 bool operator==(const BlockLine&, const BlockLine&) = default;

@@ -38,10 +38,20 @@ struct PathGlyph
     friend bool operator==(const PathGlyph&, const PathGlyph&);
 };
 
+/// The composed paragraphs the lines of a block point into, each held once: a block of a few
+/// paragraphs' lines counts a reference per paragraph, not per line, so that building and
+/// dropping the frames a line added moves along costs no count per line.
+using HeldParagraphs = QList<std::shared_ptr<const ComposedParagraph>>;
+
+/// Adds `paragraph` to `held` unless it is the last one there: the lines of one paragraph come
+/// one after the other.
+void holdParagraph(HeldParagraphs& held, const std::shared_ptr<const ComposedParagraph>& paragraph);
+
 /// A reference from a text block to one line of a composed paragraph.
 struct BlockLine
 {
-    std::shared_ptr<const ComposedParagraph> paragraph; ///< the paragraph holding the line
+    /// The paragraph holding the line, kept alive by the holding block's `heldParagraphs`.
+    const ComposedParagraph* paragraph = nullptr;
     int line = 0; ///< index in the paragraph's `lines`
     /// Paragraph index in the story less the holding block's `paragraphShift`: read it through
     /// TextBlock::paragraphIndex.
@@ -72,6 +82,7 @@ struct TextBlock
     QTransform transform; ///< block to frame-local coordinates
     QRectF clip; ///< clip in block coordinates; null clips nothing
     QList<BlockLine> lines; ///< the lines, top to bottom
+    HeldParagraphs heldParagraphs; ///< every paragraph `lines` point into; whoever sets the lines sets these
     /// Added to the story positions the lines hold: a block moved along its story keeps its
     /// lines shared with the block it was moved from.
     int positionShift = 0;
@@ -92,6 +103,12 @@ struct TextBlock
     int paragraphStart(const BlockLine& line) const { return line.storedStart + positionShift; }
     /// Paragraph index in the story of `line`, one of this block's lines.
     int paragraphIndex(const BlockLine& line) const { return line.storedIndex + paragraphShift; }
+    /// Appends line `line` of `paragraph`, with its stored index and start, holding the paragraph.
+    void appendLine(const std::shared_ptr<const ComposedParagraph>& paragraph, int line, int storedIndex, int storedStart)
+    {
+        holdParagraph(heldParagraphs, paragraph);
+        lines.append(BlockLine { paragraph.get(), line, storedIndex, storedStart });
+    }
 
     /// Member by member, but lines by the paragraph positions and indices they stand for.
     friend bool operator==(const TextBlock&, const TextBlock&);

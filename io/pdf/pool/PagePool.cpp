@@ -12,58 +12,6 @@
 
 namespace qv::io::pdf {
 
-namespace {
-
-/// What the caller and its helpers share. A helper that starts after the last index was taken finds
-/// nothing to do and never calls the work, whose captures may be gone by then.
-struct PoolWork
-{
-    std::function<void(size_t)> work;
-    size_t count = 0;
-    std::atomic<size_t> next = 0;
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t done = 0;
-};
-
-void takeIndices(PoolWork& shared)
-{
-    size_t doneHere = 0;
-    for (size_t i = shared.next++; i < shared.count; i = shared.next++) {
-        shared.work(i);
-        ++doneHere;
-    }
-    if (doneHere == 0)
-        return;
-    std::lock_guard lock(shared.mutex);
-    shared.done += doneHere;
-    if (shared.done == shared.count)
-        shared.finished.notify_all();
-}
-
-} // namespace
-
-size_t poolWorkers()
-{
-    return size_t(std::max(0, QThreadPool::globalInstance()->maxThreadCount())) + 1;
-}
-
-void runOnPool(size_t count, const std::function<void(size_t)>& work)
-{
-    if (count == 0)
-        return;
-    auto shared = std::make_shared<PoolWork>();
-    shared->work = work;
-    shared->count = count;
-    const size_t helpers = std::min(count, poolWorkers()) - 1;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (size_t i = 0; i < helpers; ++i)
-        pool->start([shared] { takeIndices(*shared); });
-    takeIndices(*shared);
-    std::unique_lock lock(shared->mutex);
-    shared->finished.wait(lock, [&shared] { return shared->done == shared->count; });
-}
-
 /// What the caller of runInOrder and its helpers share.
 struct OrderedWork
 {

@@ -4,6 +4,8 @@
 // finisher rewrites, the pages the export finishes while it paints on, and the content the
 // self-check reads.
 
+#include "core/WorkOnPool.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -17,13 +19,8 @@ inline constexpr size_t kPagesInFlightPerWorker = 4;
 /// returns: one running and one waiting keep every thread busy, and each holds a page as painted.
 inline constexpr size_t kQueuedItemsPerWorker = 2;
 
-/// The number of threads runOnPool works on at most: the pool's and the caller's.
-size_t poolWorkers();
-
-/// Calls `work(i)` for every i below `count`, on the global thread pool's threads and the calling
-/// one, and returns when every call has returned. Each thread takes the next index nobody took, so
-/// the caller never waits for a helper still queued behind other work: it does what is left itself.
-void runOnPool(size_t count, const std::function<void(size_t)>& work);
+using core::poolWorkers;
+using core::runOnPool;
 
 /// Calls `produce(i)` for every i below `count` on the global thread pool's threads and the calling
 /// one, and `consume(i)` on the calling thread in the order of i, each once its `produce(i)` returned:
