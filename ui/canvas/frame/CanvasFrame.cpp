@@ -1,6 +1,7 @@
 #include "ui/canvas/frame/CanvasFrame.h"
 
 #include "ui/canvas/frame/CanvasParts.h"
+#include "ui/canvas/frame/PresentationWindow.h"
 #include "ui/canvas/frame/RulerWidget.h"
 #include "ui/canvas/layout/CanvasPageLayout.h"
 #include "ui/canvas/view/CanvasView.h"
@@ -68,7 +69,7 @@ CanvasFrame::CanvasFrame(QWidget* parent)
     connect(m_view, &CanvasView::flagsChanged, this, &CanvasFrame::updateRulerVisibility);
     connect(m_view, &CanvasView::rulerOriginChanged, m_horizontalRuler, qOverload<>(&QWidget::update));
     connect(m_view, &CanvasView::rulerOriginChanged, m_verticalRuler, qOverload<>(&QWidget::update));
-    // The presentation window answers `presentationRequested` once it exists.
+    connect(m_view, &CanvasView::presentationRequested, this, [this] { openPresentation(m_view); });
     connect(m_horizontalScrollBar, &QScrollBar::valueChanged, this,
         [this](int value) { scrollFromBar(Qt::Horizontal, value); });
     connect(m_verticalScrollBar, &QScrollBar::valueChanged, this,

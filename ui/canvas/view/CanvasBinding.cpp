@@ -52,7 +52,7 @@ void CanvasView::Private::unbindCurrent()
     renderer->waitForDone();
     renderer->takeFinished();
     scheduler.reset();
-    separationTasks.cancelAndWait();
+    stopSeparations();
     previews.clear();
     if (ViewState* state = viewState()) {
         state->zoom = geometry.zoom;

@@ -122,6 +122,7 @@ CanvasView::CanvasView(QWidget* parent)
 
     d->coverageTimer.setSingleShot(true);
     d->coverageTimer.setInterval(kCoverageIntervalMs);
+    connect(&d->coverageTimer, &QTimer::timeout, this, [this] { d->updateCursorCoverage(); });
     d->renderer = std::make_unique<CanvasTileRenderer>([this] {
         d->syncCache();
         d->receiveTiles();
@@ -133,7 +134,7 @@ CanvasView::~CanvasView()
 {
     d->renderer->cancelAll();
     d->renderer->waitForDone();
-    d->separationTasks.cancelAndWait();
+    d->stopSeparations();
     if (Tool* temporary = std::exchange(d->temporaryTool, nullptr)) {
         temporary->deactivate();
         delete temporary;
@@ -533,11 +534,6 @@ void CanvasView::Private::refreshCommands() const
 {
     if (hooks.refreshCommands)
         hooks.refreshCommands();
-}
-
-void CanvasView::Private::updateSeparations()
-{
-    // The separations preview fills this in; until then there are no plates to render.
 }
 
 } // namespace qv::ui

@@ -14,6 +14,9 @@
 #include "ui/canvas/view/CanvasBackgroundTasks.h"
 #include "ui/contracts/ShellContext.h"
 
+#include "render/separations/Separations.h"
+
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QMetaObject>
@@ -35,6 +38,18 @@ struct SeparationPreview
 {
     QImage image;
     QRectF rect; ///< spread points
+    std::shared_ptr<const render::Separations> plates; ///< what the coverage readout reads
+    quint64 settings = 0; ///< the settings value it was made with
+    /// Held so that the identities in the settings value cannot be reused by a later revision.
+    std::shared_ptr<const void> snapshot;
+    std::shared_ptr<const void> layoutData;
+};
+
+/// A separations preview being made for one spread.
+struct RunningSeparation
+{
+    QFutureWatcher<void>* watcher = nullptr;
+    std::shared_ptr<SeparationPreview> result; ///< filled in by the task
 };
 
 class CanvasView::Private
@@ -61,8 +76,19 @@ public:
     int mappedScreenMode() const;
     /// Re-evaluates the command table.
     void refreshCommands() const;
-    /// The separations preview follows the view (filled in by the separations preview).
+    /// Starts the missing or outdated separations previews of the visible spreads
+    /// (CanvasSeparations.cpp).
     void updateSeparations();
+    /// The settings value of a preview made now: snapshot, layout, resolution, mode and plates.
+    quint64 separationSettings(double resolution) const;
+    /// Starts the preview of one visible entry on the global pool.
+    void startSeparation(int entry, quint64 settings, double resolution);
+    /// Stores a finished preview and starts what is still missing.
+    void onSeparationsFinished(qint64 key);
+    /// Publishes the inks under the pointer in "qv.cursorCoverage".
+    void updateCursorCoverage();
+    /// Stops the running previews, waits for them and forgets them.
+    void stopSeparations();
     /// The widget size in pixels.
     QSizeF viewSize() const;
 
@@ -200,6 +226,7 @@ public:
 
     QHash<qint64, SeparationPreview> previews; ///< by page key
     CanvasBackgroundTasks separationTasks;
+    QHash<qint64, RunningSeparation> runningSeparations; ///< by page key, at most one each
     QTimer coverageTimer;
 
     // Declared last: made last and destroyed first, its pool stopped before the state it reads.
