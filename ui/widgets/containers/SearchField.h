@@ -3,12 +3,12 @@
 // A one-line search box that reports its text after a pause in typing.
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QAction;
-class QMenu;
 class QTimer;
 
 namespace qv::ui {
