@@ -36,6 +36,11 @@ double percent(double fraction)
 
 } // namespace
 
+bool CanvasView::separationsRunning() const
+{
+    return !d->runningSeparations.isEmpty();
+}
+
 quint64 CanvasView::Private::separationSettings(double resolution) const
 {
     const std::shared_ptr<const model::DocumentData> doc = q->snapshot();

@@ -139,6 +139,8 @@ public:
     QPointF scroll() const;
     /// The separation plates previewed; empty for none.
     QStringList plates() const;
+    /// Whether separations previews are being made.
+    bool separationsRunning() const;
     /// The selected ruler guides.
     QList<core::Id> selectedGuides() const;
     /// Stores the selected guides when they differ, and announces it.
