@@ -3,6 +3,8 @@
 
 #include "ui/widgets/desktop/FileManager.h"
 
+#include "PeerBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServer>
@@ -102,19 +104,11 @@ TEST(FileManager, ShowsFilesAndOpensOnlyFolders)
 TEST(FileManager, ShowItemsCallsTheFileManagerAndReportsItsFailure)
 {
     FakeFileManager fileManager;
-    QDBusServer server(QStringLiteral("unix:tmpdir=/tmp"));
-    ASSERT_TRUE(server.isConnected());
-    server.setAnonymousAuthenticationAllowed(true);
-    std::unique_ptr<QDBusConnection> serverSide;
-    QObject::connect(&server, &QDBusServer::newConnection, &server, [&](const QDBusConnection& connection) {
-        serverSide = std::make_unique<QDBusConnection>(connection);
-        serverSide->registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager);
-    });
-    const QString name = QStringLiteral("qv-file-manager-test");
     {
-        const QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-        ASSERT_TRUE(client.isConnected());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return serverSide != nullptr; }));
+        qv::ui::test::PeerBus bus(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+            QStringLiteral("qv-file-manager-test"));
+        ASSERT_TRUE(bus.connect());
+        const QDBusConnection& client = bus.client();
 
         const QUrl item = QUrl::fromLocalFile(QStringLiteral("/tmp/a folder/b#1.png"));
         int failures = 0;
@@ -132,7 +126,6 @@ TEST(FileManager, ShowItemsCallsTheFileManagerAndReportsItsFailure)
         QCoreApplication::processEvents();
         EXPECT_EQ(failures, 1);
     }
-    QDBusConnection::disconnectFromPeer(name);
 
     int failures = 0;
     showItemOnBus(QDBusConnection(QStringLiteral("qv-not-connected")), QUrl(), [&] { ++failures; });

@@ -3,15 +3,15 @@
 
 #include "ui/widgets/desktop/ScreenSaver.h"
 
+#include "PeerBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusServer>
 #include <QDBusVirtualObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 using namespace qv::ui;
 
@@ -43,20 +43,11 @@ public:
 TEST(ScreenSaver, InhibitGrantsACookieThatUnInhibitHandsBack)
 {
     FakeScreenSaver screenSaver;
-    QDBusServer server(QStringLiteral("unix:tmpdir=/tmp"));
-    ASSERT_TRUE(server.isConnected());
-    server.setAnonymousAuthenticationAllowed(true);
-    std::unique_ptr<QDBusConnection> serverSide;
-    QObject::connect(&server, &QDBusServer::newConnection, &server, [&](const QDBusConnection& connection) {
-        serverSide = std::make_unique<QDBusConnection>(connection);
-        serverSide->registerVirtualObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver);
-    });
-    const QString name = QStringLiteral("qv-screen-saver-test");
+    qv::ui::test::PeerBus bus(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
+        QStringLiteral("qv-screen-saver-test"));
+    ASSERT_TRUE(bus.connect());
     {
-        const QDBusConnection client = QDBusConnection::connectToPeer(server.address(), name);
-        ASSERT_TRUE(client.isConnected());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return serverSide != nullptr; }));
-
+        const QDBusConnection& client = bus.client();
         QList<quint32> cookies;
         inhibitScreenSaverOnBus(client, QStringLiteral("Presenting"), [&](quint32 cookie) { cookies.append(cookie); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cookies.isEmpty(); }));
@@ -81,5 +72,4 @@ TEST(ScreenSaver, InhibitGrantsACookieThatUnInhibitHandsBack)
         ASSERT_TRUE(QTest::qWaitFor([&] { return cookies.size() == 2; }));
         EXPECT_EQ(cookies.last(), 44u) << "the refused call granted nothing";
     }
-    QDBusConnection::disconnectFromPeer(name);
 }

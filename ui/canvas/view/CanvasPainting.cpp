@@ -30,9 +30,11 @@ constexpr int kHighlightAlpha = 90;
 /// Side of an overset mark in tiles, in device pixels at a ratio of 1.
 constexpr double kOversetMarkPx = 8;
 
+} // namespace
+
 /// The page painter's clip and filter for a screen mode: outside normal mode only what prints,
 /// within the trimmed page, the bleed or the slug.
-render::PageClip clipOf(int mode)
+render::PageClip screenModeClip(int mode)
 {
     switch (CanvasScreenMode(mode)) {
     case CanvasScreenMode::normal:
@@ -46,7 +48,6 @@ render::PageClip clipOf(int mode)
     }
 }
 
-} // namespace
 
 double CanvasView::Private::deviceScale() const
 {
@@ -113,7 +114,7 @@ std::shared_ptr<const CanvasTileFrame> CanvasView::Private::makeTileFrame(int en
     frame->imageCache = q->imageCache();
     frame->scale = tileCache.scale();
     const int mode = q->screenMode();
-    frame->paint.clip = clipOf(mode);
+    frame->paint.clip = screenModeClip(mode);
     frame->paint.hideNonPrinting = mode != int(CanvasScreenMode::normal);
     const services::Preferences* prefs = q->preferences();
     if (prefs) {
@@ -246,7 +247,7 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
             const QColor paper = resolver ? resolver->color(core::paperColor(), render::ColorUse {}) : QColor();
             if (paper.isValid() && paper.alpha() > 0)
                 for (const core::Id page : e.spread.pages)
-                    painter.fillRect(q->spreadRectToView(entry, render::pageBox(*doc, page, clipOf(mode))), paper);
+                    painter.fillRect(q->spreadRectToView(entry, render::pageBox(*doc, page, screenModeClip(mode))), paper);
         }
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         for (const FallbackTile& tile : tileCache.fallbackTiles(key, region))

@@ -15,19 +15,6 @@ namespace {
 
 constexpr const char* kCursorCoverageProperty = "qv.cursorCoverage";
 
-/// The page painter's clip of a screen mode (as the tiles use it): normal shows the trimmed pages.
-render::PageClip separationClip(int mode)
-{
-    switch (CanvasScreenMode(mode)) {
-    case CanvasScreenMode::bleed:
-        return render::PageClip::bleed;
-    case CanvasScreenMode::slug:
-        return render::PageClip::slug;
-    default:
-        return render::PageClip::page;
-    }
-}
-
 /// A fraction of ink as the percentage the readout shows.
 double percent(double fraction)
 {
@@ -72,7 +59,8 @@ void CanvasView::Private::startSeparation(int entry, quint64 settings, double re
     const int mode = q->screenMode();
     render::SeparationOptions options;
     options.scale = resolution;
-    options.paint.clip = separationClip(mode);
+    // What prints: in normal mode too the plates stop at the trimmed pages.
+    options.paint.clip = mode == int(CanvasScreenMode::normal) ? render::PageClip::page : screenModeClip(mode);
     options.paint.hideNonPrinting = mode != int(CanvasScreenMode::normal);
     if (const services::Preferences* prefs = q->preferences())
         options.paint.displayPerformance = int(prefs->displayPerformance());

@@ -233,6 +233,10 @@ public:
     std::unique_ptr<CanvasTileRenderer> renderer;
 };
 
+/// The page painter's clip for a screen mode: none in normal mode, else the trimmed page, the bleed
+/// or the slug (CanvasPainting.cpp).
+render::PageClip screenModeClip(int mode);
+
 /// The document shown without a bound one: a new document of default settings, built once.
 std::shared_ptr<const model::DocumentData> sharedEmptyDocument();
 
