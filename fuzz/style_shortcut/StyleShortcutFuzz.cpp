@@ -1,7 +1,7 @@
 // The shortcut text a document's style carries: any text gives no key, or one key combination a
 // style may take, which its portable text reads back as the same key; never a crash.
 
-#include "ui/shell/actions/StyleShortcuts.h"
+#include "ui/contracts/StyleShortcuts.h"
 
 #include <QGuiApplication>
 

@@ -71,11 +71,16 @@ public:
         textRequests.append(request);
         return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
     }
-    QString askFileName(const qv::ui::FileDialogRequest&) override { return {}; }
+    QString askFileName(const qv::ui::FileDialogRequest& request) override
+    {
+        fileRequests.append(request);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
     QStringList askFileNames(const qv::ui::FileDialogRequest&) override { return {}; }
-    bool showWarning(const QString& objectName, const QString&, const QString&, const QString&) override
+    bool showWarning(const QString& objectName, const QString&, const QString& text, const QString&) override
     {
         asked.append(objectName);
+        warningTexts.append(text);
         return false;
     }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
@@ -86,6 +91,11 @@ public:
         return session->newDocument(spec, nullptr).ok;
     }
     qv::services::Preferences* preferences() const override { return session->preferences(); }
+
+    QString styleShortcutConflict(const QKeySequence& key, qv::core::Id excludedStyle) const override
+    {
+        return shortcutConflict ? shortcutConflict(key, excludedStyle) : QString();
+    }
 
     void registerDialog(const QString& id, std::function<void()> opener) override
     {
@@ -110,6 +120,11 @@ public:
     QStringList asked;
     QList<qv::ui::InputRequest> textRequests;
     QStringList textAnswers;
+    QList<qv::ui::FileDialogRequest> fileRequests;
+    QStringList fileAnswers; ///< the answers of the file dialogs, in order; then cancelled
+    QStringList warningTexts;
+    /// What the shell answers a style dialog's shortcut check; every key is free without it.
+    std::function<QString(const QKeySequence&, qv::core::Id)> shortcutConflict;
     QList<QUrl> openedUrls;
 };
 

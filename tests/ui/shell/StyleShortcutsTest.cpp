@@ -7,7 +7,7 @@
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/newdocument/NewDocumentSpec.h"
-#include "ui/shell/actions/StyleShortcuts.h"
+#include "ui/contracts/StyleShortcuts.h"
 
 #include <QLineEdit>
 #include <QShortcut>

@@ -11,9 +11,12 @@ namespace qv::ui {
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
 /// "tableOfContents" and "insertTable".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
+/// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles" and
+/// "loadSwatches".
+void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange".
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
-/// "tableOptions" and "cellOptions".
+/// "tableOptions", "cellOptions", "cornerOptions" and "typeOnPathOptions".
 void registerObjectDialogs(DialogRegistry& registry, const ShellContext& context);
 
 } // namespace qv::ui

@@ -8,7 +8,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
 #include "ui/shell/actions/ShortcutRegistry.h"
-#include "ui/shell/actions/StyleShortcuts.h"
+#include "ui/contracts/StyleShortcuts.h"
 #include "ui/shell/window/MainWindow_p.h"
 
 #include <algorithm>

@@ -49,7 +49,8 @@ constexpr int kAutosaveFailedMessageMs = 8000;
 /// it exists.
 QList<DialogRegistration> dialogRegistrations()
 {
-    return { registerDocumentDialogs, registerEditDialogs, registerOutputDialogs, registerObjectDialogs };
+    return { registerDocumentDialogs, registerStyleDialogs, registerEditDialogs, registerOutputDialogs,
+        registerObjectDialogs };
 }
 
 } // namespace

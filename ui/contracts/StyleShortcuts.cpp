@@ -1,4 +1,4 @@
-#include "ui/shell/actions/StyleShortcuts.h"
+#include "ui/contracts/StyleShortcuts.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +43,7 @@ QString styleShortcutProblem(const QKeySequence& key)
     return {};
 }
 
-QKeySequence parseStyleShortcut(const QString& text)
+QKeySequence parseKeyCombination(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kMaxStyleShortcutText)
@@ -51,6 +51,14 @@ QKeySequence parseStyleShortcut(const QString& text)
     QKeySequence key = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
     if (key.isEmpty() || key[0].key() == Qt::Key_unknown)
         key = QKeySequence::fromString(trimmed, QKeySequence::NativeText);
+    if (key.count() != 1 || key[0].key() == Qt::Key_unknown || key[0].key() == 0)
+        return {};
+    return key;
+}
+
+QKeySequence parseStyleShortcut(const QString& text)
+{
+    const QKeySequence key = parseKeyCombination(text);
     return !key.isEmpty() && styleShortcutProblem(key).isEmpty() ? key : QKeySequence();
 }
 

@@ -17,6 +17,11 @@ enum class StyleShortcutKind : int { paragraph = 0, character = 1, object = 2 };
 /// may be one, and for an empty key.
 QString styleShortcutProblem(const QKeySequence& key);
 
+/// The one key combination `text` names, read in portable form and else in native form; empty
+/// for anything else (two combinations, an unknown key name, blanks, a text longer than any
+/// shortcut's). Says nothing about whether a style may take it.
+QKeySequence parseKeyCombination(const QString& text);
+
 /// The shortcut a style's text names, read in portable form and else in native form; empty
 /// unless it is one key combination a style may take (`styleShortcutProblem` says why not), and
 /// for a text longer than any shortcut's.
