@@ -18,5 +18,7 @@ void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context)
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "tableOptions", "cellOptions", "cornerOptions" and "typeOnPathOptions".
 void registerObjectDialogs(DialogRegistry& registry, const ShellContext& context);
+/// "hyphenationExceptions".
+void registerTextExtraDialogs(DialogRegistry& registry, const ShellContext& context);
 
 } // namespace qv::ui

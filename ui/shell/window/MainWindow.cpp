@@ -50,7 +50,7 @@ constexpr int kAutosaveFailedMessageMs = 8000;
 QList<DialogRegistration> dialogRegistrations()
 {
     return { registerDocumentDialogs, registerStyleDialogs, registerEditDialogs, registerOutputDialogs,
-        registerObjectDialogs };
+        registerObjectDialogs, registerTextExtraDialogs };
 }
 
 } // namespace
