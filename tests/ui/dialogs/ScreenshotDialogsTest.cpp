@@ -15,16 +15,22 @@
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NewDocumentPresets.h"
 #include "ui/dialogs/document/PagePreviewWidget.h"
+#include "ui/dialogs/styles/HyphenationExceptionsDialog.h"
+#include "ui/dialogs/styles/LoadStyles.h"
+#include "ui/dialogs/styles/ObjectOptionsDialogs.h"
+#include "ui/dialogs/styles/StyleDialogs.h"
 #include "ui/dialogs/tables/CellOptionsDialog.h"
 #include "ui/dialogs/tables/InsertTable.h"
 #include "ui/dialogs/tables/TableOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
+#include "DocumentBuilder.h"
 #include "model/Styles.h"
 #include "model/geometry/ObjectFactory.h"
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -234,6 +240,58 @@ TEST_F(ScreenshotDialogs, Report)
     qv::ui::ReportDialog dialog(QStringLiteral("Open"),
         QStringLiteral("3 things in this document were adjusted while opening it."), rows, shell->mainWindow.get());
     shoot(&dialog, QStringLiteral("dialogs-report"));
+}
+
+TEST_F(ScreenshotDialogs, ParagraphStyleOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    DocumentBuilder builder(*activeDocument());
+    qv::model::ParaProps para;
+    para.spaceBefore = 6;
+    const qv::core::Id body = builder.addParagraphStyle(QStringLiteral("Body Text"), para);
+    builder.addParagraphStyle(QStringLiteral("Heading 1"));
+    qv::ui::ParagraphStyleDialog dialog(context(), body);
+    shoot(&dialog, QStringLiteral("dialogs-paragraph-style-general"));
+    dialog.findChild<QListWidget*>(QStringLiteral("styleCategories"))->setCurrentRow(3);
+    shoot(&dialog, QStringLiteral("dialogs-paragraph-style-indents"));
+}
+
+TEST_F(ScreenshotDialogs, ObjectStyleStroke)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    qv::ui::ObjectStyleDialog dialog(context(), 0);
+    dialog.findChild<QListWidget*>(QStringLiteral("styleCategories"))->setCurrentRow(2);
+    shoot(&dialog, QStringLiteral("dialogs-object-style-stroke"));
+}
+
+TEST_F(ScreenshotDialogs, SmallObjectAndTextDialogs)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    newDocument();
+    DocumentBuilder builder(*activeDocument());
+    const qv::core::Id rect = builder.addRect(QRectF(0, 0, 50, 50));
+    const qv::core::Id path = builder.addRect(QRectF(0, 60, 200, 20));
+    ASSERT_NE(activeDocument()->setTextPath(path), qv::core::Id(0));
+    ASSERT_TRUE(activeDocument()->addHyphenationException(QStringLiteral("data~base")));
+    ASSERT_TRUE(activeDocument()->addHyphenationException(QStringLiteral("key~board")));
+    {
+        qv::ui::CornerOptionsDialog dialog(context(), { rect });
+        shoot(&dialog, QStringLiteral("dialogs-corner-options"));
+    }
+    {
+        qv::ui::TypeOnPathOptionsDialog dialog(context(), path);
+        shoot(&dialog, QStringLiteral("dialogs-type-on-path"));
+    }
+    {
+        qv::ui::HyphenationExceptionsDialog dialog(context());
+        dialog.addWord(QStringLiteral("hy-phen-ation"));
+        shoot(&dialog, QStringLiteral("dialogs-hyphenation-exceptions"));
+    }
+    qv::ui::LoadStylesDialog dialog(*activeDocument()->data(), QStringLiteral("House Styles"),
+        QStringLiteral("paragraph"), shell->mainWindow.get());
+    shoot(&dialog, QStringLiteral("dialogs-load-styles"));
 }
 
 } // namespace
