@@ -8,6 +8,10 @@
 // and Cell Options applying a fill tint to every cell of a 10 000-row table (the dialog made over
 // all its cells, OK).
 //
+// The paragraph style dialog: one step of its live preview on the 1 000-page book with every
+// paragraph in the edited style (a leading change until the document holds it), and opening it
+// in a document of 300 paragraph styles (beside it the same with one, the widgets' own cost).
+//
 // The yardstick: a dialog opens within a frame or two (30 ms), and a preview follows typing (a
 // step within 16 ms keeps it at the display's rate); OK on a whole book or table is a step the
 // user waits for, within a second.
@@ -23,6 +27,7 @@
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NewDocumentPresets.h"
+#include "ui/dialogs/styles/StyleDialogs.h"
 #include "ui/dialogs/tables/CellOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 #include "model/Styles.h"
@@ -34,6 +39,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
 
@@ -47,6 +53,9 @@ namespace {
 constexpr int kSavedPresets = 200;
 /// Pages of the book Document Setup previews on.
 constexpr int kSetupBookPages = 1000;
+
+/// Paragraph styles of the document the paragraph style dialog opens in.
+constexpr int kManyParagraphStyles = 300;
 
 /// The benchmark's own settings folder.
 QTemporaryDir& settingsRoot()
@@ -196,6 +205,76 @@ void BM_CellOptionsOnEveryCellOf10000Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CellOptionsOnEveryCellOf10000Rows)->Unit(benchmark::kMillisecond);
+
+/// Opens the 1 000-page book in `session` with every paragraph in one new style; that style's
+/// id, 0 when the book did not open.
+qv::core::Id openStyledBook(qv::services::Session& session)
+{
+    const QString path = settingsRoot().filePath(QStringLiteral("styled-book.qvlay"));
+    qv::services::OpenDocument* open = nullptr;
+    if (!qv::model::saveDocumentFile(*qv::bench::exportBookDocument(kSetupBookPages)->data(), path)
+        || !session.openDocument(path, &open).ok)
+        return 0;
+    qv::model::Document& book = *open->document();
+    qv::model::ParagraphStyle body;
+    body.name = QStringLiteral("Body");
+    body.chars.leading = 12;
+    const qv::core::Id style = book.addParagraphStyle(body);
+    const std::shared_ptr<const qv::model::DocumentData> data = book.data();
+    for (const auto& story : data->stories) {
+        if (!book.applyParagraphStyle(story->id, 0, story->length(), style, qv::model::ClearOverrides::none))
+            return 0;
+    }
+    return style;
+}
+
+void BM_ParagraphStylePreviewsALeadingOn1000Pages(benchmark::State& state)
+{
+    const std::unique_ptr<qv::services::Session> session = benchSession();
+    const qv::core::Id style = openStyledBook(*session);
+    if (!style) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    qv::ui::ShellContext context;
+    context.session = session.get();
+    qv::ui::ParagraphStyleDialog dialog(context, style);
+    dialog.findChild<QListWidget*>(QStringLiteral("styleCategories"))->setCurrentRow(1);
+    auto* leading = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("field.leading"));
+    dialog.findChild<QCheckBox*>(QStringLiteral("dialogPreview"))->setChecked(true);
+    bool loose = false;
+    for (auto _ : state) {
+        loose = !loose;
+        leading->setValue(loose ? 14 : 12);
+    }
+    if (!dialog.isPreviewing())
+        state.SkipWithError("no preview ran");
+}
+BENCHMARK(BM_ParagraphStylePreviewsALeadingOn1000Pages)->Unit(benchmark::kMillisecond);
+
+void BM_ParagraphStyleDialogOpensAmongManyStyles(benchmark::State& state)
+{
+    const std::unique_ptr<qv::services::Session> session = benchSession();
+    qv::services::OpenDocument* open = nullptr;
+    if (!session->newDocument(qv::services::NewDocumentSpec(), &open).ok) {
+        state.SkipWithError("no document");
+        return;
+    }
+    qv::core::Id last = 0;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        qv::model::ParagraphStyle style;
+        style.name = QStringLiteral("Style %1").arg(i);
+        style.basedOn = last;
+        last = open->document()->addParagraphStyle(style);
+    }
+    qv::ui::ShellContext context;
+    context.session = session.get();
+    for (auto _ : state) {
+        qv::ui::ParagraphStyleDialog dialog(context, last);
+        benchmark::DoNotOptimize(dialog.styleId());
+    }
+}
+BENCHMARK(BM_ParagraphStyleDialogOpensAmongManyStyles)->Arg(1)->Arg(kManyParagraphStyles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
