@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QDoubleSpinBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +85,10 @@ TEST_F(StyleDialogsTest, AnIdOfNoStyleOfTheKindOpensANewStyleWithoutPreview)
     auto* categories = child<QListWidget>(&edit, "styleCategories");
     EXPECT_EQ(categories->item(0)->text(), QStringLiteral("General"));
     EXPECT_EQ(categories->count(), 6);
+    // Pages are built when first shown, each one once.
+    EXPECT_TRUE(edit.findChildren<QCheckBox*>(QStringLiteral("set.underline")).isEmpty());
+    categories->setCurrentRow(5);
+    categories->setCurrentRow(1);
     EXPECT_EQ(edit.findChildren<QCheckBox*>(QStringLiteral("set.underline")).size(), 1);
 }
 
@@ -227,6 +232,25 @@ TEST_F(StyleDialogsTest, BasedOnAndNextStyleFollowTheStyleFamily)
     EXPECT_TRUE(child<QLineEdit>(&basic, "styleShortcut")->isEnabled());
 }
 
+TEST_F(StyleDialogsTest, PagesBuiltLaterShowTheStyleAndKeepEditsOfEarlierPages)
+{
+    qv::model::ParaProps para;
+    para.spaceBefore = 6;
+    const Id body = builder->addParagraphStyle(QStringLiteral("Body"), para);
+    ParagraphStyleDialog dialog(context(), body);
+    EXPECT_EQ(dialog.currentStyle().para.spaceBefore, std::optional<double>(6)) << "an unseen page keeps its fields";
+    auto* categories = child<QListWidget>(&dialog, "styleCategories");
+    categories->setCurrentRow(1);
+    child<QCheckBox>(&dialog, "set.size")->setChecked(true);
+    child<QDoubleSpinBox>(&dialog, "field.size")->setValue(11);
+    categories->setCurrentRow(3);
+    EXPECT_TRUE(child<QCheckBox>(&dialog, "set.spaceBefore")->isChecked());
+    EXPECT_DOUBLE_EQ(child<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->value(), 6);
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(&dialog, "field.size")->value(), 11);
+    EXPECT_EQ(dialog.currentStyle().chars.size, std::optional<double>(11));
+    EXPECT_EQ(dialog.currentStyle().para.spaceBefore, std::optional<double>(6));
+}
+
 TEST_F(StyleDialogsTest, PreviewThenCancelLeavesEveryParagraphAsItWas)
 {
     const Id body = builder->addParagraphStyle(QStringLiteral("Body"));
@@ -244,6 +268,7 @@ TEST_F(StyleDialogsTest, PreviewThenCancelLeavesEveryParagraphAsItWas)
     const QStringList undoBefore = activeDocument()->undoLabels();
     {
         ParagraphStyleDialog dialog(context(), body);
+        child<QListWidget>(&dialog, "styleCategories")->setCurrentRow(3);
         child<QCheckBox>(&dialog, "dialogPreview")->setChecked(true);
         child<QCheckBox>(&dialog, "set.spaceBefore")->setChecked(true);
         child<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->setValue(30);

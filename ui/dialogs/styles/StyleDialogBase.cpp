@@ -13,6 +13,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace qv::ui {
 
 namespace {
@@ -39,7 +42,10 @@ StyleDialogBase::StyleDialogBase(const ShellContext& shell, const QString& objec
     row->addWidget(categoryList);
     row->addWidget(pageStack, 1);
     body->addLayout(row, 1);
-    connect(categoryList, &QListWidget::currentRowChanged, pageStack, &QStackedWidget::setCurrentIndex);
+    connect(categoryList, &QListWidget::currentRowChanged, this, [this](int current) {
+        buildPagesUpTo(current);
+        pageStack->setCurrentIndex(current);
+    });
     resize(kStyleDialogSize);
 }
 
@@ -52,10 +58,42 @@ QFormLayout* StyleDialogBase::addPage(const QString& title)
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     pageStack->addWidget(scroll);
+    m_pendingPages.append(std::function<void(QFormLayout*)>());
+    m_pageForms.append(form);
     categoryList->addItem(title);
     if (categoryList->count() == 1)
         categoryList->setCurrentRow(0);
     return form;
+}
+
+void StyleDialogBase::addLazyPage(const QString& title, std::function<void(QFormLayout*)> build)
+{
+    addPage(title);
+    m_pendingPages.last() = std::move(build);
+}
+
+void StyleDialogBase::buildAllPages()
+{
+    buildPagesUpTo(int(m_pendingPages.size()) - 1);
+}
+
+void StyleDialogBase::buildPagesUpTo(int row)
+{
+    const auto buildPending = [this, row] {
+        for (int i = 0; i <= row && i < m_pendingPages.size(); ++i) {
+            if (m_pendingPages.at(i))
+                std::exchange(m_pendingPages[i], {})(m_pageForms.at(i));
+        }
+    };
+    const bool anyPending = std::any_of(m_pendingPages.cbegin(),
+        m_pendingPages.cbegin() + std::min<qsizetype>(row + 1, m_pendingPages.size()),
+        [](const auto& build) { return bool(build); });
+    if (!anyPending)
+        return;
+    if (aroundPageBuilding)
+        aroundPageBuilding(buildPending);
+    else
+        buildPending();
 }
 
 QFormLayout* StyleDialogBase::addGeneral(const QString& name, const styleopts::IdItems& basedOnChoices,

@@ -9,7 +9,10 @@
 #include "ui/styleopts/IdItems.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class QFormLayout;
 class QLineEdit;
@@ -44,6 +47,16 @@ protected:
 
     /// Appends a category with its scrolling page; the page's form layout.
     QFormLayout* addPage(const QString& title);
+    /// Appends a category whose rows `build` adds the first time it, or a category after it, is
+    /// shown: the dialog opens without paying for pages nobody looks at, and pages are built in
+    /// their order, so a page that adds rows only when an earlier one has not still sees them.
+    void addLazyPage(const QString& title, std::function<void(QFormLayout*)> build);
+    /// Builds every page not built yet.
+    void buildAllPages();
+    /// Runs the given building of pages; the subclass reads its forms' edited values before and
+    /// shows them again after it, so that the new rows show them too. Runs it bare when unset.
+    std::function<void(const std::function<void()>& build)> aroundPageBuilding;
+
     /// Builds the General page ("Style name:", "Based on:", "Shortcut:"); its form layout, into
     /// which a subclass may insert rows of its own.
     QFormLayout* addGeneral(const QString& name, const styleopts::IdItems& basedOnChoices, core::Id basedOn,
@@ -71,7 +84,13 @@ protected:
     QLineEdit* shortcutEdit = nullptr; ///< "styleShortcut"
 
 private:
+    /// Builds the pages up to `row` that are not built yet.
+    void buildPagesUpTo(int row);
+
     core::Id m_styleId = core::kNoId;
+    /// Per category, the builder of its rows until it has run; empty for a built page.
+    QList<std::function<void(QFormLayout*)>> m_pendingPages;
+    QList<QFormLayout*> m_pageForms;
 };
 
 } // namespace qv::ui

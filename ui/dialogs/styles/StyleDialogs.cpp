@@ -110,13 +110,23 @@ CharacterStyleDialog::CharacterStyleDialog(const ShellContext& shell, core::Id i
     nameTakenMessage = stylekinds::tr<CharacterStyle>(Kind<CharacterStyle>::kNameTaken);
     addGeneral(m_style.name, Kind<CharacterStyle>::choices(forms, styleId()), m_style.basedOn, m_style.shortcut,
         Kind<CharacterStyle>::nameReadOnly(styleId()));
-    styleopts::buildBasicCharacterFormatsPage(*m_form, addPage(tr("Basic Character Formats")), forms);
-    styleopts::buildAdvancedCharacterFormatsPage(*m_form, addPage(tr("Advanced Character Formats")), forms);
-    styleopts::buildCharacterColorPage(*m_form, addPage(tr("Character Color")), forms);
+    addLazyPage(tr("Basic Character Formats"),
+        [this](QFormLayout* rows) { styleopts::buildBasicCharacterFormatsPage(*m_form, rows, forms); });
+    addLazyPage(tr("Advanced Character Formats"),
+        [this](QFormLayout* rows) { styleopts::buildAdvancedCharacterFormatsPage(*m_form, rows, forms); });
+    addLazyPage(tr("Character Color"),
+        [this](QFormLayout* rows) { styleopts::buildCharacterColorPage(*m_form, rows, forms); });
     // The on/off switches are rows of Basic Character Formats.
-    styleopts::buildUnderlineOptionsPage(*m_form, addPage(tr("Underline Options")), forms, false);
-    styleopts::buildStrikethroughOptionsPage(*m_form, addPage(tr("Strikethrough Options")), forms, false);
+    addLazyPage(tr("Underline Options"),
+        [this](QFormLayout* rows) { styleopts::buildUnderlineOptionsPage(*m_form, rows, forms, false); });
+    addLazyPage(tr("Strikethrough Options"),
+        [this](QFormLayout* rows) { styleopts::buildStrikethroughOptionsPage(*m_form, rows, forms, false); });
     m_form->load(m_style.props);
+    aroundPageBuilding = [this](const std::function<void()>& build) {
+        const auto edited = m_form->result();
+        build();
+        m_form->load(edited);
+    };
 }
 
 CharacterStyleDialog::~CharacterStyleDialog() = default;
@@ -164,20 +174,36 @@ ParagraphStyleDialog::ParagraphStyleDialog(const ShellContext& shell, core::Id i
     m_nextStyleCombo->onChanged = [this] { inputChanged(); };
     general->insertRow(kNextStyleRow, tr("Next style:"), m_nextStyleCombo);
 
-    styleopts::buildBasicCharacterFormatsPage(*m_charForm, addPage(tr("Basic Character Formats")), forms);
-    styleopts::buildAdvancedCharacterFormatsPage(*m_charForm, addPage(tr("Advanced Character Formats")), forms);
+    addLazyPage(tr("Basic Character Formats"),
+        [this](QFormLayout* rows) { styleopts::buildBasicCharacterFormatsPage(*m_charForm, rows, forms); });
+    addLazyPage(tr("Advanced Character Formats"),
+        [this](QFormLayout* rows) { styleopts::buildAdvancedCharacterFormatsPage(*m_charForm, rows, forms); });
     // Indents and Spacing before Bullets and Numbering: the indents get their one row there.
-    styleopts::buildIndentsAndSpacingPage(*m_paraForm, addPage(tr("Indents and Spacing")), forms);
-    styleopts::buildTabsPage(*m_paraForm, addPage(tr("Tabs")), forms);
-    styleopts::buildParagraphRulesPage(*m_paraForm, addPage(tr("Paragraph Rules")), forms);
-    styleopts::buildKeepOptionsPage(*m_paraForm, addPage(tr("Keep Options")), forms);
-    styleopts::buildHyphenationPage(*m_paraForm, addPage(tr("Hyphenation")), forms);
-    styleopts::buildJustificationPage(*m_paraForm, addPage(tr("Justification")), forms);
-    styleopts::buildDropCapsPage(*m_paraForm, addPage(tr("Drop Caps")), forms);
-    styleopts::buildBulletsAndNumberingPage(*m_paraForm, addPage(tr("Bullets and Numbering")), forms);
-    styleopts::buildCharacterColorPage(*m_charForm, addPage(tr("Character Color")), forms);
+    addLazyPage(tr("Indents and Spacing"),
+        [this](QFormLayout* rows) { styleopts::buildIndentsAndSpacingPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Tabs"), [this](QFormLayout* rows) { styleopts::buildTabsPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Paragraph Rules"),
+        [this](QFormLayout* rows) { styleopts::buildParagraphRulesPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Keep Options"),
+        [this](QFormLayout* rows) { styleopts::buildKeepOptionsPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Hyphenation"),
+        [this](QFormLayout* rows) { styleopts::buildHyphenationPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Justification"),
+        [this](QFormLayout* rows) { styleopts::buildJustificationPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Drop Caps"), [this](QFormLayout* rows) { styleopts::buildDropCapsPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Bullets and Numbering"),
+        [this](QFormLayout* rows) { styleopts::buildBulletsAndNumberingPage(*m_paraForm, rows, forms); });
+    addLazyPage(tr("Character Color"),
+        [this](QFormLayout* rows) { styleopts::buildCharacterColorPage(*m_charForm, rows, forms); });
     m_charForm->load(m_style.chars);
     m_paraForm->load(m_style.para);
+    aroundPageBuilding = [this](const std::function<void()>& build) {
+        const model::CharProps chars = m_charForm->result();
+        const model::ParaProps para = m_paraForm->result();
+        build();
+        m_charForm->load(chars);
+        m_paraForm->load(para);
+    };
 }
 
 ParagraphStyleDialog::~ParagraphStyleDialog() = default;
@@ -215,15 +241,24 @@ ObjectStyleDialog::ObjectStyleDialog(const ShellContext& shell, core::Id id)
     nameTakenMessage = stylekinds::tr<ObjectStyle>(Kind<ObjectStyle>::kNameTaken);
     addGeneral(m_style.name, Kind<ObjectStyle>::choices(forms, styleId()), m_style.basedOn, m_style.shortcut,
         Kind<ObjectStyle>::nameReadOnly(styleId()));
-    styleopts::buildFillPage(*m_form, addPage(tr("Fill")), forms);
-    styleopts::buildStrokePage(*m_form, addPage(tr("Stroke")), forms);
-    styleopts::buildCornerOptionsPage(*m_form, addPage(tr("Corner Options")), forms);
-    styleopts::buildTransparencyPage(*m_form, addPage(tr("Transparency")), forms);
-    styleopts::buildDropShadowPage(*m_form, addPage(tr("Drop Shadow")), forms);
-    styleopts::buildTextFrameOptionsPage(*m_form, addPage(tr("Text Frame Options")), forms);
-    styleopts::buildTextWrapPage(*m_form, addPage(tr("Text Wrap")), forms);
-    styleopts::buildParagraphStylePage(*m_form, addPage(tr("Paragraph Style")), forms);
+    addLazyPage(tr("Fill"), [this](QFormLayout* rows) { styleopts::buildFillPage(*m_form, rows, forms); });
+    addLazyPage(tr("Stroke"), [this](QFormLayout* rows) { styleopts::buildStrokePage(*m_form, rows, forms); });
+    addLazyPage(tr("Corner Options"),
+        [this](QFormLayout* rows) { styleopts::buildCornerOptionsPage(*m_form, rows, forms); });
+    addLazyPage(tr("Transparency"),
+        [this](QFormLayout* rows) { styleopts::buildTransparencyPage(*m_form, rows, forms); });
+    addLazyPage(tr("Drop Shadow"), [this](QFormLayout* rows) { styleopts::buildDropShadowPage(*m_form, rows, forms); });
+    addLazyPage(tr("Text Frame Options"),
+        [this](QFormLayout* rows) { styleopts::buildTextFrameOptionsPage(*m_form, rows, forms); });
+    addLazyPage(tr("Text Wrap"), [this](QFormLayout* rows) { styleopts::buildTextWrapPage(*m_form, rows, forms); });
+    addLazyPage(tr("Paragraph Style"),
+        [this](QFormLayout* rows) { styleopts::buildParagraphStylePage(*m_form, rows, forms); });
     m_form->load(m_style.props);
+    aroundPageBuilding = [this](const std::function<void()>& build) {
+        const auto edited = m_form->result();
+        build();
+        m_form->load(edited);
+    };
 }
 
 ObjectStyleDialog::~ObjectStyleDialog() = default;
