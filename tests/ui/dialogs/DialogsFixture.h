@@ -18,6 +18,9 @@
 #include "ui/widgets/state/UiState.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QHash>
 #include <QUrl>
 #include <QWidget>
@@ -134,6 +137,19 @@ template<typename T> T* namedChild(QWidget* parent, const char* name)
     T* found = parent->findChild<T*>(QLatin1String(name));
     EXPECT_TRUE(found) << name;
     return found;
+}
+
+/// The text of the document dialog's problem line; empty while it is hidden.
+inline QString shownProblem(QWidget* dialog)
+{
+    const QLabel* label = namedChild<QLabel>(dialog, "dialogProblem");
+    return !label || label->isHidden() ? QString() : label->text();
+}
+
+/// Clicks the document dialog's OK button.
+inline void pressOk(QWidget* dialog)
+{
+    namedChild<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->click();
 }
 
 /// A test with its own settings folder and shell.

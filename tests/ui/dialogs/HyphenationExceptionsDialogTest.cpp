@@ -79,9 +79,7 @@ TEST_F(HyphenationDialogTest, OkRecordsOneStepOnlyForAChangeAndOneUndoRestoresTh
     ASSERT_TRUE(activeDocument()->addHyphenationException(QStringLiteral("lap~top")));
     const QStringList before = stored();
     const QStringList steps = activeDocument()->undoLabels();
-    const auto pressOk = [](QDialog* dialog) {
-        dialog->findChild<QDialogButtonBox*>(QStringLiteral("dialogButtons"))->button(QDialogButtonBox::Ok)->click();
-    };
+    using qv::test::pressOk;
     {
         HyphenationExceptionsDialog dialog(context());
         pressOk(&dialog);

@@ -21,16 +21,10 @@ using qv::core::Id;
 using qv::model::CornerOptions;
 using qv::model::CornerType;
 using qv::test::DialogTest;
+using qv::test::namedChild;
 using qv::ui::CornerOptionsDialog;
 using qv::ui::LengthEdit;
 using qv::ui::TypeOnPathOptionsDialog;
-
-template<typename T> T* part(QWidget* dialog, const QString& name)
-{
-    T* found = dialog->findChild<T*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
 
 const QStringList kCorners = { QStringLiteral("cornerTopLeft"), QStringLiteral("cornerTopRight"),
     QStringLiteral("cornerBottomRight"), QStringLiteral("cornerBottomLeft") };
@@ -75,18 +69,18 @@ TEST_F(ObjectOptionsTest, TheFirstSelectedObjectGivesTheCornersAndOtherShapesSho
     {
         CornerOptionsDialog dialog(context(), { rect });
         EXPECT_EQ(dialog.corners(), allCorners(CornerType::rounded, 6));
-        EXPECT_TRUE(part<QToolButton>(&dialog, QStringLiteral("cornerLink"))->isChecked());
-        EXPECT_TRUE(part<QLabel>(&dialog, QStringLiteral("cornerHint"))->isHidden());
+        EXPECT_TRUE(namedChild<QToolButton>(&dialog, "cornerLink")->isChecked());
+        EXPECT_TRUE(namedChild<QLabel>(&dialog, "cornerHint")->isHidden());
     }
     {
         CornerOptionsDialog dialog(context(), { rect, oval });
         EXPECT_EQ(dialog.corners(), allCorners(CornerType::rounded, 6));
-        EXPECT_FALSE(part<QLabel>(&dialog, QStringLiteral("cornerHint"))->isHidden());
+        EXPECT_FALSE(namedChild<QLabel>(&dialog, "cornerHint")->isHidden());
     }
     CornerOptionsDialog gone(context(), { Id(987654) });
     EXPECT_EQ(gone.corners(), allCorners(CornerType::none, 12));
-    EXPECT_TRUE(part<QToolButton>(&gone, QStringLiteral("cornerLink"))->isChecked());
-    EXPECT_TRUE(part<QLabel>(&gone, QStringLiteral("cornerHint"))->isHidden());
+    EXPECT_TRUE(namedChild<QToolButton>(&gone, "cornerLink")->isChecked());
+    EXPECT_TRUE(namedChild<QLabel>(&gone, "cornerHint")->isHidden());
 }
 
 TEST_F(ObjectOptionsTest, TheLinkMakesTheTouchedCornerWin)
@@ -94,18 +88,18 @@ TEST_F(ObjectOptionsTest, TheLinkMakesTheTouchedCornerWin)
     CornerOptions mixed = allCorners(CornerType::none, 12);
     mixed.corners[1] = { CornerType::inset, 4 };
     CornerOptionsDialog dialog(context(), { cornered(mixed) });
-    auto* link = part<QToolButton>(&dialog, QStringLiteral("cornerLink"));
+    auto* link = namedChild<QToolButton>(&dialog, "cornerLink");
     EXPECT_FALSE(link->isChecked());
     link->setChecked(false);
     EXPECT_EQ(dialog.corners(), mixed) << "unchecking changes nothing";
     link->setChecked(true);
     EXPECT_EQ(dialog.corners(), allCorners(CornerType::none, 12)) << "the top left corner everywhere";
-    part<LengthEdit>(&dialog, QStringLiteral("cornerBottomLeftSize"))->setValue(20);
+    namedChild<LengthEdit>(&dialog, "cornerBottomLeftSize")->setValue(20);
     EXPECT_EQ(dialog.corners(), allCorners(CornerType::none, 20));
-    auto* type = part<QComboBox>(&dialog, QStringLiteral("cornerTopLeftType"));
+    auto* type = namedChild<QComboBox>(&dialog, "cornerTopLeftType");
     type->setCurrentIndex(type->findData(int(CornerType::rounded)));
     EXPECT_EQ(dialog.corners(), allCorners(CornerType::rounded, 20));
-    part<LengthEdit>(&dialog, QStringLiteral("cornerTopRightSize"))->setValue(20000);
+    namedChild<LengthEdit>(&dialog, "cornerTopRightSize")->setValue(20000);
     EXPECT_EQ(dialog.corners(), allCorners(CornerType::rounded, CornerOptionsDialog::kMaxCornerSize));
 }
 
@@ -116,7 +110,7 @@ TEST_F(ObjectOptionsTest, AnUntouchedOkWritesNothingAndAnEditIsOneStepForEveryOb
     open->selection()->setObjects({ first, second });
     const QStringList steps = doc()->undoLabels();
     const auto pressOk = [](QDialog* dialog) {
-        part<QDialogButtonBox>(dialog, QStringLiteral("dialogButtons"))->button(QDialogButtonBox::Ok)->click();
+        qv::test::pressOk(dialog);
         return dialog->result();
     };
     shell->modalAnswer = pressOk;
@@ -125,7 +119,7 @@ TEST_F(ObjectOptionsTest, AnUntouchedOkWritesNothingAndAnEditIsOneStepForEveryOb
     EXPECT_FALSE(doc()->data()->object(second)->props.corners.has_value()) << "no override made";
 
     shell->modalAnswer = [&pressOk](QDialog* dialog) {
-        part<LengthEdit>(dialog, QStringLiteral("cornerTopLeftSize"))->setValue(9);
+        namedChild<LengthEdit>(dialog, "cornerTopLeftSize")->setValue(9);
         return pressOk(dialog);
     };
     shell->openDialog(QStringLiteral("cornerOptions"));
@@ -163,13 +157,13 @@ TEST_F(ObjectOptionsTest, TextOnAPathRunsForwardAndKeepsExactFractionsLeftAlone)
     EXPECT_EQ(qv::ui::typeOnPathTarget(context()), path);
 
     TypeOnPathOptionsDialog dialog(context(), path);
-    auto* start = part<QDoubleSpinBox>(&dialog, QStringLiteral("pathStart"));
-    auto* end = part<QDoubleSpinBox>(&dialog, QStringLiteral("pathEnd"));
+    auto* start = namedChild<QDoubleSpinBox>(&dialog, "pathStart");
+    auto* end = namedChild<QDoubleSpinBox>(&dialog, "pathEnd");
     EXPECT_DOUBLE_EQ(start->value(), 12.3);
-    EXPECT_FALSE(part<QComboBox>(&dialog, QStringLiteral("pathEffect"))->isEnabled());
+    EXPECT_FALSE(namedChild<QComboBox>(&dialog, "pathEffect")->isEnabled());
     EXPECT_EQ(dialog.options(), exact) << "a field left alone keeps its fraction";
     const auto problemShown = [&dialog] {
-        return !part<QLabel>(&dialog, QStringLiteral("dialogProblem"))->isHidden();
+        return !namedChild<QLabel>(&dialog, "dialogProblem")->isHidden();
     };
     struct Case
     {
@@ -181,7 +175,7 @@ TEST_F(ObjectOptionsTest, TextOnAPathRunsForwardAndKeepsExactFractionsLeftAlone)
         end->setValue(c.end);
         EXPECT_EQ(problemShown(), c.refused) << c.start << " to " << c.end;
     }
-    part<QDialogButtonBox>(&dialog, QStringLiteral("dialogButtons"))->button(QDialogButtonBox::Ok)->click();
+    qv::test::pressOk(&dialog);
     EXPECT_EQ(doc()->data()->object(path)->textPath.start, 0.0);
     EXPECT_EQ(doc()->data()->object(path)->textPath.end, 1.0);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Type on a Path Options"));

@@ -25,15 +25,12 @@ using qv::ui::LengthEdit;
 
 template<typename T> T* widget(QWidget* dialog, const char* name)
 {
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
+    return qv::test::namedChild<T>(dialog, name);
 }
 
 QString problemOf(QWidget* dialog)
 {
-    auto* label = widget<QLabel>(dialog, "dialogProblem");
-    return label->isHidden() ? QString() : label->text();
+    return qv::test::shownProblem(dialog);
 }
 
 bool okEnabled(QWidget* dialog)

@@ -24,32 +24,17 @@ namespace {
 
 using qv::core::Id;
 using qv::test::DialogTest;
+using qv::test::namedChild;
+using qv::test::pressOk;
+using qv::test::shownProblem;
 using qv::ui::CharacterStyleDialog;
 using qv::ui::ObjectStyleDialog;
 using qv::ui::ParagraphStyleDialog;
 
-template<typename T> T* child(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-
-QString shownProblem(QWidget* dialog)
-{
-    auto* label = child<QLabel>(dialog, "dialogProblem");
-    return label->isHidden() ? QString() : label->text();
-}
-
-void pressOk(QWidget* dialog)
-{
-    child<QDialogButtonBox>(dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->click();
-}
-
 /// Replaces a line edit's text as typing would.
 void retype(QWidget* dialog, const char* name, const QString& text)
 {
-    auto* edit = child<QLineEdit>(dialog, name);
+    auto* edit = namedChild<QLineEdit>(dialog, name);
     edit->selectAll();
     edit->del();
     QTest::keyClicks(edit, text);
@@ -80,9 +65,9 @@ TEST_F(StyleDialogsTest, AnIdOfNoStyleOfTheKindOpensANewStyleWithoutPreview)
     CharacterStyleDialog edit(context(), characterStyle);
     EXPECT_EQ(edit.windowTitle(), QStringLiteral("Character Style Options"));
     EXPECT_TRUE(edit.findChild<QCheckBox*>(QStringLiteral("dialogPreview")));
-    EXPECT_EQ(child<QLineEdit>(&edit, "styleName")->text(), QStringLiteral("Strong"));
+    EXPECT_EQ(namedChild<QLineEdit>(&edit, "styleName")->text(), QStringLiteral("Strong"));
     // General comes first, and the switches of the lines sit on Basic Character Formats only.
-    auto* categories = child<QListWidget>(&edit, "styleCategories");
+    auto* categories = namedChild<QListWidget>(&edit, "styleCategories");
     EXPECT_EQ(categories->item(0)->text(), QStringLiteral("General"));
     EXPECT_EQ(categories->count(), 6);
     // Pages are built when first shown, each one once.
@@ -97,14 +82,14 @@ TEST_F(StyleDialogsTest, ANewStyleGetsTheFirstFreeNumberLetterCaseIgnored)
     builder->addCharacterStyle(QStringLiteral("Character Style 1"));
     builder->addCharacterStyle(QStringLiteral("character style 2"));
     CharacterStyleDialog dialog(context(), 0);
-    EXPECT_EQ(child<QLineEdit>(&dialog, "styleName")->text(), QStringLiteral("Character Style 3"));
+    EXPECT_EQ(namedChild<QLineEdit>(&dialog, "styleName")->text(), QStringLiteral("Character Style 3"));
     ObjectStyleDialog objects(context(), 0);
-    EXPECT_EQ(child<QLineEdit>(&objects, "styleName")->text(), QStringLiteral("Object Style 1"));
+    EXPECT_EQ(namedChild<QLineEdit>(&objects, "styleName")->text(), QStringLiteral("Object Style 1"));
 }
 
 TEST_F(StyleDialogsTest, ANewStyleIsBasedOnTheStyleAtTheCaretOrOfTheLastSelectedObject)
 {
-    const auto basedOn = [](QWidget* dialog) { return child<qv::ui::styleopts::IdCombo>(dialog, "styleBasedOn")->value(); };
+    const auto basedOn = [](QWidget* dialog) { return namedChild<qv::ui::styleopts::IdCombo>(dialog, "styleBasedOn")->value(); };
     {
         ParagraphStyleDialog dialog(context(), 0);
         EXPECT_EQ(basedOn(&dialog), qv::model::kBasicParagraphStyle);
@@ -159,7 +144,7 @@ TEST_F(StyleDialogsTest, TheGeneralPageRefusesWhatCannotBeStored)
         retype(&dialog, "styleName", QLatin1String(c.name));
         retype(&dialog, "styleShortcut", QLatin1String(c.shortcut));
         EXPECT_EQ(shownProblem(&dialog), QLatin1String(c.problem)) << c.name << " / " << c.shortcut;
-        EXPECT_EQ(child<QDialogButtonBox>(&dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->isEnabled(),
+        EXPECT_EQ(namedChild<QDialogButtonBox>(&dialog, "dialogButtons")->button(QDialogButtonBox::Ok)->isEnabled(),
             !*c.problem);
     }
     EXPECT_EQ(dialog.normalizedShortcut(), QStringLiteral("Ctrl+Num+1"));
@@ -216,8 +201,8 @@ TEST_F(StyleDialogsTest, BasedOnAndNextStyleFollowTheStyleFamily)
         ASSERT_TRUE(activeDocument()->setParagraphStyleOptions(looped));
     }
     ParagraphStyleDialog dialog(context(), parent);
-    auto* basedOn = child<qv::ui::styleopts::IdCombo>(&dialog, "styleBasedOn");
-    auto* next = child<qv::ui::styleopts::IdCombo>(&dialog, "styleNextStyle");
+    auto* basedOn = namedChild<qv::ui::styleopts::IdCombo>(&dialog, "styleBasedOn");
+    auto* next = namedChild<qv::ui::styleopts::IdCombo>(&dialog, "styleNextStyle");
     EXPECT_EQ(basedOn->findData(QVariant::fromValue(quint64(parent))), -1) << "never offered itself";
     EXPECT_EQ(next->currentText(), QStringLiteral("[Same Style]"));
     EXPECT_EQ(dialog.currentStyle().nextStyle, Id(0));
@@ -228,8 +213,8 @@ TEST_F(StyleDialogsTest, BasedOnAndNextStyleFollowTheStyleFamily)
     EXPECT_EQ(data().paragraphStyle(parent)->basedOn, Id(0));
 
     ParagraphStyleDialog basic(context(), qv::model::kBasicParagraphStyle);
-    EXPECT_TRUE(child<QLineEdit>(&basic, "styleName")->isReadOnly());
-    EXPECT_TRUE(child<QLineEdit>(&basic, "styleShortcut")->isEnabled());
+    EXPECT_TRUE(namedChild<QLineEdit>(&basic, "styleName")->isReadOnly());
+    EXPECT_TRUE(namedChild<QLineEdit>(&basic, "styleShortcut")->isEnabled());
 }
 
 TEST_F(StyleDialogsTest, PagesBuiltLaterShowTheStyleAndKeepEditsOfEarlierPages)
@@ -239,14 +224,14 @@ TEST_F(StyleDialogsTest, PagesBuiltLaterShowTheStyleAndKeepEditsOfEarlierPages)
     const Id body = builder->addParagraphStyle(QStringLiteral("Body"), para);
     ParagraphStyleDialog dialog(context(), body);
     EXPECT_EQ(dialog.currentStyle().para.spaceBefore, std::optional<double>(6)) << "an unseen page keeps its fields";
-    auto* categories = child<QListWidget>(&dialog, "styleCategories");
+    auto* categories = namedChild<QListWidget>(&dialog, "styleCategories");
     categories->setCurrentRow(1);
-    child<QCheckBox>(&dialog, "set.size")->setChecked(true);
-    child<QDoubleSpinBox>(&dialog, "field.size")->setValue(11);
+    namedChild<QCheckBox>(&dialog, "set.size")->setChecked(true);
+    namedChild<QDoubleSpinBox>(&dialog, "field.size")->setValue(11);
     categories->setCurrentRow(3);
-    EXPECT_TRUE(child<QCheckBox>(&dialog, "set.spaceBefore")->isChecked());
-    EXPECT_DOUBLE_EQ(child<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->value(), 6);
-    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(&dialog, "field.size")->value(), 11);
+    EXPECT_TRUE(namedChild<QCheckBox>(&dialog, "set.spaceBefore")->isChecked());
+    EXPECT_DOUBLE_EQ(namedChild<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->value(), 6);
+    EXPECT_DOUBLE_EQ(namedChild<QDoubleSpinBox>(&dialog, "field.size")->value(), 11);
     EXPECT_EQ(dialog.currentStyle().chars.size, std::optional<double>(11));
     EXPECT_EQ(dialog.currentStyle().para.spaceBefore, std::optional<double>(6));
 }
@@ -268,10 +253,10 @@ TEST_F(StyleDialogsTest, PreviewThenCancelLeavesEveryParagraphAsItWas)
     const QStringList undoBefore = activeDocument()->undoLabels();
     {
         ParagraphStyleDialog dialog(context(), body);
-        child<QListWidget>(&dialog, "styleCategories")->setCurrentRow(3);
-        child<QCheckBox>(&dialog, "dialogPreview")->setChecked(true);
-        child<QCheckBox>(&dialog, "set.spaceBefore")->setChecked(true);
-        child<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->setValue(30);
+        namedChild<QListWidget>(&dialog, "styleCategories")->setCurrentRow(3);
+        namedChild<QCheckBox>(&dialog, "dialogPreview")->setChecked(true);
+        namedChild<QCheckBox>(&dialog, "set.spaceBefore")->setChecked(true);
+        namedChild<qv::ui::LengthEdit>(&dialog, "field.spaceBefore")->setValue(30);
         EXPECT_TRUE(dialog.isPreviewing());
         EXPECT_NE(formats(), before) << "the preview shows the edited style";
         dialog.reject();

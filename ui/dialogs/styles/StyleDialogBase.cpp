@@ -1,6 +1,5 @@
 #include "ui/dialogs/styles/StyleDialogBase.h"
 
-#include "model/document/Document.h"
 #include "ui/contracts/ShellServices.h"
 #include "ui/contracts/StyleShortcuts.h"
 #include "ui/styleopts/IdCombo.h"
@@ -142,15 +141,6 @@ QString StyleDialogBase::validate() const
     if (!refusal.isEmpty() || !context.services)
         return refusal;
     return context.services->styleShortcutConflict(key, m_styleId);
-}
-
-bool StyleDialogBase::reportStore(bool ok, const model::Document& document)
-{
-    if (!ok) {
-        const QString reason = document.lastError();
-        showProblem(reason.isEmpty() ? tr("The style could not be saved.") : reason);
-    }
-    return ok;
 }
 
 QString StyleDialogBase::normalizedShortcut() const

@@ -65,11 +65,15 @@ protected:
     /// Empty when the name and the shortcut can be stored, else the problem.
     QString validate() const override;
 
-    /// `ok`; when false, first shows the document's reason (or "The style could not be saved.").
-    bool reportStore(bool ok, const model::Document& document);
-    /// Sets the style the dialog edits (after loading one, or after adding a new one).
-    void setStyleId(core::Id id) { m_styleId = id; }
-
+    /// Fills `style` with the style `id` names (or a new style's defaults, based on `caretStyle`
+    /// when the kind has it), sets the name checks and builds the General page; its form layout.
+    /// Defined beside the three dialogs, the only users.
+    template<typename Style> QFormLayout* startStyle(Style& style, core::Id id, core::Id caretStyle);
+    /// Changes the edited style, or adds the record as a new one; on failure shows the document's
+    /// reason (or "The style could not be saved.").
+    template<typename Style> bool storeStyle(model::Document& document, const Style& record);
+    /// The General page's name, based-on and shortcut written into `style`.
+    template<typename Style> void readGeneral(Style& style) const;
     /// The names the other styles of the dialog's kind have, and what a taken name is told: a
     /// new style would otherwise be stored under a silently numbered name.
     QStringList otherStyleNames;

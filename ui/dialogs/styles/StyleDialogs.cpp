@@ -82,17 +82,35 @@ template<typename Style> Style initialStyle(const model::DocumentData* data, cor
     return style;
 }
 
-/// The common fields of a record from the General page's widgets.
-template<typename Style> void readGeneral(Style& style, core::Id id, const QLineEdit* name,
-    const styleopts::IdCombo* basedOn, const QString& shortcut)
+} // namespace
+
+template<typename Style> QFormLayout* StyleDialogBase::startStyle(Style& style, core::Id id, core::Id caretStyle)
 {
-    style.id = id;
-    style.name = name->text().trimmed();
-    style.basedOn = basedOn->value();
-    style.shortcut = shortcut;
+    const model::DocumentData* snapshot = forms.data.get();
+    style = initialStyle<Style>(snapshot, id, caretStyle);
+    m_styleId = style.id;
+    otherStyleNames = stylekinds::otherNames<Style>(snapshot, m_styleId);
+    nameTakenMessage = stylekinds::tr<Style>(Kind<Style>::kNameTaken);
+    return addGeneral(style.name, Kind<Style>::choices(forms, m_styleId), style.basedOn, style.shortcut,
+        Kind<Style>::nameReadOnly(m_styleId));
 }
 
-} // namespace
+template<typename Style> bool StyleDialogBase::storeStyle(model::Document& document, const Style& record)
+{
+    if (stylekinds::store(document, record, &m_styleId))
+        return true;
+    const QString reason = document.lastError();
+    showProblem(reason.isEmpty() ? tr("The style could not be saved.") : reason);
+    return false;
+}
+
+template<typename Style> void StyleDialogBase::readGeneral(Style& style) const
+{
+    style.id = m_styleId;
+    style.name = nameEdit->text().trimmed();
+    style.basedOn = basedOnCombo->value();
+    style.shortcut = normalizedShortcut();
+}
 
 // ---- character styles ----
 
@@ -103,13 +121,7 @@ CharacterStyleDialog::CharacterStyleDialog(const ShellContext& shell, core::Id i
           !stylekinds::existsInActive<CharacterStyle>(shell, id))
     , m_form(std::make_unique<styleopts::PropsForm<model::CharProps>>(styleopts::kStyleMode, [this] { inputChanged(); }))
 {
-    const model::DocumentData* snapshot = forms.data.get();
-    m_style = initialStyle<CharacterStyle>(snapshot, id, caretCharacterStyle(openDocument(), snapshot));
-    setStyleId(m_style.id);
-    otherStyleNames = stylekinds::otherNames<CharacterStyle>(snapshot, styleId());
-    nameTakenMessage = stylekinds::tr<CharacterStyle>(Kind<CharacterStyle>::kNameTaken);
-    addGeneral(m_style.name, Kind<CharacterStyle>::choices(forms, styleId()), m_style.basedOn, m_style.shortcut,
-        Kind<CharacterStyle>::nameReadOnly(styleId()));
+    startStyle(m_style, id, caretCharacterStyle(openDocument(), forms.data.get()));
     addLazyPage(tr("Basic Character Formats"),
         [this](QFormLayout* rows) { styleopts::buildBasicCharacterFormatsPage(*m_form, rows, forms); });
     addLazyPage(tr("Advanced Character Formats"),
@@ -134,17 +146,14 @@ CharacterStyleDialog::~CharacterStyleDialog() = default;
 model::CharacterStyle CharacterStyleDialog::currentStyle() const
 {
     CharacterStyle style = m_style;
-    readGeneral(style, styleId(), nameEdit, basedOnCombo, normalizedShortcut());
+    readGeneral(style);
     style.props = m_form->result();
     return style;
 }
 
 bool CharacterStyleDialog::apply(model::Document& document)
 {
-    core::Id id = styleId();
-    const bool ok = stylekinds::store(document, currentStyle(), &id);
-    setStyleId(id);
-    return reportStore(ok, document);
+    return storeStyle(document, currentStyle());
 }
 
 // ---- paragraph styles ----
@@ -157,13 +166,7 @@ ParagraphStyleDialog::ParagraphStyleDialog(const ShellContext& shell, core::Id i
     , m_charForm(std::make_unique<styleopts::PropsForm<model::CharProps>>(styleopts::kStyleMode, [this] { inputChanged(); }))
     , m_paraForm(std::make_unique<styleopts::PropsForm<model::ParaProps>>(styleopts::kStyleMode, [this] { inputChanged(); }))
 {
-    const model::DocumentData* snapshot = forms.data.get();
-    m_style = initialStyle<ParagraphStyle>(snapshot, id, caretParagraphStyle(openDocument(), snapshot));
-    setStyleId(m_style.id);
-    otherStyleNames = stylekinds::otherNames<ParagraphStyle>(snapshot, styleId());
-    nameTakenMessage = stylekinds::tr<ParagraphStyle>(Kind<ParagraphStyle>::kNameTaken);
-    QFormLayout* general = addGeneral(m_style.name, Kind<ParagraphStyle>::choices(forms, styleId()), m_style.basedOn,
-        m_style.shortcut, Kind<ParagraphStyle>::nameReadOnly(styleId()));
+    QFormLayout* general = startStyle(m_style, id, caretParagraphStyle(openDocument(), forms.data.get()));
 
     // "[Same Style]" is next style 0: the following paragraph keeps this style.
     styleopts::IdItems next = styleopts::paragraphStyleItems(forms, styleId());
@@ -211,7 +214,7 @@ ParagraphStyleDialog::~ParagraphStyleDialog() = default;
 model::ParagraphStyle ParagraphStyleDialog::currentStyle() const
 {
     ParagraphStyle style = m_style;
-    readGeneral(style, styleId(), nameEdit, basedOnCombo, normalizedShortcut());
+    readGeneral(style);
     style.nextStyle = m_nextStyleCombo->value();
     style.chars = m_charForm->result();
     style.para = m_paraForm->result();
@@ -220,10 +223,7 @@ model::ParagraphStyle ParagraphStyleDialog::currentStyle() const
 
 bool ParagraphStyleDialog::apply(model::Document& document)
 {
-    core::Id id = styleId();
-    const bool ok = stylekinds::store(document, currentStyle(), &id);
-    setStyleId(id);
-    return reportStore(ok, document);
+    return storeStyle(document, currentStyle());
 }
 
 // ---- object styles ----
@@ -234,13 +234,7 @@ ObjectStyleDialog::ObjectStyleDialog(const ShellContext& shell, core::Id id)
           stylekinds::tr<ObjectStyle>(Kind<ObjectStyle>::kEditTitle), !stylekinds::existsInActive<ObjectStyle>(shell, id))
     , m_form(std::make_unique<styleopts::PropsForm<model::ObjectProps>>(styleopts::kStyleMode, [this] { inputChanged(); }))
 {
-    const model::DocumentData* snapshot = forms.data.get();
-    m_style = initialStyle<ObjectStyle>(snapshot, id, lastSelectedObjectStyle(openDocument(), snapshot));
-    setStyleId(m_style.id);
-    otherStyleNames = stylekinds::otherNames<ObjectStyle>(snapshot, styleId());
-    nameTakenMessage = stylekinds::tr<ObjectStyle>(Kind<ObjectStyle>::kNameTaken);
-    addGeneral(m_style.name, Kind<ObjectStyle>::choices(forms, styleId()), m_style.basedOn, m_style.shortcut,
-        Kind<ObjectStyle>::nameReadOnly(styleId()));
+    startStyle(m_style, id, lastSelectedObjectStyle(openDocument(), forms.data.get()));
     addLazyPage(tr("Fill"), [this](QFormLayout* rows) { styleopts::buildFillPage(*m_form, rows, forms); });
     addLazyPage(tr("Stroke"), [this](QFormLayout* rows) { styleopts::buildStrokePage(*m_form, rows, forms); });
     addLazyPage(tr("Corner Options"),
@@ -266,17 +260,14 @@ ObjectStyleDialog::~ObjectStyleDialog() = default;
 model::ObjectStyle ObjectStyleDialog::currentStyle() const
 {
     ObjectStyle style = m_style;
-    readGeneral(style, styleId(), nameEdit, basedOnCombo, normalizedShortcut());
+    readGeneral(style);
     style.props = m_form->result();
     return style;
 }
 
 bool ObjectStyleDialog::apply(model::Document& document)
 {
-    core::Id id = styleId();
-    const bool ok = stylekinds::store(document, currentStyle(), &id);
-    setStyleId(id);
-    return reportStore(ok, document);
+    return storeStyle(document, currentStyle());
 }
 
 } // namespace qv::ui
