@@ -127,6 +127,18 @@ void paintText(const Context& ctx, QPainter& painter, const model::PageObject& o
         paintItem(ctx, p, anchored->id, itemTransform, masterPage, depth + 1);
     };
     hooks.lineFilter = ctx.options->textFilter;
+    if (const std::atomic<bool>* cancel = ctx.options->cancel) {
+        // A page of a book is one frame of many lines: the cancel flag is polled per line, so a
+        // cancelled paint ends within a line instead of finishing the whole frame first.
+        hooks.lineFilter = [cancel, filter = hooks.lineFilter, &ctx](quint64 story, int start, int end) {
+            if (cancel->load(std::memory_order_relaxed)) {
+                ctx.result->complete = false;
+                ctx.result->cancelled = true;
+                return false;
+            }
+            return !filter || filter(story, start, end);
+        };
+    }
     if (ctx.options->clusterTexts) {
         hooks.clusterTexts = ctx.options->clusterTexts;
         hooks.storyText = [&ctx](quint64 id, int start, int length) {

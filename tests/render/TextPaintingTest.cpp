@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 using namespace qv;
@@ -99,6 +101,41 @@ TEST(TextPaintingTest, AMovedFrameShowsItsComposedLinesWhereItIsNow)
     ASSERT_TRUE(fixture.doc->moveObjects({ frame }, QPointF(30, 80)));
     const QRect after = inkOf(fixture.paint(layout));
     EXPECT_EQ(after, before.translated(60, 160));
+}
+
+TEST(TextPaintingTest, ACancelRaisedInsideAFrameStopsAtItsNextLine)
+{
+    TextDocument fixture;
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QString::fromLatin1(kText) + QChar(0x2029);
+    fixture.addFrame(QRectF(20, 20, 260, 170), text);
+    const text::LayoutSnapshot layout = test::composedLayout(*fixture.doc);
+
+    // The filter sees each line the painter reaches; raising the flag on the first must end
+    // the frame there, not after its last line.
+    std::atomic<bool> cancel { false };
+    int linesReached = 0;
+    PaintOptions options;
+    options.textFilter = [&](quint64, int, int) {
+        ++linesReached;
+        cancel = true;
+        return true;
+    };
+    PaintResult whole;
+    PaintOptions counting;
+    int allLines = 0;
+    counting.textFilter = [&](quint64, int, int) { return ++allLines > 0; };
+    fixture.paint(layout, &whole, 0, counting);
+    ASSERT_GT(allLines, 3);
+    EXPECT_FALSE(whole.cancelled);
+
+    options.cancel = &cancel;
+    PaintResult stopped;
+    fixture.paint(layout, &stopped, 0, options);
+    EXPECT_EQ(linesReached, 1);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.complete);
 }
 
 TEST(TextPaintingTest, MasterTextIsPaintedOnEveryPageAndOnItsMaster)
