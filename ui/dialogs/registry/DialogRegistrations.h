@@ -9,11 +9,15 @@
 namespace qv::ui {
 
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
-/// "tableOfContents" and "insertTable".
+/// "tableOfContents", "insertTable" and "textFrameOptions".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles" and
 /// "loadSwatches".
 void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context);
+/// The Paragraph dialog's sections: "hyphenationSettings", "justificationSettings",
+/// "keepOptions", "paragraphRules", "bulletsAndNumbering", "dropCapsAndNestedStyles" and "tabs".
+/// Called by `registerDocumentDialogs`.
+void registerTextDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange".
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "tableOptions", "cellOptions", "cornerOptions" and "typeOnPathOptions".

@@ -1,5 +1,6 @@
 // The document dialogs' ids: new document, document setup, margins and columns, numbering and
-// sections, footnote options, table of contents, insert table.
+// sections, footnote options, table of contents, insert table, text frame options (and, through
+// the text registrations, the paragraph, hyphenation and text line dialogs).
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
@@ -13,6 +14,7 @@
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NumberingSectionDialog.h"
 #include "ui/dialogs/tables/InsertTable.h"
+#include "ui/dialogs/text/TextFrameOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,22 @@ void openNewDocument(const ShellContext& context)
         services->createDocument(dialog.spec());
 }
 
+/// Text Frame Options edits the selected text frames, or the frames of the story with the caret.
+void openTextFrameOptions(const ShellContext& context)
+{
+    services::OpenDocument* open = checkedDocument(context, DocumentCheck::Writable);
+    if (!open || !context.services)
+        return;
+    const QList<core::Id> frames = selectedTextFrames(open);
+    if (frames.isEmpty()) {
+        if (context.showHint)
+            context.showHint(QCoreApplication::translate("QObject", "Select a text frame first"));
+        return;
+    }
+    TextFrameOptionsDialog dialog(context, frames);
+    context.services->runModal(&dialog);
+}
+
 } // namespace
 
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context)
@@ -51,6 +69,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
         [context] { runCheckedDialog<FootnoteOptionsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
     registry.registerDialog(QStringLiteral("insertTable"), [context] { insertTableAtCaret(context); });
+    registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
+    registerTextDialogs(registry, context);
 }
 
 } // namespace qv::ui

@@ -1,0 +1,46 @@
+// The text dialogs as they show on screen: Text Frame Options and a Paragraph dialog section.
+
+#include "DialogsFixture.h"
+
+#include "DocumentBuilder.h"
+#include "Screenshot.h"
+
+#include "ui/dialogs/text/ParagraphDialog.h"
+#include "ui/dialogs/text/TextFrameOptionsDialog.h"
+
+namespace {
+
+class ScreenshotTextDialogs : public qv::test::DialogTest
+{
+protected:
+    /// A document with one text frame, selected.
+    qv::core::Id selectedFrame()
+    {
+        qv::services::OpenDocument* open = newDocument();
+        const qv::core::Id frame = DocumentBuilder(*open->document()).addTextFrame(QStringLiteral("Text"));
+        open->selection()->setObjects({ frame });
+        return frame;
+    }
+    static void shootText(QWidget* window, const QString& name)
+    {
+        ASSERT_TRUE(qv::ui::test::showForScreenshot(window));
+        EXPECT_TRUE(qv::ui::test::matchesPicture(qv::ui::test::grabWindow(window), name));
+    }
+};
+
+TEST_F(ScreenshotTextDialogs, TextFrameOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::TextFrameOptionsDialog dialog(context(), { selectedFrame() });
+    shootText(&dialog, QStringLiteral("dialogs-text-frame-options"));
+}
+
+TEST_F(ScreenshotTextDialogs, ParagraphKeepOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    selectedFrame();
+    qv::ui::ParagraphDialog dialog(context(), 2);
+    shootText(&dialog, QStringLiteral("dialogs-paragraph-keep-options"));
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Text Frame Options on real documents through its opener and the run-dialog hook: which frames
+// it edits, that it writes only what the user changed, and its preview.
+
+#include "DialogsFixture.h"
+
+#include "DocumentBuilder.h"
+#include "model/ObjectProps.h"
+#include "model/Table.h"
+#include "ui/dialogs/registry/DialogRegistrations.h"
+#include "ui/dialogs/text/TextFrameOptionsDialog.h"
+#include "ui/widgets/controls/LengthEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace {
+
+using qv::core::Id;
+using qv::model::TextFrameOptions;
+using qv::test::DialogTest;
+using qv::ui::LengthEdit;
+
+template<typename T> T* frameWidget(QWidget* dialog, const char* name)
+{
+    T* found = dialog->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+class TextFrameOptionsTest : public DialogTest
+{
+protected:
+    TextFrameOptionsTest()
+    {
+        open = newDocument();
+        qv::ui::registerDocumentDialogs(*shell, context());
+    }
+
+    qv::model::Document* document() const { return open->document(); }
+    DocumentBuilder builder() const { return DocumentBuilder(*open->document()); }
+    TextFrameOptions optionsOf(Id frame) const { return document()->data()->appearanceOf(frame).textFrame; }
+    void setOptions(Id frame, const TextFrameOptions& options) const
+    {
+        qv::model::ObjectProps props;
+        props.textFrame = options;
+        ASSERT_TRUE(document()->applyObjectProps({ frame }, props));
+        ASSERT_EQ(optionsOf(frame), options);
+    }
+    /// Opens the dialog, lets `edit` work on it, then presses OK.
+    void acceptAfter(std::function<void(QDialog*)> edit)
+    {
+        shell->modalAnswer = [edit](QDialog* dialog) {
+            edit(dialog);
+            dialog->accept();
+            return dialog->result();
+        };
+        shell->openDialog(QStringLiteral("textFrameOptions"));
+    }
+
+    qv::services::OpenDocument* open = nullptr;
+};
+
+TEST_F(TextFrameOptionsTest, WithoutATextFrameOrCaretTheOpenerOnlyHints)
+{
+    const Id shape = builder().addRect(QRectF(0, 0, 50, 50));
+    for (const QList<Id>& selected : { QList<Id> {}, QList<Id> { shape } }) {
+        open->selection()->setObjects(selected);
+        shell->hints.clear();
+        shell->openDialog(QStringLiteral("textFrameOptions"));
+        EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Select a text frame first") });
+    }
+    EXPECT_TRUE(shell->modalDialogs.isEmpty());
+}
+
+TEST_F(TextFrameOptionsTest, OnlyTheChangedFieldsGoToEveryFrameInOneStep)
+{
+    const Id first = builder().addTextFrame(QStringLiteral("a"));
+    const Id second = builder().addTextFrame(QStringLiteral("b"), QRectF(200, 0, 100, 100));
+    TextFrameOptions wide;
+    wide.gutter = 30;
+    wide.columns = 3;
+    setOptions(second, wide);
+    open->selection()->setObjects({ first, second });
+    const QStringList undo = document()->undoLabels();
+
+    acceptAfter([](QDialog* dialog) {
+        EXPECT_EQ(frameWidget<QSpinBox>(dialog, "frameColumns")->value(), 1) << "the first frame's options";
+        frameWidget<QSpinBox>(dialog, "frameColumns")->setValue(2);
+        frameWidget<QCheckBox>(dialog, "frameIgnoreWrap")->setChecked(true);
+    });
+    EXPECT_EQ(document()->undoLabels(), undo + QStringList { QStringLiteral("Text Frame Options") });
+    for (const auto& [frame, gutter] : { std::pair { first, 12.0 }, std::pair { second, 30.0 } }) {
+        const TextFrameOptions now = optionsOf(frame);
+        EXPECT_EQ(now.columns, 2);
+        EXPECT_TRUE(now.ignoreTextWrap);
+        EXPECT_EQ(now.gutter, gutter) << "the untouched gutter stays each frame's own";
+    }
+}
+
+TEST_F(TextFrameOptionsTest, AnUntouchedOkRecordsNothingAlsoForValuesBeyondTheFields)
+{
+    TextFrameOptions beyond;
+    beyond.gutter = 2000;
+    beyond.columns = 50;
+    beyond.autoSizeAnchor = static_cast<qv::model::ReferencePoint>(12);
+    const Id frame = builder().addTextFrame(QStringLiteral("a"));
+    setOptions(frame, beyond);
+    open->selection()->setObjects({ frame });
+    const QStringList undo = document()->undoLabels();
+
+    acceptAfter([](QDialog* dialog) {
+        EXPECT_EQ(frameWidget<LengthEdit>(dialog, "frameGutter")->value(), 1440);
+        EXPECT_EQ(frameWidget<QSpinBox>(dialog, "frameColumns")->value(), 40);
+    });
+    EXPECT_EQ(document()->undoLabels(), undo);
+    EXPECT_EQ(optionsOf(frame), beyond);
+
+    acceptAfter([](QDialog* dialog) { frameWidget<QCheckBox>(dialog, "frameBalance")->setChecked(true); });
+    TextFrameOptions balanced = beyond;
+    balanced.balanceColumns = true;
+    EXPECT_EQ(optionsOf(frame), balanced) << "only the balance is written";
+}
+
+TEST_F(TextFrameOptionsTest, ACaretInATableCellEditsTheFramesOfTheHoldingStory)
+{
+    const Id first = builder().addTextFrame(QStringLiteral("ab"));
+    const Id story = document()->data()->object(first)->story;
+    const Id second = builder().addTextFrame(QString(), QRectF(200, 0, 100, 100), story);
+    const Id table = builder().addTable(story, 1, 1, 1);
+    open->selection()->setText(document()->data()->table(table)->cells.constFirst().story, 0, 0);
+    EXPECT_EQ(qv::ui::selectedTextFrames(open), QList<Id>({ first, second }));
+
+    acceptAfter([](QDialog* dialog) { frameWidget<QSpinBox>(dialog, "frameColumns")->setValue(3); });
+    EXPECT_EQ(optionsOf(first).columns, 3);
+    EXPECT_EQ(optionsOf(second).columns, 3);
+}
+
+TEST_F(TextFrameOptionsTest, PreviewShowsTheChangeAndCancelTakesItBack)
+{
+    const Id frame = builder().addTextFrame(QStringLiteral("a"));
+    open->selection()->setObjects({ frame });
+    const QStringList undo = document()->undoLabels();
+    const TextFrameOptions before = optionsOf(frame);
+    shell->modalAnswer = [&](QDialog* dialog) {
+        frameWidget<QCheckBox>(dialog, "dialogPreview")->setChecked(true);
+        frameWidget<LengthEdit>(dialog, "frameGutter")->setValue(24);
+        EXPECT_EQ(optionsOf(frame).gutter, 24) << "previewed";
+        dialog->reject();
+        return dialog->result();
+    };
+    shell->openDialog(QStringLiteral("textFrameOptions"));
+    EXPECT_EQ(optionsOf(frame), before);
+    EXPECT_EQ(document()->undoLabels(), undo);
+}
+
+TEST_F(TextFrameOptionsTest, FieldsAreEnabledByTheChoicesTheyBelongTo)
+{
+    const Id frame = builder().addTextFrame(QStringLiteral("a"));
+    qv::ui::TextFrameOptionsDialog dialog(context(), { frame });
+    auto* limit = frameWidget<LengthEdit>(&dialog, "frameSpacingLimit");
+    auto* align = frameWidget<QComboBox>(&dialog, "frameVerticalJustify");
+    auto* width = frameWidget<LengthEdit>(&dialog, "frameColumnWidth");
+    auto* anchor = frameWidget<QComboBox>(&dialog, "frameAutoSizeAnchor");
+    EXPECT_FALSE(limit->isEnabled());
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_FALSE(anchor->isEnabled());
+    align->setCurrentIndex(align->findData(3));
+    frameWidget<QCheckBox>(&dialog, "frameFixedWidth")->setChecked(true);
+    auto* autoSize = frameWidget<QComboBox>(&dialog, "frameAutoSize");
+    autoSize->setCurrentIndex(autoSize->findData(1));
+    EXPECT_TRUE(limit->isEnabled());
+    EXPECT_TRUE(width->isEnabled());
+    EXPECT_TRUE(anchor->isEnabled());
+    EXPECT_EQ(anchor->itemText(8), QStringLiteral("Bottom right"));
+}
+
+} // namespace
