@@ -16,8 +16,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv::ui {
 
@@ -70,6 +73,26 @@ QComboBox* makeFrameCombo(const QString& name, QWidget* parent)
     return box;
 }
 
+/// Gives the row labels of the forms of `groups` one width, so that the fields of every group
+/// start in one column.
+void alignGroupLabels(const QList<QGroupBox*>& groups)
+{
+    QList<QWidget*> labels;
+    int widest = 0;
+    for (const QGroupBox* group : groups) {
+        auto* form = qobject_cast<QFormLayout*>(group->layout());
+        for (int row = 0; form && row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+            if (QWidget* label = item ? item->widget() : nullptr) {
+                labels.append(label);
+                widest = std::max(widest, label->sizeHint().width());
+            }
+        }
+    }
+    for (QWidget* label : std::as_const(labels))
+        label->setMinimumWidth(widest);
+}
+
 } // namespace
 
 QList<core::Id> selectedTextFrames(services::OpenDocument* document)
@@ -120,6 +143,7 @@ TextFrameOptionsDialog::TextFrameOptionsDialog(const ShellContext& shell, const 
     m_ignoreWrap->setObjectName(QStringLiteral("frameIgnoreWrap"));
     body->addWidget(m_ignoreWrap);
     body->addStretch(1);
+    alignGroupLabels(findChildren<QGroupBox*>());
     loadOptions(first);
     connectChanges();
 }
