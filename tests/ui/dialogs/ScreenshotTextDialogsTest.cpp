@@ -1,10 +1,12 @@
-// The text dialogs as they show on screen: Text Frame Options and a Paragraph dialog section.
+// The text dialogs as they show on screen: Text Frame Options, a Paragraph dialog section, the
+// Hyperlink dialog and the underline options.
 
 #include "DialogsFixture.h"
 
 #include "DocumentBuilder.h"
 #include "Screenshot.h"
 
+#include "ui/dialogs/text/HyperlinkDialog.h"
 #include "ui/dialogs/text/ParagraphDialog.h"
 #include "ui/dialogs/text/TextFrameOptionsDialog.h"
 
@@ -41,6 +43,24 @@ TEST_F(ScreenshotTextDialogs, ParagraphKeepOptions)
     selectedFrame();
     qv::ui::ParagraphDialog dialog(context(), 2);
     shootText(&dialog, QStringLiteral("dialogs-paragraph-keep-options"));
+}
+
+TEST_F(ScreenshotTextDialogs, Hyperlink)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    selectedFrame();
+    qv::ui::HyperlinkDialog dialog(context(), { 1, 0, 4, QStringLiteral("https://example.com/news") });
+    shootText(&dialog, QStringLiteral("dialogs-hyperlink"));
+}
+
+TEST_F(ScreenshotTextDialogs, UnderlineOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    const qv::core::Id frame = selectedFrame();
+    qv::services::OpenDocument* open = session()->activeDocument();
+    open->selection()->setText(open->document()->data()->object(frame)->story, 0, 4);
+    qv::ui::TextLineOptionsDialog dialog(context(), qv::ui::TextLineOptionsDialog::kUnderline);
+    shootText(&dialog, QStringLiteral("dialogs-underline-options"));
 }
 
 } // namespace

@@ -15,7 +15,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
 /// "loadSwatches".
 void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context);
 /// The Paragraph dialog's sections: "hyphenationSettings", "justificationSettings",
-/// "keepOptions", "paragraphRules", "bulletsAndNumbering", "dropCapsAndNestedStyles" and "tabs".
+/// "keepOptions", "paragraphRules", "bulletsAndNumbering", "dropCapsAndNestedStyles" and "tabs";
+/// "hyperlink", "underlineOptions" and "strikethroughOptions".
 /// Called by `registerDocumentDialogs`.
 void registerTextDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange".

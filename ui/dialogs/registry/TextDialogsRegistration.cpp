@@ -1,8 +1,10 @@
-// The text dialogs' ids: the seven sections of the Paragraph dialog.
+// The text dialogs' ids: the seven sections of the Paragraph dialog, the hyperlink and the
+// underline and strikethrough options.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
 #include "ui/dialogs/base/DocumentChecks.h"
+#include "ui/dialogs/text/HyperlinkDialog.h"
 #include "ui/dialogs/text/ParagraphDialog.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,36 @@ void openParagraphSection(const ShellContext& context, int section)
     context.services->runModal(&dialog);
 }
 
+/// The underline or strikethrough options of the text selection or of the caret's typing format.
+void openTextLineOptions(const ShellContext& context, int kind)
+{
+    if (!checkedDocument(context, DocumentCheck::Open) || !context.services)
+        return;
+    TextLineOptionsDialog dialog(context, kind);
+    if (dialog.targetStory() == core::kNoId) {
+        if (context.showHint)
+            context.showHint(QCoreApplication::translate("QObject", "Select text, or put the caret in text, first"));
+        return;
+    }
+    context.services->runModal(&dialog);
+}
+
+/// The link of the selected text, or of the link run at the caret.
+void openHyperlink(const ShellContext& context)
+{
+    services::OpenDocument* open = checkedDocument(context, DocumentCheck::Open);
+    if (!open || !context.services)
+        return;
+    const HyperlinkTarget target = hyperlinkTarget(open);
+    if (target.story == core::kNoId || target.length <= 0) {
+        if (context.showHint)
+            context.showHint(QCoreApplication::translate("QObject", "Select the text of the link first"));
+        return;
+    }
+    HyperlinkDialog dialog(context, target);
+    context.services->runModal(&dialog);
+}
+
 } // namespace
 
 void registerTextDialogs(DialogRegistry& registry, const ShellContext& context)
@@ -33,6 +65,11 @@ void registerTextDialogs(DialogRegistry& registry, const ShellContext& context)
         registry.registerDialog(
             paragraphSectionId(section), [context, section] { openParagraphSection(context, section); });
     }
+    registry.registerDialog(QStringLiteral("hyperlink"), [context] { openHyperlink(context); });
+    registry.registerDialog(QStringLiteral("underlineOptions"),
+        [context] { openTextLineOptions(context, TextLineOptionsDialog::kUnderline); });
+    registry.registerDialog(QStringLiteral("strikethroughOptions"),
+        [context] { openTextLineOptions(context, TextLineOptionsDialog::kStrikethrough); });
 }
 
 } // namespace qv::ui
