@@ -1,11 +1,12 @@
 // The text dialogs as they show on screen: Text Frame Options, a Paragraph dialog section, the
-// Hyperlink dialog and the underline options.
+// Hyperlink dialog, the underline options and Grids.
 
 #include "DialogsFixture.h"
 
 #include "DocumentBuilder.h"
 #include "Screenshot.h"
 
+#include "ui/dialogs/document/GridSettingsDialog.h"
 #include "ui/dialogs/text/HyperlinkDialog.h"
 #include "ui/dialogs/text/ParagraphDialog.h"
 #include "ui/dialogs/text/TextFrameOptionsDialog.h"
@@ -61,6 +62,14 @@ TEST_F(ScreenshotTextDialogs, UnderlineOptions)
     open->selection()->setText(open->document()->data()->object(frame)->story, 0, 4);
     qv::ui::TextLineOptionsDialog dialog(context(), qv::ui::TextLineOptionsDialog::kUnderline);
     shootText(&dialog, QStringLiteral("dialogs-underline-options"));
+}
+
+TEST_F(ScreenshotTextDialogs, GridSettings)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    selectedFrame();
+    qv::ui::GridSettingsDialog dialog(context());
+    shootText(&dialog, QStringLiteral("dialogs-grid-settings"));
 }
 
 } // namespace

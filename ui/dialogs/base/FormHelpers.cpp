@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv::ui {
 
 namespace {
@@ -55,6 +57,24 @@ void addCloseButton(QDialog* dialog, QVBoxLayout* layout)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void alignGroupLabels(const QList<QGroupBox*>& groups)
+{
+    QList<QWidget*> labels;
+    int widest = 0;
+    for (const QGroupBox* group : groups) {
+        auto* form = qobject_cast<QFormLayout*>(group->layout());
+        for (int row = 0; form && row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+            if (QWidget* label = item ? item->widget() : nullptr) {
+                labels.append(label);
+                widest = std::max(widest, label->sizeHint().width());
+            }
+        }
+    }
+    for (QWidget* label : std::as_const(labels))
+        label->setMinimumWidth(widest);
 }
 
 } // namespace qv::ui

@@ -29,6 +29,9 @@ inline constexpr int kDialogSpacing = 12;
 /// A group box titled `title` holding a form layout (vertical spacing 6), added to `into` without
 /// stretch; the box goes to `*box` when asked for. The form layout.
 QFormLayout* addFormGroup(QBoxLayout* into, const QString& title, QGroupBox** box = nullptr);
+/// Gives the row labels of the form layouts of `groups` one width, so that the fields of every
+/// group start in one column.
+void alignGroupLabels(const QList<QGroupBox*>& groups);
 /// The dialog's top-level layout with the dialogs' margins and `spacing` between its rows.
 QVBoxLayout* makeDialogLayout(QWidget* dialog, int spacing = kDialogSpacing);
 /// A flat list of rows under `headers`, named `objectName`, the last column taking the width left.

@@ -9,7 +9,7 @@
 namespace qv::ui {
 
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
-/// "tableOfContents", "insertTable" and "textFrameOptions".
+/// "tableOfContents", "insertTable", "textFrameOptions" and "gridSettings".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles" and
 /// "loadSwatches".

@@ -1,5 +1,5 @@
 // The document dialogs' ids: new document, document setup, margins and columns, numbering and
-// sections, footnote options, table of contents, insert table, text frame options (and, through
+// sections, footnote options, table of contents, insert table, text frame options, grids (and, through
 // the text registrations, the paragraph, hyphenation and text line dialogs).
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
@@ -10,6 +10,7 @@
 #include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/FootnoteOptionsDialog.h"
+#include "ui/dialogs/document/GridSettingsDialog.h"
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NumberingSectionDialog.h"
@@ -70,6 +71,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
     registry.registerDialog(QStringLiteral("insertTable"), [context] { insertTableAtCaret(context); });
     registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
+    registry.registerDialog(QStringLiteral("gridSettings"),
+        [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::Writable); });
     registerTextDialogs(registry, context);
 }
 

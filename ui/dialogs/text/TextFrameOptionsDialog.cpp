@@ -20,8 +20,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace qv::ui {
 
 namespace {
@@ -71,26 +69,6 @@ QComboBox* makeFrameCombo(const QString& name, QWidget* parent)
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     return box;
-}
-
-/// Gives the row labels of the forms of `groups` one width, so that the fields of every group
-/// start in one column.
-void alignGroupLabels(const QList<QGroupBox*>& groups)
-{
-    QList<QWidget*> labels;
-    int widest = 0;
-    for (const QGroupBox* group : groups) {
-        auto* form = qobject_cast<QFormLayout*>(group->layout());
-        for (int row = 0; form && row < form->rowCount(); ++row) {
-            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
-            if (QWidget* label = item ? item->widget() : nullptr) {
-                labels.append(label);
-                widest = std::max(widest, label->sizeHint().width());
-            }
-        }
-    }
-    for (QWidget* label : std::as_const(labels))
-        label->setMinimumWidth(widest);
 }
 
 } // namespace
