@@ -27,15 +27,6 @@ protected:
         qv::ui::registerDocumentDialogs(*shell, context());
     }
     qv::model::GridSettings grid() const { return document->data()->settings.grid; }
-    /// Opens the dialog; `answer` works on it and ends it.
-    void run(std::function<void(QDialog*)> answer)
-    {
-        shell->modalAnswer = [answer](QDialog* dialog) {
-            answer(dialog);
-            return dialog->result();
-        };
-        shell->openDialog(QStringLiteral("gridSettings"));
-    }
 
     qv::model::Document* document = nullptr;
 };
@@ -44,23 +35,20 @@ TEST_F(GridSettingsTest, TheGridIsOneStepAndThePreferenceIsWrittenOnlyOnOk)
 {
     const QStringList undo = document->undoLabels();
     const bool inBack = prefs()->guidesInBack();
-    run([](QDialog* dialog) {
+    runDialog(QStringLiteral("gridSettings"), [](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("gridGuidesInBack"))->toggle();
-        dialog->reject();
-    });
+    }, true);
     EXPECT_EQ(prefs()->guidesInBack(), inBack) << "Cancel writes nothing";
 
-    run([](QDialog* dialog) {
+    runDialog(QStringLiteral("gridSettings"), [](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("gridGuidesInBack"))->toggle();
-        dialog->accept();
     });
     EXPECT_EQ(prefs()->guidesInBack(), !inBack);
     EXPECT_EQ(document->undoLabels(), undo) << "the preference is not part of Undo";
 
-    run([](QDialog* dialog) {
+    runDialog(QStringLiteral("gridSettings"), [](QDialog* dialog) {
         dialog->findChild<LengthEdit*>(QStringLiteral("gridBaselineIncrement"))->setValue(14);
         dialog->findChild<QSpinBox*>(QStringLiteral("gridSubdivisionsV"))->setValue(4);
-        dialog->accept();
     });
     qv::model::GridSettings expected;
     expected.baselineIncrement = 14;
@@ -75,14 +63,13 @@ TEST_F(GridSettingsTest, PreviewThenCancelRestoresTheGridAndValuesBeyondTheField
     settings.grid.subdivisionsH = 500;
     ASSERT_TRUE(document->setDocumentSettings(settings));
     const QStringList undo = document->undoLabels();
-    run([this](QDialog* dialog) {
+    runDialog(QStringLiteral("gridSettings"), [this](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("dialogPreview"))->setChecked(true);
         dialog->findChild<LengthEdit*>(QStringLiteral("gridBaselineIncrement"))->setValue(20);
         EXPECT_EQ(grid().baselineIncrement, 20) << "previewed";
-        dialog->reject();
-    });
+    }, true);
     EXPECT_EQ(grid(), settings.grid);
-    run([](QDialog* dialog) { dialog->accept(); });
+    runDialog(QStringLiteral("gridSettings"), [](QDialog*) { });
     EXPECT_EQ(grid().subdivisionsH, 500) << "an untouched OK writes back no clamped value";
     EXPECT_EQ(document->undoLabels(), undo);
 }

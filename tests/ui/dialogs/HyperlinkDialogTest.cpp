@@ -29,17 +29,6 @@ protected:
     }
 
     qv::model::Document* document() const { return open->document(); }
-    /// Opens `id`, lets `edit` work on the dialog, then presses OK.
-    void acceptAfter(const QString& id, std::function<void(QDialog*)> edit)
-    {
-        shell->modalAnswer = [edit](QDialog* dialog) {
-            edit(dialog);
-            if (dialog->isVisible() || dialog->result() == 0)
-                dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(id);
-    }
     QList<qv::model::DocumentData::HyperlinkRange> links() const { return document()->data()->hyperlinks(story); }
 
     qv::services::OpenDocument* open = nullptr;
@@ -79,7 +68,7 @@ TEST_F(TextLinesTest, ALinkIsSetAndRemovedAsOneStepAlsoWithAnInvalidAddressTyped
 {
     open->selection()->setText(story, 0, 6);
     const QStringList undo = document()->undoLabels();
-    acceptAfter(QStringLiteral("hyperlink"), [](QDialog* dialog) {
+    runDialog(QStringLiteral("hyperlink"), [](QDialog* dialog) {
         EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("hyperlink.remove"))->isEnabled());
         dialog->findChild<QLineEdit*>(QStringLiteral("hyperlink.url"))->setText(QStringLiteral("example.com"));
     });
@@ -114,7 +103,7 @@ TEST_F(TextLinesTest, UnderlineAtAPlainCaretChangesOnlyTheTypingFormat)
 {
     open->selection()->setText(story, 3, 3);
     const QStringList undo = document()->undoLabels();
-    acceptAfter(QStringLiteral("underlineOptions"), [](QDialog* dialog) {
+    runDialog(QStringLiteral("underlineOptions"), [](QDialog* dialog) {
         EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("dialogPreview"))->isEnabled());
         dialog->findChild<QCheckBox*>(QStringLiteral("field.underline"))->setChecked(true);
     });
@@ -130,7 +119,7 @@ TEST_F(TextLinesTest, OverMixedRunsOnlyAChangedWeightIsWritten)
     ASSERT_TRUE(document()->applyCharProps(story, 0, 6, underlined));
     open->selection()->setText(story, 0, 12);
     const QStringList undo = document()->undoLabels();
-    acceptAfter(QStringLiteral("underlineOptions"), [](QDialog* dialog) {
+    runDialog(QStringLiteral("underlineOptions"), [](QDialog* dialog) {
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("field.underlineWeight"))->setValue(3);
     });
     EXPECT_EQ(document()->undoLabels(), undo + QStringList { QStringLiteral("Underline Options") });

@@ -34,16 +34,6 @@ protected:
     {
         return document()->data()->paraFormatAt(story, paragraph);
     }
-    /// Opens `id`, lets `edit` work on the dialog, then presses OK.
-    void acceptAfter(const QString& id, std::function<void(QDialog*)> edit)
-    {
-        shell->modalAnswer = [edit](QDialog* dialog) {
-            edit(dialog);
-            dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(id);
-    }
 
     qv::services::OpenDocument* open = nullptr;
 };
@@ -97,10 +87,10 @@ TEST_F(ParagraphDialogTest, AChangedFieldGoesToEveryParagraphTheOthersStayAsEach
     open->selection()->setText(story, 1, 10);
     QStringList undo = document()->undoLabels();
 
-    acceptAfter(QStringLiteral("keepOptions"), [](QDialog*) { });
+    runDialog(QStringLiteral("keepOptions"), [](QDialog*) { });
     EXPECT_EQ(document()->undoLabels(), undo) << "an untouched OK writes nothing";
 
-    acceptAfter(QStringLiteral("keepOptions"), [](QDialog* dialog) {
+    runDialog(QStringLiteral("keepOptions"), [](QDialog* dialog) {
         auto* next = dialog->findChild<QSpinBox*>(QStringLiteral("field.keepWithNextLines"));
         ASSERT_TRUE(next);
         EXPECT_EQ(next->value(), 0) << "the first paragraph's value";

@@ -19,14 +19,8 @@ namespace {
 using qv::core::Id;
 using qv::model::TextFrameOptions;
 using qv::test::DialogTest;
+using qv::test::namedChild;
 using qv::ui::LengthEdit;
-
-template<typename T> T* frameWidget(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
 
 class TextFrameOptionsTest : public DialogTest
 {
@@ -46,16 +40,6 @@ protected:
         props.textFrame = options;
         ASSERT_TRUE(document()->applyObjectProps({ frame }, props));
         ASSERT_EQ(optionsOf(frame), options);
-    }
-    /// Opens the dialog, lets `edit` work on it, then presses OK.
-    void acceptAfter(std::function<void(QDialog*)> edit)
-    {
-        shell->modalAnswer = [edit](QDialog* dialog) {
-            edit(dialog);
-            dialog->accept();
-            return dialog->result();
-        };
-        shell->openDialog(QStringLiteral("textFrameOptions"));
     }
 
     qv::services::OpenDocument* open = nullptr;
@@ -84,10 +68,10 @@ TEST_F(TextFrameOptionsTest, OnlyTheChangedFieldsGoToEveryFrameInOneStep)
     open->selection()->setObjects({ first, second });
     const QStringList undo = document()->undoLabels();
 
-    acceptAfter([](QDialog* dialog) {
-        EXPECT_EQ(frameWidget<QSpinBox>(dialog, "frameColumns")->value(), 1) << "the first frame's options";
-        frameWidget<QSpinBox>(dialog, "frameColumns")->setValue(2);
-        frameWidget<QCheckBox>(dialog, "frameIgnoreWrap")->setChecked(true);
+    runDialog(QStringLiteral("textFrameOptions"), [](QDialog* dialog) {
+        EXPECT_EQ(namedChild<QSpinBox>(dialog, "frameColumns")->value(), 1) << "the first frame's options";
+        namedChild<QSpinBox>(dialog, "frameColumns")->setValue(2);
+        namedChild<QCheckBox>(dialog, "frameIgnoreWrap")->setChecked(true);
     });
     EXPECT_EQ(document()->undoLabels(), undo + QStringList { QStringLiteral("Text Frame Options") });
     for (const auto& [frame, gutter] : { std::pair { first, 12.0 }, std::pair { second, 30.0 } }) {
@@ -109,14 +93,14 @@ TEST_F(TextFrameOptionsTest, AnUntouchedOkRecordsNothingAlsoForValuesBeyondTheFi
     open->selection()->setObjects({ frame });
     const QStringList undo = document()->undoLabels();
 
-    acceptAfter([](QDialog* dialog) {
-        EXPECT_EQ(frameWidget<LengthEdit>(dialog, "frameGutter")->value(), 1440);
-        EXPECT_EQ(frameWidget<QSpinBox>(dialog, "frameColumns")->value(), 40);
+    runDialog(QStringLiteral("textFrameOptions"), [](QDialog* dialog) {
+        EXPECT_EQ(namedChild<LengthEdit>(dialog, "frameGutter")->value(), 1440);
+        EXPECT_EQ(namedChild<QSpinBox>(dialog, "frameColumns")->value(), 40);
     });
     EXPECT_EQ(document()->undoLabels(), undo);
     EXPECT_EQ(optionsOf(frame), beyond);
 
-    acceptAfter([](QDialog* dialog) { frameWidget<QCheckBox>(dialog, "frameBalance")->setChecked(true); });
+    runDialog(QStringLiteral("textFrameOptions"), [](QDialog* dialog) { namedChild<QCheckBox>(dialog, "frameBalance")->setChecked(true); });
     TextFrameOptions balanced = beyond;
     balanced.balanceColumns = true;
     EXPECT_EQ(optionsOf(frame), balanced) << "only the balance is written";
@@ -131,7 +115,7 @@ TEST_F(TextFrameOptionsTest, ACaretInATableCellEditsTheFramesOfTheHoldingStory)
     open->selection()->setText(document()->data()->table(table)->cells.constFirst().story, 0, 0);
     EXPECT_EQ(qv::ui::selectedTextFrames(open), QList<Id>({ first, second }));
 
-    acceptAfter([](QDialog* dialog) { frameWidget<QSpinBox>(dialog, "frameColumns")->setValue(3); });
+    runDialog(QStringLiteral("textFrameOptions"), [](QDialog* dialog) { namedChild<QSpinBox>(dialog, "frameColumns")->setValue(3); });
     EXPECT_EQ(optionsOf(first).columns, 3);
     EXPECT_EQ(optionsOf(second).columns, 3);
 }
@@ -142,14 +126,11 @@ TEST_F(TextFrameOptionsTest, PreviewShowsTheChangeAndCancelTakesItBack)
     open->selection()->setObjects({ frame });
     const QStringList undo = document()->undoLabels();
     const TextFrameOptions before = optionsOf(frame);
-    shell->modalAnswer = [&](QDialog* dialog) {
-        frameWidget<QCheckBox>(dialog, "dialogPreview")->setChecked(true);
-        frameWidget<LengthEdit>(dialog, "frameGutter")->setValue(24);
+    runDialog(QStringLiteral("textFrameOptions"), [&](QDialog* dialog) {
+        namedChild<QCheckBox>(dialog, "dialogPreview")->setChecked(true);
+        namedChild<LengthEdit>(dialog, "frameGutter")->setValue(24);
         EXPECT_EQ(optionsOf(frame).gutter, 24) << "previewed";
-        dialog->reject();
-        return dialog->result();
-    };
-    shell->openDialog(QStringLiteral("textFrameOptions"));
+    }, true);
     EXPECT_EQ(optionsOf(frame), before);
     EXPECT_EQ(document()->undoLabels(), undo);
 }
@@ -158,16 +139,16 @@ TEST_F(TextFrameOptionsTest, FieldsAreEnabledByTheChoicesTheyBelongTo)
 {
     const Id frame = builder().addTextFrame(QStringLiteral("a"));
     qv::ui::TextFrameOptionsDialog dialog(context(), { frame });
-    auto* limit = frameWidget<LengthEdit>(&dialog, "frameSpacingLimit");
-    auto* align = frameWidget<QComboBox>(&dialog, "frameVerticalJustify");
-    auto* width = frameWidget<LengthEdit>(&dialog, "frameColumnWidth");
-    auto* anchor = frameWidget<QComboBox>(&dialog, "frameAutoSizeAnchor");
+    auto* limit = namedChild<LengthEdit>(&dialog, "frameSpacingLimit");
+    auto* align = namedChild<QComboBox>(&dialog, "frameVerticalJustify");
+    auto* width = namedChild<LengthEdit>(&dialog, "frameColumnWidth");
+    auto* anchor = namedChild<QComboBox>(&dialog, "frameAutoSizeAnchor");
     EXPECT_FALSE(limit->isEnabled());
     EXPECT_FALSE(width->isEnabled());
     EXPECT_FALSE(anchor->isEnabled());
     align->setCurrentIndex(align->findData(3));
-    frameWidget<QCheckBox>(&dialog, "frameFixedWidth")->setChecked(true);
-    auto* autoSize = frameWidget<QComboBox>(&dialog, "frameAutoSize");
+    namedChild<QCheckBox>(&dialog, "frameFixedWidth")->setChecked(true);
+    auto* autoSize = namedChild<QComboBox>(&dialog, "frameAutoSize");
     autoSize->setCurrentIndex(autoSize->findData(1));
     EXPECT_TRUE(limit->isEnabled());
     EXPECT_TRUE(width->isEnabled());
