@@ -19,7 +19,7 @@ void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context)
 /// "hyperlink", "underlineOptions" and "strikethroughOptions".
 /// Called by `registerDocumentDialogs`.
 void registerTextDialogs(DialogRegistry& registry, const ShellContext& context);
-/// "findChange".
+/// "findChange", "checkSpelling", "dictionary" and "findFont".
 void registerEditDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "tableOptions", "cellOptions", "cornerOptions" and "typeOnPathOptions".
 void registerObjectDialogs(DialogRegistry& registry, const ShellContext& context);

@@ -6,19 +6,26 @@
 
 #include <QWidget>
 
+#include <type_traits>
+
 class QLineEdit;
 
 namespace qv::ui {
 
-/// The `Dialog` child of the main window, made on first use with the main window as its parent
+/// The `Dialog` child of the main window, made on first use (from the context when it takes one)
+/// with the main window as its parent
 /// and kept until the window goes; shown, raised and activated. Null without a main window.
 template<typename Dialog> Dialog* showSingleInstance(const ShellContext& context)
 {
     if (!context.mainWindow)
         return nullptr;
     auto* dialog = context.mainWindow->findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog)
-        dialog = new Dialog(context.mainWindow);
+    if (!dialog) {
+        if constexpr (std::is_constructible_v<Dialog, const ShellContext&>)
+            dialog = new Dialog(context);
+        else
+            dialog = new Dialog(context.mainWindow);
+    }
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
