@@ -33,11 +33,7 @@ protected:
     Id addEnglishStory(const QString& text)
     {
         qv::model::Document* target = document->document();
-        const Id page = target->data()->pages.constFirst().id;
-        const Id frame = target->addObject(
-            qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
-        const Id story = target->data()->object(frame)->story;
-        EXPECT_TRUE(target->insertText(story, 0, text, false, std::nullopt));
+        const Id story = addTextStory(target, text);
         qv::model::CharProps props;
         props.language = QStringLiteral("en-US");
         EXPECT_TRUE(target->applyCharProps(story, 0, -1, props));

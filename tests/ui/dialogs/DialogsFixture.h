@@ -7,6 +7,7 @@
 
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
+#include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
@@ -193,6 +194,16 @@ protected:
     }
     /// The active document's editable document.
     qv::model::Document* activeDocument() const { return session()->activeDocument()->document(); }
+    /// A text frame on the first page of `document` holding `text`; its story's id.
+    static qv::core::Id addTextStory(qv::model::Document* document, const QString& text)
+    {
+        const qv::core::Id page = document->data()->pages.constFirst().id;
+        const qv::core::Id frame = document->addObject(
+            qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
+        const qv::core::Id story = document->data()->object(frame)->story;
+        EXPECT_TRUE(document->insertText(story, 0, text, false, std::nullopt));
+        return story;
+    }
 
     SettingsFolder settingsFolder;
     std::unique_ptr<TestShell> shell;

@@ -27,16 +27,9 @@ class FindChangeDialogTest : public qv::test::DialogTest
 protected:
     FindChangeDialogTest() { qv::ui::registerEditDialogs(*shell, context()); }
 
-    /// A text frame on the first page of `open` holding `text`; the story's id.
     static Id addTextStory(qv::services::OpenDocument* open, const QString& text)
     {
-        qv::model::Document* document = open->document();
-        const Id page = document->data()->pages.constFirst().id;
-        const Id frame = document->addObject(
-            qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
-        const Id story = document->data()->object(frame)->story;
-        EXPECT_TRUE(document->insertText(story, 0, text, false, std::nullopt));
-        return story;
+        return DialogTest::addTextStory(open->document(), text);
     }
     static QString textOf(qv::services::OpenDocument* open, Id story)
     {

@@ -53,11 +53,7 @@ TEST_F(FindFontDialogTest, ListsMissingFontsFirstAndReplacesOneThroughout)
     if (firstStyleOf(serif).isEmpty() || firstStyleOf(mono).isEmpty() || firstStyleOf(sans).isEmpty())
         GTEST_SKIP() << "the DejaVu fonts are not installed";
     qv::model::Document* document = newDocument()->document();
-    const Id page = document->data()->pages.constFirst().id;
-    const Id frame = document->addObject(
-        qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
-    const Id story = document->data()->object(frame)->story;
-    ASSERT_TRUE(document->insertText(story, 0, QStringLiteral("abcdefgh"), false, std::nullopt));
+    const Id story = addTextStory(document, QStringLiteral("abcdefgh"));
     setFace(document, story, 0, 8, serif, firstStyleOf(serif));
     setFace(document, story, 0, 2, QStringLiteral("No Such Family"), QStringLiteral("Bold"));
     qv::model::ParagraphStyle heading;

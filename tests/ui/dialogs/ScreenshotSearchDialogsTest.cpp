@@ -27,11 +27,7 @@ protected:
     Id documentWith(const QString& text, const QString& family = QStringLiteral("DejaVu Sans"))
     {
         qv::model::Document* document = newDocument()->document();
-        const Id page = document->data()->pages.constFirst().id;
-        const Id frame = document->addObject(
-            qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
-        const Id story = document->data()->object(frame)->story;
-        EXPECT_TRUE(document->insertText(story, 0, text, false, std::nullopt));
+        const Id story = addTextStory(document, text);
         qv::model::CharProps props;
         props.language = QStringLiteral("en-US");
         props.fontFamily = family;
