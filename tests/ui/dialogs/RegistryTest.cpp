@@ -44,17 +44,6 @@ TEST_F(DialogTest, EachCheckHasItsHints)
     }
 }
 
-/// A document whose one text frame holds `text`; the story's id.
-qv::core::Id storyWith(qv::model::Document* document, const QString& text)
-{
-    const qv::core::Id page = document->data()->pages.constFirst().id;
-    const qv::core::Id frame = document->addObject(
-        qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 300, 300)), page, true);
-    const qv::core::Id story = document->data()->object(frame)->story;
-    EXPECT_TRUE(document->insertText(story, 0, text, false, std::nullopt));
-    return story;
-}
-
 TEST_F(DialogTest, FindChangeIsOneWindowWhoseFindFieldTakesAShortSelection)
 {
     qv::ui::registerEditDialogs(*shell, context());
@@ -62,7 +51,7 @@ TEST_F(DialogTest, FindChangeIsOneWindowWhoseFindFieldTakesAShortSelection)
     const QString eighty(80, QLatin1Char('a'));
     // "a"x80, then "b"x81, then a paragraph end inside "end\u2029next".
     const qv::core::Id story
-        = storyWith(open->document(), eighty + QString(81, QLatin1Char('b')) + QStringLiteral("end\u2029next"));
+        = addTextStory(open->document(), eighty + QString(81, QLatin1Char('b')) + QStringLiteral("end\u2029next"));
 
     struct SeedCase
     {

@@ -16,6 +16,7 @@ class QPushButton;
 class QSpinBox;
 
 namespace qv::model {
+class DocumentData;
 struct ParagraphStyle;
 } // namespace qv::model
 
