@@ -103,7 +103,7 @@ TEST_F(ColorWheelTest, KeysStepAndWrapTheHue)
     // The run of key steps is one edit, ended by the pause.
     EXPECT_EQ(spies.finished.count(), 0);
     qv::ui::test::finishTimerOf(&wheel)->setInterval(0);
-    QTRY_COMPARE(spies.finished.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.finished.count() == 1; }));
 }
 
 TEST_F(ColorWheelTest, ResetIsOneEditAndNothingAtZero)

@@ -133,7 +133,7 @@ TEST_F(ToneCurveTest, NudgesStopAtTheNeighbourAndEndAfterThePause)
     EXPECT_EQ(curve.curve(ToneCurveWidget::Rgb)[1], QPointF(0.49, 0.5392));
     EXPECT_EQ(spies.counts(), "1/2/0");
     qv::ui::test::finishTimerOf(&curve)->setInterval(0);
-    QTRY_COMPARE(spies.finished.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spies.finished.count() == 1; }));
 }
 
 TEST_F(ToneCurveTest, BackToTheDiagonalReportsAnEmptyList)

@@ -27,7 +27,7 @@ constexpr int kSummaryTextWidth = 220;
 constexpr int kBarRange = 1000;
 /// The pop-up's least width and its gap above the widget.
 constexpr int kPopupMinWidth = 300;
-constexpr int kPopupGap = 2;
+constexpr int kTaskPopupGap = 2;
 
 /// Shows `progress` on `bar`: busy for unknown (negative) progress.
 void showProgress(QProgressBar* bar, double progress)
@@ -227,7 +227,7 @@ void TaskProgressWidget::togglePopup()
     popupFrame->ensurePolished();
     popupFrame->adjustSize();
     const QPoint corner = mapToGlobal(rect().topRight() + QPoint(1, 0));
-    popupFrame->move(corner.x() - popupFrame->width(), corner.y() - popupFrame->height() - kPopupGap);
+    popupFrame->move(corner.x() - popupFrame->width(), corner.y() - popupFrame->height() - kTaskPopupGap);
     // Wayland places a pop-up only relative to a parent window it knows: name ours before showing.
     popupFrame->winId();
     if (QWindow* handle = popupFrame->windowHandle(); handle && window()->windowHandle())

@@ -15,7 +15,7 @@ namespace qv::ui {
 namespace {
 constexpr QSize kColorButtonSize(36, 18);
 // The pop-up keeps this gap from the button, below or above it.
-constexpr int kPopupGap = 2;
+constexpr int kColorPopupGap = 2;
 constexpr int kPopupMargin = 1;
 } // namespace
 
@@ -108,13 +108,13 @@ void ColorButton::openPopup()
 
 QPoint ColorButton::popupPosition(const QSize& popupSize) const
 {
-    QPoint at = mapToGlobal(QPoint(0, height() + kPopupGap));
+    QPoint at = mapToGlobal(QPoint(0, height() + kColorPopupGap));
     const QScreen* buttonScreen = screen();
     if (!buttonScreen)
         return at;
     const QRect area = buttonScreen->availableGeometry();
     if (at.y() + popupSize.height() > area.bottom())
-        at.setY(mapToGlobal(QPoint(0, 0)).y() - popupSize.height() - kPopupGap);
+        at.setY(mapToGlobal(QPoint(0, 0)).y() - popupSize.height() - kColorPopupGap);
     at.setX(std::max(area.left(), std::min(at.x(), std::max(area.left(), area.right() - popupSize.width()))));
     at.setY(std::max(area.top(), at.y()));
     return at;

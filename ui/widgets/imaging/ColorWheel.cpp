@@ -30,9 +30,9 @@ constexpr double kWheelShiftKeyStep = 10;
 constexpr double kWheelPaintSaturation = 0.85;
 constexpr double kWheelPaintValue = 0.82;
 constexpr double kWheelDisabledOpacity = 0.35;
-constexpr int kCrosshairAlpha = 170;
-constexpr double kCrosshairArm = 3;
-constexpr double kHandleRadius = 4;
+constexpr int kWheelCrosshairAlpha = 170;
+constexpr double kWheelCrosshairArm = 3;
+constexpr double kWheelHandleRadius = 4;
 
 double wheelHueOf(double x, double y)
 {
@@ -42,7 +42,7 @@ double wheelHueOf(double x, double y)
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
-int roundAway(double x)
+int wheelRoundAway(double x)
 {
     return int(std::lround(x));
 }
@@ -276,7 +276,7 @@ void ColorWheelWidget::focusOutEvent(QFocusEvent* event)
 
 void ColorWheelWidget::paintWheelImage(QPainter& painter, const QRectF& square)
 {
-    const int n = std::max(1, roundAway(square.width() * devicePixelRatioF()));
+    const int n = std::max(1, wheelRoundAway(square.width() * devicePixelRatioF()));
     if (m_wheelImage.width() != n) {
         m_wheelImage = QImage(n, n, QImage::Format_ARGB32_Premultiplied);
         m_wheelImage.fill(Qt::transparent);
@@ -293,7 +293,7 @@ void ColorWheelWidget::paintWheelImage(QPainter& painter, const QRectF& square)
                 const QColor colour = QColor::fromHsvF(float(wheelHueOf(u / a, v / a) / 360.0),
                                                        float(std::min(1.0, e) * kWheelPaintSaturation),
                                                        float(kWheelPaintValue), 1.0f);
-                line[j] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), roundAway(coverage * 255)));
+                line[j] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), wheelRoundAway(coverage * 255)));
             }
         }
         m_wheelImage.setDevicePixelRatio(devicePixelRatioF());
@@ -314,10 +314,10 @@ void ColorWheelWidget::paintMarks(QPainter& painter, const QRectF& square)
     const QPointF c = square.center();
     const double r = square.width() / 2;
     QColor crosshair = Theme::color(ColorRole::Border);
-    crosshair.setAlpha(kCrosshairAlpha);
+    crosshair.setAlpha(kWheelCrosshairAlpha);
     painter.setPen(QPen(crosshair, 1));
-    painter.drawLine(c - QPointF(kCrosshairArm, 0), c + QPointF(kCrosshairArm, 0));
-    painter.drawLine(c - QPointF(0, kCrosshairArm), c + QPointF(0, kCrosshairArm));
+    painter.drawLine(c - QPointF(kWheelCrosshairArm, 0), c + QPointF(kWheelCrosshairArm, 0));
+    painter.drawLine(c - QPointF(0, kWheelCrosshairArm), c + QPointF(0, kWheelCrosshairArm));
     const double t = std::clamp(m_wheel.saturation / 100.0, 0.0, 1.0);
     const double radians = m_wheel.hue * std::numbers::pi / 180.0;
     const QPointF handle(c.x() + std::cos(radians) * t * r, c.y() - std::sin(radians) * t * r);
@@ -325,7 +325,7 @@ void ColorWheelWidget::paintMarks(QPainter& painter, const QRectF& square)
         painter.drawLine(c, handle);
     painter.setPen(QPen(Theme::color(ColorRole::Border), 1));
     painter.setBrush(Theme::color(isEnabled() ? ColorRole::AccentText : ColorRole::TextDisabled));
-    painter.drawEllipse(handle, kHandleRadius, kHandleRadius);
+    painter.drawEllipse(handle, kWheelHandleRadius, kWheelHandleRadius);
 }
 
 void ColorWheelWidget::paintEvent(QPaintEvent*)

@@ -14,34 +14,34 @@
 namespace qv::ui {
 
 namespace {
-constexpr int kPlotMargin = 4;
-constexpr int kTextRowHeight = 16;
+constexpr int kHistoPlotMargin = 4;
+constexpr int kHistoTextRowHeight = 16;
 constexpr int kHistogramHintWidth = 280;
 constexpr int kHistogramHintHeight = 104;
 constexpr int kHistogramMinimumWidth = 120;
 constexpr int kHistogramMinimumHeight = 56;
-constexpr int kMarkSide = 13;
+constexpr int kHistoMarkSide = 13;
 // A press this far around a clipping mark still hits it.
-constexpr int kMarkGrab = 3;
+constexpr int kHistoMarkGrab = 3;
 // The horizontal movement at which a press on a zone becomes a drag.
-constexpr double kZoneDragThreshold = 2;
-constexpr double kNudge = 0.02;
-constexpr double kShiftNudge = 0.1;
-constexpr double kChannelOpacity = 0.52;
-constexpr double kLumaOpacity = 0.8;
-constexpr int kZoneHoverAlpha = 28;
-constexpr int kZonePressedAlpha = 46;
-constexpr int kMarkDimAlpha = 110;
-constexpr int kAllChannels = 7;
-constexpr double kZoneEdges[] = {0.0, 0.1, 0.3, 0.7, 0.9, 1.0};
+constexpr double kHistoZoneDragThreshold = 2;
+constexpr double kHistoNudge = 0.02;
+constexpr double kHistoShiftNudge = 0.1;
+constexpr double kHistoChannelOpacity = 0.52;
+constexpr double kHistoLumaOpacity = 0.8;
+constexpr int kHistoZoneHoverAlpha = 28;
+constexpr int kHistoZonePressedAlpha = 46;
+constexpr int kHistoMarkDimAlpha = 110;
+constexpr int kHistoAllChannels = 7;
+constexpr double kHistoZoneEdges[] = {0.0, 0.1, 0.3, 0.7, 0.9, 1.0};
 
-const char* const kZoneNames[] = {QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Blacks"),
+const char* const kHistoZoneNames[] = {QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Blacks"),
                                   QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Shadows"),
                                   QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Exposure"),
                                   QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Highlights"),
                                   QT_TRANSLATE_NOOP("qv::ui::HistogramWidget", "Whites")};
 
-QPolygonF levelPoints(const std::array<double, 256>& values, double peak, double w, double h)
+QPolygonF histoLevelPoints(const std::array<double, 256>& values, double peak, double w, double h)
 {
     QPolygonF points;
     points.reserve(258);
@@ -94,8 +94,8 @@ void HistogramWidget::setCounts(const std::array<Levels, ChannelCount>& counts, 
 
 void HistogramWidget::setClipChannels(int shadows, int highlights)
 {
-    m_shadowClipChannels = shadows & kAllChannels;
-    m_highlightClipChannels = highlights & kAllChannels;
+    m_shadowClipChannels = shadows & kHistoAllChannels;
+    m_highlightClipChannels = highlights & kHistoAllChannels;
     update();
 }
 
@@ -148,7 +148,7 @@ void HistogramWidget::setClippingOverlays(bool shadows, bool highlights)
 
 int HistogramWidget::extraRows() const
 {
-    return (m_showReadout ? kTextRowHeight : 0) + (m_title.isEmpty() ? 0 : kTextRowHeight);
+    return (m_showReadout ? kHistoTextRowHeight : 0) + (m_title.isEmpty() ? 0 : kHistoTextRowHeight);
 }
 
 QSize HistogramWidget::sizeHint() const
@@ -163,27 +163,27 @@ QSize HistogramWidget::minimumSizeHint() const
 
 QRect HistogramWidget::plotRect() const
 {
-    return {kPlotMargin, kPlotMargin, std::max(1, width() - 2 * kPlotMargin),
-            std::max(1, height() - 2 * kPlotMargin - extraRows())};
+    return {kHistoPlotMargin, kHistoPlotMargin, std::max(1, width() - 2 * kHistoPlotMargin),
+            std::max(1, height() - 2 * kHistoPlotMargin - extraRows())};
 }
 
 QRect HistogramWidget::shadowsMark() const
 {
     const QRect p = plotRect();
-    return {p.left() + 2, p.top() + 2, kMarkSide, kMarkSide};
+    return {p.left() + 2, p.top() + 2, kHistoMarkSide, kHistoMarkSide};
 }
 
 QRect HistogramWidget::highlightsMark() const
 {
     const QRect p = plotRect();
-    return {p.right() - 14, p.top() + 2, kMarkSide, kMarkSide};
+    return {p.right() - 14, p.top() + 2, kHistoMarkSide, kHistoMarkSide};
 }
 
 QRect HistogramWidget::zoneRect(int zone) const
 {
     const QRect p = plotRect();
-    const int left = p.left() + int(std::lround(p.width() * kZoneEdges[zone]));
-    const int right = p.left() + int(std::lround(p.width() * kZoneEdges[zone + 1]));
+    const int left = p.left() + int(std::lround(p.width() * kHistoZoneEdges[zone]));
+    const int right = p.left() + int(std::lround(p.width() * kHistoZoneEdges[zone + 1]));
     return {left, p.top(), right - left, p.height()};
 }
 
@@ -199,7 +199,7 @@ HistogramWidget::Zone HistogramWidget::zoneAt(const QPoint& pos) const
 
 bool HistogramWidget::overMark(const QPoint& pos) const
 {
-    const QMargins grab(kMarkGrab, kMarkGrab, kMarkGrab, kMarkGrab);
+    const QMargins grab(kHistoMarkGrab, kHistoMarkGrab, kHistoMarkGrab, kHistoMarkGrab);
     return shadowsMark().marginsAdded(grab).contains(pos) || highlightsMark().marginsAdded(grab).contains(pos);
 }
 
@@ -232,20 +232,20 @@ void HistogramWidget::renderPlot(const QSize& deviceSize)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     painter.setPen(Qt::NoPen);
-    painter.setOpacity(kChannelOpacity);
+    painter.setOpacity(kHistoChannelOpacity);
     const ColorRole roles[] = {ColorRole::HistogramRed, ColorRole::HistogramGreen, ColorRole::HistogramBlue};
     for (int c = Red; c <= Blue; ++c) {
-        QPolygonF area = levelPoints(smoothed[std::size_t(c)], peak, w, h);
+        QPolygonF area = histoLevelPoints(smoothed[std::size_t(c)], peak, w, h);
         area.prepend(QPointF(0, h));
         area.append(QPointF(w, h));
         painter.setBrush(Theme::color(roles[c]));
         painter.drawPolygon(area);
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(kLumaOpacity);
+    painter.setOpacity(kHistoLumaOpacity);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Theme::color(ColorRole::HistogramLuma), 1));
-    painter.drawPolyline(levelPoints(smoothed[Luma], peak, w, h));
+    painter.drawPolyline(histoLevelPoints(smoothed[Luma], peak, w, h));
 }
 
 void HistogramWidget::paintZoneHighlight(QPainter& painter, const QRect& plot)
@@ -258,11 +258,11 @@ void HistogramWidget::paintZoneHighlight(QPainter& painter, const QRect& plot)
     if (zone == NoZone)
         return;
     QColor fill = Theme::color(ColorRole::AccentText);
-    fill.setAlpha(m_pressedZone != NoZone ? kZonePressedAlpha : kZoneHoverAlpha);
+    fill.setAlpha(m_pressedZone != NoZone ? kHistoZonePressedAlpha : kHistoZoneHoverAlpha);
     painter.fillRect(zoneRect(zone), fill);
     painter.setFont(Theme::smallFont());
     painter.setPen(Theme::color(ColorRole::HistogramLuma));
-    painter.drawText(plot.adjusted(0, 0, 0, -3), Qt::AlignHCenter | Qt::AlignBottom, tr(kZoneNames[zone]));
+    painter.drawText(plot.adjusted(0, 0, 0, -3), Qt::AlignHCenter | Qt::AlignBottom, tr(kHistoZoneNames[zone]));
 }
 
 void HistogramWidget::paintClipMark(QPainter& painter, const QRect& square, int channels, bool overlay, bool shadows)
@@ -271,11 +271,11 @@ void HistogramWidget::paintClipMark(QPainter& painter, const QRect& square, int 
     const QPolygonF triangle = shadows ? QPolygonF({r.topLeft(), r.topRight(), r.bottomLeft()})
                                        : QPolygonF({r.topLeft(), r.topRight(), r.bottomRight()});
     QColor outline = Theme::color(ColorRole::HistogramLuma);
-    outline.setAlpha(channels ? 255 : kMarkDimAlpha);
+    outline.setAlpha(channels ? 255 : kHistoMarkDimAlpha);
     painter.setPen(QPen(outline, 1));
     if (channels == 0) {
         painter.setBrush(Qt::NoBrush);
-    } else if (channels == kAllChannels) {
+    } else if (channels == kHistoAllChannels) {
         painter.setBrush(Theme::color(ColorRole::AccentText));
     } else {
         int red = 0;
@@ -306,9 +306,9 @@ void HistogramWidget::paintTexts(QPainter& painter, const QRect& plot)
     int rowTop = plot.bottom() + 1;
     if (!m_title.isEmpty()) {
         painter.setPen(Theme::color(isEnabled() ? ColorRole::TextDim : ColorRole::TextDisabled));
-        painter.drawText(QRect(plot.left(), rowTop, plot.width(), kTextRowHeight), Qt::AlignCenter,
+        painter.drawText(QRect(plot.left(), rowTop, plot.width(), kHistoTextRowHeight), Qt::AlignCenter,
                          painter.fontMetrics().elidedText(m_title, Qt::ElideRight, plot.width()));
-        rowTop += kTextRowHeight;
+        rowTop += kHistoTextRowHeight;
     }
     if (m_showReadout && m_hasReadout) {
         painter.setPen(Theme::color(ColorRole::TextDim));
@@ -316,7 +316,7 @@ void HistogramWidget::paintTexts(QPainter& painter, const QRect& plot)
                                  .arg(m_readoutRed, 0, 'f', 1)
                                  .arg(m_readoutGreen, 0, 'f', 1)
                                  .arg(m_readoutBlue, 0, 'f', 1);
-        painter.drawText(QRect(plot.left(), rowTop, plot.width(), kTextRowHeight), Qt::AlignCenter, text);
+        painter.drawText(QRect(plot.left(), rowTop, plot.width(), kHistoTextRowHeight), Qt::AlignCenter, text);
     }
 }
 
@@ -350,7 +350,7 @@ void HistogramWidget::mousePressEvent(QMouseEvent* event)
     }
     event->accept();
     const QPoint pos = event->position().toPoint();
-    const QMargins grab(kMarkGrab, kMarkGrab, kMarkGrab, kMarkGrab);
+    const QMargins grab(kHistoMarkGrab, kHistoMarkGrab, kHistoMarkGrab, kHistoMarkGrab);
     if (shadowsMark().marginsAdded(grab).contains(pos)) {
         m_shadowsOverlay = !m_shadowsOverlay;
     } else if (highlightsMark().marginsAdded(grab).contains(pos)) {
@@ -384,7 +384,7 @@ void HistogramWidget::mouseMoveEvent(QMouseEvent* event)
     if (m_pressedZone != NoZone) {
         const double dx = event->position().x() - m_pressPos.x();
         if (!m_dragStarted) {
-            if (std::abs(dx) < kZoneDragThreshold)
+            if (std::abs(dx) < kHistoZoneDragThreshold)
                 return;
             m_dragStarted = true;
             Q_EMIT zoneDragStarted(Zone(m_pressedZone));
@@ -442,7 +442,7 @@ void HistogramWidget::keyPressEvent(QKeyEvent* event)
     const bool up = key == Qt::Key_Up || key == Qt::Key_Plus;
     const bool down = key == Qt::Key_Down || key == Qt::Key_Minus;
     if (m_zonesEnabled && (up || down)) {
-        const double step = event->modifiers() & Qt::ShiftModifier ? kShiftNudge : kNudge;
+        const double step = event->modifiers() & Qt::ShiftModifier ? kHistoShiftNudge : kHistoNudge;
         const Zone zone = Zone(m_selectedZone);
         Q_EMIT zoneDragStarted(zone);
         Q_EMIT zoneDragged(zone, up ? step : -step);

@@ -13,30 +13,30 @@
 namespace qv::ui {
 
 namespace {
-constexpr int kSpinnerIntervalMs = 90;
-constexpr int kSpinnerPhases = 12;
-constexpr double kEpsilon = 1e-6;
+constexpr int kViewSpinnerIntervalMs = 90;
+constexpr int kViewSpinnerPhases = 12;
+constexpr double kViewEpsilon = 1e-6;
 // A press that moves this far is a drag, not a click.
-constexpr double kClickSlop = 4;
-constexpr double kKeyPan = 64;
-constexpr double kWheelPanPerNotch = 48;
-constexpr double kWheelZoomFactor = 1.2;
+constexpr double kViewClickSlop = 4;
+constexpr double kViewKeyPan = 64;
+constexpr double kViewWheelPanPerNotch = 48;
+constexpr double kViewWheelZoomFactor = 1.2;
 // A wheel zoom that comes this close to one pixel per pixel stops there.
-constexpr double kSnapToOne = 0.06;
+constexpr double kViewSnapToOne = 0.06;
 // Mip levels stop halving at this size.
-constexpr int kSmallestMip = 64;
-constexpr double kCheckerCell = 8;
-constexpr double kMessageInset = 16;
-constexpr double kSharpZoom = 2.000001;
-constexpr double kSharpMargin = 1.05;
-constexpr double kZoomSteps[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 8};
+constexpr int kViewSmallestMip = 64;
+constexpr double kViewCheckerCell = 8;
+constexpr double kViewMessageInset = 16;
+constexpr double kViewSharpZoom = 2.000001;
+constexpr double kViewSharpMargin = 1.05;
+constexpr double kViewZoomSteps[] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1, 2, 3, 4, 8};
 
-double snapToDevice(double x, double dpr)
+double viewSnapToDevice(double x, double dpr)
 {
     return std::round(x * dpr) / dpr;
 }
 
-bool finitePoint(const QPointF& p)
+bool viewFinitePoint(const QPointF& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
@@ -50,9 +50,9 @@ ImageView::ImageView(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Viewer"));
-    m_spinnerTimer.setInterval(kSpinnerIntervalMs);
+    m_spinnerTimer.setInterval(kViewSpinnerIntervalMs);
     connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerPhase = (m_spinnerPhase + 1) % kSpinnerPhases;
+        m_spinnerPhase = (m_spinnerPhase + 1) % kViewSpinnerPhases;
         update(QRect(width() - 40, 0, 40, 40));
     });
     Theme::updateOnChange(this);
@@ -223,7 +223,7 @@ bool ImageView::overflows() const
 {
     const double s = scale();
     return hasImage() &&
-           (m_imageSize.width() * s > width() + kEpsilon || m_imageSize.height() * s > height() + kEpsilon);
+           (m_imageSize.width() * s > width() + kViewEpsilon || m_imageSize.height() * s > height() + kViewEpsilon);
 }
 
 QPointF ImageView::clampedCentre(double s, const QPointF& centre) const
@@ -231,7 +231,7 @@ QPointF ImageView::clampedCentre(double s, const QPointF& centre) const
     if (!m_imageSize.isValid())
         return {0.5, 0.5};
     const auto axis = [s](double c, double imageExtent, double widgetExtent) {
-        if (imageExtent * s <= widgetExtent + kEpsilon)
+        if (imageExtent * s <= widgetExtent + kViewEpsilon)
             return 0.5;
         const double half = widgetExtent * 0.5 / (imageExtent * s);
         return std::clamp(c, half, 1 - half);
@@ -249,7 +249,7 @@ void ImageView::setView(ZoomMode mode, double ratio, const QPointF& centre)
 void ImageView::applyView(ZoomMode mode, double ratio, const QPointF& centre, bool fromLink)
 {
     // A NaN would spread through every mapping of the view.
-    if (!std::isfinite(ratio) || !finitePoint(centre))
+    if (!std::isfinite(ratio) || !viewFinitePoint(centre))
         return;
     const double oldZoom = zoomRatio();
     const ZoomMode oldMode = m_zoomMode;
@@ -302,7 +302,7 @@ void ImageView::panBy(double dx, double dy)
 
 void ImageView::zoomTo(double ratio, const QPointF& anchor)
 {
-    if (!std::isfinite(ratio) || !finitePoint(anchor))
+    if (!std::isfinite(ratio) || !viewFinitePoint(anchor))
         return;
     const double r = std::clamp(ratio, kMinimumRatio, kMaximumRatio);
     m_lastRatio = r;
@@ -321,14 +321,14 @@ void ImageView::zoomStep(bool in)
     const double zoom = zoomRatio();
     const QPointF middle(width() / 2.0, height() / 2.0);
     if (in) {
-        for (const double step : kZoomSteps)
+        for (const double step : kViewZoomSteps)
             if (step > zoom * 1.001) {
                 zoomTo(step, middle);
                 return;
             }
         return;
     }
-    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+    for (auto it = std::rbegin(kViewZoomSteps); it != std::rend(kViewZoomSteps); ++it)
         if (*it < zoom * 0.999) {
             zoomTo(*it, middle);
             return;
@@ -361,7 +361,7 @@ const QImage& ImageView::mipLevelFor(double targetWidth)
 {
     const QImage* level = &m_previewImage;
     qsizetype next = 0;
-    while (targetWidth <= level->width() / 2.0 && level->width() >= kSmallestMip && level->height() >= kSmallestMip) {
+    while (targetWidth <= level->width() / 2.0 && level->width() >= kViewSmallestMip && level->height() >= kViewSmallestMip) {
         if (next >= m_mipLevels.size())
             m_mipLevels.append(level->scaled(level->width() / 2, level->height() / 2, Qt::IgnoreAspectRatio,
                                              Qt::SmoothTransformation));
@@ -375,7 +375,7 @@ void ImageView::drawImageInto(QPainter& painter, const QImage& image, const QRec
 {
     const double ratio = dpr();
     QRectF r = imageRect();
-    r.moveTopLeft({snapToDevice(r.left(), ratio), snapToDevice(r.top(), ratio)});
+    r.moveTopLeft({viewSnapToDevice(r.left(), ratio), viewSnapToDevice(r.top(), ratio)});
     const QRectF target(r.left() + normalized.left() * r.width(), r.top() + normalized.top() * r.height(),
                         normalized.width() * r.width(), normalized.height() * r.height());
     const QRectF visible = target & QRectF(rect());
@@ -417,7 +417,7 @@ void ImageView::drawImageInto(QPainter& painter, const QImage& image, const QRec
     const int y1 = std::min(int(std::ceil((visible.bottom() - target.top()) * m)), image.height());
     const QRect source(x0, y0, std::max(x0 + 1, x1) - x0, std::max(y0 + 1, y1) - y0);
     const double zoom = zoomRatio();
-    const bool sharp = zoom > kSharpZoom && g <= kSharpMargin * zoom;
+    const bool sharp = zoom > kViewSharpZoom && g <= kViewSharpMargin * zoom;
     m_lastDrawSmoothed = g > 1.000001 && !sharp;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_lastDrawSmoothed);
     painter.drawImage(QRectF(target.left() + x0 / l, target.top() + y0 / m, source.width() / l, source.height() / m),
@@ -428,8 +428,8 @@ void ImageView::paintCheckerboard(QPainter& painter)
 {
     const double ratio = dpr();
     const QRectF r = imageRect();
-    const QRectF snapped(snapToDevice(r.left(), ratio), snapToDevice(r.top(), ratio), snapToDevice(r.width(), ratio),
-                         snapToDevice(r.height(), ratio));
+    const QRectF snapped(viewSnapToDevice(r.left(), ratio), viewSnapToDevice(r.top(), ratio), viewSnapToDevice(r.width(), ratio),
+                         viewSnapToDevice(r.height(), ratio));
     const QRectF area = snapped & QRectF(rect());
     if (area.isEmpty())
         return;
@@ -437,7 +437,7 @@ void ImageView::paintCheckerboard(QPainter& painter)
         painter.fillRect(area, m_background);
         return;
     }
-    int c = int(std::lround(kCheckerCell * ratio));
+    int c = int(std::lround(kViewCheckerCell * ratio));
     if (c < 3)
         c = 2;
     QImage tile(2 * c, 2 * c, QImage::Format_RGB32);
@@ -502,7 +502,7 @@ void ImageView::paintEvent(QPaintEvent*)
     } else if (!m_message.isEmpty()) {
         painter.setFont(Theme::uiFont());
         painter.setPen(Theme::color(ColorRole::Text));
-        painter.drawText(QRectF(rect()).adjusted(kMessageInset, kMessageInset, -kMessageInset, -kMessageInset),
+        painter.drawText(QRectF(rect()).adjusted(kViewMessageInset, kViewMessageInset, -kViewMessageInset, -kViewMessageInset),
                          Qt::AlignCenter | Qt::TextWordWrap, m_message);
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -590,8 +590,8 @@ void ImageView::keyPressEvent(QKeyEvent* event)
         if (!plain || !overflows())
             break;
         const int key = event->key();
-        panBy(key == Qt::Key_Left ? kKeyPan : key == Qt::Key_Right ? -kKeyPan : 0,
-              key == Qt::Key_Up ? kKeyPan : key == Qt::Key_Down ? -kKeyPan : 0);
+        panBy(key == Qt::Key_Left ? kViewKeyPan : key == Qt::Key_Right ? -kViewKeyPan : 0,
+              key == Qt::Key_Up ? kViewKeyPan : key == Qt::Key_Down ? -kViewKeyPan : 0);
         event->accept();
         return;
     }
@@ -655,7 +655,7 @@ void ImageView::mouseMoveEvent(QMouseEvent* event)
         m_activeInteractor->mouseMove(event, this);
         update();
     } else if (m_pressed) {
-        if (!m_moved && (m_panning || QLineF(pos, m_pressPos).length() >= kClickSlop)) {
+        if (!m_moved && (m_panning || QLineF(pos, m_pressPos).length() >= kViewClickSlop)) {
             m_moved = true;
             if (m_pressButton == Qt::LeftButton && overflows())
                 m_panning = true;
@@ -715,12 +715,12 @@ void ImageView::wheelEvent(QWheelEvent* event)
         const double n = event->angleDelta().y() / 120.0;
         if (n != 0) {
             const double zoom = zoomRatio();
-            double target = zoom * std::pow(kWheelZoomFactor, n);
+            double target = zoom * std::pow(kViewWheelZoomFactor, n);
             // Stop at one pixel per pixel when a step comes to it or across it, never holding the
             // zoom there against small steps away from it.
             const bool crosses = (zoom - 1) * (target - 1) < 0;
             const bool approaches = std::abs(target - 1) < std::abs(zoom - 1);
-            if (std::abs(target - 1) <= kSnapToOne && (crosses || approaches))
+            if (std::abs(target - 1) <= kViewSnapToOne && (crosses || approaches))
                 target = 1;
             zoomTo(target, event->position());
         }
@@ -728,7 +728,7 @@ void ImageView::wheelEvent(QWheelEvent* event)
         return;
     }
     if (overflows()) {
-        QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 120.0 * kWheelPanPerNotch
+        QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 120.0 * kViewWheelPanPerNotch
                                                      : QPointF(event->pixelDelta());
         if (event->modifiers() & Qt::ShiftModifier)
             delta = QPointF(delta.y(), delta.x());

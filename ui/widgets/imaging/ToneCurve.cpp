@@ -15,29 +15,29 @@ namespace qv::ui {
 
 namespace {
 constexpr int kCurveMargin = 6;
-constexpr int kReadoutRoom = 20;
-constexpr int kReadoutHeight = 14;
-constexpr int kSelectorGap = 10;
-constexpr int kSmallestPlot = 16;
+constexpr int kCurveReadoutRoom = 20;
+constexpr int kCurveReadoutHeight = 14;
+constexpr int kCurveSelectorGap = 10;
+constexpr int kCurveSmallestPlot = 16;
 // Control points are kept this far apart in x.
-constexpr double kMinimumGap = 0.01;
-constexpr double kHitRadius = 8;
+constexpr double kCurveMinimumGap = 0.01;
+constexpr double kCurveHitRadius = 8;
 // A point dragged this far outside the plot is taken out of the curve.
-constexpr double kRemoveDistance = 30;
-constexpr double kPointRadius = 3.5;
-constexpr int kGridAlpha = 120;
-constexpr int kOtherCurveAlpha = 90;
-constexpr int kHistogramAlpha = 60;
-constexpr double kHistogramHeight = 0.9;
+constexpr double kCurveRemoveDistance = 30;
+constexpr double kCurvePointRadius = 3.5;
+constexpr int kCurveGridAlpha = 120;
+constexpr int kCurveOtherCurveAlpha = 90;
+constexpr int kCurveHistogramAlpha = 60;
+constexpr double kCurveHistogramHeight = 0.9;
 
-double round4(double v)
+double curveRound4(double v)
 {
     return std::round(v * 10000) / 10000;
 }
 
-const QList<QPointF> kIdentity{{0, 0}, {1, 1}};
+const QList<QPointF> kCurveIdentity{{0, 0}, {1, 1}};
 
-ColorRole channelRole(ToneCurveWidget::Channel channel)
+ColorRole curveChannelRole(ToneCurveWidget::Channel channel)
 {
     switch (channel) {
     case ToneCurveWidget::Red: return ColorRole::HistogramRed;
@@ -49,7 +49,7 @@ ColorRole channelRole(ToneCurveWidget::Channel channel)
     return ColorRole::Text;
 }
 
-int histogramOf(ToneCurveWidget::Channel channel)
+int curveHistogramOf(ToneCurveWidget::Channel channel)
 {
     switch (channel) {
     case ToneCurveWidget::Red: return ToneCurveWidget::RedBins;
@@ -224,12 +224,12 @@ void ToneCurveWidget::resizeEvent(QResizeEvent* event)
 
 int ToneCurveWidget::plotTop() const
 {
-    return m_channelSelectorVisible ? m_channelSelector->sizeHint().height() + kSelectorGap : kCurveMargin;
+    return m_channelSelectorVisible ? m_channelSelector->sizeHint().height() + kCurveSelectorGap : kCurveMargin;
 }
 
 int ToneCurveWidget::heightForWidth(int width) const
 {
-    return plotTop() + std::max(width - 2 * kCurveMargin, kSmallestPlot) + kReadoutRoom;
+    return plotTop() + std::max(width - 2 * kCurveMargin, kCurveSmallestPlot) + kCurveReadoutRoom;
 }
 
 QSize ToneCurveWidget::sizeHint() const
@@ -246,8 +246,8 @@ QRect ToneCurveWidget::plotRect() const
 {
     const int top = plotTop();
     const int w = width() - 2 * kCurveMargin;
-    const int h = height() - top - kReadoutRoom;
-    const int side = std::max(kSmallestPlot, std::min(w, h));
+    const int h = height() - top - kCurveReadoutRoom;
+    const int side = std::max(kCurveSmallestPlot, std::min(w, h));
     return {kCurveMargin + (w - side) / 2, top, side, side};
 }
 
@@ -267,7 +267,7 @@ QPointF ToneCurveWidget::mapToCurve(const QPointF& p) const
 QList<QPointF> ToneCurveWidget::workingPoints() const
 {
     const QList<QPointF>& list = m_curves[std::size_t(m_channel)];
-    return list.size() >= 2 ? list : kIdentity;
+    return list.size() >= 2 ? list : kCurveIdentity;
 }
 
 // ---- Editing -------------------------------------------------------------------------------
@@ -282,12 +282,12 @@ void ToneCurveWidget::emitCurveChanged()
 void ToneCurveWidget::ensureEditablePoints()
 {
     if (points().size() < 2)
-        points() = kIdentity;
+        points() = kCurveIdentity;
 }
 
 void ToneCurveWidget::normalizeCurve()
 {
-    if (points() == kIdentity)
+    if (points() == kCurveIdentity)
         points().clear();
 }
 
@@ -297,12 +297,12 @@ void ToneCurveWidget::movePoint(int index, double x, double y)
     QList<QPointF>& list = points();
     if (index < 0 || index >= list.size())
         return;
-    const double lo = index > 0 ? list[index - 1].x() + kMinimumGap : 0.0;
-    const double hi = index + 1 < list.size() ? list[index + 1].x() - kMinimumGap : 1.0;
+    const double lo = index > 0 ? list[index - 1].x() + kCurveMinimumGap : 0.0;
+    const double hi = index + 1 < list.size() ? list[index + 1].x() - kCurveMinimumGap : 1.0;
     QPointF moved = list[index];
     if (lo <= hi)
-        moved.setX(round4(std::max(lo, std::min(x, hi))));
-    moved.setY(round4(std::clamp(y, 0.0, 1.0)));
+        moved.setX(curveRound4(std::max(lo, std::min(x, hi))));
+    moved.setY(curveRound4(std::clamp(y, 0.0, 1.0)));
     if (moved == list[index]) {
         normalizeCurve();
         return;
@@ -327,7 +327,7 @@ int ToneCurveWidget::pointAt(const QPointF& pos) const
 {
     const QList<QPointF> working = workingPoints();
     int best = -1;
-    double bestDistance = kHitRadius;
+    double bestDistance = kCurveHitRadius;
     for (int i = 0; i < working.size(); ++i) {
         const QPointF at = mapToWidget(working[i]);
         const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
@@ -343,18 +343,18 @@ int ToneCurveWidget::pointForPress(const QPointF& pos)
 {
     ensureEditablePoints();
     QList<QPointF>& list = points();
-    const double x = round4(mapToCurve(pos).x());
+    const double x = curveRound4(mapToCurve(pos).x());
     const auto at = std::find_if(list.begin(), list.end(), [x](const QPointF& p) { return p.x() >= x; });
     const int i = int(at - list.begin());
-    if (i > 0 && x - list[i - 1].x() < kMinimumGap) {
+    if (i > 0 && x - list[i - 1].x() < kCurveMinimumGap) {
         normalizeCurve();
         return i - 1;
     }
-    if (i < list.size() && list[i].x() - x < kMinimumGap) {
+    if (i < list.size() && list[i].x() - x < kCurveMinimumGap) {
         normalizeCurve();
         return i;
     }
-    list.insert(i, QPointF(x, round4(std::clamp(evaluateToneCurve(list, x), 0.0, 1.0))));
+    list.insert(i, QPointF(x, curveRound4(std::clamp(evaluateToneCurve(list, x), 0.0, 1.0))));
     m_selectedPoint = i;
     emitCurveChanged();
     return i;
@@ -384,8 +384,8 @@ void ToneCurveWidget::mousePressEvent(QMouseEvent* event)
 void ToneCurveWidget::dragTo(const QPointF& pointer)
 {
     const QRectF plot = plotRect();
-    const bool farOutside = pointer.x() < plot.left() - kRemoveDistance || pointer.x() > plot.right() + kRemoveDistance ||
-                            pointer.y() < plot.top() - kRemoveDistance || pointer.y() > plot.bottom() + kRemoveDistance;
+    const bool farOutside = pointer.x() < plot.left() - kCurveRemoveDistance || pointer.x() > plot.right() + kCurveRemoveDistance ||
+                            pointer.y() < plot.top() - kCurveRemoveDistance || pointer.y() > plot.bottom() + kCurveRemoveDistance;
     if (m_removedByDrag) {
         if (farOutside)
             return;
@@ -461,12 +461,12 @@ void ToneCurveWidget::insertInWidestGap()
     for (int k = 1; k + 1 < list.size(); ++k)
         if (list[k + 1].x() - list[k].x() > list[widest + 1].x() - list[widest].x())
             widest = k;
-    if (list[widest + 1].x() - list[widest].x() < 2 * kMinimumGap) {
+    if (list[widest + 1].x() - list[widest].x() < 2 * kCurveMinimumGap) {
         normalizeCurve();
         return;
     }
-    const double x = round4((list[widest].x() + list[widest + 1].x()) * 0.5);
-    list.insert(widest + 1, QPointF(x, round4(std::clamp(evaluateToneCurve(list, x), 0.0, 1.0))));
+    const double x = curveRound4((list[widest].x() + list[widest + 1].x()) * 0.5);
+    list.insert(widest + 1, QPointF(x, curveRound4(std::clamp(evaluateToneCurve(list, x), 0.0, 1.0))));
     m_selectedPoint = widest + 1;
     emitCurveChanged();
     m_span.finish();
@@ -530,18 +530,18 @@ QPolygonF ToneCurveWidget::sampleCurve(const QList<QPointF>& list, int n) const
 
 void ToneCurveWidget::paintHistogram(QPainter& painter, const QRectF& plot)
 {
-    const Bins& bins = m_histograms[std::size_t(histogramOf(m_channel))];
+    const Bins& bins = m_histograms[std::size_t(curveHistogramOf(m_channel))];
     // The end bins gather all that clips; they would flatten the rest.
     const double peak = std::max<double>(1, *std::max_element(bins.begin() + 1, bins.end() - 1));
     QPainterPath path;
     path.moveTo(plot.bottomLeft());
     for (int j = 0; j < 256; ++j)
         path.lineTo(plot.left() + plot.width() * j / 255.0,
-                    plot.bottom() - plot.height() * std::min(bins[std::size_t(j)] / peak, 1.0) * kHistogramHeight);
+                    plot.bottom() - plot.height() * std::min(bins[std::size_t(j)] / peak, 1.0) * kCurveHistogramHeight);
     path.lineTo(plot.bottomRight());
     path.closeSubpath();
     QColor fill = Theme::color(ColorRole::TextDim);
-    fill.setAlpha(kHistogramAlpha);
+    fill.setAlpha(kCurveHistogramAlpha);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(path, fill);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -550,7 +550,7 @@ void ToneCurveWidget::paintHistogram(QPainter& painter, const QRectF& plot)
 void ToneCurveWidget::paintGrid(QPainter& painter, const QRect& plot)
 {
     QColor grid = Theme::color(ColorRole::BorderLight);
-    grid.setAlpha(kGridAlpha);
+    grid.setAlpha(kCurveGridAlpha);
     painter.setPen(QPen(grid, 1));
     const int side = plot.width();
     for (int i = 1; i <= 3; ++i) {
@@ -572,12 +572,12 @@ void ToneCurveWidget::paintCurves(QPainter& painter, const QRectF& plot)
     for (int c = Rgb; c <= Alpha; ++c) {
         if (c == m_channel || m_curves[std::size_t(c)].isEmpty())
             continue;
-        QColor faint = Theme::color(channelRole(Channel(c)));
-        faint.setAlpha(kOtherCurveAlpha);
+        QColor faint = Theme::color(curveChannelRole(Channel(c)));
+        faint.setAlpha(kCurveOtherCurveAlpha);
         painter.setPen(QPen(faint, 1));
         painter.drawPolyline(sampleCurve(m_curves[std::size_t(c)], n));
     }
-    painter.setPen(QPen(Theme::color(channelRole(m_channel)), 1.5));
+    painter.setPen(QPen(Theme::color(curveChannelRole(m_channel)), 1.5));
     painter.drawPolyline(sampleCurve(workingPoints(), n));
     painter.restore();
 }
@@ -588,9 +588,9 @@ void ToneCurveWidget::paintPoints(QPainter& painter)
     const QColor accent = Theme::color(ColorRole::Accent);
     for (int i = 0; i < working.size(); ++i) {
         const bool selected = i == m_selectedPoint;
-        painter.setPen(QPen(selected ? accent : Theme::color(channelRole(m_channel)), 1.5));
+        painter.setPen(QPen(selected ? accent : Theme::color(curveChannelRole(m_channel)), 1.5));
         painter.setBrush(selected ? accent : Theme::color(ColorRole::Input));
-        painter.drawEllipse(mapToWidget(working[i]), kPointRadius, kPointRadius);
+        painter.drawEllipse(mapToWidget(working[i]), kCurvePointRadius, kCurvePointRadius);
     }
 }
 
@@ -610,7 +610,7 @@ void ToneCurveWidget::paintEvent(QPaintEvent*)
         const QPointF p = working[m_selectedPoint];
         painter.setFont(Theme::smallFont());
         painter.setPen(Theme::color(ColorRole::TextDim));
-        painter.drawText(QRect(plot.left(), plot.bottom() + 1, plot.width(), kReadoutHeight), Qt::AlignCenter,
+        painter.drawText(QRect(plot.left(), plot.bottom() + 1, plot.width(), kCurveReadoutHeight), Qt::AlignCenter,
                          tr("In %1   Out %2").arg(std::lround(p.x() * 255)).arg(std::lround(p.y() * 255)));
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
