@@ -5,10 +5,10 @@
 #include "ui/widgets/controls/InteractionSpan.h"
 
 #include <QPointF>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
 
 namespace qv::ui {
 

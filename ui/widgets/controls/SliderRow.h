@@ -6,10 +6,10 @@
 
 #include <QGradientStops>
 #include <QPointF>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
 
 namespace qv::ui {
 
