@@ -109,6 +109,8 @@ TokenEdit::TokenEdit(QWidget* parent)
     });
     connect(ThemeNotifier::instance(), &ThemeNotifier::changed, m_textEdit->viewport(),
             qOverload<>(&QWidget::update));
+    // One line and its example: extra height would only open a gap between them.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateExample();
 }
 
