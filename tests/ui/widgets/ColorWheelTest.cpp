@@ -3,7 +3,7 @@
 #include "ControlsTestSupport.h"
 
 #include "ui/widgets/controls/SliderRow.h"
-#include "ui/widgets/imaging/ColorWheel.h"
+#include "ui/widgets/periphery/ColorWheel.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/imaging/Histogram.h"
+#include "ui/widgets/periphery/Histogram.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QTest>

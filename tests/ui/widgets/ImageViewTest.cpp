@@ -3,7 +3,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/imaging/ImageView.h"
+#include "ui/widgets/periphery/ImageView.h"
 
 #include <QTest>
 

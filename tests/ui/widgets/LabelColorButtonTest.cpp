@@ -2,7 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/controls/LabelColorButton.h"
+#include "ui/widgets/periphery/LabelColorButton.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QMenu>

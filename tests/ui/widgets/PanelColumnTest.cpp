@@ -2,7 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/containers/PanelColumn.h"
+#include "ui/widgets/periphery/PanelColumn.h"
 #include "ui/widgets/containers/PanelSection.h"
 
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/controls/PointControl.h"
+#include "ui/widgets/periphery/PointControl.h"
 #include "ui/widgets/controls/ScrubValue.h"
 #include "ui/widgets/controls/ScrubVector.h"
 

@@ -4,12 +4,12 @@
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
-#include "ui/widgets/containers/PanelColumn.h"
+#include "ui/widgets/periphery/PanelColumn.h"
 #include "ui/widgets/containers/PanelSection.h"
-#include "ui/widgets/containers/TagEdit.h"
-#include "ui/widgets/containers/TokenEdit.h"
-#include "ui/widgets/controls/LabelColorButton.h"
-#include "ui/widgets/controls/PointControl.h"
+#include "ui/widgets/periphery/TagEdit.h"
+#include "ui/widgets/periphery/TokenEdit.h"
+#include "ui/widgets/periphery/LabelColorButton.h"
+#include "ui/widgets/periphery/PointControl.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QBoxLayout>

@@ -4,10 +4,10 @@
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
-#include "ui/widgets/imaging/ColorWheel.h"
-#include "ui/widgets/imaging/Histogram.h"
-#include "ui/widgets/imaging/ImageView.h"
-#include "ui/widgets/imaging/ToneCurve.h"
+#include "ui/widgets/periphery/ColorWheel.h"
+#include "ui/widgets/periphery/Histogram.h"
+#include "ui/widgets/periphery/ImageView.h"
+#include "ui/widgets/periphery/ToneCurve.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QBoxLayout>

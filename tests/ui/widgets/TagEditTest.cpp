@@ -3,7 +3,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/containers/TagEdit.h"
+#include "ui/widgets/periphery/TagEdit.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "ControlsTestSupport.h"
 
-#include "ui/widgets/containers/TokenEdit.h"
+#include "ui/widgets/periphery/TokenEdit.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,7 +4,7 @@
 #include "ControlsTestSupport.h"
 
 #include "ui/widgets/containers/SegmentedControl.h"
-#include "ui/widgets/imaging/ToneCurve.h"
+#include "ui/widgets/periphery/ToneCurve.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/imaging/ToneCurve.h"
+#include "ui/widgets/periphery/ToneCurve.h"
 
 #include "ui/widgets/containers/SegmentedControl.h"
 #include "ui/widgets/theme/Theme.h"

@@ -1,4 +1,4 @@
-#include "ui/widgets/containers/PanelColumn.h"
+#include "ui/widgets/periphery/PanelColumn.h"
 
 #include "ui/widgets/containers/PanelSection.h"
 #include "ui/widgets/theme/Theme.h"

@@ -1,4 +1,4 @@
-#include "ui/widgets/controls/PointControl.h"
+#include "ui/widgets/periphery/PointControl.h"
 
 #include "ui/widgets/controls/ScrubValue.h"
 #include "ui/widgets/controls/ScrubVector.h"

@@ -1,4 +1,4 @@
-#include "ui/widgets/containers/FlowLayout.h"
+#include "ui/widgets/periphery/FlowLayout.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "ui/widgets/containers/TagEdit.h"
+#include "ui/widgets/periphery/TagEdit.h"
 
-#include "ui/widgets/containers/FlowLayout.h"
+#include "ui/widgets/periphery/FlowLayout.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QCompleter>

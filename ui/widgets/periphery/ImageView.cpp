@@ -1,4 +1,4 @@
-#include "ui/widgets/imaging/ImageView.h"
+#include "ui/widgets/periphery/ImageView.h"
 
 #include "ui/widgets/theme/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/imaging/ColorWheel.h"
+#include "ui/widgets/periphery/ColorWheel.h"
 
 #include "ui/widgets/controls/SliderRow.h"
 #include "ui/widgets/controls/ValueRounding.h"

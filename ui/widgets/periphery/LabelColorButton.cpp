@@ -1,4 +1,4 @@
-#include "ui/widgets/controls/LabelColorButton.h"
+#include "ui/widgets/periphery/LabelColorButton.h"
 
 #include "ui/widgets/theme/Theme.h"
 

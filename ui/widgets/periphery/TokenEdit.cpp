@@ -1,4 +1,4 @@
-#include "ui/widgets/containers/TokenEdit.h"
+#include "ui/widgets/periphery/TokenEdit.h"
 
 #include "ui/widgets/theme/Theme.h"
 #include "ui/widgets/theme/ThemeNotifier.h"

@@ -1,4 +1,4 @@
-#include "ui/widgets/imaging/Histogram.h"
+#include "ui/widgets/periphery/Histogram.h"
 
 #include "ui/widgets/theme/Theme.h"
 #include "ui/widgets/theme/ThemeNotifier.h"
