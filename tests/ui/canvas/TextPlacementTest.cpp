@@ -7,6 +7,10 @@
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
 
+#include <QSignalSpy>
+
+#include <utility>
+
 namespace qv::ui::test {
 namespace {
 
@@ -80,6 +84,33 @@ TEST_F(TextPlacementTest, EndingEditingSelectsTheFrameOrItsGroup)
     caret(storyOf(frame), 1);
     editor()->endEditing(false);
     EXPECT_TRUE(open->selection()->objects().isEmpty());
+}
+
+TEST_F(TextPlacementTest, TheViewGoesWithoutEndingTheEditing)
+{
+    // Switching tools ends the editing; the view's own going leaves the document's selection
+    // alone, so that nobody hears of it from a view half destroyed.
+    const core::Id story = storyOf(addFrame(QStringLiteral("abcd")));
+    const core::Id table = builder().addTable(story, 4, 2, 2);
+    settle();
+    for (const bool inCells : { false, true }) {
+        SCOPED_TRACE(inCells);
+        if (!view) {
+            view = createCanvasView(nullptr);
+            attach();
+        }
+        if (inCells)
+            editor()->setCellRange(table, 0, 0, 1, 1);
+        else
+            ASSERT_TRUE(editor()->setTextSelection(story, 1, 3));
+        const model::Selection::TextRange text = range();
+        const model::Selection::CellRange cellRange = cells();
+        QSignalSpy changes(open->selection(), &model::Selection::selectionChanged);
+        delete std::exchange(view, nullptr);
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_EQ(range(), text);
+        EXPECT_EQ(cells(), cellRange);
+    }
 }
 
 } // namespace

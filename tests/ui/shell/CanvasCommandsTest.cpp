@@ -8,6 +8,7 @@
 
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/Table.h"
 #include "model/story/Story.h"
 #include "services/layout/LayoutService.h"
 #include "services/newdocument/NewDocumentSpec.h"
@@ -213,7 +214,37 @@ TEST_F(CanvasCommandsTest, KeypadEnterBreaksTheColumnTheMainEnterTheParagraph)
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(document->selection()->text().anchor, 0);
     EXPECT_EQ(document->selection()->text().cursor, int(storyText(story).size()));
-    editor->endEditing(false);
+}
+
+/// What is selected in the text as the window goes: each of the text panels' targets.
+enum class EditedText { range, caret, tableCellCaret, tableCells, frame };
+
+TEST_F(CanvasCommandsTest, TheWindowGoesWhileItsTextIsSelected)
+{
+    // The panels and the canvas go with the window while the type tool is in the text: nothing
+    // they hear as they go may reach a widget already destroyed (a quit with text selected).
+    for (const EditedText edited :
+        { EditedText::range, EditedText::caret, EditedText::tableCellCaret, EditedText::tableCells, EditedText::frame }) {
+        SCOPED_TRACE(int(edited));
+        rebuildWindow(qv::ui::MainWindow::defaultPanelFamilies());
+        openDocument(1);
+        const qv::core::Id frame = builder().addTextFrame(QStringLiteral("abcd"), QRectF(40, 40, 300, 200));
+        const qv::core::Id story = doc()->data()->object(frame)->story;
+        const qv::core::Id table = builder().addTable(story, 4, 2, 2, { QStringLiteral("w"), QStringLiteral("x") });
+        ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+        view()->uiState()->setTool(QStringLiteral("type"));
+        qv::model::Selection* selection = document->selection();
+        const qv::core::Id cell = doc()->data()->table(table)->cells.constFirst().story;
+        switch (edited) {
+        case EditedText::range: selection->setText(story, 1, 3); break;
+        case EditedText::caret: selection->setText(story, 2, 2); break;
+        case EditedText::tableCellCaret: selection->setText(cell, 1, 1); break;
+        case EditedText::tableCells: selection->setCells(table, 0, 0, 1, 1); break;
+        case EditedText::frame: selection->setObjects({ frame }); break;
+        }
+        ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+        window.reset();
+    }
 }
 
 TEST_F(CanvasCommandsTest, TheDialogCommandsOpenTheirCanvasDialogs)

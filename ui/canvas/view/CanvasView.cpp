@@ -132,13 +132,16 @@ CanvasView::CanvasView(QWidget* parent)
 
 CanvasView::~CanvasView()
 {
-    d->renderer->cancelAll();
-    d->renderer->waitForDone();
-    d->stopSeparations();
+    // Let go of the document first, quietly: the tools then leave as if no document were open,
+    // so the view's going changes neither the document nor its selection (ending text editing
+    // here would tell every listener of the selection while the view is half destroyed).
     if (Tool* temporary = std::exchange(d->temporaryTool, nullptr)) {
-        temporary->deactivate();
+        temporary->reset();
         delete temporary;
     }
+    d->unbindCurrent();
+    d->bound = nullptr;
+    d->boundKey = nullptr;
     if (Tool* current = std::exchange(d->currentTool, nullptr))
         current->deactivate();
     qDeleteAll(d->tools);

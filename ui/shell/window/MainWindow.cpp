@@ -132,6 +132,7 @@ void MainWindow::tearDown()
     d->session->jobQueue()->disconnect(this);
     d->session->jobQueue()->cancelAll();
     d->session->jobQueue()->waitForIdle(kJobWaitOnCloseMs);
+    detachFromDocuments();
     for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
         delete shortcut.data();
     d->styleShortcuts.clear();
@@ -151,6 +152,16 @@ void MainWindow::tearDown()
     fileDialogHook = nullptr;
     askTextHook = nullptr;
     updateLauncherHook = nullptr;
+}
+
+void MainWindow::detachFromDocuments()
+{
+    // While the whole window still stands, the panels and the canvas let go of the documents
+    // and refresh once against nothing; from here on no document, selection or UI-state signal
+    // reaches a panel whose widgets are being destroyed (the canvas ending its text editing as
+    // it goes, a tool cancelling its gesture).
+    d->session->setActiveDocument(nullptr);
+    d->uiState->blockSignals(true);
 }
 
 services::Session* MainWindow::session() const

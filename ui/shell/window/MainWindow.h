@@ -410,6 +410,8 @@ private:
     void showStatusMessage(const QString& text, int durationMs);
     void showMissingFonts(services::OpenDocument* document);
     void tearDown();
+    /// The first phase of `tearDown`: no panel nor the canvas follows a document any more.
+    void detachFromDocuments();
 
     std::unique_ptr<Private> d;
 };
