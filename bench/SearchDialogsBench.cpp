@@ -120,6 +120,8 @@ void BM_FindNextIn1000Pages(benchmark::State& state, const QString& word)
     }
     for (auto _ : state)
         bench.press("findChange.findNext");
+    // Where the last match was selected: each press moves on from the one before.
+    state.counters["selected_at"] = bench.open->selection()->text().anchor;
     state.SetLabel(bench.result().isEmpty() ? std::string("found") : bench.result().toStdString());
 }
 BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, frequentWord, QStringLiteral("software"))->Unit(benchmark::kMillisecond);
@@ -224,8 +226,9 @@ void BM_CheckSpellingWalkIn1000Pages(benchmark::State& state)
         }
     }
     state.counters["steps"] = steps;
-    state.counters["per_step_ms"] = benchmark::Counter(steps * 1e-3, benchmark::Counter::kIsIterationInvariantRate
-            | benchmark::Counter::kInvert);
+    // Seconds a step, printed with an SI prefix (m for milliseconds).
+    state.counters["seconds_per_step"]
+        = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (steps < kSpellingWalkSteps)
         state.SkipWithError("the walk ended early");
 }
