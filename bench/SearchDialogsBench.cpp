@@ -177,20 +177,40 @@ qv::services::OpenDocument* openMisspelledBook(qv::services::Session& session)
     return open;
 }
 
+/// The book with its misspellings open in a session of its own, with a Check Spelling window on it.
+struct SpellingBench
+{
+    SpellingBench()
+    {
+        open = openMisspelledBook(*session);
+        context.session = session.get();
+        if (open)
+            dialog = std::make_unique<qv::ui::CheckSpellingDialog>(context);
+    }
+
+    /// Puts the text cursor at the start of the book's story, where a check from the start begins.
+    void cursorToStart() const
+    {
+        open->selection()->setText(open->document()->data()->stories.keys().constFirst(), 0, 0);
+    }
+
+    std::unique_ptr<qv::services::Session> session = searchBenchSession();
+    qv::services::OpenDocument* open = nullptr;
+    qv::ui::ShellContext context;
+    std::unique_ptr<qv::ui::CheckSpellingDialog> dialog;
+};
+
 void BM_CheckSpellingFirstWordIn1000Pages(benchmark::State& state)
 {
-    const std::unique_ptr<qv::services::Session> session = searchBenchSession();
-    qv::services::OpenDocument* open = openMisspelledBook(*session);
-    if (!open) {
+    SpellingBench spelling;
+    if (!spelling.dialog) {
         state.SkipWithError("the book did not open");
         return;
     }
-    qv::ui::ShellContext context;
-    context.session = session.get();
-    qv::ui::CheckSpellingDialog dialog(context);
+    qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
     for (auto _ : state) {
         state.PauseTiming();
-        open->selection()->setText(open->document()->data()->stories.keys().constFirst(), 0, 0);
+        spelling.cursorToStart();
         state.ResumeTiming();
         searchPart<QPushButton>(dialog, "spelling.start")->click();
     }
@@ -203,20 +223,17 @@ BENCHMARK(BM_CheckSpellingFirstWordIn1000Pages)->Unit(benchmark::kMillisecond);
 
 void BM_CheckSpellingWalkIn1000Pages(benchmark::State& state)
 {
-    const std::unique_ptr<qv::services::Session> session = searchBenchSession();
-    qv::services::OpenDocument* open = openMisspelledBook(*session);
-    if (!open) {
+    SpellingBench spelling;
+    if (!spelling.dialog) {
         state.SkipWithError("the book did not open");
         return;
     }
-    qv::ui::ShellContext context;
-    context.session = session.get();
-    qv::ui::CheckSpellingDialog dialog(context);
+    qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
     auto* skip = searchPart<QPushButton>(dialog, "spelling.skip");
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        open->selection()->setText(open->document()->data()->stories.keys().constFirst(), 0, 0);
+        spelling.cursorToStart();
         dialog.start();
         state.ResumeTiming();
         steps = 0;
