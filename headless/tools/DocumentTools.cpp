@@ -66,7 +66,7 @@ void readPageSize(ArgReader& reader, bool custom, NewDocumentSpec& spec)
     }
 }
 
-/// Reads the rest of new_document's keys into `spec`, each defaulting to the spec's own value.
+/// Reads the rest of new_document's keys into `spec`, each key left out keeping the value it holds.
 void readLayout(ArgReader& reader, NewDocumentSpec& spec)
 {
     spec.pages = reader.integer(QStringLiteral("pages"), 1, 1, NewDocumentSpec::kMaxPages);
