@@ -60,6 +60,13 @@ QString characterStyleName(const DocumentData& data, const qv::model::CharAttrPt
 
 } // namespace
 
+/// The searchable text of the story last read, with a copy of that story, which shares its chunks.
+struct FindChange::ReadText
+{
+    qv::model::Story story;
+    QString text;
+};
+
 /// The matches of one range, gathered before "Change All" changes anything, with their replacements.
 struct FindChange::PlannedRange
 {
@@ -203,66 +210,90 @@ QList<FindChange::Range> FindChange::searchRanges() const
 
 QList<FindMatch> FindChange::matchesIn(const Range& range, PatternSearch& search) const
 {
+    QList<FindMatch> matches;
+    visitMatches(range, range.start, INT_MAX, search, [&](const FindMatch& match) {
+        matches.append(match);
+        return true;
+    });
+    return matches;
+}
+
+void FindChange::visitMatches(
+    const Range& range, int from, int before, PatternSearch& search, const MatchVisitor& visit) const
+{
     const std::shared_ptr<const DocumentData> data = range.document->data();
     const qv::model::Story* story = data->story(range.story);
     if (!story || story->length() == 0)
-        return {};
+        return;
     const int length = story->length();
     const int start = std::clamp(range.start, 0, length);
     const int end = range.end < 0 || range.end > length ? length : std::max(range.end, start);
-    if (m_query.findText.isEmpty())
-        return formatOnlyMatches(range, start, end);
-
-    QList<FindMatch> matches;
-    const QString text = searchableText(story->plainText());
-    qsizetype from = start;
-    while (std::optional<QRegularExpressionMatch> found = search.next(text, from)) {
+    const int first = std::clamp(from, start, end);
+    const int last = std::clamp(before, first, end);
+    if (m_query.findText.isEmpty()) {
+        visitFormatOnlyMatches(range, start, end, first, last, visit);
+        return;
+    }
+    const QString text = searchableTextOf(*story);
+    qsizetype position = first;
+    while (std::optional<QRegularExpressionMatch> found = search.next(text, position, last)) {
         const qsizetype matchStart = found->capturedStart(0);
         const qsizetype matchEnd = found->capturedEnd(0);
-        if (matchEnd > end)
+        if (matchEnd > end || matchStart >= last)
             break;
-        from = matchEnd;
+        position = matchEnd;
         if (!m_allowObjectMarkers && found->capturedView(0).contains(QChar(qv::core::kObjectReplacement)))
             continue;
         if (!formatMatches(*data, range.story, int(matchStart), int(matchEnd - matchStart)))
             continue;
-        matches.append({ range.document, range.story, int(matchStart), int(matchEnd - matchStart), usableCaptures(*found) });
+        if (!visit({ range.document, range.story, int(matchStart), int(matchEnd - matchStart), usableCaptures(*found) }))
+            return;
     }
-    return matches;
 }
 
-QList<FindMatch> FindChange::formatOnlyMatches(const Range& range, int start, int end) const
+QString FindChange::searchableTextOf(const qv::model::Story& story) const
+{
+    // Kept only while the story holds the very chunks it was read from: an edit of a story that
+    // a kept copy shares its chunks with makes new ones, so a changed text is always read anew.
+    if (!m_readText || !m_readText->story.sharesTextWith(story))
+        m_readText = std::make_unique<ReadText>(ReadText { story, searchableText(story.plainText()) });
+    return m_readText->text;
+}
+
+void FindChange::visitFormatOnlyMatches(
+    const Range& range, int start, int end, int from, int before, const MatchVisitor& visit) const
 {
     const std::shared_ptr<const DocumentData> data = range.document->data();
     const qv::model::Story* story = data->story(range.story);
-    QList<FindMatch> matches;
-    const auto addMatch = [&](int from, int to) {
-        if (to > from)
-            matches.append({ range.document, range.story, from, to - from, { story->text(from, to - from) } });
+    bool going = true;
+    const auto report = [&](int first, int last) {
+        if (last > first && first < before)
+            going = going && visit({ range.document, range.story, first, last - first, { story->text(first, last - first) } });
     };
-    const auto [first, last] = story->paragraphSpan(start, end - start);
-    for (int index = first; index <= last; ++index) {
+    // Matches never cross a paragraph end, so those of the paragraph holding `from` are as a
+    // search from the range's start would find them.
+    const auto [first, last] = story->paragraphSpan(from, std::max(0, before - from));
+    for (int index = first; index <= last && going; ++index) {
         const qv::model::StoryParagraph paragraph = story->paragraph(index);
         if (m_query.findFormat.paragraphStyle && paragraphStyleName(*data, paragraph.attr) != *m_query.findFormat.paragraphStyle)
             continue;
-        const int from = std::max(start, paragraph.start);
-        const int to = std::min(paragraph.start + paragraph.length, end);
-        if (to <= from)
+        const int paragraphFrom = std::max(start, paragraph.start);
+        const int paragraphTo = std::min(paragraph.start + paragraph.length, end);
+        if (paragraphTo <= paragraphFrom)
             continue;
         int pending = -1;
-        story->forEachRun(from, to, [&](const qv::model::StoryRun& run) {
+        story->forEachRun(paragraphFrom, paragraphTo, [&](const qv::model::StoryRun& run) {
             if (m_query.findFormat.matchesRun(*data, paragraph.attr, run.attr)) {
                 if (pending < 0)
                     pending = run.start;
             } else if (pending >= 0) {
-                addMatch(pending, run.start);
+                report(pending, run.start);
                 pending = -1;
             }
         });
         if (pending >= 0)
-            addMatch(pending, to);
+            report(pending, paragraphTo);
     }
-    return matches;
 }
 
 bool FindChange::formatMatches(const DocumentData& data, Id storyId, int start, int length) const
@@ -325,6 +356,30 @@ FindChange::StartPoint FindChange::startingPoint(const QList<Range>& ranges, boo
     return forward ? StartPoint { 0, 0 } : StartPoint { ranges.size() - 1, INT_MAX };
 }
 
+FindMatch FindChange::firstMatchIn(const Range& range, PatternSearch& search, int from, int before) const
+{
+    FindMatch found;
+    visitMatches(range, from, before, search, [&](const FindMatch& match) {
+        if (match.start < from)
+            return true;
+        found = match;
+        return false;
+    });
+    return found;
+}
+
+FindMatch FindChange::lastMatchIn(const Range& range, PatternSearch& search, int upTo) const
+{
+    FindMatch found;
+    visitMatches(range, range.start, upTo, search, [&](const FindMatch& match) {
+        if (match.start + match.length > upTo)
+            return false;
+        found = match;
+        return true;
+    });
+    return found;
+}
+
 FindMatch FindChange::findNext(bool forward)
 {
     m_wrapped = false;
@@ -337,41 +392,31 @@ FindMatch FindChange::findNext(bool forward)
     }
     const StartPoint start = startingPoint(ranges, forward);
     const qsizetype count = ranges.size();
-    const auto endOf = [](const FindMatch& match) { return match.start + match.length; };
 
+    // Each range is read only as far as the match it yields: a near match costs what finding it
+    // costs, whatever the length of the story. Backwards, a range is read from its start up to
+    // the match, since a pattern only runs forwards.
     PatternSearch search(m_pattern, m_limits.timeLimitMs);
-    QList<FindMatch> startMatches; // the starting range is visited first and last
     FindMatch found;
     // n + 1 visits: the starting range from the start point, every other range in turn, then the
     // starting range again before the start point.
     for (qsizetype visit = 0; visit <= count && found.isEmpty(); ++visit) {
         const qsizetype index = forward ? (start.index + visit) % count : (start.index - visit % count + count) % count;
-        const QList<FindMatch> matches = visit == count ? startMatches : matchesIn(ranges.at(index), search);
-        if (stopSearch(search))
-            return {};
-        if (matches.isEmpty())
-            continue;
+        const Range& range = ranges.at(index);
         if (visit == 0) {
-            startMatches = matches;
-            if (forward) {
-                const auto it = std::find_if(matches.begin(), matches.end(),
-                    [&](const FindMatch& match) { return match.start >= start.position; });
-                found = it == matches.end() ? FindMatch() : *it;
-            } else {
-                const auto it = std::find_if(matches.rbegin(), matches.rend(),
-                    [&](const FindMatch& match) { return endOf(match) <= start.position; });
-                found = it == matches.rend() ? FindMatch() : *it;
-            }
+            found = forward ? firstMatchIn(range, search, start.position, INT_MAX)
+                            : lastMatchIn(range, search, start.position);
         } else if (visit == count) {
-            if (forward && matches.constFirst().start < start.position)
-                found = matches.constFirst();
-            else if (!forward && endOf(matches.constLast()) > start.position)
-                found = matches.constLast();
+            found = forward ? firstMatchIn(range, search, range.start, start.position) : lastMatchIn(range, search, INT_MAX);
+            if (!forward && !found.isEmpty() && found.start + found.length <= start.position)
+                found = {};
             m_wrapped = !found.isEmpty();
         } else {
-            found = forward ? matches.constFirst() : matches.constLast();
-            m_wrapped = forward ? index < start.index : index > start.index;
+            found = forward ? firstMatchIn(range, search, range.start, INT_MAX) : lastMatchIn(range, search, INT_MAX);
+            m_wrapped = !found.isEmpty() && (forward ? index < start.index : index > start.index);
         }
+        if (stopSearch(search))
+            return {};
     }
     m_current = found;
     if (!found.isEmpty())
@@ -473,7 +518,7 @@ bool FindChange::change()
     if (!m_query.findText.isEmpty()) {
         // The text may have changed since the match was found: it must match there still.
         PatternSearch search(m_pattern, m_limits.timeLimitMs);
-        const QString text = searchableText(story->plainText()); // the match reads its captures from it
+        const QString text = searchableTextOf(*story); // the match reads its captures from it
         const std::optional<QRegularExpressionMatch> again = search.at(text, match.start);
         if (stopSearch(search) || !again || again->capturedLength(0) != match.length)
             return false;

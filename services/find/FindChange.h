@@ -15,10 +15,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv::model {
 class DocumentData;
+class Story;
 }
 
 namespace qv::services {
@@ -152,6 +155,7 @@ public:
 
 private:
     struct PlannedRange;
+    struct ReadText;
     /// Where `findNext` starts: a range and a position in it.
     struct StartPoint
     {
@@ -162,8 +166,16 @@ private:
     bool setScopeRange();
     QList<Range> searchRanges() const;
     StartPoint startingPoint(const QList<Range>& ranges, bool forward) const;
+    /// Receives the matches of a range in text order; false stops the search of the range.
+    using MatchVisitor = std::function<bool(const FindMatch&)>;
+
     QList<FindMatch> matchesIn(const Range& range, PatternSearch& search) const;
-    QList<FindMatch> formatOnlyMatches(const Range& range, int start, int end) const;
+    void visitMatches(const Range& range, int from, int before, PatternSearch& search, const MatchVisitor& visit) const;
+    void visitFormatOnlyMatches(
+        const Range& range, int start, int end, int from, int before, const MatchVisitor& visit) const;
+    QString searchableTextOf(const qv::model::Story& story) const;
+    FindMatch firstMatchIn(const Range& range, PatternSearch& search, int from, int before) const;
+    FindMatch lastMatchIn(const Range& range, PatternSearch& search, int upTo) const;
     bool formatMatches(const qv::model::DocumentData& data, qv::core::Id story, int start, int length) const;
     bool expansionFor(const QStringList& captures, QString* replacement) const;
     bool applyChange(const FindMatch& match, const QString& replacement, int* newLength);
@@ -184,6 +196,8 @@ private:
     Range m_scopeRange;
     FindMatch m_current;
     bool m_wrapped = false;
+    /// The text of the story searched last, so that stepping through one story reads it once.
+    mutable std::unique_ptr<ReadText> m_readText;
 };
 
 } // namespace qv::services

@@ -64,10 +64,11 @@ std::optional<QRegularExpressionMatch> PatternSearch::settleWindow(QStringView t
     return std::nullopt;
 }
 
-std::optional<QRegularExpressionMatch> PatternSearch::next(QStringView text, qsizetype from)
+std::optional<QRegularExpressionMatch> PatternSearch::next(QStringView text, qsizetype from, qsizetype before)
 {
+    const qsizetype stop = before < 0 ? text.size() : std::min(before, text.size());
     qsizetype start = characterStart(text, std::clamp<qsizetype>(from, 0, text.size()));
-    while (start < text.size() && !outOfTime()) {
+    while (start < stop && !outOfTime()) {
         // Every position before `start` is known to hold no match.
         qsizetype end = std::min(text.size(), start + kWindow);
         if (end < text.size() && text.at(end - 1).isHighSurrogate())

@@ -26,7 +26,10 @@ public:
 
     /// The first match that starts at or after `from`; none at the end or when stopped. `text`
     /// must be valid UTF-16 (see `searchableText`) and outlive the match, which reads from it.
-    std::optional<QRegularExpressionMatch> next(QStringView text, qsizetype from);
+    /// Start positions from `before` on (when given) are tried only as far as the window that
+    /// holds `before` reaches, so a match found may start there: callers that bound the search
+    /// check the start.
+    std::optional<QRegularExpressionMatch> next(QStringView text, qsizetype from, qsizetype before = -1);
     /// The match that starts exactly at `at`; none when there is none or when stopped.
     std::optional<QRegularExpressionMatch> at(QStringView text, qsizetype at);
     /// Whether a limit stopped the search.

@@ -163,6 +163,27 @@ TEST_F(FindChangeTest, StepsThroughTheStoriesInReadingOrderAndWraps)
     EXPECT_EQ(step(true), std::make_tuple(second, 0, true));
 }
 
+TEST_F(FindChangeTest, EachStepSeesTheTextAsItIsNow)
+{
+    // Stepping reuses the text it read while the story is unchanged: edits and undo between
+    // steps must still be seen, also those that keep the story's length.
+    const Id story = addStory(QStringLiteral("ab ab"));
+    FindChange find(context());
+    ASSERT_TRUE(find.setQuery(query(QStringLiteral("ab"))));
+    const auto step = [&] {
+        const FindMatch match = find.findNext(true);
+        return std::make_pair(match.start, find.wrapped());
+    };
+    EXPECT_EQ(step(), std::make_pair(0, false));
+    ASSERT_TRUE(doc().insertText(story, 2, QStringLiteral("ab"), false, std::nullopt)); // "abab ab"
+    EXPECT_EQ(step(), std::make_pair(2, false));
+    ASSERT_TRUE(doc().replaceText(story, 5, 2, QStringLiteral("cd"), false, std::nullopt)); // "abab cd"
+    EXPECT_EQ(step(), std::make_pair(0, true));
+    doc().undo(); // "abab ab" again
+    EXPECT_EQ(step(), std::make_pair(2, false));
+    EXPECT_EQ(step(), std::make_pair(5, false));
+}
+
 TEST_F(FindChangeTest, MovesIntoTheDocumentOfTheNextMatch)
 {
     Document& other = openDocument();
