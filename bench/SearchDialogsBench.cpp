@@ -2,10 +2,13 @@
 //
 // Find/Change: Find Next of a word the book has often (the next match from the last one) and of a
 // word it lacks (the whole book read to say so), and Change All of a frequent word (every
-// replacement as one step, undone between runs outside the timing).
+// replacement as one step, undone between runs outside the timing); both again with a format
+// criterion, the paragraph style that every tenth paragraph of the book has, with the word and
+// without one (the styled text itself found).
 //
 // Check Spelling over the book in US English with a made-up word at the start of every tenth
-// paragraph: Start finding the first word, and a bounded walk of Skip presses from there.
+// paragraph: Start finding the first word, a bounded walk of Skip presses from there, and Change
+// All of that word throughout the book (undone between runs outside the timing).
 //
 // Find Font: the window made, and its list filled, for a book that uses 200 font families
 // (generated and installed at start).
@@ -35,6 +38,7 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +55,8 @@ namespace {
 constexpr int kSearchBookPages = 1000;
 /// One paragraph in this many starts with a misspelled word.
 constexpr int kTypoEveryParagraphs = 10;
+/// One paragraph in this many has the paragraph style the format criterion asks for.
+constexpr int kStyledEveryParagraphs = 10;
 /// Skip presses of the bounded spelling walk.
 constexpr int kSpellingWalkSteps = 100;
 /// Font families the Find Font book uses.
@@ -85,6 +91,38 @@ template<typename Widget> Widget* searchPart(QWidget& dialog, const char* name)
     return dialog.findChild<Widget*>(QLatin1String(name));
 }
 
+/// Where every paragraph of the first story of `document` starts.
+QList<int> paragraphStarts(const qv::model::Document& document)
+{
+    const QString text = document.data()->story(document.data()->stories.keys().constFirst())->plainText();
+    QList<int> starts { 0 };
+    for (qsizetype at = text.indexOf(QChar(0x2029)); at >= 0; at = text.indexOf(QChar(0x2029), at + 1))
+        starts.append(int(at) + 1);
+    return starts;
+}
+
+/// The paragraph style of the styled paragraphs of the Find/Change book.
+QString styledParagraphStyle()
+{
+    return QStringLiteral("Quote");
+}
+
+/// The book with the paragraph style "Quote" on every tenth paragraph.
+std::unique_ptr<qv::model::Document> styledSearchBook()
+{
+    std::unique_ptr<qv::model::Document> book = qv::bench::exportBookDocument(kSearchBookPages);
+    qv::model::ParagraphStyle quote;
+    quote.name = styledParagraphStyle();
+    const qv::core::Id styleId = book->addParagraphStyle(quote);
+    const qv::core::Id story = book->data()->stories.keys().constFirst();
+    const QList<int> starts = paragraphStarts(*book);
+    qv::services::UndoMacro macro(*book, QStringLiteral("Quotes"));
+    for (qsizetype i = 0; i < starts.size(); i += kStyledEveryParagraphs)
+        book->applyParagraphStyle(story, starts.at(i), 0, styleId, qv::model::ClearOverrides::none);
+    macro.commit();
+    return book;
+}
+
 /// A Find/Change window over the book, its limits wide enough for the whole book in one call.
 struct FindChangeBench
 {
@@ -92,9 +130,11 @@ struct FindChangeBench
     qv::services::OpenDocument* open = nullptr;
     std::unique_ptr<qv::ui::FindChangeDialog> dialog;
 
-    bool start(const QString& find, const QString& change)
+    /// Opens the book and sets the window's fields; `paragraphStyle`, when not empty, is the
+    /// find format's paragraph style.
+    bool start(const QString& find, const QString& change, const QString& paragraphStyle = QString())
     {
-        open = openSearchBook(*session, *qv::bench::exportBookDocument(kSearchBookPages), QStringLiteral("find-book.qvlay"));
+        open = openSearchBook(*session, *styledSearchBook(), QStringLiteral("find-book.qvlay"));
         if (!open)
             return false;
         qv::ui::ShellContext context;
@@ -105,16 +145,23 @@ struct FindChangeBench
         dialog->setSearchLimits(limits);
         searchPart<QLineEdit>(*dialog, "findChange.find")->setText(find);
         searchPart<QLineEdit>(*dialog, "findChange.change")->setText(change);
+        if (!paragraphStyle.isEmpty()) {
+            auto* combo = searchPart<QComboBox>(*dialog, "findChange.findFormat.paragraphStyle");
+            const int index = combo->findData(paragraphStyle);
+            if (index < 0)
+                return false;
+            combo->setCurrentIndex(index);
+        }
         return true;
     }
     void press(const char* name) { searchPart<QPushButton>(*dialog, name)->click(); }
     QString result() { return searchPart<QLabel>(*dialog, "findChange.result")->text(); }
 };
 
-void BM_FindNextIn1000Pages(benchmark::State& state, const QString& word)
+void BM_FindNextIn1000Pages(benchmark::State& state, const QString& word, const QString& paragraphStyle)
 {
     FindChangeBench bench;
-    if (!bench.start(word, QString())) {
+    if (!bench.start(word, QString(), paragraphStyle)) {
         state.SkipWithError("the book did not open");
         return;
     }
@@ -124,13 +171,18 @@ void BM_FindNextIn1000Pages(benchmark::State& state, const QString& word)
     state.counters["selected_at"] = bench.open->selection()->text().anchor;
     state.SetLabel(bench.result().isEmpty() ? std::string("found") : bench.result().toStdString());
 }
-BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, frequentWord, QStringLiteral("software"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, absentWord, QStringLiteral("zyzzogeton"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, frequentWord, QStringLiteral("software"), QString())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, absentWord, QStringLiteral("zyzzogeton"), QString())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, frequentWordInStyle, QStringLiteral("software"), styledParagraphStyle())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNextIn1000Pages, styleAlone, QString(), styledParagraphStyle())->Unit(benchmark::kMillisecond);
 
-void BM_ChangeAllIn1000Pages(benchmark::State& state)
+void BM_ChangeAllIn1000Pages(benchmark::State& state, const QString& paragraphStyle)
 {
     FindChangeBench bench;
-    if (!bench.start(QStringLiteral("software"), QStringLiteral("programs"))) {
+    if (!bench.start(QStringLiteral("software"), QStringLiteral("programs"), paragraphStyle)) {
         state.SkipWithError("the book did not open");
         return;
     }
@@ -146,7 +198,14 @@ void BM_ChangeAllIn1000Pages(benchmark::State& state)
     }
     state.SetLabel(result.toStdString());
 }
-BENCHMARK(BM_ChangeAllIn1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ChangeAllIn1000Pages, everywhere, QString())->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ChangeAllIn1000Pages, inStyle, styledParagraphStyle())->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The misspelled word of the spelling book.
+QString benchTypo()
+{
+    return QStringLiteral("wrodt");
+}
 
 /// The book in US English with a misspelled word opening every tenth paragraph, open in
 /// `session` with the text cursor at its start; null when it did not open.
@@ -154,16 +213,13 @@ qv::services::OpenDocument* openMisspelledBook(qv::services::Session& session)
 {
     const std::unique_ptr<qv::model::Document> book = qv::bench::exportBookDocument(kSearchBookPages);
     const qv::core::Id story = book->data()->stories.keys().constFirst();
-    const QString text = book->data()->story(story)->plainText();
-    QList<int> starts { 0 };
-    for (qsizetype at = text.indexOf(QChar(0x2029)); at >= 0; at = text.indexOf(QChar(0x2029), at + 1))
-        starts.append(int(at) + 1);
+    const QList<int> starts = paragraphStarts(*book);
     {
         qv::services::UndoMacro macro(*book, QStringLiteral("Typos"));
         // From the end, so that the earlier starts stay where they are.
         for (qsizetype i = (starts.size() - 1) / kTypoEveryParagraphs * kTypoEveryParagraphs; i >= 0;
              i -= kTypoEveryParagraphs)
-            book->insertText(story, starts.at(i), QStringLiteral("wrodt "), false, std::nullopt);
+            book->insertText(story, starts.at(i), benchTypo() + QLatin1Char(' '), false, std::nullopt);
         qv::model::CharProps english;
         english.language = QStringLiteral("en-US");
         book->applyCharProps(story, 0, -1, english);
@@ -250,6 +306,42 @@ void BM_CheckSpellingWalkIn1000Pages(benchmark::State& state)
         state.SkipWithError("the walk ended early");
 }
 BENCHMARK(BM_CheckSpellingWalkIn1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CheckSpellingChangeAllIn1000Pages(benchmark::State& state)
+{
+    SpellingBench spelling;
+    if (!spelling.dialog) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
+    auto* changeTo = searchPart<QLineEdit>(dialog, "spelling.changeTo");
+    auto* changeAll = searchPart<QPushButton>(dialog, "spelling.changeAll");
+    QString status;
+    for (auto _ : state) {
+        state.PauseTiming();
+        spelling.cursorToStart();
+        dialog.start();
+        if (!dialog.hasWordOnShow()) {
+            state.SkipWithError("no misspelled word was found");
+            break;
+        }
+        changeTo->setText(QStringLiteral("word"));
+        state.ResumeTiming();
+        changeAll->click();
+        state.PauseTiming();
+        // The count when the run ended, else the next word on show.
+        status = dialog.hasWordOnShow() ? QStringLiteral("next word: ") + searchPart<QLabel>(dialog, "spelling.word")->text()
+                                        : searchPart<QLabel>(dialog, "spelling.status")->text();
+        const qv::model::DocumentData& data = *spelling.open->document()->data();
+        if (data.story(data.stories.keys().constFirst())->plainText().contains(benchTypo()))
+            state.SkipWithError("Change All left the word in the book");
+        spelling.open->document()->undo();
+        state.ResumeTiming();
+    }
+    state.SetLabel(status.toStdString());
+}
+BENCHMARK(BM_CheckSpellingChangeAllIn1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QString benchFamily(int i)
 {

@@ -66,6 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!search.stopped() && found != expected)
             std::abort();
+        // Bounded to start positions before the middle, the same matches up to there.
+        const qsizetype before = text.size() / 2;
+        qv::services::PatternSearch bounded(pattern, limits.timeLimitMs);
+        QList<std::pair<qsizetype, qsizetype>> foundBefore;
+        from = 0;
+        while (std::optional<QRegularExpressionMatch> match = bounded.next(text, from, before)) {
+            if (match->capturedStart(0) >= before)
+                break;
+            foundBefore.append({ match->capturedStart(0), match->capturedLength(0) });
+            from = match->capturedEnd(0);
+        }
+        QList<std::pair<qsizetype, qsizetype>> expectedBefore;
+        for (const auto& match : std::as_const(expected)) {
+            if (match.first < before)
+                expectedBefore.append(match);
+        }
+        if (!bounded.stopped() && !search.stopped() && foundBefore != expectedBefore)
+            std::abort();
     }
 
     qv::model::Document document;
