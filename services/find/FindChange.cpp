@@ -266,9 +266,12 @@ void FindChange::visitFormatOnlyMatches(
     const std::shared_ptr<const DocumentData> data = range.document->data();
     const qv::model::Story* story = data->story(range.story);
     bool going = true;
-    const auto report = [&](int first, int last) {
-        if (last > first && first < before)
-            going = going && visit({ range.document, range.story, first, last - first, { story->text(first, last - first) } });
+    const auto report = [&](int matchStart, int matchEnd) {
+        if (matchEnd > matchStart && matchStart < before) {
+            going = going
+                && visit({ range.document, range.story, matchStart, matchEnd - matchStart,
+                    { story->text(matchStart, matchEnd - matchStart) } });
+        }
     };
     // Matches never cross a paragraph end, so those of the paragraph holding `from` are as a
     // search from the range's start would find them.
