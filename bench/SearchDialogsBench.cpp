@@ -250,6 +250,21 @@ struct SpellingBench
         open->selection()->setText(open->document()->data()->stories.keys().constFirst(), 0, 0);
     }
 
+    /// Whether the book and its window opened; when not, the benchmark is skipped with the reason.
+    bool opened(benchmark::State& state) const
+    {
+        if (!dialog)
+            state.SkipWithError("the book did not open");
+        return dialog != nullptr;
+    }
+
+    /// A new run of the window from the start of the book, where the first misspelled word is.
+    void restartFromStart() const
+    {
+        cursorToStart();
+        dialog->start();
+    }
+
     std::unique_ptr<qv::services::Session> session = searchBenchSession();
     qv::services::OpenDocument* open = nullptr;
     qv::ui::ShellContext context;
@@ -259,10 +274,8 @@ struct SpellingBench
 void BM_CheckSpellingFirstWordIn1000Pages(benchmark::State& state)
 {
     SpellingBench spelling;
-    if (!spelling.dialog) {
-        state.SkipWithError("the book did not open");
+    if (!spelling.opened(state))
         return;
-    }
     qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
     for (auto _ : state) {
         state.PauseTiming();
@@ -280,17 +293,14 @@ BENCHMARK(BM_CheckSpellingFirstWordIn1000Pages)->Unit(benchmark::kMillisecond);
 void BM_CheckSpellingWalkIn1000Pages(benchmark::State& state)
 {
     SpellingBench spelling;
-    if (!spelling.dialog) {
-        state.SkipWithError("the book did not open");
+    if (!spelling.opened(state))
         return;
-    }
     qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
     auto* skip = searchPart<QPushButton>(dialog, "spelling.skip");
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        spelling.cursorToStart();
-        dialog.start();
+        spelling.restartFromStart();
         state.ResumeTiming();
         steps = 0;
         while (dialog.hasWordOnShow() && steps < kSpellingWalkSteps) {
@@ -310,18 +320,15 @@ BENCHMARK(BM_CheckSpellingWalkIn1000Pages)->Unit(benchmark::kMillisecond)->Itera
 void BM_CheckSpellingChangeAllIn1000Pages(benchmark::State& state)
 {
     SpellingBench spelling;
-    if (!spelling.dialog) {
-        state.SkipWithError("the book did not open");
+    if (!spelling.opened(state))
         return;
-    }
     qv::ui::CheckSpellingDialog& dialog = *spelling.dialog;
     auto* changeTo = searchPart<QLineEdit>(dialog, "spelling.changeTo");
     auto* changeAll = searchPart<QPushButton>(dialog, "spelling.changeAll");
     QString status;
     for (auto _ : state) {
         state.PauseTiming();
-        spelling.cursorToStart();
-        dialog.start();
+        spelling.restartFromStart();
         if (!dialog.hasWordOnShow()) {
             state.SkipWithError("no misspelled word was found");
             break;
