@@ -14,6 +14,10 @@
 class QDialog;
 class QUrl;
 
+namespace qv::model {
+struct StoryFragment;
+} // namespace qv::model
+
 namespace qv::services {
 struct JobResult;
 class NewDocumentSpec;
@@ -53,6 +57,14 @@ public:
     virtual void watchJob(int jobId, std::function<void(const services::JobResult&)> onFinished) = 0;
     /// Hands files to the canvas's place tool; false when no document or canvas takes them.
     virtual bool placeFiles(const QStringList& paths) = 0;
+    /// Hands prepared text to the canvas's place tool, which shows it as `label`; false when no
+    /// canvas takes it.
+    virtual bool placeText(const model::StoryFragment& text, const QString& label)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(label);
+        return false;
+    }
     /// Creates and shows a new document; false (after telling the user why) when refused.
     virtual bool createDocument(const services::NewDocumentSpec& spec) = 0;
     /// The program's preferences.

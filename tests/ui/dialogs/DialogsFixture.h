@@ -7,6 +7,7 @@
 
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
+#include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/newdocument/NewDocumentSpec.h"
@@ -80,16 +81,34 @@ public:
         fileRequests.append(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
-    QStringList askFileNames(const qv::ui::FileDialogRequest&) override { return {}; }
-    bool showWarning(const QString& objectName, const QString&, const QString& text, const QString&) override
+    QStringList askFileNames(const qv::ui::FileDialogRequest& request) override
+    {
+        fileRequests.append(request);
+        return fileNamesAnswers.isEmpty() ? QStringList() : fileNamesAnswers.takeFirst();
+    }
+    bool showWarning(const QString& objectName, const QString&, const QString& text, const QString& details) override
     {
         asked.append(objectName);
         warningTexts.append(text);
+        warningDetails.append(details);
         return false;
     }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
     void watchJob(int, std::function<void(const qv::services::JobResult&)>) override { }
-    bool placeFiles(const QStringList&) override { return false; }
+    bool placeFiles(const QStringList& paths) override
+    {
+        if (!canvasTakesFiles)
+            return false;
+        handedFiles.append(paths);
+        return true;
+    }
+    bool placeText(const qv::model::StoryFragment& text, const QString& label) override
+    {
+        if (!canvasTakesFiles)
+            return false;
+        handedTexts.append(label + QLatin1Char('=') + text.text);
+        return true;
+    }
     bool createDocument(const qv::services::NewDocumentSpec& spec) override
     {
         return session->newDocument(spec, nullptr).ok;
@@ -126,7 +145,13 @@ public:
     QStringList textAnswers;
     QList<qv::ui::FileDialogRequest> fileRequests;
     QStringList fileAnswers; ///< the answers of the file dialogs, in order; then cancelled
+    QList<QStringList> fileNamesAnswers; ///< the answers of the several-files dialogs, likewise
+    /// Whether a canvas takes what is placed; it records the files and the texts ("label=text").
+    bool canvasTakesFiles = false;
+    QList<QStringList> handedFiles;
+    QStringList handedTexts;
     QStringList warningTexts;
+    QStringList warningDetails; ///< the informative texts of the warnings
     /// What the shell answers a style dialog's shortcut check; every key is free without it.
     std::function<QString(const QKeySequence&, qv::core::Id)> shortcutConflict;
     QList<QUrl> openedUrls;

@@ -1,5 +1,5 @@
 // The text dialogs as they show on screen: Text Frame Options, a Paragraph dialog section, the
-// Hyperlink dialog, the underline options and Grids.
+// Hyperlink dialog, the underline options, Grids and the text import options.
 
 #include "DialogsFixture.h"
 
@@ -9,6 +9,7 @@
 #include "ui/dialogs/document/GridSettingsDialog.h"
 #include "ui/dialogs/text/HyperlinkDialog.h"
 #include "ui/dialogs/text/ParagraphDialog.h"
+#include "ui/dialogs/text/TextImportOptionsDialog.h"
 #include "ui/dialogs/text/TextFrameOptionsDialog.h"
 
 namespace {
@@ -70,6 +71,13 @@ TEST_F(ScreenshotTextDialogs, GridSettings)
     selectedFrame();
     qv::ui::GridSettingsDialog dialog(context());
     shootText(&dialog, QStringLiteral("dialogs-grid-settings"));
+}
+
+TEST_F(ScreenshotTextDialogs, TextImportOptions)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::TextImportOptionsDialog dialog(QStringLiteral("chapter one.txt"), true, true, nullptr);
+    shootText(&dialog, QStringLiteral("dialogs-text-import-options"));
 }
 
 } // namespace

@@ -9,14 +9,14 @@
 namespace qv::ui {
 
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
-/// "tableOfContents", "insertTable", "textFrameOptions" and "gridSettings".
+/// "tableOfContents", "insertTable", "textFrameOptions", "gridSettings" and "colorSettings".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles" and
 /// "loadSwatches".
 void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context);
 /// The Paragraph dialog's sections: "hyphenationSettings", "justificationSettings",
 /// "keepOptions", "paragraphRules", "bulletsAndNumbering", "dropCapsAndNestedStyles" and "tabs";
-/// "hyperlink", "underlineOptions" and "strikethroughOptions".
+/// "hyperlink", "underlineOptions", "strikethroughOptions" and "place".
 /// Called by `registerDocumentDialogs`.
 void registerTextDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "findChange", "checkSpelling", "dictionary" and "findFont".

@@ -1,6 +1,7 @@
 // The document dialogs' ids: new document, document setup, margins and columns, numbering and
-// sections, footnote options, table of contents, insert table, text frame options, grids (and, through
-// the text registrations, the paragraph, hyphenation and text line dialogs).
+// sections, footnote options, table of contents, insert table, text frame options, grids, colour
+// settings (and, through the text registrations, the paragraph, hyphenation and text line dialogs
+// and Place).
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
@@ -8,6 +9,7 @@
 #include "ui/contracts/ShellServices.h"
 #include "ui/dialogs/base/DocumentChecks.h"
 #include "ui/contracts/ShellUnits.h"
+#include "ui/dialogs/document/ColorSettingsDialog.h"
 #include "ui/dialogs/document/DocumentSetupDialog.h"
 #include "ui/dialogs/document/FootnoteOptionsDialog.h"
 #include "ui/dialogs/document/GridSettingsDialog.h"
@@ -73,6 +75,8 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
     registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
     registry.registerDialog(QStringLiteral("gridSettings"),
         [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::Writable); });
+    registry.registerDialog(QStringLiteral("colorSettings"),
+        [context] { runCheckedDialog<ColorSettingsDialog>(context, DocumentCheck::Writable); });
     registerTextDialogs(registry, context);
 }
 

@@ -1,11 +1,12 @@
 // The text dialogs' ids: the seven sections of the Paragraph dialog, the hyperlink and the
-// underline and strikethrough options.
+// underline and strikethrough options, and the Place command.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
 #include "ui/dialogs/base/DocumentChecks.h"
 #include "ui/dialogs/text/HyperlinkDialog.h"
 #include "ui/dialogs/text/ParagraphDialog.h"
+#include "ui/dialogs/text/PlaceFiles.h"
 
 #include <QCoreApplication>
 
@@ -70,6 +71,8 @@ void registerTextDialogs(DialogRegistry& registry, const ShellContext& context)
         [context] { openTextLineOptions(context, TextLineOptionsDialog::kUnderline); });
     registry.registerDialog(QStringLiteral("strikethroughOptions"),
         [context] { openTextLineOptions(context, TextLineOptionsDialog::kStrikethrough); });
+    // Place makes its own checks: a read-only document is refused after the files are chosen.
+    registry.registerDialog(QStringLiteral("place"), [context] { placeFromDialog(context, false); });
 }
 
 } // namespace qv::ui

@@ -133,6 +133,7 @@ public:
     void openUrl(const QUrl& url) override;
     void watchJob(int jobId, std::function<void(const services::JobResult&)> onFinished) override;
     bool placeFiles(const QStringList& paths) override;
+    bool placeText(const model::StoryFragment& text, const QString& label) override;
     bool createDocument(const services::NewDocumentSpec& spec) override;
     /// A toast for 1600 ms over the document area when it is shown, else over the window.
     void showHint(const QString& text);

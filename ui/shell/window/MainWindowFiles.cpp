@@ -6,6 +6,8 @@
 #include "ui/shell/startup/ProgramArguments.h"
 #include "ui/shell/window/MainWindow_p.h"
 
+#include "model/fragments/Fragments.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -69,6 +71,16 @@ bool MainWindow::placeFiles(const QStringList& paths)
         return false;
     QObject* target = findCanvasTarget("beginPlace(QStringList)");
     return target && QMetaObject::invokeMethod(target, "beginPlace", Qt::DirectConnection, Q_ARG(QStringList, paths));
+}
+
+bool MainWindow::placeText(const model::StoryFragment& text, const QString& label)
+{
+    if (!activeDocument())
+        return false;
+    QObject* target = findCanvasTarget("beginPlaceText(qv::model::StoryFragment,QString)");
+    return target
+        && QMetaObject::invokeMethod(target, "beginPlaceText", Qt::DirectConnection,
+            Q_ARG(qv::model::StoryFragment, text), Q_ARG(QString, label));
 }
 
 void MainWindow::onInstanceMessage(const QStringList& arguments)
