@@ -111,6 +111,10 @@ TEST_F(PlaceFilesTest, FilesAreClassifiedByTypeSignatureAndNameAndOnlyTheirFirst
         EXPECT_EQ(file.message.isEmpty(), file.kind != PlaceableFile::Refused) << c.path.toStdString();
     }
     EXPECT_EQ(qv::ui::classifyPlaceableFile(fifo).message, QStringLiteral("Only a regular file can be placed."));
+
+    // An old Word file reaches its reader, which says what to do with it.
+    const QString word = write(QStringLiteral("old.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    EXPECT_TRUE(qv::ui::placeFile(context(), word, {}).message.startsWith(QStringLiteral("Word 97-2003 documents")));
 }
 
 TEST_F(PlaceFilesTest, TheFileDialogOffersUpperCasePatternsAndAPathChosenTwiceIsPlacedOnce)

@@ -44,12 +44,13 @@ PlaceOutcome placedInto(int status, core::Id object = core::kNoId)
     return outcome;
 }
 
-/// The suffixes that name a text format without a signature of its own.
+/// The suffixes that name a text format without a signature of its own; "doc" goes to the reader,
+/// which says how to place such a file.
 bool hasTextSuffix(const QString& path)
 {
     static const QStringList suffixes { QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("md"),
         QStringLiteral("markdown"), QStringLiteral("mdown"), QStringLiteral("mkd"), QStringLiteral("rtf"),
-        QStringLiteral("docx") };
+        QStringLiteral("docx"), QStringLiteral("doc") };
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
