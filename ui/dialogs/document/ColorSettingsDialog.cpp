@@ -24,7 +24,7 @@ const QString kBuiltInRgb = QStringLiteral("sRGB IEC61966-2.1");
 
 /// The descriptions of the catalogue's working-space profiles of `space` after `start`, in
 /// catalogue order, each once whatever its letter case.
-QStringList profileNames(const color::ProfileCatalog& catalog, color::Profile::Space space, QStringList start)
+QStringList workingSpaceNames(const color::ProfileCatalog& catalog, color::Profile::Space space, QStringList start)
 {
     for (const color::ProfileCatalog::Entry& entry : catalog.profilesOf(space)) {
         if (!start.contains(entry.description, Qt::CaseInsensitive))
@@ -176,8 +176,8 @@ void ColorSettingsDialog::buildConversion()
 void ColorSettingsDialog::fillProfileLists(const color::ProfileCatalog& catalog)
 {
     m_hasCmykProfiles = !catalog.profilesOf(color::Profile::Space::cmyk).isEmpty();
-    fillProfileCombo(m_rgb, profileNames(catalog, color::Profile::Space::rgb, { kBuiltInRgb }), m_stored.rgbProfile);
-    fillProfileCombo(m_cmyk, profileNames(catalog, color::Profile::Space::cmyk, {}), m_stored.cmykProfile);
+    fillProfileCombo(m_rgb, workingSpaceNames(catalog, color::Profile::Space::rgb, { kBuiltInRgb }), m_stored.rgbProfile);
+    fillProfileCombo(m_cmyk, workingSpaceNames(catalog, color::Profile::Space::cmyk, {}), m_stored.cmykProfile);
     m_rgb->setEnabled(true);
     m_cmyk->setEnabled(true);
     m_listsFilled = true;

@@ -23,10 +23,10 @@ namespace qv::ui {
 
 namespace {
 
-const QString kDialogFolderKey = QStringLiteral("place/dialogFolder");
+const QString kPlaceFolderKey = QStringLiteral("place/dialogFolder");
 const QString kShowImportOptionsKey = QStringLiteral("place/showImportOptions");
 
-QString commandText(const char* text)
+QString placeCommandText(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -48,12 +48,12 @@ QString placeFilter()
 {
     const QString images = caseFreePatterns(io::imageFilePatterns());
     const QString texts = caseFreePatterns(io::textFileNameFilters());
-    return commandText("All placeable files (%1 %2);;Images (%1);;Text (%2);;All files (*)").arg(images, texts);
+    return placeCommandText("All placeable files (%1 %2);;Images (%1);;Text (%2);;All files (*)").arg(images, texts);
 }
 
-QString startFolder(services::Preferences* prefs, services::OpenDocument* open)
+QString placeStartFolder(services::Preferences* prefs, services::OpenDocument* open)
 {
-    const QString stored = prefs ? prefs->value(kDialogFolderKey).toString() : QString();
+    const QString stored = prefs ? prefs->value(kPlaceFolderKey).toString() : QString();
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
     if (!open->folder().isEmpty())
@@ -78,8 +78,8 @@ QStringList cleanedPaths(const QStringList& chosen)
 
 void warnNotPlaced(const ShellContext& context, const QString& path, const QString& reason)
 {
-    context.services->showWarning(QStringLiteral("placeFailed"), commandText("Place"),
-        commandText("\"%1\" could not be placed.").arg(QDir::toNativeSeparators(path)), reason);
+    context.services->showWarning(QStringLiteral("placeFailed"), placeCommandText("Place"),
+        placeCommandText("\"%1\" could not be placed.").arg(QDir::toNativeSeparators(path)), reason);
 }
 
 /// The options of this command's text files: the start values, then the import options dialog
@@ -88,15 +88,16 @@ bool chooseImportOptions(const ShellContext& context, const QStringList& paths, 
 {
     services::Preferences* prefs = context.services->preferences();
     options->smartQuotes = prefs && prefs->smartQuotes();
-    if (!wanted && !(prefs && prefs->value(kShowImportOptionsKey, false).toBool()))
+    const bool remembered = prefs && prefs->value(kShowImportOptionsKey, false).toBool();
+    if (!wanted && !remembered)
         return true;
     for (const QString& path : paths) {
         const PlaceableFile file = classifyPlaceableFile(path);
         if (file.kind != PlaceableFile::Text)
             continue;
         // The Plain Text group follows the first text file; the options serve every one.
-        TextImportOptionsDialog dialog(QFileInfo(path).fileName(), file.format == io::TextFormat::PlainText,
-            prefs && prefs->value(kShowImportOptionsKey, false).toBool(), context.mainWindow);
+        TextImportOptionsDialog dialog(
+            QFileInfo(path).fileName(), file.format == io::TextFormat::PlainText, remembered, context.mainWindow);
         dialog.setOptions(*options);
         if (context.services->runModal(&dialog) != QDialog::Accepted)
             return false;
@@ -108,19 +109,19 @@ bool chooseImportOptions(const ShellContext& context, const QStringList& paths, 
     return true;
 }
 
-PlaceOutcome reportOne(const ShellContext& context, const QString& path, const PlaceOutcome& outcome)
+PlaceOutcome reportPlacedFile(const ShellContext& context, const QString& path, const PlaceOutcome& outcome)
 {
     if (outcome.status == PlaceOutcome::NotPlaced) {
         warnNotPlaced(context, path, outcome.message);
     } else if (!outcome.notes.isEmpty() && context.showHint) {
         context.showHint(countText(int(outcome.notes.size()),
-            commandText("Placed with 1 note: %1").arg(outcome.notes.constFirst()),
-            commandText("Placed; %1 things in the file were left out")));
+            placeCommandText("Placed with 1 note: %1").arg(outcome.notes.constFirst()),
+            placeCommandText("Placed; %1 things in the file were left out")));
     }
     return outcome;
 }
 
-PlaceOutcome reportSeveral(const ShellContext& context, const QStringList& paths, const QList<PlaceOutcome>& outcomes)
+PlaceOutcome reportPlacedFiles(const ShellContext& context, const QStringList& paths, const QList<PlaceOutcome>& outcomes)
 {
     PlaceOutcome first;
     QStringList failures;
@@ -134,13 +135,13 @@ PlaceOutcome reportSeveral(const ShellContext& context, const QStringList& paths
             first = outcome;
     }
     if (!failures.isEmpty()) {
-        context.services->showWarning(QStringLiteral("placeFailed"), commandText("Place"),
-            countText(int(failures.size()), commandText("One file could not be placed."),
-                commandText("%1 files could not be placed.")),
+        context.services->showWarning(QStringLiteral("placeFailed"), placeCommandText("Place"),
+            countText(int(failures.size()), placeCommandText("One file could not be placed."),
+                placeCommandText("%1 files could not be placed.")),
             failures.join(QLatin1Char('\n')));
     } else if (notes > 0 && context.showHint) {
-        context.showHint(countText(int(notes), commandText("Placed; 1 thing in the files was left out"),
-            commandText("Placed; %1 things in the files were left out")));
+        context.showHint(countText(int(notes), placeCommandText("Placed; 1 thing in the files was left out"),
+            placeCommandText("Placed; %1 things in the files were left out")));
     }
     return first;
 }
@@ -152,7 +153,7 @@ PlaceOutcome placeFromDialog(const ShellContext& context, bool showOptions)
     services::OpenDocument* open = context.session ? context.session->activeDocument() : nullptr;
     if (!open || !context.services) {
         if (context.showHint)
-            context.showHint(commandText("Open or create a document first"));
+            context.showHint(placeCommandText("Open or create a document first"));
         return {};
     }
     const bool shiftHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
@@ -160,17 +161,17 @@ PlaceOutcome placeFromDialog(const ShellContext& context, bool showOptions)
     FileDialogRequest request;
     request.mode = FileDialogRequest::OpenFile;
     request.id = QStringLiteral("place");
-    request.caption = commandText("Place");
-    request.directory = startFolder(prefs, open);
+    request.caption = placeCommandText("Place");
+    request.directory = placeStartFolder(prefs, open);
     request.filter = placeFilter();
     const QStringList paths = cleanedPaths(context.services->askFileNames(request));
     if (paths.isEmpty())
         return {};
     if (prefs)
-        prefs->setValue(kDialogFolderKey, QFileInfo(paths.constFirst()).absolutePath());
+        prefs->setValue(kPlaceFolderKey, QFileInfo(paths.constFirst()).absolutePath());
     if (paths.size() == 1 && classifyPlaceableFile(paths.constFirst()).kind == PlaceableFile::Missing) {
         PlaceOutcome missing;
-        missing.message = commandText("The file does not exist.");
+        missing.message = placeCommandText("The file does not exist.");
         warnNotPlaced(context, paths.constFirst(), missing.message);
         return missing;
     }
@@ -178,8 +179,8 @@ PlaceOutcome placeFromDialog(const ShellContext& context, bool showOptions)
     if (!chooseImportOptions(context, paths, showOptions || shiftHeld, &options))
         return {};
     if (paths.size() == 1)
-        return reportOne(context, paths.constFirst(), placeFile(context, paths.constFirst(), options));
-    return reportSeveral(context, paths, placeFiles(context, paths, options));
+        return reportPlacedFile(context, paths.constFirst(), placeFile(context, paths.constFirst(), options));
+    return reportPlacedFiles(context, paths, placeFiles(context, paths, options));
 }
 
 } // namespace qv::ui

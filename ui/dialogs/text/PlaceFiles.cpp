@@ -64,7 +64,7 @@ QString whyNotPlaceable(services::OpenDocument* open)
     return {};
 }
 
-services::OpenDocument* activeDocument(const ShellContext& context)
+services::OpenDocument* placingDocument(const ShellContext& context)
 {
     return context.session ? context.session->activeDocument() : nullptr;
 }
@@ -171,6 +171,24 @@ PlaceOutcome placeFragment(const ShellContext& context, services::OpenDocument* 
     if (context.services && context.services->placeText(fragment, label))
         return placedInto(PlaceOutcome::HandedToCanvas);
     return placeInNewTextFrame(open, fragment);
+}
+
+/// One text file of several: to the canvas, else into a frame of its own, whatever was selected.
+PlaceOutcome placeTextAmongSeveral(const ShellContext& context, services::OpenDocument* open, const QString& path,
+    const io::TextImportOptions& options)
+{
+    const PreparedText prepared = prepareText(path, options);
+    PlaceOutcome outcome;
+    if (!prepared.error.isEmpty()) {
+        outcome = notPlaced(prepared.error);
+    } else if (context.services && context.services->placeText(prepared.fragment, QFileInfo(path).fileName())) {
+        outcome = placedInto(PlaceOutcome::HandedToCanvas);
+    } else {
+        open->selection()->clear();
+        outcome = placeInNewTextFrame(open, prepared.fragment);
+    }
+    outcome.notes = prepared.notes;
+    return outcome;
 }
 
 /// The images of several files in new frames of the cascade, one step "Place"; a failed image
@@ -305,7 +323,7 @@ PlaceOutcome placeTextFile(const ShellContext& context, services::OpenDocument* 
 
 PlaceOutcome placeFile(const ShellContext& context, const QString& path, const io::TextImportOptions& options)
 {
-    services::OpenDocument* open = activeDocument(context);
+    services::OpenDocument* open = placingDocument(context);
     if (const QString refusal = whyNotPlaceable(open); !refusal.isEmpty())
         return notPlaced(refusal);
     const PlaceableFile file = classifyPlaceableFile(path);
@@ -326,7 +344,7 @@ QList<PlaceOutcome> placeFiles(
     const ShellContext& context, const QStringList& paths, const io::TextImportOptions& options)
 {
     QList<PlaceOutcome> outcomes(paths.size());
-    services::OpenDocument* open = activeDocument(context);
+    services::OpenDocument* open = placingDocument(context);
     if (const QString refusal = whyNotPlaceable(open); !refusal.isEmpty()) {
         for (PlaceOutcome& outcome : outcomes)
             outcome.message = refusal;
@@ -348,23 +366,7 @@ QList<PlaceOutcome> placeFiles(
             images.append(paths.at(i));
             imageIndexes.append(int(i));
         } else {
-            const PreparedText prepared = prepareText(paths.at(i), options);
-            outcomes[i].notes = prepared.notes;
-            if (!prepared.error.isEmpty()) {
-                outcomes[i].message = prepared.error;
-                continue;
-            }
-            const QString label = QFileInfo(paths.at(i)).fileName();
-            if (context.services && context.services->placeText(prepared.fragment, label)) {
-                outcomes[i].status = PlaceOutcome::HandedToCanvas;
-                continue;
-            }
-            // Without a canvas each text gets a frame of its own, whatever was selected.
-            open->selection()->clear();
-            const PlaceOutcome placed = placeInNewTextFrame(open, prepared.fragment);
-            outcomes[i].status = placed.status;
-            outcomes[i].object = placed.object;
-            outcomes[i].message = placed.message;
+            outcomes[i] = placeTextAmongSeveral(context, open, paths.at(i), options);
         }
     }
     if (images.isEmpty())
