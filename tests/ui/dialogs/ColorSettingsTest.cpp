@@ -144,7 +144,8 @@ TEST_F(ColorSettingsTest, WithoutAnyCmykProfileThatIsWhatTheWarningSays)
     stored.rgbProfile = QStringLiteral("Wide RGB");
     documentWith(stored);
     runDialog(QStringLiteral("colorSettings"), [&](QDialog* dialog) {
-        EXPECT_EQ(items(dialog, "colorCmykProfile"), QStringList { QStringLiteral("U.S. Web Coated (SWOP) v2 (not installed)") });
+        EXPECT_EQ(items(dialog, "colorCmykProfile"),
+            QStringList { QStringLiteral("U.S. Web Coated (SWOP) v2 (not installed)") });
         EXPECT_EQ(warning(dialog),
             QStringLiteral("No CMYK profile is installed on this computer: CMYK colors are shown approximately, and "
                            "files that need a CMYK output profile (PDF/X) cannot be exported.\n"
@@ -189,7 +190,8 @@ TEST_F(ScreenshotColorSettings, AMissingCmykProfile)
     documentWith(stored);
     qv::ui::ColorSettingsDialog dialog(context());
     ASSERT_TRUE(qv::ui::test::showForScreenshot(&dialog));
-    EXPECT_TRUE(qv::ui::test::matchesPicture(qv::ui::test::grabWindow(&dialog), QStringLiteral("dialogs-color-settings")));
+    EXPECT_TRUE(
+        qv::ui::test::matchesPicture(qv::ui::test::grabWindow(&dialog), QStringLiteral("dialogs-color-settings")));
 }
 
 } // namespace

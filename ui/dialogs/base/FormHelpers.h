@@ -39,4 +39,18 @@ QTreeWidget* makeDialogList(QWidget* parent, const QString& objectName, const QS
 /// A Close button at the bottom of `layout` that rejects `dialog`.
 void addCloseButton(QDialog* dialog, QVBoxLayout* layout);
 
+/// `stored` with each of the `fields` (pointers to members) that the user changed from `shown` to
+/// `edited` taken from `edited`: a dialog writes only what was edited, never a value its widgets
+/// only clamped or rounded while loading.
+template<typename Record, typename... Fields>
+Record withUserEdits(Record stored, const Record& shown, const Record& edited, Fields... fields)
+{
+    const auto take = [&](auto field) {
+        if (!(edited.*field == shown.*field))
+            stored.*field = edited.*field;
+    };
+    (take(fields), ...);
+    return stored;
+}
+
 } // namespace qv::ui

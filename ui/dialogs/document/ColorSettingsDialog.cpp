@@ -64,23 +64,6 @@ bool showsMissingProfile(const QComboBox* combo)
     return combo->currentIndex() >= 0 && combo->currentText() != combo->currentData().toString();
 }
 
-/// `stored` with every field that the user changed from `shown` to `edited` taken from `edited`.
-model::ColorSettings withColorEdits(
-    model::ColorSettings stored, const model::ColorSettings& shown, const model::ColorSettings& edited)
-{
-    const auto take = [&](auto member) {
-        if (!(edited.*member == shown.*member))
-            stored.*member = edited.*member;
-    };
-    using Color = model::ColorSettings;
-    take(&Color::rgbProfile);
-    take(&Color::cmykProfile);
-    take(&Color::intent);
-    take(&Color::blackPointCompensation);
-    take(&Color::blackOverprints);
-    return stored;
-}
-
 QComboBox* makeProfileCombo(const QString& name, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -176,7 +159,8 @@ void ColorSettingsDialog::buildConversion()
 void ColorSettingsDialog::fillProfileLists(const color::ProfileCatalog& catalog)
 {
     m_hasCmykProfiles = !catalog.profilesOf(color::Profile::Space::cmyk).isEmpty();
-    fillProfileCombo(m_rgb, workingSpaceNames(catalog, color::Profile::Space::rgb, { kBuiltInRgb }), m_stored.rgbProfile);
+    fillProfileCombo(
+        m_rgb, workingSpaceNames(catalog, color::Profile::Space::rgb, { kBuiltInRgb }), m_stored.rgbProfile);
     fillProfileCombo(m_cmyk, workingSpaceNames(catalog, color::Profile::Space::cmyk, {}), m_stored.cmykProfile);
     m_rgb->setEnabled(true);
     m_cmyk->setEnabled(true);
@@ -229,7 +213,10 @@ void ColorSettingsDialog::updateWarning()
 bool ColorSettingsDialog::apply(model::Document& edited)
 {
     model::DocumentSettings settings = edited.data()->settings;
-    const model::ColorSettings wanted = withColorEdits(settings.color, m_shown, this->settings());
+    using Color = model::ColorSettings;
+    const model::ColorSettings wanted = withUserEdits(settings.color, m_shown, this->settings(),
+        &Color::rgbProfile, &Color::cmykProfile, &Color::intent, &Color::blackPointCompensation,
+        &Color::blackOverprints);
     if (wanted == settings.color)
         return true;
     settings.color = wanted;

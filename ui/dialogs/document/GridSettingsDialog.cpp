@@ -22,28 +22,6 @@ namespace qv::ui {
 
 namespace {
 
-/// `stored` with every field that the user changed from `shown` to `edited` taken from `edited`.
-model::GridSettings withGridEdits(
-    model::GridSettings stored, const model::GridSettings& shown, const model::GridSettings& edited)
-{
-    const auto take = [&](auto member) {
-        if (!(edited.*member == shown.*member))
-            stored.*member = edited.*member;
-    };
-    using Grid = model::GridSettings;
-    take(&Grid::baselineStart);
-    take(&Grid::baselineIncrement);
-    take(&Grid::baselineRelativeTo);
-    take(&Grid::baselineColor);
-    take(&Grid::baselineViewThreshold);
-    take(&Grid::gridEveryH);
-    take(&Grid::subdivisionsH);
-    take(&Grid::gridEveryV);
-    take(&Grid::subdivisionsV);
-    take(&Grid::gridColor);
-    return stored;
-}
-
 LengthEdit* makeGridLength(const QString& name, core::Unit unit, double minimum, double maximum, QWidget* parent)
 {
     auto* field = new LengthEdit(unit, parent);
@@ -177,7 +155,11 @@ QString GridSettingsDialog::validate() const
 bool GridSettingsDialog::apply(model::Document& edited)
 {
     model::DocumentSettings settings = edited.data()->settings;
-    const model::GridSettings wanted = withGridEdits(settings.grid, m_shown, shownGrid());
+    using Grid = model::GridSettings;
+    const model::GridSettings wanted = withUserEdits(settings.grid, m_shown, shownGrid(),
+        &Grid::baselineStart, &Grid::baselineIncrement, &Grid::baselineRelativeTo, &Grid::baselineColor,
+        &Grid::baselineViewThreshold, &Grid::gridEveryH, &Grid::subdivisionsH, &Grid::gridEveryV,
+        &Grid::subdivisionsV, &Grid::gridColor);
     if (wanted == settings.grid)
         return true;
     settings.grid = wanted;

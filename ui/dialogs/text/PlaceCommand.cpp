@@ -84,7 +84,8 @@ void warnNotPlaced(const ShellContext& context, const QString& path, const QStri
 
 /// The options of this command's text files: the start values, then the import options dialog
 /// when it is wanted; false when the user cancelled it.
-bool chooseImportOptions(const ShellContext& context, const QStringList& paths, bool wanted, io::TextImportOptions* options)
+bool chooseImportOptions(
+    const ShellContext& context, const QStringList& paths, bool wanted, io::TextImportOptions* options)
 {
     services::Preferences* prefs = context.services->preferences();
     options->smartQuotes = prefs && prefs->smartQuotes();
@@ -121,7 +122,8 @@ PlaceOutcome reportPlacedFile(const ShellContext& context, const QString& path, 
     return outcome;
 }
 
-PlaceOutcome reportPlacedFiles(const ShellContext& context, const QStringList& paths, const QList<PlaceOutcome>& outcomes)
+PlaceOutcome reportPlacedFiles(
+    const ShellContext& context, const QStringList& paths, const QList<PlaceOutcome>& outcomes)
 {
     PlaceOutcome first;
     QStringList failures;

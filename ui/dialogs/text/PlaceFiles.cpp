@@ -36,6 +36,12 @@ PlaceOutcome notPlaced(const QString& message)
     return outcome;
 }
 
+/// Why an image was not placed: `reason`, or the general message when it gives none.
+QString imageFailure(const QString& reason)
+{
+    return reason.isEmpty() ? placeMessage("The image could not be placed.") : reason;
+}
+
 PlaceOutcome placedInto(int status, core::Id object = core::kNoId)
 {
     PlaceOutcome outcome;
@@ -203,7 +209,7 @@ void placeImageCascade(services::OpenDocument* open, const QStringList& paths, c
     for (const int index : indexes) {
         PlaceOutcome& outcome = (*outcomes)[index];
         if (!links) {
-            outcome.message = placeMessage("The image could not be placed.");
+            outcome.message = imageFailure(QString());
             continue;
         }
         const std::shared_ptr<const model::DocumentData> snapshot = document.data();
@@ -220,7 +226,7 @@ void placeImageCascade(services::OpenDocument* open, const QStringList& paths, c
         const services::OpResult linked = links->relink(frame, paths.at(index));
         if (!linked.ok) {
             document.deleteObjects({ frame });
-            outcome.message = linked.message.isEmpty() ? placeMessage("The image could not be placed.") : linked.message;
+            outcome.message = imageFailure(linked.message);
             continue;
         }
         outcome = placedInto(PlaceOutcome::IntoNewFrame, frame);
@@ -285,10 +291,10 @@ PlaceOutcome placeImageFile(const ShellContext& context, services::OpenDocument*
     const core::Id target = emptySelectedGraphicFrame(open, *snapshot);
     const io::ImagePlacementInfo probe = io::probeImageForPlacing(path, open->folder());
     if (!probe.ok)
-        return notPlaced(probe.error.isEmpty() ? placeMessage("The image could not be placed.") : probe.error);
+        return notPlaced(imageFailure(probe.error));
     services::LinkService* links = open->linkService();
     if (!links)
-        return notPlaced(placeMessage("The image could not be placed."));
+        return notPlaced(imageFailure(QString()));
     services::UndoMacro macro(document, placeMessage("Place"));
     core::Id frame = target;
     if (frame == core::kNoId) {
@@ -300,7 +306,7 @@ PlaceOutcome placeImageFile(const ShellContext& context, services::OpenDocument*
         = frame != core::kNoId ? links->relink(frame, path) : services::OpResult::failure(document.lastError());
     if (!linked.ok) {
         macro.cancel();
-        return notPlaced(linked.message.isEmpty() ? placeMessage("The image could not be placed.") : linked.message);
+        return notPlaced(imageFailure(linked.message));
     }
     macro.commit();
     open->selection()->setObjects({ frame });

@@ -29,31 +29,6 @@ constexpr int kJustifyValue = static_cast<int>(model::VerticalJustification::jus
 /// The value of the auto-sizing item that keeps the frame's size.
 constexpr int kAutoSizeOffValue = static_cast<int>(model::AutoSize::off);
 
-/// `stored` with every field that the user changed from `shown` to `edited` taken from `edited`.
-model::TextFrameOptions withUserEdits(
-    model::TextFrameOptions stored, const model::TextFrameOptions& shown, const model::TextFrameOptions& edited)
-{
-    const auto take = [&](auto member) {
-        if (!(edited.*member == shown.*member))
-            stored.*member = edited.*member;
-    };
-    using Options = model::TextFrameOptions;
-    take(&Options::columns);
-    take(&Options::gutter);
-    take(&Options::fixedColumnWidth);
-    take(&Options::columnWidth);
-    take(&Options::balanceColumns);
-    take(&Options::insets);
-    take(&Options::verticalJustify);
-    take(&Options::paragraphSpacingLimit);
-    take(&Options::firstBaseline);
-    take(&Options::firstBaselineMin);
-    take(&Options::autoSize);
-    take(&Options::autoSizeAnchor);
-    take(&Options::ignoreTextWrap);
-    return stored;
-}
-
 /// A length field in `unit` over `minimum` to `maximum` points, named `name`.
 LengthEdit* makeFrameLength(const QString& name, core::Unit unit, double minimum, double maximum, QWidget* parent)
 {
@@ -279,7 +254,12 @@ bool TextFrameOptionsDialog::apply(model::Document& edited)
         if (!snapshot->object(id))
             continue;
         const model::TextFrameOptions stored = snapshot->appearanceOf(id).textFrame;
-        const model::TextFrameOptions wanted = withUserEdits(stored, m_shown, read);
+        using Options = model::TextFrameOptions;
+        const model::TextFrameOptions wanted = withUserEdits(stored, m_shown, read,
+            &Options::columns, &Options::gutter, &Options::fixedColumnWidth, &Options::columnWidth,
+            &Options::balanceColumns, &Options::insets, &Options::verticalJustify, &Options::paragraphSpacingLimit,
+            &Options::firstBaseline, &Options::firstBaselineMin, &Options::autoSize, &Options::autoSizeAnchor,
+            &Options::ignoreTextWrap);
         if (wanted == stored)
             continue;
         model::ObjectPropsEdit edit;

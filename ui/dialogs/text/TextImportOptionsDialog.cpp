@@ -61,7 +61,8 @@ void TextImportOptionsDialog::buildFormatting(QVBoxLayout* layout)
     addComboItem(m_formatting, tr("Preserve styles and formatting"), 0);
     addComboItem(m_formatting, tr("Remove styles and formatting"), 1);
     form->addRow(tr("Text:"), m_formatting);
-    m_tablesAsText = addImportCheck(form, QStringLiteral("importTablesAsText"), tr("Convert tables to tabbed text"), group);
+    m_tablesAsText
+        = addImportCheck(form, QStringLiteral("importTablesAsText"), tr("Convert tables to tabbed text"), group);
     m_smartQuotes = addImportCheck(form, QStringLiteral("importSmartQuotes"), tr("Use typographer's quotes"), group);
     m_footnotes = addImportCheck(form, QStringLiteral("importFootnotes"), tr("Import footnotes"), group);
 }
@@ -80,7 +81,8 @@ void TextImportOptionsDialog::buildPlainText(QVBoxLayout* layout, bool plainText
     addComboItem(m_paragraphs, tr("Every line is a paragraph"), 0);
     addComboItem(m_paragraphs, tr("Blank lines separate paragraphs"), 1);
     form->addRow(tr("Paragraphs:"), m_paragraphs);
-    m_stripSpaces = addImportCheck(form, QStringLiteral("importStripSpaces"), tr("Remove extra spaces"), m_plainTextGroup);
+    m_stripSpaces
+        = addImportCheck(form, QStringLiteral("importStripSpaces"), tr("Remove extra spaces"), m_plainTextGroup);
     m_plainTextGroup->setEnabled(plainText);
 }
 
