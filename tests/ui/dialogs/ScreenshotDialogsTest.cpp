@@ -20,7 +20,6 @@
 #include "ui/dialogs/styles/ObjectOptionsDialogs.h"
 #include "ui/dialogs/styles/StyleDialogs.h"
 #include "ui/dialogs/tables/CellOptionsDialog.h"
-#include "ui/dialogs/tables/InsertTable.h"
 #include "ui/dialogs/tables/TableOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 #include "DocumentBuilder.h"
@@ -159,13 +158,6 @@ TEST_F(ScreenshotDialogs, CellOptions)
     shoot(&dialog, QStringLiteral("dialogs-cell-options-strokes"));
     dialog.findChild<QTabWidget*>(QStringLiteral("cellTabs"))->setCurrentIndex(0);
     EXPECT_TRUE(matchesPicture(grabAgain(&dialog), QStringLiteral("dialogs-cell-options-text")));
-}
-
-TEST_F(ScreenshotDialogs, InsertTable)
-{
-    QV_SCREENSHOT_TEST_ONLY();
-    qv::ui::TableInsertDialog dialog(shell->mainWindow.get());
-    shoot(&dialog, QStringLiteral("dialogs-insert-table"));
 }
 
 TEST_F(ScreenshotDialogs, TableOfContents)

@@ -7,7 +7,6 @@
 #include "model/story/Story.h"
 #include "model/ObjectProps.h"
 #include "ui/dialogs/registry/DialogRegistrations.h"
-#include "ui/dialogs/tables/InsertTable.h"
 #include "ui/dialogs/tables/TableTargets.h"
 #include "ui/dialogs/tables/TableWidgets.h"
 #include "ui/widgets/controls/LengthEdit.h"
@@ -265,67 +264,6 @@ TEST_F(TableDialogTest, TheDialogsRefuseWhenTheTableIsGone)
         }, true);
         EXPECT_EQ(shown, QLatin1String(message)) << id;
     }
-}
-
-// ---- Insert Table ----
-
-/// Makes `frame` a text frame `width` wide with `columns` columns, a 12 pt gutter and 6 pt insets.
-void shapeFrame(qv::model::Document& document, Id frame, double width, int columns)
-{
-    qv::model::PageObject object = *document.data()->object(frame);
-    qv::model::ObjectProps props;
-    qv::model::TextFrameOptions options;
-    options.columns = columns;
-    options.gutter = 12;
-    options.insets = qv::core::Sides { 6, 6, 6, 6 };
-    props.textFrame = options;
-    ASSERT_TRUE(document.applyObjectProps({ frame }, props)) << document.lastError().toStdString();
-    ASSERT_TRUE(document.resizeObject(frame, QRectF(object.rect.topLeft(), QSizeF(width, object.rect.height()))))
-        << document.lastError().toStdString();
-}
-
-TEST_F(TableDialogTest, ATextColumnIsTheFrameLessInsetsAndGutters)
-{
-    const Id frame = activeDocument()->data()->story(story)->frames.constFirst();
-    shapeFrame(*activeDocument(), frame, 300, 2);
-    EXPECT_EQ(qv::ui::textColumnWidth(*activeDocument()->data(), frame), 138);
-    shapeFrame(*activeDocument(), frame, 10, 1);
-    EXPECT_EQ(qv::ui::textColumnWidth(*activeDocument()->data(), frame), 0);
-    EXPECT_EQ(qv::ui::textColumnWidth(*activeDocument()->data(), 424242), 0);
-}
-
-TEST_F(TableDialogTest, InsertTableReplacesTheSelectionInOneStep)
-{
-    qv::ui::registerDocumentDialogs(*shell, context());
-    shell->openDialog(QStringLiteral("insertTable"));
-    EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Click in a text frame with the Type tool first: the table goes where the caret is") });
-
-    const Id frame = activeDocument()->data()->story(story)->frames.constFirst();
-    shapeFrame(*activeDocument(), frame, 22, 1); // a 10 pt column
-    ASSERT_TRUE(activeDocument()->insertText(story, 2, QStringLiteral("cdef"), false, std::nullopt));
-    selection()->setText(story, 4, 1); // "bcd" of "abcdef"
-    const QStringList undo = activeDocument()->undoLabels();
-    const auto insert = [this](bool cancel) {
-        shell->modalAnswer = [cancel](QDialog* dialog) {
-            EXPECT_EQ(namedChild<QSpinBox>(dialog, "tableRows")->value(), 4);
-            EXPECT_EQ(namedChild<QSpinBox>(dialog, "tableColumns")->value(), 4);
-            namedChild<QSpinBox>(dialog, "tableColumns")->setValue(2);
-            return cancel ? QDialog::Rejected : QDialog::Accepted;
-        };
-        shell->openDialog(QStringLiteral("insertTable"));
-    };
-    insert(true);
-    EXPECT_EQ(activeDocument()->undoLabels(), undo);
-    insert(false);
-    EXPECT_EQ(activeDocument()->undoLabels(), undo + QStringList { QStringLiteral("Insert Table") });
-    const QString text = activeDocument()->data()->story(story)->plainText();
-    EXPECT_EQ(text.size(), 4);
-    EXPECT_TRUE(text.startsWith(QLatin1Char('a')) && text.endsWith(QStringLiteral("ef"))) << text.toStdString();
-    ASSERT_EQ(activeDocument()->data()->tables.size(), 1);
-    const Table& table = tableOf(activeDocument()->data()->tables.keys().constFirst());
-    EXPECT_EQ(table.columnWidths.size(), 2);
-    EXPECT_EQ(table.totalWidth(), 300);
-    EXPECT_EQ(selection()->text(), (qv::model::Selection::TextRange { story, 2, 2 }));
 }
 
 // ---- The widgets ----

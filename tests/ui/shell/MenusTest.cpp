@@ -157,7 +157,7 @@ TEST_F(MenusTest, PanelMenusLandInTheirMenuAndNewOnesJustBeforeWindow)
 TEST_F(MenusTest, TheCanvasSplitCommandsWinOverTheTablePanelsAliases)
 {
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Table"))),
-        QStringList({ "app.insertTable", "app.tableOptions", "app.cellOptions", "-", "canvas.table.splitHorizontally",
+        QStringList({ "app.tableOptions", "app.cellOptions", "-", "canvas.table.splitHorizontally",
             "canvas.table.splitVertically", "-", "panels.table.insertRow" }));
     const qv::ui::ShortcutRegistry& registry = *window->shortcutRegistry();
     EXPECT_NE(registry.find(QStringLiteral("canvas.table.splitHorizontally")), nullptr);

@@ -105,6 +105,7 @@ void CanvasActions::Private::build()
     buildEditMenu();
     buildLayoutMenu();
     buildTypeMenu();
+    buildTableMenu();
     for (const char* id : kViewOnlyIds)
         viewOnlyIds.insert(QLatin1String(id));
 }

@@ -3,7 +3,7 @@
 // The command table's private part: the entries, the menu placements, the lookup by id, the
 // standard conditions the rows share, and the builders of each menu's rows (Edit and Layout in
 // EditLayoutActions.cpp, Type in TypeActions.cpp, the insert-character family in
-// InsertCharacterActions.cpp).
+// InsertCharacterActions.cpp, Table in TableActions.cpp).
 
 #include "ui/canvas/actions/CanvasActions.h"
 
@@ -21,6 +21,7 @@ class TextEditor;
 inline constexpr char kCanvasEditMenu[] = "Edit";
 inline constexpr char kCanvasLayoutMenu[] = "Layout";
 inline constexpr char kCanvasTypeMenu[] = "Type";
+inline constexpr char kCanvasTableMenu[] = "Table";
 
 class CanvasActions::Private
 {
@@ -59,6 +60,8 @@ public:
     /// The rows of the Type menu, the insert-character family in its place among them.
     void buildTypeMenu();
     void buildInsertCharacters();
+    /// The rows of the Table menu.
+    void buildTableMenu();
 
     /// The view's text editor; null when it has none.
     TextEditor* editor() const;

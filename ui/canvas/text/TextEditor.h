@@ -226,6 +226,47 @@ public:
     /// The tabs ruler; null until it is first switched on.
     TabsRuler* tabsRuler() const;
 
+    // ---- Tables ----
+
+    /// One table command of the canvas ("canvas.table." and the value's name). Held as an int so
+    /// that a value from outside can be checked: one out of range runs nothing.
+    enum class TableCommand : int {
+        insertRowAbove = 0,
+        insertRowBelow = 1,
+        insertColumnLeft = 2,
+        insertColumnRight = 3,
+        deleteRow = 4,
+        deleteColumn = 5,
+        deleteTable = 6,
+        mergeCells = 7,
+        unmergeCells = 8,
+        splitHorizontally = 9,
+        splitVertically = 10,
+        selectCell = 11,
+        selectRow = 12,
+        selectColumn = 13,
+        selectTable = 14,
+        convertTextToTable = 15,
+        convertTableToText = 16,
+        toHeaderRows = 17,
+        toFooterRows = 18,
+        toBodyRows = 19,
+    };
+    /// The last table command; values above it, and negative ones, are refused.
+    static constexpr int kLastTableCommand = int(TableCommand::toBodyRows);
+
+    /// Whether `command` can run on the table at the caret or the cell selection.
+    bool canRunTableCommand(TableCommand command) const;
+    /// Runs `command`; false when it cannot run or the document refused. The caret or the cell
+    /// selection is left where the user can go on.
+    bool tableCommand(TableCommand command);
+    /// A new table may go at the caret: a writable cell or main story not anchored, at most three
+    /// tables deep.
+    bool canInsertTable() const;
+    /// A table of `rows` rows (header and footer included) and `columns` columns at the caret,
+    /// replacing a range, as the one step "Insert Table"; the caret goes into its first cell.
+    bool insertTable(int rows, int columns, int headerRows, int footerRows);
+
 Q_SIGNALS:
     /// The selection or the typing format changed, or the tabs ruler was switched.
     void changed();

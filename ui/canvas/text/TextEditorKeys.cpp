@@ -5,6 +5,7 @@
 #include "model/story/Story.h"
 #include "ui/canvas/view/CanvasView.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -31,6 +32,17 @@ bool typesText(const QKeyEvent* event)
 {
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint();
+}
+
+/// Some action of `view`'s window is bound to the key pressed: Ctrl+Alt with a character is then
+/// that command ("Ctrl+Alt+9"), not the character AltGr types where it arrives as Ctrl+Alt.
+bool windowShortcutClaims(const QWidget* view, const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers ignored = Qt::KeypadModifier | Qt::GroupSwitchModifier;
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~ignored, Qt::Key(event->key())));
+    const QList<QAction*> actions = view->window()->findChildren<QAction*>();
+    return std::any_of(actions.cbegin(), actions.cend(),
+        [&pressed](const QAction* action) { return action->shortcuts().contains(pressed); });
 }
 
 bool isArrow(int key)
@@ -446,7 +458,9 @@ bool TextEditor::keyPress(QKeyEvent* event)
         }
     }
 
-    // Neither Alt nor Ctrl, or both (AltGr as Windows reports it).
+    // Neither Alt nor Ctrl, or both (AltGr as Windows reports it, unless a command has the key).
+    if (ctrl && alt && windowShortcutClaims(d->view, event))
+        return false;
     switch (key) {
     case Qt::Key_Tab:
         if (isInTable())
@@ -503,7 +517,7 @@ bool TextEditor::wantsKey(QKeyEvent* event) const
         return moves && !(mods & ~(plain | Qt::ControlModifier));
     }
     if (ctrl && alt)
-        return typesText(event);
+        return typesText(event) && !windowShortcutClaims(d->view, event);
     if (mods & ~plain)
         return false;
     switch (key) {

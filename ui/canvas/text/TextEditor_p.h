@@ -3,7 +3,8 @@
 // The state of the text editor and the helpers its parts share: state, placement, binding, input
 // method and painting (TextEditor.cpp, TextEditorPaint.cpp), caret moves and keys
 // (TextEditorKeys.cpp), typing and the clipboard (TextEditorTyping.cpp), formatting
-// (TextEditorFormat.cpp), and footnotes, anchored objects, links and lists (TextEditorNotes.cpp).
+// (TextEditorFormat.cpp), footnotes, anchored objects, links and lists (TextEditorNotes.cpp), and
+// the table commands (TextEditorTables.cpp).
 
 #include "ui/canvas/text/TextEditor.h"
 
@@ -56,6 +57,17 @@ bool runAsStep(model::Document& document, const QString& label, Edit&& edit)
         return false;
     return document.revision() != before;
 }
+
+/// The table a table command works on and the rectangle of its cells, ordered.
+struct TableContext
+{
+    core::Id table = core::kNoId;
+    int row0 = 0;
+    int col0 = 0;
+    int row1 = 0;
+    int col1 = 0;
+    bool cellSelection = false; ///< from a cell selection, not a caret in a cell
+};
 
 class TextEditor::Private
 {
@@ -148,6 +160,16 @@ public:
     std::optional<LinkSpan> hyperlinkRange() const;
     /// The paragraphs the selection touches, when one of them is a list paragraph.
     std::optional<ParagraphSpan> listParagraphRange() const;
+
+    // ---- Tables (TextEditorTables.cpp) ----
+
+    /// The selected cells, else the cell (and its span) whose story holds the text selection.
+    std::optional<TableContext> tableContext(const model::DocumentData& doc) const;
+    /// A caret at the start of the cell covering (row, column) of `table`, both limited to the
+    /// table as it is now; nothing when the table is gone.
+    void caretInCell(core::Id table, int row, int column);
+    /// How wide a new table at the caret is made: the caret's text column, or its cell's text area.
+    double newTableWidth() const;
 
     /// What a range over a long story costs a walk to learn, kept while the snapshot and story
     /// stay: the command table asks again after every change of the selection.

@@ -16,7 +16,6 @@
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NumberingSectionDialog.h"
-#include "ui/dialogs/tables/InsertTable.h"
 #include "ui/dialogs/text/TextFrameOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 
@@ -71,7 +70,6 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
     registry.registerDialog(QStringLiteral("footnoteOptions"),
         [context] { runCheckedDialog<FootnoteOptionsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
-    registry.registerDialog(QStringLiteral("insertTable"), [context] { insertTableAtCaret(context); });
     registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
     registry.registerDialog(QStringLiteral("gridSettings"),
         [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::Writable); });

@@ -131,7 +131,6 @@ const QList<AppActionRow>& appActionRows()
         { "Type", "app.updateToc", QV_TEXT("&Update Table of Contents"), "", "", "",
             [](W& w) { w.updateTableOfContents(); }, NeedsDocument },
         // Table
-        { "Table", "app.insertTable", QV_TEXT("&Insert Table..."), "", "", "insertTable" },
         { "Table", "app.tableOptions", QV_TEXT("&Table Options..."), "", "", "tableOptions" },
         { "Table", "app.cellOptions", QV_TEXT("&Cell Options..."), "", "", "cellOptions" },
         // Object

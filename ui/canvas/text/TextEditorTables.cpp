@@ -1,0 +1,357 @@
+// The table commands of the text editor: which command the table at the caret or the selected
+// cells allows, running it through the document's table operations, and where the caret or the
+// cell selection goes afterwards; inserting a new table at the caret.
+
+#include "ui/canvas/text/TextEditor_p.h"
+
+#include "model/Table.h"
+#include "model/document/OperationTypes.h"
+#include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
+#include "text/query/CaretGeometry.h"
+#include "text/results/FrameLayout.h"
+
+#include <algorithm>
+
+namespace qv::ui {
+
+namespace {
+
+/// Cells are cut at tabs when text becomes a table, and joined by them the other way.
+constexpr char16_t kTableColumnSeparator = u'\t';
+/// A new table's width when there is no layout to measure the caret's column in.
+constexpr double kUnmeasuredTableWidth = 400;
+/// The narrowest new table: a column too narrow to hold text gets this much.
+constexpr double kNarrowestNewTable = 24;
+/// A caret may stand this many tables deep and still receive one, so tables nest four deep.
+constexpr int kMaxTableDepthForInsert = 3;
+/// How far the climb out of nested tables looks before it gives up.
+constexpr int kTableClimbLimit = 8;
+
+QString tableColumnSeparator()
+{
+    return QString(QChar(kTableColumnSeparator));
+}
+
+int rowCount(const model::Table& table)
+{
+    return int(table.rows.size());
+}
+
+int columnCount(const model::Table& table)
+{
+    return int(table.columnWidths.size());
+}
+
+/// The cell stored at (row, column); null outside the table.
+const model::TableCell* storedCell(const model::Table& table, int row, int column)
+{
+    if (row < 0 || column < 0 || row >= rowCount(table) || column >= columnCount(table))
+        return nullptr;
+    const qsizetype at = qsizetype(row) * columnCount(table) + column;
+    return at < table.cells.size() ? &table.cells.at(at) : nullptr;
+}
+
+/// How many cell stories lie between `story` and the first story that is not a cell's; -1 when
+/// a story or table on the way is missing or the climb goes on too long.
+int tableDepth(const model::DocumentData& doc, core::Id story)
+{
+    for (int steps = 0; steps < kTableClimbLimit; ++steps) {
+        const model::Story* record = doc.story(story);
+        if (!record)
+            return -1;
+        if (record->kind != model::StoryKind::cell)
+            return steps;
+        const model::Table* table = doc.table(record->owner);
+        if (!table)
+            return -1;
+        story = table->story;
+    }
+    return -1;
+}
+
+/// The text area width of the last cell of `story` among `slices` and the tables nested in them.
+void findCellAreaWidth(const QList<text::TableSlice>& slices, core::Id story, double& width)
+{
+    for (const text::TableSlice& slice : slices) {
+        for (const text::PlacedCell& cell : slice.cells) {
+            if (cell.story == story && !cell.repeated)
+                width = cell.contentRect.width();
+        }
+        findCellAreaWidth(slice.nestedSlices, story, width);
+    }
+}
+
+/// Whether the editor's table context satisfies what `command` needs beyond a writable document.
+bool contextAllows(TextEditor::TableCommand command, const TableContext& c, const model::Table& table)
+{
+    using Command = TextEditor::TableCommand;
+    const int rows = rowCount(table);
+    const int columns = columnCount(table);
+    const model::TableCell* first = storedCell(table, c.row0, c.col0);
+    const bool merged = first && (first->rowSpan > 1 || first->colSpan > 1);
+    switch (command) {
+    case Command::deleteRow:
+        return c.row1 - c.row0 + 1 < rows;
+    case Command::deleteColumn:
+        return c.col1 - c.col0 + 1 < columns;
+    case Command::mergeCells:
+        // A caret in a cell is not enough, nor a selection that is already exactly one merge.
+        return c.cellSelection && (c.row1 > c.row0 || c.col1 > c.col0) && first
+            && (first->rowSpan != c.row1 - c.row0 + 1 || first->colSpan != c.col1 - c.col0 + 1);
+    case Command::unmergeCells:
+        return merged;
+    case Command::splitHorizontally:
+    case Command::splitVertically:
+        return c.row0 == c.row1 && c.col0 == c.col1 && first && !merged;
+    case Command::toHeaderRows:
+        return c.row0 <= table.headerRows && table.headerRows <= c.row1 && c.row1 < rows - table.footerRows - 1;
+    case Command::toFooterRows:
+        return table.headerRows < c.row0 && c.row0 < rows - table.footerRows && c.row1 >= rows - table.footerRows - 1;
+    case Command::toBodyRows:
+        return c.row0 < table.headerRows || c.row1 >= rows - table.footerRows;
+    default:
+        return true;
+    }
+}
+
+bool isSelectCommand(TextEditor::TableCommand command)
+{
+    using Command = TextEditor::TableCommand;
+    return command == Command::selectCell || command == Command::selectRow || command == Command::selectColumn
+        || command == Command::selectTable;
+}
+
+} // namespace
+
+// ---- Private ----
+
+std::optional<TableContext> TextEditor::Private::tableContext(const model::DocumentData& doc) const
+{
+    const model::Selection::CellRange cells = cellRange();
+    if (cells.table != core::kNoId) {
+        if (!doc.table(cells.table))
+            return std::nullopt;
+        return TableContext { cells.table, std::min(cells.row0, cells.row1), std::min(cells.col0, cells.col1),
+            std::max(cells.row0, cells.row1), std::max(cells.col0, cells.col1), true };
+    }
+    const model::Story* story = currentStoryRecord(doc);
+    if (!story || story->kind != model::StoryKind::cell)
+        return std::nullopt;
+    const model::Table* table = doc.table(story->owner);
+    int row = -1;
+    int column = -1;
+    if (!table || !table->cellOfStory(story->id, &row, &column))
+        return std::nullopt;
+    const model::TableCell* cell = storedCell(*table, row, column);
+    if (!cell)
+        return std::nullopt;
+    return TableContext { table->id, row, column, row + cell->rowSpan - 1, column + cell->colSpan - 1, false };
+}
+
+void TextEditor::Private::caretInCell(core::Id table, int row, int column)
+{
+    const model::Table* record = snapshot()->table(table);
+    if (!record || record->rows.isEmpty() || record->columnWidths.isEmpty())
+        return;
+    enterCell(table, std::clamp(row, 0, rowCount(*record) - 1), std::clamp(column, 0, columnCount(*record) - 1), false,
+        false);
+}
+
+double TextEditor::Private::newTableWidth() const
+{
+    const text::LayoutSnapshot layoutSnapshot = layout();
+    if (layoutSnapshot.isNull())
+        return kUnmeasuredTableWidth;
+    const model::Selection::TextRange range = textRange();
+    const text::TextPosition at { range.story, std::min(range.anchor, range.cursor) };
+    const text::FrameLayout* frame = layoutSnapshot.frame(text::frameOfPosition(layoutSnapshot, at, displayPage));
+    if (!frame)
+        return kUnmeasuredTableWidth;
+    double width = frame->columns.isEmpty() ? kUnmeasuredTableWidth : frame->columns.constFirst().rect.width();
+    findCellAreaWidth(frame->tables, range.story, width);
+    return std::max(width, kNarrowestNewTable);
+}
+
+// ---- Commands ----
+
+bool TextEditor::canRunTableCommand(TableCommand command) const
+{
+    const int value = int(command);
+    if (value < 0 || value > kLastTableCommand || !isActive())
+        return false;
+    const std::shared_ptr<const model::DocumentData> doc = d->snapshot();
+    if (command == TableCommand::convertTextToTable) {
+        const model::Story* story = d->currentStoryRecord(*doc);
+        return canEdit() && hasTextRange() && story && story->kind == model::StoryKind::main;
+    }
+    const std::optional<TableContext> context = d->tableContext(*doc);
+    if (!context)
+        return false;
+    if (isSelectCommand(command))
+        return true;
+    return canEdit() && contextAllows(command, *context, *doc->table(context->table));
+}
+
+bool TextEditor::tableCommand(TableCommand command)
+{
+    if (!canRunTableCommand(command))
+        return false;
+    model::Document* target = d->document();
+    target->endTyping();
+    const std::shared_ptr<const model::DocumentData> doc = d->snapshot();
+
+    if (command == TableCommand::convertTextToTable) {
+        const core::Id story = d->textRange().story;
+        const auto [lower, upper] = d->ordered();
+        const core::Id made = target->convertTextToTable(story, lower, upper - lower, tableColumnSeparator());
+        if (made == core::kNoId)
+            return false;
+        d->caretInCell(made, 0, 0);
+        return true;
+    }
+
+    const TableContext c = *d->tableContext(*doc);
+    const model::Table& table = *doc->table(c.table);
+    const core::Id id = c.table;
+    const int rows = rowCount(table);
+    const int columns = columnCount(table);
+    // Deleting or converting the table puts the caret where its anchor stood.
+    const core::Id holder = table.story;
+    const model::Story* holderRecord = doc->story(holder);
+    const int anchorAt = holderRecord ? std::max(0, holderRecord->anchorPosition(model::AnchorKind::table, id)) : 0;
+
+    bool done = false;
+    std::optional<std::pair<int, int>> caretCell; // the cell the caret goes to afterwards
+    bool caretAtAnchor = false;
+    model::TableOptions options;
+    switch (command) {
+    case TableCommand::insertRowAbove:
+        done = target->insertRows(id, c.row0, 1);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::insertRowBelow:
+        done = target->insertRows(id, c.row1 + 1, 1);
+        caretCell = std::make_pair(c.row1 + 1, c.col0);
+        break;
+    case TableCommand::insertColumnLeft:
+        done = target->insertColumns(id, c.col0, 1);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::insertColumnRight:
+        done = target->insertColumns(id, c.col1 + 1, 1);
+        caretCell = std::make_pair(c.row0, c.col1 + 1);
+        break;
+    case TableCommand::deleteRow:
+        done = target->deleteRows(id, c.row0, c.row1 - c.row0 + 1);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::deleteColumn:
+        done = target->deleteColumns(id, c.col0, c.col1 - c.col0 + 1);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::deleteTable:
+        done = target->deleteTable(id);
+        caretAtAnchor = true;
+        break;
+    case TableCommand::convertTableToText:
+        done = target->convertTableToText(id, tableColumnSeparator());
+        caretAtAnchor = true;
+        break;
+    case TableCommand::mergeCells:
+        done = target->mergeCells(id, c.row0, c.col0, c.row1, c.col1);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::unmergeCells:
+        done = target->unmergeCells(id, c.row0, c.col0);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::splitHorizontally:
+    case TableCommand::splitVertically:
+        done = target->splitCell(id, c.row0, c.col0, command == TableCommand::splitHorizontally);
+        caretCell = std::make_pair(c.row0, c.col0);
+        break;
+    case TableCommand::selectCell:
+        d->setCellRange(id, c.row0, c.col0, c.row1, c.col1);
+        return true;
+    case TableCommand::selectRow:
+        d->setCellRange(id, c.row0, 0, c.row1, columns - 1);
+        return true;
+    case TableCommand::selectColumn:
+        d->setCellRange(id, 0, c.col0, rows - 1, c.col1);
+        return true;
+    case TableCommand::selectTable:
+        d->setCellRange(id, 0, 0, rows - 1, columns - 1);
+        return true;
+    case TableCommand::toHeaderRows:
+        options.headerRows = c.row1 + 1;
+        done = target->setTableOptions(id, options);
+        break;
+    case TableCommand::toFooterRows:
+        options.footerRows = rows - c.row0;
+        done = target->setTableOptions(id, options);
+        break;
+    case TableCommand::toBodyRows:
+        if (c.row0 < table.headerRows)
+            options.headerRows = c.row0;
+        if (c.row1 >= rows - table.footerRows)
+            options.footerRows = rows - c.row1 - 1;
+        done = target->setTableOptions(id, options);
+        break;
+    case TableCommand::convertTextToTable:
+        break;
+    }
+    if (!done)
+        return false;
+    if (caretCell)
+        d->caretInCell(id, caretCell->first, caretCell->second);
+    if (caretAtAnchor) {
+        if (const model::Story* after = d->snapshot()->story(holder))
+            d->caretAt(holder, std::min(anchorAt, after->length()));
+    }
+    return true;
+}
+
+// ---- Inserting a table ----
+
+bool TextEditor::canInsertTable() const
+{
+    if (!canEdit() || !d->caretStoryTakesInsertions())
+        return false;
+    const int depth = tableDepth(*d->snapshot(), d->textRange().story);
+    return depth >= 0 && depth <= kMaxTableDepthForInsert;
+}
+
+bool TextEditor::insertTable(int rows, int columns, int headerRows, int footerRows)
+{
+    if (!canInsertTable() || rows <= 0 || columns <= 0)
+        return false;
+    headerRows = std::clamp(headerRows, 0, rows - 1);
+    footerRows = std::clamp(footerRows, 0, rows - headerRows - 1);
+    const double width = d->newTableWidth();
+    model::Document* target = d->document();
+    target->endTyping();
+    const core::Id story = d->textRange().story;
+    const auto [lower, upper] = d->ordered();
+    core::Id made = core::kNoId;
+    runAsStep(*target, tr("Insert Table"), [&] {
+        if (upper > lower && !target->deleteText(story, lower, upper - lower, false))
+            return false;
+        made = target->insertNewTable(story, lower, rows, columns, width);
+        if (made == core::kNoId)
+            return false;
+        if (headerRows > 0 || footerRows > 0) {
+            model::TableOptions options;
+            options.headerRows = headerRows;
+            options.footerRows = footerRows;
+            target->setTableOptions(made, options);
+        }
+        return true;
+    });
+    if (made == core::kNoId || !d->snapshot()->table(made))
+        return false;
+    d->caretInCell(made, 0, 0);
+    return true;
+}
+
+} // namespace qv::ui
