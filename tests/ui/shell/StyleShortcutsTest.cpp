@@ -180,7 +180,7 @@ TEST_F(StyleShortcutsTest, TheStyleDialogIsToldWhyAKeyIsTaken)
             .arg(QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText)));
     EXPECT_FALSE(window->styleShortcutConflict(QKeySequence(QStringLiteral("G")), qv::core::kNoId).isEmpty());
     EXPECT_FALSE(window->styleShortcutConflict(QKeySequence(QStringLiteral("Ctrl+K, Ctrl+1")), qv::core::kNoId).isEmpty());
-    EXPECT_TRUE(window->styleShortcutConflict(QKeySequence(QStringLiteral("Ctrl+Alt+9")), qv::core::kNoId).isEmpty());
+    EXPECT_TRUE(window->styleShortcutConflict(QKeySequence(QStringLiteral("Ctrl+Alt+8")), qv::core::kNoId).isEmpty());
     EXPECT_TRUE(window->styleShortcutConflict(QKeySequence(), qv::core::kNoId).isEmpty());
     // The shell services answer the same for the dialogs below the shell.
     const qv::ui::ShellServices& services = *window;
