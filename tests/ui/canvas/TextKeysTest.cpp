@@ -153,6 +153,11 @@ TEST_F(TextKeysTest, CharactersTypedWithAltGrAreTypedNotShortcuts)
 
     QKeyEvent ctrlE(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"));
     EXPECT_FALSE(editor()->wantsKey(&ctrlE)) << "Ctrl+E stays a shortcut";
+    // Ctrl+Alt on a key a command holds is that command, whatever character it would type.
+    QKeyEvent columnRight(QEvent::KeyPress, Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("9"));
+    EXPECT_FALSE(editor()->wantsKey(&columnRight));
+    EXPECT_FALSE(editor()->keyPress(&columnRight));
+    EXPECT_EQ(textOf(story), QStringLiteral("@\u20AC"));
 }
 
 } // namespace
