@@ -128,7 +128,22 @@ bool isSelectCommand(TextEditor::TableCommand command)
 
 std::optional<TableContext> TextEditor::Private::tableContext(const model::DocumentData& doc) const
 {
+    const std::shared_ptr<const model::DocumentData> current = snapshot();
+    const core::Id story = textRange().story;
     const model::Selection::CellRange cells = cellRange();
+    TableContextMemo& memo = tableContextMemo;
+    const bool memoUsable = current.get() == &doc;
+    if (memoUsable && memo.doc.lock() == current && memo.story == story && memo.cells == cells)
+        return memo.context;
+    std::optional<TableContext> found = findTableContext(doc, cells);
+    if (memoUsable)
+        memo = TableContextMemo { current, story, cells, found };
+    return found;
+}
+
+std::optional<TableContext> TextEditor::Private::findTableContext(
+    const model::DocumentData& doc, const model::Selection::CellRange& cells) const
+{
     if (cells.table != core::kNoId) {
         if (!doc.table(cells.table))
             return std::nullopt;

@@ -165,6 +165,9 @@ public:
 
     /// The selected cells, else the cell (and its span) whose story holds the text selection.
     std::optional<TableContext> tableContext(const model::DocumentData& doc) const;
+    /// The same, found afresh for the selected `cells` (or the caret when there are none).
+    std::optional<TableContext> findTableContext(
+        const model::DocumentData& doc, const model::Selection::CellRange& cells) const;
     /// A caret at the start of the cell covering (row, column) of `table`, both limited to the
     /// table as it is now; nothing when the table is gone.
     void caretInCell(core::Id table, int row, int column);
@@ -212,6 +215,17 @@ public:
     };
     mutable CaretMemo caretMemo;
     mutable ScanMemo scanMemo;
+
+    /// The table context last found: the command table asks for it once per table command after
+    /// every change, and finding a caret's cell walks the table's cells.
+    struct TableContextMemo
+    {
+        std::weak_ptr<const model::DocumentData> doc; ///< weak: it never keeps an old snapshot alive
+        core::Id story = core::kNoId;
+        model::Selection::CellRange cells;
+        std::optional<TableContext> context;
+    };
+    mutable TableContextMemo tableContextMemo;
 };
 
 } // namespace qv::ui
