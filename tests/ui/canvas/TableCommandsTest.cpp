@@ -267,6 +267,17 @@ TEST_F(TableCommandsTest, TablesBecomeTextAndTextTablesWithTheCaretAtTheirStart)
     const int anchor = document->data()->story(story)->anchorPosition(model::AnchorKind::table, tables.constFirst());
     ASSERT_TRUE(run(Command::deleteTable));
     EXPECT_EQ(range(), (model::Selection::TextRange { story, anchor, anchor }));
+
+    // A refusal says why and leaves the text and the selection.
+    const QString wide = QStringLiteral("x\t").repeated(600);
+    const core::Id wideStory = storyOf(addFrame(wide, QRectF(20, 100, 260, 60)));
+    ASSERT_TRUE(editor()->setTextSelection(wideStory, 0, 3));
+    const qsizetype before = steps().size();
+    EXPECT_FALSE(run(Command::convertTextToTable));
+    EXPECT_EQ(steps().size(), before);
+    EXPECT_EQ(range(), (model::Selection::TextRange { wideStory, 0, 3 }));
+    ASSERT_FALSE(hints.isEmpty());
+    EXPECT_EQ(hints.constLast(), QStringLiteral("A table can have at most 500 columns."));
 }
 
 // ---- Inserting a table ----

@@ -10,6 +10,7 @@
 #include "model/story/Story.h"
 #include "text/query/CaretGeometry.h"
 #include "text/results/FrameLayout.h"
+#include "ui/canvas/view/CanvasView.h"
 
 #include <algorithm>
 
@@ -164,6 +165,14 @@ std::optional<TableContext> TextEditor::Private::findTableContext(
     return TableContext { table->id, row, column, row + cell->rowSpan - 1, column + cell->colSpan - 1, false };
 }
 
+bool TextEditor::Private::refused() const
+{
+    const QString reason = document()->lastError();
+    if (!reason.isEmpty())
+        view->showHint(reason);
+    return false;
+}
+
 void TextEditor::Private::caretInCell(core::Id table, int row, int column)
 {
     const model::Table* record = snapshot()->table(table);
@@ -221,7 +230,7 @@ bool TextEditor::tableCommand(TableCommand command)
         const auto [lower, upper] = d->ordered();
         const core::Id made = target->convertTextToTable(story, lower, upper - lower, tableColumnSeparator());
         if (made == core::kNoId)
-            return false;
+            return d->refused();
         d->caretInCell(made, 0, 0);
         return true;
     }
@@ -317,7 +326,7 @@ bool TextEditor::tableCommand(TableCommand command)
         break;
     }
     if (!done)
-        return false;
+        return d->refused();
     if (caretCell)
         d->caretInCell(id, caretCell->first, caretCell->second);
     if (caretAtAnchor) {
@@ -349,12 +358,17 @@ bool TextEditor::insertTable(int rows, int columns, int headerRows, int footerRo
     const core::Id story = d->textRange().story;
     const auto [lower, upper] = d->ordered();
     core::Id made = core::kNoId;
+    QString reason;
     runAsStep(*target, tr("Insert Table"), [&] {
-        if (upper > lower && !target->deleteText(story, lower, upper - lower, false))
+        if (upper > lower && !target->deleteText(story, lower, upper - lower, false)) {
+            reason = target->lastError();
             return false;
+        }
         made = target->insertNewTable(story, lower, rows, columns, width);
-        if (made == core::kNoId)
+        if (made == core::kNoId) {
+            reason = target->lastError();
             return false;
+        }
         if (headerRows > 0 || footerRows > 0) {
             model::TableOptions options;
             options.headerRows = headerRows;
@@ -363,8 +377,11 @@ bool TextEditor::insertTable(int rows, int columns, int headerRows, int footerRo
         }
         return true;
     });
-    if (made == core::kNoId || !d->snapshot()->table(made))
+    if (made == core::kNoId || !d->snapshot()->table(made)) {
+        if (!reason.isEmpty())
+            d->view->showHint(reason);
         return false;
+    }
     d->caretInCell(made, 0, 0);
     return true;
 }

@@ -171,6 +171,8 @@ public:
     /// A caret at the start of the cell covering (row, column) of `table`, both limited to the
     /// table as it is now; nothing when the table is gone.
     void caretInCell(core::Id table, int row, int column);
+    /// Shows why the document refused the last edit, when it said; false.
+    bool refused() const;
     /// How wide a new table at the caret is made: the caret's text column, or its cell's text area.
     double newTableWidth() const;
 
