@@ -164,6 +164,84 @@ TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
     }
 }
 
+TEST(RightToLeft, ExplicitEmbeddingsOverridesAndIsolatesSetTheLevelsTheyAskFor)
+{
+    // Controls: LRE U+202A, RLE U+202B, PDF U+202C, LRO U+202D, RLO U+202E, LRI U+2066,
+    // RLI U+2067, FSI U+2068, PDI U+2069. A removed control stands at the level before it.
+    const struct
+    {
+        QString text;
+        bool rightToLeft;
+        QString levels;
+    } cases[] = {
+        // An embedding raises the level; its left-to-right letters stand one above it.
+        {u"a\u202Bbc\u202Cd"_s, false, u"002220"_s},
+        // An override makes its letters and digits right to left, whatever they are.
+        {u"a\u202Ebc1\u202Cd"_s, false, u"0011110"_s},
+        {u"\u202Dאב\u202C"_s, true, u"1222"_s},
+        // Controls side by side each count: a left-to-right override inside a right-to-left one.
+        {u"\u202E\u202Dabc\u202C\u202C"_s, false, u"0022222"_s},
+        // An isolate's content does not reach out: the spaces between two Hebrew letters stay
+        // in their phrase though the isolate holds a Latin letter.
+        {u"א \u2066b\u2069 ג"_s, false, u"1112111"_s},
+        // A first-strong isolate runs as its first strong letter does.
+        {u"a \u2068אב c\u2069 d"_s, false, u"0001112000"_s},
+        {u"a \u2068c אב\u2069 d"_s, false, u"0002233000"_s},
+        // Unmatched closers change nothing.
+        {u"\u202Ca\u2069b"_s, true, u"1222"_s},
+        // Nesting deeper than the limit is counted and ignored: 63 RLEs reach level 125, where
+        // left-to-right letters stand at 126.
+        {QString(70, QChar(0x202B)) + u"ab"_s, false, QString(70, u'0') + QChar(u'0' + 126) + QChar(u'0' + 126)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ShapedParagraph p
+            = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), directedFormat(c.rightToLeft));
+        ASSERT_EQ(p.items.size(), c.text.size());
+        EXPECT_EQ(levelsOf(p), c.levels);
+        for (const ShapedItem& item : p.items) {
+            if (isExplicitBidiControl(c.text.at(item.start).unicode())) {
+                EXPECT_EQ(item.width, 0) << "control at " << item.start;
+            }
+        }
+    }
+}
+
+TEST(RightToLeft, PhrasesWithDirectionControlsAreSetInTheOrderQtsOwnLayoutGivesThem)
+{
+    const QString phrases[] = {
+        u"abc \u202Bdef ghi\u202C jkl"_s,
+        u"abc \u202Eשלום 123\u202C xyz"_s,
+        u"\u202Dשלום עולם\u202C end"_s,
+        u"שלום \u2066abc 12\u2069 עולם"_s,
+        u"start \u2067hello world\u2069 end"_s,
+        u"a \u2068שלום abc\u2069 b \u2068abc שלום\u2069 c"_s,
+        u"x \u202Bשלום \u2066abc\u2069 עולם\u202C y"_s,
+        u"\u2067a\u2066b\u2067c\u2069d\u2069e\u2069f"_s,
+        u"سلام \u202Aabc 1.5\u202C كتاب"_s,
+        u"one \u2069 two \u202C שלום"_s,
+    };
+    for (const QString& text : phrases) {
+        for (const bool rightToLeft : { false, true }) {
+            SCOPED_TRACE(testing::Message() << text.toStdString() << (rightToLeft ? " right to left" : " left to right"));
+            const core::ParaFormat format = directedFormat(rightToLeft);
+            const ShapedParagraph p = test::shape(test::request(text, test::charFormat(test::kDejaVu)), format);
+            const ComposedParagraph result = test::breakInColumn(p, format, 2000);
+            ASSERT_EQ(result.lines.size(), 1);
+            // The controls draw nothing, so where they stand is no one's concern.
+            const auto isControl = [&](int start) { return isExplicitBidiControl(text.at(start).unicode()); };
+            QList<int> ours;
+            for (const PlacedItem& item : result.lines.first().items) {
+                if (item.length > 0 && !isControl(item.start))
+                    ours.append(item.start);
+            }
+            QList<int> qt = qtDrawnStarts(p, rightToLeft);
+            qt.removeIf(isControl);
+            EXPECT_EQ(ours, qt);
+        }
+    }
+}
+
 TEST(RightToLeft, BracketsAreDrawnFacingAsTheirLevelsAskAsQtDrawsThem)
 {
     // A bracket at an odd level is drawn as its mirror image, whatever its word alone would give.

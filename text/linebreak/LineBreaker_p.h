@@ -427,6 +427,8 @@ private:
     /// Fills `visualOrder` with items a .. e in the order they are drawn; false, leaving it, when
     /// that is text order (no item runs right to left).
     bool orderVisually(int a, int e);
+    /// Whether the item is one explicit direction control (an embedding, override or isolate).
+    bool isBidiControlItem(const ShapedItem& item) const;
     /// Places items a .. e with their spacing, tab advances and leaders, in `visualOrder` when
     /// `visual`; with `hyphenInside` the hyphen of `b` goes left of the last item, which runs right to left.
     void placeContent(int a, int e, const BreakPoint& b, const LineSegment& g, const LineSpacing& spacing,

@@ -323,6 +323,12 @@ void LineBreaker::placeDropCap(const LineSegment& g)
     }
 }
 
+bool LineBreaker::isBidiControlItem(const ShapedItem& item) const
+{
+    return item.kind == ItemKind::text && item.length == 1 && item.start >= 0 && item.start < para.text.size()
+        && isExplicitBidiControl(para.text.at(item.start).unicode());
+}
+
 bool LineBreaker::orderVisually(int a, int e)
 {
     if (!para.rightToLeft || e <= a)
@@ -336,15 +342,16 @@ bool LineBreaker::orderVisually(int a, int e)
         visualOrder[std::size_t(i - a)] = i;
         visualLevels[std::size_t(i - a)] = items[i].bidiLevel;
     }
-    // The line's trailing white space and its tabs, with the white space before them, stand at
-    // the paragraph's level: they lie at the end the paragraph runs to, never inside a phrase.
+    // The line's trailing white space and its tabs, with the white space (and the explicit
+    // direction controls) before them, stand at the paragraph's level: they lie at the end the
+    // paragraph runs to, never inside a phrase.
     const quint8 paragraphLevel = format.rightToLeft ? kRightToLeftParagraphLevel : 0;
     bool reset = true; // at the line's end
     for (int i = e - 1; i >= a; --i) {
         const ItemKind kind = items[i].kind;
         if (isTabKind(kind) || kind == ItemKind::lineBreak || kind == ItemKind::flowBreak)
             reset = true;
-        else if (!isWhiteSpaceKind(kind))
+        else if (!isWhiteSpaceKind(kind) && !isBidiControlItem(items[i]))
             reset = false;
         if (reset)
             visualLevels[std::size_t(i - a)] = paragraphLevel;

@@ -321,12 +321,22 @@ void Builder::shapeRange(QStringView text, int start, const FormatOf& formatOf, 
         }
         GlyphModifiers m = modifiersFor(ch, format, base);
         m.dropCap = inDropCap(i);
+        // Each explicit direction control is an item of its own, which draws nothing: the levels
+        // are resolved an item at a time, the shaper folds a run of them into one, and it would
+        // draw one alone as a space.
+        if (isExplicitBidiControl(ch.unicode())) {
+            ShapedItem& item = appendEmptyItem(variantFor(format, m, fontFor(format).face()));
+            item.start = start < 0 ? 0 : start + i;
+            item.length = start < 0 ? 0 : 1;
+            ++i;
+            continue;
+        }
         int j = i + 1;
         for (; j < n; ++j) {
             const QChar next = text[j];
             if (next.isLowSurrogate())
                 continue;
-            if (specialKind(next))
+            if (specialKind(next) || isExplicitBidiControl(next.unicode()))
                 break;
             const int nextFormat = formatOf(j);
             if (nextFormat != format
