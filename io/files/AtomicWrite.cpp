@@ -10,8 +10,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -65,13 +65,14 @@ void lockAsWriter(int fd)
 }
 
 /// A new file beside `target`, made exclusively (a name that exists, a link included, is never
-/// opened), with the writer's lock; its descriptor is -1, with errno set, when none could be made.
+/// opened), open for reading and writing, with the writer's lock; its descriptor is -1, with errno
+/// set, when none could be made.
 NewFile createBeside(const QFileInfo& target, mode_t mode)
 {
     NewFile file;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         file.name = temporaryName(target);
-        file.fd = ::open(file.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        file.fd = ::open(file.name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (file.fd >= 0)
             lockAsWriter(file.fd);
         if (file.fd >= 0 || errno != EEXIST)
@@ -80,12 +81,12 @@ NewFile createBeside(const QFileInfo& target, mode_t mode)
     return file;
 }
 
-/// A new file without a name in the folder of `target`, with the writer's lock; its descriptor is
-/// -1 where the file system makes no such files.
+/// A new file without a name in the folder of `target`, open for reading and writing, with the
+/// writer's lock; its descriptor is -1 where the file system makes no such files.
 NewFile createUnnamed(const QFileInfo& target, mode_t mode)
 {
     NewFile file;
-    file.fd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    file.fd = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDWR | O_TMPFILE | O_CLOEXEC, mode);
     if (file.fd >= 0)
         lockAsWriter(file.fd);
     return file;
@@ -102,11 +103,11 @@ bool linkUnnamed(int fd, const QByteArray& name)
 /// Writes every byte, asking again after a short write: the system names its reason (a full
 /// disk) only for the write that takes nothing, not for the one that took what still fitted.
 /// False with errno set on failure.
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const char* data, qint64 size)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size_t(size - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -120,11 +121,32 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+/// Copies the first `size` bytes of `from` to the end of `to`; false with errno set on failure.
+bool copyContents(int from, int to, qint64 size)
+{
+    constexpr qint64 kCopyChunk = qint64(1) << 20;
+    QByteArray chunk(qsizetype(std::min(size, kCopyChunk)), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        const ssize_t n = ::pread(from, chunk.data(), size_t(std::min<qint64>(chunk.size(), size - offset)), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!writeAll(to, chunk.constData(), n))
+            return false;
+        offset += n;
+    }
+    return true;
+}
+
 /// Writes, flushes to disk and closes `fd`: 0, or the errno of the first step that failed.
 int writeSyncClose(int fd, const QByteArray& bytes)
 {
     int reason = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
         reason = errno;
     if (::close(fd) != 0 && reason == 0)
         reason = errno;
@@ -165,90 +187,160 @@ bool cancelled(QString* error)
     return failWith(error, QCoreApplication::translate("qv::io::AtomicWrite", "The write was cancelled."));
 }
 
-/// writeFileAtomically through a file without a name, linked into the folder once it is complete:
-/// straight at the target's name when nothing has it, else at a hidden name renamed over it. No
-/// answer where the system makes or links no such file: nothing was written then.
-std::optional<bool> writeUnnamed(const QFileInfo& target, const QByteArray& targetName, const QByteArray& bytes,
-    mode_t mode, bool shared, const AtomicWriteOptions& options, QString* error)
+bool nothingToWrite(QString* error)
 {
-    const NewFile file = createUnnamed(target, mode);
+    return failWith(error, QCoreApplication::translate("qv::io::AtomicWrite", "There is nothing to write."));
+}
+
+} // namespace
+
+AtomicSaveFile::~AtomicSaveFile()
+{
+    discard();
+}
+
+bool AtomicSaveFile::open(const QString& path, const AtomicWriteOptions& options, QString* error)
+{
+    discard();
+    m_size = 0;
+    m_writeError = 0;
+    m_options = options;
+    if (holdsNulCharacter(path))
+        return failWith(error, nulInNameReason());
+    m_shared = options.links == LinkAtName::follow;
+    const QFileInfo target(m_shared ? finalTarget(path) : path);
+    if (options.createFolder)
+        QDir().mkpath(target.absolutePath());
+    m_targetName = QFile::encodeName(target.absoluteFilePath());
+    if (m_shared) {
+        if (const int refusal = replaceRefusal(m_targetName))
+            return failWith(error, qt_error_string(refusal));
+    }
+    m_mode = m_shared ? kSharedFileMode : kPrivateFileMode;
+    // Written without a name where the file system allows it, so that a kill while writing leaves
+    // nothing; else under a hidden name whose writer's lock tells the recovery scan it lives.
+    NewFile file = createUnnamed(target, m_mode);
     if (file.fd < 0)
-        return std::nullopt;
-    if (shared)
-        keepPermissions(file.fd, targetName);
-    int reason = 0;
-    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
-        reason = errno;
-    const auto finish = [&file](int failure, QString* message) -> std::optional<bool> {
-        ::close(file.fd); // drops the file when it has no name, and the writer's lock
-        if (failure == 0)
-            return true;
-        failWith(message, qt_error_string(failure));
+        file = createBeside(target, m_mode);
+    if (file.fd < 0)
+        return failWith(error, qt_error_string(errno));
+    m_fd = file.fd;
+    m_name = file.name;
+    if (m_shared)
+        keepPermissions(m_fd, m_targetName);
+    return true;
+}
+
+bool AtomicSaveFile::write(const char* data, qint64 size)
+{
+    if (m_writeError != 0)
         return false;
-    };
-    if (reason != 0)
-        return finish(reason, error);
-    if (options.cancel && options.cancel->load()) {
-        ::close(file.fd);
+    if (m_fd < 0) {
+        m_writeError = EBADF;
+        return false;
+    }
+    if (!writeAll(m_fd, data, size)) {
+        m_writeError = errno;
+        return false;
+    }
+    m_size += size;
+    return true;
+}
+
+void AtomicSaveFile::discard()
+{
+    if (m_fd < 0)
+        return;
+    if (!m_name.isEmpty())
+        ::unlink(m_name.constData());
+    ::close(m_fd); // drops a file without a name, and the writer's lock
+    m_fd = -1;
+    m_name.clear();
+}
+
+bool AtomicSaveFile::commit(QString* error)
+{
+    if (m_fd < 0)
+        return failWith(error, qt_error_string(m_writeError != 0 ? m_writeError : EBADF));
+    int reason = m_writeError;
+    if (reason == 0 && ::fsync(m_fd) != 0)
+        reason = errno;
+    if (reason != 0) {
+        discard();
+        return failWith(error, qt_error_string(reason));
+    }
+    // An empty file is what a failed serialisation leaves: it must never replace a file.
+    if (m_size == 0 && !m_options.allowEmpty) {
+        discard();
+        return nothingToWrite(error);
+    }
+    if (m_options.cancel && m_options.cancel->load()) {
+        discard();
         return cancelled(error);
+    }
+    return putInPlace(error);
+}
+
+bool AtomicSaveFile::putInPlace(QString* error)
+{
+    const auto finish = [this, error](int failure) {
+        discard();
+        return failure == 0 || failWith(error, qt_error_string(failure));
+    };
+    if (!m_name.isEmpty()) {
+        // rename() replaces the name itself: a link there is replaced, never written through. The
+        // file stays open, and so locked, until it has its name.
+        if (::rename(m_name.constData(), m_targetName.constData()) != 0)
+            return finish(errno);
+        m_name.clear();
+        return finish(0);
     }
     struct stat existing
     {
     };
-    const bool free = ::lstat(targetName.constData(), &existing) != 0 && errno == ENOENT;
-    if (free && linkUnnamed(file.fd, targetName))
-        return finish(0, error);
-    if (free && errno != EEXIST) {
-        // The system links no such file (no /proc, say): written again under a name.
-        ::close(file.fd);
-        return std::nullopt;
-    }
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QByteArray name = temporaryName(target);
-        if (!linkUnnamed(file.fd, name)) {
-            if (errno == EEXIST)
-                continue;
-            ::close(file.fd);
-            return std::nullopt;
+    const bool free = ::lstat(m_targetName.constData(), &existing) != 0 && errno == ENOENT;
+    if (free && linkUnnamed(m_fd, m_targetName))
+        return finish(0);
+    if (!free || errno == EEXIST) {
+        const QFileInfo target(QFile::decodeName(m_targetName));
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            const QByteArray name = temporaryName(target);
+            if (linkUnnamed(m_fd, name)) {
+                // Named now: removed again by the discard unless the rename takes it.
+                m_name = name;
+                return putInPlace(error);
+            }
+            if (errno != EEXIST)
+                break;
         }
-        // rename() replaces the name itself: a link there is replaced, never written through.
-        if (::rename(name.constData(), targetName.constData()) == 0)
-            return finish(0, error);
-        reason = errno;
-        ::unlink(name.constData());
-        return finish(reason, error);
+        if (errno == EEXIST)
+            return finish(EEXIST);
     }
-    return finish(EEXIST, error);
+    // The system links no such file (no /proc, say): copied into a file under a name.
+    if (!moveToNamedCopy())
+        return finish(errno);
+    return putInPlace(error);
 }
 
-/// writeFileAtomically through a new file under a hidden name beside the target, renamed over it.
-bool writeNamed(const QFileInfo& target, const QByteArray& targetName, const QByteArray& bytes, mode_t mode,
-    bool shared, const AtomicWriteOptions& options, QString* error)
+bool AtomicSaveFile::moveToNamedCopy()
 {
-    const NewFile file = createBeside(target, mode);
-    if (file.fd < 0)
-        return failWith(error, qt_error_string(errno));
-    if (shared)
-        keepPermissions(file.fd, targetName);
-    int reason = 0;
-    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
-        reason = errno;
-    if (reason == 0 && options.cancel && options.cancel->load()) {
-        ::unlink(file.name.constData());
-        ::close(file.fd);
-        return cancelled(error);
+    NewFile copy = createBeside(QFileInfo(QFile::decodeName(m_targetName)), m_mode);
+    if (copy.fd < 0)
+        return false;
+    if (m_shared)
+        keepPermissions(copy.fd, m_targetName);
+    if (!copyContents(m_fd, copy.fd, m_size) || ::fsync(copy.fd) != 0) {
+        const int reason = errno;
+        ::unlink(copy.name.constData());
+        ::close(copy.fd);
+        errno = reason;
+        return false;
     }
-    // rename() replaces the name itself: a link there is replaced, never written through. The
-    // file stays open, and so locked, until it has its name.
-    if (reason == 0 && ::rename(file.name.constData(), targetName.constData()) != 0)
-        reason = errno;
-    if (reason != 0)
-        ::unlink(file.name.constData());
-    ::close(file.fd); // flushed to disk already: nothing of the file waits for the close
-    return reason == 0 || failWith(error, qt_error_string(reason));
+    ::close(m_fd);
+    m_fd = copy.fd;
+    m_name = copy.name;
+    return true;
 }
-
-} // namespace
 
 bool writeFileAtomically(
     const QString& path, const QByteArray& bytes, QString* error, const AtomicWriteOptions& options)
@@ -257,25 +349,12 @@ bool writeFileAtomically(
         return failWith(error, nulInNameReason());
     // An empty result is what a failed serialisation leaves: it must never replace a file.
     if (bytes.isEmpty() && !options.allowEmpty)
-        return failWith(
-            error, QCoreApplication::translate("qv::io::AtomicWrite", "There is nothing to write."));
-    const bool shared = options.links == LinkAtName::follow;
-    const QFileInfo target(shared ? finalTarget(path) : path);
-    if (options.createFolder)
-        QDir().mkpath(target.absolutePath());
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    if (shared) {
-        if (const int refusal = replaceRefusal(targetName))
-            return failWith(error, qt_error_string(refusal));
-    }
-
-    const mode_t mode = shared ? kSharedFileMode : kPrivateFileMode;
-    // Written without a name where the file system allows it, so that a kill while writing leaves
-    // nothing; else under a hidden name whose writer's lock tells the recovery scan it lives.
-    const std::optional<bool> unnamed = writeUnnamed(target, targetName, bytes, mode, shared, options, error);
-    if (unnamed)
-        return *unnamed;
-    return writeNamed(target, targetName, bytes, mode, shared, options, error);
+        return nothingToWrite(error);
+    AtomicSaveFile file;
+    if (!file.open(path, options, error))
+        return false;
+    file.write(bytes);
+    return file.commit(error);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, LinkAtName links)

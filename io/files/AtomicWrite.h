@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include <sys/types.h>
+
 namespace qv::io {
 
 /// What a write does with a symbolic link standing at the file's name.
@@ -50,6 +52,52 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 /// `writeFileAtomically` with the folder made first and empty bytes refused.
 bool writeFileAtomically(
     const QString& path, const QByteArray& bytes, QString* error, LinkAtName links = LinkAtName::follow);
+
+/// A file written atomically a part at a time, for files too large to be held whole before they are
+/// written: made beside the one it replaces as `writeFileAtomically` makes it, it has no name (or a
+/// hidden one) until `commit` puts it in place. What was written can be read back through
+/// `descriptor` before then. Destroyed uncommitted, it leaves the old file and nothing else.
+class AtomicSaveFile
+{
+public:
+    AtomicSaveFile() = default;
+    /// Removes the new file unless it was committed.
+    ~AtomicSaveFile();
+    AtomicSaveFile(const AtomicSaveFile&) = delete;
+    AtomicSaveFile& operator=(const AtomicSaveFile&) = delete;
+
+    /// Makes the new file for `path` (`options.allowEmpty` is read at the commit); false, with the
+    /// reason in `error`, when it cannot be made or may not replace what is there.
+    bool open(const QString& path, const AtomicWriteOptions& options, QString* error);
+    /// Appends bytes; false on the first failure, whose reason the commit reports.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    /// Whether a write failed.
+    bool failed() const { return m_writeError != 0; }
+    /// The bytes written so far.
+    qint64 size() const { return m_size; }
+    /// A descriptor of the new file open for reading (with pread), -1 when none is open.
+    int descriptor() const { return m_fd; }
+    /// Flushes the file to disk and puts it in place: false, with the reason in `error`, after a
+    /// failed write, on a cancel seen by then (with the reason "The write was cancelled.") or when it
+    /// cannot be put in place; the old file then stays untouched and the new one is removed.
+    bool commit(QString* error);
+    /// Removes the new file.
+    void discard();
+
+private:
+    int m_fd = -1;
+    QByteArray m_name; ///< the hidden name of a new file made with one; empty while it has none
+    QByteArray m_targetName; ///< the name it takes in the end
+    mode_t m_mode = 0;
+    bool m_shared = true; ///< follows links and keeps the permissions of the file it replaces
+    AtomicWriteOptions m_options;
+    qint64 m_size = 0;
+    int m_writeError = 0; ///< errno of the first failed write; 0 while none failed
+
+    bool putInPlace(QString* error);
+    bool moveToNamedCopy();
+};
 
 /// Seconds a new file must have gone unwritten before the scan may take it for abandoned: more
 /// than a writer needs between making its file and locking it.

@@ -144,6 +144,53 @@ TEST(AtomicWrite, ACancelSeenBeforeTheRenameKeepsTheOldFileAndLeavesNothing)
     EXPECT_EQ(bytesOfFile(path), QByteArray("new"));
 }
 
+TEST(AtomicSaveFile, PartsWrittenCanBeReadBackAndAreInPlaceOnlyOnceCommitted)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    putBytes(path, "the old book");
+    const QByteArray first(70000, 'a');
+    const QByteArray second = "and the rest";
+    {
+        AtomicSaveFile file;
+        QString error;
+        ASSERT_TRUE(file.open(path, {}, &error)) << qPrintable(error);
+        EXPECT_TRUE(file.write(first));
+        EXPECT_TRUE(file.write(second));
+        EXPECT_EQ(file.size(), first.size() + second.size());
+        QByteArray readBack(second.size(), Qt::Uninitialized);
+        ASSERT_EQ(::pread(file.descriptor(), readBack.data(), size_t(readBack.size()), first.size()),
+            ssize_t(second.size()));
+        EXPECT_EQ(readBack, second);
+        // Until it is committed, the folder holds the old file alone.
+        EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
+        EXPECT_EQ(bytesOfFile(path), QByteArray("the old book"));
+        // Destroyed without a commit: nothing changes.
+    }
+    EXPECT_EQ(bytesOfFile(path), QByteArray("the old book"));
+    EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
+
+    AtomicSaveFile file;
+    QString error;
+    ASSERT_TRUE(file.open(path, {}, &error));
+    file.write(first);
+    file.write(second);
+    ASSERT_TRUE(file.commit(&error)) << qPrintable(error);
+    EXPECT_EQ(bytesOfFile(path), first + second);
+    EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
+    // Committed, it is no longer the writer's: a discard leaves it.
+    file.discard();
+    EXPECT_EQ(bytesOfFile(path), first + second);
+
+    // A file that was made but never written is refused, as empty bytes are.
+    AtomicSaveFile empty;
+    ASSERT_TRUE(empty.open(path, {}, &error));
+    EXPECT_FALSE(empty.commit(&error));
+    EXPECT_EQ(error, QStringLiteral("There is nothing to write."));
+    EXPECT_EQ(bytesOfFile(path), first + second);
+    EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
+}
+
 TEST(AtomicWrite, AFileTheUserMayNotWriteIsLeftAlone)
 {
     if (::geteuid() == 0)

@@ -443,7 +443,9 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
     }
     for (const size_t pagesInFlight : { 1, 3 }) {
         appending = pagesInFlight == 3;
-        PaintedPages pages(pagesInFlight);
+        // Finished streams that wait in a spill, and a file handed over in parts, make the same bytes.
+        const bool spilling = pagesInFlight == 3;
+        PaintedPages pages(pagesInFlight, spilling ? StreamSpill::create() : nullptr);
         std::shared_ptr<const ContentTables> tables;
         const QByteArray paintedAgain = paintPages(kPages, draw, kMedia, [&](QPainter& painter) {
             QByteArray content;
@@ -454,9 +456,20 @@ TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
         FinishInput input = finishInput(state, kPages);
         input.paintedPages = pages.take();
         ASSERT_EQ(input.paintedPages.size(), size_t(kPages));
-        for (int i = 0; i < kPages; ++i)
-            EXPECT_EQ(input.paintedPages[size_t(i)].finished, i != 2) << i;
+        for (int i = 0; i < kPages; ++i) {
+            const PaintedPage& page = input.paintedPages[size_t(i)];
+            EXPECT_EQ(page.finished, i != 2) << i;
+            EXPECT_EQ(page.spilled.spill != nullptr, spilling && i != 2) << i;
+            EXPECT_EQ(page.stream.isEmpty(), spilling || i == 2) << i;
+        }
         EXPECT_EQ(finishPdf(paintedAgain, input, &error, nullptr), expected) << pagesInFlight;
+        QByteArray parts;
+        qint64 size = 0;
+        EXPECT_TRUE(finishPdfTo(
+            { paintedAgain }, input, [&](const QByteArray& part) { return !parts.append(part).isEmpty(); }, &size,
+            &error, nullptr));
+        EXPECT_EQ(parts, expected) << pagesInFlight;
+        EXPECT_EQ(size, expected.size());
 
         // Pages finished while painting with a file whose pages hold all their content, or whose
         // content names an unknown colour, fail as the finish of their content would.

@@ -22,8 +22,10 @@
 #include "PdfTestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHashSeed>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -170,17 +172,26 @@ std::unique_ptr<qv::model::Document> tableDocument()
     return doc;
 }
 
-/// The document exported with fixed identifiers on `threads` threads of the pool besides the caller's.
+/// The document exported with fixed identifiers on `threads` threads of the pool besides the caller's:
+/// into memory, or written to `path` (when given) and read from there.
 QByteArray exportOnThreads(const qv::model::Document& doc, const qv::text::LayoutSnapshot& layout,
-    const qv::io::PdfExportOptions& options, int threads)
+    const qv::io::PdfExportOptions& options, int threads, const QString& path = {})
 {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int before = pool->maxThreadCount();
     pool->setMaxThreadCount(threads);
     const auto source = std::make_shared<qv::render::BackendImageSource>(qv::services::makeImageBackend());
+    const qv::color::ColorEngine engine = qv::test::engineWithCmyk(qv::test::testCmykProfile());
     QByteArray pdf;
-    const qv::io::PdfExportResult result = qv::io::exportPdfToBytes(doc.data(), layout,
-        qv::test::engineWithCmyk(qv::test::testCmykProfile()), source, options, &pdf);
+    const qv::io::PdfExportResult result = path.isEmpty()
+        ? qv::io::exportPdfToBytes(doc.data(), layout, engine, source, options, &pdf)
+        : qv::io::exportPdf(doc.data(), layout, engine, source, options, path);
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            pdf = file.readAll();
+        EXPECT_EQ(result.bytes, pdf.size());
+    }
     pool->setMaxThreadCount(before);
     EXPECT_TRUE(result.ok) << qPrintable(result.message);
     return pdf;
@@ -207,6 +218,9 @@ TEST(ReproducibleExportTest, PagesPaintedSideBySideMakeTheFileOfOnePainter)
         ASSERT_FALSE(alone.isEmpty());
         EXPECT_TRUE(exportOnThreads(*doc, layout, options, 8) == alone);
         EXPECT_TRUE(exportOnThreads(*doc, layout, options, 3) == alone);
+        // Written to disk a part at a time and checked from there, the file has the same bytes.
+        const QTemporaryDir folder;
+        EXPECT_TRUE(exportOnThreads(*doc, layout, options, 3, folder.filePath(QStringLiteral("out.pdf"))) == alone);
         ASSERT_TRUE(qv::test::keepInOutputFolder(
             QStringLiteral("reproducible-windows-%1.pdf").arg(int(standard)), alone));
         qv::test::PdfToolFolder tools;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 namespace {
 
 using qv::io::pdf::Document;
@@ -174,6 +177,67 @@ TEST(SerializerTest, FreeingObjectsOfManyMegabytesWritesTheSameFile)
     const QByteArray last = QByteArray("5 0 obj\n<<\n/Length 1572864\n>>\nstream\n") + QByteArray(3 << 19, 'e')
         + QByteArray("\nendstream");
     EXPECT_TRUE(written.contains(last));
+}
+
+TEST(SerializerTest, SpilledStreamsAndAFileHandedOverInPartsWriteTheSameFile)
+{
+    // Streams in memory and in a spill, stored from several threads, of more than a part of the file
+    // each, so that the file reaches the sink in several parts, stream bytes split between them.
+    const auto spill = qv::io::pdf::StreamSpill::create();
+    ASSERT_TRUE(spill);
+    std::vector<std::optional<qv::io::pdf::SpilledStream>> spilled(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < spilled.size(); ++i)
+        threads.emplace_back([&, i] { spilled[i] = spill->store(QByteArray(300 << 10, char('a' + i))); });
+    for (std::thread& thread : threads)
+        thread.join();
+    Document inMemory;
+    Document inSpill;
+    std::vector<Value> items;
+    for (size_t i = 0; i < spilled.size(); ++i) {
+        ASSERT_TRUE(spilled[i]);
+        const QByteArray bytes(300 << 10, char('a' + i));
+        items.push_back(Value::reference(inMemory.add(Value::dictionary(), bytes, true)));
+        const int number = inSpill.add(Value::dictionary(), i % 2 == 0 ? QByteArray() : bytes, true);
+        if (i % 2 == 0)
+            inSpill.spilledStreams[number] = *spilled[i];
+    }
+    Value catalog = Value::dictionary();
+    catalog.set("Type", Value::name("Catalog"));
+    catalog.set("Items", Value::array(std::move(items)));
+    for (Document* doc : { &inMemory, &inSpill }) {
+        doc->trailer = Value::dictionary();
+        doc->trailer.set("Root", Value::reference(doc->add(catalog)));
+    }
+    EXPECT_EQ(inSpill.write("1.7", 0, "0123456789abcdef", "fedcba9876543210"),
+        inMemory.write("1.7", 0, "0123456789abcdef", "fedcba9876543210"));
+    // Renumbered, the spilled bytes move with their object.
+    for (Document* doc : { &inMemory, &inSpill })
+        doc->renumber({ { 1, 2 }, { 2, 1 } });
+    const QByteArray expected = inMemory.write("1.7", 0, "0123456789abcdef", "fedcba9876543210");
+    EXPECT_EQ(inSpill.write("1.7", 0, "0123456789abcdef", "fedcba9876543210"), expected);
+
+    std::vector<QByteArray> parts;
+    qint64 size = 0;
+    EXPECT_TRUE(inSpill.writeFreeingObjectsTo(
+        [&](const QByteArray& part) {
+            parts.push_back(part);
+            return true;
+        },
+        "1.7", 0, "0123456789abcdef", "fedcba9876543210", &size));
+    EXPECT_GT(parts.size(), size_t(2));
+    QByteArray joined;
+    for (const QByteArray& part : parts)
+        joined += part;
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(size, expected.size());
+    EXPECT_TRUE(inSpill.objects.empty());
+    EXPECT_TRUE(inSpill.spilledStreams.empty());
+
+    // A sink that refuses a part stops the write.
+    int calls = 0;
+    EXPECT_FALSE(inMemory.writeFreeingObjectsTo([&](const QByteArray&) { return ++calls < 2; }, "1.7", 0, {}, {}));
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)

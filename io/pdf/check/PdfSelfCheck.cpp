@@ -9,12 +9,16 @@
 #include <QRectF>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <functional>
 #include <map>
 #include <new>
 #include <optional>
 #include <set>
+
+#include <sys/mman.h>
 
 namespace qv::io {
 
@@ -25,6 +29,9 @@ using pdf::Value;
 constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
+/// Page content streams read between two drops of a mapped file's resident bytes: a few MiB of a
+/// book's pages, enough to keep every thread busy.
+constexpr size_t kStreamsBetweenDrops = 256;
 
 /// True for four numbers that spell a marker colour, the stand-in the export paints for a colour,
 /// an image or a group until the finisher replaces it.
@@ -65,9 +72,12 @@ struct ContentReading
 class Checker
 {
 public:
-    Checker(const QByteArray& bytes, PdfStandard standard)
+    /// `dropResident`, when given, is called whenever the check has read a part of the bytes it reads
+    /// little of again, for mapped bytes to leave memory.
+    Checker(const QByteArray& bytes, PdfStandard standard, std::function<void()> dropResident = {})
         : m_bytes(bytes)
         , m_standard(standard)
+        , m_dropResident(std::move(dropResident))
     { }
 
     PdfCheckResult run();
@@ -103,8 +113,15 @@ private:
         return v ? v->toText() : QString();
     }
 
+    void dropResident() const
+    {
+        if (m_dropResident)
+            m_dropResident();
+    }
+
     const QByteArray& m_bytes;
     PdfStandard m_standard;
+    std::function<void()> m_dropResident;
     pdf::Document m_doc;
     QStringList m_issues;
     int m_pageCount = 0;
@@ -124,6 +141,7 @@ PdfCheckResult Checker::run()
     // reads differently elsewhere, or not at all.
     if (!damage.isEmpty())
         addIssue(QStringLiteral("The file can only be read with repair: %1").arg(damage));
+    dropResident(); // the parse went over the whole file
     const std::vector<int> pages = m_doc.pages();
     m_pageCount = int(pages.size());
     if (pages.empty())
@@ -295,14 +313,19 @@ void Checker::readPageContents(const std::vector<int>& pages)
     // Each reading has its own place, made above: the threads only fill them. Running out of memory
     // fails the check on the calling thread, as when the content is read there.
     std::atomic<bool> outOfMemory = false;
-    pdf::runOnPool(streams.size(), [&](size_t i) {
-        const int number = streams[i];
-        try {
-            m_pageContentReadings.find(number)->second = readContent(*m_doc.object(number));
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    });
+    // With mapped bytes, read a batch at a time, each dropped from memory before the next.
+    const size_t batch = m_dropResident ? kStreamsBetweenDrops : std::max<size_t>(streams.size(), 1);
+    for (size_t first = 0; first < streams.size() && !outOfMemory; first += batch) {
+        pdf::runOnPool(std::min(batch, streams.size() - first), [&](size_t i) {
+            const int number = streams[first + i];
+            try {
+                m_pageContentReadings.find(number)->second = readContent(*m_doc.object(number));
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        });
+        dropResident();
+    }
     if (outOfMemory)
         throw std::bad_alloc();
 }
@@ -562,6 +585,29 @@ void Checker::checkDictionary(const Value& value, int k)
 PdfCheckResult checkPdf(const QByteArray& pdf, PdfStandard standard)
 {
     return Checker(pdf, standard).run();
+}
+
+PdfCheckResult checkPdfFile(int descriptor, qint64 size, PdfStandard standard)
+{
+    const PdfCheckResult unreadable { { QStringLiteral("The written file cannot be read back.") }, 0 };
+    if (descriptor < 0 || size <= 0 || size > std::numeric_limits<qsizetype>::max())
+        return unreadable;
+    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, descriptor, 0);
+    if (mapped == MAP_FAILED)
+        return unreadable;
+    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
+    // The file's pages stay in the system's cache: dropped from this process they come back from
+    // there, unchanged, where the check reads them again.
+    const auto dropResident = [mapped, size] { ::madvise(mapped, size_t(size), MADV_DONTNEED); };
+    PdfCheckResult result;
+    try {
+        result = Checker(bytes, standard, dropResident).run();
+    } catch (...) {
+        ::munmap(mapped, size_t(size));
+        throw;
+    }
+    ::munmap(mapped, size_t(size));
+    return result;
 }
 
 } // namespace qv::io

@@ -23,5 +23,8 @@ struct PdfCheckResult
 
 /// Parses the bytes again (with repair) and checks them against the standard.
 PdfCheckResult checkPdf(const QByteArray& pdf, PdfStandard standard);
+/// checkPdf of the first `size` bytes of an open file, read where they are on disk rather than copied
+/// into memory.
+PdfCheckResult checkPdfFile(int descriptor, qint64 size, PdfStandard standard);
 
 } // namespace qv::io

@@ -9,6 +9,7 @@
 #include "io/pdf/export/WindowPainting_p.h"
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/objects/FreedMemory.h"
+#include "io/pdf/objects/StreamSpill.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/GlyphNumbering.h"
 #include "io/pdf/paint/Markers.h"
@@ -59,7 +60,8 @@ class ExportRun
 public:
     ExportRun(const std::shared_ptr<const model::DocumentData>& document, const text::LayoutSnapshot& layout,
         const color::ColorEngine& engine, std::shared_ptr<render::ImageSource> imageSource,
-        const PdfExportOptions& options, const PdfExportProgress& progress, const std::atomic<bool>* cancel)
+        const PdfExportOptions& options, const PdfExportProgress& progress, const std::atomic<bool>* cancel,
+        const QString& path = {})
         : m_document(document)
         , m_layout(layout)
         , m_engine(engine)
@@ -67,9 +69,11 @@ public:
         , m_options(options)
         , m_progress(progress)
         , m_cancel(cancel)
+        , m_path(path)
     { }
 
-    PdfExportResult run(QByteArray* out);
+    /// The export into memory (`out`, when not null) or into `file`, which it leaves uncommitted.
+    PdfExportResult run(QByteArray* out, AtomicSaveFile* file = nullptr);
 
 private:
     PdfExportResult fail(const QString& message)
@@ -100,6 +104,11 @@ private:
     std::optional<PdfExportResult> writeFonts();
     void addPaintingWarnings();
     pdf::FinishInput finishInput();
+    /// The finish into memory or into the save file, whose write failure it names; the bytes in memory
+    /// (empty when they went to the file) and their size, or the failure.
+    std::optional<PdfExportResult> finish(AtomicSaveFile* file, QByteArray* bytes, qint64* size);
+    /// The self-check of the finished file, in memory or read back from the save file.
+    std::optional<PdfExportResult> check(const AtomicSaveFile* file, const QByteArray& bytes, qint64 size);
 
     const std::shared_ptr<const model::DocumentData>& m_document;
     const text::LayoutSnapshot& m_layout;
@@ -108,6 +117,7 @@ private:
     const PdfExportOptions& m_options;
     const PdfExportProgress& m_progress;
     const std::atomic<bool>* m_cancel;
+    QString m_path; ///< the file written, for its messages; empty for an export into memory
     PdfExportResult m_result;
 
     std::vector<SheetSetup> m_sheets;
@@ -125,7 +135,7 @@ private:
     /// Each painted page's content as taken from the writer before it compressed the page, finished
     /// while the next pages are painted; none when it could not be taken (then it is all in the
     /// painted files).
-    pdf::PaintedPages m_paintedPages;
+    pdf::PaintedPages m_paintedPages { 0, pdf::StreamSpill::create() };
     bool m_contentInFiles = false; ///< the writers' content could not be taken
     std::vector<QByteArray> m_paintedFiles; ///< one for each window, in page order
     std::vector<std::shared_ptr<const pdf::ContentTables>> m_paintedTables; ///< by window: what its content names
@@ -134,7 +144,7 @@ private:
     pdf::ExportFonts m_exportFonts;
 };
 
-PdfExportResult ExportRun::run(QByteArray* out)
+PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
 {
     if (auto failed = prepare())
         return *failed;
@@ -151,17 +161,53 @@ PdfExportResult ExportRun::run(QByteArray* out)
     // freed while finishing pages, and then the finisher's document and the painted file, do not
     // stay resident under the peaks of the finish and of the self-check.
     pdf::returnFreedMemory();
-    QString error;
-    const QByteArray finished = pdf::finishPdf(m_paintedFiles, finishInput(), &error, &m_result.warnings);
-    m_paintedFiles.clear();
-    pdf::returnFreedMemory();
-    if (finished.isEmpty())
-        return fail(error);
+    QByteArray finished;
+    qint64 size = 0;
+    if (auto failed = finish(file, &finished, &size))
+        return *failed;
     if (isCancelled())
         return cancelledResult();
 
     report(0.97, QStringLiteral("Checking"));
-    const PdfCheckResult check = checkPdf(finished, m_options.standard);
+    if (auto failed = check(file, finished, size))
+        return *failed;
+    m_result.ok = true;
+    m_result.pages = int(m_sheets.size());
+    m_result.bytes = size;
+    if (out)
+        *out = std::move(finished);
+    report(1.0, QString());
+    return m_result;
+}
+
+std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArray* bytes, qint64* size)
+{
+    QString error;
+    bool finished = false;
+    if (file) {
+        // Each part of the file goes to disk as it is written: the finished file is never held whole.
+        const pdf::FileSink sink = [file](const QByteArray& part) { return file->write(part); };
+        finished = pdf::finishPdfTo(m_paintedFiles, finishInput(), sink, size, &error, &m_result.warnings);
+        if (!finished && file->failed())
+            file->commit(&error); // refused for the failed write, whose reason it names
+    } else {
+        *bytes = pdf::finishPdf(m_paintedFiles, finishInput(), &error, &m_result.warnings);
+        finished = !bytes->isEmpty();
+        *size = bytes->size();
+    }
+    m_paintedFiles.clear();
+    pdf::returnFreedMemory();
+    if (finished)
+        return std::nullopt;
+    if (file && file->failed())
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(m_path, error));
+    return fail(error);
+}
+
+std::optional<PdfExportResult> ExportRun::check(const AtomicSaveFile* file, const QByteArray& bytes, qint64 size)
+{
+    const PdfCheckResult check
+        = file ? checkPdfFile(file->descriptor(), size, m_options.standard) : checkPdf(bytes, m_options.standard);
     if (!check.issues.isEmpty()) {
         const QString heading = m_options.standard != PdfStandard::None
             ? QStringLiteral("The file would not conform to %1 and was not written:")
@@ -173,13 +219,7 @@ PdfExportResult ExportRun::run(QByteArray* out)
         return fail(QStringLiteral("The PDF has %1 pages instead of %2 and was not written.")
                         .arg(check.pageCount)
                         .arg(qsizetype(m_sheets.size())));
-    m_result.ok = true;
-    m_result.pages = int(m_sheets.size());
-    m_result.bytes = finished.size();
-    if (out)
-        *out = finished;
-    report(1.0, QString());
-    return m_result;
+    return std::nullopt;
 }
 
 std::optional<PdfExportResult> ExportRun::prepare()
@@ -417,18 +457,20 @@ PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& docu
     std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, const QString& path,
     const PdfExportProgress& progress, const std::atomic<bool>* cancel)
 {
-    QByteArray bytes;
-    PdfExportResult result = exportPdfToBytes(
-        document, layout, engine, std::move(imageSource), options, &bytes, progress, cancel);
-    if (!result.ok)
-        return result;
-    if (cancel && cancel->load()) {
-        result.ok = false;
-        result.cancelled = true;
+    PdfExportResult result;
+    // Made first, so that a file that cannot be written is named before anything is painted; it has no
+    // name until it is put in place, after the self-check read it back.
+    AtomicSaveFile file;
+    QString reason;
+    if (!file.open(path, AtomicWriteOptions { .cancel = cancel }, &reason)) {
+        result.message = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
         return result;
     }
-    QString reason;
-    if (!writeFileAtomically(path, bytes, &reason, AtomicWriteOptions { .cancel = cancel })) {
+    ExportRun run(document, layout, engine, std::move(imageSource), options, progress, cancel, path);
+    result = run.run(nullptr, &file);
+    if (!result.ok)
+        return result;
+    if (!file.commit(&reason)) {
         result.ok = false;
         // A cancel that came while the file was being written leaves the old file in place.
         if (cancel && cancel->load())

@@ -4,6 +4,7 @@
 // information, file identifiers and navigation data; and its entry point.
 
 #include "io/pdf/finish/PaintedPages.h"
+#include "io/pdf/objects/Document.h"
 #include "io/pdf/options/PdfExportOptions.h"
 
 #include <QByteArray>
@@ -96,6 +97,10 @@ struct FinishInput
 /// the first reason in `error`; `warnings` receives the finisher's warnings either way. Either may be
 /// null.
 QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings);
+/// finishPdf handing the file to `sink` a part at a time rather than holding it whole: false on failure
+/// (a refused part too), with the first reason in `error`; `size`, when given, receives the bytes.
+bool finishPdfTo(const std::vector<QByteArray>& painted, FinishInput input, const FileSink& sink, qint64* size,
+    QString* error, QStringList* warnings);
 /// finishPdf of one painted file.
 QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings);
 

@@ -91,15 +91,39 @@ QString Finisher::pdfxVersion() const
 QByteArray Finisher::finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings)
 {
     QByteArray out;
+    finishWriting(
+        painted,
+        [&] {
+            out = m_doc.writeFreeingObjects(
+                m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
+            return !out.isEmpty();
+        },
+        error, warnings);
+    return out;
+}
+
+bool Finisher::finishTo(
+    const std::vector<QByteArray>& painted, const FileSink& sink, qint64* size, QString* error, QStringList* warnings)
+{
+    return finishWriting(
+        painted,
+        [&] {
+            return m_doc.writeFreeingObjectsTo(sink, m_input.pdfVersion, m_infoNumber,
+                m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122(), size);
+        },
+        error, warnings);
+}
+
+bool Finisher::finishWriting(const std::vector<QByteArray>& painted, const std::function<bool()>& write,
+    QString* error, QStringList* warnings)
+{
     // Read in place: the painted bytes outlive the document, which is gone when the finish returns.
-    if (readPaintedFiles(painted) && finishDocument())
-        out = m_doc.writeFreeingObjects(
-            m_input.pdfVersion, m_infoNumber, m_input.documentId.toRfc4122(), m_input.instanceId.toRfc4122());
-    if (out.isEmpty() && error)
+    const bool written = readPaintedFiles(painted) && finishDocument() && write();
+    if (!written && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
     if (warnings)
         warnings->append(m_warnings);
-    return out;
+    return written;
 }
 
 bool Finisher::finishDocument()
@@ -345,11 +369,31 @@ QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* erro
     return finishPdf(std::vector<QByteArray> { painted }, std::move(input), error, warnings);
 }
 
+namespace {
+
+/// The failure of a finish without the export's tables; always false.
+bool nothingToFinishWith(QString* error)
+{
+    if (error)
+        *error = QStringLiteral("Internal error: nothing to finish the PDF with.");
+    return false;
+}
+
+} // namespace
+
+bool finishPdfTo(const std::vector<QByteArray>& painted, FinishInput input, const FileSink& sink, qint64* size,
+    QString* error, QStringList* warnings)
+{
+    if (!input.exportState)
+        return nothingToFinishWith(error);
+    Finisher finisher(std::move(input));
+    return finisher.finishTo(painted, sink, size, error, warnings);
+}
+
 QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings)
 {
     if (!input.exportState) {
-        if (error)
-            *error = QStringLiteral("Internal error: nothing to finish the PDF with.");
+        nothingToFinishWith(error);
         return {};
     }
     Finisher finisher(std::move(input));

@@ -8,6 +8,7 @@
 #include "io/pdf/state/ExportState.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -36,6 +37,8 @@ struct RewrittenPage
 {
     std::vector<std::pair<int, QByteArray>> streams; ///< content stream number and its new bytes
     bool compressed = true; ///< whether the bytes are deflated
+    /// Where the bytes of its one stream wait when they were kept in a spill (its bytes then empty).
+    SpilledStream spilled;
     ResourceUse use;
     QString error; ///< why the page could not be rewritten; empty when it was
 };
@@ -89,6 +92,10 @@ public:
     /// document is left without objects.
     QByteArray finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings);
     QByteArray finish(std::vector<QByteArray>&&, QString*, QStringList*) = delete; // would read a temporary after it is gone
+    /// As finish, the file handed to `sink` a part at a time; false on failure, `size` receiving the
+    /// bytes handed over.
+    bool finishTo(const std::vector<QByteArray>& painted, const FileSink& sink, qint64* size, QString* error,
+        QStringList* warnings);
     /// Reads the painted files in place into the document, one after the other, their objects
     /// renumbered past those before and their pages in the first file's page tree; false on a
     /// failure, recorded.
@@ -199,6 +206,9 @@ public:
     Document& document() { return m_doc; }
 
 private:
+    /// The whole finish with `write` as its last step.
+    bool finishWriting(const std::vector<QByteArray>& painted, const std::function<bool()>& write, QString* error,
+        QStringList* warnings);
     void renameFontSubsets();
     void numberFontObjectsInOrder();
     bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);

@@ -9,6 +9,7 @@
 #include "io/pdf/pool/PagePool.h"
 
 #include <algorithm>
+#include <utility>
 #include <new>
 
 namespace qv::io::pdf {
@@ -115,6 +116,7 @@ RewrittenPage Finisher::outputPageAside(int pageObject, size_t index) const
         return page;
     }
     page.streams.emplace_back(streams.front(), finished.stream);
+    page.spilled = finished.spilled;
     page.use = finished.use;
     return page;
 }
@@ -189,6 +191,10 @@ bool Finisher::storeRewrittenPage(int pageObject, RewrittenPage& page)
         else
             stream->value.remove("Filter");
         stream->stream = std::move(bytes);
+        if (page.spilled.spill) // of the first stream alone
+            m_doc.spilledStreams[number] = std::exchange(page.spilled, SpilledStream());
+        else
+            m_doc.spilledStreams.erase(number);
     }
     // Made here, before the page's other resources, as when its content first named it.
     if (page.use.usesRgb)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <optional>
 
 namespace qv::io::pdf {
 
@@ -132,8 +133,9 @@ PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables)
     return page;
 }
 
-PaintedPages::PaintedPages(size_t pagesInFlight)
+PaintedPages::PaintedPages(size_t pagesInFlight, std::shared_ptr<StreamSpill> spill)
     : m_pages(std::make_shared<std::deque<PaintedPage>>())
+    , m_spill(std::move(spill))
     , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kQueuedItemsPerWorker * poolWorkers()))
 { }
 
@@ -143,9 +145,16 @@ void PaintedPages::add(TakenContent content, std::shared_ptr<const ContentTables
 {
     // A deque keeps its elements in place as it grows, so work in flight writes to its own page.
     PaintedPage* page = &m_pages->emplace_back();
-    m_queue->add([pages = m_pages, page, content = std::move(content), tables = std::move(tables)]() mutable {
+    m_queue->add([pages = m_pages, page, spill = m_spill, content = std::move(content),
+                     tables = std::move(tables)]() mutable {
         try {
             *page = finishPaintedPage(std::move(content), *tables);
+            if (spill && !page->stream.isEmpty()) {
+                if (std::optional<SpilledStream> spilled = spill->store(page->stream)) {
+                    page->spilled = std::move(*spilled);
+                    page->stream = QByteArray();
+                }
+            }
         } catch (const std::bad_alloc&) {
             *page = PaintedPage();
             page->finished = true;

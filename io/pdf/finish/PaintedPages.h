@@ -6,6 +6,7 @@
 // of the export's tables is copied as far as painting has filled them; the one thing known only once
 // painting ends, the paint of the patterns Qt writes, leaves a page that names one to the finish.
 
+#include "io/pdf/objects/StreamSpill.h"
 #include "io/pdf/options/PdfExportOptions.h"
 #include "io/pdf/paint/PaintedContent.h"
 #include "io/pdf/state/ExportState.h"
@@ -78,6 +79,8 @@ struct PaintedPage
     /// stream in the painted file holds the rest), its text still pending.
     TakenContent contentStart;
     QByteArray stream;
+    /// Where the finished stream's bytes wait when they were spilled (`stream` is then empty).
+    SpilledStream spilled;
     ResourceUse use;
     QString error; ///< why the content could not be rewritten; empty when it was
 };
@@ -93,8 +96,9 @@ PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables)
 class PaintedPages
 {
 public:
-    /// `pagesInFlight` 0 for a few a thread.
-    explicit PaintedPages(size_t pagesInFlight = 0);
+    /// `pagesInFlight` 0 for a few a thread. With a `spill`, each page's finished stream waits there
+    /// rather than in memory (in memory still where the spill cannot take it).
+    explicit PaintedPages(size_t pagesInFlight = 0, std::shared_ptr<StreamSpill> spill = nullptr);
     /// Drops the pages not started yet.
     ~PaintedPages();
     PaintedPages(const PaintedPages&) = delete;
@@ -110,6 +114,7 @@ public:
 
 private:
     std::shared_ptr<std::deque<PaintedPage>> m_pages; ///< shared with the work in flight
+    std::shared_ptr<StreamSpill> m_spill;
     std::unique_ptr<PoolQueue> m_queue;
 };
 

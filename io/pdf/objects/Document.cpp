@@ -65,6 +65,17 @@ void Document::renumber(const std::map<int, int>& moves)
     }
     for (auto& [to, object] : moved)
         objects[to] = std::move(object);
+    if (!spilledStreams.empty()) {
+        std::vector<std::pair<int, SpilledStream>> movedSpills;
+        for (const auto& [from, to] : moves) {
+            if (auto it = spilledStreams.find(from); it != spilledStreams.end()) {
+                movedSpills.emplace_back(to, std::move(it->second));
+                spilledStreams.erase(it);
+            }
+        }
+        for (auto& [to, spilled] : movedSpills)
+            spilledStreams[to] = std::move(spilled);
+    }
     for (auto& [number, object] : objects)
         moveReferences(object.value, moves);
     moveReferences(trailer, moves);
@@ -139,20 +150,21 @@ std::vector<int> Document::pageContents(int page) const
 
 bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 maxOutput) const
 {
+    const QByteArray& stored = obj.stream;
     const Value* filter = lookup(obj.value, "Filter");
     if (!filter || (filter->kind == Value::Array && filter->items.empty())) {
-        out = obj.stream;
+        out = stored;
         return true;
     }
     const bool flate = filter->isName("FlateDecode")
         || (filter->kind == Value::Array && filter->items.size() == 1 && filter->items[0].isName("FlateDecode"));
     if (!flate)
         return false;
-    if (obj.stream.isEmpty()) {
+    if (stored.isEmpty()) {
         out.clear();
         return true;
     }
-    InflateResult inflated = zlibDecompress(obj.stream, maxOutput);
+    InflateResult inflated = zlibDecompress(stored, maxOutput);
     if (!inflated.ok)
         return false;
     out = std::move(inflated.data);

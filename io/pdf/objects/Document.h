@@ -1,9 +1,11 @@
 #pragma once
 
+#include "io/pdf/objects/StreamSpill.h"
 #include "io/pdf/objects/Value.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct IndirectObject
     bool isStream = false;
 };
 
+/// Where a file is written to a part at a time, in order: false refuses the part and stops the write.
+using FileSink = std::function<bool(const QByteArray&)>;
+
 /// A PDF held in memory as numbered objects with the trailer and the header version.
 struct Document
 {
@@ -36,6 +41,9 @@ struct Document
     Value trailer; ///< Null in a new document; a Dictionary after a successful parse
     QByteArray version; ///< the header's version after a parse; empty in a new document
     int nextNumber = 1; ///< the number the next add assigns
+    /// By object number: the streams whose bytes wait in a spill rather than in their object's
+    /// `stream`, which is empty. Only the writer reads them: what is spilled is finished.
+    std::map<int, SpilledStream> spilledStreams;
 
     /// Stores a new object under nextNumber and returns that number.
     int add(Value value, QByteArray stream = {}, bool isStream = false);
@@ -58,8 +66,8 @@ struct Document
     bool decodedStream(const IndirectObject& object, QByteArray& out,
         qint64 maxOutput = kMaxDecodedStreamBytes) const;
 
-    /// Moves each object named in `moves` from its number to the one it maps to and rewrites every
-    /// reference to it, in the objects and the trailer; the others keep their numbers. The moves
+    /// Moves each object named in `moves` (and its spilled bytes) from its number to the one it maps to
+    /// and rewrites every reference to it, in the objects and the trailer; the others keep their numbers. The moves
     /// must permute the numbers they name among themselves.
     void renumber(const std::map<int, int>& moves);
 
@@ -73,6 +81,11 @@ struct Document
     /// document is left without objects.
     QByteArray writeFreeingObjects(
         const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2);
+    /// As writeFreeingObjects, the file handed to `sink` a few hundred KiB at a time, so that it is
+    /// never held whole: false for a document without a catalog, a spilled stream that cannot be read
+    /// back or a part the sink refuses. `size`, when given, receives the bytes handed over.
+    bool writeFreeingObjectsTo(const FileSink& sink, const QByteArray& headerVersion, int infoNumber,
+        const QByteArray& id1, const QByteArray& id2, qint64* size = nullptr);
 };
 
 /// The bytes as a zlib stream at compression level 6 (for streams marked FlateDecode).

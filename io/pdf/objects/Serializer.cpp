@@ -261,61 +261,100 @@ void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr)
 
 namespace {
 
-/// The file of Document::write; a document that is not const has each object freed once written.
+/// Bytes of the file gathered before they go to a sink: few enough to be little beside the file,
+/// enough that the sink is called rarely.
+constexpr qsizetype kSinkPartBytes = qsizetype(256) << 10;
+
+/// The file of Document::write, into `out` whole without a `sink`, else handed to the sink a part at
+/// a time; a document that is not const has each object freed once written. False when the document
+/// has no catalog, a spilled stream cannot be read back or the sink refuses a part.
 template <class Doc>
-QByteArray writeFile(
-    Doc& doc, const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
+bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray& headerVersion,
+    int infoNumber, const QByteArray& id1, const QByteArray& id2, qint64* size)
 {
     const int root = doc.rootNumber();
     if (root == kNoObject)
-        return {}; // a file whose trailer names no catalog is no PDF a reader can open
+        return false; // a file whose trailer names no catalog is no PDF a reader can open
     const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
     Renumbering renumbering;
     qint64 streamBytes = 0;
+    const auto spilledOf = [&doc](int number) -> const SpilledStream* {
+        if (doc.spilledStreams.empty())
+            return nullptr;
+        const auto it = doc.spilledStreams.find(number);
+        return it == doc.spilledStreams.end() ? nullptr : &it->second;
+    };
     for (size_t i = 0; i < kept.size(); ++i) {
         renumbering[kept[i]] = int(i + 1);
-        streamBytes += doc.object(kept[i])->stream.size();
+        const SpilledStream* spilled = spilledOf(kept[i]);
+        streamBytes += spilled ? spilled->size : doc.object(kept[i])->stream.size();
     }
 
-    QByteArray out;
-    out.reserve(qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
+    qint64 handedOver = 0; // bytes before those in `out`
+    const auto handOver = [&](qsizetype atLeast) {
+        if (!sink || out.size() < atLeast)
+            return true;
+        if (!(*sink)(out))
+            return false;
+        handedOver += out.size();
+        out.truncate(0);
+        return true;
+    };
+    out.reserve(sink ? kSinkPartBytes * 2 : qsizetype(streamBytes + 256 * qint64(kept.size()) + 1024));
     out.append("%PDF-").append(headerVersion).append('\n').append(kBinaryComment);
     ValueWriter writer(out, &renumbering);
     [[maybe_unused]] qint64 freedSinceReturn = 0;
     std::vector<qint64> offsets;
     offsets.reserve(kept.size());
+    QByteArray readBack;
     for (size_t i = 0; i < kept.size(); ++i) {
         auto& obj = *doc.object(kept[i]);
-        offsets.push_back(out.size());
+        offsets.push_back(handedOver + out.size());
         out.append(QByteArray::number(qint64(i + 1))).append(" 0 obj\n");
         if (obj.isStream) {
-            writer.writeStreamDictionary(obj.value, obj.stream.size());
-            out.append("\nstream\n").append(obj.stream).append("\nendstream");
+            const SpilledStream* spilled = spilledOf(kept[i]);
+            if (spilled && !spilled->spill->read(*spilled, &readBack))
+                return false;
+            const QByteArray& bytes = spilled ? readBack : obj.stream;
+            writer.writeStreamDictionary(obj.value, bytes.size());
+            out.append("\nstream\n").append(bytes).append("\nendstream");
         } else {
             writer.write(obj.value);
         }
         out.append("\nendobj\n");
+        if (!handOver(kSinkPartBytes))
+            return false;
         if constexpr (!std::is_const_v<Doc>) {
             // Nothing reads an object once it is written: its references were renumbered before.
             freedSinceReturn += obj.stream.size();
             doc.objects.erase(kept[i]);
+            doc.spilledStreams.erase(kept[i]);
             if (freedSinceReturn >= kFreedBetweenReturns) {
                 returnFreedMemory();
                 freedSinceReturn = 0;
             }
         }
     }
-    if constexpr (!std::is_const_v<Doc>)
+    if constexpr (!std::is_const_v<Doc>) {
         doc.objects.clear();
+        doc.spilledStreams.clear();
+    }
 
-    const qint64 tableOffset = out.size();
+    const qint64 tableOffset = handedOver + out.size();
     out.append("xref\n0 ").append(QByteArray::number(qint64(kept.size()) + 1)).append('\n').append(kFreeEntry);
-    for (const qint64 offset : offsets)
+    for (const qint64 offset : offsets) {
         out.append(paddedOffset(offset)).append(" 00000 n\r\n");
+        if (!handOver(kSinkPartBytes))
+            return false;
+    }
     out.append("trailer\n");
     writeValue(out, trailerFor(renumbering, root, infoNumber, id1, id2));
     out.append("\nstartxref\n").append(QByteArray::number(tableOffset)).append("\n%%EOF\n");
-    return out;
+    if (!handOver(1))
+        return false;
+    if (size)
+        *size = handedOver + out.size();
+    return true;
 }
 
 } // namespace
@@ -323,13 +362,22 @@ QByteArray writeFile(
 QByteArray Document::write(
     const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const
 {
-    return writeFile(*this, headerVersion, infoNumber, id1, id2);
+    QByteArray out;
+    return writeFile(*this, nullptr, out, headerVersion, infoNumber, id1, id2, nullptr) ? out : QByteArray();
 }
 
 QByteArray Document::writeFreeingObjects(
     const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2)
 {
-    return writeFile(*this, headerVersion, infoNumber, id1, id2);
+    QByteArray out;
+    return writeFile(*this, nullptr, out, headerVersion, infoNumber, id1, id2, nullptr) ? out : QByteArray();
+}
+
+bool Document::writeFreeingObjectsTo(const FileSink& sink, const QByteArray& headerVersion, int infoNumber,
+    const QByteArray& id1, const QByteArray& id2, qint64* size)
+{
+    QByteArray part;
+    return writeFile(*this, &sink, part, headerVersion, infoNumber, id1, id2, size);
 }
 
 QString pdfDate(const QDateTime& time)
