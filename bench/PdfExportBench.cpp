@@ -4,7 +4,7 @@
 // of its build and its layout) and peak memory (the process's own peak and what the run added to it),
 // the bytes a page of the document, of the layout and of what the export adds over the layout at its
 // peak, pages per second of the export alone, and the page content's bytes before compression.
-// The PDFs are left in the build folder for a person to open.
+// The PDFs are written into the build folder, as the programs write them, for a person to open.
 
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
@@ -63,9 +63,8 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     double layoutMiB = 0;
     double exportMiB = 0;
     qint64 bytes = 0;
-    QByteArray pdf;
+    const QString path = QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-%1-pages.pdf").arg(pages);
     for (auto _ : state) {
-        pdf.clear();
         const double baseline = qv::bench::resetPeakMemory();
         QElapsedTimer whole;
         whole.start();
@@ -86,8 +85,9 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
         // The export's own peak, over the layout it keeps.
         qv::bench::resetPeakMemory();
         timer.restart();
+        // Into the file, as the programs export: what is in memory besides the layout is the export's.
         const qv::io::PdfExportResult result
-            = qv::io::exportPdfToBytes(data, laidOut.layout, engine, nullptr, options, &pdf);
+            = qv::io::exportPdf(data, laidOut.layout, engine, nullptr, options, path);
         exportSeconds += timer.nsecsElapsed() / 1e9;
         if (!result.ok)
             state.SkipWithError(qPrintable(result.message));
@@ -110,10 +110,9 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     state.counters["document_KiB/page"] = documentMiB * kKiB / pages;
     state.counters["layout_KiB/page"] = layoutMiB * kKiB / pages;
     state.counters["export_KiB/page"] = exportMiB * kKiB / pages;
-    state.counters["content_KiB/page"] = double(pageContentBytes(pdf)) / kKiB / pages;
-    QFile out(QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-%1-pages.pdf").arg(pages));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(pdf);
+    QFile written(path);
+    if (written.open(QIODevice::ReadOnly))
+        state.counters["content_KiB/page"] = double(pageContentBytes(written.readAll())) / kKiB / pages;
 }
 BENCHMARK(BM_BookLayoutAndPdfExport)
     ->Arg(qv::bench::kExportBookPages)

@@ -5,6 +5,8 @@
 #include "../color/ColorTestSupport.h"
 #include "PdfTestSupport.h"
 
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
 
 using namespace qv::io;
@@ -236,13 +238,14 @@ TEST(SelfCheckTest, AnExportColorLeftInTheFileIsAnIssue)
 TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
 {
     // The pages' content is read side by side; what it holds is reported page after page all the
-    // same, and a stream two pages share once, for the first.
+    // same, and a stream two pages share once, for the first. Read from a file, a batch at a time,
+    // the file's pages dropped from memory between them, the check finds the same.
     const QColor marker = qv::io::pdf::markerColor(qv::io::pdf::colorMarker, 3, 1);
     QByteArray markerFill;
     for (const double c : { marker.cyanF(), marker.magentaF(), marker.yellowF(), marker.blackF() })
         markerFill += qv::io::pdf::formatNumber(c) + ' ';
     markerFill += "k 0 0 5 5 re f";
-    constexpr int kPages = 12;
+    constexpr int kPages = 600;
     HandMadePdf pdf;
     QByteArray kids;
     for (int i = 0; i < kPages; ++i)
@@ -252,7 +255,7 @@ TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
     QStringList expected;
     for (int i = 0; i < kPages; ++i) {
         const int page = i + 1;
-        const int stream = i + 1 == kPages ? 20 + i - 1 : 20 + i; // the last page shows the one before
+        const int stream = (i + 1 == kPages ? i - 1 : i) + kPages + 10; // the last page shows the one before
         pdf.objects.emplace_back(3 + i,
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << >> /Contents "
                 + QByteArray::number(stream) + " 0 R >>");
@@ -278,4 +281,16 @@ TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
             contentIssues << issue;
     }
     EXPECT_EQ(contentIssues, expected) << qPrintable(result.issues.join(u'\n'));
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QByteArray bytes = pdf.bytes();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    const PdfCheckResult fromFile = checkPdfFile(int(file.handle()), bytes.size(), PdfStandard::PdfX4);
+    EXPECT_EQ(fromFile.pageCount, kPages);
+    EXPECT_EQ(fromFile.issues, result.issues);
+    const QStringList unreadable { QStringLiteral("The written file cannot be read back.") };
+    EXPECT_EQ(checkPdfFile(-1, bytes.size(), PdfStandard::None).issues, unreadable);
+    EXPECT_EQ(checkPdfFile(int(file.handle()), 0, PdfStandard::None).issues, unreadable);
 }

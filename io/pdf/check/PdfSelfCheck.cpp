@@ -29,8 +29,8 @@ using pdf::Value;
 constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded numbers still nest
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
-/// Page content streams read between two drops of a mapped file's resident bytes: a few MiB of a
-/// book's pages, enough to keep every thread busy.
+/// Page content streams read, or pages or objects looked into, between two drops of a mapped file's
+/// resident bytes: a MiB or two of a book's file, enough to keep every thread busy.
 constexpr size_t kStreamsBetweenDrops = 256;
 
 /// True for four numbers that spell a marker colour, the stand-in the export paints for a colour,
@@ -118,6 +118,12 @@ private:
         if (m_dropResident)
             m_dropResident();
     }
+    /// dropResident after every few hundred steps of a walk, counted by `step`.
+    void dropResidentEvery(size_t step) const
+    {
+        if ((step + 1) % kStreamsBetweenDrops == 0)
+            dropResident();
+    }
 
     const QByteArray& m_bytes;
     PdfStandard m_standard;
@@ -135,7 +141,7 @@ PdfCheckResult Checker::run()
 {
     QString error;
     QString damage;
-    if (!pdf::readPdfFileInPlace(m_bytes, m_doc, &error, true, &damage))
+    if (!pdf::readPdfFileInPlace(m_bytes, m_doc, &error, true, &damage, m_dropResident))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
     // The check reads on past damage to report the rest, but a file that only reads with repair
     // reads differently elsewhere, or not at all.
@@ -148,17 +154,23 @@ PdfCheckResult Checker::run()
         addIssue(QStringLiteral("The PDF has no pages."));
     collectReachable();
     readPageContents(pages);
-    for (size_t i = 0; i < pages.size(); ++i)
+    // The objects' numbers and names are read where they are in the file, too.
+    for (size_t i = 0; i < pages.size(); ++i) {
         checkPage(pages[i], int(i) + 1);
+        dropResidentEvery(i);
+    }
     checkFormsAndGradients();
     checkFonts();
+    dropResident();
     if (m_standard != PdfStandard::None) {
         checkDocument();
         checkInfo();
         checkOutputIntents();
+        size_t checked = 0;
         for (const int k : m_reachable) {
             if (k != m_outputIntentProfile)
                 checkObject(m_doc.object(k)->value, k);
+            dropResidentEvery(checked++);
         }
     }
     return { m_issues, m_pageCount };
@@ -360,7 +372,9 @@ ContentReading Checker::readContent(const pdf::IndirectObject& stream) const
 
 void Checker::checkFormsAndGradients()
 {
+    size_t walked = 0;
     for (const int k : m_reachable) {
+        dropResidentEvery(walked++);
         const pdf::IndirectObject& object = *m_doc.object(k);
         const Value& value = object.value;
         if (value.kind != Value::Dictionary)

@@ -48,6 +48,10 @@ constexpr size_t kWindowSheets = 8;
 /// Windows painted and not yet taken in, beyond one a thread: what the export holds of painted pages.
 constexpr size_t kWindowsAheadOfThreads = 1;
 
+/// Windows taken in between two returns of the memory painting freed: about a hundred pages, a few
+/// MiB of painting, so that returning it costs little beside the painting.
+constexpr size_t kWindowsBetweenReturns = 12;
+
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
 {
@@ -208,6 +212,7 @@ std::optional<PdfExportResult> ExportRun::check(const AtomicSaveFile* file, cons
 {
     const PdfCheckResult check
         = file ? checkPdfFile(file->descriptor(), size, m_options.standard) : checkPdf(bytes, m_options.standard);
+    pdf::returnFreedMemory(); // what the check read the file into
     if (!check.issues.isEmpty()) {
         const QString heading = m_options.standard != PdfStandard::None
             ? QStringLiteral("The file would not conform to %1 and was not written:")
@@ -343,6 +348,10 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
         for (pdf::TakenContent& page : window.pages)
             m_paintedPages.add(std::move(page), tables);
     }
+    // What painting a window frees lies between what the export keeps of it, where the system does
+    // not get it back by itself: handed back every few windows, it is not held for the whole book.
+    if (m_paintedFiles.size() % kWindowsBetweenReturns == 0)
+        pdf::returnFreedMemory();
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;

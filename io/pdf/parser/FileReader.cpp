@@ -18,6 +18,9 @@ const char* const kErrBadOffset = "The PDF has a bad object offset.";
 const char* const kErrBadObject = "Object %1 of the PDF could not be read.";
 const char* const kErrStreamLength = "The PDF has a stream of unknown length.";
 
+/// Objects read between two calls of the caller's partRead: a MiB or two of a book's file.
+constexpr size_t kObjectsPerPart = 1024;
+
 /// A stream whose bytes are cut out once every object is read (its Length may be a later object).
 struct PendingStream
 {
@@ -37,11 +40,13 @@ struct XrefSection
 class FileReader
 {
 public:
-    FileReader(const QByteArray& data, Document& doc, bool repair, bool streamsInPlace)
+    FileReader(const QByteArray& data, Document& doc, bool repair, bool streamsInPlace,
+        const std::function<void()>* partRead = nullptr)
         : m_data(data)
         , m_doc(doc)
         , m_repair(repair)
         , m_streamsInPlace(streamsInPlace)
+        , m_partRead(partRead && *partRead ? partRead : nullptr)
     {
     }
 
@@ -76,6 +81,7 @@ private:
     Document& m_doc;
     const bool m_repair;
     const bool m_streamsInPlace;
+    const std::function<void()>* m_partRead; ///< null when nobody asks
     std::map<int, qint64> m_offsets;
     std::vector<PendingStream> m_streams;
     QString m_error;
@@ -249,7 +255,10 @@ FileReader::Outcome FileReader::readObjects()
 {
     PdfParser parser(m_data);
     parser.setBorrowing(m_streamsInPlace);
+    size_t read = 0;
     for (const auto& [number, offset] : m_offsets) {
+        if (m_partRead && ++read % kObjectsPerPart == 0)
+            (*m_partRead)();
         if (offset < 0 || offset >= m_data.size())
             return Outcome::NeedsScan;
         parser.setPosition(offset);
@@ -334,9 +343,9 @@ void FileReader::completeTrailer()
 }
 
 bool readFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage,
-    bool streamsInPlace)
+    bool streamsInPlace, const std::function<void()>* partRead = nullptr)
 {
-    FileReader reader(data, document, repair, streamsInPlace);
+    FileReader reader(data, document, repair, streamsInPlace, partRead);
     const bool ok = reader.read(error);
     if (damage)
         *damage = reader.damage();
@@ -350,10 +359,10 @@ bool readPdfFile(const QByteArray& data, Document& document, QString* error, boo
     return readFile(data, document, error, repair, damage, false);
 }
 
-bool readPdfFileInPlace(
-    const QByteArray& data, Document& document, QString* error, bool repair, QString* damage)
+bool readPdfFileInPlace(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage,
+    const std::function<void()>& partRead)
 {
-    return readFile(data, document, error, repair, damage, true);
+    return readFile(data, document, error, repair, damage, true, &partRead);
 }
 
 } // namespace qv::io::pdf

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace qv::io::pdf {
 
 /// Replaces the document's content with the file's objects and trailer. The cross-reference table
@@ -19,9 +21,11 @@ bool readPdfFile(
     const QByteArray& data, Document& document, QString* error, bool repair, QString* damage = nullptr);
 /// As readPdfFile, but the streams, and the numbers, keywords and escape-free names of the objects,
 /// point into `data` instead of copying it, so a file that is only looked at or rewritten is not held
-/// twice: `data` must outlive the document unchanged.
-bool readPdfFileInPlace(
-    const QByteArray& data, Document& document, QString* error, bool repair, QString* damage = nullptr);
-bool readPdfFileInPlace(QByteArray&&, Document&, QString*, bool, QString* = nullptr) = delete;
+/// twice: `data` must outlive the document unchanged. `partRead`, when given, is called after every
+/// few thousand objects read, for bytes mapped from a file to leave memory as the read goes on.
+bool readPdfFileInPlace(const QByteArray& data, Document& document, QString* error, bool repair,
+    QString* damage = nullptr, const std::function<void()>& partRead = {});
+bool readPdfFileInPlace(QByteArray&&, Document&, QString*, bool, QString* = nullptr,
+    const std::function<void()>& = {}) = delete;
 
 } // namespace qv::io::pdf
