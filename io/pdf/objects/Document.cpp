@@ -43,6 +43,21 @@ std::vector<int> referencesIn(const Value& array)
     return numbers;
 }
 
+/// Moves the entries of `map` that `moves` names to the numbers they map to.
+template <class Entry>
+void moveEntries(std::map<int, Entry>& map, const std::map<int, int>& moves)
+{
+    std::vector<std::pair<int, Entry>> moved;
+    for (const auto& [from, to] : moves) {
+        if (auto it = map.find(from); it != map.end()) {
+            moved.emplace_back(to, std::move(it->second));
+            map.erase(it);
+        }
+    }
+    for (auto& [to, entry] : moved)
+        map[to] = std::move(entry);
+}
+
 /// Points every reference the value holds to its moved number.
 void moveReferences(Value& value, const std::map<int, int>& moves)
 {
@@ -56,26 +71,8 @@ void moveReferences(Value& value, const std::map<int, int>& moves)
 
 void Document::renumber(const std::map<int, int>& moves)
 {
-    std::vector<std::pair<int, IndirectObject>> moved;
-    for (const auto& [from, to] : moves) {
-        if (auto it = objects.find(from); it != objects.end()) {
-            moved.emplace_back(to, std::move(it->second));
-            objects.erase(it);
-        }
-    }
-    for (auto& [to, object] : moved)
-        objects[to] = std::move(object);
-    if (!spilledStreams.empty()) {
-        std::vector<std::pair<int, SpilledStream>> movedSpills;
-        for (const auto& [from, to] : moves) {
-            if (auto it = spilledStreams.find(from); it != spilledStreams.end()) {
-                movedSpills.emplace_back(to, std::move(it->second));
-                spilledStreams.erase(it);
-            }
-        }
-        for (auto& [to, spilled] : movedSpills)
-            spilledStreams[to] = std::move(spilled);
-    }
+    moveEntries(objects, moves);
+    moveEntries(spilledStreams, moves);
     for (auto& [number, object] : objects)
         moveReferences(object.value, moves);
     moveReferences(trailer, moves);
