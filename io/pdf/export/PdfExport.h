@@ -48,7 +48,10 @@ PdfExportResult exportPdfToBytes(const std::shared_ptr<const model::DocumentData
     const PdfExportProgress& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
 /// The finished PDF written to `path` through a save file, its missing folders made first as every
-/// atomic write makes them: a failed or cancelled export leaves an existing file untouched.
+/// atomic write makes them: the file goes into the save file a part at a time as it is finished, is
+/// self-checked from there and put in place only then, so that it is never held whole in memory. A
+/// failed or cancelled export leaves an existing file untouched; a path that cannot be written fails
+/// before anything is painted.
 PdfExportResult exportPdf(const std::shared_ptr<const model::DocumentData>& document,
     const text::LayoutSnapshot& layout, const color::ColorEngine& engine,
     std::shared_ptr<render::ImageSource> imageSource, const PdfExportOptions& options, const QString& path,
