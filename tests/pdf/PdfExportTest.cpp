@@ -305,6 +305,16 @@ TEST(PdfExportTest, FailuresAndCancelLeaveTheTargetUntouched)
         exportOptions(PdfStandard::None), target);
     EXPECT_EQ(result.message, QStringLiteral("There is no document to export."));
 
+    // A file that cannot be made fails before anything is painted.
+    const QString underAFile = target + QStringLiteral("/inside.pdf");
+    bool painted = false;
+    result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
+        exportOptions(PdfStandard::None), underAFile, [&](double, const QString&) { painted = true; });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("%1 cannot be written: %2").arg(underAFile, qt_error_string(ENOTDIR)));
+    EXPECT_FALSE(painted);
+    EXPECT_EQ(oldContent(), "old content");
+
     result = exportPdf(doc->data(), qv::text::LayoutSnapshot(), exportEngine(), nullptr,
         exportOptions(PdfStandard::None), target);
     ASSERT_TRUE(result.ok) << qPrintable(result.message);
