@@ -16,4 +16,10 @@ inline bool holdsNulCharacter(const QString& path)
 /// The reason a name holding a NUL character is refused.
 QString nulInNameReason();
 
+/// A file name (no folder, no suffix) made from a name the user gave: the trimmed name with
+/// control characters and the characters paths or file systems treat specially (<>:"/\|?*)
+/// replaced by "_", trailing dots and blanks removed and a leading dot replaced (it would hide the
+/// file); `fallback` when nothing is left.
+QString safeFileBaseName(const QString& name, const QString& fallback);
+
 } // namespace qv::io

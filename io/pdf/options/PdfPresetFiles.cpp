@@ -1,6 +1,7 @@
 #include "io/pdf/options/PdfPresetFiles.h"
 
 #include "io/files/AtomicWrite.h"
+#include "io/files/FileNames.h"
 #include "io/files/RegularFile.h"
 
 #include <QDir>
@@ -32,8 +33,6 @@ constexpr std::array<const char*, 4> kZoomNames = { "default", "fitPage", "fitWi
 
 // Ranges of the numbers a preset file holds beside those of the options' own header.
 constexpr double kMaxSubsetPercent = 100;
-
-const QString kNameCharacters = QStringLiteral("<>:\"/\\|?*");
 
 /// Reads the fields of one JSON object by the preset rules: a value of the wrong type keeps the field.
 class PresetReader
@@ -232,19 +231,7 @@ QString presetFileOf(const QString& folder, const QString& name)
 
 QString pdfPresetFileName(const QString& name)
 {
-    QString base = name.trimmed();
-    for (QChar& c : base) {
-        if (c.unicode() < 0x20 || kNameCharacters.contains(c))
-            c = u'_';
-    }
-    while (base.endsWith(u'.') || base.endsWith(u' '))
-        base.chop(1);
-    if (base.isEmpty())
-        base = QStringLiteral("preset");
-    // A leading dot would make a hidden file that the folder listing never shows.
-    if (base.startsWith(u'.'))
-        base[0] = u'_';
-    return base + QLatin1String(kPdfPresetSuffix);
+    return safeFileBaseName(name, QStringLiteral("preset")) + QLatin1String(kPdfPresetSuffix);
 }
 
 PdfExportOptions readPdfPreset(const QJsonObject& object)

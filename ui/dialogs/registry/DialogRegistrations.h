@@ -11,8 +11,8 @@ namespace qv::ui {
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
 /// "tableOfContents", "textFrameOptions", "gridSettings" and "colorSettings".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
-/// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles" and
-/// "loadSwatches".
+/// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles",
+/// "loadSwatches" and "preflightProfiles".
 void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context);
 /// The Paragraph dialog's sections: "hyphenationSettings", "justificationSettings",
 /// "keepOptions", "paragraphRules", "bulletsAndNumbering", "dropCapsAndNestedStyles" and "tabs";

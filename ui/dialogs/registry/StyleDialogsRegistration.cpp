@@ -1,10 +1,12 @@
 // The style dialogs' ids: the character, paragraph and object style options, opened by the style
-// panels with the style's id in "qv.styleOptionsId", and Load Styles and Load Swatches.
+// panels with the style's id in "qv.styleOptionsId", Load Styles and Load Swatches, and the
+// preflight profiles, which need no document.
 
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
 #include "ui/contracts/ShellServices.h"
 #include "ui/dialogs/base/DocumentChecks.h"
+#include "ui/dialogs/settings/PreflightProfilesDialog.h"
 #include "ui/dialogs/styles/LoadStyles.h"
 #include "ui/dialogs/styles/StyleDialogs.h"
 #include "ui/widgets/state/UiState.h"
@@ -43,6 +45,12 @@ void registerStyleDialogs(DialogRegistry& registry, const ShellContext& context)
     // Both flows check for an open document themselves.
     registry.registerDialog(QStringLiteral("loadStyles"), [context] { loadStylesFromFile(context); });
     registry.registerDialog(QStringLiteral("loadSwatches"), [context] { loadSwatchesFromFile(context); });
+    registry.registerDialog(QStringLiteral("preflightProfiles"), [context] {
+        if (!context.services)
+            return;
+        PreflightProfilesDialog dialog(context);
+        context.services->runModal(&dialog);
+    });
 }
 
 } // namespace qv::ui
