@@ -129,11 +129,14 @@ void PreflightProfilesDialog::buildLayout()
 
 PreflightProfile* PreflightProfilesDialog::profileNamed(const QString& name)
 {
-    for (PreflightProfile& profile : m_profiles) {
-        if (profile.name == name)
-            return &profile;
-    }
-    return nullptr;
+    return const_cast<PreflightProfile*>(std::as_const(*this).profileNamed(name));
+}
+
+const PreflightProfile* PreflightProfilesDialog::profileNamed(const QString& name) const
+{
+    const auto found = std::find_if(m_profiles.cbegin(), m_profiles.cend(),
+        [&name](const PreflightProfile& profile) { return profile.name == name; });
+    return found == m_profiles.cend() ? nullptr : &*found;
 }
 
 bool PreflightProfilesDialog::isNameFree(const QString& name) const
@@ -410,13 +413,8 @@ void PreflightProfilesDialog::loadEditor(const PreflightProfile& profile)
 
 PreflightProfile PreflightProfilesDialog::readEditor() const
 {
-    PreflightProfile stored;
-    for (const PreflightProfile& profile : m_profiles) {
-        if (profile.name == m_currentName) {
-            stored = profile;
-            break;
-        }
-    }
+    const PreflightProfile* found = profileNamed(m_currentName);
+    const PreflightProfile stored = found ? *found : PreflightProfile();
     return stored.builtIn ? stored : m_editor->edited(stored);
 }
 

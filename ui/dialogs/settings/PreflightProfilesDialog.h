@@ -45,7 +45,9 @@ public:
 
 private:
     void buildLayout();
+    /// The profile of the working copy with exactly that name; null when there is none.
     services::PreflightProfile* profileNamed(const QString& name);
+    const services::PreflightProfile* profileNamed(const QString& name) const;
     bool isNameFree(const QString& name) const;
     void refreshList(const QString& select);
     void showMessage(const QString& text);
