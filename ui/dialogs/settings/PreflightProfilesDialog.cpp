@@ -244,15 +244,22 @@ void PreflightProfilesDialog::appendProfile(const PreflightProfile& profile)
     refreshList(profile.name);
 }
 
-bool PreflightProfilesDialog::newProfile(const QString& name)
+QString PreflightProfilesDialog::takeNewName(const QString& name)
 {
     const QString trimmed = name.trimmed();
     // Committed first, so that a name the editor has just taken counts as taken.
     commitEditor();
-    if (!isNameFree(trimmed)) {
-        showMessage(tr("There is already a profile named \"%1\".").arg(trimmed));
+    if (isNameFree(trimmed))
+        return trimmed;
+    showMessage(tr("There is already a profile named \"%1\".").arg(trimmed));
+    return QString();
+}
+
+bool PreflightProfilesDialog::newProfile(const QString& name)
+{
+    const QString trimmed = takeNewName(name);
+    if (trimmed.isEmpty())
         return false;
-    }
     PreflightProfile profile = services::basicPreflightProfile();
     profile.name = trimmed;
     profile.description.clear();
@@ -263,12 +270,9 @@ bool PreflightProfilesDialog::newProfile(const QString& name)
 
 bool PreflightProfilesDialog::duplicateProfile(const QString& name)
 {
-    const QString trimmed = name.trimmed();
-    commitEditor();
-    if (!isNameFree(trimmed)) {
-        showMessage(tr("There is already a profile named \"%1\".").arg(trimmed));
+    const QString trimmed = takeNewName(name);
+    if (trimmed.isEmpty())
         return false;
-    }
     const PreflightProfile* source = profileNamed(m_currentName);
     if (!source)
         return false;

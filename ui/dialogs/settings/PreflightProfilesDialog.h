@@ -57,6 +57,9 @@ private:
     void askDuplicate();
     void askImport();
     void askExport();
+    /// Commits the editor, then the trimmed name when no profile has it in any case; else empty,
+    /// with the reason shown.
+    QString takeNewName(const QString& name);
     /// Appends `profile` under its name, to be saved on OK, and shows it.
     void appendProfile(const services::PreflightProfile& profile);
     bool newProfile(const QString& name);
