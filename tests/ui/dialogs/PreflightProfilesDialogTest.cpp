@@ -202,14 +202,14 @@ TEST_F(PreflightProfilesTest, NamesAreRefusedIgnoringCaseAndImportsTakeTheNextFr
 
     // An imported profile named like a built-in one, in any case, gets the next free counter.
     PreflightProfile outside = qv::services::strictPreflightProfile();
+    outside.name = QStringLiteral("[Basic]");
+    clickImport(dialog, exportedFile(outside, QStringLiteral("basic.json")));
     outside.name = QStringLiteral("[basic]");
-    const QString file = exportedFile(outside, QStringLiteral("outside.json"));
-    clickImport(dialog, file);
-    clickImport(dialog, file);
+    clickImport(dialog, exportedFile(outside, QStringLiteral("small.json")));
     EXPECT_EQ(shell->fileRequests.constLast().id, QStringLiteral("preflightImport"));
     EXPECT_EQ(shell->fileRequests.constLast().directory, qv::services::AppPaths::documentsDir());
     EXPECT_EQ(message(dialog), QString());
-    EXPECT_EQ(listed(dialog), QStringList({ "[Basic]", "Print (strict)", "My Profile", "[basic] 2", "[basic] 3" }));
+    EXPECT_EQ(listed(dialog), QStringList({ "[Basic]", "Print (strict)", "My Profile", "[Basic] 2", "[basic] 3" }));
     EXPECT_FALSE(nameField(dialog)->isReadOnly());
 
     // What cannot be read says why and changes nothing.
@@ -222,7 +222,7 @@ TEST_F(PreflightProfilesTest, NamesAreRefusedIgnoringCaseAndImportsTakeTheNextFr
     EXPECT_EQ(listed(dialog).size(), 5);
 
     dialog.accept();
-    PreflightProfile imported = savedProfile(QStringLiteral("[basic] 2"));
+    PreflightProfile imported = savedProfile(QStringLiteral("[Basic] 2"));
     EXPECT_FALSE(imported.builtIn);
     EXPECT_EQ(imported.rules, outside.rules);
     EXPECT_TRUE(hasFile(QStringLiteral("My Profile")));
