@@ -198,6 +198,8 @@ void PreflightProfilesDialog::forgetSavedName(const QString& name)
 
 void PreflightProfilesDialog::askNew()
 {
+    if (!m_context.services)
+        return;
     const QString answer = m_context.services->askText(
         { QLatin1String(kNameRequestId), tr("New Preflight Profile"), tr("Name:"), tr("My Profile"), {} });
     if (!answer.trimmed().isEmpty())
@@ -206,6 +208,8 @@ void PreflightProfilesDialog::askNew()
 
 void PreflightProfilesDialog::askDuplicate()
 {
+    if (!m_context.services)
+        return;
     const QString answer = m_context.services->askText({ QLatin1String(kNameRequestId),
         tr("Duplicate Preflight Profile"), tr("Name:"), tr("%1 copy").arg(m_currentName), {} });
     if (!answer.trimmed().isEmpty())
@@ -214,6 +218,8 @@ void PreflightProfilesDialog::askDuplicate()
 
 void PreflightProfilesDialog::askImport()
 {
+    if (!m_context.services)
+        return;
     const QString path = m_context.services->askFileName({ qv::ui::FileDialogRequest::OpenFile,
         QStringLiteral("preflightImport"), tr("Import Preflight Profile"), services::AppPaths::documentsDir(),
         tr(kProfileFilter) });
@@ -223,7 +229,7 @@ void PreflightProfilesDialog::askImport()
 
 void PreflightProfilesDialog::askExport()
 {
-    if (!profileNamed(m_currentName))
+    if (!m_context.services || !profileNamed(m_currentName))
         return;
     // The name is the user's: separators and control characters in it must not reach the path.
     const QString proposed = services::AppPaths::documentsDir() + QLatin1Char('/')
