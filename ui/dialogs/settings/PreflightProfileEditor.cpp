@@ -63,14 +63,6 @@ LengthEdit* makeLimitField(const char* name, core::Unit unit, double maximum, QW
     return field;
 }
 
-/// `stored` with the member taken from `now` when it differs from what was `shown`.
-template<typename Member>
-void takeChanged(PreflightProfile& stored, const PreflightProfile& shown, const PreflightProfile& now, Member member)
-{
-    if (!(now.*member == shown.*member))
-        stored.*member = now.*member;
-}
-
 } // namespace
 
 PreflightProfileEditor::PreflightProfileEditor(core::Unit bleedUnit, QWidget* parent)
@@ -215,22 +207,14 @@ PreflightProfile PreflightProfileEditor::controlValues(const PreflightProfile& b
 PreflightProfile PreflightProfileEditor::edited(const PreflightProfile& stored) const
 {
     const PreflightProfile now = controlValues(stored);
-    PreflightProfile result = stored;
-    takeChanged(result, m_shown, now, &PreflightProfile::name);
-    takeChanged(result, m_shown, now, &PreflightProfile::description);
+    PreflightProfile result = withUserEdits(stored, m_shown, now, &PreflightProfile::name,
+        &PreflightProfile::description, &PreflightProfile::minColorPpi, &PreflightProfile::minGrayPpi,
+        &PreflightProfile::minBitmapPpi, &PreflightProfile::maxSpotColors, &PreflightProfile::minStrokeWeight,
+        &PreflightProfile::minTextSize, &PreflightProfile::minBleed);
     for (size_t rule = 0; rule < m_ruleRows.size(); ++rule) {
-        if (now.rules[rule].on != m_shown.rules[rule].on)
-            result.rules[rule].on = now.rules[rule].on;
-        if (now.rules[rule].severity != m_shown.rules[rule].severity)
-            result.rules[rule].severity = now.rules[rule].severity;
+        result.rules[rule] = withUserEdits(result.rules[rule], m_shown.rules[rule], now.rules[rule],
+            &services::PreflightRuleSetting::on, &services::PreflightRuleSetting::severity);
     }
-    takeChanged(result, m_shown, now, &PreflightProfile::minColorPpi);
-    takeChanged(result, m_shown, now, &PreflightProfile::minGrayPpi);
-    takeChanged(result, m_shown, now, &PreflightProfile::minBitmapPpi);
-    takeChanged(result, m_shown, now, &PreflightProfile::maxSpotColors);
-    takeChanged(result, m_shown, now, &PreflightProfile::minStrokeWeight);
-    takeChanged(result, m_shown, now, &PreflightProfile::minTextSize);
-    takeChanged(result, m_shown, now, &PreflightProfile::minBleed);
     return result;
 }
 
