@@ -2772,6 +2772,9 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsMovedAcrossFramesOfOneWidthLandLik
             noFrameOptions, QChar(core::kFrameBreak) },
         { "on a baseline grid", [](model::ParaProps& p, int i) { p.alignToBaselineGrid = i % 2 == 1; },
             noFrameOptions, {} },
+        // A split renumbers every later paragraph: moved records must not keep their old labels.
+        { "a numbered list", [](model::ParaProps& p, int) { p.listType = core::ListType::numbers; },
+            noFrameOptions, {} },
         { "first baselines at cap height", {},
             [](model::TextFrameOptions& o) {
                 o.firstBaseline = model::FirstBaseline::capHeight;

@@ -848,7 +848,8 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         return std::nullopt;
     const ColumnArea& area = columns.at(column);
     const FrameArea& frame = composer.layout->frames.at(area.frame);
-    if (record.shaped->format->alignToBaselineGrid && frame.baselineGridStep > 0)
+    // The frame first: most have no grid, and the format is memory long unread.
+    if (frame.baselineGridStep > 0 && record.shaped->format->alignToBaselineGrid)
         return std::nullopt;
     const double dy = start.baseline - record.startCursor.baseline;
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
@@ -876,6 +877,30 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     }
     out.generation = composer.context.sequence;
     return out;
+}
+
+/// The previous layout's record `oldIndex` for paragraph `paragraphIndex`, kept or moved to start
+/// from `start`, when composing the paragraph would give just that: what composeParagraph finds
+/// for a paragraph past those the change reached, of plain text shaped from this very source
+/// (no markers, objects or anchors, the label it has now, no first-line style to settle) and
+/// not moved on to keep with the next. Decided from the record alone: neither the story's
+/// paragraph nor its shaping is read.
+std::optional<ParaRecord> recordMovedUnread(
+    const Composer& composer, int paragraphIndex, int oldIndex, const Cursor& start, int minColumn)
+{
+    const StoryLayout* previous = composer.previous;
+    if (!composer.reusing || !previous || minColumn != 0 || composer.firstChangedFrame != kNoFrame
+        || paragraphIndex <= composer.lastDirtyParagraph || oldIndex < 0 || oldIndex >= previous->paragraphs.size())
+        return std::nullopt;
+    const ParaRecord& record = previous->paragraphs.at(oldIndex);
+    const ShapedEntry* shaped = record.shaped.get();
+    if (!shaped || !record.composed || record.keepFloor != 0 || shaped->hasMarkers || shaped->hasObjects
+        || !shaped->anchors.isEmpty() || shaped->textLength != record.length
+        || shaped->key != composer.labelTexts.value(paragraphIndex))
+        return std::nullopt;
+    if (record.startCursor == start)
+        return record;
+    return movedRecord(composer, record, start);
 }
 
 /// Asks for what composing the paragraphs after the one of old record `oldIndex` reads of the
@@ -1221,8 +1246,18 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         const int floor = keepFloors.value(g, 0);
         if (reusing)
             prefetchAhead(previous, oldIndex);
-        const qv::model::StoryParagraph paragraph = story->paragraph(g);
-        ParaRecord record = composeParagraph(paragraph, cursor, floor);
+        std::optional<ParaRecord> unread = recordMovedUnread(*this, g, oldIndex, cursor, floor);
+        int paragraphStart = 0;
+        ParaRecord record;
+        if (unread) {
+            // Past the change the text only moved by its length.
+            paragraphStart = previous->paragraphs.start(oldIndex) + lengthDelta;
+            record = *std::move(unread);
+        } else {
+            const qv::model::StoryParagraph paragraph = story->paragraph(g);
+            paragraphStart = paragraph.start;
+            record = composeParagraph(paragraph, cursor, floor);
+        }
         record.keepFloor = floor;
         // Its lines are broken: what only breaking reads goes, lest every paragraph keep its
         // shaping beside its lines.
@@ -1270,7 +1305,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         cursor = record.endCursor;
         const bool overset = record.firstOversetLine >= 0;
         alike.appended(reusing ? previous : nullptr, g, paragraphDelta, record);
-        records.append(std::move(record), paragraph.start);
+        records.append(std::move(record), paragraphStart);
         if (overset) {
             layout->fits = false;
             break;
