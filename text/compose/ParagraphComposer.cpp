@@ -351,10 +351,11 @@ FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const S
 /// What one paragraph's break passes learn, which the next pass's line provider reads.
 struct BreakPasses
 {
-    explicit BreakPasses(int columnCount) : footnoteHeights(columnCount + 1, 0.0) { }
-
     QList<ColumnFloor> floors; ///< lowest columns by line
-    QList<double> footnoteHeights; ///< per column, room the paragraph's footnotes take
+    /// Per column, room the paragraph's footnotes take; none past its end. Empty until a pass
+    /// placed footnotes: a paragraph without them, most of a long story's, then costs nothing
+    /// per column of the story.
+    QList<double> footnoteHeights;
     QList<TableStop> tableStops; ///< cursors below the paragraph's tables
     QList<int> tableLines; ///< line slots holding nothing but a table anchor
     /// Tables placed in the last pass that placed them, with the footnotes of their rows.
@@ -409,6 +410,9 @@ bool footnotesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& 
     passes.footnotes = placeFootnotes(composer, slots, shaped, passes.composed.lines, &passes.floors);
     if (passes.footnotes.floorAdded)
         return true;
+    // No room taken yet is none in every column.
+    if (passes.footnoteHeights.isEmpty())
+        passes.footnoteHeights = QList<double>(passes.footnotes.heights.size(), 0.0);
     if (sameHeights(passes.footnotes.heights, passes.footnoteHeights))
         return false;
     passes.footnoteHeights = passes.footnotes.heights;
@@ -1090,7 +1094,7 @@ ParaRecord Composer::composeParagraph(
             listsSeen = true;
         const bool hasTables = hasAnchorOfKind(*shaped, qv::model::AnchorKind::table);
         const int s0 = std::max({ start.column, start.breakColumn, minColumn });
-        BreakPasses passes(count);
+        BreakPasses passes;
         passes.floors = { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
         const ColumnSlots slots { columns, layout->frames, start, format, passes.floors, passes.tableStops,
             passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
