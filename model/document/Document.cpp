@@ -9,6 +9,7 @@
 #include "model/LoadReport.h"
 #include "model/snapshot/NewDocument.h"
 #include "model/snapshot/RecordIds.h"
+#include "model/snapshot/SnapshotCaches.h"
 #include "model/story/Story.h"
 
 #include <algorithm>
@@ -29,6 +30,15 @@ bool anyStyleChanged(const ChangeSet& change)
 {
     return !change.paragraphStyles.isEmpty() || !change.characterStyles.isEmpty()
         || !change.objectStyles.isEmpty();
+}
+
+QList<Id> changedObjectIds(const ChangeSet& change)
+{
+    QList<Id> ids;
+    ids.reserve(change.objects.size());
+    for (const ObjectChange& object : change.objects)
+        ids.append(object.id);
+    return ids;
 }
 
 } // namespace
@@ -186,8 +196,10 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     // Only the caches whose inputs changed are dropped; the others stay shared.
     if (change.settings || change.pages || change.masters)
         data.invalidatePageCache();
-    if (!change.objects.isEmpty() || change.layers)
+    if (change.layers || !sameObjectOrder(*current, data, changedObjectIds(change)))
         data.invalidateObjectCache();
+    else // a move or a restyle: the stacks of the snapshot before still hold, built or not
+        data.objectCache = current->objectCache;
     if (stylesChanged || change.swatches)
         data.invalidateStyleCache();
 

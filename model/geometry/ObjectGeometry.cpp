@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace qv::model {
 
@@ -84,8 +85,76 @@ QPainterPath toPainterPath(const QList<Subpath>& path)
     return result;
 }
 
+namespace {
+
+/// Coordinates below this are taken by a painter path as they are; it ignores points far out
+/// (and not finite ones), which the bounds from the points would not.
+constexpr double kPlainCoordinate = 1e100;
+
+/// Points that a painter path keeps apart: it drops a line to a point equal to the one before,
+/// and snaps a closing point that nearly meets the start.
+bool keptApart(QPointF a, QPointF b)
+{
+    return !(a == b) && !(qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()));
+}
+
+/// The bounds `toPainterPath(path).boundingRect()` gives for path data of straight segments,
+/// worked out from the points as the painter path works them out from its elements, without
+/// building it; empty when the path data has a curve, a point that is not finite, a subpath of
+/// one point, a point far out or two neighbouring points that the painter path would merge.
+std::optional<QRectF> straightPathBounds(const QList<Subpath>& path)
+{
+    bool started = false;
+    double minX = 0;
+    double maxX = 0;
+    double minY = 0;
+    double maxY = 0;
+    const auto add = [&](QPointF p) {
+        if (!started) {
+            minX = maxX = p.x();
+            minY = maxY = p.y();
+            started = true;
+            return;
+        }
+        if (p.x() > maxX)
+            maxX = p.x();
+        else if (p.x() < minX)
+            minX = p.x();
+        if (p.y() > maxY)
+            maxY = p.y();
+        else if (p.y() < minY)
+            minY = p.y();
+    };
+    for (const Subpath& subpath : path) {
+        const auto& points = subpath.points;
+        if (points.isEmpty())
+            continue;
+        if (points.size() < 2)
+            return std::nullopt;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const PathPoint& point = points[i];
+            const PathPoint& next = points[(i + 1) % points.size()];
+            const bool segment = i + 1 < points.size() || subpath.closed;
+            if (!(std::abs(point.pos.x()) < kPlainCoordinate) || !(std::abs(point.pos.y()) < kPlainCoordinate))
+                return std::nullopt;
+            if (segment && !(point.out == point.pos && next.in == next.pos && keptApart(point.pos, next.pos)))
+                return std::nullopt;
+            add(point.pos);
+        }
+    }
+    if (!started)
+        return QRectF();
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace
+
 QRectF pathBounds(const QList<Subpath>& path)
 {
+    // Bounds are asked for far more often than paths are drawn: a path of straight segments
+    // gets them from its points.
+    if (const std::optional<QRectF> bounds = straightPathBounds(path))
+        return *bounds;
     return toPainterPath(path).boundingRect();
 }
 

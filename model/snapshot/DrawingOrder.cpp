@@ -165,6 +165,21 @@ QList<DrawItem> filterItems(const DocumentData& data, QList<DrawItem> items, int
 
 } // namespace
 
+bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const QList<Id>& differing)
+{
+    // Exactly what buildObjectOrder reads of an object.
+    const auto key = [](const PageObject& object) {
+        return std::make_tuple(isTopLevel(object), object.page, object.layer, object.z, object.masterItem);
+    };
+    for (const Id id : differing) {
+        const PageObject* before = older.object(id);
+        const PageObject* after = newer.object(id);
+        if (!before || !after || key(*before) != key(*after))
+            return false;
+    }
+    return true;
+}
+
 const DocumentData::ObjectOrder& DocumentData::objectOrderCache() const
 {
     // The structure is never changed once stored, so readers use it after unlocking.

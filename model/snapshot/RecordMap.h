@@ -177,7 +177,7 @@ public:
     void insert(qv::core::Id id, Ptr value)
     {
         bool added = false;
-        NodePtr root = inserted(m_root.get(), m_root, 0, Hash()(id), id, value, added);
+        NodePtr root = inserted(m_root.get(), m_root, 0, Hash()(id), id, value, added, true);
         m_root = std::move(root);
         if (added)
             ++m_size;
@@ -343,9 +343,20 @@ private:
         return node;
     }
 
-    /// `node` (owned by `self`) with the entry put in; `self` itself when nothing changes.
+    /// A node that nothing but the path from this map's root holds, when `pathOwned` says that
+    /// the path above it is held by nothing else either; null otherwise. Only this map can reach
+    /// such a node, so it may be changed in place: a map that sets many records, as an edit of
+    /// many objects does, copies each node on the way once instead of once a record.
+    static Node* ownedNode(const NodePtr& self, bool pathOwned)
+    {
+        // A count of 1 cannot be stale: another holder would have had to hold it already.
+        return pathOwned && self.use_count() == 1 ? const_cast<Node*>(self.get()) : nullptr;
+    }
+
+    /// `node` (owned by `self`) with the entry put in; `self` itself when nothing changes or when it
+    /// was changed in place (`pathOwned`: every node above it is this map's alone).
     static NodePtr inserted(const Node* node, const NodePtr& self, int shift, quint64 hash, qv::core::Id id,
-        const Ptr& value, bool& added)
+        const Ptr& value, bool& added, bool pathOwned)
     {
         if (!node) {
             auto fresh = std::make_shared<Node>();
@@ -376,6 +387,10 @@ private:
             if (present.key == id) {
                 if (present.value == value)
                     return self; // keeps the map shared with its source
+                if (Node* own = ownedNode(self, pathOwned)) {
+                    own->entries[size_t(index)].value = value;
+                    return self;
+                }
                 auto copy = std::make_shared<Node>(*node);
                 copy->entries[size_t(index)].value = value;
                 return copy;
@@ -392,10 +407,15 @@ private:
         }
         if (node->nodeMap & bit) {
             const int index = rank(node->nodeMap, bit);
+            Node* own = ownedNode(self, pathOwned);
             const NodePtr& child = node->children[size_t(index)];
-            NodePtr changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, id, value, added);
+            NodePtr changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, id, value, added, own != nullptr);
             if (changed == child)
                 return self;
+            if (own) {
+                own->children[size_t(index)] = std::move(changed);
+                return self;
+            }
             auto copy = std::make_shared<Node>(*node);
             copy->children[size_t(index)] = std::move(changed);
             return copy;

@@ -114,4 +114,8 @@ struct DocumentData::Caches
     std::unique_ptr<StyleCache> styles; ///< null until first used
 };
 
+/// Whether the top-level objects of every page stack alike in both snapshots, given the ids of
+/// every object that differs between them (layer lists equal): then one object order serves both.
+bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing);
+
 } // namespace qv::model

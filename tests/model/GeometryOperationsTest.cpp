@@ -135,6 +135,35 @@ TEST(GeometryOperationsTest, ArrangeInStacksAndGroups)
     EXPECT_EQ(document->data()->object(group)->children, (QList<Id> { r, p, q }));
 }
 
+TEST(GeometryOperationsTest, StacksFollowEveryChangeOfPageOrLayerButAMoveKeepsThem)
+{
+    auto document = makePagedDocument(3); // pages 2 and 3 share a spread
+    const Id left = pageAt(*document, 1);
+    const Id right = pageAt(*document, 2);
+    const auto add = [&] {
+        return document->addObject(makeRectObject(ObjectKind::shape, QRectF(10, 10, 20, 20)), left, false);
+    };
+    const Id a = add();
+    const Id b = add();
+    const Id c = add();
+    const auto stack = [&](Id page) { return document->data()->objectsOnPage(page); };
+    ASSERT_EQ(stack(left), (QList<Id> { a, b, c }));
+
+    const auto before = document->data();
+    ASSERT_TRUE(document->transformObjects({ a, b }, QTransform().rotate(10)));
+    EXPECT_EQ(document->data()->objectCache, before->objectCache) << "a turn leaves every stack as it was";
+    ASSERT_TRUE(document->moveObjects({ a }, QPointF(kFixturePageWidth, 0)));
+    EXPECT_EQ(document->data()->object(a)->page, right);
+    EXPECT_EQ(stack(left), (QList<Id> { b, c }));
+    EXPECT_EQ(stack(right), (QList<Id> { a }));
+
+    const Id top = document->addLayer(QStringLiteral("Top"), 99);
+    ASSERT_TRUE(document->moveToLayer({ b }, top));
+    EXPECT_EQ(stack(left), (QList<Id> { c, b }));
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(stack(left), (QList<Id> { b, c }));
+}
+
 TEST(GeometryOperationsTest, AlignToKeyObjectAndPages)
 {
     auto document = makePagedDocument(3);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -255,6 +256,38 @@ TEST(ObjectGeometry, BoundsAndTransformedOutline)
     path.path = { polyline({ { 5, 5 }, { 25, 5 }, { 25, 45 } }, false) };
     expectNear(objectBounds(path), QRectF(5, 5, 20, 40));
     expectNear(objectBoundsInPage(path), QRectF(5, 5, 20, 40));
+}
+
+TEST(ObjectGeometry, PathBoundsAreThoseOfThePainterPathToTheLastBit)
+{
+    // Bounds worked out from the points must be the very doubles the painter path gives, also
+    // where it drops, merges or ignores points, or where a segment is curved.
+    const auto bits = [](const QRectF& r) {
+        return std::array<double, 4> { r.x(), r.y(), r.width(), r.height() };
+    };
+    Subpath curved = polyline({ { 0, 0 }, { 10, 0 } }, false);
+    curved.points[0].out = QPointF(5, -8);
+    Subpath wave;
+    for (int i = 0; i < 500; ++i)
+        wave.points.append(corner(0.1 * i + 1e-9 * i, 3 * std::sin(i * 0.37) - 0.1));
+    const double tiny = 1e-13;
+    const QList<QList<Subpath>> cases {
+        {},
+        { Subpath {} },
+        { polyline({ { 3, 4 } }, false) },
+        { polyline({ { 3, 4 } }, false), polyline({ { -1, 2 }, { 5, 9 } }, false) },
+        { polyline({ { -1, 2 }, { 5, 9 } }, false), polyline({ { 30, 40 } }, false) },
+        { polyline({ { 1, 1 }, { 1 + tiny, 1 }, { 2, 5 } }, false) },
+        { polyline({ { 7, 7 }, { 7, 7 } }, false), polyline({ { 0, 1 }, { 2, 3 } }, true) },
+        { polyline({ { 0, 0 }, { 4, 0 }, { 4, 3 }, { tiny, tiny } }, true) },
+        { polyline({ { -0.0, 0.0 }, { 0.0, -0.0 }, { 0, 1 } }, true) },
+        { polyline({ { 1, 1 }, { 1e130, 5 }, { 2, 2 } }, false) },
+        { polyline({ { 1, 1 }, { std::nan(""), 5 }, { 2, 2 } }, false) },
+        { curved, polyline({ { -3, -3 }, { 1, 1 } }, false) },
+        { wave, polyline({ { -5, 2 }, { -4, 3 }, { -6, 1 } }, true) },
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(bits(pathBounds(cases[i])), bits(toPainterPath(cases[i]).boundingRect())) << "case " << i;
 }
 
 TEST(ObjectGeometry, MapPathToRect)

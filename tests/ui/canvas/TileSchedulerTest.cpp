@@ -1,5 +1,5 @@
 // One scheduling pass: missing and stale tiles requested nearest first, edited tiles rendered at
-// once within the budget with the caret's tile first, overtaken renders dropped.
+// once within the budget, the caret's tile first in a pass of its own, overtaken renders dropped.
 
 #include "TileTestSupport.h"
 
@@ -75,7 +75,7 @@ TEST(TileSchedulerTest, MissingTilesGoToTheRendererNearestFirstWithinTheLimit)
     EXPECT_EQ(rig.cache.tileCount(), 12);
 }
 
-TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileFirstAndABudgetOfZeroLeavesThemToTheRenderer)
+TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetOfZeroLeavesThemToTheRenderer)
 {
     SchedulingRig rig;
     const QRectF region(0, 0, 3000, 1000);
@@ -83,16 +83,33 @@ TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileFirstAndABudgetOfZero
     for (int i = 0; i < 3; ++i)
         rig.cache.store(TileKey { kFirstSpread, i, 0 }, QImage(512, 512, QImage::Format_ARGB32_Premultiplied), true, false);
 
-    // An edit over all three; a clock that lets exactly one tile through the budget.
+    // An edit over all three, with a clock that never runs out: the caret's tile is rendered in a
+    // pass of its own, so that it shows at once; the other two in the pass right after.
     rig.cache.invalidateRect(kFirstSpread, region);
     rig.scheduler.invalidated(kFirstSpread, region);
-    int ticks = 0;
-    rig.scheduler.setClock([&] { return ticks++ < 2 ? qint64(0) : qint64(1e9); });
+    rig.scheduler.setClock([] { return qint64(0); });
     rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
     ASSERT_EQ(rig.scheduler.renderedInPass().size(), 1);
     EXPECT_EQ(rig.scheduler.renderedInPass().at(0), (TileKey { kFirstSpread, 2, 0 })) << "the caret's, not the nearest";
     EXPECT_FALSE(rig.cache.peek(TileKey { kFirstSpread, 2, 0 })->stale);
-    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 0 })->stale) << "drawn stale until the renderer brings it";
+    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 0 })->stale) << "drawn stale for one pass";
+    EXPECT_TRUE(rig.scheduler.syncPending()) << "the view paints again at once";
+    rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
+    EXPECT_EQ(rig.scheduler.renderedInPass(), (QList<TileKey> { { kFirstSpread, 0, 0 }, { kFirstSpread, 1, 0 } }))
+        << "nearest first";
+    EXPECT_FALSE(rig.scheduler.syncPending());
+
+    // Within a budget that lets one tile through, the rest goes to the renderer and is drawn stale
+    // until it comes back.
+    rig.renderer.cancelAll();
+    rig.renderer.waitForDone();
+    rig.cache.invalidateRect(kFirstSpread, region);
+    rig.scheduler.invalidated(kFirstSpread, region);
+    int ticks = 0;
+    rig.scheduler.setClock([&] { return ticks++ < 2 ? qint64(0) : qint64(1e9); });
+    rig.scheduler.run(rig.pass(region, 4), rig.cache, rig.renderer);
+    ASSERT_EQ(rig.scheduler.renderedInPass().size(), 1);
+    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 2, 0 })->stale);
     EXPECT_EQ(rig.renderer.inFlightCount(), 2);
     EXPECT_FALSE(rig.scheduler.syncPending());
 

@@ -29,9 +29,34 @@ QList<core::Id> selectableSpreadObjects(const CanvasView* view)
     return ids;
 }
 
+namespace {
+
+/// Whether the current spread holds at least `wanted` objects that Select All takes: the same test
+/// as selectableSpreadObjects, without ordering them, stopping once enough are found. The
+/// command table asks it after every change.
+bool hasSelectableSpreadObjects(const CanvasView* view, int wanted)
+{
+    if (!view || !view->document())
+        return false;
+    const int entry = view->currentSpread();
+    if (!view->pageEntry(entry))
+        return false;
+    const render::SpreadRef ref = view->spreadRef(entry);
+    const auto doc = view->snapshot();
+    const model::SpreadLayout spread = ref.master != core::kNoId ? doc->masterSpread(ref.master) : doc->spread(ref.spread);
+    int found = 0;
+    for (const core::Id page : spread.pages)
+        for (const core::Id id : doc->objectsOnPage(page))
+            if (doc->isVisible(id) && !doc->isLocked(id) && ++found >= wanted)
+                return true;
+    return false;
+}
+
+} // namespace
+
 bool canSelectAll(const CanvasView* view)
 {
-    return view && view->document() && (isEditingText(view) || !selectableSpreadObjects(view).isEmpty());
+    return view && view->document() && (isEditingText(view) || hasSelectableSpreadObjects(view, 1));
 }
 
 bool selectAll(CanvasView* view)
@@ -149,7 +174,7 @@ bool selectContent(CanvasView* view)
 bool canSelectNextObject(const CanvasView* view)
 {
     return view && view->document() && !isEditingText(view) && !selectedObjects(view).isEmpty()
-        && selectableSpreadObjects(view).size() > 1;
+        && hasSelectableSpreadObjects(view, 2);
 }
 
 bool selectNextObject(CanvasView* view, bool above)

@@ -55,12 +55,13 @@ void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTi
     collectRequests(pass, cache);
     cancelUnwanted(renderer);
     FrameTable frames;
-    if (m_syncRender && pass.budgetMs > 0)
-        renderEdited(pass, cache, renderer, frames);
+    const bool deferred = m_syncRender && pass.budgetMs > 0 && renderEdited(pass, cache, renderer, frames);
     scheduleRest(pass, cache, renderer, frames);
     m_previousRequests = m_requests;
-    m_invalidations.clear();
-    m_syncRender = false;
+    if (!deferred) {
+        m_invalidations.clear();
+        m_syncRender = false;
+    }
     m_allTilesPresent = m_requests.isEmpty();
     if (m_allTilesPresent)
         cache.dropFallback();
@@ -116,7 +117,7 @@ std::shared_ptr<CanvasTileJob> CanvasTileScheduler::makeTileJob(
     return job;
 }
 
-void CanvasTileScheduler::renderEdited(
+bool CanvasTileScheduler::renderEdited(
     const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
 {
     struct Candidate
@@ -137,6 +138,11 @@ void CanvasTileScheduler::renderEdited(
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
     });
+    // The caret's tile is shown as soon as it is rendered: this pass renders it alone and leaves
+    // the other edited tiles to a pass right after it.
+    const bool caretFirst = candidates.size() > 1 && candidates.constFirst().priority == kCaretPriority;
+    if (caretFirst)
+        candidates.resize(1);
 
     const qint64 start = m_clock();
     const double budgetNanos = pass.budgetMs * kNanosPerMilli;
@@ -158,12 +164,13 @@ void CanvasTileScheduler::renderEdited(
         done.insert(candidate.position);
     }
     if (done.isEmpty())
-        return;
+        return false;
     QList<CanvasTileRequest> rest;
     for (qsizetype i = 0; i < m_requests.size(); ++i)
         if (!done.contains(i))
             rest.append(m_requests.at(i));
     m_requests = rest;
+    return caretFirst;
 }
 
 void CanvasTileScheduler::scheduleRest(

@@ -1,7 +1,8 @@
 #pragma once
 
 // One scheduling pass of the canvas tiles a paint needs: which tiles are missing or stale, which
-// of them an edit touched and are rendered at once within a small budget (the caret's tile first),
+// of them an edit touched and are rendered at once within a small budget (the caret's tile first,
+// in a pass of its own so that it shows without waiting for the others),
 // and which go to the background renderer nearest the widget's centre first. Also the acceptance
 // of finished background jobs into the cache. GUI thread only.
 
@@ -80,7 +81,8 @@ public:
     bool allTilesPresent() const { return m_allTilesPresent; }
     /// The tiles changed scale: what the last pass found present no longer is.
     void forgetPresence() { m_allTilesPresent = false; }
-    /// Whether edited rectangles wait for the synchronous part.
+    /// Whether edited rectangles wait for the synchronous part; after a pass, whether it left
+    /// edited tiles for a pass right after it (the view paints again at once).
     bool syncPending() const { return m_syncRender; }
     /// The requests the last pass left for later.
     const QList<CanvasTileRequest>& requests() const { return m_requests; }
@@ -94,7 +96,8 @@ private:
 
     void collectRequests(const Pass& pass, CanvasTileCache& cache);
     void cancelUnwanted(CanvasTileRenderer& renderer);
-    void renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
+    /// True when it rendered the caret's tile alone and left other edited tiles to the next pass.
+    bool renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
     void scheduleRest(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
     static std::shared_ptr<CanvasTileJob> makeTileJob(const CanvasTileRequest& request, const Pass& pass,
         const CanvasTileCache& cache, FrameTable& frames);

@@ -176,13 +176,17 @@ void CanvasView::Private::scheduleTiles()
 void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::color(ColorRole::Canvas));
-    if (!d->bound || d->layout.entries.isEmpty())
+    if (!d->bound || d->layout.entries.isEmpty()) {
+        painter.fillRect(rect(), Theme::color(ColorRole::Canvas));
         return;
+    }
     d->syncCache();
     d->receiveTiles();
     d->scheduleTiles();
+    if (d->scheduler.syncPending())
+        update(); // edited tiles left for the pass after the caret's
     const QList<int> visible = visibleSpreads();
+    d->paintCanvasBackground(painter, visible);
     for (const int i : visible)
         d->paintCanvasPage(painter, i);
 
@@ -197,10 +201,67 @@ void CanvasView::paintEvent(QPaintEvent*)
     d->paintGuideDrag(painter);
 }
 
+QRectF CanvasView::Private::bandInView(int entry) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    return q->spreadRectToView(entry, e.bandRect.translated(-e.offset)).intersected(q->rect());
+}
+
+QRectF CanvasView::Private::tileTarget(int entry, int column, int row) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const double ratio = q->devicePixelRatioF();
+    const double s = tileCache.scale();
+    // Whole device pixels, halves away from zero, so that neighbouring tiles meet without a seam.
+    const double gx = std::round((e.offset.x() - geometry.scroll.x()) * s);
+    const double gy = std::round((e.offset.y() - geometry.scroll.y()) * s);
+    return QRectF((column * kTileSize + gx) / ratio, (row * kTileSize + gy) / ratio, kTileSize / ratio,
+        kTileSize / ratio);
+}
+
+QRegion CanvasView::Private::opaqueTileCover(int entry) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QRectF band = bandInView(entry);
+    if (band.isEmpty() || (!plates.isEmpty() && !previews.value(pageKey(e.ref)).image.isNull()))
+        return {};
+    // Only pixels wholly inside both the tile and the band's clip take the tile's colour.
+    const auto inner = [](const QRectF& r) {
+        return QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
+            QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
+    };
+    const QRect clip = inner(band);
+    const qint64 key = pageKey(e.ref);
+    const TileRange range = tileCache.tileRange(visibleRegion(entry));
+    QRegion cover;
+    for (int row = range.firstRow; row <= range.lastRow; ++row)
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (const CanvasTile* tile = tileCache.peek(TileKey { key, column, row });
+                tile && tile->image.format() == QImage::Format_RGB32)
+                cover += inner(tileTarget(entry, column, row)).intersected(clip);
+    return cover;
+}
+
+void CanvasView::Private::paintCanvasBackground(QPainter& painter, const QList<int>& visible)
+{
+    const QColor canvas = Theme::color(ColorRole::Canvas);
+    if (canvas.alpha() != 255) {
+        painter.fillRect(q->rect(), canvas);
+        return;
+    }
+    // The pages draw their opaque tiles over the canvas colour: filling under them too would
+    // fill most of the view twice each paint.
+    QRegion background(q->rect());
+    for (const int i : visible)
+        background -= opaqueTileCover(i);
+    for (const QRect& part : background)
+        painter.fillRect(part, canvas);
+}
+
 void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
 {
     const CanvasLayoutEntry& e = layout.entries.at(entry);
-    const QRectF band = q->spreadRectToView(entry, e.bandRect.translated(-e.offset)).intersected(q->rect());
+    const QRectF band = bandInView(entry);
     if (band.isEmpty())
         return;
     painter.save();
@@ -220,17 +281,8 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
         }
     }
 
-    const double ratio = q->devicePixelRatioF();
     const QRectF region = visibleRegion(entry);
     const TileRange range = tileCache.tileRange(region);
-    const double s = tileCache.scale();
-    // Whole device pixels, halves away from zero, so that neighbouring tiles meet without a seam.
-    const double gx = std::round((e.offset.x() - geometry.scroll.x()) * s);
-    const double gy = std::round((e.offset.y() - geometry.scroll.y()) * s);
-    const auto tileTarget = [&](int column, int row) {
-        return QRectF((column * kTileSize + gx) / ratio, (row * kTileSize + gy) / ratio, kTileSize / ratio,
-            kTileSize / ratio);
-    };
 
     // A region of whole pixels clips far faster than a path; a pixel more at a fractional
     // ratio is painted over by the tile that is there.
@@ -238,7 +290,7 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             if (!tileCache.peek(TileKey { key, column, row }))
-                missing += tileTarget(column, row).toAlignedRect();
+                missing += tileTarget(entry, column, row).toAlignedRect();
     if (!missing.isEmpty()) {
         painter.save();
         painter.setClipRegion(missing, Qt::IntersectClip);
@@ -259,7 +311,7 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }); tile && !tile->image.isNull())
-                painter.drawImage(tileTarget(column, row), tile->image);
+                painter.drawImage(tileTarget(entry, column, row), tile->image);
     painter.restore();
 }
 

@@ -136,6 +136,14 @@ public:
     std::shared_ptr<const CanvasTileFrame> makeTileFrame(int entry) const;
     /// A value that changes whenever a setting that changes tile content changes.
     quint64 frameSettingsKey() const;
+    /// The canvas colour everywhere but under the opaque tiles that the pages then draw.
+    void paintCanvasBackground(QPainter& painter, const QList<int>& visible);
+    /// The whole view pixels the opaque tiles of entry `i` cover once drawn.
+    QRegion opaqueTileCover(int entry) const;
+    /// Where the tile at a column and row of entry `i` is drawn, in view pixels.
+    QRectF tileTarget(int entry, int column, int row) const;
+    /// The part of entry `i`'s band inside the view, in view pixels; tiles are clipped to it.
+    QRectF bandInView(int entry) const;
     /// Page shadows and content of one entry.
     void paintCanvasPage(QPainter& painter, int entry);
     /// The shadow the pages of spread `entry` cast to the right and below.
