@@ -9,50 +9,66 @@
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
 
+#include <memory>
+#include <optional>
+
 namespace qv::ui::commands {
 
-QList<core::Id> selectableSpreadObjects(const CanvasView* view)
+namespace {
+
+/// The view's current spread with the snapshot it is read from.
+struct ShownSpread
 {
-    QList<core::Id> ids;
+    render::SpreadRef ref;
+    std::shared_ptr<const model::DocumentData> doc;
+};
+
+/// The current spread of a view that shows a document; none otherwise.
+std::optional<ShownSpread> shownSpread(const CanvasView* view)
+{
     if (!view || !view->document())
-        return ids;
+        return std::nullopt;
     const int entry = view->currentSpread();
     if (!view->pageEntry(entry))
-        return ids;
-    const render::SpreadRef ref = view->spreadRef(entry);
-    const auto doc = view->snapshot();
-    const QList<model::DrawItem> items
-        = ref.master != core::kNoId ? doc->masterSpreadItems(ref.master) : doc->spreadItems(ref.spread);
-    for (const model::DrawItem& item : items)
-        if (!item.fromMaster && doc->isVisible(item.object) && !doc->isLocked(item.object))
-            ids.append(item.object);
-    return ids;
+        return std::nullopt;
+    return ShownSpread { view->spreadRef(entry), view->snapshot() };
 }
-
-namespace {
 
 /// Whether the current spread holds at least `wanted` objects that Select All takes: the same test
 /// as selectableSpreadObjects, without ordering them, stopping once enough are found. The
 /// command table asks it after every change.
 bool hasSelectableSpreadObjects(const CanvasView* view, int wanted)
 {
-    if (!view || !view->document())
+    const std::optional<ShownSpread> shown = shownSpread(view);
+    if (!shown)
         return false;
-    const int entry = view->currentSpread();
-    if (!view->pageEntry(entry))
-        return false;
-    const render::SpreadRef ref = view->spreadRef(entry);
-    const auto doc = view->snapshot();
-    const model::SpreadLayout spread = ref.master != core::kNoId ? doc->masterSpread(ref.master) : doc->spread(ref.spread);
+    const model::DocumentData& doc = *shown->doc;
+    const model::SpreadLayout spread
+        = shown->ref.master != core::kNoId ? doc.masterSpread(shown->ref.master) : doc.spread(shown->ref.spread);
     int found = 0;
     for (const core::Id page : spread.pages)
-        for (const core::Id id : doc->objectsOnPage(page))
-            if (doc->isVisible(id) && !doc->isLocked(id) && ++found >= wanted)
+        for (const core::Id id : doc.objectsOnPage(page))
+            if (doc.isVisible(id) && !doc.isLocked(id) && ++found >= wanted)
                 return true;
     return false;
 }
 
 } // namespace
+
+QList<core::Id> selectableSpreadObjects(const CanvasView* view)
+{
+    QList<core::Id> ids;
+    const std::optional<ShownSpread> shown = shownSpread(view);
+    if (!shown)
+        return ids;
+    const model::DocumentData& doc = *shown->doc;
+    const QList<model::DrawItem> items = shown->ref.master != core::kNoId ? doc.masterSpreadItems(shown->ref.master)
+                                                                         : doc.spreadItems(shown->ref.spread);
+    for (const model::DrawItem& item : items)
+        if (!item.fromMaster && doc.isVisible(item.object) && !doc.isLocked(item.object))
+            ids.append(item.object);
+    return ids;
+}
 
 bool canSelectAll(const CanvasView* view)
 {
