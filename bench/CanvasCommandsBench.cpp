@@ -1,11 +1,13 @@
 // The canvas commands on one crowded spread: an A3 page holding 10 000 boxes, opened through a
 // real Session and shown in an offscreen view. Timed: Select All and Unlock All on Spread over
 // every box; 1 000 moves of 10 boxes, each one undo step; and copying 1 000 boxes with the
-// picture a receiving program asks for.
+// picture a receiving program asks for; and a right click on a box until its context menu is
+// built.
 //
 // Targets: Select All within two 60 Hz frames and Unlock All (one document edit of 10 000
 // objects) within a fifth of a second; a move of 10 boxes within a millisecond; a copy of 1 000
-// boxes with its picture within 100 ms.
+// boxes with its picture within 100 ms; the context menu (hit test, selection, refresh of the
+// command table) within 50 ms.
 
 #include "CanvasBenchSupport.h"
 #include "DocumentBuilder.h"
@@ -18,6 +20,7 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
 #include "services/session/Session.h"
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/commands/ArrangeCommands.h"
 #include "ui/canvas/commands/ClipboardCommands.h"
 #include "ui/canvas/commands/SelectionCommands.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -181,6 +185,38 @@ void BM_CopyThousandWithPicture(benchmark::State& state)
     spread.view()->selection()->clear();
 }
 BENCHMARK(BM_CopyThousandWithPicture)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+/// A right click on the edge of a box in the middle of the spread, from an empty selection: the
+/// hit test, the box selected, the command table refreshed and the object menu filled, as the
+/// view does before it pops the menu up.
+void BM_RightClickTenThousand(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    BoxSpread& spread = BoxSpread::instance();
+    CanvasView* view = spread.view();
+    qv::ui::CanvasActions* table = qv::ui::CanvasActions::of(view);
+    const Id box = spread.boxes().at(kGridRows / 2 * kGridColumns + kGridColumns / 2);
+    const QRectF bounds = spread.document()->data()->bounds(box);
+    const int entry = view->spreadOfPage(spread.document()->data()->pages.constFirst().id);
+    view->ensureVisible(entry, bounds);
+    const QPointF edge = view->spreadToView(entry, QPointF(bounds.left(), bounds.center().y()));
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->selection()->clear();
+        QMenu menu;
+        state.ResumeTiming();
+        table->populateCanvasContextMenu(&menu, view->toolEvent(edge, Qt::RightButton, Qt::RightButton, {}));
+        state.PauseTiming();
+        entries = menu.actions().size();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = double(entries);
+    state.counters["selected"] = double(view->selection()->objects().size());
+    view->selection()->clear();
+}
+BENCHMARK(BM_RightClickTenThousand)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

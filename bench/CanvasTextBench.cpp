@@ -384,7 +384,8 @@ void BM_CommandRefreshSelectAll(benchmark::State& state)
 BENCHMARK(BM_CommandRefreshSelectAll)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 /// Select All over the 1 000-page story from a caret: the selection change with the first
-/// refresh of the table over the new range.
+/// refresh of the whole table over the new range. `refresh_ms` is that first refresh alone: the
+/// change made with the editor's and the selection's signals held back, then the refresh timed.
 void BM_CommandSelectAllFirstRefresh(benchmark::State& state)
 {
     TextCanvas& canvas = bookCanvas();
@@ -392,14 +393,28 @@ void BM_CommandSelectAllFirstRefresh(benchmark::State& state)
         state.SkipWithError("the book did not open");
         return;
     }
+    qv::ui::CanvasActions* table = qv::ui::CanvasActions::of(canvas.view());
     const int position = 500 * qv::bench::kExportBookCharactersPerPage;
+    double refreshMs = 0;
     for (auto _ : state) {
         canvas.editor()->setTextSelection(canvas.firstStory(), position, position);
         QElapsedTimer timer;
         timer.start();
         canvas.editor()->selectAll();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+
+        canvas.editor()->setTextSelection(canvas.firstStory(), position, position);
+        {
+            const QSignalBlocker quietEditor(canvas.editor());
+            const QSignalBlocker quietSelection(canvas.view()->selection());
+            canvas.editor()->selectAll();
+        }
+        timer.restart();
+        table->refresh();
+        refreshMs += timer.nsecsElapsed() / 1e6;
     }
+    state.counters["refresh_ms"] = refreshMs / double(state.iterations());
+    state.counters["actions"] = double(table->actions().size());
 }
 BENCHMARK(BM_CommandSelectAllFirstRefresh)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
-// The tools panel over a real canvas view: buttons mirroring the command table (or disabled
-// stand-ins before it exists), the grid closing up over a missing tool, and the fill and stroke
-// proxy's squares.
+// The tools panel over a real canvas view: buttons mirroring the command table, the grid closing
+// up over a missing command, and the fill and stroke proxy's squares.
 
 #include "CanvasFrameFixture.h"
 
@@ -70,44 +69,45 @@ protected:
     ToolsPanelWidget* panel = nullptr;
 };
 
-TEST_F(ToolsPanel, BeforeTheCommandTableEveryButtonStandsDisabledWithItsTip)
+TEST_F(ToolsPanel, EveryButtonMirrorsTheViewsTableWithItsTip)
 {
     makePanel();
     const QList<QToolButton*> buttons = panel->findChildren<QToolButton*>();
     EXPECT_EQ(buttons.size(), toolsPanelCommandIds().size());
+    // Before the view is attached there is no tool to choose and no document to paint.
     for (const QToolButton* each : buttons)
         EXPECT_FALSE(each->isEnabled()) << each->objectName().toStdString();
     ASSERT_NE(button(QStringLiteral("tools.tool.selection")), nullptr);
     EXPECT_EQ(button(QStringLiteral("tools.tool.selection"))->toolTip(), QStringLiteral("Selection Tool (V)"));
     EXPECT_EQ(button(QStringLiteral("tools.tool.page"))->toolTip(), QStringLiteral("Page Tool (Shift+P)"));
+    EXPECT_EQ(button(QStringLiteral("tools.tool.line"))->toolTip(), QStringLiteral("Line Tool (\\)"));
     EXPECT_EQ(button(QStringLiteral("tools.tool.polygon"))->toolTip(), QStringLiteral("Polygon Tool\nDouble-click for polygon settings"));
+    EXPECT_EQ(button(QStringLiteral("tools.swapFillStroke"))->toolTip(), QStringLiteral("Swap Fill and Stroke (Shift+X)"));
     EXPECT_EQ(button(QStringLiteral("tools.swapFillStroke"))->width(), 22);
     EXPECT_EQ(button(QStringLiteral("tools.screenMode.bleed"))->width(), 28);
     EXPECT_EQ(panel->objectName(), QStringLiteral("canvasToolsPanel"));
 }
 
-TEST_F(ToolsPanel, ACommandTheTableLacksStandsDisabledInItsPlace)
+TEST_F(ToolsPanel, ACommandTheTableLacksLeavesNoGap)
 {
     makeCommandTable({ QStringLiteral("canvas.tool.page"), QStringLiteral("canvas.screenMode.preview") });
     makePanel();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    QToolButton* page = button(QStringLiteral("tools.tool.page"));
-    ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->isEnabled());
-    EXPECT_EQ(page->toolTip(), QStringLiteral("Page Tool (Shift+P)"));
+    EXPECT_EQ(button(QStringLiteral("tools.tool.page")), nullptr);
+    EXPECT_EQ(button(QStringLiteral("tools.screenMode.preview")), nullptr);
     EXPECT_TRUE(button(QStringLiteral("tools.tool.type"))->isEnabled());
-    // Two to a row in their order: "page" below "selection", "type" beside it.
+    // Two to a row in their order: "type" moves up below "selection", "type-path" beside it.
     const QRect selection = button(QStringLiteral("tools.tool.selection"))->geometry();
     const QRect direct = button(QStringLiteral("tools.tool.direct-selection"))->geometry();
     const QRect type = button(QStringLiteral("tools.tool.type"))->geometry();
+    const QRect typePath = button(QStringLiteral("tools.tool.type-path"))->geometry();
     EXPECT_EQ(direct.top(), selection.top());
     EXPECT_GT(direct.left(), selection.left());
-    EXPECT_EQ(page->geometry().left(), selection.left());
-    EXPECT_EQ(page->geometry().top(), selection.bottom() + 1 + 2);
-    EXPECT_EQ(type.top(), page->geometry().top());
-    EXPECT_EQ(type.left(), direct.left());
-    EXPECT_FALSE(button(QStringLiteral("tools.screenMode.preview"))->isEnabled());
+    EXPECT_EQ(type.left(), selection.left());
+    EXPECT_EQ(type.top(), selection.bottom() + 1 + 2);
+    EXPECT_EQ(typePath.top(), type.top());
+    EXPECT_EQ(typePath.left(), direct.left());
 }
 
 TEST_F(ToolsPanel, TheViewsOwnTableDrivesTheButtonsItHasAndTheProxyShowsTheSelection)
@@ -115,8 +115,8 @@ TEST_F(ToolsPanel, TheViewsOwnTableDrivesTheButtonsItHasAndTheProxyShowsTheSelec
     attach();
     services::OpenDocument* open = newDocument();
     makePanel();
-    // The tools come with the view commands; until then they stand disabled.
-    EXPECT_FALSE(button(QStringLiteral("tools.tool.selection"))->isEnabled());
+    // Attached, the view's UI state lets the tools be chosen.
+    EXPECT_TRUE(button(QStringLiteral("tools.tool.selection"))->isEnabled());
     DocumentBuilder builder(*open->document());
     model::ObjectProps paint;
     paint.fill = model::Paint { model::kBlackSwatch, 100 };

@@ -15,10 +15,13 @@
 #include "ui/canvas/fields/CanvasDialogRun.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -270,6 +273,149 @@ TEST_F(CanvasCommandsTest, TheDialogCommandsOpenTheirCanvasDialogs)
     // Margins and Columns is the shell's own dialog.
     command(QStringLiteral("canvas.marginsAndColumns"))->trigger();
     EXPECT_EQ(modalDialogs.size(), 1);
+}
+
+TEST_F(CanvasCommandsTest, TheObjectAndViewMenusHoldTheirRowsAndSubMenus)
+{
+    openDocument(1);
+    const QStringList object = entriesOf(menuNamed(*window, QStringLiteral("menu.Object")));
+    for (const char* entry : { ">Transform", ">Arrange", ">Select", "canvas.group", "canvas.ungroup", "canvas.lock",
+             "canvas.unlockAll", "canvas.hide", "canvas.showAll", ">Fitting", ">Display Performance", ">Convert Shape",
+             ">Text Threads", ">Fill and Stroke", "canvas.extractContent", ">Anchored Object", "canvas.cornerOptions",
+             "canvas.removeOverrides", "canvas.detachFromMaster" })
+        EXPECT_TRUE(object.contains(QLatin1String(entry))) << entry;
+    // The canvas's Corner Options takes the place of the window's own.
+    EXPECT_FALSE(object.contains(QStringLiteral("app.cornerOptions")));
+    EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.Object.Fitting"))),
+        (QStringList { QStringLiteral("canvas.fit.fillProportionally"), QStringLiteral("canvas.fit.contentProportionally"),
+            QStringLiteral("canvas.fit.contentToFrame"), QStringLiteral("canvas.fit.frameToContent"),
+            QStringLiteral("canvas.fit.center"), QStringLiteral("-"), QStringLiteral("canvas.fit.autoFit") }));
+
+    const QStringList view = entriesOf(menuNamed(*window, QStringLiteral("menu.View")));
+    const qsizetype zoom = view.indexOf(QStringLiteral("canvas.zoomIn"));
+    ASSERT_GE(zoom, 0);
+    EXPECT_EQ(view.mid(zoom, 11),
+        (QStringList { QStringLiteral("canvas.zoomIn"), QStringLiteral("canvas.zoomOut"), QStringLiteral("canvas.fitPage"),
+            QStringLiteral("canvas.fitSpread"), QStringLiteral("canvas.actualSize"), QStringLiteral("-"),
+            QStringLiteral(">Screen Mode"), QStringLiteral(">Display Performance"), QStringLiteral("-"),
+            QStringLiteral("canvas.showRulers"), QStringLiteral(">Extras") }));
+    EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.View.Screen Mode"))),
+        (QStringList { QStringLiteral("canvas.screenMode.normal"), QStringLiteral("canvas.screenMode.preview"),
+            QStringLiteral("canvas.screenMode.bleed"), QStringLiteral("canvas.screenMode.slug"),
+            QStringLiteral("canvas.screenMode.presentation"), QStringLiteral("-"),
+            QStringLiteral("canvas.toggleNormalPreview") }));
+    const QStringList guides = entriesOf(menuNamed(*window, QStringLiteral("menu.View.Grids & Guides")));
+    EXPECT_EQ(guides.indexOf(QStringLiteral("canvas.lockGuides")), 1);
+    EXPECT_EQ(guides.count(QStringLiteral("-")), 1);
+    const QStringList tools = entriesOf(menuNamed(*window, QStringLiteral("menu.View.Tools")));
+    ASSERT_EQ(tools.size(), 18);
+    EXPECT_EQ(tools.constFirst(), QStringLiteral("canvas.tool.selection"));
+    EXPECT_EQ(tools.constLast(), QStringLiteral("canvas.tool.zoom"));
+}
+
+TEST_F(CanvasCommandsTest, SingleKeysChooseTheToolsAndTypeWhileTextIsEdited)
+{
+    openDocument(1);
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* tool;
+    };
+    const Case cases[] = {
+        { Qt::Key_A, {}, "direct-selection" },
+        { Qt::Key_P, Qt::ShiftModifier, "page" },
+        { Qt::Key_T, {}, "type" },
+        { Qt::Key_T, Qt::ShiftModifier, "type-path" },
+        { Qt::Key_Backslash, {}, "line" },
+        { Qt::Key_P, {}, "pen" },
+        { Qt::Key_F, {}, "frame-rect" },
+        { Qt::Key_M, {}, "rectangle" },
+        { Qt::Key_L, {}, "ellipse" },
+        { Qt::Key_E, {}, "free-transform" },
+        { Qt::Key_G, {}, "gradient" },
+        { Qt::Key_I, {}, "eyedropper" },
+        { Qt::Key_H, {}, "hand" },
+        { Qt::Key_Z, {}, "zoom" },
+        { Qt::Key_V, {}, "selection" },
+    };
+    for (const Case& c : cases) {
+        key(c.key, c.modifiers);
+        EXPECT_EQ(window->uiState()->toolId(), QLatin1String(c.tool)) << c.tool;
+        EXPECT_TRUE(command(QStringLiteral("canvas.tool.") + QLatin1String(c.tool))->isChecked()) << c.tool;
+    }
+
+    const qv::core::Id frame = builder().addTextFrame(QStringLiteral("ab"), QRectF(40, 40, 300, 200));
+    const qv::core::Id story = doc()->data()->object(frame)->story;
+    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+    window->uiState()->setTool(QStringLiteral("type"));
+    qv::ui::TextEditor* editor = qv::ui::TextEditor::of(view());
+    ASSERT_TRUE(editor->setTextSelection(story, 1, 1));
+    for (const Qt::Key letter : { Qt::Key_V, Qt::Key_P, Qt::Key_Z })
+        key(letter);
+    EXPECT_EQ(storyText(story), QStringLiteral("avpzb"));
+    EXPECT_EQ(window->uiState()->toolId(), QStringLiteral("type"));
+}
+
+TEST_F(CanvasCommandsTest, ObjectAndViewKeysReachTheWindow)
+{
+    openDocument(1);
+    const qv::core::Id a = builder().addRect(QRectF(40, 40, 80, 60));
+    const qv::core::Id b = builder().addRect(QRectF(140, 40, 80, 60));
+    document->selection()->setObjects({ a, b });
+    key(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(document->selection()->objects().size(), 1);
+    const qv::core::Id group = document->selection()->objects().constFirst();
+    EXPECT_EQ(doc()->data()->object(group)->kind, qv::model::ObjectKind::group);
+    key(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(doc()->data()->object(group), nullptr);
+
+    // Ctrl+Alt+L locks the screen on several desktops; the default stays, and works in the window.
+    document->selection()->setObjects({ a });
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(doc()->data()->object(a)->locked);
+    key(Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(doc()->data()->object(a)->locked);
+
+    view()->setScreenMode(qv::ui::CanvasScreenMode::bleed);
+    key(Qt::Key_W);
+    EXPECT_EQ(view()->screenMode(), int(qv::ui::CanvasScreenMode::normal));
+    key(Qt::Key_W);
+    EXPECT_EQ(view()->screenMode(), int(qv::ui::CanvasScreenMode::preview));
+    key(Qt::Key_W);
+    const int undoBefore = doc()->undoIndex();
+    key(Qt::Key_Semicolon, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(doc()->data()->settings.guidesLocked);
+    EXPECT_EQ(doc()->undoIndex(), undoBefore + 1);
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view()->zoom(), 1.0);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view()->zoom(), 1.25);
+}
+
+TEST_F(CanvasCommandsTest, ARightClickOnTheCanvasOffersTheWindowsOwnCommands)
+{
+    openDocument(1);
+    const qv::core::Id shape = builder().addRect(QRectF(40, 40, 80, 60));
+    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+    view()->goToPage(0);
+    const int entry = view()->spreadOfPage(doc()->data()->pages.constFirst().id);
+    const QPoint edge = view()->spreadToView(entry, QPointF(40, 70)).toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, edge, view()->mapToGlobal(edge));
+    QCoreApplication::sendEvent(view(), &event);
+    auto* menu = view()->findChild<QMenu*>(QStringLiteral("canvasContextMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(document->selection()->objects(), QList<qv::core::Id> { shape });
+    const QStringList entries = entriesOf(menu);
+    EXPECT_EQ(entries.mid(0, 3), (QStringList { QStringLiteral("canvas.cut"), QStringLiteral("canvas.copy"),
+                                     QStringLiteral("canvas.paste") }));
+    // The menu's Lock is the Object menu's, and locks.
+    QAction* lock = entryNamed(menu, QStringLiteral("canvas.lock"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock, entryNamed(menuNamed(*window, QStringLiteral("menu.Object")), QStringLiteral("canvas.lock")));
+    lock->trigger();
+    EXPECT_TRUE(doc()->data()->object(shape)->locked);
+    delete menu;
 }
 
 } // namespace

@@ -105,7 +105,10 @@ void CanvasActions::Private::build()
     buildEditMenu();
     buildLayoutMenu();
     buildTypeMenu();
+    buildObjectMenu();
     buildTableMenu();
+    buildViewMenu();
+    buildToolActions();
     for (const char* id : kViewOnlyIds)
         viewOnlyIds.insert(QLatin1String(id));
 }

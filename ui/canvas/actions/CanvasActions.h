@@ -14,10 +14,12 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 
 namespace qv::ui {
 
 class CanvasView;
+struct ToolEvent;
 
 /// Key sequences from a key text of the table ("Ctrl+Shift+V", "Shift+PgDown"), read in the
 /// portable format so that a translated Qt ("Strg") still understands them; empty for null or
@@ -53,6 +55,13 @@ public:
     QList<MenuPlacement> menuPlacements() const;
     /// The ids whose triggering leaves a running tool gesture alone.
     bool isViewOnly(const QString& id) const;
+    /// Fills the canvas context menu for what lies under `event`'s point: the text menu while text
+    /// is edited, else a guide's, an object's (selecting it first unless it is part of the
+    /// selection) or the empty canvas's. Nothing without a bound document.
+    void populateCanvasContextMenu(QMenu* menu, const ToolEvent& event);
+    /// Fills a ruler's context menu: its six units (once the view has preferences), "Reset Zero
+    /// Point" (with a document), and the guide and ruler commands.
+    void populateUnitsMenu(QMenu* menu, Qt::Orientation orientation);
 
 public Q_SLOTS:
     /// Re-evaluates every enabled and checked condition; a nested call returns at once.

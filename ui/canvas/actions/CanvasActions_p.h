@@ -3,15 +3,22 @@
 // The command table's private part: the entries, the menu placements, the lookup by id, the
 // standard conditions the rows share, and the builders of each menu's rows (Edit and Layout in
 // EditLayoutActions.cpp, Type in TypeActions.cpp, the insert-character family in
-// InsertCharacterActions.cpp, Table in TableActions.cpp).
+// InsertCharacterActions.cpp, Object in ObjectActions.cpp, Table in TableActions.cpp, View in
+// ViewActions.cpp, the tool actions in ToolActions.cpp) and the context menus they fill
+// (CanvasContextMenu.cpp).
 
 #include "ui/canvas/actions/CanvasActions.h"
+#include "ui/canvas/view/ViewFlags.h"
 
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QSet>
 #include <QString>
+
+#include <initializer_list>
+
+class QMenu;
 
 namespace qv::ui {
 
@@ -21,7 +28,9 @@ class TextEditor;
 inline constexpr char kCanvasEditMenu[] = "Edit";
 inline constexpr char kCanvasLayoutMenu[] = "Layout";
 inline constexpr char kCanvasTypeMenu[] = "Type";
+inline constexpr char kCanvasObjectMenu[] = "Object";
 inline constexpr char kCanvasTableMenu[] = "Table";
+inline constexpr char kCanvasViewMenu[] = "View";
 
 class CanvasActions::Private
 {
@@ -60,8 +69,24 @@ public:
     /// The rows of the Type menu, the insert-character family in its place among them.
     void buildTypeMenu();
     void buildInsertCharacters();
+    /// The rows of the Object menu.
+    void buildObjectMenu();
     /// The rows of the Table menu.
     void buildTableMenu();
+    /// The rows of the View menu, then the eighteen tool actions in their exclusive group.
+    void buildViewMenu();
+    void buildToolActions();
+    /// A checkable row inverting one of the view's switches.
+    QAction* addViewSwitch(const char* menu, const QString& section, const char* id, const QString& text,
+        const QList<QKeySequence>& keys, bool ViewFlags::*flag);
+
+    /// Appends the actions of `ids` to `menu` in order: null is a separator, an unknown id is skipped.
+    void addActionsById(QMenu* menu, std::initializer_list<const char*> ids) const;
+    /// Appends a sub-menu titled `section` holding the placements of `menu` and `section` in their
+    /// order; nothing when the table has none there.
+    void addSectionMenu(QMenu* target, const char* menu, const char* section) const;
+    /// The canvas context menu's entries for what lies under `event` (the selection changed first).
+    void fillContextMenu(QMenu* menu, const ToolEvent& event);
 
     /// The view's text editor; null when it has none.
     TextEditor* editor() const;

@@ -147,14 +147,9 @@ void CanvasActions::Private::buildTypeMenu()
         opensDialog("textFrameOptions"), [v] {
             return commands::canEdit(v) && (commands::isEditingText(v) || !commands::selectedTextFrames(v).isEmpty());
         });
-    addCanvasAction(kCanvasTypeMenu, none, "canvas.showHiddenCharacters",
+    addViewSwitch(kCanvasTypeMenu, none, "canvas.showHiddenCharacters",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Show &Hidden Characters")), keysFromText("Ctrl+Alt+I"),
-        [v] {
-            ViewFlags flags = v->flags();
-            flags.hiddenCharacters = !flags.hiddenCharacters;
-            v->setFlags(flags);
-        },
-        s.documentOpen, [v] { return v->flags().hiddenCharacters; });
+        &ViewFlags::hiddenCharacters);
 }
 
 } // namespace qv::ui

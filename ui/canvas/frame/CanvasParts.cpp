@@ -49,7 +49,11 @@ QList<MenuPlacement> CanvasParts::menuPlacements() const
     return table ? table->menuPlacements() : QList<MenuPlacement>();
 }
 
-void CanvasParts::populateRulerMenu(QMenu*, int) const { }
+void CanvasParts::populateRulerMenu(QMenu* menu, int orientation) const
+{
+    if (CanvasActions* table = CanvasActions::of(m_view))
+        table->populateUnitsMenu(menu, orientation == Qt::Vertical ? Qt::Vertical : Qt::Horizontal);
+}
 
 void CanvasParts::installHooks()
 {
@@ -60,6 +64,10 @@ void CanvasParts::installHooks()
     CanvasView* view = m_view;
     hooks.dropFiles = [view](const QStringList& files, QPointF viewPos) { return dropOnCanvas(view, files, viewPos); };
     hooks.beginPlaceGun = [view](const QList<PlaceItem>& items) { beginPlaceGun(view, items); };
+    hooks.populateContextMenu = [view](QMenu* menu, const ToolEvent& event) {
+        if (CanvasActions* table = CanvasActions::of(view))
+            table->populateCanvasContextMenu(menu, event);
+    };
     hooks.refreshCommands = [view] {
         if (CanvasActions* table = CanvasActions::of(view))
             table->refresh();

@@ -235,11 +235,17 @@ void RulerWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void RulerWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
+    // A popup, as the canvas's own: nothing waits in a nested event loop while it is open.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("canvasRulerMenu"));
     if (const CanvasParts* parts = CanvasParts::of(m_view))
-        parts->populateRulerMenu(&menu, m_orientation);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+        parts->populateRulerMenu(menu, m_orientation);
+    if (menu->isEmpty()) {
+        delete menu;
+    } else {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
     event->accept();
 }
 

@@ -31,55 +31,51 @@ namespace {
 
 constexpr char kToolsPanelContext[] = "qv::ui::ToolsPanelWidget";
 
-/// One button of the panel: the command it mirrors, its icon, and its stand-in's text and shortcut.
-using ToolsPanelButton = BarCommand;
+/// One button of the panel: the command it mirrors and its icon.
+struct ToolsPanelButton
+{
+    const char* actionId;
+    const char* iconKey;
+};
 
 /// Tool buttons, two to a row in this order.
 constexpr std::array<ToolsPanelButton, 18> kToolButtons { {
-    { "canvas.tool.selection", "tool-selection", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Selection Tool"), "V", true },
-    { "canvas.tool.direct-selection", "tool-direct-selection",
-        QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Direct Selection Tool"), "A", true },
-    { "canvas.tool.page", "page", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Page Tool"), "Shift+P", true },
-    { "canvas.tool.type", "tool-type", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Type Tool"), "T", true },
-    { "canvas.tool.type-path", "tool-text", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Type on a Path Tool"), "Shift+T",
-        true },
-    { "canvas.tool.line", "tool-line", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Line Tool"), "\\", true },
-    { "canvas.tool.pen", "tool-pen", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Pen Tool"), "P", true },
-    { "canvas.tool.frame-rect", "tool-frame-rect", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Rectangle Frame Tool"), "F",
-        true },
-    { "canvas.tool.frame-ellipse", "tool-frame-ellipse", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Ellipse Frame Tool"),
-        "", true },
-    { "canvas.tool.frame-polygon", "tool-star", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Polygon Frame Tool"), "", true },
-    { "canvas.tool.rectangle", "tool-rectangle", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Rectangle Tool"), "M", true },
-    { "canvas.tool.ellipse", "tool-ellipse", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Ellipse Tool"), "L", true },
-    { "canvas.tool.polygon", "tool-polygon", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Polygon Tool"), "", true },
-    { "canvas.tool.free-transform", "tool-rotate", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Free Transform Tool"), "E",
-        true },
-    { "canvas.tool.gradient", "gradient", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Gradient Tool"), "G", true },
-    { "canvas.tool.eyedropper", "eyedropper", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Eyedropper Tool"), "I", true },
-    { "canvas.tool.hand", "tool-hand", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Hand Tool"), "H", true },
-    { "canvas.tool.zoom", "tool-zoom", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Zoom Tool"), "Z", true },
+    { "canvas.tool.selection", "tool-selection" },
+    { "canvas.tool.direct-selection", "tool-direct-selection" },
+    { "canvas.tool.page", "page" },
+    { "canvas.tool.type", "tool-type" },
+    { "canvas.tool.type-path", "tool-text" },
+    { "canvas.tool.line", "tool-line" },
+    { "canvas.tool.pen", "tool-pen" },
+    { "canvas.tool.frame-rect", "tool-frame-rect" },
+    { "canvas.tool.frame-ellipse", "tool-frame-ellipse" },
+    { "canvas.tool.frame-polygon", "tool-star" },
+    { "canvas.tool.rectangle", "tool-rectangle" },
+    { "canvas.tool.ellipse", "tool-ellipse" },
+    { "canvas.tool.polygon", "tool-polygon" },
+    { "canvas.tool.free-transform", "tool-rotate" },
+    { "canvas.tool.gradient", "gradient" },
+    { "canvas.tool.eyedropper", "eyedropper" },
+    { "canvas.tool.hand", "tool-hand" },
+    { "canvas.tool.zoom", "tool-zoom" },
 } };
 
-constexpr ToolsPanelButton kSwapButton { "canvas.swapFillStroke", "sync",
-    QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Swap Fill and Stroke"), "", false };
-constexpr ToolsPanelButton kDefaultButton { "canvas.defaultFillStroke", "reset",
-    QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Default Fill and Stroke"), "", false };
+constexpr ToolsPanelButton kSwapButton { "canvas.swapFillStroke", "sync" };
+constexpr ToolsPanelButton kDefaultButton { "canvas.defaultFillStroke", "reset" };
 
 /// The apply buttons, side by side.
 constexpr std::array<ToolsPanelButton, 2> kApplyButtons { {
-    { "canvas.applyColor", "swatch", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Apply Color"), "", false },
-    { "canvas.applyNone", "none-color", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Apply None"), "", false },
+    { "canvas.applyColor", "swatch" },
+    { "canvas.applyNone", "none-color" },
 } };
 
 /// The screen-mode buttons, two to a row.
 constexpr std::array<ToolsPanelButton, 5> kScreenModeButtons { {
-    { "canvas.screenMode.normal", "page", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Normal"), "", true },
-    { "canvas.screenMode.preview", "preview-mode", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Preview"), "", true },
-    { "canvas.screenMode.bleed", "bleed-mode", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Bleed"), "", true },
-    { "canvas.screenMode.slug", "spread", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Slug"), "", true },
-    { "canvas.screenMode.presentation", "fullscreen", QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Presentation"), "",
-        true },
+    { "canvas.screenMode.normal", "page" },
+    { "canvas.screenMode.preview", "preview-mode" },
+    { "canvas.screenMode.bleed", "bleed-mode" },
+    { "canvas.screenMode.slug", "spread" },
+    { "canvas.screenMode.presentation", "fullscreen" },
 } };
 
 /// Side of the tool, apply and screen-mode buttons.
@@ -100,23 +96,6 @@ constexpr int kGridColumns = 2;
 constexpr char kPolygonSettingsProperty[] = "qv.polygonSettings";
 /// The note under the tool tips of the polygon tools' buttons.
 constexpr char kPolygonTipNote[] = QT_TRANSLATE_NOOP("qv::ui::ToolsPanelWidget", "Double-click for polygon settings");
-
-/// Disabled stand-ins for every command of the panel, used for the commands the view's table does
-/// not have (or all of them without a table): the buttons show what they will do, and do nothing yet.
-QObject* makeStandInCommands(QObject* parent)
-{
-    auto* table = new QObject(parent);
-    table->setObjectName(QStringLiteral("toolsStandInCommands"));
-    for (const ToolsPanelButton& button : kToolButtons)
-        addStandInCommand(table, button, kToolsPanelContext);
-    addStandInCommand(table, kSwapButton, kToolsPanelContext);
-    addStandInCommand(table, kDefaultButton, kToolsPanelContext);
-    for (const ToolsPanelButton& button : kApplyButtons)
-        addStandInCommand(table, button, kToolsPanelContext);
-    for (const ToolsPanelButton& button : kScreenModeButtons)
-        addStandInCommand(table, button, kToolsPanelContext);
-    return table;
-}
 
 /// A button of the panel mirroring `action`: "tools." + the action id without "canvas.".
 /// The polygon tools' buttons note that a double click opens Polygon Settings, and the panel
@@ -141,29 +120,16 @@ QRectF onPixels(const QRectF& square)
     return square.adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
-/// Where the panel's buttons find their commands: the view's table first, then the stand-ins.
-struct CommandSource
-{
-    const QObject* table;
-    const QObject* standIns;
-
-    QAction* find(const QString& id) const
-    {
-        QAction* action = findCommand(table, id);
-        return action ? action : findCommand(standIns, id);
-    }
-};
-
 /// Buttons for those of `entries` whose commands exist, two to a row in their order, so that a
 /// missing command leaves no gap.
 template<std::size_t N>
-QGridLayout* twoColumnGrid(QWidget* panel, const CommandSource& commands, const std::array<ToolsPanelButton, N>& entries)
+QGridLayout* twoColumnGrid(QWidget* panel, const QObject* commands, const std::array<ToolsPanelButton, N>& entries)
 {
     auto* grid = new QGridLayout;
     grid->setSpacing(kGroupSpacing);
     int placed = 0;
     for (const ToolsPanelButton& entry : entries) {
-        QAction* action = commands.find(QString::fromLatin1(entry.actionId));
+        QAction* action = findCommand(commands, QString::fromLatin1(entry.actionId));
         if (!action)
             continue;
         grid->addWidget(makeToolButton(panel, action, QString::fromLatin1(entry.iconKey), kButtonSize),
@@ -192,7 +158,6 @@ ToolsPanelWidget::ToolsPanelWidget(CanvasView* canvasView, QWidget* parent)
     box->setSpacing(kPanelSpacing);
     const CanvasParts* parts = CanvasParts::of(view);
     commands = parts ? parts->commandTable() : nullptr;
-    standIns = makeStandInCommands(this);
     buildToolGrid(box);
     buildFillStrokeGrid(box);
     buildApplyRow(box);
@@ -211,12 +176,12 @@ ToolsPanelWidget::~ToolsPanelWidget() = default;
 
 QAction* ToolsPanelWidget::commandAction(const QString& id) const
 {
-    return CommandSource { commands, standIns }.find(id);
+    return findCommand(commands, id);
 }
 
 void ToolsPanelWidget::buildToolGrid(QBoxLayout* box)
 {
-    box->addLayout(twoColumnGrid(this, CommandSource { commands, standIns }, kToolButtons));
+    box->addLayout(twoColumnGrid(this, commands, kToolButtons));
 }
 
 void ToolsPanelWidget::buildFillStrokeGrid(QBoxLayout* box)
@@ -250,7 +215,7 @@ void ToolsPanelWidget::buildApplyRow(QBoxLayout* box)
 
 void ToolsPanelWidget::buildScreenModeGrid(QBoxLayout* box)
 {
-    box->addLayout(twoColumnGrid(this, CommandSource { commands, standIns }, kScreenModeButtons));
+    box->addLayout(twoColumnGrid(this, commands, kScreenModeButtons));
 }
 
 void ToolsPanelWidget::rebind()

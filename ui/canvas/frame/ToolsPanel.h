@@ -17,8 +17,8 @@ namespace qv::ui {
 class CanvasView;
 class FillStrokeProxy;
 
-/// The tools panel of one canvas view ("canvasToolsPanel"). Until the view has a command table
-/// its buttons stand for the commands they will trigger, disabled. GUI thread only.
+/// The tools panel of one canvas view ("canvasToolsPanel"): a button for each of its commands the
+/// view's command table holds. GUI thread only.
 class ToolsPanelWidget : public QWidget
 {
     Q_OBJECT
@@ -45,7 +45,6 @@ private:
     QList<QMetaObject::Connection> documentConnections;
     bool uiStateHooked = false;
     QObject* commands = nullptr; ///< the view's command table; null without one
-    QObject* standIns = nullptr; ///< disabled stand-ins for the commands the table lacks
 };
 
 /// The fill and stroke squares of the tools panel: the UI state's colours, the one in front being

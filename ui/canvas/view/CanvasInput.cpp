@@ -400,6 +400,7 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* event)
     if (!d->bound)
         return;
     auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("canvasContextMenu"));
     const ToolEvent toolEv = toolEvent(event->pos(), Qt::RightButton, Qt::RightButton, d->lastModifiers);
     if (Tool* tool = d->activeTool())
         tool->contextMenu(menu, toolEv);
