@@ -239,11 +239,14 @@ TEST_F(CanvasContextMenu, EditingTextGivesTheTextMenuOverAnything)
             QStringLiteral("canvas.pasteWithoutFormatting"), QStringLiteral("-"), QStringLiteral("canvas.selectAll"),
             QStringLiteral("-"), QStringLiteral(">Insert Special Character"), QStringLiteral(">Insert White Space"),
             QStringLiteral(">Insert Break Character"), QStringLiteral("canvas.insertFootnote"),
-            QStringLiteral("canvas.anchoredObject.insert"), QStringLiteral("canvas.goToFootnoteText"),
+            QStringLiteral(">Anchored Object"), QStringLiteral("canvas.goToFootnoteText"),
             QStringLiteral("canvas.goToFootnoteReference"), QStringLiteral("-"), QStringLiteral("canvas.hyperlink"),
             QStringLiteral("canvas.removeHyperlink"), QStringLiteral("-"), QStringLiteral("canvas.textFrameOptions"),
             QStringLiteral("canvas.tabs"), QStringLiteral("canvas.showHiddenCharacters") }));
     EXPECT_FALSE(selected().contains(shape));
+    const QMenu* anchored = subMenu(lastMenu(), QStringLiteral("Anchored Object"));
+    ASSERT_NE(anchored, nullptr);
+    EXPECT_EQ(menuEntries(anchored), QStringList { QStringLiteral("canvas.anchoredObject.insert") });
     const QMenu* special = subMenu(lastMenu(), QStringLiteral("Insert Special Character"));
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(menuEntries(special).first(), QStringLiteral("canvas.insert.pageNumber"));

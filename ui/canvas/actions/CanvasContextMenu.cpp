@@ -60,7 +60,9 @@ constexpr ContextEntry kTextContextEntries[] = {
     contextSection(kCanvasTypeMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Insert White Space")),
     contextSection(kCanvasTypeMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Insert Break Character")),
     { "canvas.insertFootnote" },
-    { "canvas.anchoredObject.insert" },
+    // A bare "Insert..." beside the footnotes would not say what it inserts: the main menu's
+    // sub-menu comes along with its title.
+    contextSection(kCanvasObjectMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Anchored Object")),
     { "canvas.goToFootnoteText" },
     { "canvas.goToFootnoteReference" },
     kContextSeparator,
