@@ -40,9 +40,9 @@ TEST_F(ShellTest, TheApplicationsMenusHoldItsCommandsInTheirOrder)
 {
     EXPECT_EQ(qv::test::menuBarTitles(*window),
         QStringList({ QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Layout"),
-            QStringLiteral("&Type"), QStringLiteral("&Object"), QStringLiteral("T&able"), QStringLiteral("&Window"),
-            QStringLiteral("&Help") }))
-        << "View shows only when a panel or the canvas places something in it";
+            QStringLiteral("&Type"), QStringLiteral("&Object"), QStringLiteral("T&able"), QStringLiteral("&View"),
+            QStringLiteral("&Window"), QStringLiteral("&Help") }))
+        << "View holds what the canvas places in it";
     EXPECT_EQ(entriesOf(menuNamed(*window, QStringLiteral("menu.File"))),
         QStringList({ "app.new", "app.open", ">Open Recent", "-", "app.close", "app.closeAll", "app.save", "app.saveAs",
             "app.saveCopy", "app.revert", "-", "app.place", "-", "app.export", "-", "app.documentSetup", "-",

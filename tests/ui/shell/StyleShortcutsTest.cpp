@@ -140,7 +140,7 @@ TEST_F(StyleShortcutsTest, AKeyGoesToTheFirstStyleParagraphBeforeCharacterBefore
 TEST_F(StyleShortcutsTest, AStyleShortcutFiresInTheCanvasAreaOnly)
 {
     const qv::core::Id heading = addParagraphStyle(QStringLiteral("Shortcut Heading"), QStringLiteral("Ctrl+Alt+2"));
-    const qv::core::Id emphasis = addCharacterStyle(QStringLiteral("Shortcut Emphasis"), QStringLiteral("Ctrl+Alt+3"));
+    const qv::core::Id emphasis = addCharacterStyle(QStringLiteral("Shortcut Emphasis"), QStringLiteral("Ctrl+Alt+4"));
     showActive();
     ASSERT_NE(heading, qv::core::kNoId);
     ASSERT_NE(emphasis, qv::core::kNoId);
@@ -150,7 +150,7 @@ TEST_F(StyleShortcutsTest, AStyleShortcutFiresInTheCanvasAreaOnly)
     QTest::keyClick(canvasView(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(paragraphStyleOf(0), heading) << "a caret takes its paragraph";
     EXPECT_EQ(paragraphStyleOf(1), basic);
-    QTest::keyClick(canvasView(), Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(canvasView(), Qt::Key_4, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(document->document()->undoText(), QStringLiteral("Apply Paragraph Style")) << "a caret takes no character style";
 
     // The focus in a field outside the canvas area: the key does nothing.
@@ -164,7 +164,7 @@ TEST_F(StyleShortcutsTest, AStyleShortcutFiresInTheCanvasAreaOnly)
     canvasView()->setFocus();
     QTest::keyClick(canvasView(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(paragraphStyleOf(1), heading);
-    QTest::keyClick(canvasView(), Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(canvasView(), Qt::Key_4, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(document->document()->data()->story(story)->charAttrAt(17)->style, emphasis);
 }
 

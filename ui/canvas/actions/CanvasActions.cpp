@@ -92,6 +92,23 @@ CanvasActions::Private::Handler CanvasActions::Private::opensDialog(const char* 
     return [canvas, id] { canvas->openDialog(id); };
 }
 
+int CanvasActions::Private::passValue(const void* key, const std::function<int()>& value)
+{
+    if (!refreshing)
+        return value();
+    const auto known = passValues.constFind(key);
+    if (known != passValues.constEnd())
+        return *known;
+    const int computed = value();
+    passValues.insert(key, computed);
+    return computed;
+}
+
+CanvasActions::Private::Condition CanvasActions::Private::oncePerPass(const void* key, Condition condition)
+{
+    return [this, key, run = std::move(condition)] { return passValue(key, [&run] { return int(run()); }) != 0; };
+}
+
 void CanvasActions::Private::build()
 {
     CanvasView* canvas = view;
@@ -99,9 +116,9 @@ void CanvasActions::Private::build()
     standard.canEdit = [canvas] { return commands::canEdit(canvas); };
     standard.isEditingText = [canvas] { return commands::isEditingText(canvas); };
     standard.canEditText = [canvas] { return commands::canEdit(canvas) && commands::isEditingText(canvas); };
-    standard.objectsSelected = [canvas] {
+    standard.objectsSelected = oncePerPass(&standard.objectsSelected, [canvas] {
         return !commands::isEditingText(canvas) && !commands::transformTargets(canvas).isEmpty();
-    };
+    });
     buildEditMenu();
     buildLayoutMenu();
     buildTypeMenu();
@@ -224,6 +241,7 @@ void CanvasActions::refresh()
     if (d->refreshing)
         return;
     d->refreshing = true;
+    d->passValues.clear();
     if (!d->preferencesConnected) {
         if (services::Preferences* preferences = d->view->preferences()) {
             connect(preferences, &services::Preferences::displayChanged, this, &CanvasActions::refresh);

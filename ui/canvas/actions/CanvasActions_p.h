@@ -71,6 +71,8 @@ public:
     void buildInsertCharacters();
     /// The rows of the Object menu.
     void buildObjectMenu();
+    /// The display quality all the selected image frames share; -1 when they differ or there are none.
+    int sharedObjectDisplay(const CanvasView* canvas);
     /// The rows of the Table menu.
     void buildTableMenu();
     /// The rows of the View menu, then the eighteen tool actions in their exclusive group.
@@ -88,6 +90,12 @@ public:
     /// The canvas context menu's entries for what lies under `event` (the selection changed first).
     void fillContextMenu(QMenu* menu, const ToolEvent& event);
 
+    /// `condition` run at most once a refresh pass for all the rows sharing `key`; outside a pass
+    /// it runs every time. Many rows ask the same question of a selection of thousands.
+    Condition oncePerPass(const void* key, Condition condition);
+    /// `value()` computed at most once a refresh pass for `key`.
+    int passValue(const void* key, const std::function<int()>& value);
+
     /// The view's text editor; null when it has none.
     TextEditor* editor() const;
     /// A handler opening the shell's dialog `dialogId` (nothing without the shell).
@@ -102,6 +110,7 @@ public:
     QList<QMetaObject::Connection> documentConnections;
     bool preferencesConnected = false;
     bool refreshing = false;
+    QHash<const void*, int> passValues; ///< what `passValue` computed in this refresh pass
     StandardConditions standard;
 };
 

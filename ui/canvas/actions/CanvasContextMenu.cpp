@@ -300,11 +300,11 @@ void CanvasActions::Private::fillContextMenu(QMenu* menu, const ToolEvent& event
 
     const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
     if (const core::Id guide = contextGuide(view, event, *doc); guide != core::kNoId) {
+        // Both changes refresh the table at once, so the entries show the states for the guide.
         if (!view->selectedGuides().contains(guide)) {
             selection->clear();
             view->setSelectedGuides({ guide });
         }
-        owner->refresh();
         addContextEntries(*this, menu, kGuideContextEntries);
         return;
     }
@@ -322,10 +322,10 @@ void CanvasActions::Private::fillContextMenu(QMenu* menu, const ToolEvent& event
     const QList<core::Id> family = doc->objectAndContents(hit.item != core::kNoId ? hit.item : hit.object);
     const bool partOfSelection = selection->contains(hit.object)
         || std::any_of(family.cbegin(), family.cend(), [selection](core::Id id) { return selection->contains(id); });
+    // As with a guide, the changes refresh the table before the entries are added.
     if (!partOfSelection)
         selection->selectObject(hit.object, false);
     view->setSelectedGuides({});
-    owner->refresh();
 
     addContextEntries(*this, menu, kObjectClipboardEntries);
     if (commands::canExtractContent(view))

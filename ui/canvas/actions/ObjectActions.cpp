@@ -215,6 +215,14 @@ QString objectRowSection(const char* section)
 
 } // namespace
 
+int CanvasActions::Private::sharedObjectDisplay(const CanvasView* canvas)
+{
+    return passValue(kObjectDisplayRows, [canvas] {
+        const commands::ObjectDisplayState state = commands::objectDisplayOf(canvas);
+        return state.uniform ? int(state.value) : -1;
+    });
+}
+
 void CanvasActions::Private::buildObjectMenu()
 {
     CanvasView* v = view;
@@ -227,7 +235,8 @@ void CanvasActions::Private::buildObjectMenu()
             }
             Condition enabled = s.objectsSelected;
             if (row.enabled)
-                enabled = [v, query = row.enabled] { return query(v); };
+                enabled = oncePerPass(
+                    reinterpret_cast<const void*>(row.enabled), [v, query = row.enabled] { return query(v); });
             addCanvasAction(kCanvasObjectMenu, objectRowSection(row.section), row.id, canvasActionText(row.text),
                 keysFromText(row.keys), [v, run = row.run] { run(v); }, std::move(enabled));
         }
@@ -235,18 +244,17 @@ void CanvasActions::Private::buildObjectMenu()
 
     addRows(kTransformArrangeRows);
     const QString fitting = canvasSectionTitle(kObjectFittingSection);
-    const auto hasContentFrames = [v] { return commands::hasContentFrames(v); };
+    const Condition hasContentFrames
+        = oncePerPass(reinterpret_cast<const void*>(&commands::hasContentFrames), [v] { return commands::hasContentFrames(v); });
     addCanvasAction(kCanvasObjectMenu, fitting, "canvas.fit.autoFit",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Auto-Fit")), {},
         [v] { commands::setAutoFit(v, !commands::isAutoFitOn(v)); }, hasContentFrames,
-        [v] { return commands::isAutoFitOn(v); });
+        oncePerPass(reinterpret_cast<const void*>(&commands::isAutoFitOn), [v] { return commands::isAutoFitOn(v); }));
     const QString display = canvasSectionTitle(kObjectDisplaySection);
     for (const ObjectDisplayRow& row : kObjectDisplayRows)
         addCanvasAction(kCanvasObjectMenu, display, row.id, canvasActionText(row.text), {},
-            [v, value = row.value] { commands::setObjectDisplay(v, value); }, hasContentFrames, [v, value = row.value] {
-                const commands::ObjectDisplayState state = commands::objectDisplayOf(v);
-                return state.uniform && state.value == value;
-            });
+            [v, value = row.value] { commands::setObjectDisplay(v, value); }, hasContentFrames,
+            [this, v, value = row.value] { return sharedObjectDisplay(v) == int(value); });
 
     addRows(kShapeThreadPaintRows);
     TextEditor* e = editor();

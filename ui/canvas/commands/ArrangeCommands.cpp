@@ -51,17 +51,21 @@ bool clearFlagOnSpread(CanvasView* view, ObjectFlag flag)
 
 QList<core::Id> spreadObjects(const CanvasView* view)
 {
-    QList<core::Id> ids;
     if (!view || !view->document())
-        return ids;
-    const CanvasLayoutEntry* entry = view->pageEntry(view->currentSpread());
+        return {};
+    const int index = view->currentSpread();
+    const CanvasLayoutEntry* entry = view->pageEntry(index);
     if (!entry)
-        return ids;
+        return {};
     const auto doc = view->snapshot();
-    for (const core::Id page : entry->spread.pages)
-        for (const core::Id object : doc->objectsOnPage(page))
-            ids.append(doc->objectAndMembers(object));
-    return ids;
+    static detail::ListCache cache;
+    return detail::cachedList(cache, { view, index, view->spreadRef(index), {} }, doc, [&] {
+        QList<core::Id> ids;
+        for (const core::Id page : entry->spread.pages)
+            for (const core::Id object : doc->objectsOnPage(page))
+                ids.append(doc->objectAndMembers(object));
+        return ids;
+    });
 }
 
 QList<core::Id> spreadObjectsWithFlag(const CanvasView* view, ObjectFlag flag)

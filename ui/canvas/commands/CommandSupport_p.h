@@ -1,11 +1,17 @@
 #pragma once
 
 // What the canvas commands repeat: their translated undo labels, one undo step around several
-// document operations, and the refusal passed on to the user.
+// document operations, the refusal passed on to the user, and the query lists kept while their
+// snapshot lives.
 
+#include "core/Id.h"
 #include "model/document/Document.h"
+#include "render/paint/PaintOptions.h"
 
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace qv::ui {
 class CanvasView;
@@ -23,6 +29,43 @@ template<typename Edits> bool runStep(model::Document& document, const char* lab
 
 /// Passes the document's last refusal, when there is one, to the view's hint.
 void showRefusal(const CanvasView* view, const model::Document& document);
+
+/// What a kept query list was made from: the view, its spread entry and what it showed (for the
+/// spread queries), the selected ids (for the selection queries).
+struct ListKey
+{
+    const CanvasView* view = nullptr;
+    int entry = -1;
+    render::SpreadRef spread;
+    QList<core::Id> selection; ///< shares the selection's own list, so comparing is quick
+
+    friend bool operator==(const ListKey& a, const ListKey& b)
+    {
+        return a.view == b.view && a.entry == b.entry && a.spread.spread == b.spread.spread
+            && a.spread.master == b.spread.master && a.selection == b.selection;
+    }
+};
+
+/// The last list a query made, kept while its snapshot lives. Snapshots never change, so the list
+/// stands until the document or the key does: the command table asks many such queries after
+/// every change, of spreads and selections of thousands of objects.
+struct ListCache
+{
+    std::weak_ptr<const model::DocumentData> snapshot; ///< expired: nothing kept
+    ListKey key;
+    QList<core::Id> ids;
+};
+
+/// `cache`'s list when it was made for `key` and `snapshot`; else `make()`, kept.
+template<typename Make>
+QList<core::Id> cachedList(
+    ListCache& cache, const ListKey& key, const std::shared_ptr<const model::DocumentData>& snapshot, Make&& make)
+{
+    if (cache.key == key && cache.snapshot.lock() == snapshot)
+        return cache.ids;
+    cache = ListCache { snapshot, key, make() };
+    return cache.ids;
+}
 
 } // namespace qv::ui::commands::detail
 

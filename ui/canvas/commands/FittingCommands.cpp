@@ -9,6 +9,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "ui/canvas/view/CanvasView.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace qv::ui::commands {
@@ -56,15 +58,21 @@ void fitFrameContent(model::Document& document, core::Id frame, core::Id content
 
 QList<core::Id> selectedLeafObjects(const CanvasView* view)
 {
-    QList<core::Id> ids;
-    if (!view || !view->document())
-        return ids;
+    if (!view || !view->document() || !view->selection())
+        return {};
     const auto doc = view->snapshot();
-    for (const core::Id id : selectedObjects(view))
-        for (const core::Id leaf : doc->leafObjects(id))
-            if (!ids.contains(leaf))
-                ids.append(leaf);
-    return ids;
+    static detail::ListCache cache;
+    return detail::cachedList(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+        QList<core::Id> ids;
+        QSet<core::Id> seen;
+        for (const core::Id id : selectedObjects(view))
+            for (const core::Id leaf : doc->leafObjects(id))
+                if (!seen.contains(leaf)) {
+                    seen.insert(leaf);
+                    ids.append(leaf);
+                }
+        return ids;
+    });
 }
 
 QList<core::Id> imageFrames(const CanvasView* view)

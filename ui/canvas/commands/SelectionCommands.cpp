@@ -1,5 +1,6 @@
 #include "ui/canvas/commands/SelectionCommands.h"
 
+#include "ui/canvas/commands/CommandSupport_p.h"
 #include "ui/canvas/commands/SelectionQueries.h"
 
 #include "model/document/Document.h"
@@ -57,17 +58,21 @@ bool hasSelectableSpreadObjects(const CanvasView* view, int wanted)
 
 QList<core::Id> selectableSpreadObjects(const CanvasView* view)
 {
-    QList<core::Id> ids;
     const std::optional<ShownSpread> shown = shownSpread(view);
     if (!shown)
+        return {};
+    const auto& doc = shown->doc;
+    const render::SpreadRef ref = shown->ref;
+    static detail::ListCache cache;
+    return detail::cachedList(cache, { view, view->currentSpread(), ref, {} }, doc, [&] {
+        QList<core::Id> ids;
+        const QList<model::DrawItem> items
+            = ref.master != core::kNoId ? doc->masterSpreadItems(ref.master) : doc->spreadItems(ref.spread);
+        for (const model::DrawItem& item : items)
+            if (!item.fromMaster && doc->isVisible(item.object) && !doc->isLocked(item.object))
+                ids.append(item.object);
         return ids;
-    const model::DocumentData& doc = *shown->doc;
-    const QList<model::DrawItem> items = shown->ref.master != core::kNoId ? doc.masterSpreadItems(shown->ref.master)
-                                                                         : doc.spreadItems(shown->ref.spread);
-    for (const model::DrawItem& item : items)
-        if (!item.fromMaster && doc.isVisible(item.object) && !doc.isLocked(item.object))
-            ids.append(item.object);
-    return ids;
+    });
 }
 
 bool canSelectAll(const CanvasView* view)

@@ -31,26 +31,33 @@ bool isEditingText(const CanvasView* view)
 
 QList<core::Id> selectedObjects(const CanvasView* view)
 {
-    QList<core::Id> ids;
     if (!view || !view->document() || !view->selection())
-        return ids;
+        return {};
     const auto doc = view->snapshot();
-    for (const core::Id id : view->selection()->objects())
-        if (doc->object(id))
-            ids.append(id);
-    return ids;
+    const QList<core::Id> selection = view->selection()->objects();
+    static detail::ListCache cache;
+    return detail::cachedList(cache, { view, -1, {}, selection }, doc, [&] {
+        QList<core::Id> ids;
+        for (const core::Id id : selection)
+            if (doc->object(id))
+                ids.append(id);
+        return ids;
+    });
 }
 
 QList<core::Id> transformTargets(const CanvasView* view)
 {
-    QList<core::Id> ids;
     if (!canEdit(view))
-        return ids;
+        return {};
     const auto doc = view->snapshot();
-    for (const core::Id id : selectedObjects(view))
-        if (!doc->isLocked(id))
-            ids.append(id);
-    return ids;
+    static detail::ListCache cache;
+    return detail::cachedList(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+        QList<core::Id> ids;
+        for (const core::Id id : selectedObjects(view))
+            if (!doc->isLocked(id))
+                ids.append(id);
+        return ids;
+    });
 }
 
 QRectF selectionBounds(const CanvasView* view)
