@@ -413,6 +413,8 @@ void BM_CommandSelectAllFirstRefresh(benchmark::State& state)
         table->refresh();
         refreshMs += timer.nsecsElapsed() / 1e6;
     }
+    // What missed the held-back signals catches up with a caret set in the open.
+    canvas.editor()->setTextSelection(canvas.firstStory(), position, position);
     state.counters["refresh_ms"] = refreshMs / double(state.iterations());
     state.counters["actions"] = double(table->actions().size());
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// Buttons that mirror actions of the view's command table, and the disabled stand-ins the
-// canvas bars show for commands until that table exists. The tools panel and the control bar
-// share them.
+// Buttons that mirror actions of the view's command table, which the tools panel and the control
+// bar share, and the disabled stand-ins the control bar shows over a view without that table.
 
 #include <QString>
 
