@@ -5,6 +5,7 @@
 #include "CanvasFrameFixture.h"
 #include "CommandTestSupport.h"
 
+#include "model/Table.h"
 #include "services/layout/LayoutService.h"
 #include "services/settings/Preferences.h"
 #include "ui/canvas/actions/CanvasActions.h"
@@ -32,6 +33,15 @@ QStringList menuEntries(const QMenu* menu)
             entries.append(action->objectName());
     }
     return entries;
+}
+
+/// The entry of that object name; null when none.
+QAction* entryNamed(const QMenu* menu, const QString& name)
+{
+    for (QAction* action : menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
 }
 
 /// The sub-menu of that title (without mnemonics); null when none.
@@ -251,6 +261,36 @@ TEST_F(CanvasContextMenu, EditingTextGivesTheTextMenuOverAnything)
     ASSERT_NE(special, nullptr);
     EXPECT_EQ(menuEntries(special).first(), QStringLiteral("canvas.insert.pageNumber"));
     EXPECT_EQ(menuEntries(special).count(QStringLiteral("-")), 4);
+}
+
+TEST_F(CanvasContextMenu, TheTableSubMenusComeOnlyWithTheCaretInACell)
+{
+    const core::Id frame = builder().addTextFrame(QStringLiteral("before"), QRectF(10, 10, 250, 150));
+    const core::Id story = object(frame).story;
+    const core::Id table = builder().addTable(story, 6, 2, 2);
+    ASSERT_TRUE(open->layoutService()->waitForCompletion(kTileWaitMs));
+    useTool(QStringLiteral("type"));
+    ASSERT_TRUE(TextEditor::of(view)->setTextSelection(story, 2, 2));
+    EXPECT_EQ(menuAt(QPointF(30, 30)).constLast(), QStringLiteral("canvas.showHiddenCharacters"));
+
+    const core::Id cell = document->data()->table(table)->cells.constFirst().story;
+    ASSERT_TRUE(TextEditor::of(view)->setTextSelection(cell, 0, 0));
+    const QStringList entries = menuAt(QPointF(30, 30));
+    ASSERT_GE(entries.size(), 8);
+    EXPECT_EQ(entries.mid(entries.size() - 8),
+        (QStringList { QStringLiteral("-"), QStringLiteral(">Insert"), QStringLiteral(">Delete"), QStringLiteral(">Select"),
+            QStringLiteral("canvas.table.mergeCells"), QStringLiteral("canvas.table.unmergeCells"),
+            QStringLiteral("canvas.table.splitHorizontally"), QStringLiteral("canvas.table.splitVertically") }));
+    const QMenu* insert = subMenu(lastMenu(), QStringLiteral("Insert"));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(menuEntries(insert),
+        (QStringList { QStringLiteral("canvas.table.insertRowAbove"), QStringLiteral("canvas.table.insertRowBelow"),
+            QStringLiteral("canvas.table.insertColumnLeft"), QStringLiteral("canvas.table.insertColumnRight") }));
+    // The menu's Row Below is the table's own, and adds a row.
+    QAction* below = entryNamed(insert, QStringLiteral("canvas.table.insertRowBelow"));
+    ASSERT_NE(below, nullptr);
+    below->trigger();
+    EXPECT_EQ(document->data()->table(table)->rows.size(), 3);
 }
 
 TEST_F(CanvasContextMenu, NoDocumentNoMenu)

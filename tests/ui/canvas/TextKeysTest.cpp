@@ -141,9 +141,10 @@ TEST_F(TextKeysTest, CharactersTypedWithAltGrAreTypedNotShortcuts)
 {
     const core::Id story = storyOf(addFrame(QString()));
     caret(story, 0);
-    // As xcb and Wayland report AltGr: no modifier but the group switch; as Windows does: Ctrl+Alt.
+    // As xcb and Wayland report AltGr: no modifier but the group switch; as Windows does: Ctrl+Alt
+    // (a British AltGr+4; Ctrl+Alt+E is held by a command, fitting content to its frame).
     QKeyEvent at(QEvent::KeyPress, Qt::Key_At, Qt::GroupSwitchModifier, QStringLiteral("@"));
-    QKeyEvent euro(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u20AC"));
+    QKeyEvent euro(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u20AC"));
     EXPECT_TRUE(editor()->wantsKey(&at));
     EXPECT_TRUE(editor()->wantsKey(&euro));
     EXPECT_TRUE(sendKey(at));

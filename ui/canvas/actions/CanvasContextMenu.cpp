@@ -28,9 +28,6 @@ namespace qv::ui {
 
 namespace {
 
-/// The main-menu keys whose sections the context menus borrow.
-constexpr char kContextTableMenu[] = "Table";
-
 /// One step of a context menu: the action of an id, a separator (both null), or a sub-menu
 /// holding the table's placements of a menu and section.
 struct ContextEntry
@@ -77,9 +74,9 @@ constexpr ContextEntry kTextContextEntries[] = {
 /// Appended to the text menu while the caret or the cells are in a table.
 constexpr ContextEntry kTableContextEntries[] = {
     kContextSeparator,
-    contextSection(kContextTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Insert")),
-    contextSection(kContextTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Delete")),
-    contextSection(kContextTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Select")),
+    contextSection(kCanvasTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Insert")),
+    contextSection(kCanvasTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Delete")),
+    contextSection(kCanvasTableMenu, QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Select")),
     { "canvas.table.mergeCells" },
     { "canvas.table.unmergeCells" },
     { "canvas.table.splitHorizontally" },

@@ -7,6 +7,7 @@
 #include "model/document/Document.h"
 #include "model/document/OperationTypes.h"
 #include "model/document/Selection.h"
+#include "model/geometry/ImageFitting.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/geometry/TransformMath.h"
 #include "model/snapshot/DocumentData.h"
