@@ -131,7 +131,8 @@ private:
 
 TextCanvas& bookCanvas()
 {
-    static TextCanvas canvas(qv::bench::exportBookDocument(kBookPages));
+    static TextCanvas& canvas = qv::bench::keptForTheRun<TextCanvas>(
+        [] { return new TextCanvas(qv::bench::exportBookDocument(kBookPages)); });
     return canvas;
 }
 

@@ -54,7 +54,7 @@ class CrowdedCanvas
 public:
     static CrowdedCanvas& instance()
     {
-        static CrowdedCanvas canvas;
+        static CrowdedCanvas& canvas = qv::bench::keptForTheRun<CrowdedCanvas>([] { return new CrowdedCanvas; });
         return canvas;
     }
 

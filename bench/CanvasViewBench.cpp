@@ -50,7 +50,7 @@ class BookCanvas
 public:
     static BookCanvas& instance()
     {
-        static BookCanvas canvas;
+        static BookCanvas& canvas = qv::bench::keptForTheRun<BookCanvas>([] { return new BookCanvas; });
         return canvas;
     }
 
