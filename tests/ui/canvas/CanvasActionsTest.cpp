@@ -82,6 +82,8 @@ TEST_F(CanvasActionsTest, EveryActionHasOneIdOnePlacementAndTheToolsPanelFindsIt
     for (const MenuPlacement& placement : table->menuPlacements())
         placedActions += placement.action ? 1 : 0;
     EXPECT_EQ(placedActions, table->actions().size());
+    // Every canvas command of the menus, the tools and the insert-character family.
+    EXPECT_EQ(table->actions().size(), 206);
     EXPECT_EQ(table->action(QStringLiteral("canvas.noSuchCommand")), nullptr);
     EXPECT_TRUE(table->isViewOnly(QStringLiteral("canvas.firstPage")));
     EXPECT_FALSE(table->isViewOnly(QStringLiteral("canvas.delete")));
