@@ -28,6 +28,8 @@ using StoryRunVisitor = std::function<void(const StoryRun&)>;
 using CharAttrPredicate = std::function<bool(const CharAttr&)>;
 /// Tests one paragraph attribute record.
 using ParaAttrPredicate = std::function<bool(const ParaAttr&)>;
+/// Tests one paragraph attribute record by its handle (empty: none).
+using ParaAttrHandlePredicate = std::function<bool(const ParaAttrPtr&)>;
 
 /// One story: its identity, its frames and its chunked text. Copies share the chunks;
 /// edits replace chunks and records, never change shared ones, and queries write nothing.
@@ -150,6 +152,9 @@ public:
     bool anyCharAttr(const CharAttrPredicate& pred) const;
     /// Whether `pred` holds for some distinct paragraph attribute record (none as a default record).
     bool anyParaAttr(const ParaAttrPredicate& pred) const;
+    /// Whether `pred` holds for the record of some paragraph from `first` to `last`, each distinct
+    /// record asked once, in one walk of the chunks (not a lookup a paragraph).
+    bool anyParaAttrIn(int first, int last, const ParaAttrHandlePredicate& pred) const;
 
 private:
     int separatorCount() const { return m_store.paragraphStarts.constLast(); }

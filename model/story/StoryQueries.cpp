@@ -293,4 +293,39 @@ bool Story::anyParaAttr(const ParaAttrPredicate& pred) const
     return !visited.contains(last) && pred(last ? *last : plain);
 }
 
+bool Story::anyParaAttrIn(int first, int last, const ParaAttrHandlePredicate& pred) const
+{
+    first = std::max(first, 0);
+    const int separators = separatorCount();
+    // Neighbouring paragraphs mostly share their record: only a change of record is looked up.
+    QSet<const ParaAttr*> asked;
+    const ParaAttr* previous = nullptr;
+    bool askedAny = false;
+    const auto holds = [&](const ParaAttrPtr& attr) {
+        if (askedAny && attr.get() == previous)
+            return false;
+        previous = attr.get();
+        askedAny = true;
+        if (asked.contains(previous))
+            return false;
+        asked.insert(previous);
+        return pred(attr);
+    };
+    int paragraph = first;
+    if (paragraph < separators && paragraph <= last) {
+        ChunkPlace place = m_store.chunks.placeOfRecord(paragraph);
+        qsizetype record = paragraph - place.records;
+        while (place.chunk && paragraph <= last && paragraph < separators) {
+            const QList<ParaRun>& records = place.chunk->paragraphs;
+            for (; record < records.size() && paragraph <= last; ++record, ++paragraph) {
+                if (holds(records.at(record).attr))
+                    return true;
+            }
+            place = m_store.chunks.place(place.index + 1);
+            record = 0;
+        }
+    }
+    return last >= separators && holds(m_store.lastParaAttr);
+}
+
 } // namespace qv::model

@@ -811,6 +811,54 @@ TEST(StoryQueries, AnyAttrVisitsDistinctRecords)
     EXPECT_TRUE(story.anyParaAttr([](const ParaAttr& attr) { return attr.style == 300; }));
 }
 
+TEST(StoryQueries, ParagraphRecordsOfARangeAreAskedOnceEachAcrossChunks)
+{
+    QString text = letters(20000);
+    for (int i = 50; i < text.size(); i += 97)
+        text[i] = kBreak;
+    StoryText t = makeStoryText(text, {});
+    const QList<ParaAttrPtr> records = { paraStyle(300), paraStyle(301), paraStyle(302) };
+    t.paraAttrs.clear();
+    for (int p = 0; p <= int(text.count(kBreak)); ++p)
+        t.paraAttrs.append(records.at((p / 10) % 3));
+    Story story;
+    story.insert(0, t);
+    story.setParaAttr(story.paragraphCount() - 1, paraStyle(303));
+    const int lastParagraph = story.paragraphCount() - 1;
+    ASSERT_GT(lastParagraph, 150);
+
+    const struct
+    {
+        int first;
+        int last;
+        qv::core::Id style;
+    } cases[] = {
+        { 0, 0, 300 }, { 0, 0, 301 }, { 9, 10, 301 }, { 40, 49, 301 }, { 40, 49, 302 },
+        { 0, lastParagraph, 303 }, { 0, lastParagraph - 1, 303 }, { lastParagraph, lastParagraph + 5, 303 },
+        { -3, 2, 300 }, { 100, 150, 302 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " style " << c.style);
+        bool expected = false;
+        QSet<const ParaAttr*> distinct;
+        for (int p = std::max(c.first, 0); p <= c.last; ++p) {
+            const ParaAttrPtr attr = story.paraAttr(p);
+            distinct.insert(attr.get());
+            expected = expected || (attr && attr->style == c.style);
+        }
+        QList<const ParaAttr*> asked;
+        EXPECT_EQ(story.anyParaAttrIn(c.first, c.last, [&](const ParaAttrPtr& attr) {
+            asked.append(attr.get());
+            return attr && attr->style == c.style;
+        }), expected);
+        // Every record asked at most once, and all of them when none holds.
+        EXPECT_EQ(QSet<const ParaAttr*>(asked.cbegin(), asked.cend()).size(), asked.size());
+        if (!expected) {
+            EXPECT_EQ(asked.size(), distinct.size());
+        }
+    }
+}
+
 TEST(StoryQueries, ConcurrentReadersSeeTheSameStoryAndLeaveItShared)
 {
     QString text = letters(20000);

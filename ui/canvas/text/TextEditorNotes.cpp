@@ -149,16 +149,10 @@ std::optional<ParagraphSpan> TextEditor::Private::listParagraphRange() const
     if (memo.listFirst != first || memo.listLast != last) {
         memo.listFirst = first;
         memo.listLast = last;
-        memo.listAnswer = false;
         // Paragraphs share few attribute records: each record is resolved once.
-        QSet<const model::ParaAttr*> resolved;
-        for (int i = first; i <= last && !memo.listAnswer; ++i) {
-            const model::ParaAttrPtr attr = story->paraAttr(i);
-            if (resolved.contains(attr.get()))
-                continue;
-            resolved.insert(attr.get());
-            memo.listAnswer = doc->paraFormat(attr).listType != core::ListType::none;
-        }
+        memo.listAnswer = story->anyParaAttrIn(first, last, [&doc](const model::ParaAttrPtr& attr) {
+            return doc->paraFormat(attr).listType != core::ListType::none;
+        });
     }
     if (!memo.listAnswer)
         return std::nullopt;
