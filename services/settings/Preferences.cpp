@@ -105,6 +105,17 @@ QString recentFileForm(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+/// The key under which `key` is kept. Qt's INI files write a group named "general" in any case as
+/// "%General", which reads back as "General": such a key is kept under "General", so that it reads
+/// back at the next start as it was written.
+QString storedKey(const QString& key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    if (slash > 0 && QStringView(key).left(slash).compare(u"general", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("General") + key.mid(slash);
+    return key;
+}
+
 } // namespace
 
 Preferences::Preferences(QObject* parent)
@@ -176,28 +187,36 @@ void Preferences::announce(const QString& key, prefs::Group group)
 
 QVariant Preferences::value(const QString& key, const QVariant& defaultValue) const
 {
-    return m_settings->value(key, defaultValue);
+    return m_settings->value(storedKey(key), defaultValue);
 }
 
 void Preferences::setValue(const QString& key, const QVariant& value)
 {
-    if (m_settings->contains(key) && m_settings->value(key) == value)
+    const QString stored = storedKey(key);
+    if (m_settings->contains(stored) && m_settings->value(stored) == value)
         return;
-    m_settings->setValue(key, value);
+    m_settings->setValue(stored, value);
     Q_EMIT changed(key);
 }
 
 void Preferences::remove(const QString& key)
 {
-    if (!m_settings->contains(key))
+    const QString stored = storedKey(key);
+    if (!m_settings->contains(stored))
         return;
-    m_settings->remove(key);
+    m_settings->remove(stored);
     Q_EMIT changed(key);
 }
 
-void Preferences::sync()
+bool Preferences::sync()
 {
     m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+QString Preferences::storeLocation() const
+{
+    return m_settings->fileName();
 }
 
 // ---- Typed keys ----

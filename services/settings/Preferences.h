@@ -46,8 +46,11 @@ public:
     void setValue(const QString& key, const QVariant& value);
     /// Removes `key` and announces it, when it exists.
     void remove(const QString& key);
-    /// Writes pending changes and reads changes made elsewhere.
-    void sync();
+    /// Writes pending changes and reads changes made elsewhere; false when the settings file could
+    /// not be written or read (the values stay in force for this run).
+    bool sync();
+    /// The settings file (or native store) the preferences live in, for messages.
+    QString storeLocation() const;
 
     // ---- Typed keys ----
 

@@ -43,6 +43,13 @@ QString styleShortcutProblem(const QKeySequence& key)
     return {};
 }
 
+bool isTypingKey(const QKeySequence& key)
+{
+    if (key.count() != 1 || key[0].key() == Qt::Key_unknown || key[0].key() == 0)
+        return false;
+    return !(key[0].keyboardModifiers() & kCommandModifiers) && !isFunctionKey(key[0].key());
+}
+
 QKeySequence parseKeyCombination(const QString& text)
 {
     const QString trimmed = text.trimmed();

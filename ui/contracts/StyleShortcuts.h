@@ -1,7 +1,7 @@
 #pragma once
 
 // The keyboard shortcuts a document's styles carry: which texts make one, and which keys a style
-// may take at all.
+// may take at all; and which keys of a command stand back while text is being edited.
 
 #include <QKeySequence>
 #include <QString>
@@ -16,6 +16,11 @@ enum class StyleShortcutKind : int { paragraph = 0, character = 1, object = 2 };
 /// keypad key (such a key would fire while the user types a letter into a tool); empty when it
 /// may be one, and for an empty key.
 QString styleShortcutProblem(const QKeySequence& key);
+
+/// True for one key combination without Ctrl, Alt or Meta that is no function key: the text being
+/// edited takes such a key (it types or moves the caret), so as a command's shortcut it works only
+/// outside text, as the tool keys do.
+bool isTypingKey(const QKeySequence& key);
 
 /// The one key combination `text` names, read in portable form and else in native form; empty
 /// for anything else (two combinations, an unknown key name, blanks, a text longer than any

@@ -15,6 +15,7 @@
 #include "ui/canvas/fields/CanvasDialogRun.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
+#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -419,3 +421,30 @@ TEST_F(CanvasCommandsTest, ARightClickOnTheCanvasOffersTheWindowsOwnCommands)
 }
 
 } // namespace
+
+TEST_F(CanvasCommandsTest, ACommandKeyWithoutModifiersWaitsWhileTextIsEdited)
+{
+    // The user gave About the bare key Q, as the tools have theirs: typing in a frame types q.
+    openDocument(1);
+    const qv::core::Id frame = builder().addTextFrame(QStringLiteral("abc"), QRectF(40, 40, 300, 200));
+    const qv::core::Id story = doc()->data()->object(frame)->story;
+    ASSERT_TRUE(document->layoutService()->waitForCompletion(qv::test::kShellWaitMs));
+    qv::ui::ShortcutRegistry* registry = window->shortcutRegistry();
+    ASSERT_TRUE(registry->assign(QStringLiteral("app.about"), QKeySequence(Qt::Key_Q), false));
+    QAction* about = registry->find(QStringLiteral("app.about"))->action;
+    QSignalSpy runs(about, &QAction::triggered);
+    modalAnswer = [](QDialog*) { return 0; };
+
+    qv::ui::TextEditor* editor = qv::ui::TextEditor::of(view());
+    view()->uiState()->setTool(QStringLiteral("type"));
+    ASSERT_TRUE(editor->setTextSelection(story, 1, 1));
+    key(Qt::Key_Q);
+    EXPECT_EQ(storyText(story), QStringLiteral("aqbc"));
+    EXPECT_EQ(runs.size(), 0);
+
+    view()->uiState()->setTool(QStringLiteral("selection"));
+    ASSERT_FALSE(editor->isActive());
+    key(Qt::Key_Q);
+    EXPECT_EQ(runs.size(), 1);
+    EXPECT_EQ(storyText(story), QStringLiteral("aqbc"));
+}

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "ui/shell/dialogs/PreferencesDialog.h"
+#include "ui/dialogs/settings/PreferencesDialog.h"
 #include "ui/widgets/theme/Theme.h"
 #include "ui/widgets/theme/ThemeNotifier.h"
 
@@ -48,14 +48,16 @@ TEST_F(ShellTest, PreferencesOpensAtThePageItsIdNames)
         return 0;
     };
     window->openDialog(QStringLiteral("preferences"));
-    window->openDialog(QStringLiteral("preferences/interface"));
+    window->openDialog(QStringLiteral("preferences/guides"));
+    window->openDialog(QStringLiteral("preferences/Guides"));
     window->openDialog(QStringLiteral("preferences/noSuchPage"));
-    EXPECT_EQ(pages, QStringList({ QStringLiteral("interface"), QStringLiteral("interface"), QStringLiteral("interface") }));
+    EXPECT_EQ(pages, QStringList({ QStringLiteral("general"), QStringLiteral("guides"), QStringLiteral("general"),
+                         QStringLiteral("general") }));
 
     // The prefix in another case is an id like any other, and none is registered under it.
     const WarningLog log;
     window->openDialog(QStringLiteral("Preferences/interface"));
-    EXPECT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages.size(), 4);
     EXPECT_EQ(log.lines, QStringList { QStringLiteral("MainWindow::openDialog: no dialog is registered for \"Preferences/interface\"") });
 }
 
@@ -105,7 +107,7 @@ TEST_F(ShellTest, APreviewChangesTheLookWithoutStoringIt)
     ASSERT_TRUE(application);
     qv::ui::Theme::apply(application, false);
     modalAnswer = [this](QDialog* dialog) {
-        dialog->findChild<QComboBox*>(QStringLiteral("pref.theme"))->setCurrentIndex(1);
+        dialog->findChild<QComboBox*>(QStringLiteral("pref.appearance/theme"))->setCurrentIndex(1);
         EXPECT_TRUE(qv::ui::Theme::isLight());
         EXPECT_EQ(preferences()->theme(), QStringLiteral("dark"));
         return 0;

@@ -6,7 +6,7 @@
 
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/contracts/ShellText.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 
 #include <QMenuBar>
 

@@ -5,7 +5,7 @@
 
 #include "ui/contracts/IPanel.h"
 #include "ui/panels/registry/PanelRegistry.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -5,7 +5,7 @@
 
 #include "services/settings/AppPaths.h"
 #include "ui/contracts/ShellStrings.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 
 #include <QAction>
 #include <QSettings>

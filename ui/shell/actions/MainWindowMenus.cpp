@@ -8,7 +8,7 @@
 #include "ui/contracts/IPanel.h"
 #include "ui/contracts/ShellText.h"
 #include "ui/shell/actions/Menus.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/shell/window/MainWindow_p.h"
 
 #include <QDir>

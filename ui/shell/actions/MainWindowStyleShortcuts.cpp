@@ -7,7 +7,7 @@
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/session/OpenDocument.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/contracts/StyleShortcuts.h"
 #include "ui/shell/window/MainWindow_p.h"
 

@@ -12,7 +12,7 @@
 #include "ui/dialogs/registry/DialogRegistrations.h"
 #include "ui/output/registry/OutputRegistrations.h"
 #include "ui/panels/registry/PanelRegistry.h"
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/containers/TaskProgressWidget.h"

@@ -4,8 +4,8 @@
 
 #include "services/settings/Preferences.h"
 #include "ui/dialogs/base/AboutDialog.h"
-#include "ui/shell/dialogs/PreferencesDialog.h"
-#include "ui/shell/dialogs/ShortcutEditorDialog.h"
+#include "ui/dialogs/settings/PreferencesDialog.h"
+#include "ui/dialogs/settings/ShortcutEditorDialog.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/theme/Theme.h"
 
@@ -65,7 +65,7 @@ void MainWindow::showPreferences(const QString& page)
 {
     PreferencesDialog dialog(d->session.get(), this);
     if (!page.isEmpty())
-        dialog.showPage(page);
+        dialog.selectPage(page);
     connect(&dialog, &PreferencesDialog::themePreview, this, [](const QString& name) {
         if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
             Theme::apply(application, isLightName(name));
@@ -78,7 +78,7 @@ void MainWindow::showPreferences(const QString& page)
 
 void MainWindow::showShortcutEditor()
 {
-    ShortcutEditorDialog dialog(this);
+    ShortcutEditorDialog dialog(d->shortcutRegistry, this);
     runModal(&dialog);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/shell/actions/ShortcutRegistry.h"
+#include "ui/contracts/ShortcutRegistry.h"
 
 #include "services/settings/AppPaths.h"
 #include "ui/contracts/ShellStrings.h"

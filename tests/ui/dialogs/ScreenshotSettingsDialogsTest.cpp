@@ -1,0 +1,86 @@
+// The Preferences window at two of its pages and the keyboard shortcut editor with a conflict
+// shown, as they show on screen.
+
+#include "DialogsFixture.h"
+
+#include "Screenshot.h"
+
+#include "ui/contracts/ShortcutRegistry.h"
+#include "ui/dialogs/settings/PreferencesDialog.h"
+#include "ui/dialogs/settings/ShortcutEditorDialog.h"
+
+#include <QAction>
+#include <QKeySequenceEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ScreenshotSettingsDialogs : public qv::test::DialogTest
+{
+protected:
+    static void shootSettings(QWidget* window, const QString& name)
+    {
+        ASSERT_TRUE(qv::ui::test::showForScreenshot(window));
+        EXPECT_TRUE(qv::ui::test::matchesPicture(qv::ui::test::grabWindow(window), name));
+    }
+};
+
+TEST_F(ScreenshotSettingsDialogs, PreferencesGeneral)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::PreferencesDialog dialog(session(), shell->mainWindow.get());
+    shootSettings(&dialog, QStringLiteral("dialogs-preferences-general"));
+}
+
+TEST_F(ScreenshotSettingsDialogs, PreferencesGuides)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::PreferencesDialog dialog(session(), shell->mainWindow.get());
+    dialog.selectPage(QStringLiteral("guides"));
+    shootSettings(&dialog, QStringLiteral("dialogs-preferences-guides"));
+}
+
+TEST_F(ScreenshotSettingsDialogs, ShortcutEditor)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    struct Command
+    {
+        const char* id;
+        const char* path;
+        const char* keys;
+    };
+    const Command commands[] = {
+        { "app.new", "File > New Document...", "Ctrl+N" },
+        { "app.open", "File > Open...", "Ctrl+O" },
+        { "app.save", "File > Save", "Ctrl+S" },
+        { "app.export", "File > Export...", "Ctrl+E" },
+        { "app.undo", "Edit > Undo", "Ctrl+Z" },
+        { "app.redo", "Edit > Redo", "Ctrl+Shift+Z" },
+        { "app.findChange", "Edit > Find/Change...", "Ctrl+F" },
+        { "canvas.zoomIn", "View > Zoom In", "Ctrl+=" },
+        { "canvas.tool.selection", "View > Tools > Selection Tool", "V" },
+        { "canvas.tool.type", "View > Tools > Type Tool", "T" },
+    };
+    qv::ui::ShortcutRegistry registry;
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (const Command& command : commands) {
+        auto action = std::make_unique<QAction>();
+        action->setObjectName(QLatin1String(command.id));
+        action->setShortcut(QKeySequence(QLatin1String(command.keys)));
+        registry.registerAction(action.get(), QStringLiteral("sv_ui"), QLatin1String(command.path));
+        actions.push_back(std::move(action));
+    }
+    registry.assign(QStringLiteral("app.export"), QKeySequence(QStringLiteral("Ctrl+Shift+E")), false);
+    qv::ui::ShortcutEditorDialog dialog(&registry, shell->mainWindow.get());
+    auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("shortcuts.tree"));
+    tree->setCurrentItem(tree->topLevelItem(0)->child(2));
+    dialog.findChild<QKeySequenceEdit*>(QStringLiteral("shortcuts.edit"))->setKeySequence(QKeySequence(QStringLiteral("Ctrl+O")));
+    dialog.findChild<QPushButton*>(QStringLiteral("shortcuts.assign"))->click();
+    shootSettings(&dialog, QStringLiteral("dialogs-shortcut-editor"));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The Type, Composition, Display Performance and Dictionary & Spelling pages of the Preferences
+// dialog.
+
+#include "ui/dialogs/settings/PreferenceControls_p.h"
+#include "ui/dialogs/settings/PreferencesDialog.h"
+
+#include "services/fonts/FontListService.h"
+#include "services/spelling/SpellService.h"
+#include "ui/widgets/controls/ComboItems.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+
+#include <array>
+
+namespace qv::ui {
+
+namespace {
+
+using preferences::CheckRow;
+using preferences::PageForm;
+using preferences::Prefs;
+using preferences::controlName;
+
+/// The default font of new documents' base paragraph style.
+const QString kDefaultFontFamily = QStringLiteral("Arial");
+const QString kDefaultFontStyle = QStringLiteral("Regular");
+/// Font sizes a document takes, in points.
+constexpr double kMinFontSize = 1;
+constexpr double kMaxFontSize = 1296;
+constexpr int kFontSizeDecimals = 2;
+constexpr double kDefaultFontSize = 12;
+/// The spelling language of a new store.
+const QString kDefaultDictionaryLanguage = QStringLiteral("en-US");
+
+const std::array<CheckRow, 2> kTypeCheckRows { {
+    { "type/smartQuotes", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Use typographer's quotes"), &Prefs::smartQuotes,
+        &Prefs::setSmartQuotes, true },
+    { "type/hiddenCharacters", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Show hidden characters"),
+        &Prefs::showHiddenCharacters, &Prefs::setShowHiddenCharacters, false },
+} };
+
+const std::array<CheckRow, 4> kHighlightRows { {
+    { "composition/overset", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Overset text"), &Prefs::highlightOverset,
+        &Prefs::setHighlightOverset, true },
+    { "composition/substitutedFonts", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Substituted fonts"),
+        &Prefs::highlightSubstitutedFonts, &Prefs::setHighlightSubstitutedFonts, true },
+    { "composition/hjViolations", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "H&&J violations"),
+        &Prefs::highlightHjViolations, &Prefs::setHighlightHjViolations, false },
+    { "composition/keepViolations", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Keep violations"),
+        &Prefs::highlightKeepViolations, &Prefs::setHighlightKeepViolations, false },
+} };
+
+const std::array<CheckRow, 2> kDisplayCheckRows { {
+    { "display/preserveObjectLevel", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Preserve object-level display settings"),
+        &Prefs::preserveObjectLevel, &Prefs::setPreserveObjectLevel, true },
+    { "display/antialiasing", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Anti-aliasing"), &Prefs::antialiasing,
+        &Prefs::setAntialiasing, true },
+} };
+
+/// The display levels in the order of `model::DisplayQuality`.
+constexpr std::array<const char*, 3> kDisplayLevelNames { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Fast (gray boxes)"),
+    QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Typical (proxy images)"),
+    QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "High Quality (full resolution)") };
+
+/// The family and style combo boxes of the default font, filled from one font list.
+struct FontPair
+{
+    QComboBox* family;
+    QComboBox* style;
+    const services::FontListService* fonts;
+
+    /// Lists the styles of the family shown and selects `wanted`, else the style the font list
+    /// matches it to, else the first.
+    void fillStyles(const QString& wanted) const
+    {
+        const QSignalBlocker quiet(style);
+        style->clear();
+        const QString familyName = family->currentText();
+        style->addItems(fonts->stylesOf(familyName));
+        int index = style->findText(wanted, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index < 0)
+            index = style->findText(fonts->matchStyle(familyName, wanted), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        style->setCurrentIndex(std::max(0, index));
+    }
+    /// Shows the family (appended when it is not installed, so that it stays visible) and style.
+    void select(const QString& familyName, const QString& styleName) const
+    {
+        int index = family->findText(familyName, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index < 0 && !familyName.isEmpty()) {
+            family->addItem(familyName);
+            index = family->count() - 1;
+        }
+        {
+            const QSignalBlocker quiet(family);
+            family->setCurrentIndex(std::max(0, index));
+        }
+        fillStyles(styleName);
+    }
+};
+
+} // namespace
+
+void PreferencesDialog::buildType()
+{
+    const PageForm page { this, preferences, addPage(QStringLiteral("type"), tr("Type")) };
+    QWidget* parent = page.form->parentWidget();
+    auto* family = new QComboBox(parent);
+    family->setObjectName(controlName("type/defaultFamily"));
+    family->setEditable(false);
+    family->addItems(fonts->families());
+    auto* style = new QComboBox(parent);
+    style->setObjectName(controlName("type/defaultStyle"));
+    page.form->addRow(tr("Default font:"), family);
+    page.form->addRow(tr("Style:"), style);
+    const FontPair pair { family, style, fonts };
+    // A family picked carries the style name over where it has it.
+    connect(family, &QComboBox::currentIndexChanged, this, [pair] { pair.fillStyles(pair.style->currentText()); });
+    Prefs* p = preferences;
+    addBinding([pair, p] { pair.select(p->defaultFontFamily(), p->defaultFontStyle()); },
+        [pair, p] {
+            p->setDefaultFontFamily(pair.family->currentText());
+            // A family without installed styles leaves the stored style as it was.
+            if (!pair.style->currentText().isEmpty())
+                p->setDefaultFontStyle(pair.style->currentText());
+        },
+        [pair] { pair.select(kDefaultFontFamily, kDefaultFontStyle); });
+
+    auto* size = new QDoubleSpinBox(parent);
+    size->setObjectName(controlName("type/defaultSize"));
+    size->setRange(kMinFontSize, kMaxFontSize);
+    size->setDecimals(kFontSizeDecimals);
+    size->setSuffix(tr(" pt"));
+    page.form->addRow(tr("Size:"), size);
+    addBinding([size, p] { size->setValue(p->defaultFontSize()); }, [size, p] { p->setDefaultFontSize(size->value()); },
+        [size] { size->setValue(kDefaultFontSize); });
+    for (const CheckRow& row : kTypeCheckRows)
+        page.addCheck(row);
+}
+
+void PreferencesDialog::buildComposition()
+{
+    const PageForm page { this, preferences, addPage(QStringLiteral("composition"), tr("Composition")) };
+    page.form->addRow(new QLabel(tr("Highlight:"), page.form->parentWidget()));
+    for (const CheckRow& row : kHighlightRows)
+        page.addCheck(row);
+}
+
+void PreferencesDialog::buildDisplay()
+{
+    const PageForm page { this, preferences, addPage(QStringLiteral("display"), tr("Display Performance")) };
+    auto* level = new QComboBox(page.form->parentWidget());
+    level->setObjectName(controlName("display/performance"));
+    for (std::size_t i = 0; i < kDisplayLevelNames.size(); ++i)
+        addComboItem(level, tr(kDisplayLevelNames[i]), int(i));
+    page.form->addRow(tr("Default view:"), level);
+    Prefs* p = preferences;
+    addBinding([level, p] { setComboValue(level, int(p->displayPerformance())); },
+        [level, p] { p->setDisplayPerformance(model::DisplayQuality(comboValue(level, 0))); },
+        [level] { setComboValue(level, int(model::DisplayQuality::typical)); });
+    for (const CheckRow& row : kDisplayCheckRows)
+        page.addCheck(row);
+}
+
+void PreferencesDialog::buildSpelling()
+{
+    const PageForm page { this, preferences, addPage(QStringLiteral("spelling"), tr("Dictionary & Spelling")) };
+    auto* language = new QComboBox(page.form->parentWidget());
+    language->setObjectName(controlName("dictionary/language"));
+    for (const QString& tag : services::SpellService::languages())
+        language->addItem(services::languageDisplayName(tag), tag);
+    page.form->addRow(tr("Language:"), language);
+    Prefs* p = preferences;
+    const auto show = [language](const QString& tag) { language->setCurrentIndex(std::max(0, language->findData(tag))); };
+    addBinding([show, p] { show(p->dictionaryLanguage()); },
+        [language, p] { p->setDictionaryLanguage(language->currentData().toString()); },
+        [show] { show(kDefaultDictionaryLanguage); });
+    page.addCheck({ "dictionary/dynamic", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Enable dynamic spelling"),
+        &Prefs::dynamicSpelling, &Prefs::setDynamicSpelling, false });
+    page.addNote(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "The user dictionary is under Edit > Spelling > User Dictionary."));
+}
+
+} // namespace qv::ui
