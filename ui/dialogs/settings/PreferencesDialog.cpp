@@ -3,8 +3,11 @@
 #include "services/session/Session.h"
 #include "services/settings/AppPaths.h"
 #include "services/settings/Preferences.h"
+#include "ui/widgets/controls/LengthEdit.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,6 +28,16 @@ constexpr int kPreferencesPageListWidth = 190;
 constexpr QSize kPreferencesDialogSize(720, 480);
 /// Space between the rows of a page's form.
 constexpr int kPreferencesFormSpacing = 6;
+/// The least width of a page's fields, which otherwise keep their own: a short value in a field
+/// across the whole page is hard to read.
+constexpr int kPreferencesFieldWidth = 200;
+
+/// True for the value fields of a page (not the line edits inside spin boxes).
+bool isPreferenceField(const QWidget* widget)
+{
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const LengthEdit*>(widget);
+}
 
 } // namespace
 
@@ -58,6 +71,10 @@ PreferencesDialog::PreferencesDialog(
     buildComposition();
     buildDisplay();
     buildSpelling();
+    for (QWidget* field : pageStack->findChildren<QWidget*>()) {
+        if (isPreferenceField(field))
+            field->setMinimumWidth(kPreferencesFieldWidth);
+    }
     connect(pageList, &QListWidget::currentRowChanged, pageStack, &QStackedWidget::setCurrentIndex);
     pageList->setCurrentRow(0);
 
@@ -110,6 +127,7 @@ QFormLayout* PreferencesDialog::addPage(const QString& id, const QString& title)
     column->addWidget(heading);
     auto* form = new QFormLayout;
     form->setVerticalSpacing(kPreferencesFormSpacing);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     column->addLayout(form);
     column->addStretch(1);
     pageStack->addWidget(page);
