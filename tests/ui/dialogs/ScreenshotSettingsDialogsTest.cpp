@@ -4,18 +4,15 @@
 #include "DialogsFixture.h"
 
 #include "Screenshot.h"
+#include "ShortcutCommands.h"
 
-#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/dialogs/settings/PreferencesDialog.h"
 #include "ui/dialogs/settings/ShortcutEditorDialog.h"
 
-#include <QAction>
 #include <QKeySequenceEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -47,13 +44,7 @@ TEST_F(ScreenshotSettingsDialogs, PreferencesGuides)
 TEST_F(ScreenshotSettingsDialogs, ShortcutEditor)
 {
     QV_SCREENSHOT_TEST_ONLY();
-    struct Command
-    {
-        const char* id;
-        const char* path;
-        const char* keys;
-    };
-    const Command commands[] = {
+    qv::ui::test::RegisteredCommands commands({
         { "app.new", "File > New Document...", "Ctrl+N" },
         { "app.open", "File > Open...", "Ctrl+O" },
         { "app.save", "File > Save", "Ctrl+S" },
@@ -64,16 +55,8 @@ TEST_F(ScreenshotSettingsDialogs, ShortcutEditor)
         { "canvas.zoomIn", "View > Zoom In", "Ctrl+=" },
         { "canvas.tool.selection", "View > Tools > Selection Tool", "V" },
         { "canvas.tool.type", "View > Tools > Type Tool", "T" },
-    };
-    qv::ui::ShortcutRegistry registry;
-    std::vector<std::unique_ptr<QAction>> actions;
-    for (const Command& command : commands) {
-        auto action = std::make_unique<QAction>();
-        action->setObjectName(QLatin1String(command.id));
-        action->setShortcut(QKeySequence(QLatin1String(command.keys)));
-        registry.registerAction(action.get(), QStringLiteral("sv_ui"), QLatin1String(command.path));
-        actions.push_back(std::move(action));
-    }
+    });
+    qv::ui::ShortcutRegistry& registry = commands.registry;
     registry.assign(QStringLiteral("app.export"), QKeySequence(QStringLiteral("Ctrl+Shift+E")), false);
     qv::ui::ShortcutEditorDialog dialog(&registry, shell->mainWindow.get());
     auto* tree = dialog.findChild<QTreeWidget*>(QStringLiteral("shortcuts.tree"));

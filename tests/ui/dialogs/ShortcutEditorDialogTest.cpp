@@ -2,18 +2,14 @@
 // over, defaults taken back, Reset All, the search, and OK setting and saving only the changes.
 
 #include "ServicesFixture.h"
+#include "ShortcutCommands.h"
 
-#include "services/settings/AppPaths.h"
-#include "ui/contracts/ShellStrings.h"
-#include "ui/contracts/ShortcutRegistry.h"
 #include "ui/dialogs/settings/ShortcutEditorDialog.h"
 
-#include <QAction>
 #include <QDialogButtonBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -24,38 +20,19 @@
 namespace {
 
 using qv::ui::ShortcutEditorDialog;
-using qv::ui::ShortcutRegistry;
-
-/// One command of the test registry.
-struct EditorCommand
-{
-    const char* id;
-    const char* path;
-    const char* keys;
-};
+using qv::ui::test::savedShortcuts;
 
 /// Open, Save and Close in File, Copy in Edit, About (no key) in Help.
-constexpr EditorCommand kEditorCommands[] = {
-    { "app.open", "File > Open...", "Ctrl+O" },
-    { "app.save", "File > Save", "Ctrl+S" },
-    { "app.close", "File > Close", "Ctrl+W" },
-    { "canvas.copy", "Edit > Copy", "Ctrl+C" },
-    { "app.about", "Help > About", "" },
-};
-
 class ShortcutEditorTest : public ::testing::Test
 {
 protected:
     ShortcutEditorTest()
+        : commands({ { "app.open", "File > Open...", "Ctrl+O" }, { "app.save", "File > Save", "Ctrl+S" },
+              { "app.close", "File > Close", "Ctrl+W" }, { "canvas.copy", "Edit > Copy", "Ctrl+C" },
+              { "app.about", "Help > About", "" } })
+        , registry(commands.registry)
+        , dialog(std::make_unique<ShortcutEditorDialog>(&registry))
     {
-        for (const EditorCommand& command : kEditorCommands) {
-            auto action = std::make_unique<QAction>();
-            action->setObjectName(QLatin1String(command.id));
-            action->setShortcut(QKeySequence(QLatin1String(command.keys)));
-            registry.registerAction(action.get(), QStringLiteral("sv_ui"), QLatin1String(command.path));
-            actions.push_back(std::move(action));
-        }
-        dialog = std::make_unique<ShortcutEditorDialog>(&registry);
     }
 
     template<typename T> T* part(const char* name) const
@@ -94,16 +71,6 @@ protected:
     {
         dialog->findChild<QDialogButtonBox*>()->button(button)->click();
     }
-    /// The saved "shortcuts" group: id -> stored text.
-    static QMap<QString, QString> savedGroup()
-    {
-        const std::unique_ptr<QSettings> settings = qv::services::AppPaths::settings();
-        settings->beginGroup(qv::ui::kShortcutsGroup);
-        QMap<QString, QString> saved;
-        for (const QString& key : settings->childKeys())
-            saved.insert(key, settings->value(key).toString());
-        return saved;
-    }
     /// The command rows the search leaves shown, by id.
     QStringList shownCommands() const
     {
@@ -126,8 +93,8 @@ protected:
     }
 
     qv::test::SettingsFolder settingsFolder;
-    ShortcutRegistry registry;
-    std::vector<std::unique_ptr<QAction>> actions;
+    qv::ui::test::RegisteredCommands commands;
+    qv::ui::ShortcutRegistry& registry;
     std::unique_ptr<ShortcutEditorDialog> dialog;
 };
 
@@ -201,7 +168,7 @@ TEST_F(ShortcutEditorTest, OkSetsAndSavesOnlyTheChangedCommands)
     EXPECT_EQ(live("app.close"), QKeySequence(QStringLiteral("Ctrl+W")));
     const QMap<QString, QString> expected { { QStringLiteral("app.open"), QString() },
         { QStringLiteral("app.save"), QStringLiteral("Ctrl+O") } };
-    EXPECT_EQ(savedGroup(), expected);
+    EXPECT_EQ(savedShortcuts(), expected);
 }
 
 TEST_F(ShortcutEditorTest, RemoveAndResetAllThenCancelChangeNothing)
@@ -218,7 +185,7 @@ TEST_F(ShortcutEditorTest, RemoveAndResetAllThenCancelChangeNothing)
     close(QDialogButtonBox::Cancel);
     EXPECT_EQ(live("app.save"), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(live("app.open"), QKeySequence(QStringLiteral("Ctrl+O")));
-    EXPECT_TRUE(savedGroup().isEmpty());
+    EXPECT_TRUE(savedShortcuts().isEmpty());
 }
 
 TEST_F(ShortcutEditorTest, TheSearchMatchesCommandsKeysAndCategories)

@@ -2,6 +2,7 @@
 // the user's changes saved and applied again at the next start.
 
 #include "ServicesFixture.h"
+#include "ShortcutCommands.h"
 
 #include "services/settings/AppPaths.h"
 #include "ui/contracts/ShellStrings.h"
@@ -40,16 +41,7 @@ protected:
         registry->registerAction(save.get(), QStringLiteral("sv_ui"), QStringLiteral("File > Save"));
         registry->registerAction(close.get(), QStringLiteral("sv_ui"), QStringLiteral("File > Close"));
     }
-    /// The saved group: id -> stored text.
-    static QMap<QString, QString> savedGroup()
-    {
-        const std::unique_ptr<QSettings> settings = qv::services::AppPaths::settings();
-        settings->beginGroup(qv::ui::kShortcutsGroup);
-        QMap<QString, QString> saved;
-        for (const QString& key : settings->childKeys())
-            saved.insert(key, settings->value(key).toString());
-        return saved;
-    }
+    static QMap<QString, QString> savedGroup() { return qv::ui::test::savedShortcuts(); }
 
     qv::test::SettingsFolder settingsFolder;
     std::unique_ptr<ShortcutRegistry> registry;

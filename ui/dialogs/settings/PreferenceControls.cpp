@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <array>
 
 namespace qv::ui::preferences {
@@ -34,6 +35,19 @@ QString text(const char* source)
 QString controlName(const char* key)
 {
     return QStringLiteral("pref.") + QLatin1String(key);
+}
+
+void selectEntry(QComboBox* combo, const QString& data)
+{
+    combo->setCurrentIndex(std::max(0, combo->findData(data)));
+}
+
+QComboBox* PageForm::addCombo(const char* label, const char* key) const
+{
+    auto* combo = new QComboBox(form->parentWidget());
+    combo->setObjectName(controlName(key));
+    form->addRow(text(label), combo);
+    return combo;
 }
 
 void PageForm::addCheck(const CheckRow& row) const
@@ -69,11 +83,9 @@ void PageForm::addLength(const LengthRow& row, double minimum, double maximum) c
 
 void PageForm::addUnit(const UnitRow& row) const
 {
-    auto* combo = new QComboBox(form->parentWidget());
-    combo->setObjectName(controlName(row.key));
+    QComboBox* combo = addCombo(row.label, row.key);
     for (std::size_t unit = 0; unit < kPreferenceUnitNames.size(); ++unit)
         addComboItem(combo, QCoreApplication::translate("QObject", kPreferenceUnitNames[unit]), int(unit));
-    form->addRow(text(row.label), combo);
     Prefs* p = prefs;
     dialog->addBinding([combo, p, row] { setComboValue(combo, int((p->*row.get)())); },
         [combo, p, row] { (p->*row.set)(core::Unit(comboValue(combo, 0))); },

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QFormLayout;
 class QSpinBox;
 
@@ -25,6 +26,9 @@ inline constexpr char kContext[] = "qv::ui::PreferencesDialog";
 QString text(const char* source);
 /// The object name of the control bound to `key`.
 QString controlName(const char* key);
+
+/// Selects the entry of `combo` whose user data is `data`; the first entry when none has it.
+void selectEntry(QComboBox* combo, const QString& data);
 
 /// A check box bound to a boolean preference.
 struct CheckRow
@@ -88,6 +92,8 @@ struct PageForm
     /// A spin box labelled `label`, read and written through `get` and `set`.
     QSpinBox* addSpin(const char* label, const char* key, SpinRange range, std::function<int()> get,
         std::function<void(int)> set, int fallback) const;
+    /// An empty combo box labelled `label`, named for `key`; its builder fills and binds it.
+    QComboBox* addCombo(const char* label, const char* key) const;
     /// A dim note under the controls.
     void addNote(const char* note) const;
 };

@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QSpinBox>
 
-#include <algorithm>
 #include <array>
 
 namespace qv::ui {
@@ -27,6 +26,7 @@ using preferences::PageForm;
 using preferences::Prefs;
 using preferences::UnitRow;
 using preferences::controlName;
+using preferences::selectEntry;
 using preferences::text;
 
 /// The look the program starts with, and the one a name other than "light" means.
@@ -104,12 +104,6 @@ const std::array<ColorRow, 2> kGridColorRows { {
 const CheckRow kGuidesInBackRow { "guides/inBack", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Guides and grids in back"),
     &Prefs::guidesInBack, &Prefs::setGuidesInBack, false };
 
-/// Selects the entry whose user data is `data`; the first entry when none has it.
-void selectTextEntry(QComboBox* combo, const QString& data)
-{
-    combo->setCurrentIndex(std::max(0, combo->findData(data)));
-}
-
 } // namespace
 
 void PreferencesDialog::buildGeneral()
@@ -117,11 +111,9 @@ void PreferencesDialog::buildGeneral()
     const PageForm page { this, preferences, addPage(QStringLiteral("general"), tr("General")) };
     QWidget* parent = page.form->parentWidget();
 
-    auto* look = new QComboBox(parent);
-    look->setObjectName(controlName("appearance/theme"));
+    QComboBox* look = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Appearance:"), "appearance/theme");
     look->addItem(tr("Dark"), kDarkLook);
     look->addItem(tr("Light"), kLightLook);
-    page.form->addRow(tr("Appearance:"), look);
     // The one live control: every change previews the look at once; loading it previews nothing.
     connect(look, &QComboBox::currentIndexChanged, this,
         [this, look] { Q_EMIT themePreview(look->currentData().toString()); });
@@ -129,9 +121,9 @@ void PreferencesDialog::buildGeneral()
     addBinding(
         [look, p] {
             const QSignalBlocker quiet(look);
-            selectTextEntry(look, p->theme() == kLightLook ? kLightLook : kDarkLook);
+            selectEntry(look, p->theme() == kLightLook ? kLightLook : kDarkLook);
         },
-        [look, p] { p->setTheme(look->currentData().toString()); }, [look] { selectTextEntry(look, kDarkLook); });
+        [look, p] { p->setTheme(look->currentData().toString()); }, [look] { selectEntry(look, kDarkLook); });
 
     page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Undo levels:"), "general/undoLevels",
         { 1, kMaxUndoLevels }, [p] { return p->value(kUndoLevelsKey, kDefaultUndoLevels).toInt(); },
@@ -154,18 +146,16 @@ void PreferencesDialog::buildGeneral()
     addBinding([autoCheck, store] { autoCheck->setChecked(store->value(QLatin1String(kAutoCheckUpdatesKey), true).toBool()); },
         [autoCheck, store] { store->setValue(QLatin1String(kAutoCheckUpdatesKey), autoCheck->isChecked()); },
         [autoCheck] { autoCheck->setChecked(true); });
-    auto* channel = new QComboBox(parent);
-    channel->setObjectName(controlName(kUpdateChannelKey));
+    QComboBox* channel = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Update channel:"), kUpdateChannelKey);
     channel->addItem(tr("Stable"), kStableChannel);
     channel->addItem(tr("Beta"), kBetaChannel);
-    page.form->addRow(tr("Update channel:"), channel);
     addBinding(
         [channel, store] {
             const bool beta = store->value(QLatin1String(kUpdateChannelKey)).toString() == kBetaChannel;
-            selectTextEntry(channel, beta ? kBetaChannel : kStableChannel);
+            selectEntry(channel, beta ? kBetaChannel : kStableChannel);
         },
         [channel, store] { store->setValue(QLatin1String(kUpdateChannelKey), channel->currentData().toString()); },
-        [channel] { selectTextEntry(channel, kStableChannel); });
+        [channel] { selectEntry(channel, kStableChannel); });
 }
 
 void PreferencesDialog::buildUnits()

@@ -23,6 +23,7 @@ using preferences::CheckRow;
 using preferences::PageForm;
 using preferences::Prefs;
 using preferences::controlName;
+using preferences::selectEntry;
 
 /// The default font of new documents' base paragraph style.
 const QString kDefaultFontFamily = QStringLiteral("Arial");
@@ -106,15 +107,10 @@ struct FontPair
 void PreferencesDialog::buildType()
 {
     const PageForm page { this, preferences, addPage(QStringLiteral("type"), tr("Type")) };
-    QWidget* parent = page.form->parentWidget();
-    auto* family = new QComboBox(parent);
-    family->setObjectName(controlName("type/defaultFamily"));
+    QComboBox* family = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Default font:"), "type/defaultFamily");
     family->setEditable(false);
     family->addItems(fonts->families());
-    auto* style = new QComboBox(parent);
-    style->setObjectName(controlName("type/defaultStyle"));
-    page.form->addRow(tr("Default font:"), family);
-    page.form->addRow(tr("Style:"), style);
+    QComboBox* style = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Style:"), "type/defaultStyle");
     const FontPair pair { family, style, fonts };
     // A family picked carries the style name over where it has it.
     connect(family, &QComboBox::currentIndexChanged, this, [pair] { pair.fillStyles(pair.style->currentText()); });
@@ -128,7 +124,7 @@ void PreferencesDialog::buildType()
         },
         [pair] { pair.select(kDefaultFontFamily, kDefaultFontStyle); });
 
-    auto* size = new QDoubleSpinBox(parent);
+    auto* size = new QDoubleSpinBox(page.form->parentWidget());
     size->setObjectName(controlName("type/defaultSize"));
     size->setRange(kMinFontSize, kMaxFontSize);
     size->setDecimals(kFontSizeDecimals);
@@ -151,11 +147,9 @@ void PreferencesDialog::buildComposition()
 void PreferencesDialog::buildDisplay()
 {
     const PageForm page { this, preferences, addPage(QStringLiteral("display"), tr("Display Performance")) };
-    auto* level = new QComboBox(page.form->parentWidget());
-    level->setObjectName(controlName("display/performance"));
+    QComboBox* level = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Default view:"), "display/performance");
     for (std::size_t i = 0; i < kDisplayLevelNames.size(); ++i)
         addComboItem(level, tr(kDisplayLevelNames[i]), int(i));
-    page.form->addRow(tr("Default view:"), level);
     Prefs* p = preferences;
     addBinding([level, p] { setComboValue(level, int(p->displayPerformance())); },
         [level, p] { p->setDisplayPerformance(model::DisplayQuality(comboValue(level, 0))); },
@@ -167,16 +161,13 @@ void PreferencesDialog::buildDisplay()
 void PreferencesDialog::buildSpelling()
 {
     const PageForm page { this, preferences, addPage(QStringLiteral("spelling"), tr("Dictionary & Spelling")) };
-    auto* language = new QComboBox(page.form->parentWidget());
-    language->setObjectName(controlName("dictionary/language"));
+    QComboBox* language = page.addCombo(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Language:"), "dictionary/language");
     for (const QString& tag : services::SpellService::languages())
         language->addItem(services::languageDisplayName(tag), tag);
-    page.form->addRow(tr("Language:"), language);
     Prefs* p = preferences;
-    const auto show = [language](const QString& tag) { language->setCurrentIndex(std::max(0, language->findData(tag))); };
-    addBinding([show, p] { show(p->dictionaryLanguage()); },
+    addBinding([language, p] { selectEntry(language, p->dictionaryLanguage()); },
         [language, p] { p->setDictionaryLanguage(language->currentData().toString()); },
-        [show] { show(kDefaultDictionaryLanguage); });
+        [language] { selectEntry(language, kDefaultDictionaryLanguage); });
     page.addCheck({ "dictionary/dynamic", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Enable dynamic spelling"),
         &Prefs::dynamicSpelling, &Prefs::setDynamicSpelling, false });
     page.addNote(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "The user dictionary is under Edit > Spelling > User Dictionary."));
