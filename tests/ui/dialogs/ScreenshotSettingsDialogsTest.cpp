@@ -11,10 +11,14 @@
 
 #include <QKeySequenceEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 
 namespace {
+
+/// Longer than the fade of a line edit's clear button.
+constexpr int kClearButtonFadeMs = 400;
 
 class ScreenshotSettingsDialogs : public qv::test::DialogTest
 {
@@ -22,6 +26,8 @@ protected:
     static void shootSettings(QWidget* window, const QString& name)
     {
         ASSERT_TRUE(qv::ui::test::showForScreenshot(window));
+        // A line edit's clear button fades in as it is first shown.
+        QTest::qWait(kClearButtonFadeMs);
         EXPECT_TRUE(qv::ui::test::matchesPicture(qv::ui::test::grabWindow(window), name));
     }
 };

@@ -3,9 +3,14 @@
 #include "ui/dialogs/settings/PreferencesDialog.h"
 #include "ui/widgets/theme/Theme.h"
 #include "ui/widgets/theme/ThemeNotifier.h"
+#include "ui/contracts/ShortcutRegistry.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QSignalSpy>
 
 namespace {
@@ -130,3 +135,24 @@ TEST_F(ShellTest, APreviewChangesTheLookWithoutStoringIt)
 }
 
 } // namespace
+
+TEST_F(ShellTest, TheShortcutEditorEditsTheWindowsCommands)
+{
+    // OK in the editor moves Open's key to Save in the window itself.
+    modalAnswer = [](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("shortcutEditorDialog"));
+        auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("shortcuts.tree"));
+        for (QTreeWidgetItem* item : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
+            if (item->data(0, Qt::UserRole + 1).toString() == QLatin1String("app.save"))
+                tree->setCurrentItem(item);
+        }
+        dialog->findChild<QKeySequenceEdit*>(QStringLiteral("shortcuts.edit"))->setKeySequence(QKeySequence(QStringLiteral("Ctrl+O")));
+        dialog->findChild<QPushButton*>(QStringLiteral("shortcuts.assign"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("shortcuts.reassign"))->click();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog->result();
+    };
+    window->openDialog(QStringLiteral("shortcuts"));
+    EXPECT_EQ(window->shortcutRegistry()->currentShortcut(QStringLiteral("app.save")), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(window->shortcutRegistry()->currentShortcut(QStringLiteral("app.open")), QKeySequence());
+}
