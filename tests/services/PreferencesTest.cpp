@@ -2,6 +2,7 @@
 
 #include "services/settings/Preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -261,6 +262,19 @@ TEST_F(PreferencesTest, PlainValuesAreWrittenAndRemovedOnlyWhenThatChangesThem)
     prefs.remove(key);
     EXPECT_EQ(log.take(), QStringList({ u"changed:" + key, u"changed:" + key }));
     EXPECT_FALSE(prefs.value(key).isValid());
+}
+
+TEST_F(PreferencesTest, AKeyOfTheGroupGeneralReadsBackAtTheNextStart)
+{
+    // The settings file names a group "general" in any case "%General", read back as "General".
+    prefs.setValue(QStringLiteral("general/undoLevels"), 42);
+    ASSERT_TRUE(prefs.sync());
+    const QString next = folder.scratch(QStringLiteral("next-start"));
+    ASSERT_TRUE(QDir().mkpath(next));
+    ASSERT_TRUE(QFile::copy(QDir(folder.path()).filePath(QStringLiteral("settings.ini")),
+        QDir(next).filePath(QStringLiteral("settings.ini"))));
+    qv::test::SettingsFolder::setVariable(next.toUtf8());
+    EXPECT_EQ(Preferences().value(QStringLiteral("general/undoLevels")).toInt(), 42);
 }
 
 TEST_F(PreferencesTest, RecentFilesAreKeptExactlyOnceNewestFirstWithinTheLimit)
