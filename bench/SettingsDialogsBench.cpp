@@ -1,5 +1,5 @@
 // The settings dialogs: Preferences opening with 1 000 installed font families (a generated font
-// list: the Type page lists every family), and the keyboard shortcut editor over 400 commands,
+// list: the Type page lists every family; beside it the same with three, the widgets' own cost), and the keyboard shortcut editor over 400 commands,
 // opening and one search keystroke (the key typed, then the search that runs once the 80 ms pause
 // after typing is over; the pause itself is not counted).
 //
@@ -33,8 +33,9 @@
 
 namespace {
 
-/// Installed families of the Preferences benchmark, each with four styles.
+/// Installed families of the Preferences benchmark, each with four styles; and a few.
 constexpr int kInstalledFamilies = 1000;
+constexpr int kFewFamilies = 3;
 /// Commands of the shortcut editor benchmark, over ten menus.
 constexpr int kEditorCommands = 400;
 constexpr int kEditorMenus = 10;
@@ -47,12 +48,12 @@ QTemporaryDir& settingsBenchRoot()
     return root;
 }
 
-void BM_PreferencesOpensWith1000Families(benchmark::State& state)
+void BM_PreferencesOpensWithInstalledFamilies(benchmark::State& state)
 {
     qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settingsBenchRoot().filePath(QStringLiteral("settings"))));
     qv::services::Session session;
     QList<qv::test::FakeFamily> families;
-    for (int i = 0; i < kInstalledFamilies; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         families.append(qv::test::familyWith(QStringLiteral("Bench Family %1").arg(i, 4, 10, QLatin1Char('0')),
             { QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"), QStringLiteral("Bold Italic") }));
     }
@@ -64,10 +65,10 @@ void BM_PreferencesOpensWith1000Families(benchmark::State& state)
         listed = dialog.findChild<QComboBox*>(QStringLiteral("pref.type/defaultFamily"))->count();
     }
     state.counters["families"] = listed;
-    if (listed < kInstalledFamilies)
+    if (listed < state.range(0))
         state.SkipWithError("the Type page lacks families");
 }
-BENCHMARK(BM_PreferencesOpensWith1000Families)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreferencesOpensWithInstalledFamilies)->Arg(kFewFamilies)->Arg(kInstalledFamilies)->Unit(benchmark::kMillisecond);
 
 /// 400 commands in ten menus, every other one with a key of its own.
 struct EditorCommands

@@ -42,8 +42,17 @@ ShortcutEditorDialog::ShortcutEditorDialog(ShortcutRegistry* registry_, QWidget*
 {
     setObjectName(QStringLiteral("shortcutEditorDialog"));
     setWindowTitle(tr("Keyboard Shortcuts"));
-    auto* layout = new QVBoxLayout(this);
+    buildWidgets();
+    for (const ShortcutRegistry::Entry& entry : registry->entries())
+        pending.insert(entry.id, entry.action ? entry.action->shortcut() : QKeySequence());
+    populate();
+    updateSelection();
+    resize(kShortcutEditorSize);
+}
 
+void ShortcutEditorDialog::buildWidgets()
+{
+    auto* layout = new QVBoxLayout(this);
     search = new SearchField(this);
     search->setObjectName(QStringLiteral("shortcuts.search"));
     search->setPlaceholderBase(tr("Search commands and shortcuts"));
@@ -89,11 +98,11 @@ ShortcutEditorDialog::ShortcutEditorDialog(ShortcutRegistry* registry_, QWidget*
     QPushButton* resetAllButton = buttons->addButton(tr("Reset All to Defaults"), QDialogButtonBox::ResetRole);
     resetAllButton->setObjectName(QStringLiteral("shortcuts.resetAll"));
     layout->addWidget(buttons);
+    connectControls(resetAllButton, buttons);
+}
 
-    for (const ShortcutRegistry::Entry& entry : registry->entries())
-        pending.insert(entry.id, entry.action ? entry.action->shortcut() : QKeySequence());
-    populate();
-
+void ShortcutEditorDialog::connectControls(QPushButton* resetAllButton, QDialogButtonBox* buttons)
+{
     connect(search, &SearchField::searchChanged, this, [this](const QString& text) { applyFilter(text); });
     connect(tree, &QTreeWidget::itemSelectionChanged, this, &ShortcutEditorDialog::updateSelection);
     connect(assignButton, &QPushButton::clicked, this,
@@ -108,9 +117,6 @@ ShortcutEditorDialog::ShortcutEditorDialog(ShortcutRegistry* registry_, QWidget*
         QDialog::accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    updateSelection();
-    resize(kShortcutEditorSize);
 }
 
 void ShortcutEditorDialog::populate()

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QString>
 
+class QDialogButtonBox;
 class QKeySequenceEdit;
 class QLabel;
 class QPushButton;
@@ -39,6 +40,10 @@ public:
     QKeySequence pendingShortcut(const QString& id) const { return pending.value(id); }
 
 private:
+    /// Creates the search, the tree, the key row, the message and the buttons.
+    void buildWidgets();
+    /// Connects the controls to the operations below.
+    void connectControls(QPushButton* resetAllButton, QDialogButtonBox* buttons);
     void populate();
     void applyFilter(const QString& text);
     void updateSelection();
