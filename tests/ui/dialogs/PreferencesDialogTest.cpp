@@ -214,11 +214,11 @@ template<typename T> std::function<void(QWidget*)> setTo(std::function<void(T*)>
         change(typed);
     };
 }
-std::function<void(QWidget*)> pick(int index)
+std::function<void(QWidget*)> pickEntry(int index)
 {
     return setTo<QComboBox>([index](QComboBox* combo) { combo->setCurrentIndex(index); });
 }
-std::function<void(QWidget*)> toggle()
+std::function<void(QWidget*)> toggleBox()
 {
     return setTo<QCheckBox>([](QCheckBox* box) { box->click(); });
 }
@@ -242,17 +242,17 @@ std::function<void(QWidget*)> colourTo(int red, int green, int blue)
 TEST_F(PreferencesDialogTest, EveryControlIsStoredUnderItsKey)
 {
     const QList<PreferenceCase> cases = {
-        { "appearance/theme", pick(1), QStringLiteral("light") },
+        { "appearance/theme", pickEntry(1), QStringLiteral("light") },
         { "general/undoLevels", spinTo(42), QStringLiteral("42") },
         { "files/autosaveMinutes", spinTo(0), QStringLiteral("0") },
         { "files/recentLimit", spinTo(99), QStringLiteral("50") },
-        { "color/blackOverprints", toggle(), QStringLiteral("false") },
-        { "updates/autoCheck", toggle(), QStringLiteral("false") },
-        { "updates/channel", pick(1), QStringLiteral("beta") },
-        { "units/horizontal", pick(2), QStringLiteral("in") },
-        { "units/vertical", pick(4), QStringLiteral("cm") },
-        { "units/stroke", pick(1), QStringLiteral("pica") },
-        { "units/textSize", pick(5), QStringLiteral("px") },
+        { "color/blackOverprints", toggleBox(), QStringLiteral("false") },
+        { "updates/autoCheck", toggleBox(), QStringLiteral("false") },
+        { "updates/channel", pickEntry(1), QStringLiteral("beta") },
+        { "units/horizontal", pickEntry(2), QStringLiteral("in") },
+        { "units/vertical", pickEntry(4), QStringLiteral("cm") },
+        { "units/stroke", pickEntry(1), QStringLiteral("pica") },
+        { "units/textSize", pickEntry(5), QStringLiteral("px") },
         { "increments/cursorKey", lengthTo(3.5), QStringLiteral("3.5") },
         { "increments/sizeLeading", lengthTo(0), QStringLiteral("0.001") },
         { "increments/baselineShift", lengthTo(900), QStringLiteral("720") },
@@ -266,20 +266,20 @@ TEST_F(PreferencesDialogTest, EveryControlIsStoredUnderItsKey)
         { "guides/snapDistance", doubleTo(10), QStringLiteral("10") },
         { "grid/baseline", colourTo(19, 20, 21), QStringLiteral("#131415") },
         { "grid/document", colourTo(22, 23, 24), QStringLiteral("#161718") },
-        { "guides/inBack", toggle(), QStringLiteral("true") },
-        { "type/defaultFamily", pick(2), QStringLiteral("Beta Serif") },
+        { "guides/inBack", toggleBox(), QStringLiteral("true") },
+        { "type/defaultFamily", pickEntry(2), QStringLiteral("Beta Serif") },
         { "type/defaultSize", doubleTo(14.5), QStringLiteral("14.5") },
-        { "type/smartQuotes", toggle(), QStringLiteral("false") },
-        { "type/hiddenCharacters", toggle(), QStringLiteral("true") },
-        { "composition/overset", toggle(), QStringLiteral("false") },
-        { "composition/substitutedFonts", toggle(), QStringLiteral("false") },
-        { "composition/hjViolations", toggle(), QStringLiteral("true") },
-        { "composition/keepViolations", toggle(), QStringLiteral("true") },
-        { "display/performance", pick(2), QStringLiteral("high") },
-        { "display/preserveObjectLevel", toggle(), QStringLiteral("false") },
-        { "display/antialiasing", toggle(), QStringLiteral("false") },
-        { "dictionary/language", pick(1), QStringLiteral("en-GB") },
-        { "dictionary/dynamic", toggle(), QStringLiteral("true") },
+        { "type/smartQuotes", toggleBox(), QStringLiteral("false") },
+        { "type/hiddenCharacters", toggleBox(), QStringLiteral("true") },
+        { "composition/overset", toggleBox(), QStringLiteral("false") },
+        { "composition/substitutedFonts", toggleBox(), QStringLiteral("false") },
+        { "composition/hjViolations", toggleBox(), QStringLiteral("true") },
+        { "composition/keepViolations", toggleBox(), QStringLiteral("true") },
+        { "display/performance", pickEntry(2), QStringLiteral("high") },
+        { "display/preserveObjectLevel", toggleBox(), QStringLiteral("false") },
+        { "display/antialiasing", toggleBox(), QStringLiteral("false") },
+        { "dictionary/language", pickEntry(1), QStringLiteral("en-GB") },
+        { "dictionary/dynamic", toggleBox(), QStringLiteral("true") },
     };
     const auto dialog = open();
     for (const PreferenceCase& c : cases)

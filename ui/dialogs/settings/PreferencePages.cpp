@@ -46,8 +46,8 @@ constexpr int kDefaultAutosaveMinutes = 2;
 constexpr int kMaxRecentDocuments = 50;
 constexpr int kDefaultRecentDocuments = 20;
 /// Increments a user can still see and still steer with, in points.
-constexpr double kMinIncrement = 0.001;
-constexpr double kMaxIncrement = 720;
+constexpr double kMinIncrementPoints = 0.001;
+constexpr double kMaxIncrementPoints = 720;
 constexpr int kMaxKerningIncrement = 100;
 constexpr int kDefaultKerningIncrement = 20;
 /// The snap zone in screen pixels.
@@ -164,7 +164,7 @@ void PreferencesDialog::buildUnits()
     for (const UnitRow& row : kUnitRows)
         page.addUnit(row);
     for (const LengthRow& row : kIncrementRows)
-        page.addLength(row, kMinIncrement, kMaxIncrement);
+        page.addLength(row, kMinIncrementPoints, kMaxIncrementPoints);
     Prefs* p = preferences;
     page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Kerning / tracking:"), "increments/kerning",
         { 1, kMaxKerningIncrement, QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", " /1000 em") },

@@ -29,8 +29,8 @@ using preferences::selectEntry;
 const QString kDefaultFontFamily = QStringLiteral("Arial");
 const QString kDefaultFontStyle = QStringLiteral("Regular");
 /// Font sizes a document takes, in points.
-constexpr double kMinFontSize = 1;
-constexpr double kMaxFontSize = 1296;
+constexpr double kMinDefaultFontSize = 1;
+constexpr double kMaxDefaultFontSize = 1296;
 constexpr int kFontSizeDecimals = 2;
 constexpr double kDefaultFontSize = 12;
 /// The spelling language of a new store.
@@ -126,7 +126,7 @@ void PreferencesDialog::buildType()
 
     auto* size = new QDoubleSpinBox(page.form->parentWidget());
     size->setObjectName(controlName("type/defaultSize"));
-    size->setRange(kMinFontSize, kMaxFontSize);
+    size->setRange(kMinDefaultFontSize, kMaxDefaultFontSize);
     size->setDecimals(kFontSizeDecimals);
     size->setSuffix(tr(" pt"));
     page.form->addRow(tr("Size:"), size);
