@@ -10,6 +10,7 @@
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
+#include "model/story/Story.h"
 #include "services/UndoMacro.h"
 #include "services/links/LinkService.h"
 #include "services/session/OpenDocument.h"
