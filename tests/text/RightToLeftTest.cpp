@@ -146,6 +146,17 @@ TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
         u"עברית עם 3.14 ו-2,5 מספרים"_s,
         u"كتاب 12 و 34 عربي"_s,
         u"mixed שלום and سلام here"_s,
+        // Explicit embeddings, overrides and isolates, nested, unmatched and side by side.
+        u"abc \u202Bdef ghi\u202C jkl"_s,
+        u"abc \u202Eשלום 123\u202C xyz"_s,
+        u"\u202Dשלום עולם\u202C end"_s,
+        u"שלום \u2066abc 12\u2069 עולם"_s,
+        u"start \u2067hello world\u2069 end"_s,
+        u"a \u2068שלום abc\u2069 b \u2068abc שלום\u2069 c"_s,
+        u"x \u202Bשלום \u2066abc\u2069 עולם\u202C y"_s,
+        u"\u2067a\u2066b\u2067c\u2069d\u2069e\u2069f"_s,
+        u"سلام \u202Aabc 1.5\u202C كتاب"_s,
+        u"one \u2069 two \u202C שלום"_s,
     };
     for (const QString& text : phrases) {
         for (const bool rightToLeft : { false, true }) {
@@ -154,12 +165,16 @@ TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
             const ShapedParagraph p = test::shape(test::request(text, test::charFormat(test::kDejaVu)), format);
             const ComposedParagraph result = test::breakInColumn(p, format, 2000);
             ASSERT_EQ(result.lines.size(), 1);
+            // The direction controls draw nothing, so where they stand is no one's concern.
+            const auto isControl = [&](int start) { return isExplicitBidiControl(text.at(start).unicode()); };
             QList<int> ours;
             for (const PlacedItem& item : result.lines.first().items) {
-                if (item.length > 0)
+                if (item.length > 0 && !isControl(item.start))
                     ours.append(item.start);
             }
-            EXPECT_EQ(ours, qtDrawnStarts(p, rightToLeft));
+            QList<int> qt = qtDrawnStarts(p, rightToLeft);
+            qt.removeIf(isControl);
+            EXPECT_EQ(ours, qt);
         }
     }
 }
@@ -203,41 +218,6 @@ TEST(RightToLeft, ExplicitEmbeddingsOverridesAndIsolatesSetTheLevelsTheyAskFor)
             if (isExplicitBidiControl(c.text.at(item.start).unicode())) {
                 EXPECT_EQ(item.width, 0) << "control at " << item.start;
             }
-        }
-    }
-}
-
-TEST(RightToLeft, PhrasesWithDirectionControlsAreSetInTheOrderQtsOwnLayoutGivesThem)
-{
-    const QString phrases[] = {
-        u"abc \u202Bdef ghi\u202C jkl"_s,
-        u"abc \u202Eשלום 123\u202C xyz"_s,
-        u"\u202Dשלום עולם\u202C end"_s,
-        u"שלום \u2066abc 12\u2069 עולם"_s,
-        u"start \u2067hello world\u2069 end"_s,
-        u"a \u2068שלום abc\u2069 b \u2068abc שלום\u2069 c"_s,
-        u"x \u202Bשלום \u2066abc\u2069 עולם\u202C y"_s,
-        u"\u2067a\u2066b\u2067c\u2069d\u2069e\u2069f"_s,
-        u"سلام \u202Aabc 1.5\u202C كتاب"_s,
-        u"one \u2069 two \u202C שלום"_s,
-    };
-    for (const QString& text : phrases) {
-        for (const bool rightToLeft : { false, true }) {
-            SCOPED_TRACE(testing::Message() << text.toStdString() << (rightToLeft ? " right to left" : " left to right"));
-            const core::ParaFormat format = directedFormat(rightToLeft);
-            const ShapedParagraph p = test::shape(test::request(text, test::charFormat(test::kDejaVu)), format);
-            const ComposedParagraph result = test::breakInColumn(p, format, 2000);
-            ASSERT_EQ(result.lines.size(), 1);
-            // The controls draw nothing, so where they stand is no one's concern.
-            const auto isControl = [&](int start) { return isExplicitBidiControl(text.at(start).unicode()); };
-            QList<int> ours;
-            for (const PlacedItem& item : result.lines.first().items) {
-                if (item.length > 0 && !isControl(item.start))
-                    ours.append(item.start);
-            }
-            QList<int> qt = qtDrawnStarts(p, rightToLeft);
-            qt.removeIf(isControl);
-            EXPECT_EQ(ours, qt);
         }
     }
 }
