@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <utility>
@@ -349,8 +350,12 @@ private:
     /// many objects does, copies each node on the way once instead of once a record.
     static Node* ownedNode(const NodePtr& self, bool pathOwned)
     {
-        // A count of 1 cannot be stale: another holder would have had to hold it already.
-        return pathOwned && self.use_count() == 1 ? const_cast<Node*>(self.get()) : nullptr;
+        // A count of 1 cannot be stale: another holder would have had to hold it already. The
+        // fence orders the change after whatever a holder on another thread read before it let go.
+        if (!pathOwned || self.use_count() != 1)
+            return nullptr;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return const_cast<Node*>(self.get());
     }
 
     /// `node` (owned by `self`) with the entry put in; `self` itself when nothing changes or when it
