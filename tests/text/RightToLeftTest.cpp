@@ -65,7 +65,7 @@ TEST(RightToLeft, LevelsFollowTheBidirectionalRulesOverTheParagraph)
         QString text;
         bool rightToLeft;  ///< the paragraph's direction
         QString levels;    ///< one digit an item
-        QList<int> drawn;  ///< starts of the items left to right
+        QList<int> drawn;  ///< starts of the items left to right; empty: not compared here
     } cases[] = {
         {u"abc"_s, false, u"000"_s, {0, 1, 2}},
         {u"שלום"_s, false, u"1111"_s, {3, 2, 1, 0}},
@@ -87,6 +87,27 @@ TEST(RightToLeft, LevelsFollowTheBidirectionalRulesOverTheParagraph)
         {u"abc"_s, true, u"222"_s, {0, 1, 2}},
         {u"שלום abc"_s, true, u"11111222"_s, {5, 6, 7, 4, 3, 2, 1, 0}},
         {u"a b, שלום"_s, true, u"222111111"_s, {8, 7, 6, 5, 4, 3, 0, 1, 2}},
+        // Explicit controls: LRE U+202A, RLE U+202B, PDF U+202C, LRO U+202D, RLO U+202E,
+        // LRI U+2066, RLI U+2067, FSI U+2068, PDI U+2069. A removed control stands at the level
+        // before it. Their drawn order is compared with Qt's in the phrases below.
+        // An embedding raises the level; its left-to-right letters stand one above it.
+        {u"a\u202Bbc\u202Cd"_s, false, u"002220"_s, {}},
+        // An override makes its letters and digits right to left, whatever they are.
+        {u"a\u202Ebc1\u202Cd"_s, false, u"0011110"_s, {}},
+        {u"\u202Dאב\u202C"_s, true, u"1222"_s, {}},
+        // Controls side by side each count: a left-to-right override inside a right-to-left one.
+        {u"\u202E\u202Dabc\u202C\u202C"_s, false, u"0022222"_s, {}},
+        // An isolate's content does not reach out: the spaces between two Hebrew letters stay
+        // in their phrase though the isolate holds a Latin letter.
+        {u"א \u2066b\u2069 ג"_s, false, u"1112111"_s, {}},
+        // A first-strong isolate runs as its first strong letter does.
+        {u"a \u2068אב c\u2069 d"_s, false, u"0001112000"_s, {}},
+        {u"a \u2068c אב\u2069 d"_s, false, u"0002233000"_s, {}},
+        // Unmatched closers change nothing.
+        {u"\u202Ca\u2069b"_s, true, u"1222"_s, {}},
+        // Nesting deeper than the limit is counted and ignored: 63 RLEs reach level 125, where
+        // left-to-right letters stand at 126.
+        {QString(70, QChar(0x202B)) + u"ab"_s, false, QString(70, u'0') + QChar(u'0' + 126) + QChar(u'0' + 126), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -94,8 +115,15 @@ TEST(RightToLeft, LevelsFollowTheBidirectionalRulesOverTheParagraph)
             = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), directedFormat(c.rightToLeft));
         ASSERT_EQ(p.items.size(), c.text.size());
         EXPECT_EQ(levelsOf(p), c.levels);
-        EXPECT_EQ(drawnStarts(p), c.drawn);
-        EXPECT_EQ(p.rightToLeft, c.levels.contains(u'1') || c.levels.contains(u'2'));
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(drawnStarts(p), c.drawn);
+        }
+        EXPECT_EQ(p.rightToLeft, std::any_of(c.levels.cbegin(), c.levels.cend(), [](QChar l) { return l != u'0'; }));
+        for (const ShapedItem& item : p.items) {
+            if (isExplicitBidiControl(c.text.at(item.start).unicode())) {
+                EXPECT_EQ(item.width, 0) << "control at " << item.start;
+            }
+        }
     }
 }
 
@@ -175,49 +203,6 @@ TEST(RightToLeft, MixedPhrasesAreSetInTheOrderQtsOwnLayoutGivesThem)
             QList<int> qt = qtDrawnStarts(p, rightToLeft);
             qt.removeIf(isControl);
             EXPECT_EQ(ours, qt);
-        }
-    }
-}
-
-TEST(RightToLeft, ExplicitEmbeddingsOverridesAndIsolatesSetTheLevelsTheyAskFor)
-{
-    // Controls: LRE U+202A, RLE U+202B, PDF U+202C, LRO U+202D, RLO U+202E, LRI U+2066,
-    // RLI U+2067, FSI U+2068, PDI U+2069. A removed control stands at the level before it.
-    const struct
-    {
-        QString text;
-        bool rightToLeft;
-        QString levels;
-    } cases[] = {
-        // An embedding raises the level; its left-to-right letters stand one above it.
-        {u"a\u202Bbc\u202Cd"_s, false, u"002220"_s},
-        // An override makes its letters and digits right to left, whatever they are.
-        {u"a\u202Ebc1\u202Cd"_s, false, u"0011110"_s},
-        {u"\u202Dאב\u202C"_s, true, u"1222"_s},
-        // Controls side by side each count: a left-to-right override inside a right-to-left one.
-        {u"\u202E\u202Dabc\u202C\u202C"_s, false, u"0022222"_s},
-        // An isolate's content does not reach out: the spaces between two Hebrew letters stay
-        // in their phrase though the isolate holds a Latin letter.
-        {u"א \u2066b\u2069 ג"_s, false, u"1112111"_s},
-        // A first-strong isolate runs as its first strong letter does.
-        {u"a \u2068אב c\u2069 d"_s, false, u"0001112000"_s},
-        {u"a \u2068c אב\u2069 d"_s, false, u"0002233000"_s},
-        // Unmatched closers change nothing.
-        {u"\u202Ca\u2069b"_s, true, u"1222"_s},
-        // Nesting deeper than the limit is counted and ignored: 63 RLEs reach level 125, where
-        // left-to-right letters stand at 126.
-        {QString(70, QChar(0x202B)) + u"ab"_s, false, QString(70, u'0') + QChar(u'0' + 126) + QChar(u'0' + 126)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const ShapedParagraph p
-            = test::shape(test::request(c.text, test::charFormat(test::kDejaVu)), directedFormat(c.rightToLeft));
-        ASSERT_EQ(p.items.size(), c.text.size());
-        EXPECT_EQ(levelsOf(p), c.levels);
-        for (const ShapedItem& item : p.items) {
-            if (isExplicitBidiControl(c.text.at(item.start).unicode())) {
-                EXPECT_EQ(item.width, 0) << "control at " << item.start;
-            }
         }
     }
 }
