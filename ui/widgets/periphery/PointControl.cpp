@@ -89,13 +89,7 @@ void PointControl::finishPick()
 void PointControl::cancelPick()
 {
     const bool wasPicking = m_picking;
-    const bool editOpen = m_pickUpdating && m_pickEditOpen;
-    m_pickUpdating = false;
-    m_pickEditOpen = false;
-    m_picking = false;
-    m_pickButton->setChecked(false);
-    if (editOpen)
-        Q_EMIT editingFinished();
+    finishPick();
     if (wasPicking)
         Q_EMIT pickCancelled();
 }
