@@ -272,6 +272,22 @@ void trimUnderArrows(
         plan.path = model::toPainterPath(trimPathEnds(object.path, startTrim, endTrim));
 }
 
+/// Keeps of a solid or double stroke the segments that can show on the raster image painted on,
+/// so that a tile showing part of a long outline strokes only that part. Dashes are measured from
+/// the start of each subpath, so a dashed or dotted stroke keeps its whole path.
+void keepReachingSegments(StrokePlan& plan, const QPainter& painter, const model::ObjectAppearance& appearance)
+{
+    if (appearance.strokeType != StrokeType::solid && appearance.strokeType != StrokeType::doubleLine)
+        return;
+    const QRectF area = paintableArea(painter);
+    if (area.isNull())
+        return;
+    // The pen is twice the weight for an aligned stroke; a miter reaches out its limit in pen
+    // widths, a square cap or a round one less than one.
+    const double pen = plan.align == StrokeAlign::center ? plan.w : 2 * plan.w;
+    plan.path = strokeReachingArea(plan.path, area, pen * (miterLimitOf(appearance) + 1));
+}
+
 /// Solid, dashed, dotted or double, on the plan's path, clipped to its side when aligned.
 void paintStrokePattern(QPainter& painter, const StrokePlan& plan, const QPainterPath& outline,
     const model::ObjectAppearance& appearance)
@@ -376,6 +392,8 @@ void paintStroke(const Context& ctx, QPainter& painter, const model::PageObject&
     // An aligned stroke is drawn twice as wide, its other half clipped away.
     plan.path
         = strokablePath(plan.path, plan.align == StrokeAlign::center ? plan.w : 2 * plan.w, plan.flattening);
+
+    keepReachingSegments(plan, painter, appearance);
 
     const bool alignedDots = appearance.strokeType == StrokeType::dotted && plan.align != StrokeAlign::center;
     if (!alignedDots || !paintAlignedDots(painter, plan, outline, appearance))

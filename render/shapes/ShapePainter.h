@@ -63,6 +63,16 @@ QList<model::Subpath> trimPathEnds(const QList<model::Subpath>& subpaths, double
 /// A `tolerance` of 0 keeps every path (vector output, whose viewer strokes the curves).
 QPainterPath strokablePath(const QPainterPath& path, double width, double tolerance);
 
+/// The part of `path` whose stroke can show in `area`: the segments whose bounds, grown by `reach`
+/// (all a cap, join or miter of the pen can add, in the same units), meet it, in runs that stay
+/// subpaths; the path itself when it is short or lies within reach of the area
+/// (render/shapes/StrokeReach.cpp). Within the area the stroke is the whole path's stroke.
+QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach);
+
+/// The raster image a painter draws on, with a few pixels of margin, in its current coordinates;
+/// null where the painter is not a raster one (vector output keeps whole paths).
+QRectF paintableArea(const QPainter& painter);
+
 /// The colour halfway between two gradient stops, mixed as document colours: the mean of components
 /// and tint when both share colour space and ink, else the mean after converting both to a common
 /// process space through `engine`. The none colour when either has no colour space.

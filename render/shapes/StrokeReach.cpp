@@ -1,0 +1,155 @@
+// The part of a long outline whose stroke can show in an area.
+//
+// Qt strokes and rasterises every segment of a path, also those far outside the image. A canvas
+// tile that shows a few of the 10 000 segments of a long path would pay for all of them. Each
+// segment is kept when its bounds, grown by all the pen can reach past them (caps, joins, miters
+// and antialiasing), meet the area; runs of kept segments of an open subpath stay subpaths. A join or cap at the end
+// of a run lies on a dropped segment, so it cannot reach the area either: within the area the
+// stroke covers exactly what the whole outline's stroke covers. The choice depends on nothing but
+// the segment and the area, so two tiles side by side keep what each needs of the same geometry.
+
+#include "render/shapes/ShapePainter.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPaintEngine>
+
+#include <algorithm>
+#include <vector>
+
+namespace qv::render {
+
+namespace {
+
+/// Outlines of fewer elements are stroked whole: the walk would cost more than it saves.
+constexpr int kLeastCulledElements = 64;
+/// Device pixels added around the area for antialiasing and the tile renderer's bleed.
+constexpr double kAreaMarginPixels = 4;
+
+/// One segment of a subpath: a line or a cubic curve, elements `first`..`last` of the path,
+/// starting at the point before `first`.
+struct Segment
+{
+    int first = 0;
+    int last = 0;
+    bool meets = false;
+};
+
+bool boundsMeet(const QRectF& bounds, const QRectF& area)
+{
+    return bounds.right() >= area.left() && bounds.left() <= area.right() && bounds.bottom() >= area.top()
+        && bounds.top() <= area.bottom();
+}
+
+/// The segments of the subpath starting at element `start`; `end` receives the element after it.
+std::vector<Segment> subpathSegments(const QPainterPath& path, int start, const QRectF& area, int* end)
+{
+    std::vector<Segment> segments;
+    int i = start + 1;
+    const int count = path.elementCount();
+    while (i < count && path.elementAt(i).type != QPainterPath::MoveToElement) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF from = path.elementAt(i - 1);
+        if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+            // A cubic lies within the bounds of its four points.
+            qreal left = from.x(), right = from.x(), top = from.y(), bottom = from.y();
+            for (int k = i; k <= i + 2; ++k) {
+                const QPainterPath::Element c = path.elementAt(k);
+                left = std::min(left, c.x);
+                right = std::max(right, c.x);
+                top = std::min(top, c.y);
+                bottom = std::max(bottom, c.y);
+            }
+            segments.push_back({ i, i + 2, boundsMeet(QRectF(QPointF(left, top), QPointF(right, bottom)), area) });
+            i += 3;
+        } else {
+            segments.push_back({ i, i, boundsMeet(QRectF(from, QPointF(e)).normalized(), area) });
+            ++i;
+        }
+    }
+    *end = i;
+    return segments;
+}
+
+void appendSegment(QPainterPath& out, const QPainterPath& path, const Segment& segment)
+{
+    const QPainterPath::Element e = path.elementAt(segment.first);
+    if (segment.last == segment.first)
+        out.lineTo(e);
+    else
+        out.cubicTo(e, path.elementAt(segment.first + 1), path.elementAt(segment.first + 2));
+}
+
+/// Appends the kept runs of one subpath. A closed subpath (its last point on its first) is kept
+/// whole when any of it is kept: Qt's stroker treats its start differently from the same points
+/// in an open run (seen as a 26/255 difference at a sharp bevelled start), so it is never cut.
+void appendKeptRuns(QPainterPath& out, const QPainterPath& path, int start, const std::vector<Segment>& segments)
+{
+    const auto dropped = std::find_if(segments.cbegin(), segments.cend(), [](const Segment& s) { return !s.meets; });
+    const QPointF first = path.elementAt(start);
+    const bool closed = first == QPointF(path.elementAt(segments.back().last));
+    if (dropped == segments.cend() || closed) {
+        if (!closed || std::any_of(segments.cbegin(), segments.cend(), [](const Segment& s) { return s.meets; })) {
+            out.moveTo(first);
+            for (const Segment& s : segments)
+                appendSegment(out, path, s);
+        }
+        return;
+    }
+    bool open = false;
+    for (const Segment& s : segments) {
+        if (!s.meets) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            out.moveTo(path.elementAt(s.first - 1));
+            open = true;
+        }
+        appendSegment(out, path, s);
+    }
+}
+
+} // namespace
+
+QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach)
+{
+    const QRectF grown = area.adjusted(-reach, -reach, reach, reach);
+    if (path.elementCount() < kLeastCulledElements || !grown.isValid() || grown.contains(path.controlPointRect()))
+        return path;
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    int i = 0;
+    while (i < path.elementCount()) {
+        if (path.elementAt(i).type != QPainterPath::MoveToElement) {
+            ++i; // a path always starts with a move; nothing else begins a subpath
+            continue;
+        }
+        int end = i + 1;
+        const std::vector<Segment> segments = subpathSegments(path, i, grown, &end);
+        if (segments.empty()) {
+            if (grown.contains(QPointF(path.elementAt(i))))
+                out.moveTo(path.elementAt(i)); // a lone point, which square and round caps draw
+        } else {
+            appendKeptRuns(out, path, i, segments);
+        }
+        i = end;
+    }
+    return out;
+}
+
+QRectF paintableArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QTransform toDevice = painter.deviceTransform();
+    if (!device || !engine || engine->type() != QPaintEngine::Raster || !toDevice.isInvertible()
+        || toDevice.type() == QTransform::TxProject)
+        return {};
+    const double ratio = device->devicePixelRatio();
+    const QRectF pixels = QRectF(0, 0, device->width() * ratio, device->height() * ratio)
+                              .adjusted(-kAreaMarginPixels, -kAreaMarginPixels, kAreaMarginPixels, kAreaMarginPixels);
+    return toDevice.inverted().mapRect(pixels);
+}
+
+} // namespace qv::render
