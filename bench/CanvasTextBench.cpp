@@ -272,6 +272,8 @@ BENCHMARK(BM_TextSpellingMarks)->UseManualTime()->Iterations(30)->Unit(benchmark
 
 /// The start bracket of text on a path of 10 000 segments dragged along it: each move handled
 /// (nearest place on the outline, the options set, the path text laid out again) and painted.
+/// `zoomed` 0 shows the whole path at 100 %, 1 the start of the path filling the view, where
+/// each tile shows a few of the segments.
 void BM_TextPathBracketDrag(benchmark::State& state)
 {
     // A wave across the page, as a path of straight segments.
@@ -294,6 +296,8 @@ void BM_TextPathBracketDrag(benchmark::State& state)
     CanvasView* view = canvas.view();
     view->setZoom(1.0);
     view->goToPage(0);
+    if (state.range(0) != 0)
+        view->zoomToRect(0, QRectF(30, 250, 160, 100));
     view->selection()->setObjects({ path });
     canvas.settle();
     const qv::ui::TextPathHandles handles = qv::ui::textPathHandles(view);
@@ -324,8 +328,15 @@ void BM_TextPathBracketDrag(benchmark::State& state)
     QCoreApplication::sendEvent(view, &release);
     state.counters["gui_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["move_ms"] = moveMs / double(state.iterations());
+    state.counters["zoom"] = view->zoom();
 }
-BENCHMARK(BM_TextPathBracketDrag)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPathBracketDrag)
+    ->ArgName("zoomed")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 /// A key as the keyboard delivers it, with modifiers and no text.
 void sendCommandKey(CanvasView* view, Qt::Key key, Qt::KeyboardModifiers modifiers)

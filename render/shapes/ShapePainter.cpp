@@ -275,7 +275,8 @@ void trimUnderArrows(
 /// Keeps of a solid or double stroke the segments that can show on the raster image painted on,
 /// so that a tile showing part of a long outline strokes only that part. Dashes are measured from
 /// the start of each subpath, so a dashed or dotted stroke keeps its whole path.
-void keepReachingSegments(StrokePlan& plan, const QPainter& painter, const model::ObjectAppearance& appearance)
+void keepReachingSegments(
+    StrokePlan& plan, const QPainter& painter, const model::ObjectAppearance& appearance)
 {
     if (appearance.strokeType != StrokeType::solid && appearance.strokeType != StrokeType::doubleLine)
         return;

@@ -3,16 +3,16 @@
 // Qt strokes and rasterises every segment of a path, also those far outside the image. A canvas
 // tile that shows a few of the 10 000 segments of a long path would pay for all of them. Each
 // segment is kept when its bounds, grown by all the pen can reach past them (caps, joins, miters
-// and antialiasing), meet the area; runs of kept segments of an open subpath stay subpaths. A join or cap at the end
-// of a run lies on a dropped segment, so it cannot reach the area either: within the area the
-// stroke covers exactly what the whole outline's stroke covers. The choice depends on nothing but
-// the segment and the area, so two tiles side by side keep what each needs of the same geometry.
+// and antialiasing), meet the area; runs of kept segments of an open subpath stay subpaths. A join or cap at
+// the end of a run lies on a dropped segment, so it cannot reach the area either: within the area the stroke
+// covers exactly what the whole outline's stroke covers. The choice depends on nothing but the segment and
+// the area, so two tiles side by side keep what each needs of the same geometry.
 
 #include "render/shapes/ShapePainter.h"
 
-#include <QPainter>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 
 #include <algorithm>
 #include <vector>
@@ -60,7 +60,8 @@ std::vector<Segment> subpathSegments(const QPainterPath& path, int start, const 
                 top = std::min(top, c.y);
                 bottom = std::max(bottom, c.y);
             }
-            segments.push_back({ i, i + 2, boundsMeet(QRectF(QPointF(left, top), QPointF(right, bottom)), area) });
+            segments.push_back(
+                { i, i + 2, boundsMeet(QRectF(QPointF(left, top), QPointF(right, bottom)), area) });
             i += 3;
         } else {
             segments.push_back({ i, i, boundsMeet(QRectF(from, QPointF(e)).normalized(), area) });
@@ -83,13 +84,16 @@ void appendSegment(QPainterPath& out, const QPainterPath& path, const Segment& s
 /// Appends the kept runs of one subpath. A closed subpath (its last point on its first) is kept
 /// whole when any of it is kept: Qt's stroker treats its start differently from the same points
 /// in an open run (seen as a 26/255 difference at a sharp bevelled start), so it is never cut.
-void appendKeptRuns(QPainterPath& out, const QPainterPath& path, int start, const std::vector<Segment>& segments)
+void appendKeptRuns(
+    QPainterPath& out, const QPainterPath& path, int start, const std::vector<Segment>& segments)
 {
-    const auto dropped = std::find_if(segments.cbegin(), segments.cend(), [](const Segment& s) { return !s.meets; });
+    const auto dropped
+        = std::find_if(segments.cbegin(), segments.cend(), [](const Segment& s) { return !s.meets; });
     const QPointF first = path.elementAt(start);
     const bool closed = first == QPointF(path.elementAt(segments.back().last));
     if (dropped == segments.cend() || closed) {
-        if (!closed || std::any_of(segments.cbegin(), segments.cend(), [](const Segment& s) { return s.meets; })) {
+        if (!closed
+            || std::any_of(segments.cbegin(), segments.cend(), [](const Segment& s) { return s.meets; })) {
             out.moveTo(first);
             for (const Segment& s : segments)
                 appendSegment(out, path, s);
@@ -115,7 +119,8 @@ void appendKeptRuns(QPainterPath& out, const QPainterPath& path, int start, cons
 QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach)
 {
     const QRectF grown = area.adjusted(-reach, -reach, reach, reach);
-    if (path.elementCount() < kLeastCulledElements || !grown.isValid() || grown.contains(path.controlPointRect()))
+    if (path.elementCount() < kLeastCulledElements || !grown.isValid()
+        || grown.contains(path.controlPointRect()))
         return path;
     QPainterPath out;
     out.setFillRule(path.fillRule());
@@ -147,8 +152,9 @@ QRectF paintableArea(const QPainter& painter)
         || toDevice.type() == QTransform::TxProject)
         return {};
     const double ratio = device->devicePixelRatio();
-    const QRectF pixels = QRectF(0, 0, device->width() * ratio, device->height() * ratio)
-                              .adjusted(-kAreaMarginPixels, -kAreaMarginPixels, kAreaMarginPixels, kAreaMarginPixels);
+    const QRectF pixels
+        = QRectF(0, 0, device->width() * ratio, device->height() * ratio)
+              .adjusted(-kAreaMarginPixels, -kAreaMarginPixels, kAreaMarginPixels, kAreaMarginPixels);
     return toDevice.inverted().mapRect(pixels);
 }
 

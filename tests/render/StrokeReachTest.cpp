@@ -91,6 +91,40 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+/// The drawing of `path` stroked with `pen` at `scale`, made in one image that holds all of it.
+QImage wholeDrawing(const QPainterPath& path, const QPen& pen, const QRectF& bounds, double scale)
+{
+    QImage drawing = test::clearImage(int(bounds.right() * scale) + 1, int(bounds.bottom() * scale) + 1);
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.strokePath(path, pen);
+    return drawing;
+}
+
+/// Compares every tile of the stroked `path`, each stroking only what reaches it, with the same
+/// part of the whole drawing; the number of tiles that left something out.
+int compareTilesWithWholeDrawing(const QPainterPath& path, const QPen& pen, double reach, double scale)
+{
+    const QRectF bounds = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+    const QImage drawing = wholeDrawing(path, pen, bounds, scale);
+    int culledTiles = 0;
+    for (int row = 0; row * kTestTile < drawing.height(); ++row) {
+        for (int column = 0; column * kTestTile < drawing.width(); ++column) {
+            QPainterPath kept;
+            const QImage part = drawTile(column, row, scale, [&](QPainter& p) {
+                kept = render::strokeReachingArea(path, render::paintableArea(p), reach);
+                p.strokePath(kept, pen);
+            });
+            culledTiles += kept.elementCount() < path.elementCount();
+            const QImage expected = drawing.copy(column * kTestTile, row * kTestTile, kTestTile, kTestTile);
+            EXPECT_LE(largestDifference(expected, part), kFarOutlineTolerance)
+                << "tile " << column << "," << row;
+        }
+    }
+    return culledTiles;
+}
+
 struct PenCase
 {
     const char* name;
@@ -118,34 +152,15 @@ TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
     } outlines[] = { { "spikes and ring", spikesAndRing() }, { "wave", wavePath(2000, 300) } };
     for (const auto& outline : outlines) {
         for (const PenCase& pen : pens) {
+            QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
+            qpen.setMiterLimit(pen.miterLimit);
             for (const double scale : { 0.75, 4.0 }) {
-                SCOPED_TRACE(std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale));
-                QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
-                qpen.setMiterLimit(pen.miterLimit);
-                const double reach = pen.width * (pen.miterLimit + 1);
-                const QRectF bounds = outline.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
-                // The whole drawing in one image that holds all of it, cut into the tiles.
-                QImage drawing = test::clearImage(int(bounds.right() * scale) + 1, int(bounds.bottom() * scale) + 1);
-                {
-                    QPainter p(&drawing);
-                    p.setRenderHint(QPainter::Antialiasing);
-                    p.scale(scale, scale);
-                    p.strokePath(outline.path, qpen);
-                }
-                int culledTiles = 0;
-                for (int row = 0; row * kTestTile < drawing.height(); ++row) {
-                    for (int column = 0; column * kTestTile < drawing.width(); ++column) {
-                        const QImage expected = drawing.copy(column * kTestTile, row * kTestTile, kTestTile, kTestTile);
-                        QPainterPath kept;
-                        const QImage part = drawTile(column, row, scale, [&](QPainter& p) {
-                            kept = render::strokeReachingArea(outline.path, render::paintableArea(p), reach);
-                            p.strokePath(kept, qpen);
-                        });
-                        culledTiles += kept.elementCount() < outline.path.elementCount();
-                        ASSERT_LE(largestDifference(expected, part), kFarOutlineTolerance) << "tile " << column << "," << row;
-                    }
-                }
-                EXPECT_GT(culledTiles, 0) << "no tile left anything out";
+                SCOPED_TRACE(
+                    std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale));
+                EXPECT_GT(
+                    compareTilesWithWholeDrawing(outline.path, qpen, pen.width * (pen.miterLimit + 1), scale),
+                    0)
+                    << "no tile left anything out";
             }
         }
     }
@@ -177,7 +192,8 @@ TEST(StrokeReachTest, APagePaintedInTilesMatchesThePagePaintedWhole)
     props.miterLimit = 20;
     test::addStyled(*doc, model::makePathObject(spikes), props);
     constexpr double kPageScale = 1.5;
-    const QImage whole = test::pageImage(*doc, 0, kPageScale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage whole
+        = test::pageImage(*doc, 0, kPageScale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const core::Id page = doc->data()->pages.constFirst().id;
     const render::SpreadRef spread = render::spreadRefForPage(*doc->data(), page);
     const QPointF origin = doc->data()->pageRect(page).topLeft();
@@ -191,7 +207,8 @@ TEST(StrokeReachTest, APagePaintedInTilesMatchesThePagePaintedWhole)
                     QSizeF(kTestTile, kTestTile) / kPageScale);
                 render::paintPage(p, doc->data(), nullptr, spread, options);
             });
-            const QRect cut = QRect(column * kTestTile, row * kTestTile, kTestTile, kTestTile).intersected(whole.rect());
+            const QRect cut
+                = QRect(column * kTestTile, row * kTestTile, kTestTile, kTestTile).intersected(whole.rect());
             ASSERT_LE(largestDifference(whole.copy(cut), tile.copy(0, 0, cut.width(), cut.height())), 1)
                 << "tile " << column << "," << row;
             ++compared;
