@@ -3,10 +3,11 @@
 // Qt strokes and rasterises every segment of a path, also those far outside the image. A canvas
 // tile that shows a few of the 10 000 segments of a long path would pay for all of them. Each
 // segment is kept when its bounds, grown by all the pen can reach past them (caps, joins, miters
-// and antialiasing), meet the area; runs of kept segments of an open subpath stay subpaths. A join or cap at
-// the end of a run lies on a dropped segment, so it cannot reach the area either: within the area the stroke
-// covers exactly what the whole outline's stroke covers. The choice depends on nothing but the segment and
-// the area, so two tiles side by side keep what each needs of the same geometry.
+// and antialiasing), meet the area; runs of kept segments of an open subpath stay subpaths. A
+// join or cap at the end of a run lies on a dropped segment, so it cannot reach the area either:
+// within the area the stroke covers exactly what the whole outline's stroke covers. The choice
+// depends on nothing but the segment and the area, so two tiles side by side keep what each
+// needs of the same geometry.
 
 #include "render/shapes/ShapePainter.h"
 
@@ -151,6 +152,8 @@ QRectF paintableArea(const QPainter& painter)
     if (!device || !engine || engine->type() != QPaintEngine::Raster || !toDevice.isInvertible()
         || toDevice.type() == QTransform::TxProject)
         return {};
+    // A widget's size is in device-independent pixels; an image's already in pixels, where the
+    // ratio only makes the area larger than needed.
     const double ratio = device->devicePixelRatio();
     const QRectF pixels
         = QRectF(0, 0, device->width() * ratio, device->height() * ratio)
