@@ -83,8 +83,7 @@ void appendSegment(QPainterPath& out, const QPainterPath& path, const Segment& s
 }
 
 /// Appends the kept runs of one subpath. A closed subpath (its last point on its first) is kept
-/// whole when any of it is kept: Qt's stroker treats its start differently from the same points
-/// in an open run (seen as a 26/255 difference at a sharp bevelled start), so it is never cut.
+/// whole when any of it is kept: cut, it would have to be begun elsewhere.
 void appendKeptRuns(
     QPainterPath& out, const QPainterPath& path, int start, const std::vector<Segment>& segments)
 {
@@ -101,9 +100,17 @@ void appendKeptRuns(
         }
         return;
     }
+    // Each run also keeps the segment on either side of it, which lies out of reach: Qt draws the
+    // first and last segment of a subpath that crosses the image's edge with a square or round cap
+    // up to 26/255 off from the same segment in the middle of a subpath.
+    const std::size_t n = segments.size();
+    const auto kept = [&](std::size_t k) {
+        return segments[k].meets || (k > 0 && segments[k - 1].meets) || (k + 1 < n && segments[k + 1].meets);
+    };
     bool open = false;
-    for (const Segment& s : segments) {
-        if (!s.meets) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const Segment& s = segments[k];
+        if (!kept(k)) {
             open = false;
             continue;
         }

@@ -37,9 +37,9 @@ QPainterPath wavePath(int segments, double width)
     return path;
 }
 
-/// Thin spikes whose miters reach far past their points, then a closed ring of curves and lines
-/// that starts and ends at a sharp corner in the middle of a tile.
-QPainterPath spikesAndRing()
+/// Thin spikes whose miters reach far past their points, then a ring of curves and lines that
+/// starts at a sharp corner in the middle of a tile, closed or ending just before that corner.
+QPainterPath spikesAndRing(bool closed)
 {
     QPainterPath path;
     path.moveTo(20, 60);
@@ -59,7 +59,8 @@ QPainterPath spikesAndRing()
         else
             path.cubicTo(onRing(170, i - 0.66), onRing(130, i - 0.33), onRing(150, i));
     }
-    path.closeSubpath();
+    if (closed)
+        path.closeSubpath();
     return path;
 }
 
@@ -136,8 +137,9 @@ struct PenCase
 
 // Each tile strokes only the segments that reach it, yet shows what the whole outline's stroke
 // drawn in one image shows there: long miters of thin spikes whose points lie outside the tile,
-// square caps, a closed ring of curves with a sharp corner at its start, and a wave of sub-pixel
-// segments, over tiles at two scales.
+// square and round caps at the ends of long segments that cross a tile's edge, a closed and an
+// open ring of curves with a sharp corner at its start, and a wave of sub-pixel segments, over
+// tiles at two scales.
 TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
 {
     const PenCase pens[] = {
@@ -149,12 +151,13 @@ TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
     {
         const char* name;
         QPainterPath path;
-    } outlines[] = { { "spikes and ring", spikesAndRing() }, { "wave", wavePath(2000, 300) } };
+    } outlines[] = { { "spikes and ring", spikesAndRing(true) },
+        { "spikes and open ring", spikesAndRing(false) }, { "wave", wavePath(2000, 300) } };
     for (const auto& outline : outlines) {
         for (const PenCase& pen : pens) {
             QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
             qpen.setMiterLimit(pen.miterLimit);
-            for (const double scale : { 0.75, 4.0 }) {
+            for (const double scale : { 0.75, 3.0 }) {
                 SCOPED_TRACE(
                     std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale));
                 EXPECT_GT(
