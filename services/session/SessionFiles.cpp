@@ -2,6 +2,7 @@
 
 #include "services/session/Session.h"
 
+#include "core/FreedMemory.h"
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentEnvelope.h"
@@ -176,6 +177,11 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
             d->preferences->addRecentFile(cleaned);
         if (out)
             *out = opened;
+        // The file's bytes and what reading and attaching the document built, freed among its own
+        // objects, are handed back: the layout is composed on a thread whose heap could not reuse
+        // them, and they would stay resident for as long as the document is open.
+        bytes = QByteArray();
+        qv::core::returnFreedMemory();
         return OpResult::success(opened->d->loadNotice);
     }
 

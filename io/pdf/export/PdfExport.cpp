@@ -1,5 +1,6 @@
 #include "io/pdf/export/PdfExport.h"
 
+#include "core/FreedMemory.h"
 #include "io/files/AtomicWrite.h"
 #include "io/output/sheets/PageRange.h"
 #include "io/pdf/check/PdfSelfCheck.h"
@@ -8,7 +9,6 @@
 #include "io/pdf/export/SheetSetup.h"
 #include "io/pdf/export/WindowPainting_p.h"
 #include "io/pdf/finish/FinishInput.h"
-#include "io/pdf/objects/FreedMemory.h"
 #include "io/pdf/objects/StreamSpill.h"
 #include "io/pdf/paint/FontEmbedding.h"
 #include "io/pdf/paint/GlyphNumbering.h"
@@ -150,6 +150,10 @@ private:
 
 PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
 {
+    // What the layout, or reading the document, freed is handed back first: the windows are painted
+    // on the pool, whose threads allocate from heaps of their own and could not reuse it, so it
+    // would stay resident under the export's whole peak.
+    core::returnFreedMemory();
     if (auto failed = prepare())
         return *failed;
     if (auto stopped = paintSheets())
@@ -164,7 +168,7 @@ PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
     // Each phase starts from the memory the one before freed handed back, so what the pool threads
     // freed while finishing pages, and then the finisher's document and the painted file, do not
     // stay resident under the peaks of the finish and of the self-check.
-    pdf::returnFreedMemory();
+    core::returnFreedMemory();
     QByteArray finished;
     qint64 size = 0;
     if (auto failed = finish(file, &finished, &size))
@@ -200,7 +204,7 @@ std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArra
         *size = bytes->size();
     }
     m_paintedFiles.clear();
-    pdf::returnFreedMemory();
+    core::returnFreedMemory();
     if (finished)
         return std::nullopt;
     if (file && file->failed())
@@ -212,7 +216,7 @@ std::optional<PdfExportResult> ExportRun::check(const AtomicSaveFile* file, cons
 {
     const PdfCheckResult check
         = file ? checkPdfFile(file->descriptor(), size, m_options.standard) : checkPdf(bytes, m_options.standard);
-    pdf::returnFreedMemory(); // what the check read the file into
+    core::returnFreedMemory(); // what the check read the file into
     if (!check.issues.isEmpty()) {
         const QString heading = m_options.standard != PdfStandard::None
             ? QStringLiteral("The file would not conform to %1 and was not written:")
@@ -351,7 +355,7 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
     // What painting a window frees lies between what the export keeps of it, where the system does
     // not get it back by itself: handed back every few windows, it is not held for the whole book.
     if (m_paintedFiles.size() % kWindowsBetweenReturns == 0)
-        pdf::returnFreedMemory();
+        core::returnFreedMemory();
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;

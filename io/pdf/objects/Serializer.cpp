@@ -1,6 +1,6 @@
 #include "io/pdf/objects/Serializer.h"
 
-#include "io/pdf/objects/FreedMemory.h"
+#include "core/FreedMemory.h"
 #include "io/pdf/objects/Syntax.h"
 
 #include <algorithm>
@@ -330,7 +330,7 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
             doc.objects.erase(kept[i]);
             doc.spilledStreams.erase(kept[i]);
             if (freedSinceReturn >= kFreedBetweenReturns) {
-                returnFreedMemory();
+                core::returnFreedMemory();
                 freedSinceReturn = 0;
             }
         }

@@ -1,10 +1,10 @@
-#include "io/pdf/objects/FreedMemory.h"
+#include "core/FreedMemory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-namespace qv::io::pdf {
+namespace qv::core {
 
 void returnFreedMemory()
 {
@@ -13,4 +13,4 @@ void returnFreedMemory()
 #endif
 }
 
-} // namespace qv::io::pdf
+} // namespace qv::core
