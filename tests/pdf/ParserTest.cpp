@@ -297,10 +297,53 @@ struct ParseOutcome
     Document doc;
 };
 
+QByteArray written(const Value& value)
+{
+    QByteArray text;
+    qv::io::pdf::writeValue(text, value);
+    return text;
+}
+
+/// Reading the file on demand finds what reading it whole found: the same outcome, repairs and
+/// trailer, no object held, and every object when asked for, and again once the source forgot it.
+void expectTheSameOnDemand(const QByteArray& bytes, bool repair, const ParseOutcome& whole, const QString& damage)
+{
+    Document lazy;
+    QString error;
+    QString lazyDamage;
+    const bool ok = qv::io::pdf::readPdfFileOnDemand(bytes, lazy, &error, repair, &lazyDamage);
+    EXPECT_EQ(ok, whole.ok);
+    EXPECT_EQ(error, whole.error);
+    EXPECT_EQ(lazyDamage, damage);
+    if (!ok)
+        return;
+    EXPECT_TRUE(lazy.objects.empty());
+    EXPECT_EQ(lazy.nextNumber, whole.doc.nextNumber);
+    EXPECT_EQ(lazy.version, whole.doc.version);
+    EXPECT_EQ(written(lazy.trailer), written(whole.doc.trailer));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int number = 0; number <= whole.doc.nextNumber; ++number) {
+            SCOPED_TRACE(number);
+            const qv::io::pdf::IndirectObject* expected = whole.doc.object(number);
+            const qv::io::pdf::IndirectObject* read = lazy.object(number);
+            ASSERT_EQ(read == nullptr, expected == nullptr);
+            if (!read)
+                continue;
+            EXPECT_EQ(written(read->value), written(expected->value));
+            EXPECT_EQ(read->isStream, expected->isStream);
+            EXPECT_EQ(read->stream, expected->stream);
+        }
+        lazy.source->forget();
+    }
+}
+
+/// The file read whole, and checked to read the same on demand.
 ParseOutcome parse(const QByteArray& bytes, bool repair)
 {
     ParseOutcome outcome;
-    outcome.ok = readPdfFile(bytes, outcome.doc, &outcome.error, repair);
+    QString damage;
+    outcome.ok = readPdfFile(bytes, outcome.doc, &outcome.error, repair, &damage);
+    expectTheSameOnDemand(bytes, repair, outcome, damage);
     return outcome;
 }
 

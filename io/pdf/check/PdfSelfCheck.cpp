@@ -30,7 +30,8 @@ constexpr double kBoxTolerance = 0.01; // points: boxes written with rounded num
 constexpr int kMaxInheritedLevels = 64; // the page and its ancestors searched for inherited boxes
 constexpr int kMinProfileSize = 128; // an ICC header
 /// Page content streams read, or pages or objects looked into, between two drops of a mapped file's
-/// resident bytes: a MiB or two of a book's file, enough to keep every thread busy.
+/// resident bytes and of the objects read from it: a MiB or two of a book's file, enough to keep
+/// every thread busy.
 constexpr size_t kStreamsBetweenDrops = 256;
 
 /// True for four numbers that spell a marker colour, the stand-in the export paints for a colour,
@@ -73,7 +74,8 @@ class Checker
 {
 public:
     /// `dropResident`, when given, is called whenever the check has read a part of the bytes it reads
-    /// little of again, for mapped bytes to leave memory.
+    /// little of again, for mapped bytes to leave memory; the objects read so far are forgotten then
+    /// too, so that the check holds a few hundred objects of the file at a time.
     Checker(const QByteArray& bytes, PdfStandard standard, std::function<void()> dropResident = {})
         : m_bytes(bytes)
         , m_standard(standard)
@@ -113,8 +115,11 @@ private:
         return v ? v->toText() : QString();
     }
 
+    /// Never while a pointer to an object read is held: the objects are read again when asked for.
     void dropResident() const
     {
+        if (m_doc.source)
+            m_doc.source->forget();
         if (m_dropResident)
             m_dropResident();
     }
@@ -141,7 +146,7 @@ PdfCheckResult Checker::run()
 {
     QString error;
     QString damage;
-    if (!pdf::readPdfFileInPlace(m_bytes, m_doc, &error, true, &damage, m_dropResident))
+    if (!pdf::readPdfFileOnDemand(m_bytes, m_doc, &error, true, &damage, m_dropResident))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
     // The check reads on past damage to report the rest, but a file that only reads with repair
     // reads differently elsewhere, or not at all.
@@ -218,13 +223,18 @@ void Checker::collectReachable()
                 scan(e.second);
     };
     scan(m_doc.trailer);
+    size_t walked = 0;
     while (!stack.empty()) {
         const int n = stack.back();
         stack.pop_back();
-        const pdf::IndirectObject* object = m_doc.object(n);
-        if (!object || !m_reachable.insert(n).second)
+        if (m_reachable.count(n))
             continue;
+        const pdf::IndirectObject* object = m_doc.object(n);
+        if (!object)
+            continue;
+        m_reachable.insert(n);
         scan(object->value);
+        dropResidentEvery(walked++);
     }
 }
 
@@ -315,23 +325,28 @@ void Checker::checkContent(int object, const QString& label)
 void Checker::readPageContents(const std::vector<int>& pages)
 {
     std::vector<int> streams;
-    for (const int page : pages) {
-        for (const int number : m_doc.pageContents(page)) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        for (const int number : m_doc.pageContents(pages[i])) {
             const pdf::IndirectObject* stream = m_doc.object(number);
             if (stream && stream->isStream && m_pageContentReadings.emplace(number, ContentReading()).second)
                 streams.push_back(number);
         }
+        dropResidentEvery(i);
     }
     // Each reading has its own place, made above: the threads only fill them. Running out of memory
     // fails the check on the calling thread, as when the content is read there.
     std::atomic<bool> outOfMemory = false;
     // With mapped bytes, read a batch at a time, each dropped from memory before the next.
     const size_t batch = m_dropResident ? kStreamsBetweenDrops : std::max<size_t>(streams.size(), 1);
+    std::vector<std::pair<const pdf::IndirectObject*, ContentReading*>> readings;
     for (size_t first = 0; first < streams.size() && !outOfMemory; first += batch) {
-        pdf::runOnPool(std::min(batch, streams.size() - first), [&](size_t i) {
-            const int number = streams[first + i];
+        // Looked up here, on one thread: objects read on demand are read as they are first asked for.
+        readings.clear();
+        for (size_t i = first; i < std::min(first + batch, streams.size()); ++i)
+            readings.emplace_back(m_doc.object(streams[i]), &m_pageContentReadings.find(streams[i])->second);
+        pdf::runOnPool(readings.size(), [&](size_t i) {
             try {
-                m_pageContentReadings.find(number)->second = readContent(*m_doc.object(number));
+                *readings[i].second = readContent(*readings[i].first);
             } catch (const std::bad_alloc&) {
                 outOfMemory = true;
             }
@@ -418,7 +433,9 @@ void Checker::checkGradientStops(const Value& value)
 
 void Checker::checkFonts()
 {
+    size_t walked = 0;
     for (const int k : m_reachable) {
+        dropResidentEvery(walked++);
         const Value& font = m_doc.object(k)->value;
         const Value* type = font.get("Type");
         if (font.kind != Value::Dictionary || !type || !type->isName("Font"))

@@ -88,7 +88,9 @@ int Document::add(Value value, QByteArray stream, bool isStream)
 const IndirectObject* Document::object(int number) const
 {
     const auto it = objects.find(number);
-    return it == objects.end() ? nullptr : &it->second;
+    if (it != objects.end())
+        return &it->second;
+    return source ? source->object(number) : nullptr;
 }
 
 IndirectObject* Document::object(int number)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qv::io::pdf {
@@ -31,6 +32,19 @@ struct IndirectObject
     bool isStream = false;
 };
 
+/// Objects read from a file when they are first asked for, so that a file that is only looked
+/// through is never held whole as objects (readPdfFileOnDemand).
+class ObjectSource
+{
+public:
+    virtual ~ObjectSource() = default;
+    /// The object with the number, read from the file and kept until forget(); null when the file
+    /// has none. Safe on several threads at once.
+    virtual const IndirectObject* object(int number) = 0;
+    /// Drops every object read so far: pointers to them are invalid afterwards.
+    virtual void forget() = 0;
+};
+
 /// Where a file is written to a part at a time, in order: false refuses the part and stops the write.
 using FileSink = std::function<bool(const QByteArray&)>;
 
@@ -44,6 +58,9 @@ struct Document
     /// By object number: the streams whose bytes wait in a spill rather than in their object's
     /// `stream`, which is empty. Only the writer reads them: what is spilled is finished.
     std::map<int, SpilledStream> spilledStreams;
+    /// Where the objects missing from `objects` are read from when asked for; null for a document
+    /// held whole. Read that way, an object is valid until the source forgets it.
+    std::shared_ptr<ObjectSource> source;
 
     /// Stores a new object under nextNumber and returns that number.
     int add(Value value, QByteArray stream = {}, bool isStream = false);

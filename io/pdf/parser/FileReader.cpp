@@ -2,6 +2,7 @@
 
 #include "io/pdf/parser/PdfParser.h"
 
+#include <mutex>
 #include <set>
 
 namespace qv::io::pdf {
@@ -37,16 +38,66 @@ struct XrefSection
     Value trailer;
 };
 
+/// The objects of a file read where they stand when first asked for, from the places a reader found.
+class FileObjectSource final : public ObjectSource
+{
+public:
+    explicit FileObjectSource(const QByteArray& data)
+        : m_data(data)
+    { }
+
+    const IndirectObject* object(int number) override;
+    void forget() override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_read.clear();
+    }
+
+    std::map<int, qint64> offsets; ///< object number to the offset of its header, read and checked
+    std::map<int, std::pair<qint64, qint64>> streams; ///< stream object number to its bytes' start and length
+
+private:
+    const QByteArray& m_data;
+    std::mutex m_mutex;
+    std::map<int, IndirectObject> m_read;
+};
+
+const IndirectObject* FileObjectSource::object(int number)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto it = m_read.find(number); it != m_read.end())
+        return &it->second;
+    const auto offset = offsets.find(number);
+    if (offset == offsets.end())
+        return nullptr;
+    // The reader parsed each object once already; this reads it again the same way.
+    PdfParser parser(m_data, offset->second);
+    parser.setBorrowing(true);
+    for (int word = 0; word < 3; ++word) // number, generation, "obj"
+        parser.readToken();
+    IndirectObject obj;
+    if (!parser.parseValue(obj.value))
+        return nullptr;
+    if (const auto stream = streams.find(number); stream != streams.end()) {
+        obj.isStream = true;
+        obj.stream = QByteArray::fromRawData(m_data.constData() + stream->second.first, stream->second.second);
+    }
+    return &m_read.emplace(number, std::move(obj)).first->second;
+}
+
 class FileReader
 {
 public:
+    /// `onDemand` keeps only where each object stands, in a source the document reads its objects
+    /// from when asked for; it implies `streamsInPlace`.
     FileReader(const QByteArray& data, Document& doc, bool repair, bool streamsInPlace,
-        const std::function<void()>* partRead = nullptr)
+        const std::function<void()>* partRead = nullptr, bool onDemand = false)
         : m_data(data)
         , m_doc(doc)
         , m_repair(repair)
-        , m_streamsInPlace(streamsInPlace)
+        , m_streamsInPlace(streamsInPlace || onDemand)
         , m_partRead(partRead && *partRead ? partRead : nullptr)
+        , m_source(onDemand ? std::make_shared<FileObjectSource>(data) : nullptr)
     {
     }
 
@@ -64,6 +115,8 @@ private:
     void scanForObjects();
     Outcome readObjects();
     bool cutStreams();
+    /// Keeps the bytes of a stream of `length` bytes, or where they stand when reading on demand.
+    void keepStream(const PendingStream& pending, qint64 length);
     qint64 declaredLength(const Value& length) const;
     void completeTrailer();
     bool fail(const QString& message);
@@ -82,6 +135,7 @@ private:
     const bool m_repair;
     const bool m_streamsInPlace;
     const std::function<void()>* m_partRead; ///< null when nobody asks
+    const std::shared_ptr<FileObjectSource> m_source; ///< null when the objects are read whole
     std::map<int, qint64> m_offsets;
     std::vector<PendingStream> m_streams;
     QString m_error;
@@ -104,7 +158,13 @@ void FileReader::reset()
 {
     m_doc.objects.clear();
     m_doc.nextNumber = 1;
+    m_doc.source = m_source;
     m_streams.clear();
+    if (m_source) {
+        m_source->forget();
+        m_source->offsets.clear();
+        m_source->streams.clear();
+    }
 }
 
 bool FileReader::read(QString* error)
@@ -141,9 +201,15 @@ bool FileReader::readAll()
     }
     if (outcome == Outcome::NeedsScan)
         return fail(QString::fromLatin1(kErrBadOffset));
-    if (outcome == Outcome::Failed || !cutStreams())
+    if (outcome == Outcome::Failed)
+        return false;
+    if (m_source)
+        m_source->offsets = m_offsets; // each checked to begin its object, for reading it again
+    if (!cutStreams())
         return false;
     completeTrailer();
+    if (m_source)
+        m_source->forget(); // the stream lengths and the catalog read on the way
     return true;
 }
 
@@ -284,7 +350,8 @@ FileReader::Outcome FileReader::readObjects()
             m_streams.push_back({ number, start, length ? *length : Value() });
             obj.isStream = true;
         }
-        m_doc.objects[number] = std::move(obj);
+        if (!m_source) // else read again when asked for
+            m_doc.objects[number] = std::move(obj);
         m_doc.nextNumber = std::max(m_doc.nextNumber, number + 1);
     }
     return Outcome::Done;
@@ -311,9 +378,8 @@ bool FileReader::cutStreams()
     for (const PendingStream& pending : m_streams) {
         const qint64 length = declaredLength(pending.length);
         const qint64 remaining = m_data.size() - pending.start;
-        IndirectObject& obj = m_doc.objects[pending.number];
         if (length >= 0 && length <= remaining) {
-            obj.stream = streamBytes(pending.start, length);
+            keepStream(pending, length);
             continue;
         }
         const qint64 end = m_repair ? m_data.indexOf("endstream", pending.start) : -1;
@@ -323,9 +389,17 @@ bool FileReader::cutStreams()
         qint64 cut = end;
         while (cut > pending.start && (m_data[cut - 1] == '\r' || m_data[cut - 1] == '\n'))
             --cut;
-        obj.stream = streamBytes(pending.start, cut - pending.start);
+        keepStream(pending, cut - pending.start);
     }
     return true;
+}
+
+void FileReader::keepStream(const PendingStream& pending, qint64 length)
+{
+    if (m_source)
+        m_source->streams[pending.number] = { pending.start, length };
+    else
+        m_doc.objects[pending.number].stream = streamBytes(pending.start, length);
 }
 
 void FileReader::completeTrailer()
@@ -333,19 +407,36 @@ void FileReader::completeTrailer()
     if (m_doc.trailer.kind == Value::Dictionary)
         return;
     m_doc.trailer = Value::dictionary();
-    for (const auto& [number, obj] : m_doc.objects) {
+    const auto isCatalog = [](const IndirectObject& obj) {
         const Value* type = obj.value.get("Type");
-        if (type && type->isName("Catalog")) {
-            m_doc.trailer.set("Root", Value::reference(number));
-            return;
+        return type && type->isName("Catalog");
+    };
+    int catalog = kNoObject;
+    if (m_source) {
+        for (const auto& [number, offset] : m_source->offsets) {
+            const IndirectObject* obj = m_source->object(number);
+            if (obj && isCatalog(*obj)) {
+                catalog = number;
+                break;
+            }
+            m_source->forget();
+        }
+    } else {
+        for (const auto& [number, obj] : m_doc.objects) {
+            if (isCatalog(obj)) {
+                catalog = number;
+                break;
+            }
         }
     }
+    if (catalog != kNoObject)
+        m_doc.trailer.set("Root", Value::reference(catalog));
 }
 
 bool readFile(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage,
-    bool streamsInPlace, const std::function<void()>* partRead = nullptr)
+    bool streamsInPlace, const std::function<void()>* partRead = nullptr, bool onDemand = false)
 {
-    FileReader reader(data, document, repair, streamsInPlace, partRead);
+    FileReader reader(data, document, repair, streamsInPlace, partRead, onDemand);
     const bool ok = reader.read(error);
     if (damage)
         *damage = reader.damage();
@@ -363,6 +454,12 @@ bool readPdfFileInPlace(const QByteArray& data, Document& document, QString* err
     const std::function<void()>& partRead)
 {
     return readFile(data, document, error, repair, damage, true, &partRead);
+}
+
+bool readPdfFileOnDemand(const QByteArray& data, Document& document, QString* error, bool repair, QString* damage,
+    const std::function<void()>& partRead)
+{
+    return readFile(data, document, error, repair, damage, true, &partRead, true);
 }
 
 } // namespace qv::io::pdf

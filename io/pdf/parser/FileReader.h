@@ -27,5 +27,13 @@ bool readPdfFileInPlace(const QByteArray& data, Document& document, QString* err
     QString* damage = nullptr, const std::function<void()>& partRead = {});
 bool readPdfFileInPlace(QByteArray&&, Document&, QString*, bool, QString* = nullptr,
     const std::function<void()>& = {}) = delete;
+/// As readPdfFileInPlace, reading every object once to check it (with the same repairs and failures)
+/// but keeping only where it stands: the document's source reads an object again from `data` when it
+/// is first asked for and keeps it until told to forget, so that a file that is only looked through
+/// is never held whole as objects. `data` must outlive the document unchanged.
+bool readPdfFileOnDemand(const QByteArray& data, Document& document, QString* error, bool repair,
+    QString* damage = nullptr, const std::function<void()>& partRead = {});
+bool readPdfFileOnDemand(QByteArray&&, Document&, QString*, bool, QString* = nullptr,
+    const std::function<void()>& = {}) = delete;
 
 } // namespace qv::io::pdf
