@@ -325,7 +325,7 @@ void expectTheSameOnDemand(const QByteArray& bytes, bool repair, const ParseOutc
         for (int number = 0; number <= whole.doc.nextNumber; ++number) {
             SCOPED_TRACE(number);
             const qv::io::pdf::IndirectObject* expected = whole.doc.object(number);
-            const qv::io::pdf::IndirectObject* read = lazy.object(number);
+            const qv::io::pdf::IndirectObject* read = std::as_const(lazy).object(number);
             ASSERT_EQ(read == nullptr, expected == nullptr);
             if (!read)
                 continue;
@@ -335,6 +335,14 @@ void expectTheSameOnDemand(const QByteArray& bytes, bool repair, const ParseOutc
         }
         lazy.source->forget();
     }
+    // An object asked for to be changed is taken from the source for good.
+    if (whole.doc.objects.empty())
+        return;
+    const int first = whole.doc.objects.begin()->first;
+    ASSERT_NE(lazy.object(first), nullptr);
+    lazy.source->forget();
+    EXPECT_EQ(lazy.objects.count(first), 1u);
+    EXPECT_EQ(written(lazy.objects.at(first).value), written(whole.doc.objects.at(first).value));
 }
 
 /// The file read whole, and checked to read the same on demand.

@@ -1,3 +1,4 @@
+#include "io/pdf/objects/FrozenObjects.h"
 #include "io/pdf/objects/Serializer.h"
 #include "io/pdf/parser/PdfParser.h"
 
@@ -238,6 +239,61 @@ TEST(SerializerTest, SpilledStreamsAndAFileHandedOverInPartsWriteTheSameFile)
     int calls = 0;
     EXPECT_FALSE(inMemory.writeFreeingObjectsTo([&](const QByteArray&) { return ++calls < 2; }, "1.7", 0, {}, {}));
     EXPECT_EQ(calls, 2);
+}
+
+TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
+{
+    // Every kind of value, and more objects than the writer reads from a source between two times it
+    // lets it forget them; a value nested past what the parser reads back stays where it is.
+    Value tricky = Value::dictionary();
+    tricky.set("Name", Value::name("A b#(c)/\xE9"));
+    tricky.set("Literal", Value::string("(a\\b)\r\n\x01\xFF"));
+    tricky.set("Hex", Value::string("\x00\x10zz", true));
+    tricky.set("Numbers", Value::array({ Value::integer(-3), Value::number(0.125), Value::boolean(true), Value() }));
+    tricky.set("Name", Value::name("Again")); // replaces the first
+    tricky.entries.emplace_back("Dup", Value::integer(1));
+    tricky.entries.emplace_back("Dup", Value::integer(2));
+    Value deep = Value::integer(1);
+    for (int i = 0; i < qv::io::pdf::kMaxValueNesting + 5; ++i)
+        deep = Value::array({ std::move(deep) });
+
+    const auto build = [&](Document& doc) {
+        std::vector<Value> kids;
+        for (int i = 0; i < 600; ++i) {
+            Value page = tricky;
+            page.set("Index", Value::integer(i));
+            page.set("Self", Value::reference(doc.nextNumber));
+            kids.push_back(Value::reference(doc.add(page)));
+        }
+        Value catalog = Value::dictionary();
+        catalog.set("Kids", Value::array(std::move(kids)));
+        catalog.set("Deep", Value::reference(doc.add(deep)));
+        doc.trailer = Value::dictionary();
+        doc.trailer.set("Root", Value::reference(doc.add(catalog)));
+    };
+    Document whole;
+    build(whole);
+    const QByteArray expected = whole.write("1.7", 0, {}, {});
+    Document frozen;
+    build(frozen);
+    const auto source = std::make_shared<qv::io::pdf::FrozenObjects>();
+    frozen.source = source;
+    for (int number = 1; number < frozen.nextNumber - 2; ++number)
+        EXPECT_TRUE(source->freeze(frozen, number));
+    EXPECT_FALSE(source->freeze(frozen, frozen.nextNumber - 2)); // the deep value
+    EXPECT_EQ(frozen.objects.size(), 2u);
+    EXPECT_EQ(frozen.write("1.7", 0, {}, {}), expected);
+    EXPECT_EQ(frozen.objects.size(), 2u); // looked at, not taken
+
+    // A change is made to the object taken back, and written.
+    frozen.object(7)->value.set("Changed", Value::boolean(true));
+    whole.object(7)->value.set("Changed", Value::boolean(true));
+    source->forget();
+    EXPECT_EQ(frozen.objects.count(7), 1u);
+    EXPECT_EQ(source->numbers().size(), 599u);
+    const QByteArray changed = whole.write("1.7", 0, {}, {});
+    EXPECT_EQ(frozen.writeFreeingObjects("1.7", 0, {}, {}), changed);
+    EXPECT_TRUE(source->numbers().empty()); // each taken as it was written
 }
 
 TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)

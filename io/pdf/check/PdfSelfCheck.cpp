@@ -133,7 +133,9 @@ private:
     const QByteArray& m_bytes;
     PdfStandard m_standard;
     std::function<void()> m_dropResident;
-    pdf::Document m_doc;
+    pdf::Document m_file;
+    /// The file read on demand, looked at only: an object changed would be taken from its source.
+    const pdf::Document& m_doc = m_file;
     QStringList m_issues;
     int m_pageCount = 0;
     std::set<int> m_reachable;
@@ -146,7 +148,7 @@ PdfCheckResult Checker::run()
 {
     QString error;
     QString damage;
-    if (!pdf::readPdfFileOnDemand(m_bytes, m_doc, &error, true, &damage, m_dropResident))
+    if (!pdf::readPdfFileOnDemand(m_bytes, m_file, &error, true, &damage, m_dropResident))
         return { { error.isEmpty() ? QStringLiteral("The file is not a readable PDF.") : error }, 0 };
     // The check reads on past damage to report the rest, but a file that only reads with repair
     // reads differently elsewhere, or not at all.

@@ -5,6 +5,7 @@
 
 #include "io/pdf/finish/FinishInput.h"
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/objects/FrozenObjects.h"
 #include "io/pdf/state/ExportState.h"
 
 #include <array>
@@ -250,9 +251,16 @@ private:
     /// Sets a page's boxes, without rewriting it.
     bool setBoxes(int pageObject, const PageBoxes& boxes);
     bool addResources(int pageObject, const ResourceUse& use);
+    /// Keeps a completed page's dictionary and its resources written out until they are written to
+    /// the file (or changed again, when they are read back), so that the finish does not hold every
+    /// page's values.
+    void freezePage(int pageObject);
+    /// Takes every frozen object back into the document, for a pass that changes references anywhere.
+    void thawFrozen();
 
     FinishInput m_input; ///< its painted content starts are released as their pages are rewritten
     Document m_doc;
+    std::shared_ptr<FrozenObjects> m_frozen = std::make_shared<FrozenObjects>(); ///< m_doc's source once a page is done
     QString m_error;
     QStringList m_warnings;
 

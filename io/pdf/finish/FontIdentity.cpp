@@ -116,8 +116,10 @@ void Finisher::numberFontObjectsInOrder()
         if (order[i] != numbers[i])
             moves[order[i]] = numbers[i];
     }
-    if (!moves.empty())
+    if (!moves.empty()) {
+        thawFrozen(); // references to the moved objects may be anywhere
         m_doc.renumber(moves);
+    }
 }
 
 } // namespace qv::io::pdf

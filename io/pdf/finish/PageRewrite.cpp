@@ -209,6 +209,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             if (!setPageBoxes(pages[i], i))
                 return false;
             releasePaintedContentStart(i);
+            freezePage(pages[i]);
         }
         return true;
     }
@@ -234,9 +235,28 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             if (!setBoxes(page, m_input.pageBoxes[first + i]) || !completePage(page, rewritten[i]))
                 return false;
             releasePaintedContentStart(first + i);
+            freezePage(page);
         }
     }
     return true;
+}
+
+void Finisher::freezePage(int pageObject)
+{
+    const IndirectObject* page = m_doc.object(pageObject);
+    const Value* resources = page ? page->value.get("Resources") : nullptr;
+    const int resourcesObject = resources && resources->kind == Value::Reference ? resources->objectNumber : kNoObject;
+    // What is changed later, a page's links or resources another page shares, is read back then.
+    m_doc.source = m_frozen;
+    m_frozen->freeze(m_doc, pageObject);
+    if (resourcesObject != kNoObject)
+        m_frozen->freeze(m_doc, resourcesObject);
+}
+
+void Finisher::thawFrozen()
+{
+    for (const int number : m_frozen->numbers())
+        m_doc.object(number);
 }
 
 bool Finisher::contentStreamsApart(const std::vector<int>& pages) const

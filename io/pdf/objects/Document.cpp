@@ -95,7 +95,10 @@ const IndirectObject* Document::object(int number) const
 
 IndirectObject* Document::object(int number)
 {
-    return const_cast<IndirectObject*>(std::as_const(*this).object(number));
+    if (const auto it = objects.find(number); it != objects.end())
+        return &it->second;
+    std::optional<IndirectObject> taken = source ? source->take(number) : std::nullopt;
+    return taken ? &(objects[number] = std::move(*taken)) : nullptr;
 }
 
 const Value* Document::resolve(const Value* value) const

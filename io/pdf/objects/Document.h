@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qv::io::pdf {
@@ -32,15 +33,19 @@ struct IndirectObject
     bool isStream = false;
 };
 
-/// Objects read from a file when they are first asked for, so that a file that is only looked
-/// through is never held whole as objects (readPdfFileOnDemand).
+/// Objects kept outside a document's `objects` in a form that costs less memory, read when they are
+/// first asked for: a file read on demand (readPdfFileOnDemand) or the objects the finisher is done
+/// with (FrozenObjects).
 class ObjectSource
 {
 public:
     virtual ~ObjectSource() = default;
-    /// The object with the number, read from the file and kept until forget(); null when the file
-    /// has none. Safe on several threads at once.
+    /// The object with the number, read and kept until forget(); null when the source has none. Safe
+    /// on several threads at once.
     virtual const IndirectObject* object(int number) = 0;
+    /// The object with the number, read and handed over for good: the source has it no more. None
+    /// when the source has none.
+    virtual std::optional<IndirectObject> take(int number) = 0;
     /// Drops every object read so far: pointers to them are invalid afterwards.
     virtual void forget() = 0;
 };
@@ -64,8 +69,10 @@ struct Document
 
     /// Stores a new object under nextNumber and returns that number.
     int add(Value value, QByteArray stream = {}, bool isStream = false);
-    /// The object with the number, or null.
+    /// The object with the number, or null; one of the source, read, is valid until the source forgets it.
     const IndirectObject* object(int number) const;
+    /// As the const object, but one of the source is taken into `objects` first, so that what is
+    /// changed stays.
     IndirectObject* object(int number);
     /// Follows references; null for a null argument, a missing object or a chain longer than 64.
     const Value* resolve(const Value* value) const;

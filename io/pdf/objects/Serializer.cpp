@@ -7,6 +7,7 @@
 #include <set>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace qv::io::pdf {
 
@@ -21,6 +22,16 @@ constexpr int kSecondsPerMinute = 60;
 /// Stream bytes freed between two returns of freed memory while a file is written: the file grows
 /// into fresh pages meanwhile, so it and the objects overlap by little more than this.
 constexpr qint64 kFreedBetweenReturns = qint64(2) << 20;
+/// Objects of a document's source read between two times it forgets them while a walk reads each once.
+constexpr size_t kSourceObjectsHeld = 256;
+
+/// Lets the document's source forget what it read after every few hundred objects, counted by `step`:
+/// for a walk that holds no object from one step to the next.
+void forgetSourceEvery(const Document& doc, size_t step)
+{
+    if (doc.source && (step + 1) % kSourceObjectsHeld == 0)
+        doc.source->forget();
+}
 
 /// Old object number to new; an absent number is written as null.
 using Renumbering = std::unordered_map<int, int>;
@@ -205,9 +216,13 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
     while (!stack.empty()) {
         const int number = stack.back();
         stack.pop_back();
-        const IndirectObject* obj = doc.object(number);
-        if (!obj || !kept.insert(number).second)
+        if (kept.count(number))
             continue;
+        forgetSourceEvery(doc, kept.size());
+        const IndirectObject* obj = doc.object(number);
+        if (!obj)
+            continue;
+        kept.insert(number);
         if (!obj->isStream) {
             pushReferences(obj->value, stack);
             continue;
@@ -287,7 +302,9 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
     for (size_t i = 0; i < kept.size(); ++i) {
         renumbering[kept[i]] = int(i + 1);
         const SpilledStream* spilled = spilledOf(kept[i]);
-        streamBytes += spilled ? spilled->size : doc.object(kept[i])->stream.size();
+        forgetSourceEvery(doc, i);
+        // Looked at, not taken from the source: the objects are taken one at a time as they are written.
+        streamBytes += spilled ? spilled->size : std::as_const(doc).object(kept[i])->stream.size();
     }
 
     qint64 handedOver = 0; // bytes before those in `out`
@@ -324,7 +341,9 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
         out.append("\nendobj\n");
         if (!handOver(kSinkPartBytes))
             return false;
-        if constexpr (!std::is_const_v<Doc>) {
+        if constexpr (std::is_const_v<Doc>) {
+            forgetSourceEvery(doc, i);
+        } else {
             // Nothing reads an object once it is written: its references were renumbered before.
             freedSinceReturn += obj.stream.size();
             doc.objects.erase(kept[i]);

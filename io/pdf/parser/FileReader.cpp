@@ -47,6 +47,17 @@ public:
     { }
 
     const IndirectObject* object(int number) override;
+    std::optional<IndirectObject> take(int number) override
+    {
+        const IndirectObject* read = object(number);
+        if (!read)
+            return std::nullopt;
+        const std::lock_guard lock(m_mutex);
+        IndirectObject taken = std::move(m_read[number]);
+        m_read.erase(number);
+        offsets.erase(number);
+        return taken;
+    }
     void forget() override
     {
         const std::lock_guard lock(m_mutex);
@@ -363,7 +374,7 @@ qint64 FileReader::declaredLength(const Value& length) const
     if (length.kind == Value::Number) {
         text = &length.text;
     } else if (length.kind == Value::Reference) {
-        const IndirectObject* target = m_doc.object(length.objectNumber);
+        const IndirectObject* target = std::as_const(m_doc).object(length.objectNumber); // looked at, not taken
         text = target ? &target->value.text : nullptr;
     }
     if (!text)
