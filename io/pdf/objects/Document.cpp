@@ -101,6 +101,36 @@ IndirectObject* Document::object(int number)
     return taken ? &(objects[number] = std::move(*taken)) : nullptr;
 }
 
+const IndirectObject* CachingObjectSource::object(int number)
+{
+    const std::lock_guard lock(m_mutex);
+    if (const auto it = m_read.find(number); it != m_read.end())
+        return &it->second;
+    std::optional<IndirectObject> read = this->read(number);
+    return read ? &m_read.emplace(number, std::move(*read)).first->second : nullptr;
+}
+
+std::optional<IndirectObject> CachingObjectSource::take(int number)
+{
+    const std::lock_guard lock(m_mutex);
+    std::optional<IndirectObject> taken;
+    if (const auto it = m_read.find(number); it != m_read.end()) {
+        taken = std::move(it->second);
+        m_read.erase(it);
+    } else {
+        taken = read(number);
+    }
+    if (taken)
+        drop(number);
+    return taken;
+}
+
+void CachingObjectSource::forget()
+{
+    const std::lock_guard lock(m_mutex);
+    m_read.clear();
+}
+
 const Value* Document::resolve(const Value* value) const
 {
     for (int hops = 0; value && value->kind == Value::Reference; ++hops) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,27 @@ public:
     virtual std::optional<IndirectObject> take(int number) = 0;
     /// Drops every object read so far: pointers to them are invalid afterwards.
     virtual void forget() = 0;
+};
+
+/// An ObjectSource that keeps the objects it read until it forgets them; what it is made of says how
+/// one object is read and what is dropped once it is taken.
+class CachingObjectSource : public ObjectSource
+{
+public:
+    const IndirectObject* object(int number) final;
+    std::optional<IndirectObject> take(int number) final;
+    void forget() final;
+
+protected:
+    /// The object with the number read afresh; none when the source has none. Called under a lock.
+    virtual std::optional<IndirectObject> read(int number) = 0;
+    /// Drops what the source reads the object with the number from, once it is taken. Called under
+    /// the same lock.
+    virtual void drop(int number) = 0;
+
+private:
+    std::mutex m_mutex;
+    std::map<int, IndirectObject> m_read;
 };
 
 /// Where a file is written to a part at a time, in order: false refuses the part and stops the write.

@@ -35,7 +35,6 @@ bool FrozenObjects::freeze(Document& document, int number)
     writeValue(bytes, it->second.value);
     bytes.squeeze();
     const std::lock_guard lock(m_mutex);
-    m_read.erase(number);
     m_frozen[number] = std::move(bytes);
     document.objects.erase(it);
     return true;
@@ -51,43 +50,24 @@ std::vector<int> FrozenObjects::numbers() const
     return numbers;
 }
 
-IndirectObject FrozenObjects::read(const QByteArray& bytes)
-{
-    // Written by writeValue, which reads back as the value it wrote; copied out, not borrowed, so that
-    // the object outlives its bytes.
-    IndirectObject object;
-    PdfParser parser(bytes);
-    parser.parseValue(object.value);
-    return object;
-}
-
-const IndirectObject* FrozenObjects::object(int number)
-{
-    const std::lock_guard lock(m_mutex);
-    if (const auto it = m_read.find(number); it != m_read.end())
-        return &it->second;
-    const auto frozen = m_frozen.find(number);
-    if (frozen == m_frozen.end())
-        return nullptr;
-    return &m_read.emplace(number, read(frozen->second)).first->second;
-}
-
-std::optional<IndirectObject> FrozenObjects::take(int number)
+std::optional<IndirectObject> FrozenObjects::read(int number)
 {
     const std::lock_guard lock(m_mutex);
     const auto frozen = m_frozen.find(number);
     if (frozen == m_frozen.end())
         return std::nullopt;
-    IndirectObject taken = read(frozen->second);
-    m_frozen.erase(frozen);
-    m_read.erase(number);
-    return taken;
+    // Written by writeValue, which reads back as the value it wrote; copied out, not borrowed, so that
+    // the object outlives its bytes.
+    IndirectObject object;
+    PdfParser parser(frozen->second);
+    parser.parseValue(object.value);
+    return object;
 }
 
-void FrozenObjects::forget()
+void FrozenObjects::drop(int number)
 {
     const std::lock_guard lock(m_mutex);
-    m_read.clear();
+    m_frozen.erase(number);
 }
 
 } // namespace qv::io::pdf

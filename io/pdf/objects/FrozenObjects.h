@@ -14,7 +14,7 @@
 namespace qv::io::pdf {
 
 /// A document's source of objects written out in PDF syntax (streams are not kept here).
-class FrozenObjects final : public ObjectSource
+class FrozenObjects final : public CachingObjectSource
 {
 public:
     /// Moves the object with the number from the document's `objects` into the source; false, with
@@ -24,17 +24,12 @@ public:
     /// The numbers of the objects kept, ascending.
     std::vector<int> numbers() const;
 
-    const IndirectObject* object(int number) override;
-    std::optional<IndirectObject> take(int number) override;
-    void forget() override;
-
 private:
-    /// The object spelled by `bytes`.
-    static IndirectObject read(const QByteArray& bytes);
+    std::optional<IndirectObject> read(int number) override;
+    void drop(int number) override;
 
     mutable std::mutex m_mutex;
     std::map<int, QByteArray> m_frozen;
-    std::map<int, IndirectObject> m_read;
 };
 
 } // namespace qv::io::pdf

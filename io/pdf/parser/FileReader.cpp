@@ -2,7 +2,6 @@
 
 #include "io/pdf/parser/PdfParser.h"
 
-#include <mutex>
 #include <set>
 
 namespace qv::io::pdf {
@@ -39,48 +38,28 @@ struct XrefSection
 };
 
 /// The objects of a file read where they stand when first asked for, from the places a reader found.
-class FileObjectSource final : public ObjectSource
+class FileObjectSource final : public CachingObjectSource
 {
 public:
     explicit FileObjectSource(const QByteArray& data)
         : m_data(data)
     { }
 
-    const IndirectObject* object(int number) override;
-    std::optional<IndirectObject> take(int number) override
-    {
-        const IndirectObject* read = object(number);
-        if (!read)
-            return std::nullopt;
-        const std::lock_guard lock(m_mutex);
-        IndirectObject taken = std::move(m_read[number]);
-        m_read.erase(number);
-        offsets.erase(number);
-        return taken;
-    }
-    void forget() override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_read.clear();
-    }
-
     std::map<int, qint64> offsets; ///< object number to the offset of its header, read and checked
     std::map<int, std::pair<qint64, qint64>> streams; ///< stream object number to its bytes' start and length
 
 private:
+    std::optional<IndirectObject> read(int number) override;
+    void drop(int number) override { offsets.erase(number); }
+
     const QByteArray& m_data;
-    std::mutex m_mutex;
-    std::map<int, IndirectObject> m_read;
 };
 
-const IndirectObject* FileObjectSource::object(int number)
+std::optional<IndirectObject> FileObjectSource::read(int number)
 {
-    const std::lock_guard lock(m_mutex);
-    if (const auto it = m_read.find(number); it != m_read.end())
-        return &it->second;
     const auto offset = offsets.find(number);
     if (offset == offsets.end())
-        return nullptr;
+        return std::nullopt;
     // The reader parsed each object once already; this reads it again the same way.
     PdfParser parser(m_data, offset->second);
     parser.setBorrowing(true);
@@ -88,12 +67,12 @@ const IndirectObject* FileObjectSource::object(int number)
         parser.readToken();
     IndirectObject obj;
     if (!parser.parseValue(obj.value))
-        return nullptr;
+        return std::nullopt;
     if (const auto stream = streams.find(number); stream != streams.end()) {
         obj.isStream = true;
         obj.stream = QByteArray::fromRawData(m_data.constData() + stream->second.first, stream->second.second);
     }
-    return &m_read.emplace(number, std::move(obj)).first->second;
+    return obj;
 }
 
 class FileReader
