@@ -259,6 +259,60 @@ QString describeCaret(const text::CaretGeometry& caret)
         .arg(caret.caretLine.y2());
 }
 
+/// A block as the block checks compare them: its frame and its index there; "none" for no block.
+QString describeBlock(const text::StoryBlockRef& reference)
+{
+    return reference.block ? QStringLiteral("f%1 p%2 b%3").arg(reference.frame->key.frame).arg(reference.frame->key.page).arg(reference.index)
+                           : QStringLiteral("none");
+}
+
+/// Whether two references name the same block of the same frame instance, or both none.
+bool sameBlock(const text::StoryBlockRef& a, const text::StoryBlockRef& b)
+{
+    if (!a.block || !b.block)
+        return !a.block && !b.block;
+    return a.frame->key == b.frame->key && a.index == b.index;
+}
+
+/// Expects the search for the block showing a position of `story`, and for the blocks with
+/// lines around it, to find what a walk over every block of the story finds: the search relies
+/// on the blocks standing in text order, which edits must keep. The positions asked are the
+/// story's ends and those at and beside every block's ends, where the two could differ.
+void expectBlockSearchLikeWalk(const LayoutSnapshot& snapshot, core::Id story, int length)
+{
+    const QList<text::StoryBlockRef> walked = text::storyBlocks(snapshot, story, core::kNoId);
+    const auto withLines = [&walked](int from, int step) {
+        for (int i = from + step; i >= 0 && i < walked.size(); i += step)
+            if (!walked.at(i).block->lines.isEmpty())
+                return walked.at(i);
+        return text::StoryBlockRef {};
+    };
+    QList<int> positions { 0, length };
+    for (const text::StoryBlockRef& reference : walked)
+        for (const int end : { reference.block->textStart, reference.block->textEnd })
+            positions << end - 1 << end << end + 1;
+    for (const int i : std::as_const(positions)) {
+        if (i < 0 || i > length)
+            continue;
+        for (const bool upstream : { false, true }) {
+            const int want = text::blockIndexAt(walked, i, upstream);
+            const text::StoryBlockAt found = text::storyBlockAt(snapshot, story, core::kNoId, i, upstream);
+            const text::StoryBlockRef wanted = want < 0 ? text::StoryBlockRef {} : walked.at(want);
+            ASSERT_TRUE(sameBlock(found.reference, wanted))
+                << describeBlock(found.reference).toStdString() << " for " << describeBlock(wanted).toStdString()
+                << ": story " << story << " position " << i << " upstream " << upstream;
+            if (want < 0)
+                continue;
+            for (const bool forward : { false, true }) {
+                const text::StoryBlockRef near
+                    = text::adjacentStoryBlockWithLines(snapshot, story, core::kNoId, found, forward).reference;
+                ASSERT_TRUE(sameBlock(near, withLines(want, forward ? 1 : -1)))
+                    << "story " << story << " position " << i << (forward ? " after" : " before");
+            }
+        }
+    }
+}
+
 QString describeHit(const text::HitResult& hit)
 {
     return QStringLiteral("%1 s%2 i%3 t%4 f%5 c%6")
@@ -1650,6 +1704,7 @@ protected:
                         << "story " << id << " position " << i << " move " << int(move);
                 }
             }
+            expectBlockSearchLikeWalk(edited, id, shown->length());
             for (int i = 0; i <= shown->length(); ++i) {
                 for (const bool upstream : { false, true }) {
                     const text::TextPosition position { id, i };

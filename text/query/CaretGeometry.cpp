@@ -56,6 +56,76 @@ void takeRunMetrics(const ComposedLine& line, qsizetype item, CaretX& out)
     out.descent = run.face->descent - run.face->baselineOffset;
 }
 
+/// A story's block references in the layout holding the story, each read only when asked.
+class StoryBlockReader
+{
+public:
+    StoryBlockReader(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint)
+    {
+        if (!snapshot.document())
+            return;
+        m_layout = storyLayout(snapshot, outermostStory(*snapshot.document(), story), pageHint);
+        if (!m_layout)
+            return;
+        m_frames = &snapshot.data()->frames;
+        if (const auto refs = m_layout->blockRefs.constFind(story); refs != m_layout->blockRefs.cend())
+            m_refs = &refs.value();
+    }
+
+    /// The layout the blocks are found through; null when the story has none.
+    const detail::StoryLayout* layout() const { return m_layout; }
+    /// Number of references, left-out copies counted.
+    qsizetype size() const { return m_refs ? m_refs->size() : 0; }
+
+    /// Reference `i` as storyBlocks gives it; its block null for a repeated copy or a stale reference.
+    StoryBlockRef at(qsizetype i) const
+    {
+        const auto [frame, block] = stored(i);
+        if (!block || block->repeated)
+            return {};
+        if (!frame->shifts(block->story))
+            return { frame, block, m_refs->at(i).block, nullptr };
+        auto read = std::make_shared<const TextBlock>(frame->blockAsRead(*block));
+        return { frame, read.get(), m_refs->at(i).block, read };
+    }
+
+    /// Where the text of reference `i` ends in the story, repeated copies too; nothing for a
+    /// stale reference.
+    std::optional<int> textEnd(qsizetype i) const
+    {
+        const auto [frame, block] = stored(i);
+        if (!block)
+            return std::nullopt;
+        return block->textEnd + (frame->shifts(block->story) ? frame->positionShift : 0);
+    }
+
+private:
+    /// The frame and its block that reference `i` names; both null when the layout has none.
+    std::pair<const FrameLayout*, const TextBlock*> stored(qsizetype i) const
+    {
+        const detail::BlockRef& ref = m_refs->at(i);
+        const FrameLayout* frame = m_frames->find(ref.frame);
+        if (!frame || ref.block < 0 || ref.block >= frame->blocks.size())
+            return { nullptr, nullptr };
+        return { frame, &frame->blocks.at(ref.block) };
+    }
+
+    const detail::StoryLayout* m_layout = nullptr;
+    const FrameTable* m_frames = nullptr;
+    const detail::BlockRefs* m_refs = nullptr;
+};
+
+/// The first reference from `i` on, walking forward or back, whose block storyBlocks gives;
+/// `order` -1 when none is.
+StoryBlockAt nextShownBlock(const StoryBlockReader& reader, qsizetype i, bool forward)
+{
+    for (; i >= 0 && i < reader.size(); i += forward ? 1 : -1) {
+        if (StoryBlockRef reference = reader.at(i); reference.block)
+            return { std::move(reference), static_cast<int>(i), true };
+    }
+    return { {}, -1, true };
+}
+
 } // namespace
 
 CaretX caretX(const ComposedLine& line, int offset)
@@ -152,21 +222,25 @@ int lineIndexAt(const TextBlock& block, int position, bool upstream)
     return validLine(lines.at(r)) ? r : -1;
 }
 
+bool blockShowsPosition(const TextBlock& block, const TextBlock* next, int position, bool upstream)
+{
+    if (position < block.textEnd)
+        return true;
+    if (position != block.textEnd)
+        return false;
+    if (!next || next->textStart > position)
+        return true;
+    // At a block boundary an upstream caret stays at the end of a soft-wrapped paragraph.
+    const int nextParagraph = next->lines.isEmpty() ? 0 : next->paragraphIndex(next->lines.constFirst());
+    return upstream && !block.lines.isEmpty() && !endsForced(block.lines.constLast())
+        && block.paragraphIndex(block.lines.constLast()) == nextParagraph;
+}
+
 int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upstream)
 {
     for (qsizetype i = 0; i < references.size(); ++i) {
-        const TextBlock& block = *references.at(i).block;
-        if (position < block.textEnd)
-            return static_cast<int>(i);
-        if (position != block.textEnd)
-            continue;
-        if (i + 1 == references.size() || references.at(i + 1).block->textStart > position)
-            return static_cast<int>(i);
-        // At a block boundary an upstream caret stays at the end of a soft-wrapped paragraph.
-        const TextBlock& next = *references.at(i + 1).block;
-        const int nextParagraph = next.lines.isEmpty() ? 0 : next.paragraphIndex(next.lines.constFirst());
-        if (upstream && !block.lines.isEmpty() && !endsForced(block.lines.constLast())
-            && block.paragraphIndex(block.lines.constLast()) == nextParagraph)
+        const TextBlock* next = i + 1 < references.size() ? references.at(i + 1).block : nullptr;
+        if (blockShowsPosition(*references.at(i).block, next, position, upstream))
             return static_cast<int>(i);
     }
     return -1;
@@ -213,35 +287,60 @@ const detail::StoryLayout* storyLayout(
 QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,
     const detail::StoryLayout** layout)
 {
+    const StoryBlockReader reader(snapshot, story, pageHint);
+    if (layout)
+        *layout = reader.layout();
     QList<StoryBlockRef> out;
-    if (layout)
-        *layout = nullptr;
-    if (!snapshot.document())
-        return out;
-    const detail::StoryLayout* root
-        = storyLayout(snapshot, outermostStory(*snapshot.document(), story), pageHint);
-    if (layout)
-        *layout = root;
-    if (!root)
-        return out;
-    const auto refs = root->blockRefs.constFind(story);
-    if (refs == root->blockRefs.cend())
-        return out;
-    for (const detail::BlockRef& ref : *refs) {
-        const FrameLayout* frame = snapshot.data()->frames.find(ref.frame);
-        if (!frame || ref.block < 0 || ref.block >= frame->blocks.size())
-            continue;
-        const TextBlock& block = frame->blocks.at(ref.block);
-        if (block.repeated)
-            continue;
-        if (!frame->shifts(block.story)) {
-            out.append({ frame, &block, ref.block, nullptr });
-            continue;
-        }
-        auto read = std::make_shared<const TextBlock>(frame->blockAsRead(block));
-        out.append({ frame, read.get(), ref.block, read });
+    for (qsizetype i = 0; i < reader.size(); ++i) {
+        if (StoryBlockRef reference = reader.at(i); reference.block)
+            out.append(std::move(reference));
     }
     return out;
+}
+
+StoryBlockAt storyBlockAt(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint, int position,
+    bool upstream)
+{
+    const StoryBlockReader reader(snapshot, story, pageHint);
+    if (!reader.layout())
+        return {};
+    // The first reference whose text ends at or after the position: every block before it ends
+    // before the position, which is all that blockIndexAt asks of them.
+    qsizetype low = 0;
+    qsizetype high = reader.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        const std::optional<int> end = reader.textEnd(middle);
+        if (!end) {
+            // A reference the layout does not hold: the walk from the first block, which leaves it out.
+            low = 0;
+            break;
+        }
+        if (*end < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    StoryBlockAt current = nextShownBlock(reader, low, true);
+    while (current.reference.block) {
+        StoryBlockAt next = nextShownBlock(reader, current.order + 1, true);
+        if (blockShowsPosition(*current.reference.block, next.reference.block, position, upstream))
+            return current;
+        current = std::move(next);
+    }
+    return { {}, -1, true };
+}
+
+StoryBlockAt adjacentStoryBlockWithLines(
+    const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint, const StoryBlockAt& from, bool forward)
+{
+    const StoryBlockReader reader(snapshot, story, pageHint);
+    if (from.order < 0)
+        return { {}, -1, reader.layout() != nullptr };
+    StoryBlockAt found = nextShownBlock(reader, from.order + (forward ? 1 : -1), forward);
+    while (found.reference.block && found.reference.block->lines.isEmpty())
+        found = nextShownBlock(reader, found.order + (forward ? 1 : -1), forward);
+    return found;
 }
 
 void frameTextRange(const LayoutSnapshot& snapshot, FrameKey key, int& start, int& end)
@@ -268,23 +367,17 @@ CaretGeometry locate(
     CaretGeometry out;
     if (!snapshot.document())
         return out;
-    const detail::StoryLayout* layout = nullptr;
-    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, pageHint, &layout);
-    if (references.isEmpty()) {
-        out.overset = layout != nullptr;
-        return out;
-    }
     int p = position.index;
     if (const qv::model::Story* story = snapshot.document()->story(position.story))
         p = std::min(p, story->length());
     p = std::max(p, 0);
 
-    const int index = blockIndexAt(references, p, upstream);
-    if (index < 0) {
-        out.overset = true;
+    const StoryBlockAt at = storyBlockAt(snapshot, position.story, pageHint, p, upstream);
+    if (!at.reference.block) {
+        out.overset = at.laidOut;
         return out;
     }
-    const StoryBlockRef& reference = references.at(index);
+    const StoryBlockRef& reference = at.reference;
     const FrameLayout& frame = *reference.frame;
     const TextBlock& block = *reference.block;
     out.frame = frame.key;

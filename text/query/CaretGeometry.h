@@ -131,6 +131,9 @@ void hitTest(const TextBlock& block, QPointF point, HitResult& result);
 /// The text position under a point in frame coordinates.
 HitResult hitTest(const FrameLayout& frame, QPointF point);
 
+/// Whether `block` is the one that shows `position`, the blocks before it having ended before
+/// it; `next` is the block after it, null for the last.
+bool blockShowsPosition(const TextBlock& block, const TextBlock* next, int position, bool upstream);
 /// Index in `references` of the block that shows `position`; -1 when none does.
 int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upstream);
 /// Left edge of the column of a frame-text block; 0 for other blocks.
@@ -153,6 +156,21 @@ const detail::StoryLayout* storyLayout(
 /// receives the story layout they were found through.
 QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,
     const detail::StoryLayout** layout = nullptr);
+/// The block of a story that shows a position, as blockIndexAt picks it from storyBlocks.
+struct StoryBlockAt
+{
+    StoryBlockRef reference; ///< the block; its `block` null when none shows the position
+    int order = -1; ///< its index among the story's blocks in the layout, left-out copies counted
+    bool laidOut = false; ///< the story has a layout: without a block the position is overset
+};
+/// The block of `story` that shows `position`. A story's blocks stand in text order, so it is
+/// searched for rather than found by a walk over every block of a story a thousand pages long.
+StoryBlockAt storyBlockAt(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint, int position,
+    bool upstream);
+/// The nearest block with lines before (`forward` false) or after `from`, a block storyBlockAt
+/// found in `story`'s blocks; its `block` null when none is.
+StoryBlockAt adjacentStoryBlockWithLines(
+    const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint, const StoryBlockAt& from, bool forward);
 /// Where the caret of a text position is drawn; `upstream` keeps it at the end of the previous line.
 CaretGeometry locate(
     const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream, qv::core::Id pageHint = 0);

@@ -185,16 +185,6 @@ void appendBlockRegions(const FrameLayout& frame, const TextBlock& block, int st
 
 } // namespace
 
-QList<LineListEntry> lineList(const QList<StoryBlockRef>& references)
-{
-    QList<LineListEntry> out;
-    for (qsizetype b = 0; b < references.size(); ++b) {
-        for (qsizetype l = 0; l < references.at(b).block->lines.size(); ++l)
-            out.append({ static_cast<int>(b), static_cast<int>(l) });
-    }
-    return out;
-}
-
 QList<QRectF> rangeRects(const ComposedLine& line, int from, int to)
 {
     QList<QRectF> out;
@@ -297,11 +287,10 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
         break;
     }
 
-    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, pageHint);
-    const int blockIndex = references.isEmpty() ? -1 : blockIndexAt(references, y, upstream);
-    if (blockIndex < 0)
+    const StoryBlockAt at = storyBlockAt(snapshot, position.story, pageHint, y, upstream);
+    if (!at.reference.block)
         return stay;
-    const StoryBlockRef& reference = references.at(blockIndex);
+    const StoryBlockRef& reference = at.reference;
     const TextBlock& block = *reference.block;
     if (block.kind == TextBlockKind::pathText) {
         if (move == CaretMove::lineStart)
@@ -328,12 +317,17 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
     if (std::isnan(desiredX) || desiredX < 0)
         desiredX = caretX(line, y - paragraphStart).x - columnLeft(reference);
     out.desiredX = desiredX;
-    const QList<LineListEntry> lines = lineList(references);
-    const qsizetype at = lines.indexOf(LineListEntry { blockIndex, lineIndex });
-    const qsizetype target = at + (up ? -1 : 1);
-    if (at >= 0 && target >= 0 && target < lines.size()) {
-        const StoryBlockRef& targetRef = references.at(lines.at(target).block);
-        const BlockLine& targetLine = targetRef.block->lines.at(lines.at(target).line);
+    // The line above or below: in the block, else the nearest line of the blocks before or after it.
+    const qsizetype targetIndex = lineIndex + (up ? -1 : 1);
+    const StoryBlockAt target = targetIndex >= 0 && targetIndex < block.lines.size()
+        ? at
+        : adjacentStoryBlockWithLines(snapshot, position.story, pageHint, at, !up);
+    if (target.reference.block) {
+        const StoryBlockRef& targetRef = target.reference;
+        const QList<BlockLine>& targetLines = targetRef.block->lines;
+        const BlockLine& targetLine = target.order == at.order ? targetLines.at(targetIndex)
+            : up                                               ? targetLines.constLast()
+                                                               : targetLines.constFirst();
         if (!validLine(targetLine))
             return stay;
         const ComposedLine& composed = lineOf(targetLine);
@@ -381,11 +375,10 @@ CaretMoveResult moveCaret(const LayoutSnapshot& snapshot, const TextPosition& po
 std::pair<int, int> lineRange(const LayoutSnapshot& snapshot, const TextPosition& position, bool upstream)
 {
     std::pair<int, int> out { position.index, position.index };
-    const QList<StoryBlockRef> references = storyBlocks(snapshot, position.story, qv::core::kNoId);
-    const int blockIndex = references.isEmpty() ? -1 : blockIndexAt(references, position.index, upstream);
-    if (blockIndex < 0)
+    const StoryBlockAt at = storyBlockAt(snapshot, position.story, qv::core::kNoId, position.index, upstream);
+    if (!at.reference.block)
         return out;
-    const TextBlock& block = *references.at(blockIndex).block;
+    const TextBlock& block = *at.reference.block;
     const int lineIndex = lineIndexAt(block, position.index, upstream);
     if (lineIndex < 0)
         return out;

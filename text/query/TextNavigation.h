@@ -74,18 +74,6 @@ struct CellReference
     qv::core::Id story = qv::core::kNoId; ///< the cell's story
 };
 
-/// One line of a story's blocks.
-struct LineListEntry
-{
-    int block = 0; ///< index in the story block references
-    int line = 0; ///< index in that block's lines
-
-    /// Equal when both are.
-    friend bool operator==(const LineListEntry&, const LineListEntry&) = default;
-};
-
-/// Every line of `references`, blocks in order, lines in order.
-QList<LineListEntry> lineList(const QList<StoryBlockRef>& references);
 /// Rectangles (block coordinates) covering paragraph offsets [from, to) on `line`; adjacent
 /// items share one rectangle, drop-cap items get their own, taller one.
 QList<QRectF> rangeRects(const ComposedLine& line, int from, int to);
