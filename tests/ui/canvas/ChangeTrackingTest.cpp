@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using qv::core::Id;
@@ -117,18 +119,35 @@ TEST(ChangeTrackingTest, MovingAThousandObjectsInvalidatesEverythingAtOnce)
     EXPECT_TRUE(few.all);
 }
 
-TEST(ChangeTrackingTest, TypingInvalidatesEveryFrameOfTheStory)
+TEST(ChangeTrackingTest, TypingLeavesTextFramesToTheLayoutAndMovingAFrameInvalidatesItsStory)
 {
     TrackedDocument t;
     const Id first = t.builder.addTextFrame(QStringLiteral("Hello"), QRectF(10, 10, 100, 100));
     const Id story = t.doc->data()->object(first)->story;
     const Id second = t.builder.addTextFrame(QString(), QRectF(200, 10, 100, 100), story);
     const CanvasInvalidation typed = t.invalidationOf([&] { t.doc->insertText(story, 5, QStringLiteral("!"), true, std::nullopt); });
-    ASSERT_FALSE(typed.all);
-    ASSERT_EQ(typed.rects.size(), 4) << "both frames, after and before";
+    EXPECT_FALSE(typed.all);
+    EXPECT_TRUE(typed.rects.isEmpty()) << "the layout names the frames whose text changed";
+
+    // A frame moved: its story's frames where they were and where they are.
+    const CanvasInvalidation moved = t.invalidationOf([&] { t.doc->moveObjects({ second }, QPointF(0, 50)); });
+    ASSERT_FALSE(moved.all);
+    ASSERT_EQ(moved.rects.size(), 4) << "both frames, before and after";
     const double margin = 20 / (4.0 / 3.0) + 24;
     const QRectF secondBounds = qv::render::sceneBoundsAt(*t.doc->data(), second, QPointF());
-    EXPECT_EQ(typed.rects.at(1).rect, secondBounds.adjusted(-margin, -margin, margin, margin));
+    const QRectF grown = secondBounds.adjusted(-margin, -margin, margin, margin);
+    EXPECT_TRUE(std::any_of(moved.rects.cbegin(), moved.rects.cend(), [&](const auto& r) { return r.rect == grown; }));
+
+    // Text on a path is repainted where the path is.
+    qv::model::Subpath line;
+    for (const QPointF at : { QPointF(20, 300), QPointF(300, 320) })
+        line.points.append(qv::model::PathPoint { at, at, at, false });
+    const Id path = t.doc->addObject(qv::model::makePathObject({ line }), t.doc->data()->pages.constFirst().id, false);
+    const Id pathStory = t.doc->setTextPath(path);
+    const CanvasInvalidation onPath
+        = t.invalidationOf([&] { t.doc->insertText(pathStory, 0, QStringLiteral("a"), true, std::nullopt); });
+    EXPECT_FALSE(onPath.all);
+    EXPECT_FALSE(onPath.rects.isEmpty());
 }
 
 TEST(ChangeTrackingTest, ALayoutPassInvalidatesItsFramesAndMasterInstancesWholeSpreads)

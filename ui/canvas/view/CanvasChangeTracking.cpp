@@ -57,6 +57,16 @@ public:
         return true;
     }
 
+    /// The path whose text holds `story`, when the story is set on a path; false on a failed lookup.
+    bool addPathStory(const model::DocumentData& doc, core::Id story)
+    {
+        const model::Story* record = doc.story(text::outermostStory(doc, story));
+        if (!record || record->kind != model::StoryKind::pathText)
+            return true;
+        const model::PageObject* path = doc.object(record->owner);
+        return !path || addObject(doc, path->id, pageOf(doc, path->id), m_margin + kFrameMarginPoints);
+    }
+
     /// Every frame of the story that holds `story`; false on a failed lookup.
     bool addStory(const model::DocumentData& doc, core::Id story)
     {
@@ -65,10 +75,8 @@ public:
         if (!record)
             return true;
         const double grow = m_margin + kFrameMarginPoints;
-        if (record->kind == model::StoryKind::pathText) {
-            const model::PageObject* path = doc.object(record->owner);
-            return !path || addObject(doc, path->id, pageOf(doc, path->id), grow);
-        }
+        if (record->kind == model::StoryKind::pathText)
+            return addPathStory(doc, root);
         for (const core::Id frame : record->frames) {
             if (m_out.all)
                 return true;
@@ -133,10 +141,14 @@ CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const mode
     for (const model::StoryChange& story : change.stories) {
         if (!ok || out.all)
             break;
+        // Text frames show what the layout composed, and the layout names every frame whose
+        // result changed (layoutInvalidation): marking all frames of a story a thousand pages
+        // long at each keystroke would render every tile of the view again. Text on a path
+        // is repainted here.
         if (!story.removed)
-            ok = areas.addStory(newer, story.id);
+            ok = areas.addPathStory(newer, story.id);
         if (ok && !story.added)
-            ok = areas.addStory(older, story.id);
+            ok = areas.addPathStory(older, story.id);
     }
     if (!ok) {
         out.all = true;

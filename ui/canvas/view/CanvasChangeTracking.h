@@ -1,8 +1,9 @@
 #pragma once
 
 // Which parts of the board an edit or a layout pass touched: each changed object's outermost
-// group and each changed story's frames, in the spread that shows them, or everything when the
-// change reaches the whole document, cannot be placed, or touches too many places to walk.
+// group (with the frames of its story), each changed story's path, and each frame whose layout
+// changed, in the spread that shows them, or everything when the change reaches the whole
+// document, cannot be placed, or touches too many places to walk.
 
 #include "core/Id.h"
 #include "services/layout/LayoutView.h"
@@ -42,7 +43,8 @@ struct CanvasInvalidation
 };
 
 /// The areas an edit, undo, redo or reset touched, between the snapshots before and after it, on
-/// a board laid out as `layout` and shown at `zoom`.
+/// a board laid out as `layout` and shown at `zoom`. A story's text frames are left to
+/// layoutInvalidation, which names those whose layout the edit changed.
 CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const model::DocumentData& older,
     const model::DocumentData& newer, const CanvasPageLayout& layout, double zoom);
 
