@@ -42,6 +42,34 @@ TEST_F(CanvasViewTest, MissingTilesShowPaperUntilTheRendererBringsThem)
     EXPECT_EQ(paintedView(view).pixel(400, 300), qRgb(255, 255, 255));
 }
 
+/// The view painted over an image filled with `under` first, without the window background.
+QImage paintedOver(CanvasView* view, QColor under)
+{
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(under);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(CanvasViewTest, EveryPixelIsPaintedWhateverLayUnderTheCanvasColour)
+{
+    // The canvas colour is left out under opaque tiles and paper: a pixel left out that is not
+    // covered would show what lay under it, which differs between the two paints.
+    attach();
+    services::OpenDocument* document = newDocument(2, QSizeF(595.276, 841.89), true);
+    show();
+    DocumentBuilder builder(*document->document());
+    builder.addRect(QRectF(-20, 100, 120, 50));
+    for (const double zoom : { 0.37, 1.0, 2.3 }) {
+        SCOPED_TRACE(zoom);
+        view->setZoom(zoom);
+        view->setScroll(view->scroll() + QPointF(0.37, 0.61));
+        ASSERT_TRUE(settleTiles());
+        const QImage over = paintedOver(view, Qt::magenta);
+        EXPECT_EQ(over, paintedOver(view, Qt::green));
+    }
+}
+
 TEST_F(CanvasViewTest, EditedTilesRenderInThePaintWithinTheBudgetAndInTheBackgroundWithout)
 {
     attach();

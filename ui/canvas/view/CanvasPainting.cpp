@@ -30,6 +30,13 @@ constexpr int kHighlightAlpha = 90;
 /// Side of an overset mark in tiles, in device pixels at a ratio of 1.
 constexpr double kOversetMarkPx = 8;
 
+/// The whole pixels lying wholly inside `rect`.
+QRect wholePixelsInside(const QRectF& rect)
+{
+    return QRect(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top()))),
+        QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1));
+}
+
 } // namespace
 
 /// The page painter's clip and filter for a screen mode: outside normal mode only what prints,
@@ -226,11 +233,7 @@ QRegion CanvasView::Private::opaqueTileCover(int entry) const
     if (band.isEmpty() || (!plates.isEmpty() && !previews.value(pageKey(e.ref)).image.isNull()))
         return {};
     // Only pixels wholly inside both the tile and the band's clip take the tile's colour.
-    const auto inner = [](const QRectF& r) {
-        return QRect(QPoint(int(std::ceil(r.left())), int(std::ceil(r.top()))),
-            QPoint(int(std::floor(r.right())) - 1, int(std::floor(r.bottom())) - 1));
-    };
-    const QRect clip = inner(band);
+    const QRect clip = wholePixelsInside(band);
     const qint64 key = pageKey(e.ref);
     const TileRange range = tileCache.tileRange(visibleRegion(entry));
     QRegion cover;
@@ -238,7 +241,7 @@ QRegion CanvasView::Private::opaqueTileCover(int entry) const
         for (int column = range.firstColumn; column <= range.lastColumn; ++column)
             if (const CanvasTile* tile = tileCache.peek(TileKey { key, column, row });
                 tile && tile->image.format() == QImage::Format_RGB32)
-                cover += inner(tileTarget(entry, column, row)).intersected(clip);
+                cover += wholePixelsInside(tileTarget(entry, column, row)).intersected(clip);
     return cover;
 }
 
@@ -249,13 +252,40 @@ void CanvasView::Private::paintCanvasBackground(QPainter& painter, const QList<i
         painter.fillRect(q->rect(), canvas);
         return;
     }
-    // The pages draw their opaque tiles over the canvas colour: filling under them too would
-    // fill most of the view twice each paint.
+    // The pages draw their opaque tiles, and opaque paper, over the canvas colour: filling under
+    // them too would fill most of the view twice each paint.
+    const bool paperHides = paperHidesWhatIsUnder();
     QRegion background(q->rect());
-    for (const int i : visible)
+    for (const int i : visible) {
         background -= opaqueTileCover(i);
+        if (paperHides)
+            background -= paperCover(i);
+    }
     for (const QRect& part : background)
         painter.fillRect(part, canvas);
+}
+
+bool CanvasView::Private::paperHidesWhatIsUnder() const
+{
+    const std::shared_ptr<render::DisplayColorResolver> resolver = bound->displayResolver();
+    if (!plates.isEmpty() || !resolver)
+        return false;
+    // The paper the view fills where tiles are missing, and the paper the tiles are painted on.
+    const QColor missing = resolver->color(core::paperColor(), render::ColorUse {});
+    const QColor tiled = resolver->color(core::paperColor(), { render::ColorUse::paper, false, core::kNoId });
+    return missing.isValid() && missing.alpha() == 255 && tiled.isValid() && tiled.alpha() == 255;
+}
+
+QRegion CanvasView::Private::paperCover(int entry) const
+{
+    const CanvasLayoutEntry& e = layout.entries.at(entry);
+    const QRect clip = wholePixelsInside(bandInView(entry));
+    QRegion cover;
+    // A pixel in from each edge: a tile's grid is rounded to whole pixels, so its page edge may
+    // lie up to a pixel from where the view puts it.
+    for (const QRectF& page : e.spread.pageRects)
+        cover += wholePixelsInside(q->spreadRectToView(entry, page).adjusted(1, 1, -1, -1)).intersected(clip);
+    return cover;
 }
 
 void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
@@ -321,14 +351,11 @@ void CanvasView::Private::paintPageShadows(QPainter& painter, int entry)
     const QColor shadow = Theme::color(ColorRole::Border);
     // Opaque paper hides the shadow under the page but for its edge pixels: the shadow is only
     // filled outside the page's inner whole pixels, which saves a fill of the whole page each paint.
-    const std::shared_ptr<render::DisplayColorResolver> resolver = bound->displayResolver();
-    const QColor paper = resolver ? resolver->color(core::paperColor(), render::ColorUse {}) : QColor();
-    const bool hidden = plates.isEmpty() && paper.isValid() && paper.alpha() == 255;
+    const bool hidden = paperHidesWhatIsUnder();
     for (const QRectF& page : e.spread.pageRects) {
         const QRectF onView = q->spreadRectToView(entry, page);
         const QRectF cast = onView.translated(kPageShadowPx, kPageShadowPx);
-        const QRect inner(QPoint(int(std::ceil(onView.left() + 1)), int(std::ceil(onView.top() + 1))),
-            QPoint(int(std::floor(onView.right() - 1)) - 1, int(std::floor(onView.bottom() - 1)) - 1));
+        const QRect inner = wholePixelsInside(onView.adjusted(1, 1, -1, -1));
         if (!hidden || inner.isEmpty()) {
             painter.fillRect(cast, shadow);
             continue;

@@ -136,10 +136,15 @@ public:
     std::shared_ptr<const CanvasTileFrame> makeTileFrame(int entry) const;
     /// A value that changes whenever a setting that changes tile content changes.
     quint64 frameSettingsKey() const;
-    /// The canvas colour everywhere but under the opaque tiles that the pages then draw.
+    /// The canvas colour everywhere but under the opaque tiles and paper that the pages then draw.
     void paintCanvasBackground(QPainter& painter, const QList<int>& visible);
     /// The whole view pixels the opaque tiles of entry `i` cover once drawn.
     QRegion opaqueTileCover(int entry) const;
+    /// Whether the pages' paper is opaque where they are drawn: no separations shown instead.
+    bool paperHidesWhatIsUnder() const;
+    /// The whole view pixels inside the pages of entry `i`, which opaque paper covers whether
+    /// its tiles are there or not.
+    QRegion paperCover(int entry) const;
     /// Where the tile at a column and row of entry `i` is drawn, in view pixels.
     QRectF tileTarget(int entry, int column, int row) const;
     /// The part of entry `i`'s band inside the view, in view pixels; tiles are clipped to it.
