@@ -22,7 +22,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -48,6 +51,21 @@ double heapBytes()
 {
     malloc_trim(0);
     return double(mallinfo2().uordblks);
+}
+
+/// CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+/// The value below which 95 % of `values`, of which there is one at least, lie.
+double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, values.size() * 95 / 100));
 }
 
 /// Lines a story layout composed.
@@ -196,7 +214,7 @@ QList<int> lineAddingPlaces(Book& book, qv::text::DocumentLayout& layout, const 
 /// A forced line break typed inside a line and taken back again, at a place drawn at random over
 /// the whole book for each pair: every later line moves, so a place near the start costs the
 /// most. Each keystroke is timed alone, every place once; reports the slowest twentieth (p95)
-/// and the slowest.
+/// and the slowest, and the calling thread's CPU time (mean and p95).
 void BM_BookKeystrokeNewLineAnywhere(benchmark::State& state)
 {
     Book book(int(state.range(0)));
@@ -209,6 +227,7 @@ void BM_BookKeystrokeNewLineAnywhere(benchmark::State& state)
     }
     qv::model::Document& document = book.document();
     std::vector<double> keystrokeMs;
+    std::vector<double> cpuMs; // the calling thread's own share, apart from the pool's and the machine's load
     qsizetype next = 0;
     bool typed = false;
     for (auto _ : state) {
@@ -216,20 +235,23 @@ void BM_BookKeystrokeNewLineAnywhere(benchmark::State& state)
         typed ? book.edit(places.at(next), {}, 1) : book.edit(places.at(next), QString(QChar(kForcedLineBreak)));
         const auto after = document.data();
         const qv::model::ChangeSet change = qv::model::computeChanges(*before, *after);
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         layout.update(after, &change, {});
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        cpuMs.push_back(threadCpuMs() - cpuBefore);
         state.SetIterationTime(seconds);
         keystrokeMs.push_back(seconds * 1e3);
         if (typed)
             next = (next + 1) % places.size();
         typed = !typed;
     }
-    std::sort(keystrokeMs.begin(), keystrokeMs.end());
     if (!keystrokeMs.empty()) {
-        state.counters["p95_ms"] = keystrokeMs.at(std::min(keystrokeMs.size() - 1, keystrokeMs.size() * 95 / 100));
-        state.counters["max_ms"] = keystrokeMs.back();
+        state.counters["cpu_ms"] = std::accumulate(cpuMs.cbegin(), cpuMs.cend(), 0.0) / double(cpuMs.size());
+        state.counters["cpu_p95_ms"] = percentile95(cpuMs);
+        state.counters["p95_ms"] = percentile95(keystrokeMs);
+        state.counters["max_ms"] = *std::max_element(keystrokeMs.cbegin(), keystrokeMs.cend());
     }
     state.SetLabel("a line added and taken back anywhere");
 }

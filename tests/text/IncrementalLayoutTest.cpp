@@ -2077,8 +2077,8 @@ TEST(IncrementalLayoutOfAMasterFrame, PageMovedAndBackWhileAnInstanceWaits)
 /// A document laid out incrementally, with the frames a test compares with a fresh layout.
 struct LaidOutDocument
 {
-    explicit LaidOutDocument(int pages)
-        : fixture(pages)
+    explicit LaidOutDocument(int pages, bool facingPages = false)
+        : fixture(pages, facingPages)
     { }
 
     /// Lays the fixture's snapshot, which becomes `before`, out anew.
@@ -2114,8 +2114,8 @@ struct StoryEdit
 /// A story of wrapping paragraphs threaded through frames added later, laid out incrementally.
 struct EditedStory : LaidOutDocument
 {
-    EditedStory(int pages, int paragraphCount)
-        : LaidOutDocument(pages)
+    EditedStory(int pages, int paragraphCount, bool facingPages = false)
+        : LaidOutDocument(pages, facingPages)
     {
         QStringList paragraphs;
         for (int i = 0; i < paragraphCount; ++i)
@@ -2837,6 +2837,17 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsMovedAcrossFramesOfOneWidthLandLik
             },
             {} },
         { "two columns", {}, [](model::TextFrameOptions& o) { o = test::columnOptions(2); }, {} },
+        // Moved onto or off a column top, a paragraph drops or takes its space before and its
+        // first line takes its place from the frame.
+        { "space before and after",
+            [](model::ParaProps& p, int i) {
+                p.spaceBefore = 3 + i % 4;
+                p.spaceAfter = i % 3;
+            },
+            noFrameOptions, {} },
+        { "space before, first baselines at cap height",
+            [](model::ParaProps& p, int) { p.spaceBefore = 5; },
+            [](model::TextFrameOptions& o) { o.firstBaseline = model::FirstBaseline::capHeight; }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2873,6 +2884,47 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsMovedAcrossFramesOfOneWidthLandLik
         for (const StoryEdit& edit : edits) {
             SCOPED_TRACE(edit.name);
             book.edit(edit.position, edit.text);
+        }
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, ParagraphsPushedOntoTheNextColumnTopLandLikeAFreshLayout)
+{
+    // Lines added one by one push every later paragraph down until each has gone from the foot
+    // of one column to the top of the next, and on below the lines pushed after it.
+    constexpr int kFrames = 4;
+    constexpr int kParagraphs = 12;
+    constexpr int kLinesAdded = 16;
+    struct Case
+    {
+        const char* name;
+        model::ParaProps props; ///< set on paragraph `paragraph`, or on every one when it is -1
+        int paragraph;
+        bool facingPages;
+    };
+    model::ParaProps nextColumn;
+    nextColumn.start = core::ParagraphStart::nextColumn;
+    model::ParaProps spine;
+    spine.alignment = core::Alignment::towardsSpine;
+    // One that starts in the next column goes on to the column after once the paragraph before
+    // it reaches that column's top; lines aligned towards the spine are broken for the side of
+    // the page their paragraph starts on.
+    const Case cases[] = {
+        { "a paragraph starting in the next column", nextColumn, 6, false },
+        { "aligned towards the spine on facing pages", spine, -1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedStory book(kFrames, kParagraphs, c.facingPages);
+        for (int i = 0; i < kParagraphs; ++i) {
+            if (c.paragraph < 0 || c.paragraph == i)
+                book.fixture.setParagraph(book.story, i, c.props);
+        }
+        for (int page = 0; page < kFrames; ++page)
+            book.addFrame(QRectF(20, 20, 150, 200), page);
+        for (int added = 0; added < kLinesAdded; ++added) {
+            SCOPED_TRACE(added);
+            book.edit(10, QString(QChar(0x2028)));
         }
     }
 }

@@ -836,26 +836,85 @@ bool sameButHeight(const Cursor& a, const Cursor& b)
         && a.noteCount == b.noteCount;
 }
 
-/// `record`, composed of plain text wholly inside one column, moved down to start from `start`
-/// when that is what composing it there gives: the column is plain, unwrapped and off the
-/// baseline grid, so the breaks depend on nothing vertical, and every line still fits.
+/// Whether composing from `a` and from `b` sets a paragraph whose lines all stand in `column`
+/// alike but for where its first line goes: each starts in that column or at the foot of the
+/// one before, neither below a table or at a break character, with no footnote room reserved
+/// and the same footnote count. One of them may stand at the column top, where the first line
+/// takes its place from the frame rather than from the line above.
+bool sameButFirstLine(const Cursor& a, const Cursor& b, int column)
+{
+    const auto startsNear = [column](const Cursor& c) {
+        return (c.column == column || c.column == column - 1) && !c.afterBlock && c.breakColumn == 0
+            && c.reserved.isEmpty();
+    };
+    return startsNear(a) && startsNear(b) && a.noteCount == b.noteCount;
+}
+
+/// Frame-local baseline the first line of `record` takes in `column` when the paragraph starts
+/// from `start`, asked of the column slots as breaking it asks; none when the line goes
+/// elsewhere, the paragraph's start option moves it on, it starts on another page side than
+/// before and its alignment looks at the side, or the column it starts from is not plain and of
+/// the width of the ones after.
+std::optional<double> firstBaselineFrom(
+    const Composer& composer, const ParaRecord& record, const Cursor& start, int column)
+{
+    const qv::core::ParaFormat& format = record.shaped->format;
+    const QList<ColumnArea>& columns = composer.layout->columns;
+    const QList<FrameArea>& frames = composer.layout->frames;
+    const int before = record.startCursor.column;
+    if (format.start != qv::core::ParagraphStart::anywhere || start.column < 0 || before < 0
+        || start.column >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(start.column))
+        return std::nullopt;
+    // Lines are broken for the page side of the frame their paragraph starts in.
+    if (frames.at(columns.at(start.column).frame).rightPage != frames.at(columns.at(before).frame).rightPage
+        && resolveAlignment(format.alignment, true) != resolveAlignment(format.alignment, false))
+        return std::nullopt;
+    const QList<ColumnFloor> floors { ColumnFloor { 0, start.column } };
+    const QList<TableStop> noStops;
+    const QList<int> noTableLines;
+    const QList<double> noNoteHeights;
+    const ColumnSlots slots { columns, frames, start, format, floors, noStops, noTableLines,
+        noNoteHeights, composer.uniformFrom, false };
+    const ComposedLine& first = record.composed->lines.constFirst();
+    const SlotMetrics metrics { first.leading, first.ascent, first.descent, first.capHeight, first.xHeight };
+    const LinePlacement placement = columnSlot(slots, lineRequest(0, 0, metrics, format.alignToBaselineGrid));
+    if (placement.column != column || !placement.intervals.isEmpty())
+        return std::nullopt;
+    return placement.baseline + columnShift(columns, column);
+}
+
+/// `record`, composed of plain text wholly inside one column, moved down or up that column to
+/// start from `start` when that is what composing it there gives: the column is plain,
+/// unwrapped and off the baseline grid, so the breaks depend on nothing vertical, and every
+/// line still fits. Onto or off the column top, or from the foot of the column before, every
+/// line moves as far as the first does.
 std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord& record, const Cursor& start)
 {
     const std::shared_ptr<const ComposedParagraph>& composed = record.composed;
-    const int column = start.column;
+    const int column = record.endCursor.column;
     const QList<ColumnArea>& columns = composer.layout->columns;
-    if (!composed || composed->lines.isEmpty() || !sameButHeight(record.startCursor, start)
-        || !columnExists(column, int(columns.size())) || column >= composer.uniformFrom.size()
-        || !composer.uniformFrom.testBit(column) || record.firstOversetLine >= 0 || record.endCursor.column != column
-        || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !record.tables.isEmpty()
-        || !record.footnotes.isEmpty() || !record.anchored.isEmpty() || !record.inlineFrames.isEmpty())
+    if (!composed || composed->lines.isEmpty() || !columnExists(column, int(columns.size()))
+        || column >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(column)
+        || record.firstOversetLine >= 0 || !composed->rules.isEmpty() || composed->dropCapLines != 0
+        || !record.tables.isEmpty() || !record.footnotes.isEmpty() || !record.anchored.isEmpty()
+        || !record.inlineFrames.isEmpty())
+        return std::nullopt;
+    // Below a line of the same column both times, the first line moves as far as the cursor.
+    const bool belowALine = start.column == column && sameButHeight(record.startCursor, start);
+    if (!belowALine && !sameButFirstLine(record.startCursor, start, column))
         return std::nullopt;
     const ColumnArea& area = columns.at(column);
     const FrameArea& frame = composer.layout->frames.at(area.frame);
     // The frame first: most have no grid, and the format is memory long unread.
     if (frame.baselineGridStep > 0 && record.shaped->format->alignToBaselineGrid)
         return std::nullopt;
-    const double dy = start.baseline - record.startCursor.baseline;
+    double dy = start.baseline - record.startCursor.baseline;
+    if (!belowALine) {
+        const std::optional<double> first = firstBaselineFrom(composer, record, start, column);
+        if (!first)
+            return std::nullopt;
+        dy = *first - baselineOf(record, composed->lines.constFirst());
+    }
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
     // What the record noted of its lines decides but at the foot of the column, where the
     // lines themselves are weighed as a fresh layout weighs them.
