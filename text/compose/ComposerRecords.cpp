@@ -186,14 +186,14 @@ bool tablePastEnd(const ParaRecord& record)
 
 } // namespace
 
-void ParaRecordList::append(ParaRecord record, int start)
+void ParaRecordList::append(ParaRecord&& record, int start)
 {
     if (tablePastEnd(record))
         m_tablesPastEnd.push_back(m_size);
     push(std::move(record), start);
 }
 
-void ParaRecordList::push(ParaRecord record, int start)
+void ParaRecordList::push(ParaRecord&& record, int start)
 {
     Piece& piece = openPiece();
     piece.chunk->records.push_back(std::move(record));
@@ -222,7 +222,8 @@ void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizety
         const bool whole = a == source.from && b == source.to;
         if (b - a < (whole ? kShortestWholeShared : kShortestShared)) {
             for (qsizetype r = a; r < b; ++r)
-                push(source.chunk->records[size_t(r)], source.chunk->starts[size_t(r)] + source.shift + shift);
+                push(ParaRecord(source.chunk->records[size_t(r)]),
+                    source.chunk->starts[size_t(r)] + source.shift + shift);
             continue;
         }
         Piece piece;

@@ -407,7 +407,9 @@ public:
     ParaRecord& mutableAt(qsizetype i);
 
     /// Appends `record` for the next paragraph, which starts at story position `start`.
-    void append(ParaRecord record, int start);
+    void append(ParaRecord&& record, int start);
+    /// Appends a copy of `record`, as above.
+    void append(const ParaRecord& record, int start) { append(ParaRecord(record), start); }
     /// Appends records `from` to `to` of `other` with their positions moved by `shift`: whole
     /// chunks are shared, short runs copied.
     void append(const ParaRecordList& other, qsizetype from, qsizetype to, int shift);
@@ -451,7 +453,7 @@ private:
     /// The last piece, made one this list alone holds, ending its chunk, with room for a record.
     Piece& openPiece();
     /// Appends `record` as append() does, but leaves `m_tablesPastEnd` to the caller.
-    void push(ParaRecord record, int start);
+    void push(ParaRecord&& record, int start);
 
     /// The piece the last lookup found, tried first: records are mostly read in order, an
     /// edit's composer reading its previous layout's records one after the other. A published

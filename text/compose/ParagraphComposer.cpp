@@ -1311,16 +1311,17 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             prefetchAhead(previous, oldIndex);
         std::optional<ParaRecord> unread = recordMovedUnread(*this, g, oldIndex, cursor, floor);
         int paragraphStart = 0;
-        ParaRecord record;
-        if (unread) {
-            // Past the change the text only moved by its length.
-            paragraphStart = previous->paragraphs.start(oldIndex) + lengthDelta;
-            record = *std::move(unread);
-        } else {
+        // Made in place: every record an edit moves on passes here, and a record is large.
+        ParaRecord record = [&] {
+            if (unread) {
+                // Past the change the text only moved by its length.
+                paragraphStart = previous->paragraphs.start(oldIndex) + lengthDelta;
+                return *std::move(unread);
+            }
             const qv::model::StoryParagraph paragraph = story->paragraph(g);
             paragraphStart = paragraph.start;
-            record = composeParagraph(paragraph, cursor, floor);
-        }
+            return composeParagraph(paragraph, cursor, floor);
+        }();
         record.keepFloor = floor;
         // Its lines are broken: what only breaking reads goes, lest every paragraph keep its
         // shaping beside its lines.
