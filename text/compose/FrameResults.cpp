@@ -811,16 +811,23 @@ namespace {
 bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, RecordsReaching& now,
     RecordsReaching& before, int column)
 {
+    const auto samePlaced = [&story, &old](qsizetype i, qsizetype j) {
+        const ParaRecord& a = story.paragraphs.at(i);
+        const ParaRecord& b = old.paragraphs.at(j);
+        return a.composed == b.composed && a.lineShift == b.lineShift && a.shaped == b.shaped
+            && story.paragraphs.start(i) == old.paragraphs.start(j);
+    };
     const qsizetype i = now.at(column);
+    // Only the record of the same index in `old` can match: it tells most columns apart before
+    // the records of `old`, long unread, are walked to the column.
+    if (i < story.paragraphs.size() && (i >= old.paragraphs.size() || !samePlaced(i, i)))
+        return false;
     const qsizetype j = before.at(column);
     if (i != j)
         return false;
     if (i >= story.paragraphs.size() || j >= old.paragraphs.size())
         return i >= story.paragraphs.size() && j >= old.paragraphs.size();
-    const ParaRecord& a = story.paragraphs.at(i);
-    const ParaRecord& b = old.paragraphs.at(j);
-    return a.composed == b.composed && a.lineShift == b.lineShift && a.shaped == b.shaped
-        && story.paragraphs.start(i) == old.paragraphs.start(j);
+    return samePlaced(i, j);
 }
 
 /// Whether frame `f` of `story` and `old` stands alike and receives the same, its columns
