@@ -1,5 +1,6 @@
 #include "text/layout/DocumentLayout.h"
 
+#include "core/FreedMemory.h"
 #include "core/ReleaseAway.h"
 #include "core/SpecialCharacters.h"
 #include "model/PageObject.h"
@@ -874,7 +875,23 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
     if (!continuing)
         documentName = options.documentName;
     sendExceptions(*document);
-    return LayoutRun(*this, document, change, options, continuing, timer).run();
+    UpdateResult result = LayoutRun(*this, document, change, options, continuing, timer).run();
+    returnFreedMemoryNow(timer.nsecsElapsed());
+    return result;
+}
+
+void DocumentLayout::Private::returnFreedMemoryNow(qint64 runNs)
+{
+    // Composing frees most of what it allocates (the full shaping of every paragraph, earlier
+    // records), much of it in the arenas of the threads that shaped ahead: a book laid out from
+    // nothing would otherwise keep a fifth more resident than its layout holds. An edit's run
+    // takes a few milliseconds, so typing hands memory back about once in every fifteen keys.
+    constexpr qint64 kComposingNsBetweenReturns = 250'000'000;
+    composingSinceReturnNs += runNs;
+    if (composingSinceReturnNs < kComposingNsBetweenReturns)
+        return;
+    composingSinceReturnNs = 0;
+    qv::core::returnFreedMemory();
 }
 
 DocumentLayout::DocumentLayout()

@@ -66,12 +66,15 @@ struct DocumentLayout::Private
     quint64 frameStamp = 0; ///< moves whenever what frames are made of may have changed
     std::atomic<bool> cancelled { false }; ///< cancel() was called: every budget is spent
     StoryStep storyStep; ///< composes one story key
+    qint64 composingSinceReturnNs = 0; ///< time the runs took since freed memory was last handed back
 
     /// One layout run of `document` after `change`; `continuing` resumes stored work only.
     UpdateResult run(const std::shared_ptr<const qv::model::DocumentData>& document,
         const qv::model::ChangeSet* change, const UpdateOptions& options, bool continuing);
 
 private:
+    /// Counts a run of `runNs` and hands freed memory back once the runs since the last time took long enough.
+    void returnFreedMemoryNow(qint64 runNs);
     /// Hands the document's exception words to the hyphenator when they differ from those sent.
     void sendExceptions(const qv::model::DocumentData& document);
 };

@@ -92,6 +92,11 @@ public:
     void reserve(qsizetype count) { m_bytes.reserve(count << m_shift); }
     /// Gives back the room the list grew by.
     void squeeze() { m_bytes.squeeze(); }
+    /// Bytes of the heap block the ids live in, its header and unused room included; 0 when none.
+    qsizetype heapBytes() const
+    {
+        return m_bytes.capacity() > 0 ? qsizetype(sizeof(QArrayData)) + m_bytes.capacity() : 0;
+    }
     /// No ids.
     void clear()
     {

@@ -101,6 +101,18 @@ public:
         m_columns->y.squeeze();
     }
 
+    /// Bytes of the heap blocks the points live in (the columns and their record), headers and
+    /// unused room included; 0 while every point is (+0, +0).
+    qsizetype heapBytes() const
+    {
+        if (!m_columns)
+            return 0;
+        const auto column = [](const QList<double>& values) {
+            return values.capacity() > 0 ? qsizetype(sizeof(QArrayData)) + values.capacity() * qsizetype(sizeof(double)) : 0;
+        };
+        return qsizetype(sizeof(Columns)) + column(m_columns->x) + column(m_columns->y);
+    }
+
     /// Equal when every point has equal coordinates.
     friend bool operator==(const GlyphPoints& a, const GlyphPoints& b)
     {

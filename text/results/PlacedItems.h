@@ -128,6 +128,12 @@ public:
     /// The shared block the items live in, null when none: for prefetching its header.
     const void* constData() const { return m_words.isEmpty() ? nullptr : m_words.constData(); }
 
+    /// Bytes of the heap block the items live in, its header and unused room included; 0 when none.
+    qsizetype heapBytes() const
+    {
+        return m_words.capacity() > 0 ? qsizetype(sizeof(QArrayData)) + m_words.capacity() * qsizetype(sizeof(quint64)) : 0;
+    }
+
     /// Equal when every item is.
     friend bool operator==(const PlacedItems& a, const PlacedItems& b);
 
