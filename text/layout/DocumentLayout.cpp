@@ -425,7 +425,9 @@ public:
         pruneDeadStories();
         const QList<const StoryRecord*> work = orderWork();
         composeWork(work);
-        return publish();
+        UpdateResult published = publish();
+        countComposingSoFar(); // the whole run counts, its publishing too
+        return published;
     }
 
 private:
@@ -658,7 +660,11 @@ private:
             m_owner.blockCache = std::make_shared<detail::BlockCache>();
         context.blockCache = m_owner.blockCache.get();
         context.timeUp = [this] { return timeUp(); };
-        context.paragraphsTimeUp = [this] { return paragraphsTimeUp(); };
+        // Asked between paragraphs: where a long run hands back what it freed.
+        context.paragraphsTimeUp = [this] {
+            countComposingSoFar();
+            return paragraphsTimeUp();
+        };
         m_last = m_previous ? m_previous->sequence : 0;
         bool cut = false;
         for (qsizetype i = 0; i < work.size(); ++i) {
@@ -834,6 +840,14 @@ private:
         return m_result;
     }
 
+    /// Counts the time this run took since it was last counted (see Private::countComposing).
+    void countComposingSoFar()
+    {
+        const qint64 now = m_timer.nsecsElapsed();
+        m_owner.countComposing(now - m_countedNs);
+        m_countedNs = now;
+    }
+
     DocumentLayout::Private& m_owner;
     const std::shared_ptr<const DocumentData>& m_document;
     const ChangeSet* m_change;
@@ -861,6 +875,7 @@ private:
     qint64 m_last = 0; ///< last sequence number handed out
     bool m_storyKeysChanged = false; ///< a story key was added to or dropped from the new layout
     UpdateResult m_result;
+    qint64 m_countedNs = 0; ///< time of this run already counted as composing
 };
 
 } // namespace
@@ -875,19 +890,17 @@ UpdateResult DocumentLayout::Private::run(const std::shared_ptr<const DocumentDa
     if (!continuing)
         documentName = options.documentName;
     sendExceptions(*document);
-    UpdateResult result = LayoutRun(*this, document, change, options, continuing, timer).run();
-    returnFreedMemoryNow(timer.nsecsElapsed());
-    return result;
+    return LayoutRun(*this, document, change, options, continuing, timer).run();
 }
 
-void DocumentLayout::Private::returnFreedMemoryNow(qint64 runNs)
+void DocumentLayout::Private::countComposing(qint64 ns)
 {
     // Composing frees most of what it allocates (the full shaping of every paragraph, earlier
     // records), much of it in the arenas of the threads that shaped ahead: a book laid out from
     // nothing would otherwise keep a fifth more resident than its layout holds. An edit's run
     // takes a few milliseconds, so typing hands memory back about once in every fifteen keys.
     constexpr qint64 kComposingNsBetweenReturns = 250'000'000;
-    composingSinceReturnNs += runNs;
+    composingSinceReturnNs += ns;
     if (composingSinceReturnNs < kComposingNsBetweenReturns)
         return;
     composingSinceReturnNs = 0;

@@ -72,9 +72,10 @@ struct DocumentLayout::Private
     UpdateResult run(const std::shared_ptr<const qv::model::DocumentData>& document,
         const qv::model::ChangeSet* change, const UpdateOptions& options, bool continuing);
 
+    /// Counts `ns` of layout work and hands freed memory back once the work since it last did took long enough.
+    void countComposing(qint64 ns);
+
 private:
-    /// Counts a run of `runNs` and hands freed memory back once the runs since the last time took long enough.
-    void returnFreedMemoryNow(qint64 runNs);
     /// Hands the document's exception words to the hyphenator when they differ from those sent.
     void sendExceptions(const qv::model::DocumentData& document);
 };
