@@ -413,11 +413,17 @@ std::shared_ptr<const ShapedEntry> withItemsReleased(const ShapedEntry& entry)
     released->runAttrs = ownCopy(entry.runAttrs);
     released->runStarts = ownCopy(entry.runStarts);
     released->shaped.variants = ownCopy(entry.shaped.variants);
-    // Shared with an equal list this thread released lately: most paragraphs are drawn with the
-    // same few faces.
-    thread_local RecentLists<Variant> recentVariants;
-    recentVariants.share(released->shaped.variants);
     released->formatRuns = ownCopy(entry.formatRuns);
+    // Shared with an equal list this thread released lately: most paragraphs are drawn with the
+    // same few faces, in one run of one attribute, and a book keeps an entry for each.
+    thread_local RecentLists<Variant> recentVariants;
+    thread_local RecentLists<qv::model::CharAttrPtr> recentRunAttrs;
+    thread_local RecentLists<int> recentRunStarts;
+    thread_local RecentLists<int> recentFormatRuns;
+    recentVariants.share(released->shaped.variants);
+    recentRunAttrs.share(released->runAttrs);
+    recentRunStarts.share(released->runStarts);
+    recentFormatRuns.share(released->formatRuns);
     return released;
 }
 
