@@ -178,6 +178,38 @@ TEST_F(CanvasActionsTest, AViewOnlyCommandLeavesAGestureRunningAnEditFinishesItF
     EXPECT_EQ(document->undoText(), QStringLiteral("Delete"));
 }
 
+TEST_F(CanvasActionsTest, ChangesDuringADragShowInTheStatesWhenItEnds)
+{
+    CanvasActions* table = tableOf(view);
+    useTool(QStringLiteral("selection"));
+    const core::Id dragged = builder().addRect(QRectF(20, 20, 50, 50));
+    const core::Id other = builder().addRect(QRectF(150, 150, 40, 40));
+    open->selection()->setObjects({ dragged });
+    QAction* unlockAll = table->action(QStringLiteral("canvas.unlockAll"));
+    ASSERT_FALSE(unlockAll->isEnabled());
+    model::ObjectFlags locked;
+    locked.locked = true;
+
+    // Released: the lock made while the drag ran shows.
+    // Pressed on its edge: the box has no fill to be hit inside.
+    press(at(QPointF(20, 45)));
+    moveTo(at(QPointF(40, 55)));
+    ASSERT_TRUE(view->isPointerGestureLive());
+    ASSERT_TRUE(document->setObjectFlags({ other }, locked));
+    moveTo(at(QPointF(50, 60)));
+    release(at(QPointF(50, 60)));
+    EXPECT_FALSE(view->isPointerGestureLive());
+    EXPECT_TRUE(unlockAll->isEnabled());
+    EXPECT_GT(document->data()->sceneBounds(dragged).left(), 40) << "the drag moved the object";
+
+    // Another document shown mid-drag ends the gesture: the table follows at once again.
+    press(at(QPointF(50, 60)));
+    moveTo(at(QPointF(80, 70)));
+    ASSERT_TRUE(view->isPointerGestureLive());
+    newDocument(1, kToolPageSize);
+    EXPECT_FALSE(view->isPointerGestureLive());
+}
+
 TEST_F(CanvasActionsTest, ADocumentSwitchDropsThePreviousDocumentsConnections)
 {
     CanvasActions* table = tableOf(view);
@@ -186,9 +218,10 @@ TEST_F(CanvasActionsTest, ADocumentSwitchDropsThePreviousDocumentsConnections)
     services::OpenDocument* second = newDocument(1, kToolPageSize);
     ASSERT_EQ(view->document(), second->document());
     // Disconnecting what is not connected answers false.
-    EXPECT_FALSE(QObject::disconnect(first, &model::Document::changed, table, &CanvasActions::refresh));
+    EXPECT_FALSE(QObject::disconnect(first, &model::Document::changed, table, &CanvasActions::refreshAfterChange));
     EXPECT_FALSE(QObject::disconnect(firstSelection, &model::Selection::selectionChanged, table, &CanvasActions::refresh));
-    EXPECT_TRUE(QObject::disconnect(second->document(), &model::Document::changed, table, &CanvasActions::refresh));
+    EXPECT_TRUE(
+        QObject::disconnect(second->document(), &model::Document::changed, table, &CanvasActions::refreshAfterChange));
     EXPECT_TRUE(
         QObject::disconnect(second->selection(), &model::Selection::selectionChanged, table, &CanvasActions::refresh));
 }

@@ -174,7 +174,8 @@ void CanvasActions::Private::rebindDocument()
         QObject::connect(selection, &model::Selection::selectionChanged, owner, &CanvasActions::refresh));
     documentConnections.append(
         QObject::connect(selection, &model::Selection::activePageChanged, owner, &CanvasActions::refresh));
-    documentConnections.append(QObject::connect(document, &model::Document::changed, owner, &CanvasActions::refresh));
+    documentConnections.append(
+        QObject::connect(document, &model::Document::changed, owner, &CanvasActions::refreshAfterChange));
     documentConnections.append(
         QObject::connect(document, &model::Document::readOnlyChanged, owner, &CanvasActions::refresh));
 }
@@ -191,6 +192,10 @@ CanvasActions::CanvasActions(CanvasView* view)
     connect(view, &CanvasView::documentBound, this, [this] {
         d->rebindDocument();
         refresh();
+    });
+    connect(view, &CanvasView::pointerGestureEnded, this, [this] {
+        if (d->refreshAfterGesture)
+            refresh();
     });
     connect(view, &CanvasView::flagsChanged, this, &CanvasActions::refresh);
     connect(view, &CanvasView::screenModeChanged, this, &CanvasActions::refresh);
@@ -236,11 +241,20 @@ bool CanvasActions::isViewOnly(const QString& id) const
     return d->viewOnlyIds.contains(id);
 }
 
+void CanvasActions::refreshAfterChange()
+{
+    if (d->view->isPointerGestureLive())
+        d->refreshAfterGesture = true;
+    else
+        refresh();
+}
+
 void CanvasActions::refresh()
 {
     if (d->refreshing)
         return;
     d->refreshing = true;
+    d->refreshAfterGesture = false;
     d->passValues.clear();
     if (!d->preferencesConnected) {
         if (services::Preferences* preferences = d->view->preferences()) {

@@ -66,6 +66,9 @@ public:
 public Q_SLOTS:
     /// Re-evaluates every enabled and checked condition; a nested call returns at once.
     void refresh();
+    /// Follows a change of the document: at once, or during a live pointer gesture once it ends
+    /// (nothing shows the states while the pointer is held on the canvas).
+    void refreshAfterChange();
 
 public:
     class Private;

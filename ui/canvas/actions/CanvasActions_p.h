@@ -110,6 +110,9 @@ public:
     QList<QMetaObject::Connection> documentConnections;
     bool preferencesConnected = false;
     bool refreshing = false;
+    /// The document changed during a live pointer gesture: the states are brought up to date
+    /// once, when it ends, rather than at each of its moves.
+    bool refreshAfterGesture = false;
     QHash<const void*, int> passValues; ///< what `passValue` computed in this refresh pass
     StandardConditions standard;
 };

@@ -43,6 +43,7 @@ void CanvasView::bindDocument(services::OpenDocument* document)
 
 void CanvasView::Private::unbindCurrent()
 {
+    endPointerGesture();
     dropTemporaryTool();
     for (Tool* tool : std::as_const(tools))
         tool->reset();

@@ -207,6 +207,7 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     toolEv.clickCount = d->clickCount;
     d->pinnedSpread = toolEv.viewSpread;
     d->activatePageAt(toolEv);
+    d->pointerHeld = true;
     if (Tool* tool = d->activeTool())
         tool->mousePress(toolEv);
     setCursor(d->currentCursor());
@@ -257,14 +258,32 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
         updateCursor();
         return;
     }
-    if (!d->bound || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
+    if (!d->bound) {
+        d->endPointerGesture();
+        return;
+    }
     const ToolEvent toolEv = toolEvent(event->position(), Qt::LeftButton, event->buttons(), event->modifiers());
     d->pinnedSpread = -1;
     if (Tool* tool = d->activeTool())
         tool->mouseRelease(toolEv);
+    d->endPointerGesture();
     updateCursor();
     update();
+}
+
+bool CanvasView::isPointerGestureLive() const
+{
+    return d->pointerHeld;
+}
+
+void CanvasView::Private::endPointerGesture()
+{
+    if (!pointerHeld)
+        return;
+    pointerHeld = false;
+    Q_EMIT q->pointerGestureEnded();
 }
 
 // ---- Keys and focus ----
@@ -363,6 +382,7 @@ void CanvasView::focusOutEvent(QFocusEvent* event)
 {
     d->spaceHeld = false;
     commitPendingGesture();
+    d->endPointerGesture();
     updateCursor();
     update();
     QWidget::focusOutEvent(event);

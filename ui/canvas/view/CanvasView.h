@@ -273,6 +273,9 @@ public Q_SLOTS:
     void beginPlaceText(qv::model::StoryFragment text);
     /// Finishes a gesture waiting for more input: the temporary tool's, then the current tool's.
     void commitPendingGesture();
+    /// Whether a left-button press handed to a tool is still held: a drag may be changing the
+    /// document move by move.
+    bool isPointerGestureLive() const;
     /// Shows another document, or none.
     void bindDocument(qv::services::OpenDocument* document);
     /// Makes the registered tool of that id current (none when no tool has it).
@@ -297,6 +300,9 @@ Q_SIGNALS:
     void mouseMoved(QPointF viewPos);
     /// The presentation window is asked for.
     void presentationRequested();
+    /// The press of a live pointer gesture was released, or the view let go of it (focus lost,
+    /// another document shown).
+    void pointerGestureEnded();
 
 protected:
     bool event(QEvent* event) override;

@@ -105,6 +105,8 @@ public:
 
     /// Drops what belongs to the bound document: temporary tool, tile work, tasks, connections.
     void unbindCurrent();
+    /// Ends a live pointer gesture, announcing it once.
+    void endPointerGesture();
     /// Connects the bound document's signals.
     void connectDocument();
     /// Restores or initialises the bound document's view state.
@@ -212,6 +214,7 @@ public:
 
     bool spaceHeld = false;
     bool panning = false;
+    bool pointerHeld = false; ///< see CanvasView::isPointerGestureLive
     QPointF lastPanPos;
     int pinnedSpread = -1;
     QPointF lastMousePos;
