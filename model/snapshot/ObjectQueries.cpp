@@ -47,6 +47,12 @@ enum class Descent { members, membersAndContent };
 /// off the call stack.
 QList<Id> descend(const DocumentData& data, Id root, Descent descent)
 {
+    const PageObject* top = data.object(root);
+    if (!top)
+        return {};
+    // Most objects have nothing below them: no walk, no visited set.
+    if (top->children.isEmpty() && (descent == Descent::members || top->content == core::kNoId || top->content == root))
+        return { root };
     QList<Id> result;
     QSet<Id> visited;
     QList<Id> stack{root};

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -295,7 +294,15 @@ public:
 
 private:
     static quint32 bitFor(quint64 hash, int shift) { return 1u << ((hash >> shift) & kLevelMask); }
-    static int rank(quint32 map, quint32 bit) { return std::popcount(map & (bit - 1)); }
+    /// The bits of `map` below `bit`, counted in line: every lookup counts once a level, and on a
+    /// processor target without a population-count instruction std::popcount is a library call.
+    static int rank(quint32 map, quint32 bit)
+    {
+        quint32 v = map & (bit - 1);
+        v = v - ((v >> 1) & 0x55555555u);
+        v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+        return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+    }
 
     const Entry* findEntry(qv::core::Id id) const
     {

@@ -159,6 +159,10 @@ TEST_F(HierarchyTest, CyclesInADamagedFileEndEveryWalk)
     EXPECT_EQ(data.objectAndMembers(1), (QList<Id>{1, 2, 5}));
     EXPECT_EQ(data.objectAndContents(2), (QList<Id>{2, 1, 5}));
     EXPECT_EQ(data.objectAndContents(3), (QList<Id>{3, 4}));
+    // A frame naming itself as its content, and no object at all.
+    add(7, ObjectKind::graphicFrame).content = 7;
+    EXPECT_EQ(data.objectAndContents(7), (QList<Id>{7}));
+    EXPECT_TRUE(data.objectAndMembers(99).isEmpty());
     EXPECT_EQ(data.bounds(1), QRectF(0, 0, 10, 10));
     EXPECT_FALSE(data.sceneBounds(3).isNull());
     EXPECT_FALSE(data.sceneBounds(1).isEmpty());

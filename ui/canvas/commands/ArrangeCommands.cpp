@@ -9,6 +9,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "ui/canvas/view/CanvasView.h"
 
+#include <algorithm>
+
 namespace qv::ui::commands {
 
 namespace {
@@ -68,17 +70,36 @@ QList<core::Id> spreadObjects(const CanvasView* view)
     });
 }
 
+namespace {
+
+/// Whether the object carries its own `flag`.
+bool carriesFlag(const model::DocumentData& doc, core::Id id, ObjectFlag flag)
+{
+    const model::PageObject* object = doc.object(id);
+    return object && (flag == ObjectFlag::locked ? object->locked : object->hidden);
+}
+
+/// Whether any of the spread's objects carries its own `flag`: the first one answers.
+bool anyOnSpreadWithFlag(const CanvasView* view, ObjectFlag flag)
+{
+    if (!canEdit(view))
+        return false;
+    const auto doc = view->snapshot();
+    const QList<core::Id> ids = spreadObjects(view);
+    return std::any_of(ids.cbegin(), ids.cend(), [&](core::Id id) { return carriesFlag(*doc, id, flag); });
+}
+
+} // namespace
+
 QList<core::Id> spreadObjectsWithFlag(const CanvasView* view, ObjectFlag flag)
 {
     QList<core::Id> ids;
     if (!canEdit(view))
         return ids;
     const auto doc = view->snapshot();
-    for (const core::Id id : spreadObjects(view)) {
-        const model::PageObject* object = doc->object(id);
-        if (object && (flag == ObjectFlag::locked ? object->locked : object->hidden))
+    for (const core::Id id : spreadObjects(view))
+        if (carriesFlag(*doc, id, flag))
             ids.append(id);
-    }
     return ids;
 }
 
@@ -151,7 +172,7 @@ bool hideSelection(CanvasView* view)
 
 bool hasLockedOnSpread(const CanvasView* view)
 {
-    return !spreadObjectsWithFlag(view, ObjectFlag::locked).isEmpty();
+    return anyOnSpreadWithFlag(view, ObjectFlag::locked);
 }
 
 bool unlockAllOnSpread(CanvasView* view)
@@ -161,7 +182,7 @@ bool unlockAllOnSpread(CanvasView* view)
 
 bool hasHiddenOnSpread(const CanvasView* view)
 {
-    return !spreadObjectsWithFlag(view, ObjectFlag::hidden).isEmpty();
+    return anyOnSpreadWithFlag(view, ObjectFlag::hidden);
 }
 
 bool showAllOnSpread(CanvasView* view)
