@@ -189,6 +189,16 @@ SelectionHandles frameHandles(const model::DocumentData& doc, Id id, QPointF off
     return handles;
 }
 
+QPolygonF frameOutline(const model::DocumentData& doc, Id id)
+{
+    const model::PageObject* object = doc.object(id);
+    if (!object)
+        return {};
+    if (object->kind == model::ObjectKind::group)
+        return mappedCorners(QTransform(), selectionBounds(doc, { id }, false).normalized());
+    return mappedCorners(doc.sceneTransform(id), model::objectBounds(*object));
+}
+
 SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<Id>& ids)
 {
     if (ids.size() == 1)

@@ -93,6 +93,10 @@ SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<co
 /// spread points.
 SelectionHandles frameHandles(const model::DocumentData& doc, core::Id id, QPointF offset, double portInset);
 
+/// The outline `frameHandles` gives the object (no offset), without the handles around it: its
+/// four corners in spread points, top-left first, clockwise; empty when the object is missing.
+QPolygonF frameOutline(const model::DocumentData& doc, core::Id id);
+
 /// The handles of an upright rectangle.
 SelectionHandles rectHandles(QRectF rect);
 

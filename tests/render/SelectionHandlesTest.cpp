@@ -162,4 +162,24 @@ TEST(SelectionHandlesTest, SeveralObjectsShareTheirUnitedBounds)
     EXPECT_EQ(moved.rect, QRectF(15, 10, 110, 60)) << "a group's bounds moved by the offset";
 }
 
+TEST(SelectionHandlesTest, TheOutlineAloneIsTheHandlesOutline)
+{
+    HandleDocument f;
+    const Id turned = f.add(ObjectKind::shape, QRectF(0, 0, 100, 50), QTransform().translate(200, 100).rotate(33));
+    const Id frame = f.add(ObjectKind::textFrame, QRectF(20, 30, 80, 40), QTransform().translate(5, 7).scale(1.5, 0.5));
+    const Id a = f.add(ObjectKind::shape, QRectF(10, 10, 20, 20));
+    const Id b = f.add(ObjectKind::shape, QRectF(100, 50, 20, 20), QTransform().rotate(12));
+    const Id group = f.doc->groupObjects({ a, b });
+    model::Subpath wave;
+    wave.points = { model::makeCornerPoint(QPointF(3, 4)), model::makeCornerPoint(QPointF(60, 45)),
+        model::makeCornerPoint(QPointF(90, 10)) };
+    const Id path = f.add(model::makePathObject({ wave }));
+    for (const Id id : { turned, frame, group, path }) {
+        const render::SelectionHandles h = render::frameHandles(*f.doc->data(), id, QPointF(), 14);
+        ASSERT_TRUE(h.valid);
+        EXPECT_EQ(render::frameOutline(*f.doc->data(), id), h.outline) << "object " << id;
+    }
+    EXPECT_TRUE(render::frameOutline(*f.doc->data(), 424242).isEmpty());
+}
+
 } // namespace

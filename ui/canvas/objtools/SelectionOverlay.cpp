@@ -124,10 +124,10 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
             onFirst.append(id);
         if (const QColor colour = layerColour(ctx.doc, id, *object); colour.isValid())
             ctx.colour = colour;
-        const render::SelectionHandles handles = render::frameHandles(ctx.doc, id, QPointF(), render::kDefaultPortInset);
-        if (!handles.valid)
+        const QPolygonF spreadOutline = render::frameOutline(ctx.doc, id);
+        if (spreadOutline.isEmpty())
             continue;
-        const QPolygonF outline = mapPolygonToView(ctx.view, entry, handles.outline);
+        const QPolygonF outline = mapPolygonToView(ctx.view, entry, spreadOutline);
         if (!outline.boundingRect().adjusted(-kKeyOutlinePx, -kKeyOutlinePx, kKeyOutlinePx, kKeyOutlinePx).intersects(viewRect))
             continue; // off screen
         OutlineBatch& batch = batchFor(batches, ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx);
