@@ -166,24 +166,30 @@ private:
     quint64 m_clock = 1000000;
 };
 
-/// Runs `step` as one move that is then painted; the time of both and the worst in a counter.
+/// Runs `step` as one move that is then painted; the time of both and the worst in a counter, and
+/// the GUI thread's processor time a move (the wall time also holds waits for the tile workers).
 template<typename Step> void timeFrames(benchmark::State& state, CanvasView* view, Step&& step)
 {
     double worstMs = 0;
     double stepMs = 0;
+    double cpuMs = 0;
     int i = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
+        const double cpuStart = qv::bench::threadCpuMs();
         timer.start();
         step(i++);
         stepMs += timer.nsecsElapsed() / 1e6;
         view->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
+        cpuMs += qv::bench::threadCpuMs() - cpuStart;
         worstMs = std::max(worstMs, ms);
         state.SetIterationTime(ms / 1000);
     }
+    const double moves = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["worst_ms"] = worstMs;
-    state.counters["event_ms"] = stepMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["event_ms"] = stepMs / moves;
+    state.counters["cpu_ms"] = cpuMs / moves;
 }
 
 /// The first 1 000 boxes of page 2 selected, and the selection tool current.
