@@ -313,8 +313,12 @@ QTransform DocumentData::sceneTransform(Id id) const
 
 QRectF DocumentData::sceneBounds(Id id) const
 {
-    if (!object(id))
+    const PageObject* found = object(id);
+    if (!found)
         return {};
+    // A leaf on the page itself: its own bounds, found with one lookup.
+    if (found->kind != ObjectKind::group && found->group == core::kNoId && found->container == core::kNoId)
+        return objectBoundsInPage(*found);
     const QTransform enclosing = enclosingTransform(id);
     if (enclosing.type() == QTransform::TxNone)
         return bounds(id);
