@@ -301,6 +301,26 @@ TEST(ExportContentTest, LigaturesWithoutACharacterOfTheirOwnCopyOutAsTheirLetter
     EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00540068>")) << "no Th ligature was set";
 }
 
+TEST(ExportContentTest, AGlyphBeforeAnAnchorOrADirectionControlCopiesOutAsItselfAlone)
+{
+    // A glyph's map holds one text for every place it is set: a full stop before an inline
+    // object's anchor, and letters beside embedding controls, must not take them along.
+    const QString text = QStringLiteral("The spot.\uFFFC Then a dot. An \u202Bembedded\u202C word.");
+    qv::model::CharProps body;
+    body.fontFamily = QStringLiteral("DejaVu Serif");
+    body.size = 12;
+    const QByteArray pdf = textFrameExport(text, body, {}, QRectF(20, 20, 400, 100));
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("t.pdf"), pdf);
+    QByteArray copied;
+    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
+    const QString words = QString::fromUtf8(copied).simplified();
+    EXPECT_EQ(words, QStringLiteral("The spot. Then a dot. An embedded word.")) << qPrintable(words);
+    const QByteArray maps = toUnicodeMaps(parsedFile(pdf));
+    EXPECT_FALSE(maps.contains("FFFC")) << maps.constData();
+    EXPECT_FALSE(maps.contains("202B") || maps.contains("202C")) << maps.constData();
+}
+
 TEST(ExportContentTest, LinksBookmarksAndPageLabelsReachTheFileOrAreLeftOutUnderPdfX)
 {
     auto doc = contentDocument(2);

@@ -6,6 +6,8 @@
 #include "text/results/ComposedParagraph.h"
 #include "text/results/FrameLayout.h"
 #include "text/results/LayoutSnapshot.h"
+#include "text/shaping/BidiLevels.h"
+#include "text/shaping/ShapedParagraph.h"
 
 #include <QBrush>
 #include <QGlyphRun>
@@ -146,15 +148,25 @@ void reportClusterTexts(const TextPaintOptions& options, const ComposedLine& lin
     QStringList texts;
     for (qsizetype g = 0; g < glyphCount; ++g) {
         const size_t first = owner[size_t(g)];
-        const size_t end = g + 1 < glyphCount ? owner[size_t(g) + 1] : items.size();
-        if ((g > 0 && owner[size_t(g) - 1] == first) || end <= first)
+        const size_t next = g + 1 < glyphCount ? owner[size_t(g) + 1] : items.size();
+        if ((g > 0 && owner[size_t(g) - 1] == first) || next <= first)
             continue; // a glyph of several for one item
+        // Only letters join a glyph's cluster: an anchor, a break or a space that drew no glyph of
+        // its own after it is not what the glyph stands for. Its map names one text for every place
+        // the glyph is set, so a full stop before an inline object would copy out as both everywhere.
+        size_t end = first + 1;
+        while (end < next && items[end].kind == quint8(ItemKind::text))
+            ++end;
         const int start = items[first].start;
         const int length = items[end - 1].start + items[end - 1].length - start;
         if (length < 2)
             continue;
+        QString text = options.storyText(story, paragraphStart + start, length);
+        text.removeIf([](QChar c) { return isExplicitBidiControl(c.unicode()); });
+        if (text.size() < 2)
+            continue;
         glyphs.append(run.glyphs.at(g));
-        texts.append(options.storyText(story, paragraphStart + start, length));
+        texts.append(text);
     }
     if (!glyphs.isEmpty())
         options.clusterTexts(runFont(run), glyphs, texts);
