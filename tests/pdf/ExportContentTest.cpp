@@ -282,43 +282,51 @@ TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWord
     EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00660069>")) << "no fi ligature was set";
 }
 
-TEST(ExportContentTest, LigaturesWithoutACharacterOfTheirOwnCopyOutAsTheirLetters)
+TEST(ExportContentTest, EachGlyphsMapCopiesOutAsTheTextItWasSetFor)
 {
-    // Linux Libertine O sets Th, ft and tt as ligature glyphs that no character maps to: their
-    // font's map says nothing of them, the export's says what they were set for.
-    const QString text = QStringLiteral("The after fitted");
-    qv::model::CharProps body;
-    body.fontFamily = QStringLiteral("Linux Libertine O");
-    body.size = 14;
-    const QByteArray pdf = textFrameExport(text, body, {}, QRectF(20, 20, 300, 100));
-    ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-ligatures.pdf"), pdf));
-    qv::test::PdfToolFolder tools;
-    tools.write(QStringLiteral("t.pdf"), pdf);
-    QByteArray copied;
-    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
-    EXPECT_EQ(QString::fromUtf8(copied).trimmed(), text);
-    // Ligatures were set all the same: the map names two letters for one code.
-    EXPECT_TRUE(toUnicodeMaps(parsedFile(pdf)).contains("<00540068>")) << "no Th ligature was set";
-}
-
-TEST(ExportContentTest, AGlyphBeforeAnAnchorOrADirectionControlCopiesOutAsItselfAlone)
-{
-    // A glyph's map holds one text for every place it is set: a full stop before an inline
-    // object's anchor, and letters beside embedding controls, must not take them along.
-    const QString text = QStringLiteral("The spot.\uFFFC Then a dot. An \u202Bembedded\u202C word.");
-    qv::model::CharProps body;
-    body.fontFamily = QStringLiteral("DejaVu Serif");
-    body.size = 12;
-    const QByteArray pdf = textFrameExport(text, body, {}, QRectF(20, 20, 400, 100));
-    qv::test::PdfToolFolder tools;
-    tools.write(QStringLiteral("t.pdf"), pdf);
-    QByteArray copied;
-    ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
-    const QString words = QString::fromUtf8(copied).simplified();
-    EXPECT_EQ(words, QStringLiteral("The spot. Then a dot. An embedded word.")) << qPrintable(words);
-    const QByteArray maps = toUnicodeMaps(parsedFile(pdf));
-    EXPECT_FALSE(maps.contains("FFFC")) << maps.constData();
-    EXPECT_FALSE(maps.contains("202B") || maps.contains("202C")) << maps.constData();
+    // A glyph's map holds one text for every place the glyph is set.
+    struct Case
+    {
+        const char* why;
+        QString file; ///< kept in the output folder to be looked at
+        QString family;
+        QString text;
+        QString copied;
+        QByteArray mapped; ///< a destination the maps must hold
+        QList<QByteArray> unmapped; ///< codes no destination may name
+    };
+    const Case cases[] = {
+        // Linux Libertine O sets Th, ft and tt as ligature glyphs that no character maps to: their
+        // font's map says nothing of them, the export's says what they were set for.
+        { "ligatures without a character of their own", QStringLiteral("export-ligatures.pdf"),
+            QStringLiteral("Linux Libertine O"),
+            QStringLiteral("The after fitted"), QStringLiteral("The after fitted"), "<00540068>", {} },
+        // A full stop before an inline object's anchor, and letters beside embedding controls,
+        // must not take them along.
+        { "a glyph before an anchor or beside direction controls", QStringLiteral("export-anchor-controls.pdf"),
+            QStringLiteral("DejaVu Serif"),
+            QStringLiteral("The spot.\uFFFC Then a dot. An \u202Bembedded\u202C word."),
+            QStringLiteral("The spot. Then a dot. An embedded word."), {}, { "FFFC", "202B", "202C" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        qv::model::CharProps body;
+        body.fontFamily = c.family;
+        body.size = 14;
+        const QByteArray pdf = textFrameExport(c.text, body, {}, QRectF(20, 20, 400, 100));
+        ASSERT_TRUE(qv::test::keepInOutputFolder(c.file, pdf));
+        qv::test::PdfToolFolder tools;
+        tools.write(QStringLiteral("t.pdf"), pdf);
+        QByteArray copied;
+        ASSERT_EQ(tools.run(QStringLiteral("pdftotext"), { QStringLiteral("t.pdf"), QStringLiteral("-") }, &copied), 0);
+        EXPECT_EQ(QString::fromUtf8(copied).simplified(), c.copied);
+        const QByteArray maps = toUnicodeMaps(parsedFile(pdf));
+        if (!c.mapped.isEmpty()) {
+            EXPECT_TRUE(maps.contains(c.mapped)) << "not set as a ligature: " << c.mapped.constData();
+        }
+        for (const QByteArray& code : c.unmapped)
+            EXPECT_FALSE(maps.contains(code)) << code.constData() << " in\n" << maps.constData();
+    }
 }
 
 TEST(ExportContentTest, LinksBookmarksAndPageLabelsReachTheFileOrAreLeftOutUnderPdfX)
