@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+#include <tuple>
+
 namespace qv::services::prefs {
 
 /// Which group signal a key's change emits after `changed`.
@@ -75,6 +77,9 @@ inline const Key<Unit> horizontalUnits { "units/horizontal", Unit::mm, Group::un
 inline const Key<Unit> strokeUnits { "units/stroke", Unit::pt, Group::units };
 inline const Key<Unit> textSizeUnits { "units/textSize", Unit::pt, Group::units };
 inline const Key<Unit> verticalUnits { "units/vertical", Unit::mm, Group::units };
+
+/// Every typed key, for what is asked of a key by its name.
+inline const auto kTypedKeys = std::tie(theme, blackOverprints, hjViolations, keepViolations, overset, substitutedFonts, dynamicSpelling, dictionaryLanguage, antialiasing, displayPerformance, preserveObjectLevel, autosaveMinutes, recentLimit, baselineGrid, documentGrid, bleedGuide, columnGuide, guidesInBack, marginGuide, rulerGuide, slugGuide, smartGuide, snapDistance, baselineShiftIncrement, cursorKeyIncrement, kerningIncrement, sizeLeadingIncrement, defaultFamily, defaultSize, defaultStyle, hiddenCharacters, smartQuotes, horizontalUnits, strokeUnits, textSizeUnits, verticalUnits);
 
 /// The list and workspace keys.
 inline constexpr char recentFiles[] = "files/recent";

@@ -125,6 +125,17 @@ Preferences::Preferences(QObject* parent)
 
 Preferences::~Preferences() = default;
 
+QVariant Preferences::defaultValue(const QString& key)
+{
+    QVariant found;
+    std::apply(
+        [&key, &found](const auto&... typed) {
+            ((key == QLatin1String(typed.name) ? void(found = QVariant::fromValue(typed.fallback)) : void()), ...);
+        },
+        prefs::kTypedKeys);
+    return found;
+}
+
 template<typename T> T Preferences::read(const prefs::Key<T>& key) const
 {
     const QVariant stored = m_settings->value(QLatin1String(key.name));

@@ -42,6 +42,9 @@ public:
 
     /// The stored value of `key`, or `defaultValue` when it is missing.
     QVariant value(const QString& key, const QVariant& defaultValue = {}) const;
+    /// The built-in default of the typed preference `key`, what a missing entry reads as (a
+    /// core::Unit or model::DisplayQuality for those keys); invalid for a key it does not type.
+    static QVariant defaultValue(const QString& key);
     /// Stores `value` and announces it, unless the key already holds an equal value.
     void setValue(const QString& key, const QVariant& value);
     /// Removes `key` and announces it, when it exists.

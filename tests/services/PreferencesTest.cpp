@@ -191,6 +191,10 @@ TEST_F(PreferencesTest, EachKeyReadsItsDefaultWritesNothingAtItAndAnnouncesItsGr
         SCOPED_TRACE(c.key);
         const QString key = QLatin1String(c.key);
         EXPECT_EQ(c.get(prefs), c.fallback);
+        // The default asked for by name is the one a missing entry reads as.
+        const QVariant builtIn = Preferences::defaultValue(key);
+        const bool enumeration = builtIn.metaType().flags().testFlag(QMetaType::IsEnumeration);
+        EXPECT_EQ(enumeration ? QVariant(builtIn.toInt()) : builtIn, c.fallback);
         c.set(prefs, c.fallback);
         EXPECT_FALSE(stored(key).isValid()) << "a setter at the default writes nothing";
         EXPECT_EQ(log.take(), QStringList());
@@ -201,6 +205,7 @@ TEST_F(PreferencesTest, EachKeyReadsItsDefaultWritesNothingAtItAndAnnouncesItsGr
         c.set(prefs, c.other);
         EXPECT_EQ(log.take(), QStringList());
     }
+    EXPECT_FALSE(Preferences::defaultValue(QStringLiteral("files/recent")).isValid()) << "a list has no typed default";
 }
 
 TEST_F(PreferencesTest, StoredTextsReadByTheirTypeAndUnreadableOnesAsTheDefault)

@@ -20,8 +20,17 @@ extern const QString kLastNewDocumentKey;
 extern const QString kNewDocumentPresetsKey;
 /// The settings group of the saved keyboard shortcuts.
 extern const QString kShortcutsGroup;
-/// The undo limit of every opened document (default 500, used within 1..5000).
+/// The undo limit of every opened document.
 extern const QString kUndoLevelsKey;
+/// Undo steps a document keeps when kUndoLevelsKey is not set, and the range it is held to.
+inline constexpr int kDefaultUndoLevels = 500;
+inline constexpr int kMinUndoLevels = 1;
+inline constexpr int kMaxUndoLevels = 5000;
+/// Whether the program looks for updates by itself (default true), in the store the update
+/// checker reads.
+inline constexpr char kAutoCheckUpdatesKey[] = "updates/autoCheck";
+/// The update channel, "stable" or "beta", in the same store.
+inline constexpr char kUpdateChannelKey[] = "updates/channel";
 /// Prefix of a workspace's modified dock layout, followed by the workspace name.
 extern const QString kWorkspaceModifiedPrefix;
 /// The Pages panel's thumbnail size.

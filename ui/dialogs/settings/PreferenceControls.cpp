@@ -58,7 +58,7 @@ void PageForm::addCheck(const CheckRow& row) const
     form->addRow(QString(), box);
     Prefs* p = prefs;
     dialog->addBinding([box, p, row] { box->setChecked((p->*row.get)()); },
-        [box, p, row] { (p->*row.set)(box->isChecked()); }, [box, row] { box->setChecked(row.fallback); });
+        [box, p, row] { (p->*row.set)(box->isChecked()); }, [box, row] { box->setChecked(defaultOf<bool>(row.key)); });
 }
 
 void PageForm::addColor(const ColorRow& row) const
@@ -68,7 +68,7 @@ void PageForm::addColor(const ColorRow& row) const
     form->addRow(text(row.label), button);
     Prefs* p = prefs;
     dialog->addBinding([button, p, row] { button->setColor((p->*row.get)()); },
-        [button, p, row] { (p->*row.set)(button->color()); }, [button, row] { button->setColor(row.fallback); });
+        [button, p, row] { (p->*row.set)(button->color()); }, [button, row] { button->setColor(defaultOf<QColor>(row.key)); });
 }
 
 void PageForm::addLength(const LengthRow& row, double minimum, double maximum) const
@@ -79,7 +79,7 @@ void PageForm::addLength(const LengthRow& row, double minimum, double maximum) c
     form->addRow(text(row.label), field);
     Prefs* p = prefs;
     dialog->addBinding([field, p, row] { field->setValue((p->*row.get)()); },
-        [field, p, row] { (p->*row.set)(field->value()); }, [field, row] { field->setValue(row.fallback); });
+        [field, p, row] { (p->*row.set)(field->value()); }, [field, row] { field->setValue(defaultOf<double>(row.key)); });
 }
 
 void PageForm::addUnit(const UnitRow& row) const
@@ -90,7 +90,7 @@ void PageForm::addUnit(const UnitRow& row) const
     Prefs* p = prefs;
     dialog->addBinding([combo, p, row] { setComboValue(combo, int((p->*row.get)())); },
         [combo, p, row] { (p->*row.set)(core::Unit(comboValue(combo, 0))); },
-        [combo, row] { setComboValue(combo, int(row.fallback)); });
+        [combo, row] { setComboValue(combo, int(defaultOf<core::Unit>(row.key))); });
 }
 
 QSpinBox* PageForm::addSpin(const char* label, const char* key, SpinRange range, std::function<int()> get,

@@ -27,6 +27,12 @@ QString text(const char* source);
 /// The object name of the control bound to `key`.
 QString controlName(const char* key);
 
+/// The built-in default of the preference `key`, as the preferences read a missing entry.
+template<typename T> T defaultOf(const char* key)
+{
+    return Prefs::defaultValue(QLatin1String(key)).value<T>();
+}
+
 /// Selects the entry of `combo` whose user data is `data`; the first entry when none has it.
 void selectEntry(QComboBox* combo, const QString& data);
 
@@ -37,7 +43,6 @@ struct CheckRow
     const char* text;
     bool (Prefs::*get)() const;
     void (Prefs::*set)(bool);
-    bool fallback;
 };
 
 /// A colour button bound to a colour preference.
@@ -47,7 +52,6 @@ struct ColorRow
     const char* key;
     QColor (Prefs::*get)() const;
     void (Prefs::*set)(const QColor&);
-    QColor fallback;
 };
 
 /// A length field in points bound to a length preference.
@@ -57,7 +61,6 @@ struct LengthRow
     const char* key;
     double (Prefs::*get)() const;
     void (Prefs::*set)(double);
-    double fallback;
 };
 
 /// A combo box of the six length units bound to a unit preference.
@@ -67,7 +70,6 @@ struct UnitRow
     const char* key;
     core::Unit (Prefs::*get)() const;
     void (Prefs::*set)(core::Unit);
-    core::Unit fallback;
 };
 
 /// The limits and look of a spin box.
@@ -89,7 +91,7 @@ struct PageForm
     void addColor(const ColorRow& row) const;
     void addLength(const LengthRow& row, double minimum, double maximum) const;
     void addUnit(const UnitRow& row) const;
-    /// A spin box labelled `label`, read and written through `get` and `set`.
+    /// A spin box labelled `label`, read and written through `get` and `set`, reset to `fallback`.
     QSpinBox* addSpin(const char* label, const char* key, SpinRange range, std::function<int()> get,
         std::function<void(int)> set, int fallback) const;
     /// An empty combo box labelled `label`, named for `key`; its builder fills and binds it.

@@ -26,83 +26,76 @@ using preferences::PageForm;
 using preferences::Prefs;
 using preferences::UnitRow;
 using preferences::controlName;
+using preferences::defaultOf;
 using preferences::selectEntry;
 using preferences::text;
 
-/// The look the program starts with, and the one a name other than "light" means.
+/// The two looks; a name other than "light" means the dark one.
 const QString kDarkLook = QStringLiteral("dark");
 const QString kLightLook = QStringLiteral("light");
-/// The update checker's keys, read from the store it reads them from.
-constexpr char kAutoCheckUpdatesKey[] = "updates/autoCheck";
-constexpr char kUpdateChannelKey[] = "updates/channel";
+/// The update channels.
 const QString kStableChannel = QStringLiteral("stable");
 const QString kBetaChannel = QStringLiteral("beta");
-/// Undo levels: the default and the limits every document is held to.
-constexpr int kDefaultUndoLevels = 500;
-constexpr int kMaxUndoLevels = 5000;
 /// Minutes between recovery copies; 0 is off.
 constexpr int kMaxAutosaveMinutes = 120;
-constexpr int kDefaultAutosaveMinutes = 2;
+/// Most recent documents listed.
 constexpr int kMaxRecentDocuments = 50;
-constexpr int kDefaultRecentDocuments = 20;
 /// Increments a user can still see and still steer with, in points.
 constexpr double kMinIncrementPoints = 0.001;
 constexpr double kMaxIncrementPoints = 720;
 constexpr int kMaxKerningIncrement = 100;
-constexpr int kDefaultKerningIncrement = 20;
 /// The snap zone in screen pixels.
 constexpr double kMinSnapDistance = 1;
 constexpr double kMaxSnapDistance = 36;
-constexpr double kDefaultSnapDistance = 4;
 
 const CheckRow kBlackOverprintsRow { "color/blackOverprints",
     QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Overprint [Black] at 100% in new documents"),
-    &Prefs::blackOverprints, &Prefs::setBlackOverprints, true };
+    &Prefs::blackOverprints, &Prefs::setBlackOverprints };
 
 const std::array<UnitRow, 4> kUnitRows { {
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Horizontal ruler:"), "units/horizontal", &Prefs::horizontalUnits,
-        &Prefs::setHorizontalUnits, core::Unit::mm },
+        &Prefs::setHorizontalUnits },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Vertical ruler:"), "units/vertical", &Prefs::verticalUnits,
-        &Prefs::setVerticalUnits, core::Unit::mm },
+        &Prefs::setVerticalUnits },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Stroke:"), "units/stroke", &Prefs::strokeUnits,
-        &Prefs::setStrokeUnits, core::Unit::pt },
+        &Prefs::setStrokeUnits },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Text size:"), "units/textSize", &Prefs::textSizeUnits,
-        &Prefs::setTextSizeUnits, core::Unit::pt },
+        &Prefs::setTextSizeUnits },
 } };
 
 const std::array<LengthRow, 3> kIncrementRows { {
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Cursor key:"), "increments/cursorKey", &Prefs::cursorKeyIncrement,
-        &Prefs::setCursorKeyIncrement, 1 },
+        &Prefs::setCursorKeyIncrement },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Size / leading:"), "increments/sizeLeading",
-        &Prefs::sizeLeadingIncrement, &Prefs::setSizeLeadingIncrement, 2 },
+        &Prefs::sizeLeadingIncrement, &Prefs::setSizeLeadingIncrement },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Baseline shift:"), "increments/baselineShift",
-        &Prefs::baselineShiftIncrement, &Prefs::setBaselineShiftIncrement, 2 },
+        &Prefs::baselineShiftIncrement, &Prefs::setBaselineShiftIncrement },
 } };
 
 const std::array<ColorRow, 6> kGuideColorRows { {
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Margins:"), "guides/margin", &Prefs::marginGuideColor,
-        &Prefs::setMarginGuideColor, QColor(255, 79, 255) },
+        &Prefs::setMarginGuideColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Columns:"), "guides/column", &Prefs::columnGuideColor,
-        &Prefs::setColumnGuideColor, QColor(153, 51, 255) },
+        &Prefs::setColumnGuideColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Ruler guides:"), "guides/ruler", &Prefs::rulerGuideColor,
-        &Prefs::setRulerGuideColor, QColor(79, 255, 255) },
+        &Prefs::setRulerGuideColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Bleed:"), "guides/bleed", &Prefs::bleedGuideColor,
-        &Prefs::setBleedGuideColor, QColor(255, 51, 51) },
+        &Prefs::setBleedGuideColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Slug:"), "guides/slug", &Prefs::slugGuideColor,
-        &Prefs::setSlugGuideColor, QColor(79, 153, 255) },
+        &Prefs::setSlugGuideColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Smart guides:"), "guides/smart", &Prefs::smartGuideColor,
-        &Prefs::setSmartGuideColor, QColor(79, 255, 79) },
+        &Prefs::setSmartGuideColor },
 } };
 
 const std::array<ColorRow, 2> kGridColorRows { {
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Baseline grid:"), "grid/baseline", &Prefs::baselineGridColor,
-        &Prefs::setBaselineGridColor, QColor(79, 153, 255) },
+        &Prefs::setBaselineGridColor },
     { QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Document grid:"), "grid/document", &Prefs::documentGridColor,
-        &Prefs::setDocumentGridColor, QColor(153, 153, 153) },
+        &Prefs::setDocumentGridColor },
 } };
 
 const CheckRow kGuidesInBackRow { "guides/inBack", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Guides and grids in back"),
-    &Prefs::guidesInBack, &Prefs::setGuidesInBack, false };
+    &Prefs::guidesInBack, &Prefs::setGuidesInBack };
 
 } // namespace
 
@@ -123,19 +116,19 @@ void PreferencesDialog::buildGeneral()
             const QSignalBlocker quiet(look);
             selectEntry(look, p->theme() == kLightLook ? kLightLook : kDarkLook);
         },
-        [look, p] { p->setTheme(look->currentData().toString()); }, [look] { selectEntry(look, kDarkLook); });
+        [look, p] { p->setTheme(look->currentData().toString()); }, [look] { selectEntry(look, defaultOf<QString>("appearance/theme")); });
 
     page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Undo levels:"), "general/undoLevels",
-        { 1, kMaxUndoLevels }, [p] { return p->value(kUndoLevelsKey, kDefaultUndoLevels).toInt(); },
+        { kMinUndoLevels, kMaxUndoLevels }, [p] { return p->value(kUndoLevelsKey, kDefaultUndoLevels).toInt(); },
         [p](int levels) { p->setValue(kUndoLevelsKey, levels); }, kDefaultUndoLevels);
     QSpinBox* autosave = page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Save recovery data every:"),
         "files/autosaveMinutes", { 0, kMaxAutosaveMinutes, QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", " min") },
         [p] { return p->autosaveMinutes(); }, [p](int minutes) { p->setAutosaveMinutes(minutes); },
-        kDefaultAutosaveMinutes);
+        defaultOf<int>("files/autosaveMinutes"));
     autosave->setSpecialValueText(tr("Off"));
     page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Recent documents to list:"), "files/recentLimit",
         { 0, kMaxRecentDocuments }, [p] { return p->recentFilesLimit(); },
-        [p](int limit) { p->setRecentFilesLimit(limit); }, kDefaultRecentDocuments);
+        [p](int limit) { p->setRecentFilesLimit(limit); }, defaultOf<int>("files/recentLimit"));
     page.addCheck(kBlackOverprintsRow);
 
     // The update rows live in the store the update checker reads.
@@ -169,7 +162,7 @@ void PreferencesDialog::buildUnits()
     page.addSpin(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Kerning / tracking:"), "increments/kerning",
         { 1, kMaxKerningIncrement, QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", " /1000 em") },
         [p] { return p->kerningIncrement(); }, [p](int step) { p->setKerningIncrement(step); },
-        kDefaultKerningIncrement);
+        defaultOf<int>("increments/kerning"));
 }
 
 void PreferencesDialog::buildGuides()
@@ -185,7 +178,7 @@ void PreferencesDialog::buildGuides()
     page.form->addRow(tr("Snap to zone:"), snap);
     Prefs* p = preferences;
     addBinding([snap, p] { snap->setValue(p->snapDistance()); }, [snap, p] { p->setSnapDistance(snap->value()); },
-        [snap] { snap->setValue(kDefaultSnapDistance); });
+        [snap] { snap->setValue(defaultOf<double>("guides/snapDistance")); });
     page.addNote(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "These colors are the defaults for new documents; a document keeps its own."));
 }
 

@@ -23,42 +23,37 @@ using preferences::CheckRow;
 using preferences::PageForm;
 using preferences::Prefs;
 using preferences::controlName;
+using preferences::defaultOf;
 using preferences::selectEntry;
 
-/// The default font of new documents' base paragraph style.
-const QString kDefaultFontFamily = QStringLiteral("Arial");
-const QString kDefaultFontStyle = QStringLiteral("Regular");
 /// Font sizes a document takes, in points.
 constexpr double kMinDefaultFontSize = 1;
 constexpr double kMaxDefaultFontSize = 1296;
 constexpr int kFontSizeDecimals = 2;
-constexpr double kDefaultFontSize = 12;
-/// The spelling language of a new store.
-const QString kDefaultDictionaryLanguage = QStringLiteral("en-US");
 
 const std::array<CheckRow, 2> kTypeCheckRows { {
     { "type/smartQuotes", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Use typographer's quotes"), &Prefs::smartQuotes,
-        &Prefs::setSmartQuotes, true },
+        &Prefs::setSmartQuotes },
     { "type/hiddenCharacters", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Show hidden characters"),
-        &Prefs::showHiddenCharacters, &Prefs::setShowHiddenCharacters, false },
+        &Prefs::showHiddenCharacters, &Prefs::setShowHiddenCharacters },
 } };
 
 const std::array<CheckRow, 4> kHighlightRows { {
     { "composition/overset", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Overset text"), &Prefs::highlightOverset,
-        &Prefs::setHighlightOverset, true },
+        &Prefs::setHighlightOverset },
     { "composition/substitutedFonts", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Substituted fonts"),
-        &Prefs::highlightSubstitutedFonts, &Prefs::setHighlightSubstitutedFonts, true },
+        &Prefs::highlightSubstitutedFonts, &Prefs::setHighlightSubstitutedFonts },
     { "composition/hjViolations", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "H&&J violations"),
-        &Prefs::highlightHjViolations, &Prefs::setHighlightHjViolations, false },
+        &Prefs::highlightHjViolations, &Prefs::setHighlightHjViolations },
     { "composition/keepViolations", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Keep violations"),
-        &Prefs::highlightKeepViolations, &Prefs::setHighlightKeepViolations, false },
+        &Prefs::highlightKeepViolations, &Prefs::setHighlightKeepViolations },
 } };
 
 const std::array<CheckRow, 2> kDisplayCheckRows { {
     { "display/preserveObjectLevel", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Preserve object-level display settings"),
-        &Prefs::preserveObjectLevel, &Prefs::setPreserveObjectLevel, true },
+        &Prefs::preserveObjectLevel, &Prefs::setPreserveObjectLevel },
     { "display/antialiasing", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Anti-aliasing"), &Prefs::antialiasing,
-        &Prefs::setAntialiasing, true },
+        &Prefs::setAntialiasing },
 } };
 
 /// The display levels in the order of `model::DisplayQuality`.
@@ -122,7 +117,7 @@ void PreferencesDialog::buildType()
             if (!pair.style->currentText().isEmpty())
                 p->setDefaultFontStyle(pair.style->currentText());
         },
-        [pair] { pair.select(kDefaultFontFamily, kDefaultFontStyle); });
+        [pair] { pair.select(defaultOf<QString>("type/defaultFamily"), defaultOf<QString>("type/defaultStyle")); });
 
     auto* size = new QDoubleSpinBox(page.form->parentWidget());
     size->setObjectName(controlName("type/defaultSize"));
@@ -131,7 +126,7 @@ void PreferencesDialog::buildType()
     size->setSuffix(tr(" pt"));
     page.form->addRow(tr("Size:"), size);
     addBinding([size, p] { size->setValue(p->defaultFontSize()); }, [size, p] { p->setDefaultFontSize(size->value()); },
-        [size] { size->setValue(kDefaultFontSize); });
+        [size] { size->setValue(defaultOf<double>("type/defaultSize")); });
     for (const CheckRow& row : kTypeCheckRows)
         page.addCheck(row);
 }
@@ -153,7 +148,7 @@ void PreferencesDialog::buildDisplay()
     Prefs* p = preferences;
     addBinding([level, p] { setComboValue(level, int(p->displayPerformance())); },
         [level, p] { p->setDisplayPerformance(model::DisplayQuality(comboValue(level, 0))); },
-        [level] { setComboValue(level, int(model::DisplayQuality::typical)); });
+        [level] { setComboValue(level, int(defaultOf<model::DisplayQuality>("display/performance"))); });
     for (const CheckRow& row : kDisplayCheckRows)
         page.addCheck(row);
 }
@@ -167,9 +162,9 @@ void PreferencesDialog::buildSpelling()
     Prefs* p = preferences;
     addBinding([language, p] { selectEntry(language, p->dictionaryLanguage()); },
         [language, p] { p->setDictionaryLanguage(language->currentData().toString()); },
-        [language] { selectEntry(language, kDefaultDictionaryLanguage); });
+        [language] { selectEntry(language, defaultOf<QString>("dictionary/language")); });
     page.addCheck({ "dictionary/dynamic", QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "Enable dynamic spelling"),
-        &Prefs::dynamicSpelling, &Prefs::setDynamicSpelling, false });
+        &Prefs::dynamicSpelling, &Prefs::setDynamicSpelling });
     page.addNote(QT_TRANSLATE_NOOP("qv::ui::PreferencesDialog", "The user dictionary is under Edit > Spelling > User Dictionary."));
 }
 

@@ -33,10 +33,6 @@ namespace {
 
 /// The window's first size; the saved geometry replaces it once window state is kept.
 constexpr QSize kInitialSize(1440, 900);
-/// Undo steps a document keeps when "general/undoLevels" is not set, and the range it is held to.
-constexpr int kDefaultUndoLevels = 500;
-constexpr int kMinUndoLevels = 1;
-constexpr int kMaxUndoLevels = 5000;
 /// How long the window waits for cancelled jobs when it is destroyed.
 constexpr int kJobWaitOnCloseMs = 10000;
 /// How far above the status bar's top the hint banner floats.

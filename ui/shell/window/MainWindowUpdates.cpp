@@ -4,6 +4,7 @@
 #include "ui/shell/window/MainWindow.h"
 
 #include "services/settings/Preferences.h"
+#include "ui/contracts/ShellStrings.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/update/UpdateChecker.h"
 #include "ui/update/UpdateDownloader.h"
@@ -16,8 +17,6 @@ namespace qv::ui {
 
 namespace {
 
-const QString kChannelKey = QStringLiteral("updates/channel");
-const QString kAutoCheckKey = QStringLiteral("updates/autoCheck");
 /// The base address of the channels' feeds when it is not the build's.
 const QString kFeedAddressKey = QStringLiteral("updates/feedAddress");
 /// How long the status bar says that a check runs.
@@ -57,7 +56,7 @@ QString MainWindow::updateFeedBase() const
 void MainWindow::createUpdateChecker()
 {
     d->updateChecker = new update::UpdateChecker(preferences(), updateFeedBase(), this);
-    if (!environmentNamesFeed() && preferences()->value(kChannelKey).toString() == QLatin1String("beta"))
+    if (!environmentNamesFeed() && preferences()->value(QLatin1String(kUpdateChannelKey)).toString() == QLatin1String("beta"))
         d->updateChecker->setFeed(update::feedForChannel(update::UpdateChannel::Beta, updateFeedBase()));
     connect(d->updateChecker, &update::UpdateChecker::updateAvailable, this, &MainWindow::onUpdateAvailable);
     connect(d->updateChecker, &update::UpdateChecker::upToDate, this, &MainWindow::onUpToDate);
@@ -68,7 +67,7 @@ void MainWindow::applyUpdateFeed()
 {
     if (environmentNamesFeed())
         return;
-    const bool beta = preferences()->value(kChannelKey).toString() == QLatin1String("beta");
+    const bool beta = preferences()->value(QLatin1String(kUpdateChannelKey)).toString() == QLatin1String("beta");
     d->updateChecker->setFeed(
         update::feedForChannel(beta ? update::UpdateChannel::Beta : update::UpdateChannel::Stable, updateFeedBase()));
 }
@@ -84,7 +83,7 @@ void MainWindow::applyUpdateSchedule()
     // Without a feed address there is nothing to ask, so nothing is scheduled.
     const bool feedSet = !d->updateChecker->feed().url.isEmpty();
     const update::UpdateSchedule schedule
-        = update::makeSchedule(d->updatesAllowed && feedSet, preferences()->value(kAutoCheckKey, true).toBool());
+        = update::makeSchedule(d->updatesAllowed && feedSet, preferences()->value(QLatin1String(kAutoCheckUpdatesKey), true).toBool());
     if (d->updateChecker->isScheduled() != schedule.enabled)
         d->updateChecker->applySchedule(schedule);
 }
