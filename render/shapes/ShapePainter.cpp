@@ -272,10 +272,12 @@ void trimUnderArrows(
         plan.path = model::toPainterPath(trimPathEnds(object.path, startTrim, endTrim));
 }
 
-/// Keeps of a solid or double stroke the segments that can show on the raster image painted on,
-/// so that a tile showing part of a long outline strokes only that part. Dashes are measured from
-/// the start of each subpath, so a dashed or dotted stroke keeps its whole path.
-void keepReachingSegments(
+/// Fits a solid or double stroke to the raster image painted on: segments finer than its pixels
+/// merged, then only the segments that can show on it kept, so that a tile showing part of a long
+/// outline strokes only that part, drawn as coarsely as its pixels allow. Dashes are measured from
+/// the start of each subpath along it, so a dashed or dotted stroke keeps its whole path, and vector
+/// output (no flattening) keeps every segment.
+void fitStrokeToRaster(
     StrokePlan& plan, const QPainter& painter, const model::ObjectAppearance& appearance)
 {
     if (appearance.strokeType != StrokeType::solid && appearance.strokeType != StrokeType::doubleLine)
@@ -286,6 +288,8 @@ void keepReachingSegments(
     // The pen is twice the weight for an aligned stroke; a miter reaches out its limit in pen
     // widths, a square cap or a round one less than one.
     const double pen = plan.align == StrokeAlign::center ? plan.w : 2 * plan.w;
+    if (plan.flattening > 0)
+        plan.path = mergeSubpixelSegments(plan.path, painter.deviceTransform(), pen);
     plan.path = strokeReachingArea(plan.path, area, pen * (miterLimitOf(appearance) + 1));
 }
 
@@ -394,7 +398,7 @@ void paintStroke(const Context& ctx, QPainter& painter, const model::PageObject&
     plan.path
         = strokablePath(plan.path, plan.align == StrokeAlign::center ? plan.w : 2 * plan.w, plan.flattening);
 
-    keepReachingSegments(plan, painter, appearance);
+    fitStrokeToRaster(plan, painter, appearance);
 
     const bool alignedDots = appearance.strokeType == StrokeType::dotted && plan.align != StrokeAlign::center;
     if (!alignedDots || !paintAlignedDots(painter, plan, outline, appearance))

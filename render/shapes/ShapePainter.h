@@ -18,6 +18,7 @@
 #include <QRectF>
 
 class QPainter;
+class QTransform;
 
 namespace qv::color {
 class ColorEngine;
@@ -68,6 +69,14 @@ QPainterPath strokablePath(const QPainterPath& path, double width, double tolera
 /// subpaths; the path itself when it is short or lies within reach of the area
 /// (render/shapes/StrokeReach.cpp). Within the area the stroke is the whole path's stroke.
 QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach);
+
+/// `path` with runs of its straight segments merged into chords where a raster stroke of a pen
+/// `penWidth` wide under `toDevice` draws the same within a sixty-fourth of a device pixel: corners
+/// and their miters, caps and joins with curves keep their own segments
+/// (render/shapes/SubpixelSegments.cpp). The merge depends only on the scale and turn of
+/// `toDevice`, not on its offset, so every tile of one view merges alike. Never for vector output
+/// or dashes, whose pattern follows the outline's length.
+QPainterPath mergeSubpixelSegments(const QPainterPath& path, const QTransform& toDevice, double penWidth);
 
 /// The raster image a painter draws on, with a few pixels of margin, in its current coordinates;
 /// null where the painter is not a raster one (vector output keeps whole paths).

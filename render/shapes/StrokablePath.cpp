@@ -8,6 +8,7 @@
 // line segments, flattened finely enough that nobody sees the difference.
 
 #include "render/shapes/ShapePainter.h"
+#include "render/shapes/PlaneVectors_p.h"
 
 #include <QLineF>
 
@@ -24,10 +25,7 @@ constexpr int kCurvatureSamples = 16;
 /// Most line segments one curve is flattened into, however fine the tolerance.
 constexpr int kMaxCurveSegments = 4096;
 
-double cross(QPointF a, QPointF b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
+using detail::cross;
 
 double length(QPointF v)
 {

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qv::io;
 using qv::core::ColorSpace;
 using qv::core::ColorValue;
@@ -108,6 +110,18 @@ pdf::Document parsedFile(const QByteArray& pdf)
     QString error;
     EXPECT_TRUE(pdf::readPdfFile(pdf, file, &error, false)) << qPrintable(error);
     return file;
+}
+
+/// The decoded content streams of a file's first page, one after the other.
+QByteArray firstPageContent(const pdf::Document& file)
+{
+    QByteArray page;
+    for (const int number : file.pageContents(file.pages().at(0))) {
+        QByteArray content;
+        EXPECT_TRUE(file.decodedStream(*file.object(number), content));
+        page += content;
+    }
+    return page;
 }
 
 /// The decoded ToUnicode maps of every font of a file, one after the other.
@@ -220,14 +234,7 @@ TEST(ExportContentTest, ADashPatternSummingToZeroIsExportedSolid)
             props.dash = *dash;
         }
         EXPECT_TRUE(doc->applyObjectProps({ line }, props));
-        const pdf::Document file = parsedFile(contentExport(*doc, contentOptions()));
-        QByteArray page;
-        for (const int number : file.pageContents(file.pages().at(0))) {
-            QByteArray content;
-            EXPECT_TRUE(file.decodedStream(*file.object(number), content));
-            page += content;
-        }
-        return page;
+        return firstPageContent(parsedFile(contentExport(*doc, contentOptions())));
     };
     const QByteArray solid = pageOfLine(std::nullopt);
     ASSERT_FALSE(solid.isEmpty());
@@ -235,6 +242,27 @@ TEST(ExportContentTest, ADashPatternSummingToZeroIsExportedSolid)
     const QByteArray dashed = pageOfLine(QList<double> { 6, 3 });
     EXPECT_NE(dashed, solid);
     EXPECT_TRUE(dashed.contains(" d\n") || dashed.contains(" d ")) << dashed.constData();
+}
+
+// A stroke whose segments are finer than any screen pixel reaches the file with every one of them:
+// a reader may zoom in as far as it likes.
+TEST(ExportContentTest, AStrokeOfSubpixelSegmentsKeepsEverySegment)
+{
+    constexpr int kSegments = 3000;
+    auto doc = contentDocument(1);
+    DocumentBuilder builder(*doc);
+    qv::model::Subpath wave;
+    for (int i = 0; i <= kSegments; ++i) {
+        const QPointF at(20 + 300.0 * i / kSegments, 150 + 40 * std::sin(i / 200.0));
+        wave.points.append(qv::model::PathPoint { at, at, at, false });
+    }
+    const qv::core::Id path = builder.addObject(qv::model::makePathObject({ wave }));
+    qv::model::ObjectProps props;
+    props.strokeWeight = 1;
+    props.stroke = qv::model::Paint { qv::model::kBlackSwatch };
+    ASSERT_TRUE(doc->applyObjectProps({ path }, props));
+    const QByteArray page = firstPageContent(parsedFile(contentExport(*doc, contentOptions())));
+    EXPECT_GE(page.count(" l\n") + page.count(" l "), kSegments);
 }
 
 TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWords)

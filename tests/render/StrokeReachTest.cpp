@@ -92,32 +92,66 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+/// How a stroke's outline is prepared for the raster it is drawn on.
+enum class Fitting
+{
+    asItIs, ///< every segment
+    merged, ///< segments finer than the device's pixels merged, as the page painter does
+};
+
+/// `path` as a raster stroke with `pen` on the painter's device draws it.
+QPainterPath fittedPath(const QPainterPath& path, const QPen& pen, const QPainter& painter, Fitting fitting)
+{
+    return fitting == Fitting::merged ? render::mergeSubpixelSegments(path, painter.deviceTransform(), pen.widthF())
+                                      : path;
+}
+
+/// The largest difference of the mean alpha of any block of `side` x `side` pixels between two
+/// images of one size, in steps of 255: how much more or less ink a small area shows.
+double largestInkDifference(const QImage& a, const QImage& b, int side)
+{
+    double largest = 0;
+    for (int y0 = 0; y0 < a.height(); y0 += side) {
+        for (int x0 = 0; x0 < a.width(); x0 += side) {
+            double sum = 0;
+            for (int y = y0; y < std::min(a.height(), y0 + side); ++y)
+                for (int x = x0; x < std::min(a.width(), x0 + side); ++x)
+                    sum += qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y));
+            largest = std::max(largest, std::abs(sum) / (side * side));
+        }
+    }
+    return largest;
+}
+
 /// The drawing of `path` stroked with `pen` at `scale`, made in one image that holds all of it.
-QImage wholeDrawing(const QPainterPath& path, const QPen& pen, const QRectF& bounds, double scale)
+QImage wholeDrawing(
+    const QPainterPath& path, const QPen& pen, const QRectF& bounds, double scale, Fitting fitting = Fitting::asItIs)
 {
     QImage drawing = test::clearImage(int(bounds.right() * scale) + 1, int(bounds.bottom() * scale) + 1);
     QPainter painter(&drawing);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    painter.strokePath(path, pen);
+    painter.strokePath(fittedPath(path, pen, painter, fitting), pen);
     return drawing;
 }
 
 /// Compares every tile of the stroked `path`, each stroking only what reaches it, with the same
-/// part of the whole drawing; the number of tiles that left something out.
-int compareTilesWithWholeDrawing(const QPainterPath& path, const QPen& pen, double reach, double scale)
+/// part of the whole drawing, both fitted alike; the number of tiles that left something out.
+int compareTilesWithWholeDrawing(
+    const QPainterPath& path, const QPen& pen, double reach, double scale, Fitting fitting)
 {
     const QRectF bounds = path.controlPointRect().adjusted(-reach, -reach, reach, reach);
-    const QImage drawing = wholeDrawing(path, pen, bounds, scale);
+    const QImage drawing = wholeDrawing(path, pen, bounds, scale, fitting);
     int culledTiles = 0;
     for (int row = 0; row * kTestTile < drawing.height(); ++row) {
         for (int column = 0; column * kTestTile < drawing.width(); ++column) {
             QPainterPath kept;
             const QImage part = drawTile(column, row, scale, [&](QPainter& p) {
-                kept = render::strokeReachingArea(path, render::paintableArea(p), reach);
+                const QPainterPath fitted = fittedPath(path, pen, p, fitting);
+                kept = render::strokeReachingArea(fitted, render::paintableArea(p), reach);
+                culledTiles += kept.elementCount() < fitted.elementCount();
                 p.strokePath(kept, pen);
             });
-            culledTiles += kept.elementCount() < path.elementCount();
             const QImage expected = drawing.copy(column * kTestTile, row * kTestTile, kTestTile, kTestTile);
             EXPECT_LE(largestDifference(expected, part), kFarOutlineTolerance)
                 << "tile " << column << "," << row;
@@ -139,7 +173,8 @@ struct PenCase
 // drawn in one image shows there: long miters of thin spikes whose points lie outside the tile,
 // square and round caps at the ends of long segments that cross a tile's edge, a closed and an
 // open ring of curves with a sharp corner at its start, and a wave of sub-pixel segments, over
-// tiles at two scales.
+// tiles at two scales; the same with segments finer than the pixels merged, which every tile
+// merges alike whatever its offset.
 TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
 {
     const PenCase pens[] = {
@@ -158,13 +193,132 @@ TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
             QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
             qpen.setMiterLimit(pen.miterLimit);
             for (const double scale : { 0.75, 3.0 }) {
-                SCOPED_TRACE(
-                    std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale));
-                EXPECT_GT(
-                    compareTilesWithWholeDrawing(outline.path, qpen, pen.width * (pen.miterLimit + 1), scale),
-                    0)
-                    << "no tile left anything out";
+                for (const Fitting fitting : { Fitting::asItIs, Fitting::merged }) {
+                    SCOPED_TRACE(std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale)
+                        + (fitting == Fitting::merged ? ", merged" : ""));
+                    EXPECT_GT(compareTilesWithWholeDrawing(
+                                  outline.path, qpen, pen.width * (pen.miterLimit + 1), scale, fitting),
+                        0)
+                        << "no tile left anything out";
+                }
             }
+        }
+    }
+}
+
+/// A spiral of `segments` straight segments, four turns out from its centre: a long smooth curve
+/// whose bend tightens towards the middle.
+QPainterPath spiralPath(int segments)
+{
+    QPainterPath path;
+    for (int i = 0; i <= segments; ++i) {
+        const double t = double(i) / segments;
+        const double a = 8 * M_PI * t;
+        const QPointF at = QPointF(170, 170) + (10 + 140 * t) * QPointF(std::cos(a), std::sin(a));
+        if (i == 0)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+    }
+    return path;
+}
+
+/// A zigzag of `points` points `step` apart, `amplitude` up and down: with a large amplitude its
+/// tips turn sharply and carry long miters, with a tiny one it is nearly a line.
+QPainterPath zigzagPath(int points, double step, double amplitude)
+{
+    QPainterPath path(QPointF(20, 100));
+    for (int i = 1; i < points; ++i)
+        path.lineTo(20 + step * i, 100 + (i % 2 ? amplitude : 0));
+    return path;
+}
+
+/// Steps of 255 the mean of any 8 x 8 pixels of a stroke of merged segments may differ from the
+/// stroke of every segment: a line's weight and place, as the eye takes them in. Single pixels
+/// differ more: Qt adds up the antialiased edges of the overlapping joins of many segments within
+/// a pixel, so the stroke of every segment is itself darker along its edges than its geometry
+/// (see the nearly straight lines below), and lighter under a pixel's width.
+constexpr double kMergedInkTolerance = 10;
+/// Channel steps a merged stroke may differ from the exact stroke it stands for: an edge moved by
+/// a sixty-fourth of a pixel changes that pixel by up to four steps, with one for rounding.
+constexpr int kMergedEdgeTolerance = 5;
+
+const PenCase kMergePens[] = {
+    { "long miters", Qt::SvgMiterJoin, Qt::FlatCap, 20, 2.5 },
+    { "round", Qt::RoundJoin, Qt::RoundCap, 4, 6 },
+    { "bevel and square caps", Qt::BevelJoin, Qt::SquareCap, 4, 1.2 },
+};
+
+QPen testPen(const PenCase& pen)
+{
+    QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
+    qpen.setMiterLimit(pen.miterLimit);
+    return qpen;
+}
+
+// Segments finer than the device's pixels are merged where a stroke shows no difference: long
+// smooth curves and sub-pixel waves lose most of their segments and keep their weight and place,
+// while sub-pixel zigzags keep every tip with its long miter and spikes and rings every corner,
+// with three pens at two scales. A device moved by any offset merges exactly alike, so tiles
+// side by side meet.
+TEST(StrokeReachTest, MergedSubpixelSegmentsKeepWhatTheStrokeShows)
+{
+    const struct
+    {
+        const char* name;
+        QPainterPath path;
+        bool smooth; ///< most segments merge at the smaller scale; else none may
+    } outlines[] = {
+        { "spiral", spiralPath(8000), true },
+        { "sub-pixel wave", wavePath(4000, 300), true },
+        { "sharp sub-pixel zigzag", zigzagPath(400, 0.5, 0.6), false },
+        { "spikes and ring", spikesAndRing(true), false },
+    };
+    for (const auto& outline : outlines) {
+        for (const PenCase& pen : kMergePens) {
+            const QPen qpen = testPen(pen);
+            const double reach = pen.width * (pen.miterLimit + 1);
+            const QRectF bounds = outline.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+            for (const double scale : { 0.75, 3.0 }) {
+                SCOPED_TRACE(std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale));
+                const QTransform device = QTransform::fromScale(scale, scale);
+                const QPainterPath merged = render::mergeSubpixelSegments(outline.path, device, pen.width);
+                EXPECT_EQ(render::mergeSubpixelSegments(
+                              outline.path, device * QTransform::fromTranslate(-1234.5, 77.25), pen.width),
+                    merged);
+                if (!outline.smooth) {
+                    EXPECT_EQ(merged, outline.path);
+                    continue;
+                }
+                if (scale < 1) {
+                    EXPECT_LT(merged.elementCount(), outline.path.elementCount() / 4);
+                }
+                EXPECT_LE(largestInkDifference(wholeDrawing(outline.path, qpen, bounds, scale),
+                              wholeDrawing(outline.path, qpen, bounds, scale, Fitting::merged), 8),
+                    kMergedInkTolerance);
+            }
+        }
+    }
+}
+
+// A line of sub-pixel segments whose points wander less than the merge's tolerance strokes, merged,
+// as the straight line it is, caps and all, to within a few steps in every pixel, with three pens
+// at two scales (where Qt's stroke of every segment darkens the edges by up to 110 steps).
+TEST(StrokeReachTest, ANearlyStraightLineOfSubpixelSegmentsStrokesAsTheLine)
+{
+    // Its end segments lie on the line, so that its caps are square to it.
+    QPainterPath wandering(QPointF(20, 100));
+    for (int i = 1; i < 600; ++i)
+        wandering.lineTo(20 + 0.4 * i, 100 + (i % 2 && i > 1 && i < 598 ? 0.004 : 0));
+    const QPainterPath straight = zigzagPath(2, 0.4 * 599, 0);
+    for (const PenCase& pen : kMergePens) {
+        const QPen qpen = testPen(pen);
+        const QRectF bounds = wandering.controlPointRect().adjusted(-10, -10, 10, 10);
+        for (const double scale : { 0.75, 3.0 }) {
+            SCOPED_TRACE(std::string(pen.name) + ", scale " + std::to_string(scale));
+            EXPECT_LE(largestDifference(wholeDrawing(wandering, qpen, bounds, scale, Fitting::merged),
+                          wholeDrawing(straight, qpen, bounds, scale)),
+                kMergedEdgeTolerance);
         }
     }
 }
