@@ -45,7 +45,6 @@ constexpr int kLeastMergedSegments = 64;
 
 using detail::cross;
 
-
 /// `u` turned by the angle whose cosine and sine are given (counter-clockwise for a positive sine).
 QPointF turned(QPointF u, double c, double s)
 {
