@@ -109,8 +109,10 @@ std::vector<char> droppablePoints(const LineRun& run, const MergeLimits& limits)
     for (std::size_t i = 1; i + 1 < n; ++i) {
         const QPointF in = q[i] - q[i - 1];
         const QPointF out = q[i + 1] - q[i];
-        const double lengths = std::sqrt(QPointF::dotProduct(in, in) * QPointF::dotProduct(out, out));
-        sharp[i] = !(lengths > 0) || QPointF::dotProduct(in, out) < limits.joinCos * lengths;
+        // cos(turn) < joinCos, squared to spare a root: the turn is sharp unless the two point ahead.
+        const double along = QPointF::dotProduct(in, out);
+        const double squares = QPointF::dotProduct(in, in) * QPointF::dotProduct(out, out);
+        sharp[i] = !(squares > 0) || !(along > 0) || along * along < limits.joinCos * limits.joinCos * squares;
     }
     std::vector<char> droppable(n, 0);
     for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -210,10 +212,12 @@ QPainterPath mergeSubpixelSegments(const QPainterPath& path, const QTransform& t
     if (!std::isfinite(stretch) || !std::isfinite(limits.joinCos))
         return path;
     // The linear part alone: the same merge in every tile.
-    const QTransform linear(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0);
+    const double m11 = toDevice.m11(), m12 = toDevice.m12(), m21 = toDevice.m21(), m22 = toDevice.m22();
     QPainterPath out;
     out.setFillRule(path.fillRule());
     LineRun run;
+    run.points.reserve(count);
+    run.device.reserve(count);
     QPointF subpathStart;
     bool runStartsSubpath = false;
     // `endsSubpath`: the run ends where its subpath ends (not at a curve).
@@ -229,7 +233,7 @@ QPainterPath mergeSubpixelSegments(const QPainterPath& path, const QTransform& t
     };
     const auto addPoint = [&](QPointF at) {
         run.points.push_back(at);
-        run.device.push_back(linear.map(at));
+        run.device.push_back(QPointF(m11 * at.x() + m21 * at.y(), m12 * at.x() + m22 * at.y()));
     };
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
