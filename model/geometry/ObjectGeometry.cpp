@@ -91,11 +91,27 @@ namespace {
 /// (and not finite ones), which the bounds from the points would not.
 constexpr double kPlainCoordinate = 1e100;
 
+/// Whether two coordinates lie further apart than either of Qt's fuzzy comparisons allows (that of
+/// QPointF and qFuzzyCompare): the quick answer for the many neighbouring points of a long path.
+bool clearlyApart(double a, double b)
+{
+    const double d = std::abs(a - b);
+    return d > 1e-12 && d * 1e12 > std::min(std::abs(a), std::abs(b));
+}
+
 /// Points that a painter path keeps apart: it drops a line to a point equal to the one before,
 /// and snaps a closing point that nearly meets the start.
 bool keptApart(QPointF a, QPointF b)
 {
+    if (clearlyApart(a.x(), b.x()) || clearlyApart(a.y(), b.y()))
+        return true;
     return !(a == b) && !(qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()));
+}
+
+/// QPointF's fuzzy equality, answered at once for the same doubles (a corner's handles on its point).
+bool samePoint(QPointF a, QPointF b)
+{
+    return (a.x() == b.x() && a.y() == b.y()) || a == b;
 }
 
 /// The bounds `toPainterPath(path).boundingRect()` gives for path data of straight segments,
@@ -137,7 +153,9 @@ std::optional<QRectF> straightPathBounds(const QList<Subpath>& path)
             const bool segment = i + 1 < points.size() || subpath.closed;
             if (!(std::abs(point.pos.x()) < kPlainCoordinate) || !(std::abs(point.pos.y()) < kPlainCoordinate))
                 return std::nullopt;
-            if (segment && !(point.out == point.pos && next.in == next.pos && keptApart(point.pos, next.pos)))
+            if (segment
+                && !(samePoint(point.out, point.pos) && samePoint(next.in, next.pos)
+                    && keptApart(point.pos, next.pos)))
                 return std::nullopt;
             add(point.pos);
         }

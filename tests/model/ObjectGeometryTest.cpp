@@ -271,6 +271,10 @@ TEST(ObjectGeometry, PathBoundsAreThoseOfThePainterPathToTheLastBit)
     for (int i = 0; i < 500; ++i)
         wave.points.append(corner(0.1 * i + 1e-9 * i, 3 * std::sin(i * 0.37) - 0.1));
     const double tiny = 1e-13;
+    // Handles a hair off their point, which QPointF takes for the point itself.
+    Subpath nearlyStraight = polyline({ { 0, 0 }, { 4, 4 }, { 9, 1 } }, false);
+    nearlyStraight.points[0].out = QPointF(tiny, 0);
+    nearlyStraight.points[1].in = QPointF(4 + 4 * tiny, 4);
     const QList<QList<Subpath>> cases {
         {},
         { Subpath {} },
@@ -285,6 +289,9 @@ TEST(ObjectGeometry, PathBoundsAreThoseOfThePainterPathToTheLastBit)
         { polyline({ { 1, 1 }, { std::nan(""), 5 }, { 2, 2 } }, false) },
         { curved, polyline({ { -3, -3 }, { 1, 1 } }, false) },
         { wave, polyline({ { -5, 2 }, { -4, 3 }, { -6, 1 } }, true) },
+        // Neighbours just past and just within what the fuzzy comparisons take for one.
+        { polyline({ { 1, 1 }, { 1 + 2e-12, 1 }, { 1 + 2e-12, 1 + 5e-13 }, { 0, 5e-13 }, { 2e-12, 0 } }, false) },
+        { nearlyStraight },
     };
     for (qsizetype i = 0; i < cases.size(); ++i)
         EXPECT_EQ(bits(pathBounds(cases[i])), bits(toPainterPath(cases[i]).boundingRect())) << "case " << i;
