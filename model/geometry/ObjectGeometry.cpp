@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -59,9 +60,19 @@ Subpath polygonSubpath(const QRectF& rect, int sides, double inset)
 
 } // namespace
 
+namespace {
+
+/// QPointF's fuzzy equality, answered at once for the same doubles (a corner's handles on its point).
+bool samePoint(QPointF a, QPointF b)
+{
+    return (a.x() == b.x() && a.y() == b.y()) || a == b;
+}
+
+} // namespace
+
 void pathSegment(QPainterPath& out, const PathPoint& from, const PathPoint& to)
 {
-    if (from.out == from.pos && to.in == to.pos)
+    if (samePoint(from.out, from.pos) && samePoint(to.in, to.pos))
         out.lineTo(to.pos);
     else
         out.cubicTo(from.out, to.in, to.pos);
@@ -70,6 +81,10 @@ void pathSegment(QPainterPath& out, const PathPoint& from, const PathPoint& to)
 QPainterPath toPainterPath(const QList<Subpath>& path)
 {
     QPainterPath result;
+    qsizetype elements = 0;
+    for (const Subpath& subpath : path)
+        elements += subpath.points.size() + 1;
+    result.reserve(int(std::min<qsizetype>(elements, std::numeric_limits<int>::max())));
     for (const Subpath& subpath : path) {
         const auto& points = subpath.points;
         if (points.isEmpty())
@@ -108,11 +123,6 @@ bool keptApart(QPointF a, QPointF b)
     return !(a == b) && !(qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()));
 }
 
-/// QPointF's fuzzy equality, answered at once for the same doubles (a corner's handles on its point).
-bool samePoint(QPointF a, QPointF b)
-{
-    return (a.x() == b.x() && a.y() == b.y()) || a == b;
-}
 
 /// The bounds `toPainterPath(path).boundingRect()` gives for path data of straight segments,
 /// worked out from the points as the painter path works them out from its elements, without
