@@ -335,6 +335,37 @@ TEST_F(ThreeStories, EachKindOfChangeMarksItsStories)
     }
 }
 
+TEST_F(ThreeStories, MovedObjectsWrapAsTheirOwnWrapOrElseTheirStyleSays)
+{
+    // Two shapes of one wrapping style, moved in one change: the first (on story A's page) turns
+    // its wrap off itself, the second (on story B's) wraps as the style says. Only the second's
+    // spread is composed again, whichever of the two is looked at first.
+    Id wrapStyle = 0;
+    builder.build([&](qv::model::Draft& draft) {
+        qv::model::ObjectStyle objectStyle;
+        objectStyle.id = draft.newId();
+        objectStyle.name = QStringLiteral("Wraps");
+        qv::model::TextWrap wrap;
+        wrap.mode = qv::model::WrapMode::boundingBox;
+        objectStyle.props.textWrap = wrap;
+        draft.data.objectStyles.append(objectStyle);
+        wrapStyle = objectStyle.id;
+    });
+    qv::model::PageObject shape = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(40, 40, 60, 30));
+    shape.style = wrapStyle;
+    qv::model::PageObject unwrapped = shape;
+    unwrapped.props.textWrap = qv::model::TextWrap {};
+    const Id onA = builder.addObject(unwrapped, 0);
+    const Id onB = builder.addObject(shape, 1);
+    ASSERT_LT(onA, onB);
+    updateNow();
+    editAndUpdate([&](qv::model::Draft& draft) {
+        draft.translate(onA, QPointF(5, 0));
+        draft.translate(onB, QPointF(5, 0));
+    });
+    EXPECT_EQ(storiesOf(jobs), QList<Id> { storyB });
+}
+
 TEST_F(ThreeStories, DeletedStoryLeavesWithItsFramesUnreported)
 {
     const UpdateResult result = editAndUpdate([&](qv::model::Draft& draft) {

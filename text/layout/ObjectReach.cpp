@@ -6,6 +6,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "text/results/LayoutSnapshot.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace qv::text::detail {
@@ -66,14 +68,40 @@ bool sameGeometry(const PageObject& a, const PageObject& b)
         && a.anchorYOffset == b.anchorYOffset;
 }
 
-/// Whether `object` wraps text, as `document` resolves its look.
-bool wraps(const DocumentData& document, const PageObject& object)
+/// Whether objects wrap text, as one document resolves their look. An object's own wrap replaces
+/// its style's whole, so objects without one answer as their style does: each style is resolved
+/// once a query, not once an object (a move of a thousand objects asked a thousand times).
+class WrapQuery
 {
-    return document.appearance(object).textWrap.mode != qv::model::WrapMode::none;
-}
+public:
+    explicit WrapQuery(const DocumentData& document)
+        : m_document(document)
+    {
+    }
 
-/// Adds to `reach` what `object`, as `document` holds it, can change of the layout.
-void addReach(const DocumentData& document, const DocumentData& after, const PageObject& object, ObjectReach& reach)
+    /// Whether `object` wraps text.
+    bool operator()(const PageObject& object)
+    {
+        if (object.props.textWrap)
+            return object.props.textWrap->mode != qv::model::WrapMode::none;
+        const auto known = m_byStyle.constFind(object.style);
+        if (known != m_byStyle.cend())
+            return *known;
+        const bool wrapping
+            = m_document.objectStyleAppearance(object.style).textWrap.mode != qv::model::WrapMode::none;
+        m_byStyle.insert(object.style, wrapping);
+        return wrapping;
+    }
+
+private:
+    const DocumentData& m_document;
+    QHash<Id, bool> m_byStyle;
+};
+
+/// Adds to `reach` what `object`, as `document` holds it (`wraps` asks of that document), can
+/// change of the layout.
+void addReach(const DocumentData& document, const DocumentData& after, const PageObject& object, WrapQuery& wraps,
+    ObjectReach& reach)
 {
     // A group's members, an object placed inside a frame and a master page's objects show on
     // pages and spreads the object's own page does not name; an override hides a master item.
@@ -89,7 +117,7 @@ void addReach(const DocumentData& document, const DocumentData& after, const Pag
             reach.stories.insert(outermostStory(after, story));
     }
     // Text wraps around an object only in the frames drawn below it on its spread.
-    if (wraps(document, object))
+    if (wraps(object))
         reach.spreads.insert(page.spread);
 }
 
@@ -110,6 +138,8 @@ bool sameForLayout(const DocumentData& before, const PageObject& a, const Docume
 ObjectReach objectReach(const DocumentData& before, const DocumentData& after, const qv::model::ChangeSet& change)
 {
     ObjectReach reach;
+    WrapQuery wrapsBefore(before);
+    WrapQuery wrapsAfter(after);
     for (const qv::model::ObjectChange& changed : change.objects) {
         const PageObject* older = before.object(changed.id);
         const PageObject* newer = after.object(changed.id);
@@ -118,11 +148,11 @@ ObjectReach objectReach(const DocumentData& before, const DocumentData& after, c
         reach.objects.insert(changed.id);
         // The plan holds the drawing order, pages, stories and which objects wrap, not shapes.
         reach.planChanged = reach.planChanged || !older || !newer || !samePlace(*older, *newer)
-            || wraps(before, *older) != wraps(after, *newer);
+            || wrapsBefore(*older) != wrapsAfter(*newer);
         if (older)
-            addReach(before, after, *older, reach);
+            addReach(before, after, *older, wrapsBefore, reach);
         if (newer)
-            addReach(after, after, *newer, reach);
+            addReach(after, after, *newer, wrapsAfter, reach);
         if (reach.everything)
             break;
     }
