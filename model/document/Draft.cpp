@@ -249,6 +249,12 @@ private:
                 ? Verdict::changed
                 : Verdict::equal;
         } else {
+            // A field that differs as the comparison below compares it decides without copying the
+            // record: a move or a turn of many objects changes each one's matrix.
+            if constexpr (std::is_same_v<Record, PageObject>) {
+                if (!(mine->transform == theirs->transform))
+                    return Verdict::changed;
+            }
             Record probe(*mine);
             probe.revision = theirs->revision;
             return probe == *theirs ? Verdict::equal : Verdict::changed;

@@ -64,7 +64,7 @@ void paintFrameEdges(
     QPainter* painter, const model::DocumentData& doc, const SpreadRef& spread, const FurnitureOptions& options)
 {
     const FurnitureLayer layer(painter);
-    for (const model::DrawItem& item : paintList(doc, spread)) {
+    for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
         if (options.hiddenEdges.contains(item.object))
             continue;
         const model::PageObject* top = doc.object(item.object);
@@ -89,7 +89,7 @@ void paintTextThreads(
 {
     QHash<Id, QPointF> offsets; // every leaf on the spread and where its item lies
     QList<Id> leaves;
-    for (const model::DrawItem& item : paintList(doc, spread)) {
+    for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
         for (const Id leaf : doc.leafObjects(item.object)) {
             if (!offsets.contains(leaf))
                 leaves.append(leaf);
@@ -126,7 +126,7 @@ void paintOversetMarks(QPainter* painter, const model::DocumentData& doc, const 
     const FurnitureLayer layer(painter);
     painter->setPen(furniturePen(options, options.oversetColor));
     const double h = options.handleSize / 2 / k;
-    for (const model::DrawItem& item : paintList(doc, spread)) {
+    for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
         for (const Id id : doc.leafObjects(item.object)) {
             const model::PageObject* frame = doc.object(id);
             if (!frame || frame->kind != model::ObjectKind::textFrame || frame->hidden)

@@ -44,6 +44,7 @@ struct FurnitureOptions
     bool gridsInBack = false; ///< the document and baseline grids go behind the items
     QList<core::Id> selection; ///< selected objects; text threads keep to their stories when not empty
     QSet<core::Id> hiddenEdges; ///< top-level items whose frame edges are not drawn
+    SharedPaintList items; ///< the spread's visible items, when known: of the same snapshot
     QColor bleedColor = QColor(255, 79, 79);
     QColor slugColor = QColor(79, 153, 255);
     QColor threadColor = QColor(79, 153, 255);

@@ -134,7 +134,7 @@ PaintResult paintSpread(QPainter& painter, const std::shared_ptr<const model::Do
         const detail::PainterSave underlay(painter);
         options.underlay(painter);
     }
-    paintItems(ctx, painter, paintList(*doc, spread), area);
+    paintItems(ctx, painter, paintList(*doc, spread, options.items), area);
     return result;
 }
 
@@ -282,6 +282,11 @@ QList<model::DrawItem> paintList(const model::DocumentData& doc, const SpreadRef
     if (spread.master != core::kNoId)
         return doc.masterSpreadItems(spread.master, model::kItemFilterVisible);
     return doc.spreadItems(spread.spread, model::kItemFilterVisible);
+}
+
+QList<model::DrawItem> paintList(const model::DocumentData& doc, const SpreadRef& spread, const SharedPaintList& known)
+{
+    return known ? *known : paintList(doc, spread);
 }
 
 model::SpreadLayout spreadLayoutOf(const model::DocumentData& doc, const SpreadRef& spread)

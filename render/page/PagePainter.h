@@ -52,6 +52,8 @@ QRectF slugBox(const model::DocumentData& doc, core::Id page);
 
 /// The visible items of a document spread or master spread, in painting order.
 QList<model::DrawItem> paintList(const model::DocumentData& doc, const SpreadRef& spread);
+/// `known` when the caller worked the list out already, else the same as above.
+QList<model::DrawItem> paintList(const model::DocumentData& doc, const SpreadRef& spread, const SharedPaintList& known);
 /// The master spread when `master` is set, else the document spread.
 model::SpreadLayout spreadLayoutOf(const model::DocumentData& doc, const SpreadRef& spread);
 

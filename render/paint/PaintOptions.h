@@ -15,11 +15,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
 namespace qv::model {
 class DocumentData;
+struct DrawItem;
 }
 
 namespace qv::render {
@@ -33,6 +35,10 @@ struct SpreadRef
     int spread = -1; ///< index of a document spread; -1 for a master spread
     core::Id master = core::kNoId; ///< the master's id; 0 for a document spread
 };
+
+/// The visible items of one spread of one snapshot in painting order, worked out once by a caller
+/// that paints the spread many times (the canvas, tile by tile); null: each painting works it out.
+using SharedPaintList = std::shared_ptr<const QList<model::DrawItem>>;
 
 /// The spread a page lies on: {-1, master} for a master page, {spread index, 0} for a document page,
 /// {-1, 0} for an unknown page.
@@ -69,6 +75,7 @@ struct PaintOptions
     /// of several (a ligature) before their run is drawn, with the run's font.
     std::function<void(const QRawFont&, const QList<quint32>& glyphs, const QStringList& texts)> clusterTexts;
     std::function<void(QPainter&)> underlay; ///< painted after the paper, before the first item
+    SharedPaintList items; ///< the painted spread's visible items, when known: of the same snapshot
     const std::atomic<bool>* cancel = nullptr; ///< polled before each top-level item
     std::function<void(int done, int total)> progress; ///< before each top-level item and once at the end
 };

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace qv::model {
 class DocumentData;
@@ -40,6 +41,14 @@ struct CanvasTileFrame
     render::FurnitureOptions furniture; ///< guides, grids, edges and marks painted into the tiles
     bool furnitureOn = false; ///< whether the furniture is painted at all
     double scale = 0; ///< device pixels per point
+
+    /// The spread's visible items in painting order, worked out by the first render that asks
+    /// and shared by the others: each tile used to sort and filter the whole spread three times.
+    render::SharedPaintList paintList() const;
+
+private:
+    mutable std::once_flag m_paintListOnce;
+    mutable render::SharedPaintList m_paintList;
 };
 
 /// One tile render. The GUI thread fills the inputs before handing the job over and reads the

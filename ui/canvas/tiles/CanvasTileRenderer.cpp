@@ -182,6 +182,15 @@ void CanvasTileRenderer::waitForDone()
     m_pool->waitForDone();
 }
 
+render::SharedPaintList CanvasTileFrame::paintList() const
+{
+    std::call_once(m_paintListOnce, [this] {
+        if (snapshot)
+            m_paintList = std::make_shared<const QList<model::DrawItem>>(render::paintList(*snapshot, ref));
+    });
+    return m_paintList;
+}
+
 void renderCanvasTile(CanvasTileJob& job)
 {
     QElapsedTimer timer;
@@ -204,10 +213,13 @@ void renderCanvasTile(CanvasTileJob& job)
         options.cancel = &job.cancel;
         options.resolver = frame.resolver.get();
         options.imageCache = frame.imageCache;
-        const bool behind = frame.furniture.guidesInBack || frame.furniture.gridsInBack;
+        options.items = frame.paintList();
+        render::FurnitureOptions furniture = frame.furniture;
+        furniture.items = options.items;
+        const bool behind = furniture.guidesInBack || furniture.gridsInBack;
         if (frame.furnitureOn && behind) {
-            options.underlay = [&frame](QPainter& under) {
-                render::paintFurnitureBehind(&under, *frame.snapshot, frame.ref, frame.furniture);
+            options.underlay = [&frame, &furniture](QPainter& under) {
+                render::paintFurnitureBehind(&under, *frame.snapshot, frame.ref, furniture);
             };
         }
         const text::LayoutSnapshot* layout = frame.layout.isNull() ? nullptr : &frame.layout;
@@ -216,7 +228,7 @@ void renderCanvasTile(CanvasTileJob& job)
         job.complete = result.complete;
         if (!job.aborted && frame.furnitureOn) {
             painter.setRenderHint(QPainter::Antialiasing, true);
-            render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, frame.furniture);
+            render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, furniture);
         }
     }
     job.image = padded.copy(kTilePadPixels, kTilePadPixels, kTileSize, kTileSize);
