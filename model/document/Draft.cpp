@@ -237,8 +237,9 @@ private:
     template<typename Record>
     static Verdict compareRecords(const RecordMap<Record>& draft, const RecordMap<Record>& current, Id id)
     {
-        const auto mine = draft.value(id);
-        const auto theirs = current.value(id);
+        // Borrowed, not shared: both maps outlive the question.
+        const Record* mine = draft.find(id);
+        const Record* theirs = current.find(id);
         if (!mine || !theirs)
             return Verdict::changed;
         if (mine == theirs)

@@ -229,7 +229,7 @@ bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
             continue;
         // Each leaf once, also when the list names a group and one of its members.
         for (const Id member : draft.data.objectAndMembers(id)) {
-            const auto record = draft.data.objects.value(member);
+            const PageObject* record = draft.data.objects.find(member);
             if (!record || record->kind == ObjectKind::group || transformed.contains(member))
                 continue;
             transformed.insert(member);
