@@ -51,8 +51,9 @@ public:
     /// A story's paragraph records and all they hold.
     void addRecords(const qv::text::detail::ParaRecordList& records)
     {
+        // The room the list's chunks hold, filled or not.
+        parts["paragraph_records"] += double(records.reservedRecords()) * double(sizeof(ParaRecord));
         for (const ParaRecord& record : records) {
-            parts["paragraph_records"] += double(sizeof(ParaRecord));
             addComposed(record.composed);
             addShaped(record.shaped);
             addShaped(record.breakable);

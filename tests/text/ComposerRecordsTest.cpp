@@ -175,3 +175,36 @@ TEST(ComposerRecords, RecordsStayWhereTheyAreWhileTheListGrows)
     EXPECT_EQ(list.at(0).length, 7);
     EXPECT_EQ(list.start(list.size() - 1), list.size() - 1);
 }
+
+TEST(ComposerRecords, AListGoingOnAfterEveryCutHoldsTheRoomOfOneBuiltInOneGo)
+{
+    using text::detail::ParaRecord;
+    using text::detail::ParaRecordList;
+    // A layout the budget cuts every few paragraphs: each run takes over the records of the list
+    // the run before it published, which is dropped once the next one has started.
+    const int count = int(ParaRecordList::kChunkRecords) * 4 + 9;
+    constexpr int kRecordsACut = 7;
+    ParaRecordList whole;
+    ParaRecordList published;
+    for (int i = 0; i < count; ++i) {
+        ParaRecord record;
+        record.length = i;
+        whole.append(record, 10 * i);
+        if (i % kRecordsACut == 0) {
+            ParaRecordList goingOn;
+            goingOn.append(published, 0, published.size(), 0);
+            const qsizetype sharedFrom = published.size() - 1;
+            goingOn.append(record, 10 * i);
+            // The published list reads what it read; the records are the same in both.
+            if (sharedFrom >= 0) {
+                ASSERT_EQ(published.at(sharedFrom).length, i - 1);
+                ASSERT_EQ(goingOn.at(sharedFrom).length, i - 1);
+            }
+            published = std::move(goingOn);
+        } else {
+            published.append(record, 10 * i);
+        }
+    }
+    EXPECT_EQ(recordsOf(published), recordsOf(whole));
+    EXPECT_LE(published.reservedRecords(), whole.reservedRecords() + ParaRecordList::kChunkRecords);
+}

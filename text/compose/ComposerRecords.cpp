@@ -220,7 +220,11 @@ void ParaRecordList::append(const ParaRecordList& other, qsizetype from, qsizety
         const qsizetype a = source.from + std::max<qsizetype>(from - source.first, 0);
         const qsizetype b = source.from + std::min(to - source.first, source.to - source.from);
         const bool whole = a == source.from && b == source.to;
-        if (b - a < (whole ? kShortestWholeShared : kShortestShared)) {
+        // The last run is where this list goes on: shared, the room past it in its chunk would
+        // stay reserved beside the chunk the next record opens, in a layout cut by its budget a
+        // chunk's room a cut.
+        const bool lastRun = source.first + (source.to - source.from) >= to;
+        if (b - a < (whole ? kShortestWholeShared : kShortestShared) || (lastRun && b - a < kChunkRecords)) {
             for (qsizetype r = a; r < b; ++r)
                 push(ParaRecord(source.chunk->records[size_t(r)]),
                     source.chunk->starts[size_t(r)] + source.shift + shift);
@@ -252,6 +256,19 @@ void ParaRecordList::truncate(qsizetype count)
     Piece& last = m_pieces.back();
     last.to = last.from + count - last.first;
     m_size = count;
+}
+
+qsizetype ParaRecordList::reservedRecords() const
+{
+    qsizetype reserved = 0;
+    const Chunk* previous = nullptr;
+    for (const Piece& piece : m_pieces) {
+        // Runs of one chunk that follow one another count it once.
+        if (piece.chunk.get() != previous)
+            reserved += qsizetype(piece.chunk->records.capacity());
+        previous = piece.chunk.get();
+    }
+    return reserved;
 }
 
 void ParaRecordList::clear()

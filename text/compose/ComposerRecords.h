@@ -419,6 +419,8 @@ public:
     void removeLast() { truncate(m_size - 1); }
     /// Drops every record.
     void clear();
+    /// Records the chunks it holds have room for, each chunk once: what its records take.
+    qsizetype reservedRecords() const;
     /// Ascending indices of the records, as appended, with a table past the column their end
     /// cursor stands in: break passes that did not settle can leave one there, in the columns
     /// of later paragraphs.
