@@ -77,6 +77,11 @@ public:
     /// one, so that a caller comparing it around a call knows whether the call left changes behind.
     /// 0 by default: a session that does not keep it never reports a change.
     virtual quint64 documentStamp() const { return 0; }
+
+    /// Lets the open document's finished layout go of what only speeds later edits, for a
+    /// one-shot command that only reads the document from now on; the layout stays correct.
+    /// Nothing by default.
+    virtual void releaseEditCaches() { }
 };
 
 } // namespace qv::vocabulary

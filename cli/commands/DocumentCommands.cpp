@@ -252,6 +252,9 @@ int cmdExport(QStringList args, ToolSession& session)
     double ppi = kDefaultCommandPpi;
     if (const std::optional<int> stopped = resolveAndOpen(session, *document, ppiText, ppi))
         return *stopped;
+    // The program exits after this one export: the caches that would speed an edit's layout
+    // only add to its peak while it paints.
+    session.releaseEditCaches();
     return pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, ppi, pages);
 }
 

@@ -177,6 +177,12 @@ bool HeadlessSession::waitForLayout()
     return open->layoutService()->waitForCompletion(m_waitLimitMs);
 }
 
+void HeadlessSession::releaseEditCaches()
+{
+    if (current() && waitForLayout())
+        current()->layoutService()->releaseEditCaches();
+}
+
 bool HeadlessSession::waitForLinks()
 {
     qv::services::OpenDocument* const open = current();

@@ -71,6 +71,9 @@ public:
     RenderResult renderPage(const QJsonObject& args, qsizetype maxEncodedBytes = 0) override;
     /// The open document and its snapshot revision, folded into one value.
     quint64 documentStamp() const override;
+    /// Waits for the active document's layout, then has its layout service release its edit
+    /// caches; nothing without a document or when the wait limit passed first.
+    void releaseEditCaches() override;
 
     /// The tools `call` dispatches, in the order of the tool table (render_page included).
     static QStringList dispatchedTools();

@@ -52,6 +52,9 @@ public:
     /// Ends the engine's work for good, from any thread: the run in progress, and any later
     /// one, stops at its first budget check. For an engine about to go with its document.
     virtual void cancel() { }
+    /// Lets go of what only speeds a later layout (caches of the calling thread and of helper
+    /// threads); the layout stays correct. Nothing by default.
+    virtual void releaseEditCaches() { }
 };
 
 /// The engine over the text composer.

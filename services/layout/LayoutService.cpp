@@ -194,15 +194,37 @@ LayoutService::~LayoutService()
 {
     if (d->document)
         d->document->setAnchoredShowing({});
-    {
-        const std::lock_guard stateLock(d->stateMutex);
-        d->stop = true;
-    }
     // A slice still composing stops at its next budget check rather than at its end.
     d->engine->cancel();
-    d->preparing = true;
+    d->stopWorker();
+}
+
+void LayoutService::Private::stopWorker()
+{
+    {
+        const std::lock_guard stateLock(stateMutex);
+        stop = true;
+    }
+    preparing = true;
+    wake.notify_all();
+    worker.join();
+}
+
+void LayoutService::releaseEditCaches()
+{
+    // The thread's caches go with it; one started afresh takes up any work still pending.
+    d->stopWorker();
+    {
+        const std::lock_guard stateLock(d->stateMutex);
+        d->stop = false;
+        d->preparing = false;
+    }
+    d->worker = std::thread([this] { d->workerLoop(); });
+    {
+        const std::lock_guard engineLock(d->engineMutex);
+        d->engine->releaseEditCaches();
+    }
     d->wake.notify_all();
-    d->worker.join();
 }
 
 std::shared_ptr<const LayoutView> LayoutService::view() const

@@ -60,6 +60,11 @@ public:
     /// Keeps the GUI thread's events flowing until the layout is complete, or until `msecs`
     /// have passed (below 0: no limit); true when complete.
     bool waitForCompletion(int msecs);
+    /// Lets go of what only speeds the layout of a later edit, for a program that lays out once
+    /// and then only reads the layout (a one-shot export): the worker thread ends and starts
+    /// afresh, taking its word caches with it, and the engine drops its own and its helper
+    /// threads'. The view stays as it is; a later edit lays out correctly, only slower at first.
+    void releaseEditCaches();
 
     /// The page indices on screen, composed first; a finished layout is not recomposed for them.
     void setVisiblePages(const QList<int>& pages);

@@ -37,6 +37,8 @@ public:
     void onChanged(const qv::model::ChangeSet& change);
     /// The worker's loop: slices while there is unfinished work of the current request.
     void workerLoop();
+    /// Asks the worker to stop after its current slice and waits for its thread to end.
+    void stopWorker();
     /// A worker result arrived on the GUI thread.
     void deliver(const LayoutEngine::Result& result, quint64 resultGeneration);
     /// Makes the result current when `accept`, and announces what changed.

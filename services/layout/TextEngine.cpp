@@ -107,6 +107,7 @@ public:
     Result resume(int budgetMs) override { return converted(m_layout.resume(budgetMs)); }
     void reset() override { m_layout.reset(); }
     void cancel() override { m_layout.cancel(); }
+    void releaseEditCaches() override { m_layout.releaseEditCaches(); }
 
 private:
     /// The composer lays out by spread: the spreads of the pages on screen, each once.

@@ -389,4 +389,24 @@ TEST_F(TextServiceTest, TheWorkerFinishesWhatTheGuiThreadLeftAndTypingNeverShows
     ASSERT_NE(service.documentLayout(), nullptr);
 }
 
+TEST_F(TextServiceTest, ReleasingTheEditCachesMidLayoutLetsAFreshWorkerFinishAndFollowEdits)
+{
+    QList<Id> stories;
+    for (int page = 0; page < 4; ++page) {
+        stories.append(fixture.addBodyStory(QStringLiteral("Story on page %1").arg(page), 12));
+        fixture.addFrame(stories.last(), QRectF(20, 20, 300, 400), page);
+    }
+    LayoutService service(&document(), std::make_unique<qv::test::StarvedTextEngine>());
+    document().reset(*document().data());
+    ASSERT_FALSE(service.isComplete());
+    service.releaseEditCaches();
+    settle(service);
+    for (const Id story : std::as_const(stories))
+        EXPECT_TRUE(service.view()->isStoryComposed(story));
+    service.releaseEditCaches();
+    document().insertText(stories.first(), 0, QStringLiteral("x"), true, std::nullopt);
+    settle(service);
+    EXPECT_EQ(service.view()->revision(), document().revision());
+}
+
 } // namespace

@@ -3496,3 +3496,27 @@ std::vector<EditSequence> searchedSequences()
 INSTANTIATE_TEST_SUITE_P(Searched, IncrementalLayoutAfterRandomEdits, ::testing::ValuesIn(searchedSequences()));
 
 } // namespace
+
+namespace {
+
+TEST(IncrementalLayoutAfterRelease, EditsAfterTheEditCachesWereReleasedLayOutAsAFreshLayout)
+{
+    // Enough paragraphs for helpers to shape ahead, so that their threads end with the release.
+    test::ComposeFixture fixture(4);
+    QString text = QStringLiteral("Paragraph of words that run on over a line or two, hyphenated here and there.");
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("\u2029Another paragraph %1 with enough words to break into lines.").arg(i);
+    const core::Id story = fixture.addStory(text);
+    const QList<FrameKey> keys = frameOnEachPage(fixture, story, 4);
+    text::DocumentLayout layout;
+    std::shared_ptr<const model::DocumentData> before = fixture.data();
+    ASSERT_TRUE(updateToTheEnd(layout, before, nullptr, {}).complete);
+    layout.releaseEditCaches();
+    fixture.document->insertText(story, 20, QStringLiteral("inserted words "), false, std::nullopt);
+    updateLikeFresh(fixture, layout, before, keys);
+    layout.releaseEditCaches();
+    fixture.document->deleteText(story, 0, 200, false);
+    updateLikeFresh(fixture, layout, before, keys);
+}
+
+} // namespace

@@ -141,6 +141,11 @@ bool ShapingAhead::breakingWorthwhile()
     return QThreadPool::globalInstance()->maxThreadCount() >= kMinThreadsToBreak;
 }
 
+void ShapingAhead::endHelperThreads()
+{
+    helperPool().waitForDone();
+}
+
 ShapingAhead::ShapingAhead(int first, int count, Shaper shaper)
     : m_shared(std::make_shared<Shared>(first, count - first, std::move(shaper)))
 {

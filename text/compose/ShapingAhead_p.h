@@ -39,6 +39,9 @@ public:
     static bool worthwhile(int paragraphs);
     /// Whether breaking lines ahead too can pay: with enough threads in the pool (see the source).
     static bool breakingWorthwhile();
+    /// Waits for the helpers at work and ends the helpers' threads, whose word, hyphenation and
+    /// font caches go with them; the next helpers start on fresh threads.
+    static void endHelperThreads();
 
     /// Shapes paragraphs from `first` up to `count` with `shaper` as they are asked for.
     ShapingAhead(int first, int count, Shaper shaper);

@@ -11,10 +11,12 @@
 #include "text/compose/BlockRecords.h"
 #include "text/compose/FrameResults.h"
 #include "text/compose/ListLabels.h"
+#include "text/compose/ShapingAhead_p.h"
 #include "text/compose/StoryComposer.h"
 #include "text/compose/StoryRoots.h"
 #include "text/layout/DocumentLayout_p.h"
 #include "text/layout/ObjectReach.h"
+#include "text/shaping/ShapeCache.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -912,6 +914,13 @@ DocumentLayout::DocumentLayout()
 { }
 
 DocumentLayout::~DocumentLayout() = default;
+
+void DocumentLayout::releaseEditCaches()
+{
+    detail::ShapingAhead::endHelperThreads();
+    ShapeCache::forThread().clear();
+    qv::core::returnFreedMemory();
+}
 
 UpdateResult DocumentLayout::update(const std::shared_ptr<const DocumentData>& document,
     const ChangeSet* change, const UpdateOptions& options)

@@ -209,4 +209,12 @@ void ShapeCache::trim()
     pairs = emptyPairMap();
 }
 
+void ShapeCache::clear()
+{
+    words.clear();
+    pairs = emptyPairMap();
+    scratchGlyphs = {};
+    scratch = {};
+}
+
 } // namespace qv::text

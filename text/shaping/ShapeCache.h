@@ -79,6 +79,9 @@ struct ShapeCache
     /// Empties `words` and `pairs` once `words` has grown past kMaxCachedWords;
     /// font ids and face indexes stay valid.
     void trim();
+    /// Empties `words` and `pairs` and gives back their room; font ids and face indexes stay
+    /// valid, and the next words are shaped afresh.
+    void clear();
 
     std::vector<FontEntry> fonts;  ///< position = font id
     std::vector<FaceKey> faces;    ///< faces glyphs came from; position = face index
