@@ -325,6 +325,16 @@ protected:
     { }
 
     qv::model::Document& document() { return *fixture.document; }
+    /// A story in a frame of its own on each of the four pages.
+    QList<Id> addStoryOnEachPage()
+    {
+        QList<Id> stories;
+        for (int page = 0; page < 4; ++page) {
+            stories.append(fixture.addBodyStory(QStringLiteral("Story on page %1").arg(page), 12));
+            fixture.addFrame(stories.last(), QRectF(20, 20, 300, 400), page);
+        }
+        return stories;
+    }
 
     qv::test::ComposeFixture fixture;
 };
@@ -358,11 +368,7 @@ TEST_F(TextServiceTest, TypingIntoAnAutoSizingFrameGrowsItWithinTheTypingStep)
 
 TEST_F(TextServiceTest, TheWorkerFinishesWhatTheGuiThreadLeftAndTypingNeverShowsAnOlderLayout)
 {
-    QList<Id> stories;
-    for (int page = 0; page < 4; ++page) {
-        stories.append(fixture.addBodyStory(QStringLiteral("Story on page %1").arg(page), 12));
-        fixture.addFrame(stories.last(), QRectF(20, 20, 300, 400), page);
-    }
+    const QList<Id> stories = addStoryOnEachPage();
     LayoutService service(&document(), std::make_unique<qv::test::StarvedTextEngine>());
     qv::test::SignalLog log;
     int mismatches = 0;
@@ -391,11 +397,7 @@ TEST_F(TextServiceTest, TheWorkerFinishesWhatTheGuiThreadLeftAndTypingNeverShows
 
 TEST_F(TextServiceTest, ReleasingTheEditCachesMidLayoutLetsAFreshWorkerFinishAndFollowEdits)
 {
-    QList<Id> stories;
-    for (int page = 0; page < 4; ++page) {
-        stories.append(fixture.addBodyStory(QStringLiteral("Story on page %1").arg(page), 12));
-        fixture.addFrame(stories.last(), QRectF(20, 20, 300, 400), page);
-    }
+    const QList<Id> stories = addStoryOnEachPage();
     LayoutService service(&document(), std::make_unique<qv::test::StarvedTextEngine>());
     document().reset(*document().data());
     ASSERT_FALSE(service.isComplete());
