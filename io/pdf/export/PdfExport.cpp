@@ -48,10 +48,6 @@ constexpr size_t kWindowSheets = 8;
 /// Windows painted and not yet taken in, beyond one a thread: what the export holds of painted pages.
 constexpr size_t kWindowsAheadOfThreads = 1;
 
-/// Windows taken in between two returns of the memory painting freed: about a hundred pages, a few
-/// MiB of painting, so that returning it costs little beside the painting.
-constexpr size_t kWindowsBetweenReturns = 12;
-
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
 {
@@ -353,9 +349,10 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
             m_paintedPages.add(std::move(page), tables);
     }
     // What painting a window frees lies between what the export keeps of it, where the system does
-    // not get it back by itself: handed back every few windows, it is not held for the whole book.
-    if (m_paintedFiles.size() % kWindowsBetweenReturns == 0)
-        core::returnFreedMemory();
+    // not get it back by itself. Handed back after every window, it does not pile up over the
+    // windows between two returns (a few MiB at the peak over twelve), and a return costs little
+    // beside painting eight pages.
+    core::returnFreedMemory();
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;
