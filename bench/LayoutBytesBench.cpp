@@ -81,6 +81,11 @@ private:
             return 0;
         return double(sizeof(QArrayData)) + double(values.capacity()) * double(sizeof(T));
     }
+    /// Bytes of a compact list's blocks the first time they are met.
+    template<typename T> double list(const qv::text::CompactList<T>& values)
+    {
+        return first(values.constData()) ? double(values.heapBytes()) : 0;
+    }
     double text(const QString& value)
     {
         if (value.capacity() == 0 || !first(value.constData()))
@@ -97,7 +102,10 @@ private:
         parts["lines"] += list(paragraph->lines);
         for (const ComposedLine& line : paragraph->lines) {
             parts["placed_items"] += double(line.items.heapBytes());
-            parts["glyph_runs"] += list(line.runs) + list(line.decorations);
+            // A line holds one run itself; more spill into a block of their own.
+            if (line.runs.capacity() > 1)
+                parts["glyph_runs"] += double(line.runs.capacity()) * double(sizeof(qv::text::GlyphRun));
+            parts["glyph_runs"] += list(line.decorations);
             for (const qv::text::GlyphRun& run : line.runs) {
                 parts["glyph_ids"] += double(run.glyphs.heapBytes());
                 parts["glyph_points"] += double(run.positions.heapBytes());

@@ -61,7 +61,7 @@ inline text::ComposedLine textLine(double baseline, QList<text::GlyphRun> runs, 
     line.start = start;
     line.end = end;
     line.baseline = baseline;
-    line.runs = std::move(runs);
+    line.runs = text::GlyphRuns(runs.cbegin(), runs.cend());
     return line;
 }
 

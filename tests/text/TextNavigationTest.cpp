@@ -245,7 +245,7 @@ TEST(TextNavigationTest, RangeRectsJoinAdjacentItemsButNotDropCaps)
     dropCap.flags = GlyphRunFlag::dropCap;
     dropCap.editFace().ascent = 30;
     dropCap.editFace().descent = 2;
-    line.runs.prepend(dropCap); // holds the first item, the text run the rest
+    line.runs.insert(line.runs.cbegin(), dropCap); // holds the first item, the text run the rest
     line.runs[1].firstItem = 1;
     const QList<QRectF> rects = rangeRects(line, 0, 3);
     ASSERT_EQ(rects.size(), 2);

@@ -287,7 +287,7 @@ struct Cursor
     double bottom = 0; ///< bottom of the last thing placed, frame-local
     double spaceAfter = 0; ///< space after of the previous paragraph, still to add
     int breakColumn = 0; ///< column a break character demands; 0 none
-    QList<double> reserved; ///< footnote height reserved at the foot of column `column + i`
+    CompactList<double> reserved; ///< footnote height reserved at the foot of column `column + i`, mostly none
     FootnoteCount noteCount; ///< numbering of restarting footnotes after the paragraphs before
 
     /// Equal when composition from either would give the same result.
@@ -347,12 +347,14 @@ struct ParaRecord
     int length = 0; ///< paragraph length
     Cursor startCursor; ///< cursor it was composed from
     Cursor endCursor; ///< cursor after it
-    QList<FootnotePlacement> footnotes; ///< footnote pieces placed for it
-    QList<std::shared_ptr<const TablePlacement>> tables; ///< tables anchored in it, placed
-    QList<AnchoredPlacement> anchored; ///< inline objects whose line landed in a column
-    QList<int> anchoredColumns; ///< column of each `anchored` entry
-    QList<TextBlock> inlineFrames; ///< composed content of inline text frames
-    QList<int> inlineFrameColumns; ///< column of each `inlineFrames` entry
+    // What a paragraph holds besides its lines is kept in lists of one pointer each: a book's
+    // paragraphs mostly hold none of it.
+    CompactList<FootnotePlacement> footnotes; ///< footnote pieces placed for it
+    CompactList<std::shared_ptr<const TablePlacement>> tables; ///< tables anchored in it, placed
+    CompactList<AnchoredPlacement> anchored; ///< inline objects whose line landed in a column
+    CompactList<int> anchoredColumns; ///< column of each `anchored` entry
+    CompactList<TextBlock> inlineFrames; ///< composed content of inline text frames
+    CompactList<int> inlineFrameColumns; ///< column of each `inlineFrames` entry
     int firstOversetLine = -1; ///< first line that did not fit; -1 when all fit
     bool keepWithNext = false; ///< keep-with-next lines above 0
     int keepWithNextLines = 0; ///< that count

@@ -120,6 +120,14 @@ void trimReserved(QList<double>& reserved)
         reserved.squeeze();
 }
 
+void trimReserved(CompactList<double>& reserved)
+{
+    if (reserved.isEmpty())
+        return;
+    trimReserved(reserved.edit());
+    reserved.settle();
+}
+
 bool sameHeights(const QList<double>& a, const QList<double>& b)
 {
     if (a.size() != b.size())

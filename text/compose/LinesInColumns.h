@@ -70,6 +70,8 @@ double reservedAt(const ColumnSlots& slots, int column);
 
 /// Drops the trailing columns that reserve nothing, as cursors keep them (they compare by size).
 void trimReserved(QList<double>& reserved);
+/// trimReserved of a cursor's list.
+void trimReserved(CompactList<double>& reserved);
 
 /// Footnote heights closer than this are settled.
 inline constexpr double kSettledFootnoteHeight = 1e-6;

@@ -491,11 +491,11 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
 void prefetchLineLists(const QList<ComposedLine>& lines)
 {
     for (const ComposedLine& line : lines) {
-        for (const void* data : { static_cast<const void*>(line.runs.constData()),
-                 static_cast<const void*>(line.items.constData()),
-                 static_cast<const void*>(line.decorations.constData()) }) {
-            if (data)
-                prefetch(static_cast<const char*>(data) - sizeof(QArrayData));
+        if (const void* items = line.items.constData())
+            prefetch(static_cast<const char*>(items) - sizeof(QArrayData));
+        for (const GlyphRun& run : line.runs) {
+            if (const void* glyphs = run.glyphs.constData())
+                prefetch(static_cast<const char*>(glyphs) - sizeof(QArrayData));
         }
     }
 }

@@ -75,25 +75,26 @@ struct ShapedEntry
     QString text;
     TextPrint print; ///< print of the characters, kept when the text is let go
     int textLength = 0; ///< number of characters
+    int wordCount = 0; ///< words of the text
     bool hasObjects = false; ///< the text holds an object replacement character
     bool hasIndentHere = false; ///< the text holds an indent-here character
-    QList<qv::model::CharAttrPtr> runAttrs; ///< attribute of each run, in order
-    qv::model::CharAttrPtr startAttr; ///< attribute in force at the paragraph start
-    QList<int> runStarts; ///< start of each run, relative to the paragraph
-    qv::model::ParaAttrPtr paraAttr; ///< the paragraph's attribute
-    QString key; ///< what shaping depends on beyond the text and attributes
-    QList<qv::model::TextAnchor> anchors; ///< the paragraph's anchors, relative positions; only with U+FFFC
-    SharedParaFormat format; ///< the resolved paragraph format
-    ShapedParagraph shaped; ///< the shaping result
     bool hasMarkers = false; ///< the text holds a marker character
     bool tableOnly = false; ///< the text is nothing but table anchors
-    int wordCount = 0; ///< words of the text
-    QList<int> formatRuns; ///< per shaped format, the first run using it; -1 none
     /// The shaped items and glyphs were let go once the paragraph's lines were broken, and the
     /// text of plain paragraphs: the entry still says what it was shaped from and holds the
     /// formats and variants its readers read, and breaking it again takes a fresh shaping of the
     /// same source.
     bool itemsReleased = false;
+    QList<qv::model::CharAttrPtr> runAttrs; ///< attribute of each run, in order
+    qv::model::CharAttrPtr startAttr; ///< attribute in force at the paragraph start
+    QList<int> runStarts; ///< start of each run, relative to the paragraph
+    qv::model::ParaAttrPtr paraAttr; ///< the paragraph's attribute
+    QString key; ///< what shaping depends on beyond the text and attributes
+    /// The paragraph's anchors, relative positions; only with U+FFFC.
+    CompactList<qv::model::TextAnchor> anchors;
+    SharedParaFormat format; ///< the resolved paragraph format
+    ShapedParagraph shaped; ///< the shaping result
+    QList<int> formatRuns; ///< per shaped format, the first run using it; -1 none
 };
 
 /// `entry` without its shaped items and glyphs, which only line breaking reads, and without its

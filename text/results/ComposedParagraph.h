@@ -2,6 +2,7 @@
 
 #include "core/CharFormat.h"
 #include "text/fonts/FontTypes.h"
+#include "text/results/CompactList.h"
 #include "text/results/GlyphIds.h"
 #include "text/results/GlyphPoints.h"
 #include "text/results/PlacedItems.h"
@@ -11,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -132,6 +134,10 @@ struct TextDecoration
     friend bool operator==(const TextDecoration&, const TextDecoration&) = default;
 };
 
+/// The glyph runs of a line: nearly every line has one, held in the line rather than in a block
+/// of its own (a book keeps tens of thousands of lines).
+using GlyphRuns = QVarLengthArray<GlyphRun, 1>;
+
 /// One line (one horizontal piece of a line slot) of a composed paragraph.
 struct ComposedLine
 {
@@ -158,9 +164,9 @@ struct ComposedLine
     double letterSpacing = 0; ///< applied letter spacing, percent
     double glyphScaling = 100; ///< applied glyph scaling, percent
     double ratio = 0; ///< adjustment ratio
-    QList<GlyphRun> runs; ///< glyph runs
+    GlyphRuns runs; ///< glyph runs
     PlacedItems items; ///< placed items in visual order
-    QList<TextDecoration> decorations; ///< underline and strikethrough pieces
+    CompactList<TextDecoration> decorations; ///< underline and strikethrough pieces, mostly none
 
     /// Member by member.
     friend bool operator==(const ComposedLine&, const ComposedLine&) = default;
@@ -217,22 +223,23 @@ struct SlotMetrics
 /// One paragraph broken into lines.
 struct ComposedParagraph
 {
+    // Members in an order that leaves little padding: a book keeps one for every paragraph.
     QList<ComposedLine> lines; ///< the lines
     QList<qv::core::CharFormat> formats; ///< distinct character formats, referred to by index
-    QList<AnchorMetrics> objects; ///< metrics of the inline objects
+    CompactList<AnchorMetrics> objects; ///< metrics of the inline objects, mostly none
     int textLength = 0; ///< length of the paragraph text
+    int dropCapLines = 0; ///< drop cap lines, 0 none
     double spaceBefore = 0; ///< the format's space before
     double spaceAfter = 0; ///< the format's space after
     double firstBaseline = 0; ///< baseline of the first line
     double lastBaseline = 0; ///< baseline of the last line
     double top = 0; ///< first baseline less the first line's ascent
     double bottom = 0; ///< last baseline plus descent, or the drop cap's bottom
-    int dropCapLines = 0; ///< drop cap lines, 0 none
     double dropCapWidth = 0; ///< drop cap width, 0 none
-    QList<RuleBox> rules; ///< rules above and below
+    CompactList<RuleBox> rules; ///< rules above and below, mostly none
     int composer = 0; ///< 0 paragraph, 1 single-line
-    double demerits = 0; ///< sum of the lines' demerits
     bool substitutedFonts = false; ///< a requested face was substituted
+    double demerits = 0; ///< sum of the lines' demerits
     QList<FaceKey> faces; ///< distinct faces used, in variant order
     /// What the breaker probed the first line slot with before it knew the first line (the
     /// metrics of the paragraph's dominant font variant).

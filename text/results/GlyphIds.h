@@ -15,7 +15,8 @@ namespace qv::text {
 /// Glyph ids of a run, kept in one byte each while every id fits, then in two (a font's own ids
 /// do), and four only for an id that carries more, such as a fallback engine's index in its high
 /// bits: layouts keep one glyph per character, and the letters of most scripts' basic alphabets
-/// come first in a font. Read as the ids they were made of.
+/// come first in a font. Read as the ids they were made of. The width is kept in the block's
+/// first byte, so that a run's list takes no more than Qt's list does.
 class GlyphIds
 {
 public:
@@ -33,7 +34,7 @@ public:
     }
 
     /// Number of ids.
-    qsizetype size() const { return m_bytes.size() >> m_shift; }
+    qsizetype size() const { return m_bytes.isEmpty() ? 0 : (m_bytes.size() - kHeader) >> idShift(); }
     /// Number of ids.
     qsizetype count() const { return size(); }
     /// No ids.
@@ -42,8 +43,9 @@ public:
     quint32 at(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < size());
-        const quint8* bytes = m_bytes.constData() + (i << m_shift);
-        switch (m_shift) {
+        const int width = idShift();
+        const quint8* bytes = m_bytes.constData() + kHeader + (i << width);
+        switch (width) {
         case 0:
             return *bytes;
         case 1: {
@@ -84,14 +86,18 @@ public:
     void append(quint32 id)
     {
         const int shift = id <= kByteMax ? 0 : id <= kTwoBytesMax ? 1 : 2;
-        if (shift > m_shift)
+        if (m_bytes.isEmpty())
+            m_bytes.append(quint8(shift));
+        else if (shift > idShift())
             widen(shift);
-        put(m_bytes, m_shift, id);
+        put(m_bytes, idShift(), id);
     }
     /// Makes room for `count` ids.
-    void reserve(qsizetype count) { m_bytes.reserve(count << m_shift); }
+    void reserve(qsizetype count) { m_bytes.reserve(kHeader + (count << idShift())); }
     /// Gives back the room the list grew by.
     void squeeze() { m_bytes.squeeze(); }
+    /// The shared block the ids live in, null when none: for prefetching its header.
+    const void* constData() const { return m_bytes.isEmpty() ? nullptr : m_bytes.constData(); }
     /// Bytes of the heap block the ids live in, its header and unused room included; 0 when none.
     qsizetype heapBytes() const
     {
@@ -101,7 +107,6 @@ public:
     void clear()
     {
         m_bytes.clear();
-        m_shift = 0;
     }
     /// The ids as a list of four bytes each, as Qt's glyph runs take them.
     QList<quint32> toList() const
@@ -118,7 +123,7 @@ public:
     {
         if (a.size() != b.size())
             return false;
-        if (a.m_shift == b.m_shift)
+        if (a.idShift() == b.idShift())
             return a.m_bytes == b.m_bytes;
         for (qsizetype i = 0; i < a.size(); ++i) {
             if (a.at(i) != b.at(i))
@@ -153,15 +158,22 @@ private:
     {
         const qsizetype count = size();
         QList<quint8> bytes;
-        bytes.reserve(std::max(m_bytes.capacity() >> m_shift, count + 1) << shift);
+        bytes.reserve(kHeader + (std::max((m_bytes.capacity() - kHeader) >> idShift(), count + 1) << shift));
+        bytes.append(quint8(shift));
         for (qsizetype i = 0; i < count; ++i)
             put(bytes, shift, at(i));
         m_bytes = std::move(bytes);
-        m_shift = shift;
     }
 
-    QList<quint8> m_bytes; ///< the ids, 2^m_shift bytes each, in the machine's byte order
-    int m_shift = 0; ///< 0, 1 or 2: every id takes 1, 2 or 4 bytes
+    /// Bytes in front of the ids: the width.
+    static constexpr qsizetype kHeader = 1;
+
+    /// 0, 1 or 2: every id takes 1, 2 or 4 bytes (see kHeader).
+    int idShift() const { return m_bytes.isEmpty() ? 0 : m_bytes.constData()[0]; }
+
+    /// Empty, or the width (see idShift) and then the ids, 2^shift bytes each, in the machine's
+    /// byte order.
+    QList<quint8> m_bytes;
 };
 
 } // namespace qv::text

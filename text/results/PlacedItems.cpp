@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace qv::text {
@@ -89,6 +90,8 @@ struct WidthTable
     bool fits = true;
 };
 static_assert(kMaxWidths <= 256, "a table index is kept in a byte while it is built");
+static_assert(kMaxWidths <= std::numeric_limits<qint16>::max(), "a width count is kept in two bytes");
+static_assert(sizeof(PlacedItems) <= 4 * sizeof(quint64), "a book keeps a list for every line");
 
 /// Slots of the hash that finds the widths seen so far, at most and at least: twice as many as a
 /// line has items or a table holds widths, so that a probe soon meets its width or a free slot.
@@ -189,15 +192,14 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
             kept.append(i);
     }
     const QVarLengthArray<quint64, 64>& widths = table.bits;
-    m_widthCount = int(widths.size());
-    m_floatCount = qint16(table.floatCount);
-    m_keptCount = int(kept.size());
+    m_widthCount = qint16(widths.size());
+    m_floatCount = quint16(table.floatCount);
     m_narrow = fitNarrowCells(items, table);
     const qsizetype groups = groupCount();
     const int cellsPerWord = m_narrow ? kNarrowCellsPerWord : kCellsPerWord;
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
     // round its room up.
-    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * m_keptCount + (n + cellsPerWord - 1) / cellsPerWord);
+    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
     quint64* words = m_words.data();
     for (qsizetype w = 0; w < m_floatCount; ++w)
         words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths.at(w))))) << (32 * (w % 2));
@@ -215,7 +217,8 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
         words[keptWord(k)] = bitsOf(item.x);
         words[keptWord(k) + 1] = startWord(item, 0);
     }
-    quint64* cells = words + keptWord(m_keptCount);
+    quint64* cells = words + keptWord(kept.size());
+    Q_ASSERT(cells == words + cellWord());
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = items.at(i);
@@ -269,7 +272,7 @@ double PlacedItems::widthAt(qsizetype w) const
 
 quint16 PlacedItems::cellAt(qsizetype i) const
 {
-    const qsizetype cells = keptWord(m_keptCount);
+    const qsizetype cells = cellWord();
     if (!m_narrow)
         return Cell(m_words.at(cells + i / kCellsPerWord) >> (16 * (i % kCellsPerWord)));
     // Read as the two-byte cell of the same item.

@@ -152,6 +152,12 @@ private:
     qsizetype groupWord(qsizetype g) const { return widthWords() + 2 * g; }
     /// Word of the `k`th item that does not follow on.
     qsizetype keptWord(qsizetype k) const { return widthWords() + 2 * groupCount() + 2 * k; }
+    /// Word of the first cell: the cells end the words.
+    qsizetype cellWord() const
+    {
+        const qsizetype perWord = m_narrow ? qsizetype(sizeof(quint64)) : qsizetype(sizeof(quint64) / sizeof(quint16));
+        return m_words.size() - (m_size + perWord - 1) / perWord;
+    }
     /// Words the width table takes: its floats two a word, then its doubles.
     qsizetype widthWords() const { return (m_floatCount + 1) / 2 + (m_widthCount - m_floatCount); }
     /// Width `w` of the table.
@@ -162,15 +168,15 @@ private:
 
     /// Widths (floats, two a word, then doubles), then two words a group, then two words a kept item, then the cells, four a word (eight when narrow);
     /// or the items whole, three words each.
+    /// The number of items kept that do not follow on is what the words leave for them.
     QList<quint64> m_words;
+    // Counts in as few bytes as they need: a book keeps a list for every line.
     int m_size = 0;
-    int m_widthCount = 0; ///< widths in the table; -1 when the items are kept whole
-    int m_keptCount = 0; ///< items kept that do not follow on
+    qint16 m_widthCount = 0; ///< widths in the table (up to 256); -1 when the items are kept whole
     /// Widths at the head of the table that are floats exactly (most advances are: not those a
     /// justified line stretched), kept in four bytes each.
-    qint16 m_floatCount = 0;
-    bool m_narrow = false; ///< the cells take one byte each
-
+    quint16 m_floatCount : 15 = 0;
+    quint16 m_narrow : 1 = 0; ///< the cells take one byte each
 };
 
 } // namespace qv::text

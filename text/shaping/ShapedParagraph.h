@@ -235,8 +235,8 @@ struct ShapedParagraph
     QList<Variant> variants;               ///< font variants items refer to
     QList<ShapedItem> items;               ///< label items first, then the text's items in text order
     ShapedGlyphs glyphs;                   ///< all glyphs; each item owns a contiguous slice
-    QList<AnchorMetrics> objects;          ///< one per object item
-    QList<int> objectItems;                ///< index in `items` of each object item, in order
+    CompactList<AnchorMetrics> objects;    ///< one per object item; mostly none
+    CompactList<int> objectItems;          ///< index in `items` of each object item, in order
     CharFormatIndex charFormats;           ///< format index of every UTF-16 unit of `text`
     int labelItemCount = 0;                ///< leading items that belong to the label
     int dropCapItemCount = 0;              ///< items right after the label that form the drop cap
