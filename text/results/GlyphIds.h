@@ -15,14 +15,20 @@ namespace qv::text {
 /// Glyph ids of a run, kept in one byte each while every id fits, then in two (a font's own ids
 /// do), and four only for an id that carries more, such as a fallback engine's index in its high
 /// bits: layouts keep one glyph per character, and the letters of most scripts' basic alphabets
-/// come first in a font. Read as the ids they were made of. The width is kept in the block's
-/// first byte, so that a run's list takes no more than Qt's list does.
+/// come first in a font. The few wider ids of a run of one-byte ids (a quotation mark, a dash)
+/// are kept aside with their places, a run widening only once they are many. Read as the ids
+/// they were made of. The width and the ids kept aside lead the block, so that a run's list
+/// takes no more than Qt's list does.
 class GlyphIds
 {
 public:
     /// Walks the ids in order.
     using const_iterator = IndexedIterator<GlyphIds, quint32>;
     using iterator = const_iterator; ///< ids are read only
+
+    /// Wider ids a run of one-byte ids keeps aside at most: past them a run widens, and reading
+    /// one looks through them all.
+    static constexpr int kMaxAside = 8;
 
     GlyphIds() = default;
     /// The given ids in order.
@@ -34,7 +40,7 @@ public:
     }
 
     /// Number of ids.
-    qsizetype size() const { return m_bytes.isEmpty() ? 0 : (m_bytes.size() - kHeader) >> idShift(); }
+    qsizetype size() const { return m_bytes.isEmpty() ? 0 : (m_bytes.size() - idsStart()) >> idShift(); }
     /// Number of ids.
     qsizetype count() const { return size(); }
     /// No ids.
@@ -44,10 +50,10 @@ public:
     {
         Q_ASSERT(i >= 0 && i < size());
         const int width = idShift();
-        const quint8* bytes = m_bytes.constData() + kHeader + (i << width);
+        const quint8* bytes = m_bytes.constData() + idsStart() + (i << width);
         switch (width) {
         case 0:
-            return *bytes;
+            return *bytes == kAsideMark ? asideAt(i) : *bytes;
         case 1: {
             quint16 id;
             std::memcpy(&id, bytes, sizeof id);
@@ -85,15 +91,29 @@ public:
     /// Adds an id at the end.
     void append(quint32 id)
     {
-        const int shift = id <= kByteMax ? 0 : id <= kTwoBytesMax ? 1 : 2;
-        if (m_bytes.isEmpty())
-            m_bytes.append(quint8(shift));
-        else if (shift > idShift())
-            widen(shift);
+        if (m_bytes.isEmpty()) {
+            m_bytes.append(0); // one byte an id
+            m_bytes.append(0); // none aside
+        }
+        if (idShift() == 0) {
+            if (id < kAsideMark) {
+                m_bytes.append(quint8(id));
+                return;
+            }
+            const qsizetype place = size();
+            if (id <= kTwoBytesMax && place <= kTwoBytesMax && asideCount() < kMaxAside) {
+                putAside(place, id);
+                m_bytes.append(kAsideMark);
+                return;
+            }
+            widen(id <= kTwoBytesMax ? 1 : 2);
+        } else if (id > kTwoBytesMax && idShift() < 2) {
+            widen(2);
+        }
         put(m_bytes, idShift(), id);
     }
     /// Makes room for `count` ids.
-    void reserve(qsizetype count) { m_bytes.reserve(kHeader + (count << idShift())); }
+    void reserve(qsizetype count) { m_bytes.reserve((m_bytes.isEmpty() ? kHeader : idsStart()) + (count << idShift())); }
     /// Gives back the room the list grew by.
     void squeeze() { m_bytes.squeeze(); }
     /// The shared block the ids live in, null when none: for prefetching its header.
@@ -104,10 +124,7 @@ public:
         return m_bytes.capacity() > 0 ? qsizetype(sizeof(QArrayData)) + m_bytes.capacity() : 0;
     }
     /// No ids.
-    void clear()
-    {
-        m_bytes.clear();
-    }
+    void clear() { m_bytes.clear(); }
     /// The ids as a list of four bytes each, as Qt's glyph runs take them.
     QList<quint32> toList() const
     {
@@ -121,10 +138,11 @@ public:
     /// Same ids in the same order.
     friend bool operator==(const GlyphIds& a, const GlyphIds& b)
     {
+        // Ids appended alike are kept alike: other bytes mostly mean other ids.
+        if (a.m_bytes == b.m_bytes)
+            return true;
         if (a.size() != b.size())
             return false;
-        if (a.idShift() == b.idShift())
-            return a.m_bytes == b.m_bytes;
         for (qsizetype i = 0; i < a.size(); ++i) {
             if (a.at(i) != b.at(i))
                 return false;
@@ -133,16 +151,52 @@ public:
     }
 
 private:
-    static constexpr quint32 kByteMax = 0xFF; ///< largest id kept in one byte
     static constexpr quint32 kTwoBytesMax = 0xFFFF; ///< largest id kept in two bytes
+    /// A one-byte id that stands for an id kept aside: ids from this one up are.
+    static constexpr quint8 kAsideMark = 0xFF;
+    /// Bytes in front of the ids kept aside: the width, then how many are aside.
+    static constexpr qsizetype kHeader = 2;
+    /// Bytes of an id kept aside: its place and the id, two bytes each.
+    static constexpr qsizetype kAsideBytes = 4;
 
-    /// Appends `id` to `bytes` in 2^`shift` bytes.
+    /// 0, 1 or 2: every id takes 1, 2 or 4 bytes (see kHeader).
+    int idShift() const { return m_bytes.isEmpty() ? 0 : m_bytes.constData()[0]; }
+    /// Ids kept aside, in the order of their places.
+    int asideCount() const { return m_bytes.isEmpty() ? 0 : m_bytes.constData()[1]; }
+    /// Offset of the first id in the block.
+    qsizetype idsStart() const { return kHeader + kAsideBytes * asideCount(); }
+
+    /// The id kept aside for place `i`, which must be one.
+    quint32 asideAt(qsizetype i) const
+    {
+        const quint8* aside = m_bytes.constData() + kHeader;
+        for (int k = 0, n = asideCount(); k < n; ++k, aside += kAsideBytes) {
+            quint16 place;
+            std::memcpy(&place, aside, sizeof place);
+            if (place == i) {
+                quint16 id;
+                std::memcpy(&id, aside + sizeof place, sizeof id);
+                return id;
+            }
+        }
+        Q_ASSERT(false);
+        return 0;
+    }
+    /// Keeps `id` aside for place `place`, after those kept so far.
+    void putAside(qsizetype place, quint32 id)
+    {
+        const quint16 entry[2] = { quint16(place), quint16(id) };
+        // Room reserved for the ids to come stays theirs.
+        m_bytes.reserve(m_bytes.capacity() + kAsideBytes);
+        const qsizetype offset = idsStart();
+        m_bytes.insert(offset, kAsideBytes, 0);
+        std::memcpy(m_bytes.data() + offset, entry, sizeof entry);
+        ++m_bytes.data()[1];
+    }
+
+    /// Appends `id` to `bytes` in 2^`shift` bytes (1 or 2).
     static void put(QList<quint8>& bytes, int shift, quint32 id)
     {
-        if (shift == 0) {
-            bytes.append(quint8(id));
-            return;
-        }
         const qsizetype end = bytes.size();
         bytes.resize(end + (qsizetype(1) << shift));
         if (shift == 1) {
@@ -153,26 +207,23 @@ private:
         }
     }
 
-    /// Keeps every id in 2^`shift` bytes from now on, with room for as many ids as before.
+    /// Keeps every id in 2^`shift` bytes (1 or 2) from now on, none aside, with room for as many
+    /// ids as before.
     void widen(int shift)
     {
         const qsizetype count = size();
+        const qsizetype room = (m_bytes.capacity() - idsStart()) >> idShift();
         QList<quint8> bytes;
-        bytes.reserve(kHeader + (std::max((m_bytes.capacity() - kHeader) >> idShift(), count + 1) << shift));
+        bytes.reserve(kHeader + (std::max(room, count + 1) << shift));
         bytes.append(quint8(shift));
+        bytes.append(0);
         for (qsizetype i = 0; i < count; ++i)
             put(bytes, shift, at(i));
         m_bytes = std::move(bytes);
     }
 
-    /// Bytes in front of the ids: the width.
-    static constexpr qsizetype kHeader = 1;
-
-    /// 0, 1 or 2: every id takes 1, 2 or 4 bytes (see kHeader).
-    int idShift() const { return m_bytes.isEmpty() ? 0 : m_bytes.constData()[0]; }
-
-    /// Empty, or the width (see idShift) and then the ids, 2^shift bytes each, in the machine's
-    /// byte order.
+    /// Empty, or the width (see idShift), the count and the entries of the ids kept aside, then
+    /// the ids, 2^width bytes each, in the machine's byte order.
     QList<quint8> m_bytes;
 };
 
