@@ -31,6 +31,12 @@ TEST(GlyphPoints, GivesBackEveryPointAsPut)
         {QPointF(0, 0), QPointF(0, 0), QPointF(0, -1.5)},
         {QPointF(1, 2), QPointF(0, 0), QPointF(-0.0, 0)},
         {QPointF(0, -0.0), QPointF(7, 0)},
+        // One point off the origin, last and on the baseline (a line's hyphen), and what follows it.
+        {QPointF(0, 0), QPointF(0, 0), QPointF(8.5, 0)},
+        {QPointF(8.5, 0), QPointF(0, 0)},
+        {QPointF(8.5, 0), QPointF(9, 0)},
+        {QPointF(8.5, 0), QPointF(0, 1)},
+        {QPointF(-0.0, 0)},
     };
     for (const QList<QPointF>& points : cases) {
         GlyphPoints list;
@@ -60,4 +66,37 @@ TEST(GlyphPoints, SetAndResizeKeepTheOtherPoints)
     EXPECT_EQ(list, (GlyphPoints{QPointF(0, 0), QPointF(0, 4), QPointF(6, 0), QPointF(0, 0), QPointF(0, 0)}));
     EXPECT_FALSE(list == (GlyphPoints{QPointF(0, 0), QPointF(0, 4), QPointF(6, 0), QPointF(0, 0)}));
     EXPECT_FALSE(list == (GlyphPoints{QPointF(0, 0), QPointF(0, 4), QPointF(6, 1), QPointF(0, 0), QPointF(0, 0)}));
+}
+
+// A list whose one point off the origin is its last, on the baseline, needs no columns; copies
+// written on either side, set and resize keep what the other holds.
+TEST(GlyphPoints, ALastPointAloneNeedsNoColumns)
+{
+    GlyphPoints hyphen;
+    hyphen.append(QPointF(0, 0));
+    hyphen.append(QPointF(12.25, 0));
+    EXPECT_EQ(hyphen.heapBytes(), 0);
+    EXPECT_EQ(pointsOf(hyphen), (QList<QPointF>{QPointF(0, 0), QPointF(12.25, 0)}));
+
+    GlyphPoints copy = hyphen;
+    copy.append(QPointF(1, 2));
+    EXPECT_EQ(pointsOf(hyphen), (QList<QPointF>{QPointF(0, 0), QPointF(12.25, 0)}));
+    EXPECT_EQ(pointsOf(copy), (QList<QPointF>{QPointF(0, 0), QPointF(12.25, 0), QPointF(1, 2)}));
+
+    GlyphPoints shared = copy;
+    shared.set(0, QPointF(3, 0));
+    EXPECT_EQ(copy.at(0), QPointF(0, 0));
+    EXPECT_EQ(shared.at(0), QPointF(3, 0));
+
+    GlyphPoints grown = hyphen;
+    grown.resize(3);
+    EXPECT_EQ(pointsOf(grown), (QList<QPointF>{QPointF(0, 0), QPointF(12.25, 0), QPointF(0, 0)}));
+    GlyphPoints cut = hyphen;
+    cut.resize(1);
+    EXPECT_EQ(pointsOf(cut), (QList<QPointF>{QPointF(0, 0)}));
+    GlyphPoints moved = std::move(grown);
+    EXPECT_EQ(moved.size(), 3);
+    EXPECT_TRUE(grown.isEmpty());
+    moved = hyphen;
+    EXPECT_EQ(moved, hyphen);
 }
