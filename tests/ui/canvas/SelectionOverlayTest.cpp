@@ -5,9 +5,15 @@
 #include "ToolTestSupport.h"
 
 #include "model/snapshot/DocumentData.h"
+#include "render/canvas/SelectionHandles.h"
 #include "ui/canvas/objtools/SelectionOverlay.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <functional>
 
 namespace qv::ui::test {
 namespace {
@@ -81,6 +87,72 @@ TEST_F(SelectionOverlayTest, ASelectionOverTwoSpreadsIsBoxedOnTheFirstSpreadsObj
     EXPECT_GT(countNear(shot, at(QPointF(70, 70)), 4, layerColour()), 0) << "the first object's corner handle";
     EXPECT_EQ(countNear(shot, at(QPointF(230, 170)), 4, layerColour()), 0)
         << "no box of both objects on the first spread";
+}
+
+/// The outlines drawn into a white picture at a pixel ratio, with the overlay's 1-pixel pen.
+QImage outlinePicture(QSize size, double ratio, const std::function<void(QPainter&)>& draw)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(20, 110, 220), 1));
+    painter.setBrush(Qt::NoBrush);
+    draw(painter);
+    return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q)) });
+        }
+    return largest;
+}
+
+TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAndPixelRatio)
+{
+    const core::Id turned = builder().addRect(QRectF(20, 20, 60, 40));
+    const core::Id scaled = builder().addRect(QRectF(120, 30, 30, 20));
+    const core::Id inGroupA = builder().addRect(QRectF(40, 110, 50, 30));
+    const core::Id inGroupB = builder().addRect(QRectF(100, 120, 40, 40));
+    ASSERT_TRUE(document->transformObjects({ turned }, QTransform().translate(50, 40).rotate(17).translate(-50, -40)));
+    ASSERT_TRUE(document->transformObjects(
+        { scaled }, QTransform().translate(135, 40).rotate(-33).scale(2.3, 1.4).translate(-135, -40)));
+    const core::Id group = document->groupObjects({ inGroupA, inGroupB });
+    ASSERT_TRUE(document->transformObjects({ group }, QTransform().translate(90, 135).rotate(61).translate(-90, -135)));
+
+    // Within a 1-pixel pen's antialiasing an outline drawn alone may round a pixel's coverage
+    // otherwise than one path of all: at most a few levels of 255, which no eye tells apart.
+    constexpr int kRoundingLevels = 6;
+    for (const double zoom : { 0.75, 2.5 }) {
+        showPage(0, zoom);
+        const int entry = view->spreadOfPage(builder().page(0));
+        QList<QPolygonF> outlines;
+        for (const core::Id id : { turned, scaled, inGroupA, inGroupB })
+            outlines.append(mapPolygonToView(view, entry, render::frameOutline(*document->data(), id)));
+        for (const double ratio : { 1.0, 1.5, 2.0 }) {
+            const QImage onePath = outlinePicture(view->size(), ratio, [&](QPainter& painter) {
+                QPainterPath path;
+                for (const QPolygonF& outline : outlines) {
+                    path.addPolygon(outline);
+                    path.closeSubpath();
+                }
+                painter.drawPath(path);
+            });
+            const QImage drawn = outlinePicture(view->size(), ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, outlines); });
+            ASSERT_GT(largestChannelDifference(onePath, outlinePicture(view->size(), ratio, [](QPainter&) {})), 100)
+                << "the outlines are in the picture";
+            const int difference = largestChannelDifference(onePath, drawn);
+            EXPECT_LE(difference, ratio == 1.0 ? 0 : kRoundingLevels) << "zoom " << zoom << ", ratio " << ratio;
+        }
+    }
 }
 
 } // namespace

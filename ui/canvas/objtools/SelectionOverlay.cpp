@@ -76,14 +76,14 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
     return found ? found->color : QColor();
 }
 
-/// Outlines of one colour and width, drawn in one call: upright ones as rectangles on whole
-/// pixels, turned ones as an antialiased path.
+/// Outlines of one colour and width: upright ones as rectangles on whole pixels, turned ones
+/// antialiased.
 struct OutlineBatch
 {
     QColor colour;
     double width = kOutlinePx;
     QList<QRectF> upright;
-    QPainterPath turned;
+    QList<QPolygonF> turned;
 };
 
 /// Whether a mapped outline (top-left, top-right, bottom-right, bottom-left) is an upright rectangle.
@@ -134,8 +134,7 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
         if (isUpright(outline)) {
             batch.upright.append(QRectF(outline.at(0), outline.at(2)).normalized());
         } else {
-            batch.turned.addPolygon(outline);
-            batch.turned.closeSubpath();
+            batch.turned.append(outline);
         }
     }
     ctx.painter->setBrush(Qt::NoBrush);
@@ -146,7 +145,7 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
         ctx.painter->setRenderHint(QPainter::Antialiasing, false);
         ctx.painter->drawRects(batch.upright);
         ctx.painter->setRenderHint(QPainter::Antialiasing, true);
-        ctx.painter->drawPath(batch.turned);
+        paintTurnedOutlines(ctx.painter, batch.turned);
     }
     return onFirst;
 }
@@ -229,6 +228,27 @@ void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const
     painter->setPen(QPen(colour, kOutlinePx, Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(square);
+}
+
+void paintTurnedOutlines(QPainter* painter, const QList<QPolygonF>& outlines)
+{
+    // A pen of at most one device pixel on an unscaled painter takes Qt's cosmetic line
+    // rasteriser, for which one path is cheapest. Any wider (a pixel ratio above 1, the key
+    // object's pen) takes the full stroker, which fills one path of many outlines several times
+    // slower than each outline alone.
+    const bool cosmeticLines = painter->deviceTransform().type() <= QTransform::TxTranslate
+        && painter->pen().widthF() <= kOutlinePx;
+    if (cosmeticLines) {
+        QPainterPath path;
+        for (const QPolygonF& outline : outlines) {
+            path.addPolygon(outline);
+            path.closeSubpath();
+        }
+        painter->drawPath(path);
+        return;
+    }
+    for (const QPolygonF& outline : outlines)
+        painter->drawPolygon(outline);
 }
 
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)

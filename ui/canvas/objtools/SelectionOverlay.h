@@ -23,6 +23,8 @@ inline constexpr double kHandleHalfSizePx = 3;
 void paintSelectionOverlay(CanvasView* view, QPainter* painter);
 /// A handle: the square `centre` ± `halfSize` filled in the bright text colour and framed in `colour`.
 void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour);
+/// Closed outlines in view pixels in the painter's pen, in the form its device draws fastest.
+void paintTurnedOutlines(QPainter* painter, const QList<QPolygonF>& outlines);
 /// Points of layout entry `viewSpread` mapped to view pixels.
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points);
 
