@@ -80,7 +80,11 @@ HandleHit pathHandleHit(const QList<PathHandle>& handles, QPointF point, double 
 /// The path points of a path shape mapped to the spread.
 QList<PathHandle> mappedPathHandles(const model::PageObject& object, const QTransform& transform)
 {
+    qsizetype count = 0;
+    for (const model::Subpath& subpath : object.path)
+        count += subpath.points.size();
     QList<PathHandle> handles;
+    handles.reserve(count);
     for (int s = 0; s < object.path.size(); ++s) {
         const model::Subpath& subpath = object.path.at(s);
         for (int i = 0; i < subpath.points.size(); ++i) {
@@ -111,6 +115,60 @@ void placeContentHandle(SelectionHandles& handles, const model::ImagePlacement& 
     handles.contentHandle = handles.center;
     const QRectF natural(QPointF(0, 0), image.naturalSize.isValid() ? image.naturalSize : QSizeF());
     handles.contentBounds = mappedCorners(model::imageTransform(image) * handles.transform, natural);
+}
+
+/// The bounds of an object's own coordinates. A path's are kept for the path last asked for on this
+/// thread: the selection box of a long path is drawn on every paint while, in a drag of its text,
+/// only the object around the same points changes. The kept copy shares the points' data, so a
+/// path that still shares it has the same points; it cannot go stale.
+QRectF localBounds(const model::PageObject& object)
+{
+    if (object.shape != model::ShapeKind::path || object.kind == model::ObjectKind::group)
+        return model::objectBounds(object);
+    thread_local QList<model::Subpath> keptPath;
+    thread_local QRectF keptBounds;
+    thread_local bool kept = false;
+    if (!kept || !keptPath.isSharedWith(object.path)) {
+        keptPath = object.path;
+        keptBounds = model::objectBounds(object);
+        kept = true;
+    }
+    return keptBounds;
+}
+
+/// The handles of one object; a path's points are mapped only when `withPathPoints` is set, since
+/// a selection box never draws them and a long path has thousands.
+SelectionHandles objectHandles(const model::DocumentData& doc, Id id, QPointF offset, double portInset, bool withPathPoints)
+{
+    const model::PageObject* object = doc.object(id);
+    if (!object)
+        return {};
+    const QTransform move = QTransform::fromTranslate(offset.x(), offset.y());
+    if (object->kind == model::ObjectKind::group)
+        return rectHandles(selectionBounds(doc, { id }, false).translated(offset));
+
+    SelectionHandles handles;
+    handles.rect = localBounds(*object);
+    handles.transform = doc.sceneTransform(id) * move;
+    handles.layout();
+    if (object->kind == model::ObjectKind::textFrame)
+        placePorts(handles, portInset);
+    if (object->kind == model::ObjectKind::graphicFrame && !object->image.link.isEmpty())
+        placeContentHandle(handles, object->image);
+    if (withPathPoints && object->shape == model::ShapeKind::path)
+        handles.pathHandles = mappedPathHandles(*object, handles.transform);
+    return handles;
+}
+
+/// One object's own handles, or those of the united bounds of several.
+SelectionHandles handlesOfSelection(const model::DocumentData& doc, const QList<Id>& ids, bool withPathPoints)
+{
+    if (ids.size() == 1)
+        return objectHandles(doc, ids.constFirst(), QPointF(), kDefaultPortInset, withPathPoints);
+    const QRectF united = selectionBounds(doc, ids, false);
+    if (united.isNull())
+        return {};
+    return rectHandles(united);
 }
 
 } // namespace
@@ -169,24 +227,7 @@ SelectionHandles rectHandles(QRectF rect)
 
 SelectionHandles frameHandles(const model::DocumentData& doc, Id id, QPointF offset, double portInset)
 {
-    const model::PageObject* object = doc.object(id);
-    if (!object)
-        return {};
-    const QTransform move = QTransform::fromTranslate(offset.x(), offset.y());
-    if (object->kind == model::ObjectKind::group)
-        return rectHandles(selectionBounds(doc, { id }, false).translated(offset));
-
-    SelectionHandles handles;
-    handles.rect = model::objectBounds(*object);
-    handles.transform = doc.sceneTransform(id) * move;
-    handles.layout();
-    if (object->kind == model::ObjectKind::textFrame)
-        placePorts(handles, portInset);
-    if (object->kind == model::ObjectKind::graphicFrame && !object->image.link.isEmpty())
-        placeContentHandle(handles, object->image);
-    if (object->shape == model::ShapeKind::path)
-        handles.pathHandles = mappedPathHandles(*object, handles.transform);
-    return handles;
+    return objectHandles(doc, id, offset, portInset, true);
 }
 
 QPolygonF frameOutline(const model::DocumentData& doc, Id id)
@@ -201,12 +242,12 @@ QPolygonF frameOutline(const model::DocumentData& doc, Id id)
 
 SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<Id>& ids)
 {
-    if (ids.size() == 1)
-        return frameHandles(doc, ids.constFirst(), QPointF(), kDefaultPortInset);
-    const QRectF united = selectionBounds(doc, ids, false);
-    if (united.isNull())
-        return {};
-    return rectHandles(united);
+    return handlesOfSelection(doc, ids, true);
+}
+
+SelectionHandles selectionBoxHandles(const model::DocumentData& doc, const QList<Id>& ids)
+{
+    return handlesOfSelection(doc, ids, false);
 }
 
 } // namespace qv::render

@@ -89,6 +89,10 @@ struct SelectionHandles
 /// The handles of a selection: one object's own, or those of the united bounds of several.
 SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<core::Id>& ids);
 
+/// The handles `selectionHandles` gives without a path's points (`pathHandles` stays empty): all a
+/// selection box draws.
+SelectionHandles selectionBoxHandles(const model::DocumentData& doc, const QList<core::Id>& ids);
+
 /// The handles of one object moved by `offset`; a group gets those of its bounds. `portInset` is in
 /// spread points.
 SelectionHandles frameHandles(const model::DocumentData& doc, core::Id id, QPointF offset, double portInset);

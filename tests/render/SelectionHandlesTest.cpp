@@ -162,7 +162,7 @@ TEST(SelectionHandlesTest, SeveralObjectsShareTheirUnitedBounds)
     EXPECT_EQ(moved.rect, QRectF(15, 10, 110, 60)) << "a group's bounds moved by the offset";
 }
 
-TEST(SelectionHandlesTest, TheOutlineAloneIsTheHandlesOutline)
+TEST(SelectionHandlesTest, TheOutlineAndTheBoxHandlesAreTheHandlesWithoutTheirPathPoints)
 {
     HandleDocument f;
     const Id turned = f.add(ObjectKind::shape, QRectF(0, 0, 100, 50), QTransform().translate(200, 100).rotate(33));
@@ -178,7 +178,22 @@ TEST(SelectionHandlesTest, TheOutlineAloneIsTheHandlesOutline)
         const render::SelectionHandles h = render::frameHandles(*f.doc->data(), id, QPointF(), 14);
         ASSERT_TRUE(h.valid);
         EXPECT_EQ(render::frameOutline(*f.doc->data(), id), h.outline) << "object " << id;
+        const render::SelectionHandles box = render::selectionBoxHandles(*f.doc->data(), { id });
+        EXPECT_EQ(box.outline, h.outline) << "object " << id;
+        EXPECT_EQ(box.handles, h.handles) << "object " << id;
+        EXPECT_EQ(box.hasPorts, h.hasPorts) << "object " << id;
+        EXPECT_EQ(box.outPort, h.outPort) << "object " << id;
+        EXPECT_TRUE(box.pathHandles.isEmpty()) << "a box draws no path points";
     }
+    EXPECT_EQ(render::frameHandles(*f.doc->data(), path, QPointF(), 14).pathHandles.size(), 3);
+
+    // The box of the same object follows an edit of its points and its undo.
+    EXPECT_EQ(render::selectionBoxHandles(*f.doc->data(), { path }).rect, QRectF(3, 4, 87, 41));
+    wave.points.append(model::makeCornerPoint(QPointF(120, 80)));
+    ASSERT_TRUE(f.doc->editPath(path, { wave }));
+    EXPECT_EQ(render::selectionBoxHandles(*f.doc->data(), { path }).rect, QRectF(3, 4, 117, 76));
+    ASSERT_TRUE(f.doc->undo());
+    EXPECT_EQ(render::selectionBoxHandles(*f.doc->data(), { path }).rect, QRectF(3, 4, 87, 41));
     EXPECT_TRUE(render::frameOutline(*f.doc->data(), 424242).isEmpty());
 }
 

@@ -192,7 +192,7 @@ void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
 
 void paintSelectionBox(const OverlayContext& ctx, const QList<Id>& onFirst, int entry)
 {
-    const render::SelectionHandles handles = render::selectionHandles(ctx.doc, onFirst);
+    const render::SelectionHandles handles = render::selectionBoxHandles(ctx.doc, onFirst);
     if (!handles.valid)
         return;
     ctx.painter->setRenderHint(QPainter::Antialiasing, false);

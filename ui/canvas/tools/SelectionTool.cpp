@@ -179,7 +179,7 @@ render::SelectionHandles SelectionTool::hitSelectionHandles(const ToolEvent& eve
     const QList<Id> objects = selection ? selection->objects() : QList<Id>();
     if (objects.isEmpty() || event.viewSpread != objtools::pageIndexOf(view(), objects.first()))
         return {};
-    const render::SelectionHandles geometry = render::selectionHandles(*view()->snapshot(), objects);
+    const render::SelectionHandles geometry = render::selectionBoxHandles(*view()->snapshot(), objects);
     if (geometry.valid && objtools::canEditDocument(view()))
         *hit = geometry.hitTest(event.point, objtools::handleTolerance(view()), rotationZone(), false);
     return geometry;
