@@ -2701,6 +2701,35 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, FramesBuiltWhileComposingGoesOnAnswerLikeAFreshLayout)
+{
+    // A thread of many small frames: the frames after an edit are built while the paragraphs
+    // after them are still being composed, from the records composing has left behind it.
+    constexpr int kThreadPages = 90;
+    EditedStory book(kThreadPages, 110);
+    for (int page = 0; page < kThreadPages; ++page)
+        book.addFrame(QRectF(20, 20, 200, 50), page);
+    const QString lineBreak(QChar(0x2028));
+    const StoryEdit edits[] = {
+        { "a line added near the start", 5, lineBreak },
+        { "and taken back", 5, {} },
+        { "a paragraph split", 100, QString(QChar::ParagraphSeparator) },
+        { "and joined again", 100, {} },
+    };
+    for (const StoryEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        book.edit(edit.position, edit.text);
+    }
+    // Lists met only while composing the line added: the story is composed again with their
+    // labels, and the frames built from the records without them are not taken.
+    for (int paragraph = 3; paragraph <= 5; ++paragraph) {
+        model::ParaProps props;
+        props.listType = core::ListType::numbers;
+        book.fixture.setParagraph(book.story, paragraph, props);
+    }
+    book.edit(5, lineBreak);
+}
+
 TEST(IncrementalLayoutOfALongStory, EditsInTheOversetTextCountIt)
 {
     // Two frames hold the first paragraphs; the rest of the long story is overset.

@@ -271,6 +271,23 @@ qsizetype ParaRecordList::reservedRecords() const
     return reserved;
 }
 
+bool ParaRecordList::startsWith(const ParaRecordList& prefix) const
+{
+    const size_t count = prefix.m_pieces.size();
+    if (prefix.m_size > m_size || count > m_pieces.size())
+        return false;
+    for (size_t p = 0; p < count; ++p) {
+        const Piece& mine = m_pieces[p];
+        const Piece& theirs = prefix.m_pieces[p];
+        // The prefix's last run may have gone on here since.
+        const bool endsAlike = p + 1 == count ? mine.to >= theirs.to : mine.to == theirs.to;
+        if (mine.chunk != theirs.chunk || mine.from != theirs.from || mine.first != theirs.first
+            || mine.shift != theirs.shift || !endsAlike)
+            return false;
+    }
+    return true;
+}
+
 void ParaRecordList::clear()
 {
     m_tablesPastEnd.clear();

@@ -56,6 +56,7 @@ namespace detail {
 
 struct ShapedEntry;
 class ShapingAhead;
+class FramesAhead;
 struct BlockLayout;
 struct TablePlacement;
 struct BlockCache;
@@ -423,6 +424,9 @@ public:
     void clear();
     /// Records the chunks it holds have room for, each chunk once: what its records take.
     qsizetype reservedRecords() const;
+    /// Whether this list begins with the very records of `prefix`, which shares their chunks:
+    /// neither list dropped, replaced or wrote one of them since one was copied from the other.
+    bool startsWith(const ParaRecordList& prefix) const;
     /// Ascending indices of the records, as appended, with a table past the column their end
     /// cursor stands in: break passes that did not settle can leave one there, in the columns
     /// of later paragraphs.
@@ -708,6 +712,7 @@ public:
     bool interruptible = false; ///< the running paragraph loop may stop on the budget
     bool reusing = false; ///< the running paragraph loop may reuse previous records
     ShapingAhead* shapingAhead = nullptr; ///< the running paragraph loop's paragraphs shaped ahead; null none
+    FramesAhead* framesAhead = nullptr; ///< the main pass's frames built ahead of its end; null none
     RecordSources sources; ///< which of the layout's records were copied from which layout
     /// Cell stories of the snapshot, found in one walk for the footnote search and the cells of
     /// a large table alike.

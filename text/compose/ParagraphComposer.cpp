@@ -12,6 +12,7 @@
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/FrameResults.h"
+#include "text/compose/FramesAhead_p.h"
 #include "text/compose/LinesInColumns.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
@@ -1370,6 +1371,9 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         const bool overset = record.firstOversetLine >= 0;
         alike.appended(reusing ? previous : nullptr, g, paragraphDelta, record);
         records.append(std::move(record), paragraphStart);
+        // What comes after starts in the cursor's column: the frames before it can be built.
+        if (framesAhead && reusing)
+            framesAhead->passed(cursor.column);
         if (overset) {
             layout->fits = false;
             break;

@@ -10,6 +10,7 @@
 #include "text/compose/FootnoteNumbering.h"
 #include "text/compose/FrameAreas.h"
 #include "text/compose/FrameResults.h"
+#include "text/compose/FramesAhead_p.h"
 #include "text/compose/Prefetch.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/compose/StoryRoots.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace qv::text::detail {
@@ -178,6 +180,30 @@ void takeFrameLayouts(ComposedStory& result, const std::vector<std::shared_ptr<c
     const int n = int(result.frames.size());
     for (int f = std::max(first, 0); f <= last && f < n && f < int(out.size()); ++f)
         result.frames[f] = out.at(static_cast<size_t>(f));
+}
+
+/// Builds frames `first` to `last` into `out` and hands them to the result, taking those the
+/// main pass built ahead where they were built from what the layout still holds.
+void buildFramesInto(Composer& composer, ComposedStory& result, std::vector<std::shared_ptr<const FrameLayout>>& out,
+    int first, int last)
+{
+    const StoryLayout& layout = *composer.layout;
+    if (!composer.framesAhead || first > last) {
+        buildFrameLayouts(out, composer.context, layout, first, last);
+        takeFrameLayouts(result, out, first, last);
+        return;
+    }
+    out.resize(size_t(layout.frames.size()));
+    const std::vector<bool> taken = composer.framesAhead->take(first, last, out);
+    int from = first;
+    for (int f = first; f <= last + 1; ++f) {
+        if (f <= last && !taken.at(size_t(f - first)))
+            continue;
+        if (from < f)
+            buildFrameLayouts(out, composer.context, layout, from, f - 1);
+        from = f + 1;
+    }
+    takeFrameLayouts(result, out, first, last);
 }
 
 /// Frames `first` to `last` of a story; empty when `last` is below `first`.
@@ -1004,10 +1030,8 @@ void buildAlteredFrames(Composer& composer, ComposedStory& result,
         if (!kept && f <= last)
             continue;
         // Frames from `from` up to here changed: build them.
-        if (from < f) {
-            buildFrameLayouts(out, composer.context, layout, from, f - 1);
-            takeFrameLayouts(result, out, from, f - 1);
-        }
+        if (from < f)
+            buildFramesInto(composer, result, out, from, f - 1);
         if (kept)
             result.frames[f] = kept;
         from = f + 1;
@@ -1044,8 +1068,7 @@ FrameSpan buildFrameRange(Composer& composer, ComposedStory& result, bool reuse,
         const std::shared_ptr<const FrameLayout> published = publishedFrame(composer, f);
         // A frame without lines takes its text position from frames before it: build the rest.
         if (!published || published->lineCount == 0) {
-            buildFrameLayouts(out, composer.context, layout, f, last);
-            takeFrameLayouts(result, out, f, last);
+            buildFramesInto(composer, result, out, f, last);
             return moved;
         }
         result.frames[f] = movedFrame(*published, composer);
@@ -1234,6 +1257,13 @@ ComposedStory Composer::layOutStory()
     numberFootnotes(*this, old);
     const ReuseStart at = analyseReuse(*this, old, autoWidth);
     int firstFrame = at.firstFrame;
+    // Frames after the change are built while the main pass composes on; built last, they would
+    // keep its caller waiting for a thousand of them after a line added early in a long thread.
+    std::optional<FramesAhead> ahead;
+    if (!autoWidth && at.reuse && FramesAhead::worthwhile(*layout, firstFrame)) {
+        ahead.emplace(context, *layout, firstFrame);
+        framesAhead = &*ahead;
+    }
     if (autoWidth) {
         composeAutoWidth(*this);
     } else {
@@ -1247,6 +1277,7 @@ ComposedStory Composer::layOutStory()
     // Summary and frame results.
     summarizeStory();
     const FrameSpan moved = buildChangedFrames(*this, result, at, firstFrame);
+    framesAhead = nullptr;
     updateBlockRefs(*this, result, at.reuse, moved);
     return result;
 }
