@@ -148,6 +148,15 @@ ParaRecord& ParaRecordList::mutableAt(qsizetype i)
     return piece.chunk->records[size_t(piece.from + i - piece.first)];
 }
 
+bool ParaRecordList::atChunkEnd() const
+{
+    if (m_pieces.empty())
+        return true;
+    const Piece& last = m_pieces.back();
+    return size_t(last.to) >= last.chunk->records.capacity() || last.to - last.from >= kChunkRecords
+        || last.chunk.use_count() != 1;
+}
+
 ParaRecordList::Piece& ParaRecordList::openPiece()
 {
     if (!m_pieces.empty()) {

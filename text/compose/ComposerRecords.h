@@ -427,6 +427,9 @@ public:
     /// Whether this list begins with the very records of `prefix`, which shares their chunks:
     /// neither list dropped, replaced or wrote one of them since one was copied from the other.
     bool startsWith(const ParaRecordList& prefix) const;
+    /// Whether the next record appended goes into a chunk of its own: a copy of the list made
+    /// now cuts no chunk short, which would keep room for records it never holds.
+    bool atChunkEnd() const;
     /// Ascending indices of the records, as appended, with a table past the column their end
     /// cursor stands in: break passes that did not settle can leave one there, in the columns
     /// of later paragraphs.

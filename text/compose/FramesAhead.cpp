@@ -91,6 +91,10 @@ FramesAhead::~FramesAhead()
 void FramesAhead::passed(int column)
 {
     const int lastBuilt = int(m_layout.frames.size()) - 2;
+    // Taken once the records fill their chunk: a copy made earlier would leave the chunk the
+    // composer goes on in cut short, each keystroke keeping room for records in a few dozen.
+    if (m_next > lastBuilt || column < m_nextEnd || !m_layout.paragraphs.atChunkEnd())
+        return;
     std::shared_ptr<const StoryLayout> story;
     while (m_next <= lastBuilt && column >= m_nextEnd) {
         if (!story) {

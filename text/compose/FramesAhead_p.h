@@ -35,7 +35,8 @@ public:
     FramesAhead& operator=(const FramesAhead&) = delete;
 
     /// Starts building the spans that lie wholly before story column `column`, where the next
-    /// paragraph will start: nothing composed after can reach them.
+    /// paragraph will start, once the composed records end a chunk: nothing composed after can
+    /// reach them.
     void passed(int column);
 
     /// Moves into `out`, sized to the story's frames, the frames of `first` to `last` built
