@@ -822,12 +822,11 @@ bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, RecordsRe
     // the records of `old`, long unread, are walked to the column.
     if (i < story.paragraphs.size() && (i >= old.paragraphs.size() || !samePlaced(i, i)))
         return false;
-    const qsizetype j = before.at(column);
-    if (i != j)
+    // Past that, the column is reached by the same record, already found alike, or by none in
+    // either.
+    if (i != before.at(column))
         return false;
-    if (i >= story.paragraphs.size() || j >= old.paragraphs.size())
-        return i >= story.paragraphs.size() && j >= old.paragraphs.size();
-    return samePlaced(i, j);
+    return i < story.paragraphs.size() || i >= old.paragraphs.size();
 }
 
 /// Whether frame `f` of `story` and `old` stands alike and receives the same, its columns
