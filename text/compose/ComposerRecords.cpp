@@ -148,27 +148,27 @@ ParaRecord& ParaRecordList::mutableAt(qsizetype i)
     return piece.chunk->records[size_t(piece.from + i - piece.first)];
 }
 
+bool ParaRecordList::lastPieceGoesOn() const
+{
+    const Piece& last = m_pieces.back();
+    // A full chunk is never grown: records already handed out stay where they are.
+    const bool room = size_t(last.to) < last.chunk->records.capacity();
+    return room && last.to - last.from < kChunkRecords && heldAlone(last.chunk);
+}
+
 bool ParaRecordList::atChunkEnd() const
 {
-    if (m_pieces.empty())
-        return true;
-    const Piece& last = m_pieces.back();
-    return size_t(last.to) >= last.chunk->records.capacity() || last.to - last.from >= kChunkRecords
-        || last.chunk.use_count() != 1;
+    return m_pieces.empty() || !lastPieceGoesOn();
 }
 
 ParaRecordList::Piece& ParaRecordList::openPiece()
 {
-    if (!m_pieces.empty()) {
+    if (!m_pieces.empty() && lastPieceGoesOn()) {
         Piece& last = m_pieces.back();
-        // A full chunk is never grown: records already handed out stay where they are.
-        const bool room = size_t(last.to) < last.chunk->records.capacity();
-        if (room && last.to - last.from < kChunkRecords && heldAlone(last.chunk)) {
-            // Records past the run were cut off and are no longer read.
-            last.chunk->records.resize(size_t(last.to));
-            last.chunk->starts.resize(size_t(last.to));
-            return last;
-        }
+        // Records past the run were cut off and are no longer read.
+        last.chunk->records.resize(size_t(last.to));
+        last.chunk->starts.resize(size_t(last.to));
+        return last;
     }
     // Chunks grow with the list up to kChunkRecords: a story of one paragraph (a label in a
     // frame of its own, of which a page may hold thousands) holds a few records, not a full chunk.

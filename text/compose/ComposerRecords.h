@@ -461,6 +461,9 @@ private:
 
     /// Index of the piece holding record i, which must exist.
     qsizetype pieceOf(qsizetype i) const;
+    /// Whether the last piece, of which there must be one, takes the next record in its chunk:
+    /// the chunk has room, the run is short of a full chunk, and no other list holds it.
+    bool lastPieceGoesOn() const;
     /// The last piece, made one this list alone holds, ending its chunk, with room for a record.
     Piece& openPiece();
     /// Appends `record` as append() does, but leaves `m_tablesPastEnd` to the caller.
