@@ -70,9 +70,13 @@ FramesAhead::FramesAhead(const ComposerContext& context, const StoryLayout& layo
     , m_next(std::max(firstFrame, 0))
 {
     m_shared->context.document = context.document;
-    const int lastBuilt = int(layout.frames.size()) - 2;
-    const int end = std::min(m_next + kFramesPerSpan - 1, lastBuilt);
-    m_nextEnd = m_next <= lastBuilt ? layout.frames.at(end + 1).firstColumn : 0;
+    aimNextSpan();
+}
+
+void FramesAhead::aimNextSpan()
+{
+    const int last = lastBuilt();
+    m_nextEnd = m_next <= last ? m_layout.frames.at(std::min(m_next + kFramesPerSpan - 1, last) + 1).firstColumn : 0;
 }
 
 FramesAhead::~FramesAhead()
@@ -90,22 +94,19 @@ FramesAhead::~FramesAhead()
 
 void FramesAhead::passed(int column)
 {
-    const int lastBuilt = int(m_layout.frames.size()) - 2;
+    const int lastBuilt = this->lastBuilt();
     // Taken once the records fill their chunk: a copy made earlier would leave the chunk the
     // composer goes on in cut short, each keystroke keeping room for records in a few dozen.
     if (m_next > lastBuilt || column < m_nextEnd || !m_layout.paragraphs.atChunkEnd())
         return;
-    std::shared_ptr<const StoryLayout> story;
+    auto copy = std::make_shared<StoryLayout>();
+    copy->key = m_layout.key;
+    copy->pathText = m_layout.pathText;
+    copy->frames = m_layout.frames;
+    copy->columns = m_layout.columns;
+    copy->paragraphs = m_layout.paragraphs;
+    const std::shared_ptr<const StoryLayout> story = std::move(copy);
     while (m_next <= lastBuilt && column >= m_nextEnd) {
-        if (!story) {
-            auto copy = std::make_shared<StoryLayout>();
-            copy->key = m_layout.key;
-            copy->pathText = m_layout.pathText;
-            copy->frames = m_layout.frames;
-            copy->columns = m_layout.columns;
-            copy->paragraphs = m_layout.paragraphs;
-            story = std::move(copy);
-        }
         auto span = std::make_unique<Span>();
         span->first = m_next;
         span->last = std::min(m_next + kFramesPerSpan - 1, lastBuilt);
@@ -126,8 +127,7 @@ void FramesAhead::passed(int column)
             shared->changed.notify_all();
         });
         m_next = started->last + 1;
-        if (m_next <= lastBuilt)
-            m_nextEnd = m_layout.frames.at(std::min(m_next + kFramesPerSpan - 1, lastBuilt) + 1).firstColumn;
+        aimNextSpan();
     }
 }
 

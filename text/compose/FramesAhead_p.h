@@ -48,6 +48,11 @@ private:
     struct Span;
     struct Shared;
 
+    /// The last frame built ahead: the story's last frame is left to the end of composing.
+    int lastBuilt() const { return int(m_layout.frames.size()) - 2; }
+    /// Sets `m_nextEnd` for the span starting at `m_next`; 0 when no span is left to start.
+    void aimNextSpan();
+
     const StoryLayout& m_layout;
     std::shared_ptr<Shared> m_shared;
     int m_next = 0; ///< first frame of the next span to start
