@@ -274,6 +274,18 @@ bool sameBlock(const text::StoryBlockRef& a, const text::StoryBlockRef& b)
     return a.frame->key == b.frame->key && a.index == b.index;
 }
 
+/// Index in `references` of the block that shows `position`, found by walking them all; -1
+/// when none does.
+int walkToBlockAt(const QList<text::StoryBlockRef>& references, int position, bool upstream)
+{
+    for (qsizetype i = 0; i < references.size(); ++i) {
+        const text::TextBlock* next = i + 1 < references.size() ? references.at(i + 1).block : nullptr;
+        if (text::blockShowsPosition(*references.at(i).block, next, position, upstream))
+            return int(i);
+    }
+    return -1;
+}
+
 /// Expects the search for the block showing a position of `story`, and for the blocks with
 /// lines around it, to find what a walk over every block of the story finds: the search relies
 /// on the blocks standing in text order, which edits must keep. The positions asked are the
@@ -295,7 +307,7 @@ void expectBlockSearchLikeWalk(const LayoutSnapshot& snapshot, core::Id story, i
         if (i < 0 || i > length)
             continue;
         for (const bool upstream : { false, true }) {
-            const int want = text::blockIndexAt(walked, i, upstream);
+            const int want = walkToBlockAt(walked, i, upstream);
             const text::StoryBlockAt found = text::storyBlockAt(snapshot, story, core::kNoId, i, upstream);
             const text::StoryBlockRef wanted = want < 0 ? text::StoryBlockRef {} : walked.at(want);
             ASSERT_TRUE(sameBlock(found.reference, wanted))

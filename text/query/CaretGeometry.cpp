@@ -236,16 +236,6 @@ bool blockShowsPosition(const TextBlock& block, const TextBlock* next, int posit
         && block.paragraphIndex(block.lines.constLast()) == nextParagraph;
 }
 
-int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upstream)
-{
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        const TextBlock* next = i + 1 < references.size() ? references.at(i + 1).block : nullptr;
-        if (blockShowsPosition(*references.at(i).block, next, position, upstream))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 double columnLeft(const StoryBlockRef& reference)
 {
     if (!reference.frame || !reference.block || reference.block->kind != TextBlockKind::frameText)
@@ -305,7 +295,7 @@ StoryBlockAt storyBlockAt(const LayoutSnapshot& snapshot, qv::core::Id story, qv
     if (!reader.layout())
         return {};
     // The first reference whose text ends at or after the position: every block before it ends
-    // before the position, which is all that blockIndexAt asks of them.
+    // before the position, which is all that blockShowsPosition asks of them.
     qsizetype low = 0;
     qsizetype high = reader.size();
     while (low < high) {

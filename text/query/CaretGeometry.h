@@ -134,8 +134,6 @@ HitResult hitTest(const FrameLayout& frame, QPointF point);
 /// Whether `block` is the one that shows `position`, the blocks before it having ended before
 /// it; `next` is the block after it, null for the last.
 bool blockShowsPosition(const TextBlock& block, const TextBlock* next, int position, bool upstream);
-/// Index in `references` of the block that shows `position`; -1 when none does.
-int blockIndexAt(const QList<StoryBlockRef>& references, int position, bool upstream);
 /// Left edge of the column of a frame-text block; 0 for other blocks.
 double columnLeft(const StoryBlockRef& reference);
 /// Direction of the x axis under `transform`, degrees.
@@ -156,7 +154,8 @@ const detail::StoryLayout* storyLayout(
 /// receives the story layout they were found through.
 QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,
     const detail::StoryLayout** layout = nullptr);
-/// The block of a story that shows a position, as blockIndexAt picks it from storyBlocks.
+/// The block of a story that shows a position: the first of storyBlocks that blockShowsPosition
+/// says shows it.
 struct StoryBlockAt
 {
     StoryBlockRef reference; ///< the block; its `block` null when none shows the position
