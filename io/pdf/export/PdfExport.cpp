@@ -349,9 +349,8 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
             m_paintedPages.add(std::move(page), tables);
     }
     // What painting a window frees lies between what the export keeps of it, where the system does
-    // not get it back by itself. Handed back after every window, it does not pile up over the
-    // windows between two returns (a few MiB at the peak over twelve), and a return costs little
-    // beside painting eight pages.
+    // not get it back by itself. Handed back after every window, it does not pile up, and a return
+    // costs little beside painting eight pages.
     core::returnFreedMemory();
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));

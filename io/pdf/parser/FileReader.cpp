@@ -194,7 +194,7 @@ bool FileReader::readAll()
     if (outcome == Outcome::Failed)
         return false;
     if (m_source)
-        m_source->offsets = m_offsets; // each checked to begin its object, for reading it again
+        m_source->offsets = std::move(m_offsets); // each checked to begin its object, for reading it again
     if (!cutStreams())
         return false;
     completeTrailer();
