@@ -43,7 +43,8 @@ struct CanvasTileFrame
     double scale = 0; ///< device pixels per point
 
     /// The spread's visible items in painting order, worked out by the first render that asks
-    /// and shared by the others: each tile used to sort and filter the whole spread three times.
+    /// and shared by the others, so that no tile sorts and filters the whole spread for its
+    /// items, edges and marks.
     render::SharedPaintList paintList() const;
 
 private:
