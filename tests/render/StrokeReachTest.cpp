@@ -169,6 +169,21 @@ struct PenCase
     double width;
 };
 
+/// Pens every stroke test draws with: joins and caps of each kind, miters reaching far.
+const PenCase kTestPens[] = {
+    { "long miters", Qt::SvgMiterJoin, Qt::FlatCap, 20, 2.5 },
+    { "round", Qt::RoundJoin, Qt::RoundCap, 4, 6 },
+    { "bevel and square caps", Qt::BevelJoin, Qt::SquareCap, 4, 1.2 },
+};
+
+/// The pen a case of kTestPens stands for.
+QPen testPen(const PenCase& pen)
+{
+    QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
+    qpen.setMiterLimit(pen.miterLimit);
+    return qpen;
+}
+
 // Each tile strokes only the segments that reach it, yet shows what the whole outline's stroke
 // drawn in one image shows there: long miters of thin spikes whose points lie outside the tile,
 // square and round caps at the ends of long segments that cross a tile's edge, a closed and an
@@ -177,11 +192,6 @@ struct PenCase
 // merges alike whatever its offset.
 TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
 {
-    const PenCase pens[] = {
-        { "long miters", Qt::SvgMiterJoin, Qt::FlatCap, 20, 2.5 },
-        { "round", Qt::RoundJoin, Qt::RoundCap, 4, 6 },
-        { "bevel and square caps", Qt::BevelJoin, Qt::SquareCap, 4, 1.2 },
-    };
     const struct
     {
         const char* name;
@@ -189,9 +199,8 @@ TEST(StrokeReachTest, ATileStrokesWhatTheWholeOutlinesStrokeShowsThere)
     } outlines[] = { { "spikes and ring", spikesAndRing(true) },
         { "spikes and open ring", spikesAndRing(false) }, { "wave", wavePath(2000, 300) } };
     for (const auto& outline : outlines) {
-        for (const PenCase& pen : pens) {
-            QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
-            qpen.setMiterLimit(pen.miterLimit);
+        for (const PenCase& pen : kTestPens) {
+            const QPen qpen = testPen(pen);
             for (const double scale : { 0.75, 3.0 }) {
                 for (const Fitting fitting : { Fitting::asItIs, Fitting::merged }) {
                     SCOPED_TRACE(std::string(outline.name) + ", " + pen.name + ", scale " + std::to_string(scale)
@@ -243,19 +252,6 @@ constexpr double kMergedInkTolerance = 10;
 /// a sixty-fourth of a pixel changes that pixel by up to four steps, with one for rounding.
 constexpr int kMergedEdgeTolerance = 5;
 
-const PenCase kMergePens[] = {
-    { "long miters", Qt::SvgMiterJoin, Qt::FlatCap, 20, 2.5 },
-    { "round", Qt::RoundJoin, Qt::RoundCap, 4, 6 },
-    { "bevel and square caps", Qt::BevelJoin, Qt::SquareCap, 4, 1.2 },
-};
-
-QPen testPen(const PenCase& pen)
-{
-    QPen qpen(QBrush(Qt::black), pen.width, Qt::SolidLine, pen.cap, pen.join);
-    qpen.setMiterLimit(pen.miterLimit);
-    return qpen;
-}
-
 // Segments finer than the device's pixels are merged where a stroke shows no difference: long
 // smooth curves and sub-pixel waves lose most of their segments and keep their weight and place,
 // while sub-pixel zigzags keep every tip with its long miter and spikes and rings every corner,
@@ -275,7 +271,7 @@ TEST(StrokeReachTest, MergedSubpixelSegmentsKeepWhatTheStrokeShows)
         { "spikes and ring", spikesAndRing(true), false },
     };
     for (const auto& outline : outlines) {
-        for (const PenCase& pen : kMergePens) {
+        for (const PenCase& pen : kTestPens) {
             const QPen qpen = testPen(pen);
             const double reach = pen.width * (pen.miterLimit + 1);
             const QRectF bounds = outline.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
@@ -311,7 +307,7 @@ TEST(StrokeReachTest, ANearlyStraightLineOfSubpixelSegmentsStrokesAsTheLine)
     for (int i = 1; i < 600; ++i)
         wandering.lineTo(20 + 0.4 * i, 100 + (i % 2 && i > 1 && i < 598 ? 0.004 : 0));
     const QPainterPath straight = zigzagPath(2, 0.4 * 599, 0);
-    for (const PenCase& pen : kMergePens) {
+    for (const PenCase& pen : kTestPens) {
         const QPen qpen = testPen(pen);
         const QRectF bounds = wandering.controlPointRect().adjusted(-10, -10, 10, 10);
         for (const double scale : { 0.75, 3.0 }) {
