@@ -1,9 +1,12 @@
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/objects/FrozenObjects.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -248,6 +251,63 @@ TEST(DocumentTest, AStreamThatInflatesPastTheLimitIsRefused)
     EXPECT_TRUE(out.isEmpty());
     EXPECT_TRUE(doc.decodedStream(obj, out, 8 << 20));
     EXPECT_EQ(out.size(), 8 << 20);
+}
+
+/// A catalog whose Pages entry names a holder that refers to two names, "Two" and "Three".
+Document documentWithTwoNames()
+{
+    Document doc;
+    doc.add(dictWith({ { "Type", Value::name("Catalog") }, { "Pages", Value::reference(4) } }));
+    doc.add(Value::name("Two"));
+    doc.add(Value::name("Three"));
+    doc.add(dictWith({ { "A", Value::reference(2) }, { "B", Value::reference(3) } }));
+    doc.trailer = dictWith({ { "Root", Value::reference(1) } });
+    return doc;
+}
+
+/// Swaps the numbers of the two names and expects every reference to follow, also in the objects the
+/// source held, looked at without being taken.
+void expectNamesSwapped(Document& doc)
+{
+    const Document& view = doc;
+    const int holder = view.object(view.rootNumber())->value.get("Pages")->objectNumber;
+    const int two = view.object(holder)->value.get("A")->objectNumber;
+    const int three = view.object(holder)->value.get("B")->objectNumber;
+    doc.renumber({ { two, three }, { three, two } });
+    const IndirectObject* moved = view.object(holder);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(view.object(two), nullptr);
+    ASSERT_NE(view.object(three), nullptr);
+    EXPECT_TRUE(view.object(three)->value.isName("Two"));
+    EXPECT_TRUE(view.object(two)->value.isName("Three"));
+    EXPECT_EQ(moved->value.get("A")->objectNumber, three);
+    EXPECT_EQ(moved->value.get("B")->objectNumber, two);
+    EXPECT_TRUE(view.lookup(moved->value, "A")->isName("Two"));
+}
+
+TEST(DocumentTest, RenumberingReachesTheObjectsASourceStillHolds)
+{
+    {
+        SCOPED_TRACE("frozen");
+        Document doc = documentWithTwoNames();
+        const auto frozen = std::make_shared<qv::io::pdf::FrozenObjects>();
+        doc.source = frozen;
+        ASSERT_TRUE(frozen->freeze(doc, 2)); // a moved object
+        ASSERT_TRUE(frozen->freeze(doc, 4)); // one that refers to the moved ones
+        expectNamesSwapped(doc);
+        EXPECT_TRUE(frozen->numbers().empty());
+    }
+    {
+        SCOPED_TRACE("read on demand");
+        const QByteArray bytes = documentWithTwoNames().write("1.7", 0, {}, {});
+        Document doc;
+        QString error;
+        ASSERT_TRUE(qv::io::pdf::readPdfFileOnDemand(bytes, doc, &error, false)) << error.toStdString();
+        ASSERT_TRUE(doc.objects.empty());
+        std::as_const(doc).object(4); // read and kept by the source, not taken
+        expectNamesSwapped(doc);
+        EXPECT_EQ(doc.objects.size(), 4u);
+    }
 }
 
 } // namespace

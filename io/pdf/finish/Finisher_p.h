@@ -255,8 +255,6 @@ private:
     /// the file (or changed again, when they are read back), so that the finish does not hold every
     /// page's values.
     void freezePage(int pageObject);
-    /// Takes every frozen object back into the document, for a pass that changes references anywhere.
-    void thawFrozen();
 
     FinishInput m_input; ///< its painted content starts are released as their pages are rewritten
     Document m_doc;

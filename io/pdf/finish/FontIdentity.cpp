@@ -116,10 +116,8 @@ void Finisher::numberFontObjectsInOrder()
         if (order[i] != numbers[i])
             moves[order[i]] = numbers[i];
     }
-    if (!moves.empty()) {
-        thawFrozen(); // references to the moved objects may be anywhere
+    if (!moves.empty())
         m_doc.renumber(moves);
-    }
 }
 
 } // namespace qv::io::pdf

@@ -253,12 +253,6 @@ void Finisher::freezePage(int pageObject)
         m_frozen->freeze(m_doc, resourcesObject);
 }
 
-void Finisher::thawFrozen()
-{
-    for (const int number : m_frozen->numbers())
-        m_doc.object(number);
-}
-
 bool Finisher::contentStreamsApart(const std::vector<int>& pages) const
 {
     std::set<int> seen;

@@ -3,6 +3,7 @@
 #include "io/Inflate.h"
 
 #include <set>
+#include <utility>
 
 namespace qv::io::pdf {
 
@@ -67,10 +68,21 @@ void moveReferences(Value& value, const std::map<int, int>& moves)
     });
 }
 
+/// Takes every object the document's source still holds into its `objects`; one already there was
+/// taken before and changed, and stands for its number.
+void takeSourceObjects(Document& doc)
+{
+    if (!doc.source)
+        return;
+    for (auto& [number, object] : doc.source->takeAll())
+        doc.objects.try_emplace(number, std::move(object));
+}
+
 } // namespace
 
 void Document::renumber(const std::map<int, int>& moves)
 {
+    takeSourceObjects(*this);
     moveEntries(objects, moves);
     moveEntries(spilledStreams, moves);
     for (auto& [number, object] : objects)
@@ -129,6 +141,20 @@ void CachingObjectSource::forget()
 {
     const std::lock_guard lock(m_mutex);
     m_read.clear();
+}
+
+std::map<int, IndirectObject> CachingObjectSource::takeAll()
+{
+    const std::lock_guard lock(m_mutex);
+    std::map<int, IndirectObject> taken = std::exchange(m_read, {});
+    for (const int number : numbers()) {
+        if (!taken.count(number)) {
+            if (std::optional<IndirectObject> read = this->read(number))
+                taken.emplace(number, std::move(*read));
+        }
+        drop(number);
+    }
+    return taken;
 }
 
 const Value* Document::resolve(const Value* value) const

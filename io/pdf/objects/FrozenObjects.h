@@ -21,8 +21,7 @@ public:
     /// the document unchanged, for a missing object, a stream or a value nested deeper than it reads
     /// back.
     bool freeze(Document& document, int number);
-    /// The numbers of the objects kept, ascending.
-    std::vector<int> numbers() const;
+    std::vector<int> numbers() const override;
 
 private:
     std::optional<IndirectObject> read(int number) override;

@@ -48,12 +48,23 @@ public:
     std::map<int, qint64> offsets; ///< object number to the offset of its header, read and checked
     std::map<int, std::pair<qint64, qint64>> streams; ///< stream object number to its bytes' start and length
 
+    std::vector<int> numbers() const override;
+
 private:
     std::optional<IndirectObject> read(int number) override;
     void drop(int number) override { offsets.erase(number); }
 
     const QByteArray& m_data;
 };
+
+std::vector<int> FileObjectSource::numbers() const
+{
+    std::vector<int> numbers;
+    numbers.reserve(offsets.size());
+    for (const auto& entry : offsets)
+        numbers.push_back(entry.first);
+    return numbers;
+}
 
 std::optional<IndirectObject> FileObjectSource::read(int number)
 {
