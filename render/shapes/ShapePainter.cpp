@@ -280,7 +280,8 @@ void trimUnderArrows(
 void fitStrokeToRaster(
     StrokePlan& plan, const QPainter& painter, const model::ObjectAppearance& appearance)
 {
-    if (appearance.strokeType != StrokeType::solid && appearance.strokeType != StrokeType::doubleLine)
+    if ((appearance.strokeType != StrokeType::solid && appearance.strokeType != StrokeType::doubleLine)
+        || plan.path.elementCount() < kLeastFittedElements)
         return;
     const QRectF area = paintableArea(painter);
     if (area.isNull())

@@ -64,15 +64,20 @@ QList<model::Subpath> trimPathEnds(const QList<model::Subpath>& subpaths, double
 /// A `tolerance` of 0 keeps every path (vector output, whose viewer strokes the curves).
 QPainterPath strokablePath(const QPainterPath& path, double width, double tolerance);
 
+/// Outlines of fewer elements are stroked as they are, neither merged nor culled: walking them costs
+/// more than it saves.
+inline constexpr int kLeastFittedElements = 64;
+
 /// The part of `path` whose stroke can show in `area`: the segments whose bounds, grown by `reach`
 /// (all a cap, join or miter of the pen can add, in the same units), meet it, in runs that stay
-/// subpaths; the path itself when it is short or lies within reach of the area
+/// subpaths; the path itself when it is short (kLeastFittedElements) or lies within reach of the area
 /// (render/shapes/StrokeReach.cpp). Within the area the stroke is the whole path's stroke.
 QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach);
 
 /// `path` with runs of its straight segments merged into chords where a raster stroke of a pen
 /// `penWidth` wide under `toDevice` draws the same within a sixty-fourth of a device pixel: corners
-/// and their miters, caps and joins with curves keep their own segments
+/// and their miters, caps and joins with curves keep their own segments; a short path
+/// (kLeastFittedElements) stays as it is
 /// (render/shapes/SubpixelSegments.cpp). The merge depends only on the scale and turn of
 /// `toDevice`, not on its offset, so every tile of one view merges alike. Never for vector output
 /// or dashes, whose pattern follows the outline's length.

@@ -22,8 +22,6 @@ namespace qv::render {
 
 namespace {
 
-/// Outlines of fewer elements are stroked whole: the walk would cost more than it saves.
-constexpr int kLeastCulledElements = 64;
 /// Device pixels added around the area for antialiasing and the tile renderer's bleed.
 constexpr double kAreaMarginPixels = 4;
 
@@ -127,7 +125,7 @@ void appendKeptRuns(
 QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach)
 {
     const QRectF grown = area.adjusted(-reach, -reach, reach, reach);
-    if (path.elementCount() < kLeastCulledElements || !grown.isValid()
+    if (path.elementCount() < kLeastFittedElements || !grown.isValid()
         || grown.contains(path.controlPointRect()))
         return path;
     QPainterPath out;

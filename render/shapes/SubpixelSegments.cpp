@@ -40,8 +40,6 @@ constexpr double kMergeTolerancePixels = 1.0 / 64;
 /// Widest join angle, in radians, even for a hairline: keeps every bound of the wedge test below
 /// within a half turn of the chord.
 constexpr double kMaxJoinAngle = 0.5;
-/// Outlines with fewer line segments are stroked as they are: the walk would cost more than it saves.
-constexpr int kLeastMergedSegments = 64;
 
 using detail::cross;
 
@@ -205,7 +203,7 @@ void appendMergedRun(QPainterPath& out, const LineRun& run, const MergeLimits& l
 QPainterPath mergeSubpixelSegments(const QPainterPath& path, const QTransform& toDevice, double penWidth)
 {
     const int count = path.elementCount();
-    if (count < kLeastMergedSegments || !(penWidth > 0) || !toDevice.isAffine() || !toDevice.isInvertible())
+    if (count < kLeastFittedElements || !(penWidth > 0) || !toDevice.isAffine() || !toDevice.isInvertible())
         return path;
     const double stretch = largestStretch(toDevice);
     const MergeLimits limits = mergeLimits(penWidth * stretch);
