@@ -258,12 +258,10 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event)
         updateCursor();
         return;
     }
-    if (event->button() != Qt::LeftButton)
+    // Without a document no gesture is live: one begins only with a press on a bound view, and
+    // letting the document go ends it (unbindCurrent).
+    if (event->button() != Qt::LeftButton || !d->bound)
         return;
-    if (!d->bound) {
-        d->endPointerGesture();
-        return;
-    }
     const ToolEvent toolEv = toolEvent(event->position(), Qt::LeftButton, event->buttons(), event->modifiers());
     d->pinnedSpread = -1;
     if (Tool* tool = d->activeTool())
