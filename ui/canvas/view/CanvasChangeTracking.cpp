@@ -61,22 +61,27 @@ public:
     bool addPathStory(const model::DocumentData& doc, core::Id story)
     {
         const model::Story* record = doc.story(text::outermostStory(doc, story));
-        if (!record || record->kind != model::StoryKind::pathText)
+        return !record || addTextPath(doc, *record);
+    }
+
+    /// The path an outermost story is set on, when it is text on a path; false on a failed lookup.
+    bool addTextPath(const model::DocumentData& doc, const model::Story& outermost)
+    {
+        if (outermost.kind != model::StoryKind::pathText)
             return true;
-        const model::PageObject* path = doc.object(record->owner);
+        const model::PageObject* path = doc.object(outermost.owner);
         return !path || addObject(doc, path->id, pageOf(doc, path->id), m_margin + kFrameMarginPoints);
     }
 
     /// Every frame of the story that holds `story`; false on a failed lookup.
     bool addStory(const model::DocumentData& doc, core::Id story)
     {
-        const core::Id root = text::outermostStory(doc, story);
-        const model::Story* record = doc.story(root);
+        const model::Story* record = doc.story(text::outermostStory(doc, story));
         if (!record)
             return true;
         const double grow = m_margin + kFrameMarginPoints;
         if (record->kind == model::StoryKind::pathText)
-            return addPathStory(doc, root);
+            return addTextPath(doc, *record);
         for (const core::Id frame : record->frames) {
             if (m_out.all)
                 return true;
