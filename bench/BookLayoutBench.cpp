@@ -11,6 +11,7 @@
 #include "DriverMeasures.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
+#include "TimingMeasures.h"
 
 #include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutData.h"
@@ -25,8 +26,6 @@
 #include <numeric>
 #include <vector>
 
-#include <time.h>
-
 namespace {
 
 using qv::bench::Book;
@@ -34,6 +33,7 @@ using qv::bench::lineSplittingPosition;
 using qv::bench::lineSplittingPositions;
 using qv::bench::roomyPosition;
 using qv::bench::roomyPositions;
+using qv::bench::threadCpuMs;
 using qv::core::Id;
 
 /// The layout service's time slice, and the budget in which it must publish the visible spread.
@@ -51,21 +51,6 @@ double heapBytes()
 {
     malloc_trim(0);
     return double(mallinfo2().uordblks);
-}
-
-/// CPU time the calling thread has used, in milliseconds.
-double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-/// The value below which 95 % of `values`, of which there is one at least, lie.
-double percentile95(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(std::min(values.size() - 1, values.size() * 95 / 100));
 }
 
 /// Lines a story layout composed.
@@ -249,8 +234,8 @@ void BM_BookKeystrokeNewLineAnywhere(benchmark::State& state)
     }
     if (!keystrokeMs.empty()) {
         state.counters["cpu_ms"] = std::accumulate(cpuMs.cbegin(), cpuMs.cend(), 0.0) / double(cpuMs.size());
-        state.counters["cpu_p95_ms"] = percentile95(cpuMs);
-        state.counters["p95_ms"] = percentile95(keystrokeMs);
+        state.counters["cpu_p95_ms"] = qv::bench::percentile(cpuMs, 0.95);
+        state.counters["p95_ms"] = qv::bench::percentile(keystrokeMs, 0.95);
         state.counters["max_ms"] = *std::max_element(keystrokeMs.cbegin(), keystrokeMs.cend());
     }
     state.SetLabel("a line added and taken back anywhere");

@@ -16,18 +16,9 @@
 #include <QSizeF>
 #include <QSize>
 
-#include <ctime>
 #include <memory>
 
 namespace qv::bench {
-
-/// Processor time of the calling thread, milliseconds.
-inline double threadCpuMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 /// A canvas view of `size` attached to `session` and `uiState` (both outlive it), shown.
 inline std::unique_ptr<qv::ui::CanvasView> shownCanvasView(

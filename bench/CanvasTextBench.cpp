@@ -12,6 +12,7 @@
 #include "CanvasBenchSupport.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
+#include "TimingMeasures.h"
 
 #include "model/document/Selection.h"
 #include "model/format/DocumentFile.h"

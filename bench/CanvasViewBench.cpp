@@ -12,6 +12,7 @@
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
+#include "TimingMeasures.h"
 
 #include "model/format/DocumentFile.h"
 #include "render/ColorResolver.h"

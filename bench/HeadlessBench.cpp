@@ -10,6 +10,7 @@
 #include "HeadlessBook.h"
 #include "McpProcess.h"
 #include "PeakMemory.h"
+#include "TimingMeasures.h"
 
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // waits. The round trips are measured one by one and reported as median and 99th percentile.
 
 #include "McpProcess.h"
+#include "TimingMeasures.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -11,10 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -137,13 +135,6 @@ inline double processStatusMiB(pid_t pid, const QByteArray& field)
             return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
-}
-
-/// The sample at `fraction` (0.5 the median, 0.99 the 99th percentile); sorts the samples.
-inline double percentile(std::vector<double>& samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[size_t(fraction * double(samples.size() - 1))];
 }
 
 /// The "initialize" request a client sends first.

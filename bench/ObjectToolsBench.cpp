@@ -9,6 +9,7 @@
 #include "HeadlessBook.h"
 #include "McpProcess.h"
 #include "PeakMemory.h"
+#include "TimingMeasures.h"
 
 #include "headless/session/HeadlessSession.h"
 #include "model/document/Document.h"

@@ -16,6 +16,7 @@
 #include "CanvasBenchSupport.h"
 #include "DocumentBuilder.h"
 #include "GuiBenchmarkMain.h"
+#include "TimingMeasures.h"
 
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectFactory.h"

@@ -2,6 +2,8 @@
 // the Check Spelling dialog: measure single look-ups, stories checked with and without the
 // paragraph cache, the wait for suggestions and the first load of the word lists.
 
+#include "TimingMeasures.h"
+
 #include "model/document/Document.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/NewDocument.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -163,19 +166,17 @@ void BM_SuggestionLatency(benchmark::State& state)
     for (qsizetype i = 0; typos.size() < kSuggestionSamples; i += 97)
         typos.append(typo(sample.at(i % sample.size())));
     spell.suggestions(typos.constFirst(), kBenchLanguage, 8); // builds the index
-    QList<double> millis;
+    std::vector<double> millis;
     for (auto _ : state) {
         for (const QString& w : std::as_const(typos)) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(spell.suggestions(w, kBenchLanguage, 8));
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            millis.append(std::chrono::duration<double, std::milli>(elapsed).count());
+            millis.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
         }
     }
-    std::sort(millis.begin(), millis.end());
-    const auto percentile = [&](double p) { return millis.at(qsizetype(double(millis.size() - 1) * p)); };
-    state.counters["p95_ms"] = millis.isEmpty() ? 0.0 : percentile(0.95);
-    state.counters["median_ms"] = millis.isEmpty() ? 0.0 : percentile(0.5);
+    state.counters["p95_ms"] = qv::bench::percentile(millis, 0.95);
+    state.counters["median_ms"] = qv::bench::percentile(millis, 0.5);
 }
 BENCHMARK(BM_SuggestionLatency)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "BenchSession.h"
 #include "GuiBenchmarkMain.h"
 #include "McpProcess.h"
+#include "TimingMeasures.h"
 
 #include "headless/session/HeadlessSession.h"
 #include "model/format/DocumentFile.h"

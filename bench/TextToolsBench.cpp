@@ -7,6 +7,7 @@
 #include "GuiBenchmarkMain.h"
 #include "HeadlessBook.h"
 #include "McpProcess.h"
+#include "TimingMeasures.h"
 
 #include "headless/session/HeadlessSession.h"
 #include "headless/text/StoryFit.h"
