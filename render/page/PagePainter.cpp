@@ -113,7 +113,7 @@ PaintResult paintSpread(QPainter& painter, const std::shared_ptr<const model::Do
     QList<Id> pages = spreadLayoutOf(*doc, spread).pages;
     if (pages.isEmpty())
         return result;
-    const detail::Context ctx(doc.get(), layout, &options, &result);
+    detail::Context ctx(doc.get(), layout, &options, &result);
 
     const detail::PainterSave saved(painter);
     setPaintHints(painter, options);
@@ -133,6 +133,11 @@ PaintResult paintSpread(QPainter& painter, const std::shared_ptr<const model::Do
     if (options.underlay) {
         const detail::PainterSave underlay(painter);
         options.underlay(painter);
+    }
+    // Text lines outside a tile on screen are left out; output keeps every line it was given.
+    if (!options.output && area.isValid()) {
+        ctx.shownArea = painter.worldTransform().mapRect(area);
+        ctx.shownOn = &painter;
     }
     paintItems(ctx, painter, paintList(*doc, spread, options.items), area);
     return result;

@@ -127,6 +127,8 @@ void paintText(const Context& ctx, QPainter& painter, const model::PageObject& o
         paintItem(ctx, p, anchored->id, itemTransform, masterPage, depth + 1);
     };
     hooks.lineFilter = ctx.options->textFilter;
+    if (ctx.shownOn == &painter)
+        hooks.shownArea = ctx.shownArea;
     if (const std::atomic<bool>* cancel = ctx.options->cancel) {
         // A page of a book is one frame of many lines: the cancel flag is polled per line, so a
         // cancelled paint ends within a line instead of finishing the whole frame first.

@@ -7,6 +7,8 @@
 #include "render/ColorResolver.h"
 #include "render/paint/PaintOptions.h"
 
+class QPainter;
+
 namespace qv::text {
 class LayoutSnapshot;
 }
@@ -30,6 +32,11 @@ struct Context
     ColorResolver* resolver = nullptr; ///< never null
     PaintResult* result = nullptr;
     ImageConversion conversion; ///< the resolver's, taken once
+    /// What of `shownOn`'s device shows, in that painter's world coordinates at the spread,
+    /// when painting for the screen with an area of interest; null otherwise. Another painter
+    /// (an effect's layer) paints everything it is given.
+    QRectF shownArea;
+    const QPainter* shownOn = nullptr;
 
     /// A context over `options`, with the options' resolver or the default one.
     Context(const model::DocumentData* document, const text::LayoutSnapshot* textLayout,

@@ -138,6 +138,53 @@ TEST(TextPaintingTest, ACancelRaisedInsideAFrameStopsAtItsNextLine)
     EXPECT_FALSE(stopped.complete);
 }
 
+TEST(TextPaintingTest, AnAreaOfInterestPaintsOnlyTheLinesThatReachItAndThoseAsTheWholePage)
+{
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QString::fromLatin1(kText) + QChar(0x2029);
+    // A frame seen through a layer of its own (half opaque) is painted whole into the layer,
+    // whose coordinates are not the page's.
+    for (const double opacity : { 100.0, 50.0 }) {
+        SCOPED_TRACE(opacity);
+        TextDocument fixture;
+        const Id frame = fixture.addFrame(QRectF(20, 20, 260, 170), text);
+        model::ObjectProps props;
+        props.opacity = opacity;
+        fixture.doc->applyObjectProps({ frame }, props);
+        const text::LayoutSnapshot layout = test::composedLayout(*fixture.doc);
+        const QPointF origin = fixture.doc->data()->pageRect(fixture.doc->data()->pages.first().id).topLeft();
+        const auto linesPainted = [&](const PaintOptions& given, QImage* image = nullptr) {
+            PaintOptions options = given;
+            int lines = 0;
+            options.textFilter = [&lines](quint64, int, int) { return ++lines > 0; };
+            const QImage painted = fixture.paint(layout, nullptr, 0, options);
+            if (image)
+                *image = painted;
+            return lines;
+        };
+        QImage whole;
+        const int allLines = linesPainted({}, &whole);
+        ASSERT_GT(allLines, 8);
+
+        // A band 20 points high across the frame's middle, painted at 2 pixels a point.
+        PaintOptions band;
+        band.visibleRect = QRectF(origin + QPointF(0, 90), QSizeF(300, 20));
+        QImage part;
+        const int bandLines = linesPainted(band, &part);
+        EXPECT_GT(bandLines, 0);
+        if (opacity == 100) {
+            EXPECT_LT(bandLines, allLines / 2);
+        }
+        const QRect shown = QRect(0, 180, whole.width(), 40);
+        EXPECT_EQ(part.copy(shown), whole.copy(shown));
+
+        // Output keeps every line whatever the area.
+        band.output = true;
+        EXPECT_EQ(linesPainted(band), allLines);
+    }
+}
+
 TEST(TextPaintingTest, MasterTextIsPaintedOnEveryPageAndOnItsMaster)
 {
     TextDocument fixture(2);

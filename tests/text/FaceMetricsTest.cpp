@@ -83,6 +83,41 @@ TEST(FontTables, EmbeddingNeedsTenBytesOfOs2)
     EXPECT_EQ(readEmbeddingInfo(QByteArray()), EmbeddingInfo{});
 }
 
+TEST(FontTables, InkBoundsComeFromTheHeadBox)
+{
+    const auto head = [](quint16 unitsPerEm, qint16 yMin, qint16 yMax) {
+        QByteArray table(18, '\0');
+        put<quint16>(table, unitsPerEm);
+        table.append(18, '\0');
+        put<qint16>(table, yMin);
+        put<qint16>(table, 0);
+        put<qint16>(table, yMax);
+        table.append(10, '\0');
+        return table;
+    };
+    double above = -1;
+    double below = -1;
+    ASSERT_TRUE(readInkBounds(head(1000, -250, 1100), &above, &below));
+    EXPECT_DOUBLE_EQ(above, 1.1);
+    EXPECT_DOUBLE_EQ(below, 0.25);
+    const struct
+    {
+        const char* label;
+        QByteArray table;
+    } refused[] = {
+        {"no units per em", head(0, -250, 1100)},
+        {"box upside down", head(1000, 900, -200)},
+        {"no box", head(1000, 0, 0)},
+        {"cut before yMax ends", head(1000, -250, 1100).left(43)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        const QByteArray exact(c.table.constData(), c.table.size());
+        EXPECT_FALSE(readInkBounds(exact, &above, &below));
+    }
+}
+
 TEST(FontTables, FeatureTagsAreFourLatinOneLetters)
 {
     EXPECT_EQ(featureTag(u"smcp"), 0x736D6370u);
@@ -130,6 +165,9 @@ TEST(FaceMetrics, MeasuresInstalledFacesInEms)
     EXPECT_GT(m.strikeoutPosition, 0.0);
     EXPECT_GT(m.underlineThickness, 0.0);
     EXPECT_TRUE(reg.embeddingInfo(dejaVu).hasOs2);
+    // The glyph box reaches past the typographic ascent and descent (accents, the integral sign).
+    EXPECT_GT(m.inkAbove, m.ascent);
+    EXPECT_GT(m.inkBelow, m.descent);
 
     const FaceKey libertine{QStringLiteral("Linux Libertine O"), QStringLiteral("Regular")};
     for (const char* tag : {"smcp", "liga", "kern"}) {

@@ -612,3 +612,69 @@ TEST(GlyphPainting, ThreadsPaintOneSnapshotAlike)
         EXPECT_EQ(images[size_t(i)], reference);
     }
 }
+
+TEST(GlyphPainting, LinesOutsideTheShownAreaAreLeftOutAndWhatShowsPaintsAsWhole)
+{
+    // Ink reaching well past each line's box (the fixture's lines have neither ascent nor
+    // descent): a 40-point line with accented capitals, a raised run, an underline set low and a
+    // heavy stroke.
+    const CharFormat black = format(qv::core::processBlack());
+    const CharFormat stroked = format(qv::core::processBlack(), qv::core::processBlack(), 3);
+    GlyphRun raised = textRun(QStringLiteral("xy"), 5, 12);
+    raised.editFace().baselineOffset = 14;
+    ComposedLine underlined = textLine(120, { textRun(QStringLiteral("ab"), 5, 12) }, 3, 4);
+    underlined.decorations.append({ false, 0, 0, 30, 10, 2, {} });
+    PaintScene scene;
+    scene.addParagraph(scene.addBlock(),
+        { textLine(30, { textRun(QStringLiteral("Hg"), 5, 12) }, 0, 1),
+            textLine(80, { textRun(QString::fromUtf16(u"\u00C5\u00C9g"), 5, 40) }, 1, 2),
+            textLine(100, { raised }, 2, 3), underlined,
+            textLine(150, { textRun(QStringLiteral("St"), 5, 12, 1) }, 4, 5) },
+        { black, stroked });
+    const LayoutSnapshot snapshot = scene.snapshot();
+    constexpr int kLines = 5;
+
+    QTransform turned;
+    turned.translate(330, 5);
+    turned.rotate(90);
+    turned.scale(1.8, 1.8);
+    const struct
+    {
+        const char* label;
+        QTransform transform;
+        QSize size;
+        bool rows; ///< strips of rows, else of columns
+    } cases[] = {
+        { "upright at 2x", QTransform::fromScale(2, 2), QSize(240, 360), true },
+        { "turned a quarter", turned, QSize(360, 200), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto render = [&](const TextPaintOptions& options) {
+            QImage image = blankImage(c.size.width(), c.size.height());
+            QPainter painter(&image);
+            painter.setTransform(c.transform);
+            paintFrame(snapshot, painter, kPaintFrame, options);
+            return image;
+        };
+        const QImage whole = render({});
+        ASSERT_FALSE(inkBounds(whole).isNull());
+        const int extent = c.rows ? c.size.height() : c.size.width();
+        int painted = 0;
+        int strips = 0;
+        for (int from = 0; from < extent; from += 5, ++strips) {
+            const QRect strip = c.rows ? QRect(0, from, c.size.width(), 7) : QRect(from, 0, 7, c.size.height());
+            TextPaintOptions options;
+            options.shownArea = strip;
+            options.lineFilter = [&painted](quint64, int, int) { return ++painted > 0; };
+            const QImage part = render(options);
+            const QRect inside = strip.intersected(whole.rect());
+            bool same = true;
+            for (int y = inside.top(); y <= inside.bottom() && same; ++y)
+                for (int x = inside.left(); x <= inside.right() && same; ++x)
+                    same = part.pixel(x, y) == whole.pixel(x, y);
+            EXPECT_TRUE(same) << "strip from " << from;
+        }
+        EXPECT_LT(painted, strips * kLines / 2) << "most strips show few of the lines";
+    }
+}

@@ -48,6 +48,12 @@ constexpr qsizetype kFeatureListOffsetAt = 6;
 constexpr qsizetype kFeatureCountSize = 2;
 constexpr qsizetype kFeatureRecordSize = 6;
 
+/// Where the "head" table keeps its units per em and its glyph box (yMin, then yMax two bytes on).
+constexpr qsizetype kHeadUnitsPerEmAt = 18;
+constexpr qsizetype kHeadYMinAt = 38;
+constexpr qsizetype kHeadYMaxAt = 42;
+constexpr qsizetype kHeadMinSize = 44;
+
 quint16 readU16(const QByteArray& data, qsizetype offset)
 {
     return qFromBigEndian<quint16>(data.constData() + offset);
@@ -313,7 +319,23 @@ FaceMetrics measureFace(const QRawFont& raw, const QFont& shaping)
     const EmbeddingInfo embedding = readEmbeddingInfo(raw.fontTable("OS/2"));
     m.hasOs2 = embedding.hasOs2;
     m.fsType = embedding.fsType;
+    if (!readInkBounds(raw.fontTable("head"), &m.inkAbove, &m.inkBelow))
+        m.inkAbove = m.inkBelow = 0;
     return m;
+}
+
+bool readInkBounds(const QByteArray& headTable, double* inkAbove, double* inkBelow)
+{
+    if (headTable.size() < kHeadMinSize)
+        return false;
+    const double unitsPerEm = readU16(headTable, kHeadUnitsPerEmAt);
+    const auto yMin = qint16(readU16(headTable, kHeadYMinAt));
+    const auto yMax = qint16(readU16(headTable, kHeadYMaxAt));
+    if (unitsPerEm <= 0 || yMax < yMin || (yMax == 0 && yMin == 0))
+        return false;
+    *inkAbove = yMax / unitsPerEm;
+    *inkBelow = -yMin / unitsPerEm;
+    return true;
 }
 
 QSet<quint32> readFeatureTags(const QByteArray& table)

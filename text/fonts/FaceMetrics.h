@@ -45,6 +45,10 @@ struct FaceMetrics
     double hyphenWidth = 0;          ///< advance of hyphenGlyph; 0 without one
     quint32 hyphenGlyph = 0;         ///< glyph of U+002D, else of U+2010; 0 when neither exists
     double unitsPerEm = 0;           ///< design units per em
+    /// Highest and lowest ink of any glyph (the "head" table's box), up and down from the
+    /// baseline; both 0 when the face gives no box, so that no ink bound is known.
+    double inkAbove = 0;
+    double inkBelow = 0;
     QSet<quint32> features;          ///< feature tags of the GSUB and GPOS FeatureLists (big-endian values)
     bool hasOs2 = false;             ///< the face has an OS/2 table of at least 10 bytes
     quint16 fsType = 0;              ///< OS/2 embedding permission bits; 0 without the table
@@ -70,6 +74,10 @@ QFont shapingFont(const FaceKey& face, ShapingFlags flags = {});
 /// nearest style); an unknown family is left to Qt's own matching. Cached per
 /// thread, invalid results included. Never call it while holding the registry's lock.
 QRawFont rawFont(const FaceKey& face);
+
+/// The ink box of the glyphs from a "head" table, in ems (`inkAbove`, `inkBelow`): false
+/// when the table is too short or its box or units per em make no sense.
+bool readInkBounds(const QByteArray& headTable, double* inkAbove, double* inkBelow);
 
 /// Measures a face (uncached: the registry keeps the results, read them through
 /// FontRegistry::metrics). A face that cannot be loaded gives an all-zero record.

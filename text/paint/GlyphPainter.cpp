@@ -1,6 +1,7 @@
 #include "text/paint/GlyphPainter.h"
 
 #include "text/fonts/FaceMetrics.h"
+#include "text/fonts/FontRegistry.h"
 #include "text/fonts/FontTypes.h"
 #include "text/query/QueryLines_p.h"
 #include "text/results/ComposedParagraph.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace qv::text {
 
@@ -222,16 +224,68 @@ void paintLine(QPainter& painter, const TextPaintOptions& options, const Compose
     }
 }
 
+/// Ems a line's ink is taken to reach past its faces' glyph boxes: synthetic bold, and boxes a
+/// face gives a little short.
+constexpr double kInkSlackEms = 0.25;
+/// Device pixels past the shown area that antialiased ink of a line outside it may touch.
+constexpr double kInkSlackPixels = 2;
+/// Half the width of a line's ink band: lines are left out by their height alone.
+constexpr double kInkBandHalfWidth = 1e7;
+
+/// The band of block coordinates that a line's glyphs, strokes and decorations can reach, as
+/// wide as any line; nullopt when a face of the line gives no glyph box.
+std::optional<QRectF> lineInkBand(const ComposedParagraph& paragraph, const ComposedLine& line)
+{
+    double top = line.baseline - line.ascent;
+    double bottom = line.baseline + line.descent;
+    for (const GlyphRun& run : line.runs) {
+        if (run.glyphs.isEmpty())
+            continue;
+        const FaceMetrics metrics = FontRegistry::instance().metrics(FaceKey { run.face->family, run.face->style });
+        if (!metrics.valid || (metrics.inkAbove == 0 && metrics.inkBelow == 0))
+            return std::nullopt;
+        const double em = std::abs(run.face->size * run.face->verticalScale);
+        const qv::core::CharFormat* format = formatAt(paragraph.formats, run.format);
+        // A stroke's miters reach its weight past the outline at Qt's miter limit of 2.
+        const double stroke = format && format->strokeWeight > 0 ? format->strokeWeight : 0;
+        const double slack = kInkSlackEms * std::max(em, std::abs(run.face->size)) + stroke;
+        const double base = line.baseline - run.face->baselineOffset;
+        top = std::min(top, base - std::max(0.0, metrics.inkAbove) * em - slack);
+        bottom = std::max(bottom, base + std::max(0.0, metrics.inkBelow) * em + slack);
+    }
+    for (const TextDecoration& decoration : line.decorations) {
+        const double middle = line.baseline + decoration.offset;
+        top = std::min(top, middle - std::abs(decoration.thickness));
+        bottom = std::max(bottom, middle + std::abs(decoration.thickness));
+    }
+    if (!std::isfinite(top) || !std::isfinite(bottom))
+        return std::nullopt;
+    return QRectF(-kInkBandHalfWidth, top, 2 * kInkBandHalfWidth, bottom - top);
+}
+
+/// Whether a line's ink can reach `area` of the device that `toDevice` maps block coordinates to.
+bool lineMayShow(const ComposedParagraph& paragraph, const ComposedLine& line, const QTransform& toDevice,
+    const QRectF& area)
+{
+    const std::optional<QRectF> band = lineInkBand(paragraph, line);
+    return !band || toDevice.mapRect(*band).intersects(area);
+}
+
 /// Column, cell, footnote and nested-frame text: the lines in order of `block`, one of the
 /// blocks of `frame`.
 void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const FrameLayout& frame, const TextBlock& block)
 {
     // Positions as the frame's shifts make them, for the filter.
     const int shift = frame.shifts(block.story) ? frame.positionShift : 0;
+    const bool culling = options.shownArea.isValid();
+    const QTransform toDevice = painter.worldTransform();
+    const QRectF shown = options.shownArea.adjusted(-kInkSlackPixels, -kInkSlackPixels, kInkSlackPixels, kInkSlackPixels);
     for (const BlockLine& ref : block.lines) {
         if (!detail::validLine(ref))
             continue;
         const ComposedLine& line = detail::lineOf(ref);
+        if (culling && !lineMayShow(*ref.paragraph, line, toDevice, shown))
+            continue;
         const int start = block.paragraphStart(ref) + shift;
         if (options.lineFilter && !options.lineFilter(block.story, start + line.start, start + line.end))
             continue;

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QStringList>
 #include <QTransform>
 #include <QtGlobal>
@@ -66,6 +67,9 @@ struct TextPaintOptions
     bool paintDecorations = true; ///< paint underlines and strike-throughs
     /// When set, a line is painted only if it answers true for (story, start, end) in story offsets.
     std::function<bool(quint64 story, int start, int end)> lineFilter;
+    /// When valid, what of the painter's device shows (a tile on screen), in the coordinates the
+    /// painter's world transform maps to: lines of text whose ink lies wholly outside it are not drawn.
+    QRectF shownArea;
     /// When set, told before a run is drawn the characters of each of its glyphs that stands alone
     /// for a cluster of several (a ligature): the run's font, the glyphs and their characters.
     std::function<void(const QRawFont& font, const QList<quint32>& glyphs, const QStringList& texts)>
