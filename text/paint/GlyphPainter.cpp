@@ -3,6 +3,8 @@
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontRegistry.h"
 #include "text/fonts/FontTypes.h"
+#include "text/fonts/GlyphOutlines.h"
+#include "text/paint/GlyphDrawing_p.h"
 #include "text/query/QueryLines_p.h"
 #include "text/results/ComposedParagraph.h"
 #include "text/results/FrameLayout.h"
@@ -11,15 +13,16 @@
 #include "text/shaping/ShapedParagraph.h"
 
 #include <QBrush>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 namespace qv::text {
 
@@ -95,11 +98,7 @@ void paintPathGlyphs(QPainter& painter, const TextPaintOptions& options, const T
         painter.setTransform(
             glyphSpace(glyph.size, glyph.horizontalScale, glyph.verticalScale, glyph.skew) * glyph.transform,
             true);
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes({ glyph.glyph });
-        run.setPositions({ QPointF(0, 0) });
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        detail::drawGlyphs(painter, font, { glyph.glyph }, { QPointF(0, 0) });
     }
 }
 
@@ -371,9 +370,14 @@ QPainterPath runOutline(const ComposedLine& line, const GlyphRun& run, QPointF o
     if (!font.isValid())
         return path;
     const QList<QPointF> positions = runGlyphPositions(line, run);
-    const qsizetype count = std::min(run.glyphs.size(), positions.size());
-    for (qsizetype i = 0; i < count; ++i)
-        path.addPath(font.pathForGlyph(run.glyphs.at(i)).translated(positions.at(i)));
+    const QList<quint32> glyphs = run.glyphs.toList();
+    const qsizetype count = std::min(glyphs.size(), positions.size());
+    std::vector<std::shared_ptr<const GlyphOutline>> outlines;
+    glyphOutlines(font, glyphs.constData(), count, outlines);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const GlyphOutline* outline = outlines[size_t(i)].get())
+            outline->appendTo(path, positions.at(i));
+    }
     QPainterPath mapped = runTransform(line, run, offset).map(path);
     mapped.setFillRule(Qt::WindingFill);
     return mapped;
@@ -384,14 +388,10 @@ void paintRun(QPainter& painter, const ComposedLine& line, const GlyphRun& run, 
     const QRawFont font = runFont(run);
     if (!font.isValid())
         return;
-    // Qt draws as many glyphs as have a position when the two lists disagree.
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(font);
-    glyphRun.setGlyphIndexes(run.glyphs.toList());
-    glyphRun.setPositions(runGlyphPositions(line, run));
+    // As many glyphs are drawn as have a position when the two lists disagree.
     const SavedState saved(painter);
     painter.setTransform(runTransform(line, run, offset), true);
-    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+    detail::drawGlyphs(painter, font, run.glyphs.toList(), runGlyphPositions(line, run));
 }
 
 void paintFrame(
