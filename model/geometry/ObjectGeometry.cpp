@@ -186,6 +186,12 @@ QRectF pathBounds(const QList<Subpath>& path)
     return toPainterPath(path).boundingRect();
 }
 
+OutlineKey OutlineKey::of(const PageObject& object, const CornerOptions& corners)
+{
+    return { object.kind == ObjectKind::group, object.shape, object.rect, object.polygonSides, object.polygonInset,
+        object.path, corners };
+}
+
 QPainterPath objectOutline(const PageObject& object, const CornerOptions& corners)
 {
     if (object.kind == ObjectKind::group)

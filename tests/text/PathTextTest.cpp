@@ -63,13 +63,14 @@ protected:
         });
     }
 
-    /// Composes the story as path text on `frame` (the path object by default).
-    std::shared_ptr<const StoryLayout> compose(core::Id frame = core::kNoId)
+    /// Composes the story as path text on `frame` (the path object by default), after `previous`.
+    std::shared_ptr<const StoryLayout> compose(core::Id frame = core::kNoId, const StoryLayout* previous = nullptr)
     {
         fixture.snapshot = fixture.data();
         fixture.context.document = fixture.snapshot.get();
         fixture.job = {};
         fixture.job.key.story = story;
+        fixture.job.previous = previous;
         fixture.job.pathText = true;
         fixture.job.frames.append(fixture.placement(frame ? frame : pathObject));
         text::detail::Composer composer(fixture.context, fixture.job);
@@ -397,6 +398,44 @@ TEST_F(PathText, AnObjectThatNoLongerExistsGivesNoBlock)
     EXPECT_FALSE(layout->pathBlock);
     EXPECT_TRUE(layout->paragraphs.isEmpty());
     EXPECT_TRUE(layout->frames.isEmpty());
+}
+
+// The outline and its walk are made once and handed from layout to layout while the path stays as it
+// is (a drag of the brackets); moved points make them anew. Either way the glyphs and the frame's
+// polygons are those of a layout composed from nothing.
+TEST_F(PathText, TheOutlineIsHandedOnWhileThePathStaysAsItIs)
+{
+    TextPathOptions options;
+    options.start = 0.1;
+    makeLine(QStringLiteral("Handed on"), options);
+    const auto first = compose();
+    ASSERT_TRUE(first->pathOutline);
+    const auto expectAsFresh = [&](const StoryLayout& layout) {
+        const auto fresh = compose();
+        ASSERT_TRUE(layout.pathBlock && fresh->pathBlock);
+        EXPECT_FALSE(layout.pathBlock->pathGlyphs.isEmpty());
+        EXPECT_EQ(*layout.pathBlock, *fresh->pathBlock);
+        ASSERT_EQ(layout.frames.size(), 1);
+        ASSERT_EQ(fresh->frames.size(), 1);
+        EXPECT_FALSE(layout.frames.at(0).outline.isEmpty());
+        EXPECT_EQ(layout.frames.at(0).outline, fresh->frames.at(0).outline);
+    };
+
+    options.start = 0.3;
+    setOptions(options);
+    const auto dragged = compose(core::kNoId, first.get());
+    EXPECT_EQ(dragged->pathOutline, first->pathOutline);
+    expectAsFresh(*dragged);
+
+    fixture.editObject(pathObject, [](model::PageObject& object) {
+        model::PathPoint& end = object.path[0].points.last();
+        end.pos = end.in = end.out = QPointF(300, 120);
+    });
+    const auto moved = compose(core::kNoId, dragged.get());
+    ASSERT_TRUE(moved->pathOutline);
+    EXPECT_NE(moved->pathOutline, dragged->pathOutline);
+    EXPECT_NEAR(moved->pathOutline->walk.length(), std::hypot(300.0, 120.0), 1e-6);
+    expectAsFresh(*moved);
 }
 
 } // namespace

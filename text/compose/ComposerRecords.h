@@ -6,6 +6,8 @@
 #include "core/Id.h"
 #include "core/TextEnums.h"
 #include "model/PropertyValues.h"
+#include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/PathWalker.h"
 #include "model/snapshot/PageLayoutTypes.h"
 #include "text/compose/CellStories.h"
 #include "text/compose/ShapedTextCache.h"
@@ -633,6 +635,17 @@ struct FootnoteSearch
     QHash<qv::core::Id, QList<qv::core::Id>> nested;
 };
 
+/// The outline a path story runs along, made once for its outline key and handed from layout to
+/// layout while the key holds: a drag of the text's brackets changes none of it, and a path of
+/// thousands of points costs a walk over all of them to flatten. Never changed once made; its
+/// walk is only asked through its const queries, so any thread may read it.
+struct PathOutline
+{
+    qv::model::OutlineKey key; ///< what the outline was made from
+    QList<QPolygonF> polygons; ///< the outline's subpaths as polygons, as a frame area keeps them
+    qv::model::PathWalker walk; ///< along the outline
+};
+
 /// The composed state of one story instance, kept from one layout run to the next.
 struct StoryLayout
 {
@@ -663,6 +676,7 @@ struct StoryLayout
     QHash<qv::core::Id, QList<double>> tableRowHeights; ///< table -> its row heights
     QHash<qv::core::Id, quint64> nestedRevisions; ///< revision of each nested inline-frame story
     std::shared_ptr<const TextBlock> pathBlock; ///< composed text of a path story; null otherwise
+    std::shared_ptr<const PathOutline> pathOutline; ///< outline of a path story's object; null otherwise
     /// Cut by the budget: the last layout composed to the end, whose records the run that goes
     /// on may still take up, so that resuming costs what the edit costs; null otherwise.
     std::shared_ptr<const StoryLayout> resumeBase;
@@ -766,6 +780,9 @@ public:
     /// Sets the story's first line along the outline of its first frame's object into the
     /// layout's `pathBlock` and one paragraph record; everything else is overset.
     void composePathText();
+    /// The outline of a path story's `object` drawn with `corners`: this layout's or the previous
+    /// one's while made from the same, else made anew; kept as the layout's `pathOutline`.
+    const PathOutline& pathOutlineOf(const qv::model::PageObject& object, const qv::model::CornerOptions& corners);
     /// Sets the story through its frames, reusing what the previous layout still gets right;
     /// the result's layout is always set, with one frame entry per frame area.
     ComposedStory layOutStory();

@@ -274,8 +274,10 @@ void Composer::prepareFrames(double autoWidth)
         area.plainRectangle = object->shape == qv::model::ShapeKind::rectangle
             && std::all_of(
                 appearance.corners.corners.cbegin(), appearance.corners.corners.cend(), isDefaultCorner);
-        if (!area.plainRectangle)
-            area.outline = qv::model::objectOutline(*object, appearance.corners).toSubpathPolygons();
+        if (!area.plainRectangle) {
+            area.outline = job.pathText ? pathOutlineOf(*object, appearance.corners).polygons
+                                        : qv::model::objectOutline(*object, appearance.corners).toSubpathPolygons();
+        }
         area.spread = placement.spread;
         area.masterId = placement.master;
         area.pageIndex = document.pageIndex(placement.page);

@@ -85,6 +85,22 @@ double alignmentShift(qv::model::PathTextAlign align, const GlyphRun& run)
 
 } // namespace
 
+const PathOutline& Composer::pathOutlineOf(
+    const qv::model::PageObject& object, const qv::model::CornerOptions& corners)
+{
+    qv::model::OutlineKey key = qv::model::OutlineKey::of(object, corners);
+    if (layout->pathOutline && layout->pathOutline->key == key)
+        return *layout->pathOutline;
+    if (job.previous && job.previous->pathOutline && job.previous->pathOutline->key == key) {
+        layout->pathOutline = job.previous->pathOutline;
+        return *layout->pathOutline;
+    }
+    const QPainterPath outline = qv::model::objectOutline(object, corners);
+    layout->pathOutline = std::make_shared<const PathOutline>(
+        PathOutline { std::move(key), outline.toSubpathPolygons(), qv::model::PathWalker(outline) });
+    return *layout->pathOutline;
+}
+
 void Composer::composePathText()
 {
     if (layout->frames.isEmpty())
@@ -92,7 +108,7 @@ void Composer::composePathText()
     const qv::model::PageObject* object = document.object(layout->frames.constFirst().frameId);
     if (!object)
         return;
-    const qv::model::PathWalker path(qv::model::objectOutline(*object, document.appearance(*object).corners));
+    const qv::model::PathWalker& path = pathOutlineOf(*object, document.appearance(*object).corners).walk;
     const double length = path.length();
 
     auto block = std::make_shared<TextBlock>();

@@ -114,12 +114,7 @@ std::pair<double, double> orderedEnds(const model::TextPathOptions& options)
 struct OutlineMemo
 {
     core::Id object = core::kNoId;
-    model::ShapeKind shape = model::ShapeKind::rectangle;
-    QRectF rect;
-    int sides = 0;
-    double inset = 0;
-    QList<model::Subpath> path;
-    model::CornerOptions corners;
+    model::OutlineKey key;
     QPainterPath outline;
     std::shared_ptr<const model::PathWalker> walk;
 };
@@ -128,12 +123,9 @@ const OutlineMemo& outlineOf(const model::PageObject& object, const model::Corne
 {
     // GUI thread only, as every caller.
     static OutlineMemo memo;
-    const bool same = memo.walk && memo.object == object.id && memo.shape == object.shape && memo.rect == object.rect
-        && memo.sides == object.polygonSides && memo.inset == object.polygonInset && memo.corners == corners
-        && (memo.path.isSharedWith(object.path) || memo.path == object.path);
-    if (!same) {
-        memo = { object.id, object.shape, object.rect, object.polygonSides, object.polygonInset, object.path, corners,
-            model::objectOutline(object, corners), nullptr };
+    model::OutlineKey key = model::OutlineKey::of(object, corners);
+    if (!memo.walk || memo.object != object.id || !(memo.key == key)) {
+        memo = { object.id, std::move(key), model::objectOutline(object, corners), nullptr };
         memo.walk = std::make_shared<model::PathWalker>(memo.outline);
     }
     return memo;
