@@ -221,15 +221,9 @@ TEST(GlyphOutlines, ThreadsPaintLargeTextAlike)
     };
     QImage reference = blankImage(700, 400);
     drawScene(reference, scene, device, QPoint(0, 0), true);
-    constexpr int kThreads = 4;
-    std::vector<QImage> images(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] { images[size_t(i)] = render(); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int i = 0; i < kThreads; ++i) {
+    const std::vector<QImage> images = qv::test::renderOnThreads(4, render);
+    for (size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_LE(largestDifference(images[size_t(i)], reference), 1);
+        EXPECT_LE(largestDifference(images[i], reference), 1);
     }
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -600,16 +599,10 @@ TEST(GlyphPainting, ThreadsPaintOneSnapshotAlike)
     };
     const QImage reference = render();
     ASSERT_FALSE(inkBounds(reference).isNull());
-    constexpr int kThreads = 4;
-    std::vector<QImage> images(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] { images[size_t(i)] = render(); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (int i = 0; i < kThreads; ++i) {
+    const std::vector<QImage> images = qv::test::renderOnThreads(4, render);
+    for (size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(images[size_t(i)], reference);
+        EXPECT_EQ(images[i], reference);
     }
 }
 

@@ -17,7 +17,10 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace qv::test {
 
@@ -172,6 +175,18 @@ inline QRect inkBounds(const QImage& image)
         }
     }
     return bounds;
+}
+
+/// The pictures `render` makes on `count` threads running at once.
+inline std::vector<QImage> renderOnThreads(int count, const std::function<QImage()>& render)
+{
+    std::vector<QImage> images(static_cast<size_t>(count));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] { images[size_t(i)] = render(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    return images;
 }
 
 } // namespace qv::test
