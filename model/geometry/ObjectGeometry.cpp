@@ -179,11 +179,22 @@ std::optional<QRectF> straightPathBounds(const QList<Subpath>& path)
 
 QRectF pathBounds(const QList<Subpath>& path)
 {
+    // The bounds of the path last asked for on this thread are kept: a drag of a long path's text
+    // or of its neighbours asks for the same points' bounds many times a move (the layout, the
+    // repaint's reach, the selection box, the painted tiles). The kept copy shares the points' data,
+    // so a path that still shares it (same data, same length) has the same points; it cannot go stale.
+    thread_local QList<Subpath> keptPath;
+    thread_local QRectF keptBounds;
+    thread_local bool kept = false;
+    if (kept && keptPath.isSharedWith(path))
+        return keptBounds;
     // Bounds are asked for far more often than paths are drawn: a path of straight segments
     // gets them from its points.
-    if (const std::optional<QRectF> bounds = straightPathBounds(path))
-        return *bounds;
-    return toPainterPath(path).boundingRect();
+    const std::optional<QRectF> straight = straightPathBounds(path);
+    keptBounds = straight ? *straight : toPainterPath(path).boundingRect();
+    keptPath = path;
+    kept = true;
+    return keptBounds;
 }
 
 OutlineKey OutlineKey::of(const PageObject& object, const CornerOptions& corners)

@@ -117,25 +117,6 @@ void placeContentHandle(SelectionHandles& handles, const model::ImagePlacement& 
     handles.contentBounds = mappedCorners(model::imageTransform(image) * handles.transform, natural);
 }
 
-/// The bounds of an object's own coordinates. A path's are kept for the path last asked for on this
-/// thread: the selection box of a long path is drawn on every paint while, in a drag of its text,
-/// only the object around the same points changes. The kept copy shares the points' data, so a
-/// path that still shares it has the same points; it cannot go stale.
-QRectF localBounds(const model::PageObject& object)
-{
-    if (object.shape != model::ShapeKind::path || object.kind == model::ObjectKind::group)
-        return model::objectBounds(object);
-    thread_local QList<model::Subpath> keptPath;
-    thread_local QRectF keptBounds;
-    thread_local bool kept = false;
-    if (!kept || !keptPath.isSharedWith(object.path)) {
-        keptPath = object.path;
-        keptBounds = model::objectBounds(object);
-        kept = true;
-    }
-    return keptBounds;
-}
-
 /// The handles of one object; a path's points are mapped only when `withPathPoints` is set, since
 /// a selection box never draws them and a long path has thousands.
 SelectionHandles objectHandles(const model::DocumentData& doc, Id id, QPointF offset, double portInset, bool withPathPoints)
@@ -148,7 +129,7 @@ SelectionHandles objectHandles(const model::DocumentData& doc, Id id, QPointF of
         return rectHandles(selectionBounds(doc, { id }, false).translated(offset));
 
     SelectionHandles handles;
-    handles.rect = localBounds(*object);
+    handles.rect = model::objectBounds(*object);
     handles.transform = doc.sceneTransform(id) * move;
     handles.layout();
     if (object->kind == model::ObjectKind::textFrame)

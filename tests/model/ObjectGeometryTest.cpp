@@ -297,6 +297,26 @@ TEST(ObjectGeometry, PathBoundsAreThoseOfThePainterPathToTheLastBit)
         EXPECT_EQ(bits(pathBounds(cases[i])), bits(toPainterPath(cases[i]).boundingRect())) << "case " << i;
 }
 
+// The bounds last worked out are kept for the same points only: every edit of a path asked for
+// before, in place or of a copy that shared its points, gives the edited path's bounds.
+TEST(ObjectGeometry, PathBoundsFollowEveryEditOfAPathAskedBefore)
+{
+    QList<Subpath> path { polyline({ { 0, 0 }, { 10, 0 }, { 10, 5 } }, false) };
+    EXPECT_EQ(pathBounds(path), QRectF(0, 0, 10, 5));
+    QList<Subpath> copy = path;
+    EXPECT_EQ(pathBounds(copy), QRectF(0, 0, 10, 5));
+    copy[0].points[2] = corner(10, 20);
+    EXPECT_EQ(pathBounds(copy), QRectF(0, 0, 10, 20));
+    EXPECT_EQ(pathBounds(path), QRectF(0, 0, 10, 5));
+    path[0].points.append(corner(-4, 1));
+    EXPECT_EQ(pathBounds(path), QRectF(-4, 0, 14, 5));
+    path.append(polyline({ { 0, -3 }, { 1, -3 } }, false));
+    EXPECT_EQ(pathBounds(path), QRectF(-4, -3, 14, 8));
+    path.removeLast();
+    path[0].points.removeLast();
+    EXPECT_EQ(pathBounds(path), QRectF(0, 0, 10, 5));
+}
+
 TEST(ObjectGeometry, MapPathToRect)
 {
     QList<Subpath> path { polyline({ { 10, 10 }, { 30, 50 } }, false) };
