@@ -387,6 +387,44 @@ TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)
     }
 }
 
+TEST(FinisherTest, PaintedFilesWaitFrozenUntilWrittenAndFinishAsOneFile)
+{
+    // Nine pages painted in three files, as the export paints windows of pages, each file with fonts
+    // of its own: once read, the files are released and their objects wait frozen; once the pages
+    // are done, the document holds nothing of them but what the finish made. The file has the nine
+    // pages in order.
+    ExportState state = makeFinishState(PdfStandard::None);
+    int first = 0;
+    const auto draw = [&](QPainter& painter, int page) {
+        fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(first + page), 0.5, { 0, 1, 1, 0 }),
+            QRectF(20, 5, 10, 10));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        painter.drawText(QPointF(10, 60), QStringLiteral("Page %1").arg(first + page));
+    };
+    std::vector<QByteArray> painted;
+    for (first = 0; first < 9; first += 3)
+        painted.push_back(paintPages(3, draw));
+
+    Finisher finisher(finishInput(state, 9));
+    ASSERT_TRUE(finisher.readPaintedFiles(painted)) << qPrintable(finisher.errorText());
+    for (const QByteArray& file : painted)
+        EXPECT_TRUE(file.isNull());
+    Document& doc = finisher.document();
+    const int firstMade = doc.nextNumber;
+    EXPECT_EQ(doc.objects.size(), 1u); // the page tree, given its kids
+    ASSERT_TRUE(finisher.finishDocument()) << qPrintable(finisher.errorText());
+    for (const auto& entry : doc.objects)
+        EXPECT_GE(entry.first, firstMade);
+
+    const FinishedFile file(doc.writeFreeingObjects("1.6", 0, "0123456789abcdef", "0123456789abcdef"));
+    EXPECT_TRUE(checkPdf(file.bytes, PdfStandard::None).issues.isEmpty());
+    ASSERT_EQ(file.doc.pages().size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(file.resource(i, "ColorSpace", resourceName(kSpotSpacePrefix, i))) << i;
+        EXPECT_TRUE(file.content(i).contains(" Tj") || file.content(i).contains(" TJ")) << i;
+    }
+}
+
 TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
 {
     // The export takes each page's content out of Qt's writer before the writer compresses it and

@@ -263,7 +263,12 @@ TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
             Value page = tricky;
             page.set("Index", Value::integer(i));
             page.set("Self", Value::reference(doc.nextNumber));
-            kids.push_back(Value::reference(doc.add(page)));
+            // Every tenth a stream, one of them empty, their bytes with what ends a stream's syntax.
+            if (i % 10 == 0)
+                kids.push_back(Value::reference(
+                    doc.add(page, i == 0 ? QByteArray() : QByteArray("q\nendstream\nendobj ") + QByteArray::number(i), true)));
+            else
+                kids.push_back(Value::reference(doc.add(page)));
         }
         Value catalog = Value::dictionary();
         catalog.set("Kids", Value::array(std::move(kids)));
@@ -274,26 +279,38 @@ TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
     Document whole;
     build(whole);
     const QByteArray expected = whole.write("1.7", 0, {}, {});
-    Document frozen;
-    build(frozen);
-    const auto source = std::make_shared<qv::io::pdf::FrozenObjects>();
-    frozen.source = source;
-    for (int number = 1; number < frozen.nextNumber - 2; ++number)
-        EXPECT_TRUE(source->freeze(frozen, number));
-    EXPECT_FALSE(source->freeze(frozen, frozen.nextNumber - 2)); // the deep value
-    EXPECT_EQ(frozen.objects.size(), 2u);
-    EXPECT_EQ(frozen.write("1.7", 0, {}, {}), expected);
-    EXPECT_EQ(frozen.objects.size(), 2u); // looked at, not taken
-
-    // A change is made to the object taken back, and written.
-    frozen.object(7)->value.set("Changed", Value::boolean(true));
     whole.object(7)->value.set("Changed", Value::boolean(true));
-    source->forget();
-    EXPECT_EQ(frozen.objects.count(7), 1u);
-    EXPECT_EQ(source->numbers().size(), 599u);
+    whole.object(11)->stream = "changed";
     const QByteArray changed = whole.write("1.7", 0, {}, {});
-    EXPECT_EQ(frozen.writeFreeingObjects("1.7", 0, {}, {}), changed);
-    EXPECT_TRUE(source->numbers().empty()); // each taken as it was written
+    // Kept in memory, and in a spill on disk.
+    for (const bool spilled : { false, true }) {
+        SCOPED_TRACE(spilled);
+        Document frozen;
+        build(frozen);
+        const auto source
+            = std::make_shared<qv::io::pdf::FrozenObjects>(spilled ? qv::io::pdf::StreamSpill::create() : nullptr);
+        frozen.source = source;
+        for (int number = 1; number < frozen.nextNumber - 2; ++number)
+            EXPECT_TRUE(source->freeze(frozen, number));
+        EXPECT_FALSE(source->freeze(frozen, frozen.nextNumber - 2)); // the deep value
+        EXPECT_EQ(frozen.objects.size(), 2u);
+        EXPECT_EQ(frozen.write("1.7", 0, {}, {}), expected);
+        EXPECT_EQ(frozen.objects.size(), 2u); // looked at, not taken
+        ASSERT_TRUE(std::as_const(frozen).object(11));
+        EXPECT_TRUE(std::as_const(frozen).object(11)->isStream);
+        EXPECT_EQ(std::as_const(frozen).object(11)->stream, "q\nendstream\nendobj 10");
+
+        // A change is made to the object taken back, and written; one frozen again is read as it was
+        // frozen last.
+        frozen.object(7)->value.set("Changed", Value::boolean(true));
+        frozen.object(11)->stream = "changed";
+        EXPECT_TRUE(source->freeze(frozen, 11));
+        source->forget();
+        EXPECT_EQ(frozen.objects.count(7), 1u);
+        EXPECT_EQ(source->numbers().size(), 599u);
+        EXPECT_EQ(frozen.writeFreeingObjects("1.7", 0, {}, {}), changed);
+        EXPECT_TRUE(source->numbers().empty()); // each taken as it was written
+    }
 }
 
 TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)

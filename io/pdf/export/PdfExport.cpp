@@ -191,11 +191,11 @@ std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArra
     if (file) {
         // Each part of the file goes to disk as it is written: the finished file is never held whole.
         const pdf::FileSink sink = [file](const QByteArray& part) { return file->write(part); };
-        finished = pdf::finishPdfTo(m_paintedFiles, finishInput(), sink, size, &error, &m_result.warnings);
+        finished = pdf::finishPdfTo(std::move(m_paintedFiles), finishInput(), sink, size, &error, &m_result.warnings);
         if (!finished && file->failed())
             file->commit(&error); // refused for the failed write, whose reason it names
     } else {
-        *bytes = pdf::finishPdf(m_paintedFiles, finishInput(), &error, &m_result.warnings);
+        *bytes = pdf::finishPdf(std::move(m_paintedFiles), finishInput(), &error, &m_result.warnings);
         finished = !bytes->isEmpty();
         *size = bytes->size();
     }

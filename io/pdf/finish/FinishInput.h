@@ -95,11 +95,11 @@ struct FinishInput
 /// page tree in the order of the files: pages rewritten with real colours, images, groups and the
 /// export's fonts, boxes, catalog, information, metadata and output intent. Empty on failure, with
 /// the first reason in `error`; `warnings` receives the finisher's warnings either way. Either may be
-/// null.
-QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings);
+/// null. The painted files handed over are released one by one as they are read.
+QByteArray finishPdf(std::vector<QByteArray> painted, FinishInput input, QString* error, QStringList* warnings);
 /// finishPdf handing the file to `sink` a part at a time rather than holding it whole: false on failure
 /// (a refused part too), with the first reason in `error`; `size`, when given, receives the bytes.
-bool finishPdfTo(const std::vector<QByteArray>& painted, FinishInput input, const FileSink& sink, qint64* size,
+bool finishPdfTo(std::vector<QByteArray> painted, FinishInput input, const FileSink& sink, qint64* size,
     QString* error, QStringList* warnings);
 /// finishPdf of one painted file.
 QByteArray finishPdf(const QByteArray& painted, FinishInput input, QString* error, QStringList* warnings);

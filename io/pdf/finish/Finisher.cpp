@@ -54,6 +54,7 @@ QString uuidText(const QUuid& id)
 
 Finisher::Finisher(FinishInput input)
     : m_input(std::move(input))
+    , m_frozen(std::make_shared<FrozenObjects>(StreamSpill::create()))
 {
     // Settled once, so content is rewritten without adding anything; the RGB space itself is made
     // where a page first names it.
@@ -88,7 +89,7 @@ QString Finisher::pdfxVersion() const
     }
 }
 
-QByteArray Finisher::finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings)
+QByteArray Finisher::finish(std::vector<QByteArray> painted, QString* error, QStringList* warnings)
 {
     QByteArray out;
     finishWriting(
@@ -103,7 +104,7 @@ QByteArray Finisher::finish(const std::vector<QByteArray>& painted, QString* err
 }
 
 bool Finisher::finishTo(
-    const std::vector<QByteArray>& painted, const FileSink& sink, qint64* size, QString* error, QStringList* warnings)
+    std::vector<QByteArray> painted, const FileSink& sink, qint64* size, QString* error, QStringList* warnings)
 {
     return finishWriting(
         painted,
@@ -114,10 +115,9 @@ bool Finisher::finishTo(
         error, warnings);
 }
 
-bool Finisher::finishWriting(const std::vector<QByteArray>& painted, const std::function<bool()>& write,
+bool Finisher::finishWriting(std::vector<QByteArray>& painted, const std::function<bool()>& write,
     QString* error, QStringList* warnings)
 {
-    // Read in place: the painted bytes outlive the document, which is gone when the finish returns.
     const bool written = readPaintedFiles(painted) && finishDocument() && write();
     if (!written && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
@@ -136,7 +136,11 @@ bool Finisher::finishDocument()
         return fail(QStringLiteral("The PDF has no page tree."));
     const int pagesReference = pagesEntry->objectNumber;
 
-    const std::vector<int> pages = m_doc.pages();
+    // The pages as the files were read, which is the order of the page tree: walking it would read
+    // every page back at once. A document filled otherwise has its tree walked.
+    if (m_pages.empty())
+        m_pages = m_doc.pages();
+    const std::vector<int>& pages = m_pages;
     if (pages.size() != m_input.pageBoxes.size())
         return fail(QStringLiteral("The PDF has %1 pages, expected %2.")
                         .arg(qsizetype(pages.size()))
@@ -161,7 +165,10 @@ bool Finisher::finishDocument()
     rewriteFontsAndStates();
     if (m_input.standard == PdfStandard::None)
         addLinkAnnotations(pages);
-    return writeCatalog(catalog, pagesReference, pages);
+    if (!writeCatalog(catalog, pagesReference, pages))
+        return false;
+    freezePaintedObjects(); // what the steps after the pages took in, until it is written
+    return true;
 }
 
 bool Finisher::setPageBoxes(int pageObject, size_t index)
@@ -207,7 +214,7 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
         root.set("Outlines", Value::reference(outlines));
     addViewerEntries(root, outlines != kNoObject, pages);
 
-    IndirectObject& object = m_doc.objects[catalog];
+    IndirectObject& object = *m_doc.object(catalog);
     object.value = std::move(root);
     object.stream.clear();
     object.isStream = false;
@@ -381,23 +388,23 @@ bool nothingToFinishWith(QString* error)
 
 } // namespace
 
-bool finishPdfTo(const std::vector<QByteArray>& painted, FinishInput input, const FileSink& sink, qint64* size,
+bool finishPdfTo(std::vector<QByteArray> painted, FinishInput input, const FileSink& sink, qint64* size,
     QString* error, QStringList* warnings)
 {
     if (!input.exportState)
         return nothingToFinishWith(error);
     Finisher finisher(std::move(input));
-    return finisher.finishTo(painted, sink, size, error, warnings);
+    return finisher.finishTo(std::move(painted), sink, size, error, warnings);
 }
 
-QByteArray finishPdf(const std::vector<QByteArray>& painted, FinishInput input, QString* error, QStringList* warnings)
+QByteArray finishPdf(std::vector<QByteArray> painted, FinishInput input, QString* error, QStringList* warnings)
 {
     if (!input.exportState) {
         nothingToFinishWith(error);
         return {};
     }
     Finisher finisher(std::move(input));
-    return finisher.finish(painted, error, warnings);
+    return finisher.finish(std::move(painted), error, warnings);
 }
 
 } // namespace qv::io::pdf

@@ -88,19 +88,20 @@ class Finisher
 public:
     explicit Finisher(FinishInput input);
 
-    /// The whole finish; empty on failure with the first recorded reason in `error`. The document
-    /// reads the `painted` files in place, so they must outlive the finisher unchanged; a finished
-    /// document is left without objects.
-    QByteArray finish(const std::vector<QByteArray>& painted, QString* error, QStringList* warnings);
-    QByteArray finish(std::vector<QByteArray>&&, QString*, QStringList*) = delete; // would read a temporary after it is gone
+    /// The whole finish; empty on failure with the first recorded reason in `error`. Each of the
+    /// `painted` files is released once it is read; a finished document is left without objects.
+    QByteArray finish(std::vector<QByteArray> painted, QString* error, QStringList* warnings);
     /// As finish, the file handed to `sink` a part at a time; false on failure, `size` receiving the
     /// bytes handed over.
-    bool finishTo(const std::vector<QByteArray>& painted, const FileSink& sink, qint64* size, QString* error,
+    bool finishTo(std::vector<QByteArray> painted, const FileSink& sink, qint64* size, QString* error,
         QStringList* warnings);
-    /// Reads the painted files in place into the document, one after the other, their objects
-    /// renumbered past those before and their pages in the first file's page tree; false on a
-    /// failure, recorded.
-    bool readPaintedFiles(const std::vector<QByteArray>& painted);
+    /// Reads the painted files into the document one after the other, their objects renumbered past
+    /// those before and their pages in the first file's page tree, and releases each once read: its
+    /// objects wait frozen until a step reads them. False on a failure, recorded.
+    bool readPaintedFiles(std::vector<QByteArray>& painted);
+    /// Freezes an object of a painted file under its number in the document, or keeps it in the
+    /// document with bytes of its own where it cannot be frozen.
+    void keepPaintedObject(int number, IndirectObject& object);
     /// Brings the export's fonts into the document with the widths of their text; false on a failure,
     /// recorded.
     bool importExportFonts();
@@ -208,8 +209,14 @@ public:
 
 private:
     /// The whole finish with `write` as its last step.
-    bool finishWriting(const std::vector<QByteArray>& painted, const std::function<bool()>& write, QString* error,
+    bool finishWriting(std::vector<QByteArray>& painted, const std::function<bool()>& write, QString* error,
         QStringList* warnings);
+    /// Hands every object of the document, in ascending order, to `visit`, those frozen read for the
+    /// visit alone: a pass that changes some takes note of them and changes them afterwards.
+    void forEachObject(const std::function<void(int, const IndirectObject&)>& visit);
+    /// Lets the frozen objects read for a look be forgotten after every few hundred steps of a walk
+    /// that holds none of them from one step to the next, counted by `step`.
+    void forgetReadsEvery(size_t step) const;
     void renameFontSubsets();
     void numberFontObjectsInOrder();
     bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);
@@ -251,14 +258,18 @@ private:
     /// Sets a page's boxes, without rewriting it.
     bool setBoxes(int pageObject, const PageBoxes& boxes);
     bool addResources(int pageObject, const ResourceUse& use);
-    /// Keeps a completed page's dictionary and its resources written out until they are written to
-    /// the file (or changed again, when they are read back), so that the finish does not hold every
-    /// page's values.
-    void freezePage(int pageObject);
+    /// Freezes the objects of the painted files the finish took in, once the pages that changed them
+    /// are done, and forgets what was read for a look: what the finish holds of the painted pages does
+    /// not grow with their number. They are read back where a later step changes them, and written.
+    void freezePaintedObjects();
 
     FinishInput m_input; ///< its painted content starts are released as their pages are rewritten
     Document m_doc;
-    std::shared_ptr<FrozenObjects> m_frozen = std::make_shared<FrozenObjects>(); ///< m_doc's source once a page is done
+    /// m_doc's source: the objects of the painted files, on disk where a spill can be made, until a
+    /// step takes them in.
+    std::shared_ptr<FrozenObjects> m_frozen;
+    int m_firstAdded = kNoObject; ///< the first number the finish gave: those below came from the painted files
+    std::vector<int> m_pages; ///< the page objects in page order, as the painted files were read
     QString m_error;
     QStringList m_warnings;
 

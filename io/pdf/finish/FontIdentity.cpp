@@ -47,14 +47,29 @@ void Finisher::settleFontObjects()
     numberFontObjectsInOrder();
 }
 
+namespace {
+
+/// The subset name of a font descriptor, or null when it is none.
+template<typename ValueType> auto taggedSubsetName(ValueType& value) -> decltype(value.get(""))
+{
+    if (!isDictionaryOfType(value, "FontDescriptor"))
+        return nullptr;
+    auto* fontName = value.get("FontName");
+    return fontName && fontName->kind == Value::Name && hasSubsetTag(fontName->text) ? fontName : nullptr;
+}
+
+} // namespace
+
 void Finisher::renameFontSubsets()
 {
-    for (auto& [number, object] : m_doc.objects) {
-        if (!isDictionaryOfType(object.value, "FontDescriptor"))
-            continue;
-        Value* fontName = object.value.get("FontName");
-        if (!fontName || fontName->kind != Value::Name || !hasSubsetTag(fontName->text))
-            continue;
+    std::vector<int> descriptors;
+    forEachObject([&](int number, const IndirectObject& object) {
+        if (taggedSubsetName(object.value))
+            descriptors.push_back(number);
+    });
+    for (const int number : descriptors) {
+        IndirectObject& object = *m_doc.object(number);
+        Value* fontName = taggedSubsetName(object.value);
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(fontName->text.mid(kSubsetTagLength));
         for (const char* key : { "FontFile", "FontFile2", "FontFile3" }) {
@@ -75,19 +90,21 @@ void Finisher::numberFontObjectsInOrder()
     // Qt numbers a font's own dictionary when a page first uses it, which follows the pages; the
     // objects below it are numbered as the fonts are written.
     std::set<int> descendants;
-    for (const auto& [number, object] : m_doc.objects) {
+    std::vector<int> fontDictionaries;
+    forEachObject([&](int number, const IndirectObject& object) {
         if (!isDictionaryOfType(object.value, "Font"))
-            continue;
-        const Value* kids = m_doc.lookup(object.value, "DescendantFonts");
+            return;
+        fontDictionaries.push_back(number);
+        const Value* kids = std::as_const(m_doc).lookup(object.value, "DescendantFonts");
         if (kids && kids->kind == Value::Array) {
             for (const int kid : referencesInOrder(*kids))
                 descendants.insert(kid);
         }
-    }
+    });
     std::set<int> seen;
     std::vector<int> fonts;
-    for (const auto& [number, object] : m_doc.objects) {
-        if (isDictionaryOfType(object.value, "Font") && !descendants.count(number)) {
+    for (const int number : fontDictionaries) {
+        if (!descendants.count(number)) {
             fonts.push_back(number);
             seen.insert(number);
         }
@@ -116,8 +133,22 @@ void Finisher::numberFontObjectsInOrder()
         if (order[i] != numbers[i])
             moves[order[i]] = numbers[i];
     }
-    if (!moves.empty())
-        m_doc.renumber(moves);
+    if (moves.empty())
+        return;
+    // The objects that refer to a moved one, and the moved ones, are taken in to be renumbered: the
+    // frozen rest keeps its bytes.
+    std::vector<int> changed;
+    forEachObject([&](int number, const IndirectObject& object) {
+        bool refers = moves.count(number) > 0;
+        forEachReference(object.value, [&](const Value& reference) {
+            refers = refers || moves.count(reference.objectNumber) > 0;
+        });
+        if (refers)
+            changed.push_back(number);
+    });
+    for (const int number : changed)
+        m_doc.object(number);
+    m_doc.renumber(moves);
 }
 
 } // namespace qv::io::pdf

@@ -23,9 +23,18 @@ void Finisher::rewriteFontsAndStates()
 {
     settleFontObjects();
     const bool x1a = isPdfX1a(m_input.standard);
+    // The objects a mend may reach, noted in one look at every object and then taken in.
+    std::vector<int> mended;
+    forEachObject([&](int number, const IndirectObject& object) {
+        const Value& value = object.value;
+        if ((value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern"))
+            || isTypedDictionary(value, "Font") || isTypedDictionary(value, "FontDescriptor")
+            || (x1a && isTypedDictionary(value, "ExtGState")))
+            mended.push_back(number);
+    });
     std::set<int> toUnicode;
-    for (auto& [number, object] : m_doc.objects) {
-        Value& value = object.value;
+    for (const int number : mended) {
+        Value& value = m_doc.object(number)->value;
         if (value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern")
             && value.items[1].isName("DeviceRGB"))
             value.items[1] = Value::name("DeviceGray");

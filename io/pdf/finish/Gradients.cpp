@@ -90,24 +90,29 @@ void Finisher::collectType2Functions(Value& function, std::vector<Value*>& out, 
 
 bool Finisher::recolorShadings()
 {
+    std::vector<int> found;
+    std::vector<std::pair<int, int>> patterns; // pattern object and its shading's
+    forEachObject([&](int number, const IndirectObject& object) {
+        if (object.value.kind != Value::Dictionary)
+            return;
+        if (object.value.get("ShadingType") && object.value.get("Function"))
+            found.push_back(number);
+        const Value* shading = object.value.get("PatternType") ? object.value.get("Shading") : nullptr;
+        if (shading && shading->kind == Value::Reference)
+            patterns.emplace_back(number, shading->objectNumber);
+    });
     std::map<int, OverprintParameters> shadings;
     bool recoloredAll = true;
-    for (auto& [number, object] : m_doc.objects) {
-        if (object.value.kind == Value::Dictionary && object.value.get("ShadingType")
-            && object.value.get("Function")) {
-            recolorShading(object.value, number, shadings);
-            // A marker colour left in a gradient would print as a colour nobody asked for.
-            if (holdsMarkerColor(*object.value.get("Function")))
-                recoloredAll = fail(QString::fromLatin1(kGradientColorError));
-        }
+    for (const int number : found) {
+        Value& shading = m_doc.object(number)->value;
+        recolorShading(shading, number, shadings);
+        // A marker colour left in a gradient would print as a colour nobody asked for.
+        if (holdsMarkerColor(*shading.get("Function")))
+            recoloredAll = fail(QString::fromLatin1(kGradientColorError));
     }
-    for (const auto& [number, object] : m_doc.objects) {
-        const Value* shading = object.value.kind == Value::Dictionary && object.value.get("PatternType")
-            ? object.value.get("Shading")
-            : nullptr;
-        if (shading && shading->kind == Value::Reference)
-            if (const auto it = shadings.find(shading->objectNumber); it != shadings.end())
-                m_patternPaint[number] = it->second;
+    for (const auto& [pattern, shading] : patterns) {
+        if (const auto it = shadings.find(shading); it != shadings.end())
+            m_patternPaint[pattern] = it->second;
     }
     return recoloredAll;
 }

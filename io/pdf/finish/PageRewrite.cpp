@@ -16,6 +16,9 @@ namespace qv::io::pdf {
 
 namespace {
 
+/// Frozen objects read for a look and kept between two times they are forgotten.
+constexpr size_t kFrozenReadsHeld = 256;
+
 /// Follows references to the value they lead to, in the document's own storage; null when a target is
 /// missing or the chain is too long.
 Value* followReferences(Document& doc, Value* value)
@@ -209,7 +212,7 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             if (!setPageBoxes(pages[i], i))
                 return false;
             releasePaintedContentStart(i);
-            freezePage(pages[i]);
+            freezePaintedObjects();
         }
         return true;
     }
@@ -235,34 +238,59 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
             if (!setBoxes(page, m_input.pageBoxes[first + i]) || !completePage(page, rewritten[i]))
                 return false;
             releasePaintedContentStart(first + i);
-            freezePage(page);
         }
+        freezePaintedObjects();
     }
     return true;
 }
 
-void Finisher::freezePage(int pageObject)
+void Finisher::freezePaintedObjects()
 {
-    const IndirectObject* page = m_doc.object(pageObject);
-    const Value* resources = page ? page->value.get("Resources") : nullptr;
-    const int resourcesObject = resources && resources->kind == Value::Reference ? resources->objectNumber : kNoObject;
     // What is changed later, a page's links or resources another page shares, is read back then.
-    m_doc.source = m_frozen;
-    m_frozen->freeze(m_doc, pageObject);
-    if (resourcesObject != kNoObject)
-        m_frozen->freeze(m_doc, resourcesObject);
+    for (auto it = m_doc.objects.begin(); it != m_doc.objects.end() && it->first < m_firstAdded;) {
+        const int number = (it++)->first;
+        m_frozen->freeze(m_doc, number);
+    }
+    m_frozen->forget();
+}
+
+void Finisher::forgetReadsEvery(size_t step) const
+{
+    if ((step + 1) % kFrozenReadsHeld == 0)
+        m_frozen->forget();
+}
+
+void Finisher::forEachObject(const std::function<void(int, const IndirectObject&)>& visit)
+{
+    // Those in the document and those frozen, merged in ascending order; a number is in one of them.
+    const std::vector<int> frozen = m_frozen->numbers();
+    auto inFrozen = frozen.begin();
+    auto inDocument = m_doc.objects.begin();
+    for (size_t step = 0; inFrozen != frozen.end() || inDocument != m_doc.objects.end(); ++step) {
+        if (inFrozen == frozen.end() || (inDocument != m_doc.objects.end() && inDocument->first < *inFrozen)) {
+            const int number = inDocument->first;
+            const IndirectObject& object = (inDocument++)->second;
+            visit(number, object);
+            continue;
+        }
+        const int number = *inFrozen++;
+        if (const IndirectObject* object = std::as_const(m_doc).object(number))
+            visit(number, *object);
+        forgetReadsEvery(step);
+    }
 }
 
 bool Finisher::contentStreamsApart(const std::vector<int>& pages) const
 {
     std::set<int> seen;
-    for (const int page : pages) {
-        for (const int number : m_doc.pageContents(page)) {
-            if (!seen.insert(number).second)
-                return false;
-        }
+    bool apart = true;
+    for (size_t i = 0; i < pages.size() && apart; ++i) {
+        for (const int number : m_doc.pageContents(pages[i]))
+            apart = apart && seen.insert(number).second;
+        forgetReadsEvery(i);
     }
-    return true;
+    m_frozen->forget();
+    return apart;
 }
 
 bool Finisher::addResources(int pageObject, const ResourceUse& use)

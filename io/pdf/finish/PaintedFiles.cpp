@@ -8,6 +8,7 @@
 #include "io/pdf/parser/FileReader.h"
 
 #include <algorithm>
+#include <set>
 
 namespace qv::io::pdf {
 
@@ -17,6 +18,35 @@ namespace {
 void offsetReferences(Value& value, int offset)
 {
     forEachReference(value, [offset](Value& reference) { reference.objectNumber += offset; });
+}
+
+/// The value with bytes of its own where it pointed into the file it was read from.
+Value ownedValue(const Value& value)
+{
+    Value copy = value;
+    std::vector<Value*> pending { &copy };
+    while (!pending.empty()) {
+        Value* v = pending.back();
+        pending.pop_back();
+        v->text = QByteArray(v->text.constData(), v->text.size());
+        for (Value& item : v->items)
+            pending.push_back(&item);
+        for (Value::Entry& entry : v->entries) {
+            entry.first = QByteArray(entry.first.constData(), entry.first.size());
+            pending.push_back(&entry.second);
+        }
+    }
+    return copy;
+}
+
+/// The page tree a file's catalog names; kNoObject when it has none.
+int pageTreeOf(const Document& file)
+{
+    const int catalog = file.rootNumber();
+    const Value* pagesEntry = catalog == kNoObject ? nullptr : file.object(catalog)->value.get("Pages");
+    if (!pagesEntry || pagesEntry->kind != Value::Reference || !file.object(pagesEntry->objectNumber))
+        return kNoObject;
+    return pagesEntry->objectNumber;
 }
 
 /// A number written with every digit it has.
@@ -30,54 +60,71 @@ Value exactNumber(double value)
 
 } // namespace
 
-bool Finisher::readPaintedFiles(const std::vector<QByteArray>& painted)
+bool Finisher::readPaintedFiles(std::vector<QByteArray>& painted)
 {
     if (painted.empty())
         return fail(QStringLiteral("Internal error: nothing was painted."));
-    QString error;
-    if (!readPdfFileInPlace(painted.front(), m_doc, &error, false))
-        return fail(error);
+    m_doc.source = m_frozen;
     const auto tablesOfFile = [this](size_t i) {
         return i < m_input.paintedTables.size() ? m_input.paintedTables[i].get() : nullptr;
     };
-    noteTables(1, tablesOfFile(0));
-    if (painted.size() == 1) {
-        noteTables(m_doc.nextNumber, nullptr);
-        return true;
-    }
-    const int catalog = m_doc.rootNumber();
-    const Value* pagesEntry = catalog == kNoObject ? nullptr : m_doc.object(catalog)->value.get("Pages");
-    if (!pagesEntry || pagesEntry->kind != Value::Reference || !m_doc.object(pagesEntry->objectNumber))
-        return fail(QStringLiteral("The PDF has no page tree."));
-    const int tree = pagesEntry->objectNumber;
-    std::vector<int> pages = m_doc.pages();
-    for (size_t i = 1; i < painted.size(); ++i) {
+    const bool oneFile = painted.size() == 1;
+    int tree = kNoObject;
+    QString error;
+    for (size_t i = 0; i < painted.size(); ++i) {
         Document file;
         if (!readPdfFileInPlace(painted[i], file, &error, false))
             return fail(error);
-        // Numbered past every object so far; the file's own tree, catalog and information are left
-        // where nothing refers to them, and are not written.
+        // Numbered past every object so far; the later files' own tree, catalog and information are
+        // left where nothing refers to them, and are not written.
         const int offset = m_doc.nextNumber - 1;
         noteTables(offset + 1, tablesOfFile(i));
-        for (const int page : file.pages())
-            pages.push_back(page + offset);
+        if (i == 0) {
+            m_doc.trailer = ownedValue(file.trailer);
+            m_doc.version = QByteArray(file.version.constData(), file.version.size());
+            tree = pageTreeOf(file);
+            if (!oneFile && tree == kNoObject)
+                return fail(QStringLiteral("The PDF has no page tree."));
+        }
+        const std::vector<int> pages = file.pages();
+        std::set<int> pageSet;
+        for (const int page : pages) {
+            m_pages.push_back(page + offset);
+            pageSet.insert(page);
+        }
         for (auto& [number, object] : file.objects) {
             offsetReferences(object.value, offset);
-            m_doc.objects[number + offset] = std::move(object);
+            if (!oneFile && pageSet.count(number))
+                object.value.set("Parent", Value::reference(tree));
+            keepPaintedObject(number + offset, object);
             m_doc.nextNumber = std::max(m_doc.nextNumber, number + offset + 1);
         }
+        // Nothing points into the file any more: what was not frozen was copied.
+        painted[i] = QByteArray();
     }
     noteTables(m_doc.nextNumber, nullptr);
+    m_firstAdded = m_doc.nextNumber;
+    if (oneFile)
+        return true;
     std::vector<Value> kids;
-    kids.reserve(pages.size());
-    for (const int page : pages) {
+    kids.reserve(m_pages.size());
+    for (const int page : m_pages)
         kids.push_back(Value::reference(page));
-        m_doc.object(page)->value.set("Parent", Value::reference(tree));
-    }
     Value& root = m_doc.object(tree)->value;
     root.set("Kids", Value::array(std::move(kids)));
-    root.set("Count", Value::integer(qint64(pages.size())));
+    root.set("Count", Value::integer(qint64(m_pages.size())));
     return true;
+}
+
+void Finisher::keepPaintedObject(int number, IndirectObject& object)
+{
+    if (m_frozen->freeze(number, object))
+        return;
+    // Nested too deep to be read back: kept as it is, owning its bytes.
+    IndirectObject& kept = m_doc.objects[number];
+    kept.value = ownedValue(object.value);
+    kept.stream = QByteArray(object.stream.constData(), object.stream.size());
+    kept.isStream = object.isStream;
 }
 
 bool Finisher::importExportFonts()

@@ -304,7 +304,10 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
         const SpilledStream* spilled = spilledOf(kept[i]);
         forgetSourceEvery(doc, i);
         // Looked at, not taken from the source: the objects are taken one at a time as they are written.
-        streamBytes += spilled ? spilled->size : std::as_const(doc).object(kept[i])->stream.size();
+        const IndirectObject* object = spilled ? nullptr : std::as_const(doc).object(kept[i]);
+        if (!spilled && !object)
+            return false; // found a moment ago: its source can no longer read it
+        streamBytes += spilled ? spilled->size : object->stream.size();
     }
 
     qint64 handedOver = 0; // bytes before those in `out`
@@ -325,7 +328,10 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
     offsets.reserve(kept.size());
     QByteArray readBack;
     for (size_t i = 0; i < kept.size(); ++i) {
-        auto& obj = *doc.object(kept[i]);
+        auto* found = doc.object(kept[i]);
+        if (!found)
+            return false;
+        auto& obj = *found;
         offsets.push_back(handedOver + out.size());
         out.append(QByteArray::number(qint64(i + 1))).append(" 0 obj\n");
         if (obj.isStream) {
