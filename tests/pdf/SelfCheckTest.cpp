@@ -1,6 +1,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 #include "io/pdf/objects/Value.h"
 #include "io/pdf/paint/Markers.h"
+#include "io/pdf/parser/FileReader.h"
 
 #include "../color/ColorTestSupport.h"
 #include "PdfTestSupport.h"
@@ -293,4 +294,29 @@ TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
     const QStringList unreadable { QStringLiteral("The written file cannot be read back.") };
     EXPECT_EQ(checkPdfFile(-1, bytes.size(), PdfStandard::None).issues, unreadable);
     EXPECT_EQ(checkPdfFile(int(file.handle()), 0, PdfStandard::None).issues, unreadable);
+}
+
+TEST(SelfCheckTest, PagesAreCountedAsTheTreeListsThemEachOnce)
+{
+    // Nested nodes, a page listed twice, nodes that list themselves or their parent, and a chain of
+    // nodes deeper than a reader follows: each page reached counts once, as the document counts them.
+    const QByteArray page = "<< /Type /Page /MediaBox [0 0 10 10] >>";
+    constexpr int kChain = 70;
+    HandMadePdf pdf;
+    pdf.objects = {
+        { 1, "<< /Type /Catalog /Pages 2 0 R >>" },
+        { 2, "<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R 2 0 R 100 0 R] >>" },
+        { 3, page },
+        { 4, "<< /Type /Pages /Kids [5 0 R 4 0 R 2 0 R 6 0 R] >>" },
+        { 5, page },
+        { 6, page },
+    };
+    for (int i = 0; i < kChain; ++i)
+        pdf.objects.emplace_back(100 + i, "<< /Type /Pages /Kids [" + QByteArray::number(101 + i) + " 0 R] >>");
+    pdf.objects.emplace_back(100 + kChain, page);
+    const QByteArray bytes = pdf.bytes();
+    qv::io::pdf::Document document;
+    ASSERT_TRUE(qv::io::pdf::readPdfFile(bytes, document, nullptr, false));
+    EXPECT_EQ(document.pages(), (std::vector<int> { 3, 5, 6 }));
+    EXPECT_EQ(checkPdf(bytes, PdfStandard::None).pageCount, 3);
 }

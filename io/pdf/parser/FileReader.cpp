@@ -26,8 +26,18 @@ struct PendingStream
 {
     int number = 0;
     qint64 start = 0;
-    Value length; ///< the dictionary's Length as written, Null when absent
+    Value length; ///< the dictionary's Length as written, Null when absent, with bytes of its own
 };
+
+/// A stream's Length as its pending stream keeps it: a number's text copied rather than pointing into
+/// the file, so that cutting the streams after the last object does not read every stream's page of
+/// the file again.
+Value pendingLength(const Value* length)
+{
+    Value kept = length ? *length : Value();
+    kept.text = QByteArray(kept.text.constData(), kept.text.size());
+    return kept;
+}
 
 /// The entries of one cross-reference section.
 struct XrefSection
@@ -348,7 +358,7 @@ FileReader::Outcome FileReader::readObjects()
             if (start < m_data.size() && m_data[start] == '\n')
                 ++start;
             const Value* length = obj.value.get("Length");
-            m_streams.push_back({ number, start, length ? *length : Value() });
+            m_streams.push_back({ number, start, pendingLength(length) });
             obj.isStream = true;
         }
         if (!m_source) // else read again when asked for
