@@ -101,6 +101,8 @@ private:
     std::optional<PdfExportResult> prepare();
     std::optional<PdfExportResult> paintSheets();
     std::optional<PdfExportResult> takeInWindow(pdf::PaintedWindow& window, size_t end);
+    /// Keeps a window's painted file for the finish, in the file spill where it can.
+    void keepPaintedFile(QByteArray file);
     std::optional<PdfExportResult> writeFonts();
     void addPaintingWarnings();
     pdf::FinishInput finishInput();
@@ -137,7 +139,10 @@ private:
     /// painted files).
     pdf::PaintedPages m_paintedPages { 0, pdf::StreamSpill::create() };
     bool m_contentInFiles = false; ///< the writers' content could not be taken
-    std::vector<QByteArray> m_paintedFiles; ///< one for each window, in page order
+    std::vector<QByteArray> m_paintedFiles; ///< one for each window, in page order; empty when spilled
+    /// Where the painted files wait until the finish reads them, one for each window.
+    std::shared_ptr<pdf::StreamSpill> m_fileSpill = pdf::StreamSpill::create();
+    std::vector<pdf::SpilledStream> m_spilledFiles; ///< by window: where its file waits, when it does
     std::vector<std::shared_ptr<const pdf::ContentTables>> m_paintedTables; ///< by window: what its content names
     std::vector<std::shared_ptr<const pdf::ContentTables>> m_groupTables; ///< by group
     pdf::GlyphNumbering m_numbering; ///< the fonts of the text the export writes itself
@@ -331,7 +336,7 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
     const std::shared_ptr<const pdf::ContentTables> tables = pdf::takeInTables(*m_state, *window.state);
     m_paintedTables.push_back(tables);
     m_groupTables.resize(m_state->groups.size(), tables);
-    m_paintedFiles.push_back(std::move(window.file));
+    keepPaintedFile(std::move(window.file));
     // Every page is taken or none: all writers are alike.
     const bool inFile = window.pages.empty();
     if (m_paintedFiles.size() > 1 && inFile != m_contentInFiles)
@@ -355,6 +360,23 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;
+}
+
+void ExportRun::keepPaintedFile(QByteArray file)
+{
+    // On disk until the finish reads it: held in memory, every window's file would stay under the
+    // export's peak, between what the pool threads free while they paint.
+    std::optional<pdf::SpilledStream> spilled;
+    if (m_fileSpill)
+        spilled = m_fileSpill->store(file);
+    if (spilled) {
+        m_paintedFiles.emplace_back();
+        m_spilledFiles.push_back(*spilled);
+        return;
+    }
+    file.squeeze();
+    m_paintedFiles.push_back(std::move(file));
+    m_spilledFiles.emplace_back();
 }
 
 std::optional<PdfExportResult> ExportRun::writeFonts()
@@ -445,6 +467,7 @@ pdf::FinishInput ExportRun::finishInput()
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
     input.paintedPages = m_paintedPages.take();
     input.exportFonts = std::move(m_exportFonts);
+    input.spilledPainted = std::move(m_spilledFiles);
     input.paintedTables = m_paintedTables;
     input.groupTables = m_groupTables;
     return input;

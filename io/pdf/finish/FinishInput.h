@@ -84,6 +84,9 @@ struct FinishInput
     /// Empty when the streams hold all content.
     std::vector<PaintedPage> paintedPages;
     ExportFonts exportFonts;
+    /// By painted file: where its bytes wait in a spill when it is handed over empty, so that the
+    /// painted files of a long document are not held in memory until the finish reads them.
+    std::vector<SpilledStream> spilledPainted;
     /// By painted file: the tables its content names, when its painting had tables of its own; empty
     /// when every file names the export state's.
     std::vector<std::shared_ptr<const ContentTables>> paintedTables;

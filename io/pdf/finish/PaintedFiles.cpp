@@ -72,8 +72,15 @@ bool Finisher::readPaintedFiles(std::vector<QByteArray>& painted)
     int tree = kNoObject;
     QString error;
     for (size_t i = 0; i < painted.size(); ++i) {
+        QByteArray readBack;
+        const SpilledStream* spilled = i < m_input.spilledPainted.size() && m_input.spilledPainted[i].spill
+            ? &m_input.spilledPainted[i]
+            : nullptr;
+        if (painted[i].isEmpty() && spilled && !spilled->spill->read(*spilled, &readBack))
+            return fail(QStringLiteral("The painted pages cannot be read back from their temporary file."));
+        const QByteArray& bytes = readBack.isEmpty() ? painted[i] : readBack;
         Document file;
-        if (!readPdfFileInPlace(painted[i], file, &error, false))
+        if (!readPdfFileInPlace(bytes, file, &error, false))
             return fail(error);
         // Numbered past every object so far; the later files' own tree, catalog and information are
         // left where nothing refers to them, and are not written.
@@ -101,6 +108,8 @@ bool Finisher::readPaintedFiles(std::vector<QByteArray>& painted)
         }
         // Nothing points into the file any more: what was not frozen was copied.
         painted[i] = QByteArray();
+        if (spilled)
+            m_input.spilledPainted[i] = SpilledStream();
     }
     noteTables(m_doc.nextNumber, nullptr);
     m_firstAdded = m_doc.nextNumber;
