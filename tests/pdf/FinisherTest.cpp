@@ -404,6 +404,18 @@ TEST(FinisherTest, PaintedFilesWaitFrozenUntilWrittenAndFinishAsOneFile)
     std::vector<QByteArray> painted;
     for (first = 0; first < 9; first += 3)
         painted.push_back(paintPages(3, draw));
+    const std::vector<QByteArray> files = painted;
+
+    // Handed over waiting in a spill rather than in memory, the files make the same file.
+    QString error;
+    const QByteArray fromMemory = finishPdf(files, finishInput(state, 9), &error, nullptr);
+    ASSERT_FALSE(fromMemory.isEmpty()) << qPrintable(error);
+    FinishInput spilledInput = finishInput(state, 9);
+    const auto spill = StreamSpill::create();
+    ASSERT_TRUE(spill);
+    for (const QByteArray& file : files)
+        spilledInput.spilledPainted.push_back(spill->store(file).value());
+    EXPECT_EQ(finishPdf(std::vector<QByteArray>(files.size()), spilledInput, &error, nullptr), fromMemory);
 
     Finisher finisher(finishInput(state, 9));
     ASSERT_TRUE(finisher.readPaintedFiles(painted)) << qPrintable(finisher.errorText());
