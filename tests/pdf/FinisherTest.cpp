@@ -437,6 +437,31 @@ TEST(FinisherTest, PaintedFilesWaitFrozenUntilWrittenAndFinishAsOneFile)
     }
 }
 
+TEST(FinisherTest, PagesFinishedWhilePaintingShareWhatTheyNameWhenItIsTheSame)
+{
+    // Most pages of a book name the same resources: they share one record of them, which a page that
+    // names others does not.
+    ExportState state = makeFinishState(PdfStandard::None);
+    PaintedPages pages(2);
+    paintPages(4, [&](QPainter& painter, int page) {
+        fillColor(painter, state, page == 2 ? spot(QStringLiteral("Other"), 1, { 0, 1, 0, 0 }) : cmyk(0, 0, 0, 1),
+            QRectF(5, 5, 10, 10), page == 3);
+    }, kMedia, [&](QPainter& painter) {
+        QByteArray content;
+        ASSERT_TRUE(takePaintedPageContent(painter, &content));
+        pages.add(std::move(content), contentTables(state));
+    });
+    const std::vector<PaintedPage> finished = pages.take();
+    ASSERT_EQ(finished.size(), 4u);
+    for (const PaintedPage& page : finished)
+        ASSERT_TRUE(page.finished && page.use);
+    EXPECT_EQ(finished[0].use, finished[1].use);
+    EXPECT_NE(finished[2].use, finished[0].use);
+    EXPECT_EQ(finished[2].use->spots, std::set<int> { 0 });
+    EXPECT_NE(finished[3].use, finished[0].use); // overprinting
+    EXPECT_FALSE(finished[3].use->overprintKeys.empty());
+}
+
 TEST(FinisherTest, ContentTakenFromTheWriterFinishesAsContentLeftInIt)
 {
     // The export takes each page's content out of Qt's writer before the writer compresses it and

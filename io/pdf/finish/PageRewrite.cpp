@@ -120,7 +120,8 @@ RewrittenPage Finisher::outputPageAside(int pageObject, size_t index) const
     }
     page.streams.emplace_back(streams.front(), finished.stream);
     page.spilled = finished.spilled;
-    page.use = finished.use;
+    if (finished.use)
+        page.use = *finished.use;
     return page;
 }
 

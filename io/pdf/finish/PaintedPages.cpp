@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -116,25 +117,58 @@ PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables)
     const qsizetype painted = content.bytes.size();
     content.bytes.append(kWriterPageClosing);
     QByteArray rewritten;
-    switch (rewriteContentWith({ tables, nullptr, nullptr }, content, &rewritten, page.use, &page.error)) {
+    ResourceUse use;
+    switch (rewriteContentWith({ tables, nullptr, nullptr }, content, &rewritten, use, &page.error)) {
     case ContentRewrite::NeedsPatterns:
         page = PaintedPage();
         content.bytes.truncate(painted);
         page.contentStart = std::move(content);
         return page;
     case ContentRewrite::Failed:
-        page.use = ResourceUse();
+        use = ResourceUse();
         break;
     case ContentRewrite::Done:
         page.stream = flateCompress(rewritten);
         break;
     }
+    page.use = std::make_shared<const ResourceUse>(std::move(use));
     page.finished = true;
     return page;
 }
 
+/// The resources of the pages finished so far, each distinct one kept once: a book's pages nearly all
+/// name the same, and a page's own copy, made on a pool thread between the large buffers painting
+/// frees, would keep a page of that thread's heap resident to the end of the export.
+class PaintedPages::SharedUses
+{
+public:
+    /// The one kept that equals `use`, which it becomes when none does.
+    std::shared_ptr<const ResourceUse> shared(std::shared_ptr<const ResourceUse> use)
+    {
+        if (!use)
+            return use;
+        const std::lock_guard lock(m_mutex);
+        for (const std::shared_ptr<const ResourceUse>& kept : m_kept) {
+            if (*kept == *use)
+                return kept;
+        }
+        if (m_kept.size() == kMaxKept)
+            m_kept.erase(m_kept.begin());
+        m_kept.push_back(use);
+        return use;
+    }
+
+private:
+    /// Distinct uses compared with: the last few, which the next pages most likely repeat.
+    static constexpr size_t kMaxKept = 16;
+
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<const ResourceUse>> m_kept;
+};
+
 PaintedPages::PaintedPages(size_t pagesInFlight, std::shared_ptr<StreamSpill> spill)
     : m_pages(std::make_shared<std::deque<PaintedPage>>())
+    , m_uses(std::make_shared<SharedUses>())
     , m_spill(std::move(spill))
     , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kQueuedItemsPerWorker * poolWorkers()))
 { }
@@ -145,10 +179,11 @@ void PaintedPages::add(TakenContent content, std::shared_ptr<const ContentTables
 {
     // A deque keeps its elements in place as it grows, so work in flight writes to its own page.
     PaintedPage* page = &m_pages->emplace_back();
-    m_queue->add([pages = m_pages, page, spill = m_spill, content = std::move(content),
+    m_queue->add([pages = m_pages, uses = m_uses, page, spill = m_spill, content = std::move(content),
                      tables = std::move(tables)]() mutable {
         try {
             *page = finishPaintedPage(std::move(content), *tables);
+            page->use = uses->shared(std::move(page->use));
             if (spill && !page->stream.isEmpty()) {
                 if (std::optional<SpilledStream> spilled = spill->store(page->stream)) {
                     page->spilled = std::move(*spilled);

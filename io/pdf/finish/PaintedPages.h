@@ -36,6 +36,8 @@ struct ResourceUse
     bool usesRgb = false; ///< RGB colours in the output's RGB colour space
     bool usesLab = false; ///< Lab colours
     std::set<int> fonts; ///< numbers of the export's fonts text is shown in
+
+    friend bool operator==(const ResourceUse&, const ResourceUse&) = default;
 };
 
 /// A transparency group as content that places it reads it.
@@ -81,7 +83,8 @@ struct PaintedPage
     QByteArray stream;
     /// Where the finished stream's bytes wait when they were spilled (`stream` is then empty).
     SpilledStream spilled;
-    ResourceUse use;
+    /// The resources a finished page names; pages that name the same share one (null for none).
+    std::shared_ptr<const ResourceUse> use;
     QString error; ///< why the content could not be rewritten; empty when it was
 };
 
@@ -113,7 +116,10 @@ public:
     std::vector<PaintedPage> take();
 
 private:
+    class SharedUses;
+
     std::shared_ptr<std::deque<PaintedPage>> m_pages; ///< shared with the work in flight
+    std::shared_ptr<SharedUses> m_uses; ///< what the pages name, shared by equal pages
     std::shared_ptr<StreamSpill> m_spill;
     std::unique_ptr<PoolQueue> m_queue;
 };
