@@ -287,13 +287,24 @@ TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
         SCOPED_TRACE(spilled);
         Document frozen;
         build(frozen);
-        const auto source
-            = std::make_shared<qv::io::pdf::FrozenObjects>(spilled ? qv::io::pdf::StreamSpill::create() : nullptr);
+        // Sorted by the tenth their index falls in.
+        const auto tenth = [](const Value& value) {
+            const Value* index = value.get("Index");
+            return quint8(index ? 1 << (index->text.toInt() / 100) : 0);
+        };
+        const auto source = std::make_shared<qv::io::pdf::FrozenObjects>(
+            spilled ? qv::io::pdf::StreamSpill::create() : nullptr, tenth);
         frozen.source = source;
         for (int number = 1; number < frozen.nextNumber - 2; ++number)
             EXPECT_TRUE(source->freeze(frozen, number));
         EXPECT_FALSE(source->freeze(frozen, frozen.nextNumber - 2)); // the deep value
         EXPECT_EQ(frozen.objects.size(), 2u);
+        // Objects 101 to 200 hold the indexes 100 to 199; each refers to itself.
+        const std::vector<int> second = source->numbersOfKinds(2);
+        ASSERT_EQ(second.size(), 100u);
+        EXPECT_EQ(second.front(), 101);
+        EXPECT_EQ(source->numbersOfKinds(2 | 4).size(), 200u);
+        EXPECT_EQ(source->numbersReferringWithin(150, 152), (std::vector<int> { 150, 151, 152 }));
         EXPECT_EQ(frozen.write("1.7", 0, {}, {}), expected);
         EXPECT_EQ(frozen.objects.size(), 2u); // looked at, not taken
         ASSERT_TRUE(std::as_const(frozen).object(11));

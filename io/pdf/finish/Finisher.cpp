@@ -54,7 +54,7 @@ QString uuidText(const QUuid& id)
 
 Finisher::Finisher(FinishInput input)
     : m_input(std::move(input))
-    , m_frozen(std::make_shared<FrozenObjects>(StreamSpill::create()))
+    , m_frozen(std::make_shared<FrozenObjects>(StreamSpill::create(), &frozenKinds))
 {
     // Settled once, so content is rewritten without adding anything; the RGB space itself is made
     // where a page first names it.

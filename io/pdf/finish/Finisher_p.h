@@ -26,6 +26,20 @@ inline constexpr const char* kAllSpaceName = "QvAll";
 inline constexpr const char* kRgbSpaceName = "QvRgb";
 inline constexpr const char* kLabSpaceName = "QvLab";
 
+/// The kinds of object the finish's passes over the whole document look for: bits of the frozen
+/// objects' kinds, so that a pass reads back only the objects it may change.
+enum FrozenKind : quint8 {
+    kFontObject = 1, ///< a dictionary of Type Font
+    kFontDescriptorObject = 2, ///< a dictionary of Type FontDescriptor
+    kGraphicsStateObject = 4, ///< a dictionary of Type ExtGState
+    kPatternSpaceObject = 8, ///< an array that begins with the name Pattern
+    kShadingObject = 16, ///< a dictionary with a ShadingType
+    kPatternObject = 32, ///< a dictionary with a PatternType
+};
+
+/// The FrozenKind bits of an object's value.
+quint8 frozenKinds(const Value& value);
+
 /// The resource name of a prefix and its number.
 inline QByteArray resourceName(const char* prefix, int number)
 {
@@ -211,9 +225,15 @@ private:
     /// The whole finish with `write` as its last step.
     bool finishWriting(std::vector<QByteArray>& painted, const std::function<bool()>& write, QString* error,
         QStringList* warnings);
-    /// Hands every object of the document, in ascending order, to `visit`, those frozen read for the
-    /// visit alone: a pass that changes some takes note of them and changes them afterwards.
-    void forEachObject(const std::function<void(int, const IndirectObject&)>& visit);
+    /// Hands the objects of the document that may be of one of the FrozenKind `kinds`, in ascending
+    /// order, to `visit`: every object in memory, and the frozen ones of those kinds, read for the visit
+    /// alone. A pass that changes some takes note of them and changes them afterwards.
+    void forEachObject(quint8 kinds, const std::function<void(int, const IndirectObject&)>& visit);
+    /// forEachObject of the objects of the document that may refer to one from `low` to `high`.
+    void forEachObjectReferringWithin(int low, int high, const std::function<void(int, const IndirectObject&)>& visit);
+    /// Visits the objects of `frozen`, read for the visit alone, and those in memory, merged in
+    /// ascending order.
+    void visitObjects(const std::vector<int>& frozen, const std::function<void(int, const IndirectObject&)>& visit);
     /// Lets the frozen objects read for a look be forgotten after every few hundred steps of a walk
     /// that holds none of them from one step to the next, counted by `step`.
     void forgetReadsEvery(size_t step) const;

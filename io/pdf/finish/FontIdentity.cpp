@@ -63,7 +63,7 @@ template<typename ValueType> auto taggedSubsetName(ValueType& value) -> decltype
 void Finisher::renameFontSubsets()
 {
     std::vector<int> descriptors;
-    forEachObject([&](int number, const IndirectObject& object) {
+    forEachObject(kFontDescriptorObject, [&](int number, const IndirectObject& object) {
         if (taggedSubsetName(object.value))
             descriptors.push_back(number);
     });
@@ -91,7 +91,7 @@ void Finisher::numberFontObjectsInOrder()
     // objects below it are numbered as the fonts are written.
     std::set<int> descendants;
     std::vector<int> fontDictionaries;
-    forEachObject([&](int number, const IndirectObject& object) {
+    forEachObject(kFontObject, [&](int number, const IndirectObject& object) {
         if (!isDictionaryOfType(object.value, "Font"))
             return;
         fontDictionaries.push_back(number);
@@ -138,7 +138,9 @@ void Finisher::numberFontObjectsInOrder()
     // The objects that refer to a moved one, and the moved ones, are taken in to be renumbered: the
     // frozen rest keeps its bytes.
     std::vector<int> changed;
-    forEachObject([&](int number, const IndirectObject& object) {
+    const int lowest = moves.begin()->first; // the moves permute their numbers: these are all of them
+    const int highest = moves.rbegin()->first;
+    forEachObjectReferringWithin(lowest, highest, [&](int number, const IndirectObject& object) {
         bool refers = moves.count(number) > 0;
         forEachReference(object.value, [&](const Value& reference) {
             refers = refers || moves.count(reference.objectNumber) > 0;
@@ -148,6 +150,8 @@ void Finisher::numberFontObjectsInOrder()
     });
     for (const int number : changed)
         m_doc.object(number);
+    for (const auto& move : moves)
+        m_doc.object(move.first);
     m_doc.renumber(moves);
 }
 

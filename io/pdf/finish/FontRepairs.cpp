@@ -25,7 +25,8 @@ void Finisher::rewriteFontsAndStates()
     const bool x1a = isPdfX1a(m_input.standard);
     // The objects a mend may reach, noted in one look at every object and then taken in.
     std::vector<int> mended;
-    forEachObject([&](int number, const IndirectObject& object) {
+    const quint8 kinds = kPatternSpaceObject | kFontObject | kFontDescriptorObject | (x1a ? kGraphicsStateObject : 0);
+    forEachObject(kinds, [&](int number, const IndirectObject& object) {
         const Value& value = object.value;
         if ((value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern"))
             || isTypedDictionary(value, "Font") || isTypedDictionary(value, "FontDescriptor")

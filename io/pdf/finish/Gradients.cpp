@@ -92,7 +92,7 @@ bool Finisher::recolorShadings()
 {
     std::vector<int> found;
     std::vector<std::pair<int, int>> patterns; // pattern object and its shading's
-    forEachObject([&](int number, const IndirectObject& object) {
+    forEachObject(kShadingObject | kPatternObject, [&](int number, const IndirectObject& object) {
         if (object.value.kind != Value::Dictionary)
             return;
         if (object.value.get("ShadingType") && object.value.get("Function"))

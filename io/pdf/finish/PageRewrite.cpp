@@ -261,10 +261,42 @@ void Finisher::forgetReadsEvery(size_t step) const
         m_frozen->forget();
 }
 
-void Finisher::forEachObject(const std::function<void(int, const IndirectObject&)>& visit)
+quint8 frozenKinds(const Value& value)
+{
+    if (value.kind == Value::Array)
+        return !value.items.empty() && value.items.front().isName("Pattern") ? kPatternSpaceObject : 0;
+    if (value.kind != Value::Dictionary)
+        return 0;
+    quint8 kinds = 0;
+    if (const Value* type = value.get("Type"); type && type->kind == Value::Name) {
+        if (type->text == "Font")
+            kinds |= kFontObject;
+        else if (type->text == "FontDescriptor")
+            kinds |= kFontDescriptorObject;
+        else if (type->text == "ExtGState")
+            kinds |= kGraphicsStateObject;
+    }
+    if (value.get("ShadingType"))
+        kinds |= kShadingObject;
+    if (value.get("PatternType"))
+        kinds |= kPatternObject;
+    return kinds;
+}
+
+void Finisher::forEachObject(quint8 kinds, const std::function<void(int, const IndirectObject&)>& visit)
+{
+    visitObjects(m_frozen->numbersOfKinds(kinds), visit);
+}
+
+void Finisher::forEachObjectReferringWithin(
+    int low, int high, const std::function<void(int, const IndirectObject&)>& visit)
+{
+    visitObjects(m_frozen->numbersReferringWithin(low, high), visit);
+}
+
+void Finisher::visitObjects(const std::vector<int>& frozen, const std::function<void(int, const IndirectObject&)>& visit)
 {
     // Those in the document and those frozen, merged in ascending order; a number is in one of them.
-    const std::vector<int> frozen = m_frozen->numbers();
     auto inFrozen = frozen.begin();
     auto inDocument = m_doc.objects.begin();
     for (size_t step = 0; inFrozen != frozen.end() || inDocument != m_doc.objects.end(); ++step) {

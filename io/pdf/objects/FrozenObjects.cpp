@@ -3,14 +3,16 @@
 #include "io/pdf/objects/Serializer.h"
 #include "io/pdf/parser/PdfParser.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qv::io::pdf {
 
 namespace {
 
-/// True when the value nests no deeper than the parser reads back.
-bool readsBack(const Value& value)
+/// True when the value nests no deeper than the parser reads back; `lowest` and `highest` receive
+/// the numbers of the objects it refers to (unchanged for none).
+bool readsBack(const Value& value, qint32& lowest, qint32& highest)
 {
     std::vector<std::pair<const Value*, int>> pending { { &value, 1 } };
     while (!pending.empty()) {
@@ -18,6 +20,10 @@ bool readsBack(const Value& value)
         pending.pop_back();
         if (depth > kMaxValueNesting)
             return false;
+        if (v->kind == Value::Reference) {
+            lowest = std::min(lowest, v->objectNumber);
+            highest = std::max(highest, v->objectNumber);
+        }
         for (const Value& item : v->items)
             pending.emplace_back(&item, depth + 1);
         for (const Value::Entry& entry : v->entries)
@@ -30,8 +36,9 @@ constexpr qint64 kMaxFrozenBytes = std::numeric_limits<qint32>::max();
 
 } // namespace
 
-FrozenObjects::FrozenObjects(std::shared_ptr<StreamSpill> spill)
+FrozenObjects::FrozenObjects(std::shared_ptr<StreamSpill> spill, Kinds kinds)
     : m_spill(std::move(spill))
+    , m_kinds(std::move(kinds))
 { }
 
 bool FrozenObjects::freeze(Document& document, int number)
@@ -45,51 +52,64 @@ bool FrozenObjects::freeze(Document& document, int number)
 
 bool FrozenObjects::freeze(int number, const IndirectObject& object)
 {
-    if (number <= 0 || !readsBack(object.value))
+    Place place;
+    place.lowestReference = std::numeric_limits<qint32>::max();
+    if (number <= 0 || !readsBack(object.value, place.lowestReference, place.highestReference))
         return false;
     QByteArray bytes;
     writeValue(bytes, object.value);
     const qint64 valueBytes = bytes.size();
     if (valueBytes + object.stream.size() > kMaxFrozenBytes)
         return false;
-    const qint32 streamBytes = object.isStream ? qint32(object.stream.size()) : -1;
+    place.valueBytes = qint32(valueBytes);
+    place.streamBytes = object.isStream ? qint32(object.stream.size()) : -1;
+    place.kinds = m_kinds ? m_kinds(object.value) : 0;
+    place.kept = true;
     if (object.isStream)
         bytes.append(object.stream);
-    qint64 offset = -1;
     if (m_spill) {
         if (const std::optional<SpilledStream> spilled = m_spill->store(bytes))
-            offset = spilled->offset;
+            place.offset = spilled->offset;
     }
     const std::lock_guard lock(m_mutex);
-    if (offset >= 0) {
-        if (size_t(number) >= m_places.size())
-            m_places.resize(size_t(number) + 1);
-        m_places[size_t(number)] = { offset, qint32(valueBytes), streamBytes };
+    if (size_t(number) >= m_places.size())
+        m_places.resize(size_t(number) + 1);
+    m_places[size_t(number)] = place;
+    if (place.offset >= 0) {
         m_inMemory.erase(number);
     } else {
         bytes.squeeze();
-        m_inMemory[number] = { std::move(bytes), streamBytes };
-        if (size_t(number) < m_places.size())
-            m_places[size_t(number)] = Place();
+        m_inMemory[number] = std::move(bytes);
     }
     return true;
 }
 
-std::vector<int> FrozenObjects::numbers() const
+std::vector<int> FrozenObjects::numbersWhere(const std::function<bool(const Place&)>& test) const
 {
     const std::lock_guard lock(m_mutex);
     std::vector<int> numbers;
-    auto memory = m_inMemory.begin();
-    for (size_t n = 0; n < m_places.size() || memory != m_inMemory.end(); ++n) {
-        // An object is in the spill or in memory, never both.
-        if (memory != m_inMemory.end() && size_t(memory->first) == n) {
+    for (size_t n = 0; n < m_places.size(); ++n) {
+        if (m_places[n].kept && test(m_places[n]))
             numbers.push_back(int(n));
-            ++memory;
-        } else if (n < m_places.size() && m_places[n].offset >= 0) {
-            numbers.push_back(int(n));
-        }
     }
     return numbers;
+}
+
+std::vector<int> FrozenObjects::numbers() const
+{
+    return numbersWhere([](const Place&) { return true; });
+}
+
+std::vector<int> FrozenObjects::numbersOfKinds(quint8 kinds) const
+{
+    return numbersWhere([kinds](const Place& place) { return (place.kinds & kinds) != 0; });
+}
+
+std::vector<int> FrozenObjects::numbersReferringWithin(int low, int high) const
+{
+    return numbersWhere([low, high](const Place& place) {
+        return place.lowestReference <= high && place.highestReference >= low;
+    });
 }
 
 std::optional<IndirectObject> FrozenObjects::objectFrom(const QByteArray& bytes, qint32 valueBytes, qint32 streamBytes)
@@ -110,14 +130,14 @@ std::optional<IndirectObject> FrozenObjects::objectFrom(const QByteArray& bytes,
 std::optional<IndirectObject> FrozenObjects::read(int number)
 {
     const std::lock_guard lock(m_mutex);
-    if (const auto memory = m_inMemory.find(number); memory != m_inMemory.end()) {
-        const QByteArray& bytes = memory->second.first;
-        const qint32 streamBytes = memory->second.second;
-        return objectFrom(bytes, qint32(bytes.size() - std::max(streamBytes, 0)), streamBytes);
-    }
-    if (number <= 0 || size_t(number) >= m_places.size() || m_places[size_t(number)].offset < 0)
+    if (number <= 0 || size_t(number) >= m_places.size() || !m_places[size_t(number)].kept)
         return std::nullopt;
     const Place& place = m_places[size_t(number)];
+    if (place.offset < 0) {
+        const auto memory = m_inMemory.find(number);
+        return memory == m_inMemory.end() ? std::nullopt
+                                          : objectFrom(memory->second, place.valueBytes, place.streamBytes);
+    }
     QByteArray bytes;
     const SpilledStream where { m_spill, place.offset, qint64(place.valueBytes) + std::max(place.streamBytes, 0) };
     if (!m_spill->read(where, &bytes))

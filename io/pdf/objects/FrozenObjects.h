@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,9 +22,14 @@ namespace qv::io::pdf {
 class FrozenObjects final : public CachingObjectSource
 {
 public:
+    /// The kinds an object is of, as bits its owner defines, so that a look for one kind reads only
+    /// the objects of that kind back.
+    using Kinds = std::function<quint8(const Value&)>;
+
     /// With a `spill`, the objects' bytes wait there and only where each stands is kept in memory
-    /// (in memory still where the spill cannot take them); without, they are kept in memory.
-    explicit FrozenObjects(std::shared_ptr<StreamSpill> spill = nullptr);
+    /// (in memory still where the spill cannot take them); without, they are kept in memory. `kinds`,
+    /// when given, sorts each object frozen for numbersOfKinds().
+    explicit FrozenObjects(std::shared_ptr<StreamSpill> spill = nullptr, Kinds kinds = {});
 
     /// Moves the object with the number from the document's `objects` into the source; false, with
     /// the document unchanged, for a missing object or one freeze(int, ...) refuses.
@@ -31,15 +38,27 @@ public:
     /// value nested deeper than it reads back or a stream too long for the spill's index.
     bool freeze(int number, const IndirectObject& object);
     std::vector<int> numbers() const override;
+    /// The numbers of the objects kept of one of the `kinds` (bits of the owner's Kinds), ascending.
+    std::vector<int> numbersOfKinds(quint8 kinds) const;
+    /// The numbers of the objects kept, ascending, that may refer to an object from `low` to `high`:
+    /// at least all that do.
+    std::vector<int> numbersReferringWithin(int low, int high) const;
 
 private:
-    /// Where one object's bytes wait in the spill: its value's bytes, then its stream's.
+    /// Where one object's bytes wait in the spill (its value's bytes, then its stream's) and what it
+    /// is of.
     struct Place
     {
         qint64 offset = -1; ///< -1 while the spill holds no object of the number
         qint32 valueBytes = 0;
         qint32 streamBytes = -1; ///< -1 for an object that is no stream
+        qint32 lowestReference = 0; ///< of the objects it refers to; greater than highest for none
+        qint32 highestReference = -1;
+        quint8 kinds = 0;
+        bool kept = false; ///< in the spill or in memory
     };
+    /// The numbers of the objects kept for which `test` holds, ascending.
+    std::vector<int> numbersWhere(const std::function<bool(const Place&)>& test) const;
 
     std::optional<IndirectObject> read(int number) override;
     void drop(int number) override;
@@ -47,9 +66,10 @@ private:
     static std::optional<IndirectObject> objectFrom(const QByteArray& bytes, qint32 valueBytes, qint32 streamBytes);
 
     std::shared_ptr<StreamSpill> m_spill;
+    Kinds m_kinds;
     mutable std::mutex m_mutex;
-    std::vector<Place> m_places; ///< by object number: those in the spill
-    std::map<int, std::pair<QByteArray, qint32>> m_inMemory; ///< bytes and stream length of the rest
+    std::vector<Place> m_places; ///< by object number
+    std::map<int, QByteArray> m_inMemory; ///< the bytes of those the spill could not take
 };
 
 } // namespace qv::io::pdf

@@ -301,6 +301,10 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
     };
     for (size_t i = 0; i < kept.size(); ++i) {
         renumbering[kept[i]] = int(i + 1);
+        // The file's size, for a file written whole, is reserved ahead; one handed over in parts needs
+        // none and saves reading every object once more.
+        if (sink)
+            continue;
         const SpilledStream* spilled = spilledOf(kept[i]);
         forgetSourceEvery(doc, i);
         // Looked at, not taken from the source: the objects are taken one at a time as they are written.
