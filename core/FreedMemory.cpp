@@ -13,4 +13,20 @@ void returnFreedMemory()
 #endif
 }
 
+namespace {
+
+/// Free bytes a heap keeps at its end: enough that a thread allocating and freeing a page's buffers
+/// does not return and fault them in again each time, little beside a long export.
+constexpr int kFreedMemoryKept = 1 << 20;
+
+} // namespace
+
+void boundFreedMemoryKept()
+{
+#if defined(__GLIBC__)
+    static const bool bounded = mallopt(M_TRIM_THRESHOLD, kFreedMemoryKept) != 0;
+    (void)bounded;
+#endif
+}
+
 } // namespace qv::core

@@ -13,4 +13,11 @@ namespace qv::core {
 /// no way to. It takes a fraction of a millisecond.
 void returnFreedMemory();
 
+/// Bounds the free memory at the end of each heap that freeing keeps resident rather than hands back,
+/// for work whose pool threads free large buffers again and again (painting a long export): glibc
+/// raises that bound with the largest buffer freed, up to 32 MiB, and returnFreedMemory cannot trim
+/// the end of the heaps of threads other than the main one, so each pool thread would keep the peak
+/// of its painting resident to the end. The bound holds for the rest of the process once set.
+void boundFreedMemoryKept();
+
 } // namespace qv::core
