@@ -4,9 +4,7 @@
 #include "io/pdf/objects/Syntax.h"
 
 #include <algorithm>
-#include <set>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 namespace qv::io::pdf {
@@ -33,8 +31,27 @@ void forgetSourceEvery(const Document& doc, size_t step)
         doc.source->forget();
 }
 
-/// Old object number to new; an absent number is written as null.
-using Renumbering = std::unordered_map<int, int>;
+/// Old object number to new, held by old number: four bytes an object rather than a hash node.
+class Renumbering
+{
+public:
+    /// Writes the object numbered `from` as `to` (at least 1).
+    void set(int from, int to)
+    {
+        if (size_t(from) >= m_new.size())
+            m_new.resize(size_t(from) + 1, 0);
+        m_new[size_t(from)] = to;
+        ++m_count;
+    }
+    /// The new number of an old one; 0 for one not written, which is written as null.
+    int of(int number) const { return number > 0 && size_t(number) < m_new.size() ? m_new[size_t(number)] : 0; }
+    /// The objects written.
+    size_t size() const { return m_count; }
+
+private:
+    std::vector<int> m_new;
+    size_t m_count = 0;
+};
 
 class ValueWriter
 {
@@ -189,12 +206,11 @@ void ValueWriter::writeHexString(const QByteArray& bytes)
 void ValueWriter::writeReference(int number)
 {
     if (m_renumbering) {
-        const auto it = m_renumbering->find(number);
-        if (it == m_renumbering->end()) {
+        number = m_renumbering->of(number);
+        if (number == 0) {
             m_out.append("null");
             return;
         }
-        number = it->second;
     }
     m_out.append(QByteArray::number(number)).append(" 0 R");
 }
@@ -212,17 +228,22 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
     std::vector<int> stack { root };
     if (infoNumber > 0)
         stack.push_back(infoNumber);
-    std::set<int> kept;
+    // Marked by number, a bit an object rather than a tree node.
+    std::vector<bool> kept;
+    size_t keptCount = 0;
     while (!stack.empty()) {
         const int number = stack.back();
         stack.pop_back();
-        if (kept.count(number))
+        if (number <= 0 || (size_t(number) < kept.size() && kept[size_t(number)]))
             continue;
-        forgetSourceEvery(doc, kept.size());
+        forgetSourceEvery(doc, keptCount);
         const IndirectObject* obj = doc.object(number);
         if (!obj)
             continue;
-        kept.insert(number);
+        if (size_t(number) >= kept.size())
+            kept.resize(size_t(number) + 1);
+        kept[size_t(number)] = true;
+        ++keptCount;
         if (!obj->isStream) {
             pushReferences(obj->value, stack);
             continue;
@@ -235,7 +256,13 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
                 pushReferences(item, stack);
         }
     }
-    return { kept.begin(), kept.end() };
+    std::vector<int> numbers;
+    numbers.reserve(keptCount);
+    for (size_t n = 0; n < kept.size(); ++n) {
+        if (kept[n])
+            numbers.push_back(int(n));
+    }
+    return numbers;
 }
 
 QByteArray paddedOffset(qint64 offset)
@@ -248,11 +275,9 @@ Value trailerFor(const Renumbering& renumbering, int root, int infoNumber, const
 {
     Value trailer = Value::dictionary();
     trailer.set("Size", Value::integer(qint64(renumbering.size()) + 1));
-    const auto rootIt = renumbering.find(root);
-    trailer.set("Root", Value::reference(rootIt == renumbering.end() ? 0 : rootIt->second));
-    const auto infoIt = infoNumber > 0 ? renumbering.find(infoNumber) : renumbering.end();
-    if (infoIt != renumbering.end())
-        trailer.set("Info", Value::reference(infoIt->second));
+    trailer.set("Root", Value::reference(renumbering.of(root)));
+    if (const int info = infoNumber > 0 ? renumbering.of(infoNumber) : 0; info != 0)
+        trailer.set("Info", Value::reference(info));
     if (!id1.isEmpty())
         trailer.set("ID", Value::array({ Value::string(id1, true), Value::string(id2, true) }));
     return trailer;
@@ -300,7 +325,7 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
         return it == doc.spilledStreams.end() ? nullptr : &it->second;
     };
     for (size_t i = 0; i < kept.size(); ++i) {
-        renumbering[kept[i]] = int(i + 1);
+        renumbering.set(kept[i], int(i + 1));
         // The file's size, for a file written whole, is reserved ahead; one handed over in parts needs
         // none and saves reading every object once more.
         if (sink)
