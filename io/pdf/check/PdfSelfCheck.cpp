@@ -141,7 +141,7 @@ private:
     const pdf::Document& m_doc = m_file;
     QStringList m_issues;
     int m_pageCount = 0;
-    std::set<int> m_reachable;
+    std::vector<int> m_reachable; ///< ascending
     QSet<int> m_checkedContents;
     std::map<int, ContentReading> m_pageContentReadings; ///< by stream, read ahead of checkContent
     int m_outputIntentProfile = pdf::kNoObject;
@@ -269,18 +269,26 @@ void Checker::collectReachable()
                 scan(e.second);
     };
     scan(m_doc.trailer);
+    // Marked by number, a bit an object: a long file has many.
+    std::vector<bool> reached;
     size_t walked = 0;
     while (!stack.empty()) {
         const int n = stack.back();
         stack.pop_back();
-        if (m_reachable.count(n))
+        if (n <= 0 || (size_t(n) < reached.size() && reached[size_t(n)]))
             continue;
         const pdf::IndirectObject* object = m_doc.object(n);
         if (!object)
             continue;
-        m_reachable.insert(n);
+        if (size_t(n) >= reached.size())
+            reached.resize(size_t(n) + 1);
+        reached[size_t(n)] = true;
         scan(object->value);
         dropResidentEvery(walked++);
+    }
+    for (size_t n = 0; n < reached.size(); ++n) {
+        if (reached[n])
+            m_reachable.push_back(int(n));
     }
 }
 
