@@ -294,8 +294,10 @@ TEST(DocumentTest, RenumberingReachesTheObjectsASourceStillHolds)
         doc.source = frozen;
         ASSERT_TRUE(frozen->freeze(doc, 2)); // a moved object
         ASSERT_TRUE(frozen->freeze(doc, 4)); // one that refers to the moved ones
+        ASSERT_TRUE(frozen->freeze(doc, 1)); // one that refers to neither, which stays frozen
         expectNamesSwapped(doc);
-        EXPECT_TRUE(frozen->numbers().empty());
+        EXPECT_EQ(frozen->numbers(), std::vector<int> { 1 });
+        EXPECT_EQ(doc.objects.count(1), 0u);
     }
     {
         SCOPED_TRACE("read on demand");

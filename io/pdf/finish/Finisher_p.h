@@ -229,11 +229,6 @@ private:
     /// order, to `visit`: every object in memory, and the frozen ones of those kinds, read for the visit
     /// alone. A pass that changes some takes note of them and changes them afterwards.
     void forEachObject(quint8 kinds, const std::function<void(int, const IndirectObject&)>& visit);
-    /// forEachObject of the objects of the document that may refer to one from `low` to `high`.
-    void forEachObjectReferringWithin(int low, int high, const std::function<void(int, const IndirectObject&)>& visit);
-    /// Visits the objects of `frozen`, read for the visit alone, and those in memory, merged in
-    /// ascending order.
-    void visitObjects(const std::vector<int>& frozen, const std::function<void(int, const IndirectObject&)>& visit);
     /// Lets the frozen objects read for a look be forgotten after every few hundred steps of a walk
     /// that holds none of them from one step to the next, counted by `step`.
     void forgetReadsEvery(size_t step) const;

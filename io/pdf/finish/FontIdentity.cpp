@@ -133,26 +133,10 @@ void Finisher::numberFontObjectsInOrder()
         if (order[i] != numbers[i])
             moves[order[i]] = numbers[i];
     }
-    if (moves.empty())
-        return;
-    // The objects that refer to a moved one, and the moved ones, are taken in to be renumbered: the
-    // frozen rest keeps its bytes.
-    std::vector<int> changed;
-    const int lowest = moves.begin()->first; // the moves permute their numbers: these are all of them
-    const int highest = moves.rbegin()->first;
-    forEachObjectReferringWithin(lowest, highest, [&](int number, const IndirectObject& object) {
-        bool refers = moves.count(number) > 0;
-        forEachReference(object.value, [&](const Value& reference) {
-            refers = refers || moves.count(reference.objectNumber) > 0;
-        });
-        if (refers)
-            changed.push_back(number);
-    });
-    for (const int number : changed)
-        m_doc.object(number);
-    for (const auto& move : moves)
-        m_doc.object(move.first);
-    m_doc.renumber(moves);
+    // Only the objects that may refer to a moved one are read back for it: the frozen rest keeps its
+    // bytes.
+    if (!moves.empty())
+        m_doc.renumber(moves);
 }
 
 } // namespace qv::io::pdf

@@ -285,18 +285,8 @@ quint8 frozenKinds(const Value& value)
 
 void Finisher::forEachObject(quint8 kinds, const std::function<void(int, const IndirectObject&)>& visit)
 {
-    visitObjects(m_frozen->numbersOfKinds(kinds), visit);
-}
-
-void Finisher::forEachObjectReferringWithin(
-    int low, int high, const std::function<void(int, const IndirectObject&)>& visit)
-{
-    visitObjects(m_frozen->numbersReferringWithin(low, high), visit);
-}
-
-void Finisher::visitObjects(const std::vector<int>& frozen, const std::function<void(int, const IndirectObject&)>& visit)
-{
     // Those in the document and those frozen, merged in ascending order; a number is in one of them.
+    const std::vector<int> frozen = m_frozen->numbersOfKinds(kinds);
     auto inFrozen = frozen.begin();
     auto inDocument = m_doc.objects.begin();
     for (size_t step = 0; inFrozen != frozen.end() || inDocument != m_doc.objects.end(); ++step) {

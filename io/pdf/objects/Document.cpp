@@ -2,6 +2,7 @@
 
 #include "io/Inflate.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -68,13 +69,14 @@ void moveReferences(Value& value, const std::map<int, int>& moves)
     });
 }
 
-/// Takes every object the document's source still holds into its `objects`; one already there was
-/// taken before and changed, and stands for its number.
-void takeSourceObjects(Document& doc)
+/// Takes every object the document's source still holds that `moves` moves or that may refer to one
+/// into its `objects`; one already there was taken before and changed, and stands for its number.
+void takeMovedObjects(Document& doc, const std::map<int, int>& moves)
 {
-    if (!doc.source)
+    if (!doc.source || moves.empty())
         return;
-    for (auto& [number, object] : doc.source->takeAll())
+    // The moves permute their numbers: the lowest and the highest moved are the lowest and highest key.
+    for (auto& [number, object] : doc.source->takeReferringWithin(moves.begin()->first, moves.rbegin()->first))
         doc.objects.try_emplace(number, std::move(object));
 }
 
@@ -82,7 +84,7 @@ void takeSourceObjects(Document& doc)
 
 void Document::renumber(const std::map<int, int>& moves)
 {
-    takeSourceObjects(*this);
+    takeMovedObjects(*this, moves);
     moveEntries(objects, moves);
     moveEntries(spilledStreams, moves);
     for (auto& [number, object] : objects)
@@ -143,14 +145,23 @@ void CachingObjectSource::forget()
     m_read.clear();
 }
 
-std::map<int, IndirectObject> CachingObjectSource::takeAll()
+std::map<int, IndirectObject> CachingObjectSource::takeReferringWithin(int low, int high)
 {
     const std::lock_guard lock(m_mutex);
-    std::map<int, IndirectObject> taken = std::exchange(m_read, {});
+    std::vector<int> wanted = numbersReferringWithin(low, high);
     for (const int number : numbers()) {
-        if (!taken.count(number)) {
-            if (std::optional<IndirectObject> read = this->read(number))
-                taken.emplace(number, std::move(*read));
+        if (number >= low && number <= high)
+            wanted.push_back(number);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::map<int, IndirectObject> taken;
+    for (const int number : wanted) {
+        if (const auto read = m_read.find(number); read != m_read.end()) {
+            taken.emplace(number, std::move(read->second));
+            m_read.erase(read);
+        } else if (std::optional<IndirectObject> fresh = this->read(number)) {
+            taken.emplace(number, std::move(*fresh));
         }
         drop(number);
     }

@@ -49,9 +49,10 @@ public:
     virtual std::optional<IndirectObject> take(int number) = 0;
     /// Drops every object read so far: pointers to them are invalid afterwards.
     virtual void forget() = 0;
-    /// Every object the source still holds, read and handed over for good, by number: the source is
-    /// left with none. Pointers to objects read before are invalid afterwards.
-    virtual std::map<int, IndirectObject> takeAll() = 0;
+    /// Every object the source still holds that is numbered from `low` to `high` or may refer to one
+    /// that is, read and handed over for good, by number: the source is left with none that refers to
+    /// one. Pointers to the objects taken are invalid afterwards.
+    virtual std::map<int, IndirectObject> takeReferringWithin(int low, int high) = 0;
 };
 
 /// An ObjectSource that keeps the objects it read until it forgets them; what it is made of says how
@@ -62,9 +63,17 @@ public:
     const IndirectObject* object(int number) final;
     std::optional<IndirectObject> take(int number) final;
     void forget() final;
-    std::map<int, IndirectObject> takeAll() final;
+    std::map<int, IndirectObject> takeReferringWithin(int low, int high) final;
     /// The numbers of the objects the source still holds, read or not, ascending.
     virtual std::vector<int> numbers() const = 0;
+    /// The numbers of the objects the source still holds that may refer to an object numbered from
+    /// `low` to `high`, ascending: at least those that do; all of them for a source that cannot tell.
+    virtual std::vector<int> numbersReferringWithin(int low, int high) const
+    {
+        (void)low;
+        (void)high;
+        return numbers();
+    }
 
 protected:
     /// The object with the number read afresh; none when the source has none. Called under a lock.
@@ -121,7 +130,8 @@ struct Document
     /// Moves each object named in `moves` (and its spilled bytes) from its number to the one it maps to
     /// and rewrites every reference to it, in the objects and the trailer; the others keep their numbers. The moves
     /// must permute the numbers they name among themselves. A reference may stand in any object, so
-    /// every object the source still holds is taken into `objects` first.
+    /// every object the source still holds that is moved or may refer to a moved one is taken into
+    /// `objects` first.
     void renumber(const std::map<int, int>& moves);
 
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and

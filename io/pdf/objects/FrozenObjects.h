@@ -40,9 +40,7 @@ public:
     std::vector<int> numbers() const override;
     /// The numbers of the objects kept of one of the `kinds` (bits of the owner's Kinds), ascending.
     std::vector<int> numbersOfKinds(quint8 kinds) const;
-    /// The numbers of the objects kept, ascending, that may refer to an object from `low` to `high`:
-    /// at least all that do.
-    std::vector<int> numbersReferringWithin(int low, int high) const;
+    std::vector<int> numbersReferringWithin(int low, int high) const override;
 
 private:
     /// Where one object's bytes wait in the spill (its value's bytes, then its stream's) and what it
