@@ -11,6 +11,7 @@
 #include "PeakMemory.h"
 
 #include "color/ColorEngine.h"
+#include "core/FreedMemory.h"
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/parser/FileReader.h"
 #include "io/pdf/export/PdfExport.h"
@@ -64,6 +65,8 @@ void BM_BookLayoutAndPdfExport(benchmark::State& state)
     double exportMiB = 0;
     qint64 bytes = 0;
     const QString path = QStringLiteral(QV_BENCH_OUTPUT_DIR "/book-%1-pages.pdf").arg(pages);
+    // As the command-line export, which exits after it, bounds what the heaps keep.
+    qv::core::boundFreedMemoryKept();
     for (auto _ : state) {
         const double baseline = qv::bench::resetPeakMemory();
         QElapsedTimer whole;

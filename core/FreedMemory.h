@@ -17,7 +17,8 @@ void returnFreedMemory();
 /// for work whose pool threads free large buffers again and again (painting a long export): glibc
 /// raises that bound with the largest buffer freed, up to 32 MiB, and returnFreedMemory cannot trim
 /// the end of the heaps of threads other than the main one, so each pool thread would keep the peak
-/// of its painting resident to the end. The bound holds for the rest of the process once set.
+/// of its painting resident to the end. The bound holds for the rest of the process once set, and
+/// glibc then maps each large buffer anew: for a program that exits after its one piece of work.
 void boundFreedMemoryKept();
 
 } // namespace qv::core

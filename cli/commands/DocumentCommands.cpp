@@ -1,6 +1,7 @@
 #include "cli/commands/DocumentCommands.h"
 
 #include "cli/Output.h"
+#include "core/FreedMemory.h"
 #include "vocabulary/OutputResolution.h"
 #include "vocabulary/PathArguments.h"
 
@@ -255,6 +256,10 @@ int cmdExport(QStringList args, ToolSession& session)
     // The program exits after this one export: the caches that would speed an edit's layout
     // only add to its peak while it paints.
     session.releaseEditCaches();
+    // Nor does it gain from heaps that keep freed memory for the next allocation: the pool threads
+    // paint and free pages again and again, and each would keep its painting's peak resident. Not
+    // for the long-lived programs, whose later large buffers would then be mapped anew each time.
+    core::boundFreedMemoryKept();
     return pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, ppi, pages);
 }
 

@@ -155,9 +155,6 @@ PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
     // on the pool, whose threads allocate from heaps of their own and could not reuse it, so it
     // would stay resident under the export's whole peak.
     core::returnFreedMemory();
-    // The pool threads paint windows and free their buffers again and again: what each frees at the
-    // end of its heap goes back to the system instead of staying under the rest of the export.
-    core::boundFreedMemoryKept();
     if (auto failed = prepare())
         return *failed;
     if (auto stopped = paintSheets())
