@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QSizeF>
 #include <QSize>
+#include <QWidget>
 
 #include <memory>
 
@@ -46,6 +47,12 @@ inline qv::services::OpenDocument* newCanvasDocument(qv::services::Session* sess
     spec.facingPages = false;
     qv::services::OpenDocument* document = nullptr;
     return session->newDocument(spec, &document).ok ? document : nullptr;
+}
+
+/// Paints what the view asked to repaint since its last paint, as the event loop would next.
+inline void paintPendingUpdates(QWidget* view)
+{
+    QCoreApplication::sendPostedEvents(view->window(), QEvent::UpdateRequest);
 }
 
 /// Repaints the view until every visible tile is there, at most `limitMs`.

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -167,21 +168,41 @@ private:
     quint64 m_clock = 1000000;
 };
 
-/// Runs `step` as one move that is then painted; the time of both and the worst in a counter, and
-/// the GUI thread's processor time a move (the wall time also holds waits for the tile workers).
+/// Counts the paints a widget gets and the pixels they cover.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                pixels += double(rect.width()) * rect.height();
+        }
+        return false;
+    }
+    int paints = 0;
+    double pixels = 0;
+};
+
+/// Runs `step` as one move, then paints what it asked to repaint; the time of both and the worst
+/// in a counter, the GUI thread's processor time a move (the wall time also holds waits for the
+/// tile workers), and the paints a move and the share of the view they cover.
 template<typename Step> void timeFrames(benchmark::State& state, CanvasView* view, Step&& step)
 {
     double worstMs = 0;
     double stepMs = 0;
     double cpuMs = 0;
     int i = 0;
+    PaintCounter counter;
+    view->installEventFilter(&counter);
     for (auto _ : state) {
         QElapsedTimer timer;
         const double cpuStart = qv::bench::threadCpuMs();
         timer.start();
         step(i++);
         stepMs += timer.nsecsElapsed() / 1e6;
-        view->repaint();
+        qv::bench::paintPendingUpdates(view);
         const double ms = timer.nsecsElapsed() / 1e6;
         cpuMs += qv::bench::threadCpuMs() - cpuStart;
         worstMs = std::max(worstMs, ms);
@@ -191,6 +212,9 @@ template<typename Step> void timeFrames(benchmark::State& state, CanvasView* vie
     state.counters["worst_ms"] = worstMs;
     state.counters["event_ms"] = stepMs / moves;
     state.counters["cpu_ms"] = cpuMs / moves;
+    view->removeEventFilter(&counter);
+    state.counters["paints"] = counter.paints / moves;
+    state.counters["painted_share"] = counter.pixels / (moves * view->width() * view->height());
 }
 
 /// The first 1 000 boxes of page 2 selected, and the selection tool current.

@@ -82,7 +82,7 @@ TEST_F(CanvasViewTest, APageChangeKeepsTheSpreadUnderTheCentre)
     EXPECT_NEAR(centreAfter.y(), centre.y(), 1e-6);
 }
 
-TEST_F(CanvasViewTest, AMasterEditOrAThousandMovesInvalidateEveryTileAndAPageEditOnlyItsOwn)
+TEST_F(CanvasViewTest, AMasterEditInvalidatesEveryTileAndPageEditsOnlyTheirOwn)
 {
     attach();
     services::OpenDocument* document = newDocument(2);
@@ -96,7 +96,7 @@ TEST_F(CanvasViewTest, AMasterEditOrAThousandMovesInvalidateEveryTileAndAPageEdi
     QList<core::Id> many;
     builder.build([&](model::Draft& draft) {
         for (int i = 0; i < 1000; ++i)
-            many.append(builder.addObjectTo(draft, model::makeRectObject(model::ObjectKind::shape, QRectF(i % 40, 300, 2, 2)), 1));
+            many.append(builder.addObjectTo(draft, model::makeRectObject(model::ObjectKind::shape, QRectF(250 + i % 40, 360, 2, 2)), 0));
     });
     view->setSyncBudgetMs(0);
     view->setZoom(2.0);
@@ -112,7 +112,8 @@ TEST_F(CanvasViewTest, AMasterEditOrAThousandMovesInvalidateEveryTileAndAPageEdi
     EXPECT_EQ(tiles.staleCount(), tiles.tileCount()) << "a master item shows on every page";
     ASSERT_TRUE(settleTiles());
     doc.moveObjects(many, QPointF(1, 0));
-    EXPECT_EQ(tiles.staleCount(), tiles.tileCount());
+    EXPECT_GT(tiles.staleCount(), 0);
+    EXPECT_LT(tiles.staleCount(), tiles.tileCount()) << "a thousand moves make only the tiles around them stale";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // What an edit or a layout pass invalidates on the board: the touched objects and story frames in
-// their spreads, or everything where the change reaches the whole document, cannot be placed on
-// the board shown, or touches too many places.
+// their spreads (past a few hundred places, their union in each spread), or everything where the
+// change reaches the whole document or cannot be placed on the board shown.
 
 #include "DocumentBuilder.h"
 
@@ -98,7 +98,7 @@ TEST(ChangeTrackingTest, MasterItemsCountOnlyWhereTheBoardShowsThem)
     EXPECT_TRUE(pageWhileMaster.rects.isEmpty());
 }
 
-TEST(ChangeTrackingTest, MovingAThousandObjectsInvalidatesEverythingAtOnce)
+TEST(ChangeTrackingTest, MovingAThousandObjectsUnitesTheirAreasInTheirSpread)
 {
     TrackedDocument t;
     QList<Id> boxes;
@@ -107,16 +107,31 @@ TEST(ChangeTrackingTest, MovingAThousandObjectsInvalidatesEverythingAtOnce)
             boxes.append(t.builder.addObjectTo(
                 draft, qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(i % 50, i / 50, 5, 5)), 1));
     });
+    const auto unitedBounds = [&] {
+        QRectF united;
+        for (const Id box : std::as_const(boxes))
+            united |= qv::render::sceneBoundsAt(*t.doc->data(), box, QPointF());
+        return united;
+    };
+    const QRectF before = unitedBounds();
     const CanvasInvalidation moved = t.invalidationOf([&] { t.doc->moveObjects(boxes, QPointF(1, 1)); });
-    EXPECT_TRUE(moved.all);
-    EXPECT_TRUE(moved.rects.isEmpty());
+    ASSERT_FALSE(moved.all);
+    ASSERT_EQ(moved.rects.size(), 1) << "page 2 lies on spread 1";
+    const double margin = 20 / (4.0 / 3.0) + 4;
+    EXPECT_EQ(moved.rects.constFirst().rect, (before | unitedBounds()).adjusted(-margin, -margin, margin, margin));
 
     CanvasInvalidation few;
     for (int i = 0; i < qv::ui::kMaxChangeRects; ++i)
-        few.addRect(1, QRectF(i, 0, 1, 1));
-    EXPECT_FALSE(few.all) << "256 rectangles are still walked";
-    few.addRect(1, QRectF());
-    EXPECT_TRUE(few.all);
+        few.addRect(1 + i % 2, QRectF(i, 0, 1, 1));
+    EXPECT_EQ(few.rects.size(), qv::ui::kMaxChangeRects) << "256 rectangles are still walked one by one";
+    few.addRect(3, QRectF(0, 10, 1, 1));
+    few.addRect(2, QRectF());
+    few.addRect(2, QRectF(0, 20, 1, 1));
+    EXPECT_FALSE(few.all);
+    ASSERT_EQ(few.rects.size(), 3);
+    EXPECT_EQ(few.rects.at(0).rect, QRectF(0, 0, 255, 1));
+    EXPECT_EQ(few.rects.at(1).rect, QRectF(0, 0, 256, 21));
+    EXPECT_EQ(few.rects.at(2).rect, QRectF(0, 10, 1, 1));
 }
 
 TEST(ChangeTrackingTest, TypingLeavesTextFramesToTheLayoutAndMovingAFrameInvalidatesItsStory)

@@ -46,21 +46,51 @@ struct OverlayContext
     const model::DocumentData& doc;
     const model::Selection& selection;
     QColor colour; ///< carried from one object's layer to the next
+    QRectF painted = {}; ///< what was drawn so far, view pixels
 };
 
-void paintSelectedGuides(const CanvasView* view, QPainter* painter, const model::DocumentData& doc)
+/// `rect` grown by `grow` on every side.
+QRectF grown(const QRectF& rect, double grow)
 {
+    return rect.adjusted(-grow, -grow, grow, grow);
+}
+
+/// The selected ruler guides as view lines.
+QList<QLineF> selectedGuideLines(const CanvasView* view, const model::DocumentData& doc)
+{
+    QList<QLineF> lines;
     const QList<Id> selected = view->selectedGuides();
     if (selected.isEmpty())
-        return;
+        return lines;
     const QSet<Id> wanted(selected.cbegin(), selected.cend());
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(Theme::color(ColorRole::Accent), kGuidePenPx, Qt::SolidLine));
     for (const int entry : view->visibleSpreads()) {
         for (const render::GuideLine& line : render::spreadGuides(doc, view->spreadRef(entry), view->pageRectInView(entry)))
             if (wanted.contains(line.guide))
-                painter->drawLine(QLineF(view->spreadToView(entry, line.line.p1()), view->spreadToView(entry, line.line.p2())));
+                lines.append(QLineF(view->spreadToView(entry, line.line.p1()), view->spreadToView(entry, line.line.p2())));
     }
+    return lines;
+}
+
+/// The view pixels that lines drawn with a pen of `width` cover.
+QRectF linesExtent(const QList<QLineF>& lines, double width)
+{
+    QRectF extent;
+    for (const QLineF& line : lines)
+        extent |= grown(QRectF(line.p1(), line.p2()).normalized(), width);
+    return extent;
+}
+
+/// Draws the selected guides; returns what they cover.
+QRectF paintSelectedGuides(const CanvasView* view, QPainter* painter, const model::DocumentData& doc)
+{
+    const QList<QLineF> lines = selectedGuideLines(view, doc);
+    if (lines.isEmpty())
+        return {};
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(Theme::color(ColorRole::Accent), kGuidePenPx, Qt::SolidLine));
+    for (const QLineF& line : lines)
+        painter->drawLine(line);
+    return linesExtent(lines, kGuidePenPx);
 }
 
 /// The layer colour of an object (a group's first leaf's); invalid when its layer is missing.
@@ -128,8 +158,10 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
         if (spreadOutline.isEmpty())
             continue;
         const QPolygonF outline = mapPolygonToView(ctx.view, entry, spreadOutline);
-        if (!outline.boundingRect().adjusted(-kKeyOutlinePx, -kKeyOutlinePx, kKeyOutlinePx, kKeyOutlinePx).intersects(viewRect))
+        const QRectF extent = grown(outline.boundingRect(), kKeyOutlinePx);
+        if (!extent.intersects(viewRect))
             continue; // off screen
+        ctx.painted |= extent;
         OutlineBatch& batch = batchFor(batches, ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx);
         if (isUpright(outline)) {
             batch.upright.append(QRectF(outline.at(0), outline.at(2)).normalized());
@@ -150,17 +182,32 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
     return onFirst;
 }
 
+/// The view pixels a handle box covers: its outline, handles, ports and content grabber.
+QRectF handlesExtent(const CanvasView* view, int entry, const render::SelectionHandles& handles)
+{
+    QRectF extent = grown(mapPolygonToView(view, entry, handles.outline).boundingRect(), kOutlinePx);
+    for (const QPointF& handle : handles.handles)
+        extent |= grown(QRectF(view->spreadToView(entry, handle), QSizeF()), kHandleHalfSizePx + kOutlinePx);
+    if (handles.hasPorts)
+        for (const QPointF& port : { handles.inPort, handles.outPort })
+            extent |= grown(QRectF(view->spreadToView(entry, port), QSizeF()), kPortHalfSizePx + kOutlinePx);
+    if (handles.hasContent)
+        extent |= grown(QRectF(view->spreadToView(entry, handles.contentHandle), QSizeF()), kGrabberOuterPx + kGrabberPenPx);
+    return extent;
+}
+
 void paintHandles(const OverlayContext& ctx, int entry, const std::array<QPointF, 8>& handles, const QColor& colour)
 {
     for (const QPointF& handle : handles)
         paintHandleSquare(ctx.painter, ctx.view->spreadToView(entry, handle), kHandleHalfSizePx, colour);
 }
 
-void paintContentBox(const OverlayContext& ctx, Id frame, int entry)
+void paintContentBox(OverlayContext& ctx, Id frame, int entry)
 {
     const render::SelectionHandles handles = objtools::contentHandles(ctx.doc, frame);
     if (!handles.valid)
         return;
+    ctx.painted |= handlesExtent(ctx.view, entry, handles);
     const QColor warning = Theme::color(ColorRole::Warning);
     ctx.painter->setPen(QPen(warning, kOutlinePx));
     ctx.painter->setBrush(Qt::NoBrush);
@@ -190,11 +237,12 @@ void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
     ctx.painter->setBrush(Qt::NoBrush);
 }
 
-void paintSelectionBox(const OverlayContext& ctx, const QList<Id>& onFirst, int entry)
+void paintSelectionBox(OverlayContext& ctx, const QList<Id>& onFirst, int entry)
 {
     const render::SelectionHandles handles = render::selectionBoxHandles(ctx.doc, onFirst);
     if (!handles.valid)
         return;
+    ctx.painted |= handlesExtent(ctx.view, entry, handles);
     ctx.painter->setRenderHint(QPainter::Antialiasing, false);
     ctx.painter->setBrush(Qt::NoBrush);
     if (onFirst.size() > 1) {
@@ -260,14 +308,14 @@ QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygo
     return mapped;
 }
 
-void paintSelectionOverlay(CanvasView* view, QPainter* painter)
+QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter)
 {
     const model::Selection* selection = view ? view->selection() : nullptr;
     if (!selection)
-        return;
+        return {};
     painter->save();
     const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
-    paintSelectedGuides(view, painter, *doc);
+    QRectF painted = paintSelectedGuides(view, painter, *doc);
     const QList<Id> objects = selection->objects();
     if (!objects.isEmpty()) {
         OverlayContext ctx { view, painter, *doc, *selection, Theme::color(ColorRole::Accent) };
@@ -280,10 +328,31 @@ void paintSelectionOverlay(CanvasView* view, QPainter* painter)
             else
                 paintSelectionBox(ctx, onFirst, first);
         }
+        painted |= ctx.painted;
     }
+    // The snap feedback repaints its own old and new places.
     if (const SnapEngine* snap = SnapEngine::of(view))
         snap->paint(painter);
     painter->restore();
+    return painted;
+}
+
+QRectF selectionOverlayReach(const CanvasView* view, const QRectF& painted, const QRectF& changed)
+{
+    const model::Selection* selection = view ? view->selection() : nullptr;
+    if (!selection || selection->objects().isEmpty())
+        return painted;
+    if (const Id frame = objtools::contentEditFrame(view); frame != core::kNoId) {
+        // The image's box reaches past its frame's painted bounds.
+        const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
+        const render::SelectionHandles handles = objtools::contentHandles(*doc, frame);
+        const int first = objtools::pageIndexOf(view, selection->objects().constFirst());
+        return handles.valid && first >= 0 ? painted | handlesExtent(view, first, handles) : painted;
+    }
+    // An outline the edit left lies where it was painted, one it moved within the change areas.
+    // The handle box unites the outlines, so it lies within the box of both, and its handles,
+    // ports and grabber reach a little beyond its edges.
+    return grown(painted | changed, kGrabberOuterPx + kGrabberPenPx);
 }
 
 } // namespace qv::ui

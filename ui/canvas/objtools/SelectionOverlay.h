@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 
 class QPainter;
 
@@ -19,8 +20,13 @@ class CanvasView;
 /// Half the side of a handle square, pixels.
 inline constexpr double kHandleHalfSizePx = 3;
 
-/// Paints the selection of `view` in view pixels; reads the document and changes nothing.
-void paintSelectionOverlay(CanvasView* view, QPainter* painter);
+/// Paints the selection of `view` in view pixels and returns the view pixels it covered; reads
+/// the document and changes nothing.
+QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter);
+/// Where the selection overlay of `view` may now paint after an edit of objects, given what it
+/// `painted` last and the bounding rectangle of the edit's change areas (`changed`), view
+/// pixels. The snap feedback repaints itself.
+QRectF selectionOverlayReach(const CanvasView* view, const QRectF& painted, const QRectF& changed);
 /// A handle: the square `centre` ± `halfSize` filled in the bright text colour and framed in `colour`.
 void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour);
 /// Closed outlines in view pixels in the painter's pen, in the form its device draws fastest.

@@ -212,18 +212,18 @@ void TextOverlays::pruneCache(const text::LayoutSnapshot& layout)
     }
 }
 
-void TextOverlays::paint(QPainter* painter, int viewSpread)
+bool TextOverlays::paint(QPainter* painter, int viewSpread)
 {
     services::OpenDocument* document = m_view->openDocument();
     const text::LayoutSnapshot layout = m_view->layoutSnapshot();
     if (!document || layout.isNull())
-        return;
+        return false;
     const bool special = m_view->screenMode() != int(CanvasScreenMode::normal) || !m_view->plates().isEmpty();
     const bool hidden = m_view->flags().hiddenCharacters && !special;
     const services::Preferences* prefs = m_view->preferences();
     const bool spelling = prefs && prefs->dynamicSpelling() && !special && document->storySpelling();
     if (!hidden && !spelling)
-        return;
+        return false;
     pruneCache(layout);
     const render::SpreadRef ref = m_view->spreadRef(viewSpread);
     const QRectF visible = m_view->pageRectInView(viewSpread);
@@ -231,6 +231,7 @@ void TextOverlays::paint(QPainter* painter, int viewSpread)
         = ref.master != core::kNoId ? layout.framesOnMaster(ref.master) : layout.framesOnSpread(ref.spread);
     const std::shared_ptr<const model::DocumentData> doc = m_view->snapshot();
     QList<text::FrameKey> shown;
+    bool drew = false;
     for (const text::FrameKey& key : keys) {
         const text::FrameLayout* frame = layout.frame(key);
         if (!frame || frame->onPath)
@@ -241,15 +242,16 @@ void TextOverlays::paint(QPainter* painter, int viewSpread)
                     .intersects(visible))
             continue;
         if (hidden)
-            paintHiddenCharacters(painter, layout, *doc, key, *frame);
+            drew |= paintHiddenCharacters(painter, layout, *doc, key, *frame);
         if (spelling)
             shown.append(key);
     }
     if (spelling)
-        paintSpellingMarks(painter, layout, shown);
+        drew |= paintSpellingMarks(painter, layout, shown);
+    return drew;
 }
 
-void TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSnapshot& layout,
+bool TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSnapshot& layout,
     const model::DocumentData& doc, text::FrameKey key, const text::FrameLayout& frame)
 {
     FrameMarks& entry = m_markCache[key];
@@ -260,7 +262,7 @@ void TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSn
         entry.blocks = frameMarks(frame, doc);
     }
     if (entry.blocks.isEmpty())
-        return;
+        return false;
     painter->save();
     painter->setFont(hiddenCharacterFont());
     painter->setPen(Theme::color(ColorRole::Accent));
@@ -282,9 +284,10 @@ void TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSn
             painter->setClipping(false);
     }
     painter->restore();
+    return true;
 }
 
-void TextOverlays::paintSpellingMarks(
+bool TextOverlays::paintSpellingMarks(
     QPainter* painter, const text::LayoutSnapshot& layout, const QList<text::FrameKey>& frames)
 {
     services::StorySpelling* spelling = m_view->openDocument()->storySpelling();
@@ -295,6 +298,7 @@ void TextOverlays::paintSpellingMarks(
     painter->setBrush(Qt::NoBrush);
     const double step = kZigzagStepPx / (m_view->zoom() * 4.0 / 3.0);
     QHash<core::Id, QList<services::Misspelling>> misspellings;
+    bool drew = false;
     for (const text::FrameKey& key : frames) {
         const text::FrameLayout* frame = layout.frame(key);
         // The stretch of each story the frame shows: only the misspellings there are drawn, each once.
@@ -319,13 +323,16 @@ void TextOverlays::paintSpellingMarks(
             for (; word != words.cend() && word->start < span->second; ++word) {
                 for (const text::TextRegion& region :
                     text::frameRangeRegions(layout, key, span.key(), word->start, word->start + word->length)) {
-                    if (region.polygon.size() >= 4)
+                    if (region.polygon.size() >= 4) {
                         painter->drawPath(zigzagUnder(region.polygon, step));
+                        drew = true;
+                    }
                 }
             }
         }
     }
     painter->restore();
+    return drew;
 }
 
 } // namespace qv::ui

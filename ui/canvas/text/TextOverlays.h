@@ -72,16 +72,18 @@ public:
     explicit TextOverlays(CanvasView* view);
     ~TextOverlays() override;
 
-    /// Paints the marks of shown spread `viewSpread` on a painter in its points.
-    void paint(QPainter* painter, int viewSpread);
+    /// Paints the marks of shown spread `viewSpread` on a painter in its points; true when it drew
+    /// any (they lie where the text was composed).
+    bool paint(QPainter* painter, int viewSpread);
     /// Frames with marks kept, for inspection.
     int cachedFrames() const { return int(m_markCache.size()); }
 
 private:
-    void paintHiddenCharacters(QPainter* painter, const text::LayoutSnapshot& layout, const model::DocumentData& doc,
+    /// The hidden characters of one frame; true when it has any.
+    bool paintHiddenCharacters(QPainter* painter, const text::LayoutSnapshot& layout, const model::DocumentData& doc,
         text::FrameKey key, const text::FrameLayout& frame);
-    /// The wavy lines under the misspellings the painted frames show.
-    void paintSpellingMarks(QPainter* painter, const text::LayoutSnapshot& layout, const QList<text::FrameKey>& frames);
+    /// The wavy lines under the misspellings the painted frames show; true when it drew any.
+    bool paintSpellingMarks(QPainter* painter, const text::LayoutSnapshot& layout, const QList<text::FrameKey>& frames);
     void onDocumentBound(services::OpenDocument* document);
     /// Drops the marks of frames the layout no longer has, once per new layout.
     void pruneCache(const text::LayoutSnapshot& layout);

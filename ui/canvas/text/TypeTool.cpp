@@ -149,10 +149,13 @@ void registerTextTools(CanvasView* view)
     view->registerTool(new TypeTool(view, false));
     view->registerTool(new TypeTool(view, true));
     auto* overlays = new TextOverlays(view);
-    view->addPageOverlay([overlays](QPainter& painter, int entry) { overlays->paint(&painter, entry); });
+    view->addPageOverlay([overlays](QPainter& painter, int entry) { return overlays->paint(&painter, entry); });
     view->addPageOverlay([view](QPainter& painter, int entry) {
-        if (TextEditor* editor = TextEditor::of(view))
-            editor->paint(&painter, entry);
+        TextEditor* editor = TextEditor::of(view);
+        if (!editor)
+            return false;
+        editor->paint(&painter, entry);
+        return editor->isActive();
     });
 }
 

@@ -95,14 +95,19 @@ const CanvasTile* CanvasTileCache::peek(const TileKey& key) const
     return it == m_tiles.constEnd() ? nullptr : &*it;
 }
 
-void CanvasTileCache::store(const TileKey& key, const QImage& image, bool complete, bool stale)
+QRectF CanvasTileCache::store(const TileKey& key, const QImage& image, bool complete, bool stale)
 {
+    QRectF changed = rectAt(key, m_scale);
     const auto old = m_tiles.constFind(key);
-    if (old != m_tiles.constEnd())
+    if (old != m_tiles.constEnd()) {
         m_usedBytes -= old->image.sizeInBytes();
-    m_tiles.insert(key, CanvasTile { image, complete, stale, ++m_useCounter });
+        if (old->stale && !old->edited.isNull())
+            changed = old->edited;
+    }
+    m_tiles.insert(key, CanvasTile { image, complete, stale, QRectF(), ++m_useCounter });
     m_usedBytes += image.sizeInBytes();
     evict();
+    return changed;
 }
 
 void CanvasTileCache::evict()
@@ -170,7 +175,13 @@ void CanvasTileCache::invalidateAll()
 {
     newGeneration();
     for (CanvasTile& tile : m_tiles)
-        tile.stale = true;
+        markStale(tile);
+}
+
+void CanvasTileCache::markStale(CanvasTile& tile)
+{
+    tile.stale = true;
+    tile.edited = QRectF();
 }
 
 void CanvasTileCache::record(qint64 pageKey, const QRectF& rect, bool wholePage)
@@ -188,9 +199,19 @@ void CanvasTileCache::invalidateRect(qint64 pageKey, const QRectF& rect)
     if (m_scale <= 0)
         return;
     record(pageKey, rect, false);
-    for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)
-        if (it.key().pageKey == pageKey && !it->stale && rectAt(it.key(), m_scale).intersects(rect))
+    for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
+        if (it.key().pageKey != pageKey)
+            continue;
+        const QRectF tileRect = rectAt(it.key(), m_scale);
+        if (!tileRect.intersects(rect))
+            continue;
+        if (!it->stale) {
             it->stale = true;
+            it->edited = tileRect.intersected(rect);
+        } else if (!it->edited.isNull()) {
+            it->edited |= tileRect.intersected(rect);
+        }
+    }
 }
 
 void CanvasTileCache::invalidatePage(qint64 pageKey)
@@ -198,7 +219,7 @@ void CanvasTileCache::invalidatePage(qint64 pageKey)
     record(pageKey, QRectF(), true);
     for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)
         if (it.key().pageKey == pageKey)
-            it->stale = true;
+            markStale(*it);
 }
 
 bool CanvasTileCache::accepts(const TileKey& key, qint64 generation) const
@@ -220,7 +241,7 @@ bool CanvasTileCache::markIncompleteStale()
     bool any = false;
     for (CanvasTile& tile : m_tiles) {
         if (!tile.complete && !tile.stale) {
-            tile.stale = true;
+            markStale(tile);
             any = true;
         }
     }

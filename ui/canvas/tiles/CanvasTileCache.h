@@ -22,6 +22,9 @@ struct CanvasTile
     QImage image; ///< null for a tile with nothing painted: it takes no memory and draws nothing
     bool complete = true; ///< nothing was missing (no image still decoding)
     bool stale = false; ///< out of date: to be rendered again, drawn until then
+    /// While stale from edits alone, the spread points they changed within the tile; null when
+    /// the tile is out of date all over (or not stale).
+    QRectF edited;
     qint64 lastUse = 0; ///< the use counter at the last store or lookup
 };
 
@@ -64,8 +67,10 @@ public:
     const CanvasTile* lookup(const TileKey& key);
     /// The tile at the current scale without stamping it; null when absent.
     const CanvasTile* peek(const TileKey& key) const;
-    /// Stores a tile, then evicts down to the budget.
-    void store(const TileKey& key, const QImage& image, bool complete, bool stale);
+    /// Stores a tile, then evicts down to the budget. Returns where, in spread points, the new
+    /// image can differ from the one it replaces: the edited area of a tile stale from edits
+    /// alone, else the whole tile.
+    QRectF store(const TileKey& key, const QImage& image, bool complete, bool stale);
 
     /// Moves to another scale; true when it changed. The current tiles become the fallback when
     /// `keepAsFallback` or when there is no fallback yet; a new generation starts.
@@ -110,6 +115,9 @@ public:
     qsizetype staleCount() const;
 
 private:
+    /// Out of date all over.
+    static void markStale(CanvasTile& tile);
+
     struct Invalidation
     {
         qint64 generation = 0;

@@ -45,6 +45,7 @@ void CanvasTileScheduler::reset()
     m_previousRequests.clear();
     m_invalidations.clear();
     m_rendered.clear();
+    m_changedInPass.clear();
     m_syncRender = false;
     m_allTilesPresent = false;
 }
@@ -52,6 +53,7 @@ void CanvasTileScheduler::reset()
 void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer)
 {
     m_rendered.clear();
+    m_changedInPass.clear();
     collectRequests(pass, cache);
     cancelUnwanted(renderer);
     FrameTable frames;
@@ -158,7 +160,8 @@ bool CanvasTileScheduler::renderEdited(
         renderCanvasTile(*job);
         if (!job->aborted) {
             const bool stale = !job->complete && pass.imageGeneration != job->imageGeneration;
-            cache.store(job->key, job->image, job->complete, stale);
+            m_changedInPass.append(
+                TileInvalidation { job->key.pageKey, cache.store(job->key, job->image, job->complete, stale) });
         }
         m_rendered.append(request.key);
         done.insert(candidate.position);
@@ -190,19 +193,21 @@ void CanvasTileScheduler::scheduleRest(
     }
 }
 
-int CanvasTileScheduler::receive(
-    CanvasTileRenderer& renderer, CanvasTileCache& cache, qint64 imageGeneration, bool bound)
+int CanvasTileScheduler::receive(CanvasTileRenderer& renderer, CanvasTileCache& cache, qint64 imageGeneration,
+    bool bound, QList<TileInvalidation>* changed)
 {
-    int stored = 0;
+    int count = 0;
     for (const std::shared_ptr<CanvasTileJob>& job : renderer.takeFinished()) {
         if (job->aborted || !bound || !cache.accepts(job->key, job->cacheGeneration)
             || !sameScale(job->frame->scale, cache.scale()))
             continue;
         const bool stale = !job->complete && imageGeneration != job->imageGeneration;
-        cache.store(job->key, job->image, job->complete, stale);
-        ++stored;
+        const QRectF area = cache.store(job->key, job->image, job->complete, stale);
+        if (changed)
+            changed->append(TileInvalidation { job->key.pageKey, area });
+        ++count;
     }
-    return stored;
+    return count;
 }
 
 } // namespace qv::ui

@@ -72,8 +72,10 @@ public:
     /// One pass over the cache and the renderer.
     void run(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer);
     /// Stores the renderer's finished jobs that the cache still accepts at its scale; returns how
-    /// many were stored. With `bound` false every job is dropped.
-    int receive(CanvasTileRenderer& renderer, CanvasTileCache& cache, qint64 imageGeneration, bool bound);
+    /// many were stored, and in `changed` when given where each stored image can differ from what
+    /// it replaced. With `bound` false every job is dropped.
+    int receive(CanvasTileRenderer& renderer, CanvasTileCache& cache, qint64 imageGeneration, bool bound,
+        QList<TileInvalidation>* changed = nullptr);
     /// Forgets requests, invalidations and the synchronous flag (another document).
     void reset();
 
@@ -88,6 +90,8 @@ public:
     const QList<CanvasTileRequest>& requests() const { return m_requests; }
     /// The tiles the last pass rendered synchronously, in order.
     const QList<TileKey>& renderedInPass() const { return m_rendered; }
+    /// Where the tiles the last pass rendered synchronously changed what they replaced.
+    const QList<TileInvalidation>& changedInPass() const { return m_changedInPass; }
     /// Replaces the clock (tests).
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -106,6 +110,7 @@ private:
     QList<CanvasTileRequest> m_previousRequests;
     QList<TileInvalidation> m_invalidations;
     QList<TileKey> m_rendered;
+    QList<TileInvalidation> m_changedInPass;
     bool m_syncRender = false;
     bool m_allTilesPresent = false;
     Clock m_clock;

@@ -51,6 +51,11 @@ bool Tool::wantsKey(QKeyEvent*)
 
 void Tool::paint(QPainter*) { }
 
+std::optional<QRectF> Tool::paintBounds()
+{
+    return std::nullopt;
+}
+
 QCursor Tool::cursor(const ToolEvent&)
 {
     return QCursor(Qt::ArrowCursor);

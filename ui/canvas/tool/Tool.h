@@ -7,8 +7,11 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -60,6 +63,9 @@ public:
     virtual bool wantsKey(QKeyEvent* event);
     /// The tool's overlay, in widget pixels without a transform. Nothing by default.
     virtual void paint(QPainter* painter);
+    /// Where `paint` draws now, in widget pixels: a null rectangle when nothing; nullopt (the
+    /// default) when it cannot tell, which repaints the whole view after every edit.
+    virtual std::optional<QRectF> paintBounds();
     /// The cursor over the event's position. The arrow by default.
     virtual QCursor cursor(const ToolEvent& event);
     /// Adds the tool's entries to the canvas context menu. Nothing by default.

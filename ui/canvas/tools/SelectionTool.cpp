@@ -689,9 +689,23 @@ void SelectionTool::reset()
 
 // ---- Painting and cursor ----
 
+bool SelectionTool::marqueeShown() const
+{
+    return m_gesture == Gesture::marquee && manhattan(m_lastViewPos, m_pressViewPos) >= kDragThresholdPx;
+}
+
+std::optional<QRectF> SelectionTool::paintBounds()
+{
+    if (view()->document() && objtools::contentEditFrame(view()) == core::kNoId && textPathHandles(view()).valid)
+        return std::nullopt; // rare enough to repaint whole
+    if (marqueeShown())
+        return QRectF(m_pressViewPos, m_lastViewPos).normalized().adjusted(-1, -1, 1, 1);
+    return QRectF();
+}
+
 void SelectionTool::paint(QPainter* painter)
 {
-    if (m_gesture == Gesture::marquee && manhattan(m_lastViewPos, m_pressViewPos) >= kDragThresholdPx) {
+    if (marqueeShown()) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
         QColor fill = Theme::color(ColorRole::Accent);

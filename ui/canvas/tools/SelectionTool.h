@@ -66,6 +66,7 @@ public:
     bool keyPress(QKeyEvent* event) override;
     bool cancel() override;
     void paint(QPainter* painter) override;
+    std::optional<QRectF> paintBounds() override;
     QCursor cursor(const ToolEvent& event) override;
 
     /// The running gesture.
@@ -93,6 +94,8 @@ private:
     render::SelectionHandles hitSelectionHandles(const ToolEvent& event, render::HandleHit* hit) const;
     QList<core::Id> topLevelTargets() const;
     bool dragged(const ToolEvent& event) const;
+    /// The marquee is dragged far enough to show.
+    bool marqueeShown() const;
 
     // ---- Moves and releases (SelectionTool.cpp) ----
     void startMove(const ToolEvent& event);

@@ -43,7 +43,10 @@ void registerObjectTools(CanvasView* view)
     view->registerTool(new EyedropperTool(view));
     view->registerTool(new PageTool(view));
     view->registerTool(new GradientTool(view));
-    view->addViewOverlay([view](QPainter& painter) { paintSelectionOverlay(view, &painter); });
+    view->addViewOverlay([view](QPainter& painter) { return paintSelectionOverlay(view, &painter); },
+        [view](const QRectF& painted, const QRectF& changed) -> std::optional<QRectF> {
+            return selectionOverlayReach(view, painted, changed);
+        });
 }
 
 } // namespace qv::ui

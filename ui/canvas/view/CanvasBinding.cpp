@@ -121,10 +121,93 @@ void CanvasView::Private::onDocumentChanged(const model::ChangeSet& change)
     lastSnapshot = newer;
     if (change.kind == model::ChangeSet::reset || change.settings || change.pages || change.masters)
         relayoutKeepingCentre();
-    apply(changeInvalidation(change, *older, *newer, layout, geometry.zoom));
+    const CanvasInvalidation invalidation = changeInvalidation(change, *older, *newer, layout, geometry.zoom);
+    apply(invalidation);
     pruneSelectedGuides();
     updateSeparations();
-    q->update();
+    // Text frames show what the layout sets, and the editor's caret and ranges follow it: they
+    // are repainted when the layout pass reports them.
+    repaintChanged(change.stories.isEmpty() ? repaintRegion(invalidation) : std::nullopt);
+}
+
+void CanvasView::Private::repaintChanged(const std::optional<QRegion>& region)
+{
+    if (region)
+        q->update(*region);
+    else
+        q->update();
+}
+
+namespace {
+
+/// Past this many rectangles in a spread, the repaint takes their bounding rectangle: a region
+/// of many overlapping rectangles costs more to build and clip to than the pixels it saves.
+constexpr int kMaxRepaintRects = 16;
+
+/// Whole view pixels covering `rect`, a pixel more all round for the antialiased edges of what
+/// was drawn along it.
+QRect coveringPixels(const QRectF& rect)
+{
+    return rect.isEmpty() ? QRect() : rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+int CanvasView::Private::entryOfPageKey(qint64 key) const
+{
+    for (int i = 0; i < layout.entries.size(); ++i)
+        if (pageKey(layout.entries.at(i).ref) == key)
+            return i;
+    return -1;
+}
+
+QRegion CanvasView::Private::invalidationInView(const CanvasInvalidation& invalidation) const
+{
+    QHash<int, QList<QRect>> byEntry;
+    for (const TileInvalidation& rect : invalidation.rects)
+        if (const int entry = entryOfPageKey(rect.pageKey); entry >= 0 && !rect.rect.isNull())
+            byEntry[entry].append(coveringPixels(q->spreadRectToView(entry, rect.rect)));
+    QRegion region;
+    for (auto it = byEntry.cbegin(); it != byEntry.cend(); ++it) {
+        if (it->size() <= kMaxRepaintRects) {
+            for (const QRect& rect : *it)
+                region += rect;
+            continue;
+        }
+        QRect bounds;
+        for (const QRect& rect : *it)
+            bounds |= rect;
+        region += bounds;
+    }
+    return region.intersected(q->rect());
+}
+
+std::optional<QRegion> CanvasView::Private::repaintRegion(const CanvasInvalidation& invalidation) const
+{
+    // Threads run between frames the change does not name, the text editor's caret and ranges
+    // follow every edit, and a separations preview is a whole spread.
+    if (invalidation.all || !invalidation.pages.isEmpty() || editingText() || !plates.isEmpty() || threadsPainted
+        || !toolsPainted)
+        return std::nullopt;
+    QRegion region = invalidationInView(invalidation);
+    const QRectF changed = region.boundingRect();
+    for (const ViewOverlay& overlay : viewOverlays) {
+        const std::optional<QRectF> reach = overlay.reach ? overlay.reach(overlay.painted, changed) : std::nullopt;
+        if (!reach)
+            return std::nullopt;
+        region += coveringPixels(overlay.painted);
+        region += coveringPixels(*reach);
+    }
+    for (Tool* tool : { currentTool, temporaryTool }) {
+        if (!tool)
+            continue;
+        const std::optional<QRectF> bounds = tool->paintBounds();
+        if (!bounds)
+            return std::nullopt;
+        region += coveringPixels(*bounds);
+    }
+    region += coveringPixels(*toolsPainted);
+    return region.intersected(q->rect());
 }
 
 void CanvasView::Private::pruneSelectedGuides()
@@ -150,8 +233,14 @@ void CanvasView::Private::apply(const CanvasInvalidation& invalidation)
         invalidateAll();
         return;
     }
-    for (const TileInvalidation& rect : invalidation.rects)
-        invalidateRect(rect.pageKey, rect.rect);
+    // The union of a change of hundreds of objects is no small edit to render within the paint:
+    // its tiles come from the background, drawn stale until then.
+    for (const TileInvalidation& rect : invalidation.rects) {
+        if (invalidation.united)
+            tileCache.invalidateRect(rect.pageKey, rect.rect);
+        else
+            invalidateRect(rect.pageKey, rect.rect);
+    }
     for (const qint64 page : invalidation.pages)
         tileCache.invalidatePage(page);
 }
@@ -172,9 +261,12 @@ void CanvasView::Private::invalidateAll()
 
 void CanvasView::Private::onLayoutChanged(const QList<services::FrameKey>& frames)
 {
-    apply(layoutInvalidation(frames, *q->snapshot(), layout, geometry.zoom));
+    const CanvasInvalidation invalidation = layoutInvalidation(frames, *q->snapshot(), layout, geometry.zoom);
+    apply(invalidation);
     updateSeparations();
-    q->update();
+    // Marks placed where the text was composed (hidden characters, spelling, composition
+    // highlights) leave a moved frame's old place only now, which the layout does not name.
+    repaintChanged(layoutOverlaysPainted ? std::nullopt : repaintRegion(invalidation));
 }
 
 void CanvasView::Private::onImageReady()

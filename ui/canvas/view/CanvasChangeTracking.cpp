@@ -9,17 +9,45 @@
 
 namespace qv::ui {
 
+namespace {
+
+/// Unites `rect` with the rectangle of `pageKey` in `rects`, or appends it as that rectangle.
+void uniteIntoPage(QList<TileInvalidation>& rects, qint64 pageKey, const QRectF& rect)
+{
+    for (TileInvalidation& held : rects)
+        if (held.pageKey == pageKey) {
+            held.rect |= rect;
+            return;
+        }
+    rects.append(TileInvalidation { pageKey, rect });
+}
+
+} // namespace
+
 void CanvasInvalidation::addRect(qint64 pageKey, const QRectF& rect)
 {
     if (all)
         return;
-    if (rects.size() >= kMaxChangeRects) {
-        all = true;
-        rects.clear();
-        pages.clear();
+    if (!united && rects.size() < kMaxChangeRects) {
+        rects.append(TileInvalidation { pageKey, rect });
         return;
     }
-    rects.append(TileInvalidation { pageKey, rect });
+    if (!united) {
+        QList<TileInvalidation> byPage;
+        for (const TileInvalidation& held : std::as_const(rects))
+            uniteIntoPage(byPage, held.pageKey, held.rect);
+        rects = byPage;
+        united = true;
+    }
+    uniteIntoPage(rects, pageKey, rect);
+}
+
+void CanvasInvalidation::invalidateAll()
+{
+    all = true;
+    united = false;
+    rects.clear();
+    pages.clear();
 }
 
 namespace {
@@ -133,7 +161,7 @@ CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const mode
 {
     CanvasInvalidation out;
     if (touchesWholeDocument(change)) {
-        out.all = true;
+        out.invalidateAll();
         return out;
     }
     ChangeAreas areas(layout, zoom, out);
@@ -155,10 +183,8 @@ CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const mode
         if (ok && !story.added)
             ok = areas.addPathStory(older, story.id);
     }
-    if (!ok) {
-        out.all = true;
-        out.rects.clear();
-    }
+    if (!ok)
+        out.invalidateAll();
     return out;
 }
 
@@ -170,9 +196,7 @@ CanvasInvalidation layoutInvalidation(const QList<services::FrameKey>& frames, c
     for (const services::FrameKey& key : frames) {
         const model::PageObject* frame = snapshot.object(key.frame);
         if (!frame) {
-            out.all = true;
-            out.rects.clear();
-            out.pages.clear();
+            out.invalidateAll();
             return out;
         }
         const core::Id ownPage = ChangeAreas::pageOf(snapshot, key.frame);

@@ -2,8 +2,8 @@
 
 // Which parts of the board an edit or a layout pass touched: each changed object's outermost
 // group (with the frames of its story), each changed story's path, and each frame whose layout
-// changed, in the spread that shows them, or everything when the change reaches the whole
-// document, cannot be placed, or touches too many places to walk.
+// changed, in the spread that shows them (past a few hundred places, their union in each spread),
+// or everything when the change reaches the whole document or cannot be placed.
 
 #include "core/Id.h"
 #include "services/layout/LayoutView.h"
@@ -20,8 +20,9 @@ namespace qv::ui {
 
 struct CanvasPageLayout;
 
-/// Past this many rectangles one change invalidates everything: each rectangle is walked
-/// against every tile and request, and a move of thousands of objects would stall the view.
+/// Past this many rectangles a change keeps one rectangle a page key, uniting its areas there:
+/// each rectangle is walked against every tile and request, and a move of thousands of objects
+/// would stall the view.
 inline constexpr int kMaxChangeRects = 256;
 
 /// Screen pixels around a changed item, for antialiasing and furniture drawn at its edges.
@@ -35,11 +36,14 @@ inline constexpr double kFrameMarginPoints = 24;
 struct CanvasInvalidation
 {
     bool all = false; ///< every tile
+    bool united = false; ///< past kMaxChangeRects: one rectangle a page key
     QList<TileInvalidation> rects; ///< rectangles in spread points of a page key
     QList<qint64> pages; ///< whole spreads by page key
 
-    /// Adds a rectangle; past kMaxChangeRects the result becomes `all`.
+    /// Adds a rectangle; past kMaxChangeRects each page key's rectangles become their union.
     void addRect(qint64 pageKey, const QRectF& rect);
+    /// Everything, and no rectangle or spread.
+    void invalidateAll();
 };
 
 /// The areas an edit, undo, redo or reset touched, between the snapshots before and after it, on

@@ -12,8 +12,10 @@
 #include "services/settings/Preferences.h"
 #include "text/query/StoryQueries.h"
 #include "ui/canvas/tool/Tool.h"
+#include "ui/canvas/view/CanvasChangeTracking.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -92,7 +94,7 @@ quint64 CanvasView::Private::frameSettingsKey() const
     return key == 0 ? 1 : quint64(key);
 }
 
-void CanvasView::Private::syncCache()
+bool CanvasView::Private::syncCache()
 {
     tileCache.setByteBudget(CanvasTileCache::byteBudgetFor(viewSize(), q->devicePixelRatioF()));
     const bool scaled = tileCache.setScale(deviceScale(), scheduler.allTilesPresent());
@@ -101,11 +103,14 @@ void CanvasView::Private::syncCache()
     const bool rekeyed = tileCache.setFrameKey(frameSettingsKey());
     if (scaled || rekeyed)
         renderer->cancelAll();
+    return scaled || rekeyed;
 }
 
-void CanvasView::Private::receiveTiles()
+QList<TileInvalidation> CanvasView::Private::receiveTiles()
 {
-    scheduler.receive(*renderer, tileCache, imageGeneration, bool(bound));
+    QList<TileInvalidation> changed;
+    scheduler.receive(*renderer, tileCache, imageGeneration, bool(bound), &changed);
+    return changed;
 }
 
 std::shared_ptr<const CanvasTileFrame> CanvasView::Private::makeTileFrame(int entry) const
@@ -180,7 +185,7 @@ void CanvasView::Private::scheduleTiles()
     scheduler.run(pass, tileCache, *renderer);
 }
 
-void CanvasView::paintEvent(QPaintEvent*)
+void CanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!d->bound || d->layout.entries.isEmpty()) {
@@ -188,24 +193,50 @@ void CanvasView::paintEvent(QPaintEvent*)
         return;
     }
     d->syncCache();
-    d->receiveTiles();
+    QList<TileInvalidation> received = d->receiveTiles();
     d->scheduleTiles();
+    received += d->scheduler.changedInPass();
     if (d->scheduler.syncPending())
         update(); // edited tiles left for the pass after the caret's
     const QList<int> visible = visibleSpreads();
-    d->paintCanvasBackground(painter, visible);
+    const CanvasPaintPass pass { event->region(), d->paperHidesWhatIsUnder() };
+    d->repaintTiles(received, pass.region); // what this paint leaves out, in the next
+    d->paintCanvasBackground(painter, visible, pass);
     for (const int i : visible)
-        d->paintCanvasPage(painter, i);
+        d->paintCanvasPage(painter, i, pass);
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     d->paintPageOverlays(painter, visible);
-    for (const auto& overlay : std::as_const(d->viewOverlayPainters))
-        overlay(painter);
-    if (d->currentTool)
-        d->currentTool->paint(&painter);
-    if (d->temporaryTool)
-        d->temporaryTool->paint(&painter);
-    d->paintGuideDrag(painter);
+    d->paintViewOverlays(painter);
+}
+
+void CanvasView::Private::paintViewOverlays(QPainter& painter)
+{
+    for (ViewOverlay& overlay : viewOverlays)
+        overlay.painted = overlay.paint(painter);
+    toolsPainted = QRectF();
+    for (Tool* tool : { currentTool, temporaryTool }) {
+        if (!tool)
+            continue;
+        tool->paint(&painter);
+        const std::optional<QRectF> bounds = tool->paintBounds();
+        if (toolsPainted && bounds)
+            *toolsPainted |= *bounds;
+        else
+            toolsPainted.reset();
+    }
+    paintGuideDrag(painter);
+}
+
+void CanvasView::Private::repaintTiles(const QList<TileInvalidation>& changed, const QRegion& painting)
+{
+    CanvasInvalidation areas;
+    for (const TileInvalidation& area : changed)
+        areas.addRect(area.pageKey, area.rect);
+    QRegion region = invalidationInView(areas);
+    region -= painting;
+    if (!region.isEmpty())
+        q->update(region);
 }
 
 QRectF CanvasView::Private::bandInView(int entry) const
@@ -245,20 +276,20 @@ QRegion CanvasView::Private::opaqueTileCover(int entry) const
     return cover;
 }
 
-void CanvasView::Private::paintCanvasBackground(QPainter& painter, const QList<int>& visible)
+void CanvasView::Private::paintCanvasBackground(QPainter& painter, const QList<int>& visible, const CanvasPaintPass& pass)
 {
     const QColor canvas = Theme::color(ColorRole::Canvas);
     if (canvas.alpha() != 255) {
-        painter.fillRect(q->rect(), canvas);
+        for (const QRect& part : pass.region)
+            painter.fillRect(part, canvas);
         return;
     }
     // The pages draw their opaque tiles, and opaque paper, over the canvas colour: filling under
     // them too would fill most of the view twice each paint.
-    const bool paperHides = paperHidesWhatIsUnder();
-    QRegion background(q->rect());
+    QRegion background = pass.region;
     for (const int i : visible) {
         background -= opaqueTileCover(i);
-        if (paperHides)
+        if (pass.paperHides)
             background -= paperCover(i);
     }
     for (const QRect& part : background)
@@ -288,18 +319,18 @@ QRegion CanvasView::Private::paperCover(int entry) const
     return cover;
 }
 
-void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
+void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry, const CanvasPaintPass& pass)
 {
     const CanvasLayoutEntry& e = layout.entries.at(entry);
     const QRectF band = bandInView(entry);
-    if (band.isEmpty())
+    if (band.isEmpty() || !pass.region.intersects(band.toAlignedRect()))
         return;
     painter.save();
     painter.setClipRect(band);
     const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
     const int mode = q->screenMode();
     if (mode == int(CanvasScreenMode::normal))
-        paintPageShadows(painter, entry);
+        paintPageShadows(painter, entry, pass);
     const qint64 key = pageKey(e.ref);
     if (!plates.isEmpty()) {
         const SeparationPreview preview = previews.value(key);
@@ -339,19 +370,23 @@ void CanvasView::Private::paintCanvasPage(QPainter& painter, int entry)
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (int row = range.firstRow; row <= range.lastRow; ++row)
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column)
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            const QRectF target = tileTarget(entry, column, row);
+            if (!pass.region.intersects(target.toAlignedRect()))
+                continue;
             if (const CanvasTile* tile = tileCache.lookup(TileKey { key, column, row }); tile && !tile->image.isNull())
-                painter.drawImage(tileTarget(entry, column, row), tile->image);
+                painter.drawImage(target, tile->image);
+        }
     painter.restore();
 }
 
-void CanvasView::Private::paintPageShadows(QPainter& painter, int entry)
+void CanvasView::Private::paintPageShadows(QPainter& painter, int entry, const CanvasPaintPass& pass)
 {
     const CanvasLayoutEntry& e = layout.entries.at(entry);
     const QColor shadow = Theme::color(ColorRole::Border);
     // Opaque paper hides the shadow under the page but for its edge pixels: the shadow is only
     // filled outside the page's inner whole pixels, which saves a fill of the whole page each paint.
-    const bool hidden = paperHidesWhatIsUnder();
+    const bool hidden = pass.paperHides;
     for (const QRectF& page : e.spread.pageRects) {
         const QRectF onView = q->spreadRectToView(entry, page);
         const QRectF cast = onView.translated(kPageShadowPx, kPageShadowPx);
@@ -379,50 +414,64 @@ void CanvasView::Private::paintPageOverlays(QPainter& painter, const QList<int>&
         threads.threadColor = Theme::color(ColorRole::Accent);
         if (flags.textThreads) {
             paintThreads = true;
-        } else if (model::Selection* selection = q->selection()) {
-            for (const core::Id id : selection->objects()) {
-                const model::PageObject* object = doc->object(id);
-                const model::Story* story = object ? doc->story(object->story) : nullptr;
-                if (story && story->frames.size() > 1)
-                    threads.selection.append(id);
-            }
+        } else {
+            threads.selection = threadedSelection();
             paintThreads = !threads.selection.isEmpty();
         }
     }
+    layoutOverlaysPainted = false;
+    threadsPainted = paintThreads;
     for (const int i : visible) {
         const CanvasLayoutEntry& e = layout.entries.at(i);
         painter.save();
         painter.setClipRect(q->spreadRectToView(i, e.bandRect.translated(-e.offset)));
         painter.setTransform(spreadTransform(i));
         if (furniture) {
-            paintCompositionHighlights(painter, i);
+            layoutOverlaysPainted |= paintCompositionHighlights(painter, i);
             if (paintThreads)
                 render::paintTextThreads(&painter, *doc, e.ref, threads);
         }
         for (const auto& overlay : std::as_const(pageOverlayPainters))
-            overlay(painter, i);
+            layoutOverlaysPainted |= overlay(painter, i);
         painter.restore();
     }
 }
 
-void CanvasView::Private::paintCompositionHighlights(QPainter& painter, int entry)
+QList<core::Id> CanvasView::Private::threadedSelection() const
+{
+    QList<core::Id> threaded;
+    const model::Selection* selection = q->selection();
+    if (!selection)
+        return threaded;
+    const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
+    for (const core::Id id : selection->objects()) {
+        const model::PageObject* object = doc->object(id);
+        const model::Story* story = object && object->story != core::kNoId ? doc->story(object->story) : nullptr;
+        if (story && story->frames.size() > 1)
+            threaded.append(id);
+    }
+    return threaded;
+}
+
+bool CanvasView::Private::paintCompositionHighlights(QPainter& painter, int entry)
 {
     const services::Preferences* prefs = q->preferences();
     if (!prefs)
-        return;
+        return false;
     const bool hj = prefs->highlightHjViolations();
     const bool substituted = prefs->highlightSubstitutedFonts();
     if (!hj && !substituted)
-        return;
+        return false;
     const text::LayoutSnapshot layoutSnapshot = q->layoutSnapshot();
     if (layoutSnapshot.isNull())
-        return;
+        return false;
     const CanvasLayoutEntry& e = layout.entries.at(entry);
     const QList<services::FrameKey> frames = e.ref.master != core::kNoId ? layoutSnapshot.framesOnMaster(e.ref.master)
                                                                          : layoutSnapshot.framesOnSpread(e.ref.spread);
     const QRectF visible = q->pageRectInView(entry);
     const QColor warning = Theme::color(ColorRole::Warning);
     const QColor error = Theme::color(ColorRole::Error);
+    bool drew = false;
     painter.save();
     painter.setPen(Qt::NoPen);
     for (const services::FrameKey& key : frames) {
@@ -437,9 +486,11 @@ void CanvasView::Private::paintCompositionHighlights(QPainter& painter, int entr
             colour.setAlpha(kHighlightAlpha);
             painter.setBrush(colour);
             painter.drawPolygon(overlay.polygon, Qt::OddEvenFill);
+            drew = true;
         }
     }
     painter.restore();
+    return drew;
 }
 
 void CanvasView::Private::paintGuideDrag(QPainter& painter)

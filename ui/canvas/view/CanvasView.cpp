@@ -124,9 +124,18 @@ CanvasView::CanvasView(QWidget* parent)
     d->coverageTimer.setInterval(kCoverageIntervalMs);
     connect(&d->coverageTimer, &QTimer::timeout, this, [this] { d->updateCursorCoverage(); });
     d->renderer = std::make_unique<CanvasTileRenderer>([this] {
-        d->syncCache();
-        d->receiveTiles();
-        update();
+        // The pass hands the next tiles to the renderer, which takes only a few at a time, even
+        // when nothing of those received shows.
+        if (d->syncCache())
+            update();
+        QList<TileInvalidation> changed = d->receiveTiles();
+        if (d->bound && !d->layout.entries.isEmpty() && isVisible()) {
+            d->scheduleTiles();
+            changed += d->scheduler.changedInPass();
+            if (d->scheduler.syncPending())
+                update(); // edited tiles left for the pass after the caret's
+        }
+        d->repaintTiles(changed);
     });
 }
 
@@ -185,14 +194,14 @@ void CanvasView::setHooks(const CanvasHooks& hooks)
     d->hooks = hooks;
 }
 
-void CanvasView::addPageOverlay(std::function<void(QPainter&, int)> painter)
+void CanvasView::addPageOverlay(PageOverlayPainter painter)
 {
     d->pageOverlayPainters.append(std::move(painter));
 }
 
-void CanvasView::addViewOverlay(std::function<void(QPainter&)> painter)
+void CanvasView::addViewOverlay(ViewOverlayPainter painter, ViewOverlayReach reach)
 {
-    d->viewOverlayPainters.append(std::move(painter));
+    d->viewOverlays.append(ViewOverlay { std::move(painter), std::move(reach), QRectF() });
 }
 
 // ---- Accessors ----

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -92,10 +93,21 @@ public:
     void attach(const ShellContext& context);
     /// Installs the hooks of the canvas parts (text editor, command table, place gun).
     void setHooks(const CanvasHooks& hooks);
+    /// Paints a page overlay of one spread; true when it showed anything that lies where the
+    /// text was composed (which follows a moved frame only once the layout has caught up).
+    using PageOverlayPainter = std::function<bool(QPainter&, int entry)>;
     /// Appends a painter called for every painted spread, transformed to its points and clipped to its band.
-    void addPageOverlay(std::function<void(QPainter&, int entry)> painter);
+    void addPageOverlay(PageOverlayPainter painter);
+    /// Paints a view overlay in view pixels and returns the view pixels it covered (a null
+    /// rectangle when it drew nothing).
+    using ViewOverlayPainter = std::function<QRectF(QPainter&)>;
+    /// Where a view overlay may draw, before or after the edit just made, beyond the edit's change
+    /// areas (the painted bounds of the objects it changed, before and after), given what it
+    /// covered at the last paint and the bounding rectangle of those areas, in view pixels;
+    /// nullopt when it cannot tell, which repaints the whole view after every edit.
+    using ViewOverlayReach = std::function<std::optional<QRectF>(const QRectF& painted, const QRectF& changed)>;
     /// Appends a painter called once a paint in view pixels, after the spreads.
-    void addViewOverlay(std::function<void(QPainter&)> painter);
+    void addViewOverlay(ViewOverlayPainter painter, ViewOverlayReach reach = {});
 
     // ---- What the parts above read ----
 

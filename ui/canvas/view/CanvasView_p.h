@@ -21,7 +21,10 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
+
+#include <optional>
 
 class QMimeData;
 
@@ -43,6 +46,21 @@ struct SeparationPreview
     /// Held so that the identities in the settings value cannot be reused by a later revision.
     std::shared_ptr<const void> snapshot;
     std::shared_ptr<const void> layoutData;
+};
+
+/// A view overlay and the view pixels it covered at the last paint.
+struct ViewOverlay
+{
+    CanvasView::ViewOverlayPainter paint;
+    CanvasView::ViewOverlayReach reach; ///< may be empty: the overlay cannot tell
+    QRectF painted;
+};
+
+/// What one paint event shares between its steps.
+struct CanvasPaintPass
+{
+    QRegion region; ///< what the event repaints, view pixels
+    bool paperHides = false; ///< see CanvasView::Private::paperHidesWhatIsUnder
 };
 
 /// A separations preview being made for one spread.
@@ -119,6 +137,20 @@ public:
     void relayoutKeepingCentre();
     /// Applies a computed invalidation.
     void apply(const CanvasInvalidation& invalidation);
+    /// The view pixels an edit or a layout pass changed: its change areas, and the overlays'
+    /// reach before and after; nullopt when anything shown may follow it elsewhere (text editing,
+    /// text threads, separations, an overlay or tool that cannot tell), which repaints everything.
+    std::optional<QRegion> repaintRegion(const CanvasInvalidation& invalidation) const;
+    /// Repaints `region`, or everything without one.
+    void repaintChanged(const std::optional<QRegion>& region);
+    /// The view pixels of the invalidation's rectangles on the entries shown.
+    QRegion invalidationInView(const CanvasInvalidation& invalidation) const;
+    /// The layout entry showing `pageKey`; -1 when none.
+    int entryOfPageKey(qint64 pageKey) const;
+    /// Repaints where the tiles just stored changed, but for what is `painting` now.
+    void repaintTiles(const QList<TileInvalidation>& changed, const QRegion& painting = {});
+    /// The selected text frames whose threads show while text threads are off.
+    QList<core::Id> threadedSelection() const;
     /// The tiles a rectangle touches stale, and their edit rendered at once on the next paint.
     void invalidateRect(qint64 key, const QRectF& rect);
     /// Every tile stale (still drawn until replaced) and the previews dropped.
@@ -128,10 +160,11 @@ public:
 
     // ---- Painting (CanvasPainting.cpp) ----
 
-    /// Scale and settings of the cache follow the view; a change cancels every job.
-    void syncCache();
-    /// Takes the renderer's finished jobs into the cache.
-    void receiveTiles();
+    /// Scale and settings of the cache follow the view; a change cancels every job and returns true.
+    bool syncCache();
+    /// Takes the renderer's finished jobs into the cache; where the images stored changed what
+    /// the view shows.
+    QList<TileInvalidation> receiveTiles();
     /// One scheduling pass.
     void scheduleTiles();
     /// The tile frame of a layout entry.
@@ -139,7 +172,7 @@ public:
     /// A value that changes whenever a setting that changes tile content changes.
     quint64 frameSettingsKey() const;
     /// The canvas colour everywhere but under the opaque tiles and paper that the pages then draw.
-    void paintCanvasBackground(QPainter& painter, const QList<int>& visible);
+    void paintCanvasBackground(QPainter& painter, const QList<int>& visible, const CanvasPaintPass& pass);
     /// The whole view pixels the opaque tiles of entry `i` cover once drawn.
     QRegion opaqueTileCover(int entry) const;
     /// Whether the pages' paper is opaque where they are drawn: no separations shown instead.
@@ -152,11 +185,13 @@ public:
     /// The part of entry `i`'s band inside the view, in view pixels; tiles are clipped to it.
     QRectF bandInView(int entry) const;
     /// Page shadows and content of one entry.
-    void paintCanvasPage(QPainter& painter, int entry);
+    void paintCanvasPage(QPainter& painter, int entry, const CanvasPaintPass& pass);
     /// The shadow the pages of spread `entry` cast to the right and below.
-    void paintPageShadows(QPainter& painter, int entry);
-    /// The composition highlights of one entry, on the spread-transformed painter.
-    void paintCompositionHighlights(QPainter& painter, int entry);
+    void paintPageShadows(QPainter& painter, int entry, const CanvasPaintPass& pass);
+    /// The view overlays, the tools' overlays and the guide being dragged, each recording what it covered.
+    void paintViewOverlays(QPainter& painter);
+    /// The composition highlights of one entry, on the spread-transformed painter; true when it drew any.
+    bool paintCompositionHighlights(QPainter& painter, int entry);
     /// Threads, composition highlights and the tools' page overlays of the visible entries.
     void paintPageOverlays(QPainter& painter, const QList<int>& visible);
     /// The ruler guide being dragged out.
@@ -208,8 +243,15 @@ public:
     QHash<QString, Tool*> tools;
     Tool* currentTool = nullptr;
     Tool* temporaryTool = nullptr;
-    QList<std::function<void(QPainter&, int)>> pageOverlayPainters;
-    QList<std::function<void(QPainter&)>> viewOverlayPainters;
+    QList<CanvasView::PageOverlayPainter> pageOverlayPainters;
+    /// The last paint showed composition highlights or page overlays placed by the text layout.
+    bool layoutOverlaysPainted = true;
+    /// The last paint drew text threads, which run between frames a change need not name; they
+    /// show or go with the selection, a story's frames and the switches, which repaint everything.
+    bool threadsPainted = true;
+    QList<ViewOverlay> viewOverlays;
+    /// What the tools' overlays covered at the last paint; nullopt when a tool could not tell.
+    std::optional<QRectF> toolsPainted;
     CanvasHooks hooks;
 
     bool spaceHeld = false;

@@ -1,0 +1,166 @@
+// What the canvas repaints after an edit: only where the changed objects were and are, and where
+// the selection's box and handles were and are. What it leaves as it was must be what a whole
+// fresh paint gives, pixel for pixel, through drags and turns of stroked, shadowed, grouped and
+// text objects beside objects left alone.
+
+#include "ToolTestSupport.h"
+
+#include "render/canvas/SelectionHandles.h"
+#include "services/layout/LayoutService.h"
+#include "ui/canvas/tools/SelectionTool.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cmath>
+
+namespace qv::ui::test {
+namespace {
+
+using core::Id;
+
+/// Records the region of every paint the view gets.
+class PaintRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+class EditRepaintTest : public CanvasToolTest
+{
+protected:
+    EditRepaintTest()
+    {
+        showPage(0, 1.5); // a page of 300 x 200 points, 600 x 400 pixels
+        model::PageObject shadowed = model::makeRectObject(model::ObjectKind::shape, QRectF(20, 20, 50, 40));
+        shadowed.props.fill = model::Paint();
+        shadowed.props.fill->swatch = model::kBlackSwatch;
+        shadowed.props.fill->tint = 30;
+        shadowed.props.stroke = model::Paint();
+        shadowed.props.stroke->swatch = model::kBlackSwatch;
+        shadowed.props.strokeWeight = 6;
+        shadowed.props.strokeAlign = model::StrokeAlign::outside;
+        model::DropShadow shadow;
+        shadow.on = true;
+        shadowed.props.shadow = shadow;
+        selected.append(builder().addObject(shadowed));
+        const Id left = builder().addRect(QRectF(200, 130, 30, 30));
+        const Id right = builder().addRect(QRectF(240, 150, 30, 20));
+        selected.append(document->groupObjects({ left, right }));
+        selected.append(builder().addTextFrame(QStringLiteral("Turned and moved text"), QRectF(110, 60, 80, 40)));
+        // Left alone, under where the others pass.
+        model::PageObject still = model::makeRectObject(model::ObjectKind::shape, QRectF(90, 110, 60, 50));
+        still.props.fill = model::Paint();
+        still.props.fill->swatch = model::kBlackSwatch;
+        still.props.fill->tint = 60;
+        builder().addObject(still);
+        EXPECT_TRUE(settleTiles());
+        useTool(QStringLiteral("selection"));
+        view->selection()->setObjects(selected);
+        EXPECT_TRUE(settleTiles());
+        view->installEventFilter(&recorder);
+    }
+
+    /// Delivers the repaints the view asks for, and the tiles and layout the background brings,
+    /// until all are in and stay so; never paints what was not asked for.
+    bool settleAsked()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int quiet = 0;
+        while (timer.elapsed() < kTileWaitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+            const bool done = view->allTilesPresent() && open->layoutService()->isComplete();
+            quiet = done ? quiet + 1 : 0;
+            if (quiet >= 5)
+                return true;
+        }
+        return false;
+    }
+
+    /// What the view shows now against a whole fresh paint of the same state; empty when equal.
+    std::string staleAgainstFresh()
+    {
+        const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != fresh.size())
+            return "sizes differ";
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+                    ++differing;
+                    where |= QRect(x, y, 1, 1);
+                }
+        if (differing == 0)
+            return {};
+        return std::to_string(differing) + " pixels differ within (" + std::to_string(where.x()) + ", "
+            + std::to_string(where.y()) + ") " + std::to_string(where.width()) + " x " + std::to_string(where.height());
+    }
+
+    QList<Id> selected;
+    PaintRecorder recorder;
+};
+
+TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels)
+{
+    struct Case
+    {
+        const char* name;
+        bool turn;
+        double syncBudgetMs; ///< 0: every tile an edit touched comes from the background
+    };
+    for (const Case& c : { Case { "drag", false, 4 }, Case { "turn", true, 0 }, Case { "drag, tiles in the background", false, 0 },
+             Case { "turn, tiles in the paint", true, 4 } }) {
+        SCOPED_TRACE(c.name);
+        view->setSyncBudgetMs(c.syncBudgetMs);
+        const std::shared_ptr<const model::DocumentData> doc = document->data();
+        const render::SelectionHandles box = render::selectionBoxHandles(*doc, selected);
+        ASSERT_TRUE(box.valid);
+        const QPointF centre = box.outline.boundingRect().center();
+        // A turn from just beyond the box's bottom-right corner; a drag from inside the shadowed box.
+        const QPointF start = c.turn ? box.outline.at(2) + QPointF(4, 4)
+                                     : render::frameOutline(*doc, selected.constFirst()).boundingRect().center();
+        press(at(start));
+        ASSERT_TRUE(settleAsked()); // a press repaints everything
+        QPointF point = start;
+        for (int step = 1; step <= 3; ++step) {
+            if (c.turn) {
+                const QPointF arm = start - centre;
+                const double angle = std::atan2(arm.y(), arm.x()) + step * 0.15;
+                point = centre + QPointF(std::cos(angle), std::sin(angle)) * std::hypot(arm.x(), arm.y());
+            } else {
+                point = start + QPointF(step * 17, step * 9);
+            }
+            recorder.painted = QRegion();
+            moveTo(at(point));
+            ASSERT_TRUE(settleAsked());
+            EXPECT_FALSE(recorder.painted.isEmpty()) << "step " << step;
+            EXPECT_FALSE(recorder.painted.contains(QPoint(view->width() - 2, view->height() - 2)))
+                << "step " << step << ": the far corner of the view is not repainted";
+            EXPECT_EQ(staleAgainstFresh(), "") << "step " << step;
+        }
+        EXPECT_EQ(static_cast<SelectionTool*>(view->currentTool())->gesture(),
+            c.turn ? SelectionTool::Gesture::rotating : SelectionTool::Gesture::moving);
+        release(at(point));
+        ASSERT_TRUE(settleAsked());
+        EXPECT_EQ(staleAgainstFresh(), "");
+        document->undo(); // the next case starts where this one did
+        ASSERT_TRUE(settleAsked());
+        EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
+    }
+}
+
+} // namespace
+} // namespace qv::ui::test
