@@ -76,6 +76,32 @@ TEST(TileCacheTest, ForgottenInvalidationsRefuseEveryOlderJob)
     EXPECT_TRUE(cache.accepts(TileKey { kSpreadB, 0, 0 }, cache.generation()));
 }
 
+TEST(TileCacheTest, AStoredTileSaysWhereItCanDifferFromTheOneItReplaces)
+{
+    CanvasTileCache cache;
+    cache.setScale(kUnitScale, false);
+    const TileKey key { kSpreadA, 0, 0 };
+    const QRectF whole(0, 0, 512, 512);
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "a tile that was missing";
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "a tile that was not stale";
+
+    cache.invalidateRect(kSpreadA, QRectF(10, 10, 20, 20));
+    cache.invalidateRect(kSpreadA, QRectF(500, 100, 40, 10)); // reaches the next tile
+    cache.invalidateRect(kSpreadB, QRectF(0, 0, 512, 512));
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), QRectF(10, 10, 502, 100)) << "the edits within it";
+
+    cache.invalidateRect(kSpreadA, QRectF(10, 10, 20, 20));
+    cache.invalidatePage(kSpreadA);
+    cache.invalidateRect(kSpreadA, QRectF(10, 10, 20, 20));
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "a whole page made stale";
+    cache.invalidateRect(kSpreadA, QRectF(10, 10, 20, 20));
+    cache.invalidateAll();
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "every tile made stale";
+    cache.store(key, tileImage(), false, false);
+    ASSERT_TRUE(cache.markIncompleteStale());
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "an image that was still decoding";
+}
+
 TEST(TileCacheTest, StoresStaleMarksAndTheNextScale)
 {
     CanvasTileCache cache;
