@@ -5,6 +5,8 @@
 
 #include "ToolTestSupport.h"
 
+#include "io/placing/ImagePlacement.h"
+#include "render/ImageCache.h"
 #include "render/canvas/SelectionHandles.h"
 #include "services/layout/LayoutService.h"
 #include "ui/canvas/tools/SelectionTool.h"
@@ -14,6 +16,9 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -160,6 +165,36 @@ TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels
         ASSERT_TRUE(settleAsked());
         EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
     }
+}
+
+
+TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)
+{
+    view->setSyncBudgetMs(0);
+    QTemporaryDir folder;
+    QImage picture(QSize(80, 40), QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    const QString path = folder.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(path));
+    // The loads wait behind a gate, so the tiles first show the placeholder.
+    QSemaphore gate;
+    QThreadPool* loads = render::imageLoadPool();
+    const int loaders = loads->maxThreadCount();
+    for (int i = 0; i < loaders; ++i)
+        loads->start([&gate] { gate.acquire(); });
+    const Id frame = builder().addObject(model::makeRectObject(model::ObjectKind::graphicFrame, QRectF(90, 10, 80, 40)));
+    ASSERT_TRUE(document->placeImage(frame, io::imageLinkForFile(path, QString()), QSizeF(80, 40), QSize(80, 40)));
+    ASSERT_TRUE(settleAsked());
+    gate.release(loaders);
+    loads->waitForDone();
+    // The image is in, its news still queued: an edit beside it in the same tile comes first.
+    model::ObjectProps props;
+    props.fill = model::Paint();
+    props.fill->swatch = model::kBlackSwatch;
+    props.fill->tint = 80;
+    ASSERT_TRUE(document->applyObjectProps({ selected.constFirst() }, props));
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "");
 }
 
 } // namespace

@@ -206,8 +206,10 @@ void CanvasTileCache::invalidateRect(qint64 pageKey, const QRectF& rect)
         if (!tileRect.intersects(rect))
             continue;
         if (!it->stale) {
+            // An incomplete tile changes all over once its images come in, so the edit alone
+            // cannot say where it differs.
             it->stale = true;
-            it->edited = tileRect.intersected(rect);
+            it->edited = it->complete ? tileRect.intersected(rect) : QRectF();
         } else if (!it->edited.isNull()) {
             it->edited |= tileRect.intersected(rect);
         }
@@ -240,7 +242,7 @@ bool CanvasTileCache::markIncompleteStale()
 {
     bool any = false;
     for (CanvasTile& tile : m_tiles) {
-        if (!tile.complete && !tile.stale) {
+        if (!tile.complete && (!tile.stale || !tile.edited.isNull())) {
             markStale(tile);
             any = true;
         }

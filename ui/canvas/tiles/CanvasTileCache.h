@@ -89,7 +89,7 @@ public:
     void invalidatePage(qint64 pageKey);
     /// Whether a job made at generation `generation` may still be stored for `key`.
     bool accepts(const TileKey& key, qint64 generation) const;
-    /// Marks every incomplete tile stale; true when any was.
+    /// Marks every incomplete tile stale all over (its images came in); true when any was not already.
     bool markIncompleteStale();
 
     /// The previous scale's tiles of `pageKey` touching `rect`.
