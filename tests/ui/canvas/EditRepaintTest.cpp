@@ -197,5 +197,33 @@ TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)
     EXPECT_EQ(staleAgainstFresh(), "");
 }
 
+
+TEST_F(EditRepaintTest, AnEditOfAParentMastersItemRepaintsTheMasterShownOverIt)
+{
+    const model::Master parent = document->data()->masters.constFirst();
+    const Id child = document->createMaster(QStringLiteral("B"), QStringLiteral("Child"), parent.id);
+    ASSERT_NE(child, core::kNoId);
+    model::PageObject item = model::makeRectObject(model::ObjectKind::shape, QRectF(30, 120, 60, 40)); // centre (60, 140)
+    item.page = parent.pages.constFirst().id;
+    item.props.fill = model::Paint();
+    item.props.fill->swatch = model::kBlackSwatch;
+    item.props.fill->tint = 40;
+    const Id behind = builder().addObjectAsIs(item);
+    open->selection()->setActivePage(document->data()->master(child)->pages.constFirst().id);
+    ASSERT_TRUE(view->pageLayout().showsMaster());
+    ASSERT_TRUE(settleAsked());
+    model::ObjectProps props;
+    props.fill = item.props.fill;
+    props.fill->tint = 90;
+    // A fresh paint draws the tiles the cache holds, so the item's own pixels tell whether its
+    // tiles were redrawn.
+    const QPoint centre = view->spreadToView(0, QPointF(60, 140)).toPoint();
+    const int grey = qGray(view->grab().toImage().pixel(centre));
+    ASSERT_TRUE(document->applyObjectProps({ behind }, props));
+    ASSERT_TRUE(settleAsked());
+    EXPECT_LT(qGray(view->screen()->grabWindow(view->winId()).toImage().pixel(centre)), grey - 50);
+    EXPECT_EQ(staleAgainstFresh(), "");
+}
+
 } // namespace
 } // namespace qv::ui::test

@@ -64,7 +64,8 @@ public:
 
     /// The object's outermost group grown by `grow` in the spread showing `page`; false when the
     /// page is a master page while document spreads are shown (the master's items show on pages
-    /// the board cannot tell apart here).
+    /// the board cannot tell apart here), or a master page not the one shown (it may be a parent
+    /// shown behind it).
     bool addObject(const model::DocumentData& doc, core::Id object, core::Id page, double grow)
     {
         const model::PagePlacement placement = doc.pagePlacement(page);
@@ -77,7 +78,7 @@ public:
                                                : render::SpreadRef { placement.spread, core::kNoId };
         const int entry = m_layout.indexOf(ref);
         if (entry < 0)
-            return true;
+            return !onMaster;
         const QRectF bounds = render::sceneBoundsAt(doc, doc.topLevelObject(object), QPointF());
         if (bounds.isNull())
             return true;
