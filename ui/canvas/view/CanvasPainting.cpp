@@ -113,6 +113,21 @@ QList<TileInvalidation> CanvasView::Private::receiveTiles()
     return changed;
 }
 
+QList<TileInvalidation> CanvasView::Private::runTilePass(bool* cacheChanged)
+{
+    const bool synced = syncCache();
+    if (cacheChanged)
+        *cacheChanged = synced;
+    QList<TileInvalidation> changed = receiveTiles();
+    if (!bound || layout.entries.isEmpty() || !q->isVisible())
+        return changed;
+    scheduleTiles();
+    changed += scheduler.changedInPass();
+    if (scheduler.syncPending())
+        q->update(); // edited tiles left for the pass after the caret's
+    return changed;
+}
+
 std::shared_ptr<const CanvasTileFrame> CanvasView::Private::makeTileFrame(int entry) const
 {
     const CanvasLayoutEntry* e = layout.entry(entry);
@@ -192,12 +207,7 @@ void CanvasView::paintEvent(QPaintEvent* event)
         painter.fillRect(rect(), Theme::color(ColorRole::Canvas));
         return;
     }
-    d->syncCache();
-    QList<TileInvalidation> received = d->receiveTiles();
-    d->scheduleTiles();
-    received += d->scheduler.changedInPass();
-    if (d->scheduler.syncPending())
-        update(); // edited tiles left for the pass after the caret's
+    const QList<TileInvalidation> received = d->runTilePass();
     const QList<int> visible = visibleSpreads();
     const CanvasPaintPass pass { event->region(), d->paperHidesWhatIsUnder() };
     d->repaintTiles(received, pass.region); // what this paint leaves out, in the next

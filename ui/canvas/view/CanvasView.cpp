@@ -126,15 +126,10 @@ CanvasView::CanvasView(QWidget* parent)
     d->renderer = std::make_unique<CanvasTileRenderer>([this] {
         // The pass hands the next tiles to the renderer, which takes only a few at a time, even
         // when nothing of those received shows.
-        if (d->syncCache())
+        bool cacheChanged = false;
+        const QList<TileInvalidation> changed = d->runTilePass(&cacheChanged);
+        if (cacheChanged)
             update();
-        QList<TileInvalidation> changed = d->receiveTiles();
-        if (d->bound && !d->layout.entries.isEmpty() && isVisible()) {
-            d->scheduleTiles();
-            changed += d->scheduler.changedInPass();
-            if (d->scheduler.syncPending())
-                update(); // edited tiles left for the pass after the caret's
-        }
         d->repaintTiles(changed);
     });
 }

@@ -167,6 +167,11 @@ public:
     QList<TileInvalidation> receiveTiles();
     /// One scheduling pass.
     void scheduleTiles();
+    /// What a paint and a finished tile job both do: the cache follows the view, the finished
+    /// tiles come in and, while pages show, the next are scheduled; where the tiles stored changed
+    /// what the view shows. `cacheChanged`, when given, tells whether the cache's scale or
+    /// settings moved, which leaves nothing shown as it was.
+    QList<TileInvalidation> runTilePass(bool* cacheChanged = nullptr);
     /// The tile frame of a layout entry.
     std::shared_ptr<const CanvasTileFrame> makeTileFrame(int entry) const;
     /// A value that changes whenever a setting that changes tile content changes.
