@@ -225,5 +225,16 @@ TEST_F(EditRepaintTest, AnEditOfAParentMastersItemRepaintsTheMasterShownOverIt)
     EXPECT_EQ(staleAgainstFresh(), "");
 }
 
+
+TEST_F(EditRepaintTest, TwoEditsBeforeOnePaintRepaintTheWholeNewSelectionBox)
+{
+    // The first edit raises the box's top, the second moves its right side out: the new box's
+    // top right corner lies beyond what either edit alone reaches.
+    ASSERT_TRUE(document->moveObjects({ selected.at(0) }, QPointF(0, -40)));
+    ASSERT_TRUE(document->moveObjects({ selected.at(1) }, QPointF(45, 0)));
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "");
+}
+
 } // namespace
 } // namespace qv::ui::test

@@ -182,7 +182,7 @@ QRegion CanvasView::Private::invalidationInView(const CanvasInvalidation& invali
     return region.intersected(q->rect());
 }
 
-std::optional<QRegion> CanvasView::Private::repaintRegion(const CanvasInvalidation& invalidation) const
+std::optional<QRegion> CanvasView::Private::repaintRegion(const CanvasInvalidation& invalidation)
 {
     // Threads run between frames the change does not name, the text editor's caret and ranges
     // follow every edit, and a separations preview is a whole spread.
@@ -190,9 +190,11 @@ std::optional<QRegion> CanvasView::Private::repaintRegion(const CanvasInvalidati
         || !toolsPainted)
         return std::nullopt;
     QRegion region = invalidationInView(invalidation);
-    const QRectF changed = region.boundingRect();
+    // An overlay painted last before the edits since: its new reach follows from all of them.
+    changedSinceOverlays |= QRectF(region.boundingRect());
     for (const ViewOverlay& overlay : viewOverlays) {
-        const std::optional<QRectF> reach = overlay.reach ? overlay.reach(overlay.painted, changed) : std::nullopt;
+        const std::optional<QRectF> reach
+            = overlay.reach ? overlay.reach(overlay.painted, changedSinceOverlays) : std::nullopt;
         if (!reach)
             return std::nullopt;
         region += coveringPixels(overlay.painted);

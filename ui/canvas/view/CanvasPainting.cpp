@@ -224,6 +224,7 @@ void CanvasView::Private::paintViewOverlays(QPainter& painter)
 {
     for (ViewOverlay& overlay : viewOverlays)
         overlay.painted = overlay.paint(painter);
+    changedSinceOverlays = QRectF();
     toolsPainted = QRectF();
     for (Tool* tool : { currentTool, temporaryTool }) {
         if (!tool)

@@ -103,7 +103,8 @@ public:
     using ViewOverlayPainter = std::function<QRectF(QPainter&)>;
     /// Where a view overlay may draw, before or after the edit just made, beyond the edit's change
     /// areas (the painted bounds of the objects it changed, before and after), given what it
-    /// covered at the last paint and the bounding rectangle of those areas, in view pixels;
+    /// covered at the last paint and the bounding rectangle of the areas of every edit since
+    /// (several can come before one paint), in view pixels;
     /// nullopt when it cannot tell, which repaints the whole view after every edit.
     using ViewOverlayReach = std::function<std::optional<QRectF>(const QRectF& painted, const QRectF& changed)>;
     /// Appends a painter called once a paint in view pixels, after the spreads.

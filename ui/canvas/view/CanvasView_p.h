@@ -140,7 +140,7 @@ public:
     /// The view pixels an edit or a layout pass changed: its change areas, and the overlays'
     /// reach before and after; nullopt when anything shown may follow it elsewhere (text editing,
     /// text threads, separations, an overlay or tool that cannot tell), which repaints everything.
-    std::optional<QRegion> repaintRegion(const CanvasInvalidation& invalidation) const;
+    std::optional<QRegion> repaintRegion(const CanvasInvalidation& invalidation);
     /// Repaints `region`, or everything without one.
     void repaintChanged(const std::optional<QRegion>& region);
     /// The view pixels of the invalidation's rectangles on the entries shown.
@@ -255,6 +255,9 @@ public:
     /// show or go with the selection, a story's frames and the switches, which repaint everything.
     bool threadsPainted = true;
     QList<ViewOverlay> viewOverlays;
+    /// The bounds, in view pixels, of what the edits and layout passes since the view overlays
+    /// last painted changed: several can come before one paint.
+    QRectF changedSinceOverlays;
     /// What the tools' overlays covered at the last paint; nullopt when a tool could not tell.
     std::optional<QRectF> toolsPainted;
     CanvasHooks hooks;
