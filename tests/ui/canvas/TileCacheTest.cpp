@@ -100,6 +100,9 @@ TEST(TileCacheTest, AStoredTileSaysWhereItCanDifferFromTheOneItReplaces)
     cache.store(key, tileImage(), false, false);
     ASSERT_TRUE(cache.markIncompleteStale());
     EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "an image that was still decoding";
+    cache.store(key, tileImage(), false, false);
+    cache.invalidateRect(kSpreadA, QRectF(10, 10, 20, 20));
+    EXPECT_EQ(cache.store(key, tileImage(), true, false), whole) << "an edit beside an image still decoding";
 }
 
 TEST(TileCacheTest, StoresStaleMarksAndTheNextScale)
