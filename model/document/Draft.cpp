@@ -1,6 +1,7 @@
 #include "model/document/Draft.h"
 
 #include "model/ParaProps.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "model/PropertyValues.h"
 #include "model/story/TextAttributes.h"
 
@@ -99,7 +100,8 @@ struct Holder
 /// the stack first.
 void pushHolders(const DocumentData& data, const PageObject& object, QList<Holder>& pending)
 {
-    const Id container = data.containerOf(object.id);
+    // A top-level object names its frame itself; a member's is its outermost group's.
+    const Id container = object.group == kNoId ? object.container : data.containerOf(object.id);
     if (container != kNoId && container != object.id)
         pending.append({ RecordKind::object, container });
     if (object.anchorStory != kNoId)
@@ -783,15 +785,32 @@ void Draft::translate(Id objectId, const QPointF& delta)
 
 void Draft::reassignPage(Id objectId)
 {
-    const auto record = data.objects.value(objectId);
-    if (!record || record->anchorStory != kNoId || record->container != kNoId || record->group != kNoId)
-        return;
-    const SpreadLayout spread = data.spreadOf(record->page);
-    if (spread.pages.isEmpty())
-        return;
-    const Id target = data.pageAt(spread, data.bounds(objectId).center());
-    if (target != kNoId)
-        setPage(objectId, target);
+    reassignPages({ objectId });
+}
+
+void Draft::reassignPages(const QList<Id>& objectIds)
+{
+    // The objects of one edit mostly share a page: its spread is looked up once for them.
+    Id spreadPage = kNoId;
+    SpreadLayout spread;
+    for (const Id objectId : objectIds) {
+        const PageObject* record = data.objects.find(objectId);
+        if (!record || record->anchorStory != kNoId || record->container != kNoId || record->group != kNoId)
+            continue;
+        const Id page = record->page;
+        if (page != spreadPage) {
+            spread = data.spreadOf(page);
+            spreadPage = page;
+        }
+        if (spread.pages.isEmpty())
+            continue;
+        const QRectF bounds = record->kind == ObjectKind::group ? data.bounds(objectId) : objectBoundsInPage(*record);
+        const Id target = data.pageAt(spread, bounds.center());
+        // A lone object already on its page has nothing to carry along: the common case of a move.
+        const bool alone = record->children.isEmpty() && record->content == kNoId;
+        if (target != kNoId && !(alone && target == page))
+            setPage(objectId, target);
+    }
 }
 
 } // namespace qv::model

@@ -112,6 +112,8 @@ public:
     void translate(qv::core::Id object, const QPointF& delta);
     /// Gives a top-level object the page under its centre.
     void reassignPage(qv::core::Id object);
+    /// `reassignPage` for each of `objects`.
+    void reassignPages(const QList<qv::core::Id>& objects);
 
     // ---- end editing helpers ----
 

@@ -221,26 +221,33 @@ bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
     Draft& draft = edit.draft();
     QList<Id> named;
     QSet<Id> transformed;
+    // Each leaf once, also when the list names a group and one of its members.
+    auto transformLeaf = [&](Id member, const PageObject& record) {
+        if (record.kind == ObjectKind::group || transformed.contains(member))
+            return;
+        transformed.insert(member);
+        PageObject* writable = draft.object(member);
+        writable->transform = writable->transform * t;
+    };
     for (const Id id : ids) {
-        if (!draft.data.objects.contains(id))
+        const PageObject* listed = draft.data.objects.find(id);
+        if (!listed)
             continue;
         named.append(id);
         if (t.isIdentity())
             continue;
-        // Each leaf once, also when the list names a group and one of its members.
+        if (listed->children.isEmpty()) { // most objects: no walk for members
+            transformLeaf(id, *listed);
+            continue;
+        }
         for (const Id member : draft.data.objectAndMembers(id)) {
-            const PageObject* record = draft.data.objects.find(member);
-            if (!record || record->kind == ObjectKind::group || transformed.contains(member))
-                continue;
-            transformed.insert(member);
-            PageObject* writable = draft.object(member);
-            writable->transform = writable->transform * t;
+            if (const PageObject* record = draft.data.objects.find(member))
+                transformLeaf(member, *record);
         }
     }
     if (named.isEmpty())
         return edit.refuse(kNoSuchObject);
-    for (const Id id : std::as_const(named))
-        draft.reassignPage(id);
+    draft.reassignPages(named);
     const QString label
         = t.type() > QTransform::TxTranslate ? QStringLiteral("Transform") : QStringLiteral("Move");
     return edit.commit(label);

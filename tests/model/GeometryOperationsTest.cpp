@@ -1,4 +1,5 @@
 #include "model/document/Document.h"
+#include "model/document/Draft.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/geometry/TransformMath.h"
 #include "ModelFixtures.h"
@@ -229,4 +230,63 @@ TEST(GeometryOperationsTest, NonFiniteTransformsAreRefusedAndChangeNothing)
     }
     EXPECT_EQ(document->data(), before);
     EXPECT_TRUE(isFiniteTransform(QTransform::fromTranslate(1e300, -1e300)));
+}
+
+TEST(GeometryOperationsTest, AMoveTakesMembersAndContentsToThePageUnderThemAndUndoGivesEveryRecordBack)
+{
+    auto document = makePagedDocument(3); // pages 2 and 3 share a spread
+    const Id left = pageAt(*document, 1);
+    const Id right = pageAt(*document, 2);
+    const Id lone = addRect(*document, QRectF(10, 10, 20, 20), 1);
+    const Id b = addRect(*document, QRectF(40, 10, 20, 20), 1);
+    const Id c = addRect(*document, QRectF(70, 10, 20, 20), 1);
+    const Id group = document->groupObjects({ b, c });
+    Id frame = 0;
+    Id content = 0;
+    {
+        Draft draft(*document->privateData());
+        PageObject holder = makeRectObject(ObjectKind::graphicFrame, QRectF(10, 100, 80, 80));
+        holder.id = frame = draft.newId();
+        holder.page = left;
+        holder.layer = draft.data.layers.first().id;
+        PageObject inside = makeRectObject(ObjectKind::shape, QRectF(0, 0, 40, 40));
+        inside.id = content = draft.newId();
+        inside.page = left;
+        inside.layer = holder.layer;
+        inside.container = frame;
+        holder.content = content;
+        draft.addObject(holder);
+        draft.addObject(inside);
+        ASSERT_TRUE(document->privateData()->commit(QStringLiteral("Frame"), draft, nullptr));
+    }
+    const Id first = addRect(*document, QRectF(10, 10, 20, 20), 0); // alone on the first spread
+    const QList<Id> all { lone, b, c, group, frame, content, first };
+    const auto before = document->data();
+    const auto pageOf = [&](Id id) { return document->data()->object(id)->page; };
+
+    // A small turn in place changes the leaves' matrices and nothing else of any record.
+    const QTransform turn = QTransform().rotate(0.5);
+    ASSERT_TRUE(document->transformObjects({ lone, group, frame, first }, turn));
+    for (const Id id : all) {
+        const PageObject& was = *before->object(id);
+        PageObject now = *document->data()->object(id);
+        const bool leaf = id != group && id != content;
+        EXPECT_EQ(now.transform, leaf ? was.transform * turn : was.transform) << id;
+        now.transform = was.transform;
+        now.revision = was.revision;
+        EXPECT_TRUE(now == was) << "record " << id << " changed beyond its matrix";
+    }
+
+    // Across the fold: each object goes to the page under it on its own spread (the nearest one
+    // when off every page), with its members and contents.
+    ASSERT_TRUE(document->moveObjects({ lone, group, frame, first }, QPointF(kFixturePageWidth, 0)));
+    for (const Id id : all)
+        EXPECT_EQ(pageOf(id), id == first ? pageAt(*document, 0) : right) << id;
+
+    ASSERT_TRUE(document->undo());
+    ASSERT_TRUE(document->undo());
+    for (const Id id : all) {
+        EXPECT_EQ(document->data()->objects.value(id), before->objects.value(id)) << id;
+        EXPECT_TRUE(*document->data()->object(id) == *before->object(id)) << id;
+    }
 }
