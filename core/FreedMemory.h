@@ -1,6 +1,6 @@
 #pragma once
 
-// Freed heap memory handed back to the system between the phases of a long piece of work (reading a
+// Freed heap memory handed back to the system between the phases of a long job (reading a
 // document, exporting it). glibc keeps freed memory resident until the free space at the top of a
 // heap passes its trim threshold, and the 16 MiB buffers Qt's PDF writer allocates for every page
 // raise that threshold to 32 MiB for the rest of the process: what one phase frees, scattered between
@@ -18,7 +18,7 @@ void returnFreedMemory();
 /// raises that bound with the largest buffer freed, up to 32 MiB, and returnFreedMemory cannot trim
 /// the end of the heaps of threads other than the main one, so each pool thread would keep the peak
 /// of its painting resident to the end. The bound holds for the rest of the process once set, and
-/// glibc then maps each large buffer anew: for a program that exits after its one piece of work.
+/// glibc then maps each large buffer anew: for a program that exits after its one job.
 void boundFreedMemoryKept();
 
 } // namespace qv::core
