@@ -32,8 +32,8 @@ struct Context
     ColorResolver* resolver = nullptr; ///< never null
     PaintResult* result = nullptr;
     ImageConversion conversion; ///< the resolver's, taken once
-    /// What of `shownOn`'s device shows, in that painter's world coordinates at the spread,
-    /// when painting for the screen with an area of interest; null otherwise. Another painter
+    /// What of `shownOn`'s device shows, in its device coordinates, when painting for the screen
+    /// with an area of interest; null otherwise. Another painter
     /// (an effect's layer) paints everything it is given.
     QRectF shownArea;
     const QPainter* shownOn = nullptr;

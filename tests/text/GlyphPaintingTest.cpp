@@ -610,22 +610,28 @@ TEST(GlyphPainting, LinesOutsideTheShownAreaAreLeftOutAndWhatShowsPaintsAsWhole)
 {
     // Ink reaching well past each line's box (the fixture's lines have neither ascent nor
     // descent): a 40-point line with accented capitals, a raised run, an underline set low and a
-    // heavy stroke.
+    // heavy stroke, and a line whose second glyph sits 30 points above its baseline, as marks
+    // stacked on marks do.
     const CharFormat black = format(qv::core::processBlack());
     const CharFormat stroked = format(qv::core::processBlack(), qv::core::processBlack(), 3);
     GlyphRun raised = textRun(QStringLiteral("xy"), 5, 12);
     raised.editFace().baselineOffset = 14;
     ComposedLine underlined = textLine(120, { textRun(QStringLiteral("ab"), 5, 12) }, 3, 4);
     underlined.decorations.append({ false, 0, 0, 30, 10, 2, {} });
+    GlyphRun stacked = textRun(QStringLiteral("ab"), 5, 12);
+    GlyphPoints highMark;
+    highMark.append(stacked.positions.at(0));
+    highMark.append(stacked.positions.at(1) + QPointF(0, -30));
+    stacked.positions = highMark;
     PaintScene scene;
     scene.addParagraph(scene.addBlock(),
         { textLine(30, { textRun(QStringLiteral("Hg"), 5, 12) }, 0, 1),
             textLine(80, { textRun(QString::fromUtf16(u"\u00C5\u00C9g"), 5, 40) }, 1, 2),
             textLine(100, { raised }, 2, 3), underlined,
-            textLine(150, { textRun(QStringLiteral("St"), 5, 12, 1) }, 4, 5) },
+            textLine(150, { textRun(QStringLiteral("St"), 5, 12, 1) }, 4, 5), textLine(190, { stacked }, 5, 6) },
         { black, stroked });
     const LayoutSnapshot snapshot = scene.snapshot();
-    constexpr int kLines = 5;
+    constexpr int kLines = 6;
 
     QTransform turned;
     turned.translate(330, 5);

@@ -12,7 +12,7 @@ class QPainter;
 namespace qv::text::detail {
 
 /// Draws `glyphs` of `font` at `positions` (as many as have a position) with the painter's pen,
-/// pixel for pixel as QPainter::drawGlyphRun. Where the raster engine would fill the glyphs'
+/// as QPainter::drawGlyphRun draws them, within one level a channel. Where the raster engine would fill the glyphs'
 /// outlines itself, because they are larger on the device than its glyph cache holds, they are
 /// filled from the shared outline cache, only those that reach the clip: the engine would read
 /// every glyph's bounds and outline from FreeType on every draw.

@@ -231,26 +231,51 @@ constexpr double kInkSlackPixels = 2;
 /// Half the width of a line's ink band: lines are left out by their height alone.
 constexpr double kInkBandHalfWidth = 1e7;
 
+/// The glyph box of the face a run was last asked for, so that the lines of one block, mostly in one
+/// face, do not each ask the font registry (a lock shared with every painting thread).
+struct InkBoxMemo
+{
+    const RunFace* face = nullptr;
+    FaceMetrics metrics;
+
+    /// The metrics of `run`'s face.
+    const FaceMetrics& of(const GlyphRun& run)
+    {
+        if (run.face.get() != face) {
+            metrics = FontRegistry::instance().metrics(FaceKey { run.face->family, run.face->style });
+            face = run.face.get();
+        }
+        return metrics;
+    }
+};
+
 /// The band of block coordinates that a line's glyphs, strokes and decorations can reach, as
 /// wide as any line; nullopt when a face of the line gives no glyph box.
-std::optional<QRectF> lineInkBand(const ComposedParagraph& paragraph, const ComposedLine& line)
+std::optional<QRectF> lineInkBand(const ComposedParagraph& paragraph, const ComposedLine& line, InkBoxMemo& boxes)
 {
     double top = line.baseline - line.ascent;
     double bottom = line.baseline + line.descent;
     for (const GlyphRun& run : line.runs) {
         if (run.glyphs.isEmpty())
             continue;
-        const FaceMetrics metrics = FontRegistry::instance().metrics(FaceKey { run.face->family, run.face->style });
+        const FaceMetrics& metrics = boxes.of(run);
         if (!metrics.valid || (metrics.inkAbove == 0 && metrics.inkBelow == 0))
             return std::nullopt;
+        // Glyphs placed off the baseline (marks stacked on marks) carry their box with them.
+        double raised = 0;
+        double lowered = 0;
+        for (const QPointF point : run.positions) {
+            raised = std::min(raised, point.y());
+            lowered = std::max(lowered, point.y());
+        }
         const double em = std::abs(run.face->size * run.face->verticalScale);
         const qv::core::CharFormat* format = formatAt(paragraph.formats, run.format);
         // A stroke's miters reach its weight past the outline at Qt's miter limit of 2.
         const double stroke = format && format->strokeWeight > 0 ? format->strokeWeight : 0;
         const double slack = kInkSlackEms * std::max(em, std::abs(run.face->size)) + stroke;
         const double base = line.baseline - run.face->baselineOffset;
-        top = std::min(top, base - std::max(0.0, metrics.inkAbove) * em - slack);
-        bottom = std::max(bottom, base + std::max(0.0, metrics.inkBelow) * em + slack);
+        top = std::min(top, base + raised - std::max(0.0, metrics.inkAbove) * em - slack);
+        bottom = std::max(bottom, base + lowered + std::max(0.0, metrics.inkBelow) * em + slack);
     }
     for (const TextDecoration& decoration : line.decorations) {
         const double middle = line.baseline + decoration.offset;
@@ -264,9 +289,9 @@ std::optional<QRectF> lineInkBand(const ComposedParagraph& paragraph, const Comp
 
 /// Whether a line's ink can reach `area` of the device that `toDevice` maps block coordinates to.
 bool lineMayShow(const ComposedParagraph& paragraph, const ComposedLine& line, const QTransform& toDevice,
-    const QRectF& area)
+    const QRectF& area, InkBoxMemo& boxes)
 {
-    const std::optional<QRectF> band = lineInkBand(paragraph, line);
+    const std::optional<QRectF> band = lineInkBand(paragraph, line, boxes);
     return !band || toDevice.mapRect(*band).intersects(area);
 }
 
@@ -279,11 +304,12 @@ void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const F
     const bool culling = options.shownArea.isValid();
     const QTransform toDevice = painter.worldTransform();
     const QRectF shown = options.shownArea.adjusted(-kInkSlackPixels, -kInkSlackPixels, kInkSlackPixels, kInkSlackPixels);
+    InkBoxMemo boxes;
     for (const BlockLine& ref : block.lines) {
         if (!detail::validLine(ref))
             continue;
         const ComposedLine& line = detail::lineOf(ref);
-        if (culling && !lineMayShow(*ref.paragraph, line, toDevice, shown))
+        if (culling && !lineMayShow(*ref.paragraph, line, toDevice, shown, boxes))
             continue;
         const int start = block.paragraphStart(ref) + shift;
         if (options.lineFilter && !options.lineFilter(block.story, start + line.start, start + line.end))
