@@ -1,7 +1,6 @@
 #include "model/document/Draft.h"
 
 #include "model/ParaProps.h"
-#include "model/geometry/ObjectGeometry.h"
 #include "model/PropertyValues.h"
 #include "model/story/TextAttributes.h"
 
@@ -758,6 +757,10 @@ void Draft::setLayer(Id objectId, Id layer)
 
 void Draft::setPage(Id objectId, Id page)
 {
+    // A lone object already on the page, the common case of a move: nothing to walk.
+    if (const PageObject* lone = data.objects.find(objectId);
+        lone && lone->page == page && lone->children.isEmpty() && lone->content == kNoId)
+        return;
     for (const Id id : data.objectAndContents(objectId)) {
         const auto record = data.objects.value(id);
         if (record && record->page != page)
@@ -804,11 +807,8 @@ void Draft::reassignPages(const QList<Id>& objectIds)
         }
         if (spread.pages.isEmpty())
             continue;
-        const QRectF bounds = record->kind == ObjectKind::group ? data.bounds(objectId) : objectBoundsInPage(*record);
-        const Id target = data.pageAt(spread, bounds.center());
-        // A lone object already on its page has nothing to carry along: the common case of a move.
-        const bool alone = record->children.isEmpty() && record->content == kNoId;
-        if (target != kNoId && !(alone && target == page))
+        const Id target = data.pageAt(spread, data.bounds(*record).center());
+        if (target != kNoId)
             setPage(objectId, target);
     }
 }

@@ -132,8 +132,7 @@ QList<Id> dissolveGroup(Draft& draft, Id groupId)
         draft.data.objects.remove(groupId);
         draft.data.invalidateObjectCache();
         draft.renumberZ(stack);
-        for (const Id member : std::as_const(members))
-            draft.reassignPage(member);
+        draft.reassignPages(members);
     }
 
     // Page copies of a dissolved master group become ordinary objects.

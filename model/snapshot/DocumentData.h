@@ -222,6 +222,8 @@ public:
     QList<qv::core::Id> objectAndContents(qv::core::Id id) const;
     /// Bounds after the object's own transform; for a group, of all its leaves.
     QRectF bounds(qv::core::Id id) const;
+    /// `bounds` of an object whose record is at hand.
+    QRectF bounds(const PageObject& object) const;
     /// Transform of the frames that hold the object as content, innermost first.
     QTransform enclosingTransform(qv::core::Id id) const;
     /// The object's own transform followed by `enclosingTransform`.

@@ -278,12 +278,15 @@ QList<Id> DocumentData::objectAndContents(Id id) const
 QRectF DocumentData::bounds(Id id) const
 {
     const PageObject* found = object(id);
-    if (!found)
-        return {};
-    if (found->kind != ObjectKind::group)
-        return objectBoundsInPage(*found);
+    return found ? bounds(*found) : QRectF();
+}
+
+QRectF DocumentData::bounds(const PageObject& found) const
+{
+    if (found.kind != ObjectKind::group)
+        return objectBoundsInPage(found);
     QRectF united;
-    for (const Id leaf : leafObjects(id))
+    for (const Id leaf : leafObjects(found.id))
         united = united.united(objectBoundsInPage(*object(leaf)));
     return united;
 }
