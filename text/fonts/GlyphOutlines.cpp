@@ -59,6 +59,9 @@ struct CachedOutline
     std::shared_ptr<const GlyphOutline> outline;
 };
 
+/// Outline bytes the shared cache holds at most; the least recently used glyphs go first past it.
+constexpr qsizetype kGlyphOutlineCacheBytes = 16 * 1024 * 1024;
+
 /// Outline bytes a cache entry stands for: its elements and the entry around them.
 constexpr qsizetype kOutlineEntryBytes = 64;
 

@@ -37,7 +37,4 @@ void glyphOutlines(const QRawFont& font, const quint32* glyphs, qsizetype count,
 /// The outline of one glyph of `font`, as glyphOutlines gives it.
 std::shared_ptr<const GlyphOutline> glyphOutline(const QRawFont& font, quint32 glyph);
 
-/// Outline bytes the shared cache holds at most; the least recently used glyphs go first past it.
-inline constexpr qsizetype kGlyphOutlineCacheBytes = 16 * 1024 * 1024;
-
 } // namespace qv::text
