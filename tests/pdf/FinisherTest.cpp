@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace qv::io;
 using namespace qv::io::pdf;
@@ -434,6 +435,30 @@ TEST(FinisherTest, PaintedFilesWaitFrozenUntilWrittenAndFinishAsOneFile)
     for (int i = 0; i < 9; ++i) {
         EXPECT_TRUE(file.resource(i, "ColorSpace", resourceName(kSpotSpacePrefix, i))) << i;
         EXPECT_TRUE(file.content(i).contains(" Tj") || file.content(i).contains(" TJ")) << i;
+    }
+}
+
+TEST(FinisherTest, FrozenObjectsThatCannotBeReadBackFailTheFinish)
+{
+    // The objects of the painted files are frozen into a spill that gives nothing back: every step
+    // would find them missing, and the file would lack them; the finish fails instead, whole or in
+    // parts.
+    ExportState state = makeFinishState(PdfStandard::None);
+    const auto draw = [&](QPainter& painter, int page) {
+        fillColor(painter, state, spot(QStringLiteral("Spot %1").arg(page), 0.5, { 0, 1, 1, 0 }), QRectF(20, 5, 10, 10));
+    };
+    const std::vector<QByteArray> files { paintPages(2, draw), paintPages(2, draw) };
+    const QString message = QStringLiteral("The finished pages cannot be read back from their temporary file.");
+    for (const bool inParts : { false, true }) {
+        SCOPED_TRACE(inParts);
+        std::optional<Finisher> finisher;
+        ASSERT_TRUE(qv::test::makeNewSpillsUnreadable([&] { finisher.emplace(finishInput(state, 4)); }));
+        QString error;
+        if (inParts)
+            EXPECT_FALSE(finisher->finishTo(files, [](const QByteArray&) { return true; }, nullptr, &error, nullptr));
+        else
+            EXPECT_TRUE(finisher->finish(files, &error, nullptr).isEmpty());
+        EXPECT_EQ(error, message);
     }
 }
 

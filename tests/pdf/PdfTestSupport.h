@@ -17,10 +17,42 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qv::test {
+
+/// The file descriptors the process holds open.
+inline std::set<int> openDescriptors()
+{
+    std::set<int> fds;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+        fds.insert(entry.toInt());
+    return fds;
+}
+
+/// Runs `make`, then puts a write-only /dev/null in the place of each file without a name it opened
+/// (a spill): what is stored there is taken, nothing is read back. False when `make` opened none.
+inline bool makeNewSpillsUnreadable(const std::function<void()>& make)
+{
+    const std::set<int> before = openDescriptors();
+    make();
+    bool replaced = false;
+    for (const int fd : openDescriptors()) {
+        const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        if (before.count(fd) || !target.endsWith(QLatin1String("(deleted)")))
+            continue;
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        replaced = sink >= 0 && ::dup2(sink, fd) == fd;
+        ::close(sink);
+    }
+    return replaced;
+}
 
 /// A PDF file written by hand: objects with the given bodies, a classic table and a trailer.
 struct HandMadePdf

@@ -324,6 +324,29 @@ TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
     }
 }
 
+TEST(SerializerTest, FrozenObjectsThatCannotBeReadBackWriteNoFileAndStayHeld)
+{
+    // A spill that takes the objects but gives nothing back: looking missing, the page would be left
+    // out and its references written as null, a wrong file with no error.
+    Document doc = sparseDocument();
+    std::shared_ptr<qv::io::pdf::FrozenObjects> source;
+    ASSERT_TRUE(qv::test::makeNewSpillsUnreadable([&] {
+        source = std::make_shared<qv::io::pdf::FrozenObjects>(qv::io::pdf::StreamSpill::create());
+    }));
+    doc.source = source;
+    ASSERT_TRUE(source->freeze(doc, 12)); // the page
+    EXPECT_FALSE(source->readFailed());
+
+    EXPECT_TRUE(doc.write("1.4", 0, {}, {}).isEmpty());
+    EXPECT_TRUE(source->readFailed());
+    bool handedOver = false;
+    EXPECT_FALSE(doc.writeFreeingObjectsTo([&](const QByteArray&) { return handedOver = true; }, "1.4", 0, {}, {}));
+    EXPECT_FALSE(handedOver);
+    // Not dropped as if it were taken: the source still holds what it could not read.
+    EXPECT_TRUE(source->takeReferringWithin(7, 7).empty());
+    EXPECT_EQ(source->numbers(), std::vector<int> { 12 });
+}
+
 TEST(SerializerTest, TrailerNamesInfoAndIdOnlyWhenGiven)
 {
     Document doc = sparseDocument();

@@ -92,7 +92,7 @@ QString Finisher::pdfxVersion() const
 QByteArray Finisher::finish(std::vector<QByteArray> painted, QString* error, QStringList* warnings)
 {
     QByteArray out;
-    finishWriting(
+    const bool written = finishWriting(
         painted,
         [&] {
             out = m_doc.writeFreeingObjects(
@@ -100,7 +100,7 @@ QByteArray Finisher::finish(std::vector<QByteArray> painted, QString* error, QSt
             return !out.isEmpty();
         },
         error, warnings);
-    return out;
+    return written ? out : QByteArray();
 }
 
 bool Finisher::finishTo(
@@ -118,7 +118,13 @@ bool Finisher::finishTo(
 bool Finisher::finishWriting(std::vector<QByteArray>& painted, const std::function<bool()>& write,
     QString* error, QStringList* warnings)
 {
-    const bool written = readPaintedFiles(painted) && finishDocument() && write();
+    bool written = readPaintedFiles(painted) && finishDocument() && !m_frozen->readFailed() && write();
+    // An object that could not be read back looked missing to every step after: whatever failed
+    // then, or even succeeded, did so for that reason.
+    if (m_frozen->readFailed()) {
+        m_error = QStringLiteral("The finished pages cannot be read back from their temporary file.");
+        written = false;
+    }
     if (!written && error)
         *error = m_error.isEmpty() ? QStringLiteral("The PDF could not be finished.") : m_error;
     if (warnings)
@@ -131,7 +137,8 @@ bool Finisher::finishDocument()
     const int catalog = m_doc.rootNumber();
     if (catalog == kNoObject)
         return fail(QStringLiteral("The PDF has no catalog."));
-    const Value* pagesEntry = m_doc.object(catalog)->value.get("Pages");
+    const IndirectObject* catalogObject = m_doc.object(catalog);
+    const Value* pagesEntry = catalogObject ? catalogObject->value.get("Pages") : nullptr;
     if (!pagesEntry || pagesEntry->kind != Value::Reference)
         return fail(QStringLiteral("The PDF has no page tree."));
     const int pagesReference = pagesEntry->objectNumber;
@@ -214,7 +221,10 @@ bool Finisher::writeCatalog(int catalog, int pagesReference, const std::vector<i
         root.set("Outlines", Value::reference(outlines));
     addViewerEntries(root, outlines != kNoObject, pages);
 
-    IndirectObject& object = *m_doc.object(catalog);
+    IndirectObject* catalogObject = m_doc.object(catalog);
+    if (!catalogObject)
+        return fail(QStringLiteral("The PDF has no catalog."));
+    IndirectObject& object = *catalogObject;
     object.value = std::move(root);
     object.stream.clear();
     object.isStream = false;

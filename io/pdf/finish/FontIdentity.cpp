@@ -68,7 +68,10 @@ void Finisher::renameFontSubsets()
             descriptors.push_back(number);
     });
     for (const int number : descriptors) {
-        IndirectObject& object = *m_doc.object(number);
+        IndirectObject* descriptor = m_doc.object(number);
+        if (!descriptor)
+            continue; // seen a moment ago: its source can no longer read it, which fails the finish
+        IndirectObject& object = *descriptor;
         Value* fontName = taggedSubsetName(object.value);
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(fontName->text.mid(kSubsetTagLength));

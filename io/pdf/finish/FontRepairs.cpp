@@ -35,7 +35,10 @@ void Finisher::rewriteFontsAndStates()
     });
     std::set<int> toUnicode;
     for (const int number : mended) {
-        Value& value = m_doc.object(number)->value;
+        IndirectObject* object = m_doc.object(number);
+        if (!object)
+            continue; // seen a moment ago: its source can no longer read it, which fails the finish
+        Value& value = object->value;
         if (value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern")
             && value.items[1].isName("DeviceRGB"))
             value.items[1] = Value::name("DeviceGray");

@@ -104,7 +104,10 @@ bool Finisher::recolorShadings()
     std::map<int, OverprintParameters> shadings;
     bool recoloredAll = true;
     for (const int number : found) {
-        Value& shading = m_doc.object(number)->value;
+        IndirectObject* object = m_doc.object(number);
+        if (!object)
+            return fail(QStringLiteral("A shading of the PDF is missing."));
+        Value& shading = object->value;
         recolorShading(shading, number, shadings);
         // A marker colour left in a gradient would print as a colour nobody asked for.
         if (holdsMarkerColor(*shading.get("Function")))

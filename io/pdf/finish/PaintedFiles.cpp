@@ -119,7 +119,10 @@ bool Finisher::readPaintedFiles(std::vector<QByteArray>& painted)
     kids.reserve(m_pages.size());
     for (const int page : m_pages)
         kids.push_back(Value::reference(page));
-    Value& root = m_doc.object(tree)->value;
+    IndirectObject* treeObject = m_doc.object(tree);
+    if (!treeObject)
+        return fail(QStringLiteral("The PDF has no page tree."));
+    Value& root = treeObject->value;
     root.set("Kids", Value::array(std::move(kids)));
     root.set("Count", Value::integer(qint64(m_pages.size())));
     return true;

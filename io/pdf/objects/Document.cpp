@@ -162,6 +162,8 @@ std::map<int, IndirectObject> CachingObjectSource::takeReferringWithin(int low, 
             m_read.erase(read);
         } else if (std::optional<IndirectObject> fresh = this->read(number)) {
             taken.emplace(number, std::move(*fresh));
+        } else {
+            continue; // one that could not be read stays where it is
         }
         drop(number);
     }

@@ -35,8 +35,8 @@ struct IndirectObject
 };
 
 /// Objects kept outside a document's `objects` in a form that costs less memory, read when they are
-/// first asked for: a file read on demand (readPdfFileOnDemand) or the objects the finisher is done
-/// with (FrozenObjects).
+/// first asked for: a file read on demand (readPdfFileOnDemand) or the objects the finisher froze
+/// until a step changes them (FrozenObjects).
 class ObjectSource
 {
 public:
@@ -53,6 +53,9 @@ public:
     /// that is, read and handed over for good, by number: the source is left with none that refers to
     /// one. Pointers to the objects taken are invalid afterwards.
     virtual std::map<int, IndirectObject> takeReferringWithin(int low, int high) = 0;
+    /// True once an object the source holds could not be read: it was answered as missing, so what
+    /// was made of the document since is wrong. Safe on several threads at once.
+    virtual bool readFailed() const { return false; }
 };
 
 /// An ObjectSource that keeps the objects it read until it forgets them; what it is made of says how
@@ -136,7 +139,8 @@ struct Document
 
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and
     /// the information dictionary, numbered densely from 1. `infoNumber` <= 0 means none; an empty
-    /// `id1` writes no file identifier. Empty for a document without a catalog.
+    /// `id1` writes no file identifier. Empty for a document without a catalog or with an object its
+    /// source cannot read back.
     /// The document itself is not changed.
     QByteArray write(const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2) const;
     /// As write, but each object is freed once it is written, and the freed memory returned to the
@@ -145,8 +149,8 @@ struct Document
     QByteArray writeFreeingObjects(
         const QByteArray& headerVersion, int infoNumber, const QByteArray& id1, const QByteArray& id2);
     /// As writeFreeingObjects, the file handed to `sink` a few hundred KiB at a time, so that it is
-    /// never held whole: false for a document without a catalog, a spilled stream that cannot be read
-    /// back or a part the sink refuses. `size`, when given, receives the bytes handed over.
+    /// never held whole: false for a document without a catalog, a spilled stream or an object of the
+    /// source that cannot be read back or a part the sink refuses. `size`, when given, receives the bytes handed over.
     bool writeFreeingObjectsTo(const FileSink& sink, const QByteArray& headerVersion, int infoNumber,
         const QByteArray& id1, const QByteArray& id2, qint64* size = nullptr);
 };

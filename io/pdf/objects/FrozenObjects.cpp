@@ -140,8 +140,10 @@ std::optional<IndirectObject> FrozenObjects::read(int number)
     }
     QByteArray bytes;
     const SpilledStream where { m_spill, place.offset, qint64(place.valueBytes) + std::max(place.streamBytes, 0) };
-    if (!m_spill->read(where, &bytes))
+    if (!m_spill->read(where, &bytes)) {
+        m_readFailed = true;
         return std::nullopt;
+    }
     return objectFrom(bytes, place.valueBytes, place.streamBytes);
 }
 

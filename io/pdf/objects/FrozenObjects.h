@@ -9,8 +9,8 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <functional>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +41,8 @@ public:
     /// The numbers of the objects kept of one of the `kinds` (bits of the owner's Kinds), ascending.
     std::vector<int> numbersOfKinds(quint8 kinds) const;
     std::vector<int> numbersReferringWithin(int low, int high) const override;
+    /// True once the spill failed to give back the bytes of an object kept there.
+    bool readFailed() const override { return m_readFailed; }
 
 private:
     /// Where one object's bytes wait in the spill (its value's bytes, then its stream's) and what it
@@ -68,6 +70,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Place> m_places; ///< by object number
     std::map<int, QByteArray> m_inMemory; ///< the bytes of those the spill could not take
+    std::atomic<bool> m_readFailed = false;
 };
 
 } // namespace qv::io::pdf

@@ -307,7 +307,8 @@ constexpr qsizetype kSinkPartBytes = qsizetype(256) << 10;
 
 /// The file of Document::write, into `out` whole without a `sink`, else handed to the sink a part at
 /// a time; a document that is not const has each object freed once written. False when the document
-/// has no catalog, a spilled stream cannot be read back or the sink refuses a part.
+/// has no catalog, a spilled stream or an object of its source cannot be read back or the sink refuses
+/// a part.
 template <class Doc>
 bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray& headerVersion,
     int infoNumber, const QByteArray& id1, const QByteArray& id2, qint64* size)
@@ -316,6 +317,8 @@ bool writeFile(Doc& doc, const FileSink* sink, QByteArray& out, const QByteArray
     if (root == kNoObject)
         return false; // a file whose trailer names no catalog is no PDF a reader can open
     const std::vector<int> kept = reachableObjects(doc, root, infoNumber);
+    if (doc.source && doc.source->readFailed())
+        return false; // an object that could not be read would be left out and its references nulled
     Renumbering renumbering;
     qint64 streamBytes = 0;
     const auto spilledOf = [&doc](int number) -> const SpilledStream* {
