@@ -468,6 +468,8 @@ pdf::FinishInput ExportRun::finishInput()
     input.paintedPages = m_paintedPages.take();
     input.exportFonts = std::move(m_exportFonts);
     input.spilledPainted = std::move(m_spilledFiles);
+    // The files now hold it alive alone: it goes once the finish has read the last of them.
+    m_fileSpill.reset();
     input.paintedTables = m_paintedTables;
     input.groupTables = m_groupTables;
     return input;
