@@ -77,14 +77,16 @@ void Finisher::renameFontSubsets()
         hash.addData(fontName->text.mid(kSubsetTagLength));
         for (const char* key : { "FontFile", "FontFile2", "FontFile3" }) {
             const Value* file = object.value.get(key);
-            const IndirectObject* program
-                = file && file->kind == Value::Reference ? m_doc.object(file->objectNumber) : nullptr;
+            const IndirectObject* program = file && file->kind == Value::Reference
+                ? std::as_const(m_doc).object(file->objectNumber)
+                : nullptr;
             if (program && program->isStream)
                 hash.addData(program->stream);
         }
         const QByteArray digest = hash.result();
         for (qsizetype i = 0; i < kSubsetTagLength; ++i)
             fontName->text[i] = char('A' + uchar(digest[i]) % kTagLetters);
+        m_frozen->forget(); // the programs, looked at: the descriptors changed were taken in
     }
 }
 
@@ -113,16 +115,20 @@ void Finisher::numberFontObjectsInOrder()
         }
     }
     std::vector<int> order; // the objects below the fonts, font by font, each as first reached
+    // Looked at, not taken: what moves is taken by the renumbering.
+    const Document& doc = m_doc;
+    size_t step = 0;
     for (const int font : fonts) {
         std::vector<int> pending { font };
         while (!pending.empty()) {
-            const IndirectObject* object = m_doc.object(pending.back());
+            forgetReadsEvery(step++);
+            const IndirectObject* object = doc.object(pending.back());
             pending.pop_back();
             if (!object)
                 continue;
             std::vector<int> fresh;
             for (const int below : referencesInOrder(object->value)) {
-                if (m_doc.object(below) && seen.insert(below).second)
+                if (doc.object(below) && seen.insert(below).second)
                     fresh.push_back(below);
             }
             order.insert(order.end(), fresh.begin(), fresh.end());
@@ -136,6 +142,7 @@ void Finisher::numberFontObjectsInOrder()
         if (order[i] != numbers[i])
             moves[order[i]] = numbers[i];
     }
+    m_frozen->forget();
     // Only the objects that may refer to a moved one are read back for it: the frozen rest keeps its
     // bytes.
     if (!moves.empty())
