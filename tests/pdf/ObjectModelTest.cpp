@@ -308,8 +308,44 @@ TEST(DocumentTest, RenumberingReachesTheObjectsASourceStillHolds)
         ASSERT_TRUE(doc.objects.empty());
         std::as_const(doc).object(4); // read and kept by the source, not taken
         expectNamesSwapped(doc);
-        EXPECT_EQ(doc.objects.size(), 4u);
+        EXPECT_EQ(doc.objects.size(), 3u); // the catalog refers to neither name: left in the file
+        EXPECT_EQ(doc.objects.count(1), 0u);
     }
+}
+
+TEST(DocumentTest, RenumberingTakesOnlyTheFrozenObjectsThatMoveOrReferToOne)
+{
+    // Ten pages under one tree, each with a font of its own; the fonts of the first and the last page
+    // swap numbers. Every page refers to the tree, below the moved numbers, and to a font among them,
+    // but only the two whose fonts move need to come back into memory.
+    Document doc;
+    const int tree = doc.add(Value::dictionary());
+    std::vector<int> pages;
+    for (int i = 0; i < 10; ++i)
+        pages.push_back(doc.add(Value::dictionary()));
+    std::vector<int> fonts;
+    for (int i = 0; i < 10; ++i)
+        fonts.push_back(doc.add(dictWith({ { "Index", Value::integer(i) } })));
+    for (int i = 0; i < 10; ++i)
+        doc.objects[pages[size_t(i)]].value
+            = dictWith({ { "Parent", Value::reference(tree) }, { "Font", Value::reference(fonts[size_t(i)]) } });
+    const auto frozen = std::make_shared<qv::io::pdf::FrozenObjects>(qv::io::pdf::StreamSpill::create());
+    doc.source = frozen;
+    for (int number = 1; number < doc.nextNumber; ++number)
+        ASSERT_TRUE(frozen->freeze(doc, number));
+
+    doc.renumber({ { fonts.front(), fonts.back() }, { fonts.back(), fonts.front() } });
+    std::vector<int> inMemory;
+    for (const auto& entry : doc.objects)
+        inMemory.push_back(entry.first);
+    EXPECT_EQ(inMemory, (std::vector<int> { pages.front(), pages.back(), fonts.front(), fonts.back() }));
+    EXPECT_EQ(frozen->numbers().size(), 21u - 4u);
+    const Document& view = doc;
+    EXPECT_EQ(view.object(pages.front())->value.get("Font")->objectNumber, fonts.back());
+    EXPECT_EQ(view.lookup(view.object(pages.front())->value, "Font")->get("Index")->text, "0");
+    EXPECT_EQ(view.lookup(view.object(pages.back())->value, "Font")->get("Index")->text, "9");
+    EXPECT_EQ(view.object(pages[4])->value.get("Font")->objectNumber, fonts[4]);
+    EXPECT_FALSE(frozen->readFailed());
 }
 
 } // namespace

@@ -343,7 +343,7 @@ TEST(SerializerTest, FrozenObjectsThatCannotBeReadBackWriteNoFileAndStayHeld)
     EXPECT_FALSE(doc.writeFreeingObjectsTo([&](const QByteArray&) { return handedOver = true; }, "1.4", 0, {}, {}));
     EXPECT_FALSE(handedOver);
     // Not dropped as if it were taken: the source still holds what it could not read.
-    EXPECT_TRUE(source->takeReferringWithin(7, 7).empty());
+    EXPECT_TRUE(source->takeReferringTo({ 7 }).empty());
     EXPECT_EQ(source->numbers(), std::vector<int> { 12 });
 }
 

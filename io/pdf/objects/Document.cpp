@@ -3,6 +3,7 @@
 #include "io/Inflate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -69,15 +70,28 @@ void moveReferences(Value& value, const std::map<int, int>& moves)
     });
 }
 
-/// Takes every object the document's source still holds that `moves` moves or that may refer to one
+/// Takes every object the document's source still holds that `moves` moves or that refers to one
 /// into its `objects`; one already there was taken before and changed, and stands for its number.
 void takeMovedObjects(Document& doc, const std::map<int, int>& moves)
 {
     if (!doc.source || moves.empty())
         return;
-    // The moves permute their numbers: the lowest and the highest moved are the lowest and highest key.
-    for (auto& [number, object] : doc.source->takeReferringWithin(moves.begin()->first, moves.rbegin()->first))
+    std::vector<int> moved;
+    moved.reserve(moves.size());
+    for (const auto& entry : moves)
+        moved.push_back(entry.first);
+    for (auto& [number, object] : doc.source->takeReferringTo(moved))
         doc.objects.try_emplace(number, std::move(object));
+}
+
+/// True when the value holds a reference to one of the `numbers` (ascending).
+bool refersToAny(const Value& value, const std::vector<int>& numbers)
+{
+    bool found = false;
+    forEachReference(value, [&](const Value& reference) {
+        found = found || std::binary_search(numbers.begin(), numbers.end(), reference.objectNumber);
+    });
+    return found;
 }
 
 } // namespace
@@ -145,22 +159,32 @@ void CachingObjectSource::forget()
     m_read.clear();
 }
 
-std::map<int, IndirectObject> CachingObjectSource::takeReferringWithin(int low, int high)
+std::map<int, IndirectObject> CachingObjectSource::takeReferringTo(const std::vector<int>& numbers)
 {
-    const std::lock_guard lock(m_mutex);
-    std::vector<int> wanted = numbersReferringWithin(low, high);
-    for (const int number : numbers()) {
-        if (number >= low && number <= high)
-            wanted.push_back(number);
-    }
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::map<int, IndirectObject> taken;
+    if (numbers.empty())
+        return taken;
+    const std::lock_guard lock(m_mutex);
+    // Those whose references may reach one, by the span they refer to, are read to see whether they do.
+    const std::vector<int> candidates = numbersReferringWithin(numbers.front(), numbers.back());
+    std::vector<int> held = this->numbers();
+    std::vector<int> wanted;
+    std::set_intersection(held.begin(), held.end(), numbers.begin(), numbers.end(), std::back_inserter(wanted));
+    held = {};
+    const size_t moved = wanted.size();
+    wanted.insert(wanted.end(), candidates.begin(), candidates.end());
+    std::inplace_merge(wanted.begin(), wanted.begin() + std::ptrdiff_t(moved), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     for (const int number : wanted) {
+        const bool isMoved = std::binary_search(numbers.begin(), numbers.end(), number);
         if (const auto read = m_read.find(number); read != m_read.end()) {
+            if (!isMoved && !refersToAny(read->second.value, numbers))
+                continue; // kept as read
             taken.emplace(number, std::move(read->second));
             m_read.erase(read);
         } else if (std::optional<IndirectObject> fresh = this->read(number)) {
+            if (!isMoved && !refersToAny(fresh->value, numbers))
+                continue; // stays where it is, unread
             taken.emplace(number, std::move(*fresh));
         } else {
             continue; // one that could not be read stays where it is

@@ -49,10 +49,10 @@ public:
     virtual std::optional<IndirectObject> take(int number) = 0;
     /// Drops every object read so far: pointers to them are invalid afterwards.
     virtual void forget() = 0;
-    /// Every object the source still holds that is numbered from `low` to `high` or may refer to one
-    /// that is, read and handed over for good, by number: the source is left with none that refers to
-    /// one. Pointers to the objects taken are invalid afterwards.
-    virtual std::map<int, IndirectObject> takeReferringWithin(int low, int high) = 0;
+    /// Every object the source still holds that is numbered one of `numbers` (ascending) or refers to
+    /// one that is, read and handed over for good, by number: the source is left with none that refers
+    /// to one, and keeps the rest. Pointers to the objects taken are invalid afterwards.
+    virtual std::map<int, IndirectObject> takeReferringTo(const std::vector<int>& numbers) = 0;
     /// True once an object the source holds could not be read: it was answered as missing, so what
     /// was made of the document since is wrong. Safe on several threads at once.
     virtual bool readFailed() const { return false; }
@@ -66,7 +66,7 @@ public:
     const IndirectObject* object(int number) final;
     std::optional<IndirectObject> take(int number) final;
     void forget() final;
-    std::map<int, IndirectObject> takeReferringWithin(int low, int high) final;
+    std::map<int, IndirectObject> takeReferringTo(const std::vector<int>& numbers) final;
     /// The numbers of the objects the source still holds, read or not, ascending.
     virtual std::vector<int> numbers() const = 0;
     /// The numbers of the objects the source still holds that may refer to an object numbered from
@@ -132,9 +132,8 @@ struct Document
 
     /// Moves each object named in `moves` (and its spilled bytes) from its number to the one it maps to
     /// and rewrites every reference to it, in the objects and the trailer; the others keep their numbers. The moves
-    /// must permute the numbers they name among themselves. A reference may stand in any object, so
-    /// every object the source still holds that is moved or may refer to a moved one is taken into
-    /// `objects` first.
+    /// must permute the numbers they name among themselves. Every object the source still holds that is
+    /// moved or refers to a moved one is taken into `objects` first; the others stay in the source.
     void renumber(const std::map<int, int>& moves);
 
     /// The document as a complete classic PDF file: only the objects reachable from the catalog and
