@@ -229,9 +229,6 @@ private:
     /// order, to `visit`: every object in memory, and the frozen ones of those kinds, read for the visit
     /// alone. A pass that changes some takes note of them and changes them afterwards.
     void forEachObject(quint8 kinds, const std::function<void(int, const IndirectObject&)>& visit);
-    /// Lets the frozen objects read for a look be forgotten after every few hundred steps of a walk
-    /// that holds none of them from one step to the next, counted by `step`.
-    void forgetReadsEvery(size_t step) const;
     void renameFontSubsets();
     void numberFontObjectsInOrder();
     bool recolorShading(Value& shading, int number, std::map<int, OverprintParameters>& recolored);

@@ -121,7 +121,7 @@ void Finisher::numberFontObjectsInOrder()
     for (const int font : fonts) {
         std::vector<int> pending { font };
         while (!pending.empty()) {
-            forgetReadsEvery(step++);
+            forgetSourceEvery(m_doc, step++);
             const IndirectObject* object = doc.object(pending.back());
             pending.pop_back();
             if (!object)

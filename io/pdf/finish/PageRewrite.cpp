@@ -16,9 +16,6 @@ namespace qv::io::pdf {
 
 namespace {
 
-/// Frozen objects read for a look and kept between two times they are forgotten.
-constexpr size_t kFrozenReadsHeld = 256;
-
 /// Follows references to the value they lead to, in the document's own storage; null when a target is
 /// missing or the chain is too long.
 Value* followReferences(Document& doc, Value* value)
@@ -255,12 +252,6 @@ void Finisher::freezePaintedObjects()
     m_frozen->forget();
 }
 
-void Finisher::forgetReadsEvery(size_t step) const
-{
-    if ((step + 1) % kFrozenReadsHeld == 0)
-        m_frozen->forget();
-}
-
 quint8 frozenKinds(const Value& value)
 {
     if (value.kind == Value::Array)
@@ -299,7 +290,7 @@ void Finisher::forEachObject(quint8 kinds, const std::function<void(int, const I
         const int number = *inFrozen++;
         if (const IndirectObject* object = std::as_const(m_doc).object(number))
             visit(number, *object);
-        forgetReadsEvery(step);
+        forgetSourceEvery(m_doc, step);
     }
 }
 
@@ -310,7 +301,7 @@ bool Finisher::contentStreamsApart(const std::vector<int>& pages) const
     for (size_t i = 0; i < pages.size() && apart; ++i) {
         for (const int number : m_doc.pageContents(pages[i]))
             apart = apart && seen.insert(number).second;
-        forgetReadsEvery(i);
+        forgetSourceEvery(m_doc, i);
     }
     m_frozen->forget();
     return apart;

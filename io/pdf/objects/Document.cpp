@@ -266,6 +266,12 @@ bool Document::decodedStream(const IndirectObject& obj, QByteArray& out, qint64 
     return true;
 }
 
+void forgetSourceEvery(const Document& doc, size_t step)
+{
+    if (doc.source && (step + 1) % kSourceObjectsHeld == 0)
+        doc.source->forget();
+}
+
 QByteArray flateCompress(const QByteArray& data)
 {
     // Copied out rather than sliced: a slice would keep the whole buffer qCompress sized for data that

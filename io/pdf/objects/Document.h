@@ -154,6 +154,12 @@ struct Document
         const QByteArray& id1, const QByteArray& id2, qint64* size = nullptr);
 };
 
+/// Objects of a document's source read between two times it forgets them while a walk reads each once.
+inline constexpr size_t kSourceObjectsHeld = 256;
+/// Lets the document's source forget what it read after every few hundred objects, counted by `step`:
+/// for a walk that holds no object of the source from one step to the next.
+void forgetSourceEvery(const Document& doc, size_t step);
+
 /// The bytes as a zlib stream at compression level 6 (for streams marked FlateDecode).
 QByteArray flateCompress(const QByteArray& data);
 

@@ -20,17 +20,6 @@ constexpr int kSecondsPerMinute = 60;
 /// Stream bytes freed between two returns of freed memory while a file is written: the file grows
 /// into fresh pages meanwhile, so it and the objects overlap by little more than this.
 constexpr qint64 kFreedBetweenReturns = qint64(2) << 20;
-/// Objects of a document's source read between two times it forgets them while a walk reads each once.
-constexpr size_t kSourceObjectsHeld = 256;
-
-/// Lets the document's source forget what it read after every few hundred objects, counted by `step`:
-/// for a walk that holds no object from one step to the next.
-void forgetSourceEvery(const Document& doc, size_t step)
-{
-    if (doc.source && (step + 1) % kSourceObjectsHeld == 0)
-        doc.source->forget();
-}
-
 /// Old object number to new, held by old number: four bytes an object rather than a hash node.
 class Renumbering
 {
