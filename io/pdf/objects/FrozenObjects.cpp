@@ -112,17 +112,21 @@ std::vector<int> FrozenObjects::numbersReferringWithin(int low, int high) const
     });
 }
 
-std::optional<IndirectObject> FrozenObjects::objectFrom(const QByteArray& bytes, qint32 valueBytes, qint32 streamBytes)
+std::optional<IndirectObject> FrozenObjects::objectFrom(QByteArray bytes, qint32 valueBytes, qint32 streamBytes)
 {
     // Written by writeValue, which reads back as the value it wrote; copied out, not borrowed, so that
     // the object outlives its bytes.
     IndirectObject object;
-    const QByteArray value = streamBytes < 0 ? bytes : bytes.first(valueBytes);
-    PdfParser parser(value);
-    parser.parseValue(object.value);
+    {
+        const QByteArray value = streamBytes < 0 ? bytes : bytes.first(valueBytes);
+        PdfParser parser(value);
+        parser.parseValue(object.value);
+    }
     if (streamBytes >= 0) {
+        // The stream keeps the buffer it was read into, its value's few bytes moved out of the way.
+        bytes.remove(0, valueBytes);
         object.isStream = true;
-        object.stream = bytes.sliced(valueBytes);
+        object.stream = std::move(bytes);
     }
     return object;
 }
@@ -144,7 +148,7 @@ std::optional<IndirectObject> FrozenObjects::read(int number)
         m_readFailed = true;
         return std::nullopt;
     }
-    return objectFrom(bytes, place.valueBytes, place.streamBytes);
+    return objectFrom(std::move(bytes), place.valueBytes, place.streamBytes);
 }
 
 void FrozenObjects::drop(int number)

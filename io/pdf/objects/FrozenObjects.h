@@ -62,8 +62,9 @@ private:
 
     std::optional<IndirectObject> read(int number) override;
     void drop(int number) override;
-    /// The object from its bytes: its value's, and its stream's unless `streamBytes` is -1.
-    static std::optional<IndirectObject> objectFrom(const QByteArray& bytes, qint32 valueBytes, qint32 streamBytes);
+    /// The object from its bytes: its value's, and its stream's unless `streamBytes` is -1, which it
+    /// keeps in the buffer they came in.
+    static std::optional<IndirectObject> objectFrom(QByteArray bytes, qint32 valueBytes, qint32 streamBytes);
 
     std::shared_ptr<StreamSpill> m_spill;
     Kinds m_kinds;
