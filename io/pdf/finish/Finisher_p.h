@@ -113,9 +113,6 @@ public:
     /// those before and their pages in the first file's page tree, and releases each once read: its
     /// objects wait frozen until a step reads them. False on a failure, recorded.
     bool readPaintedFiles(std::vector<QByteArray>& painted);
-    /// Freezes an object of a painted file under its number in the document, or keeps it in the
-    /// document with bytes of its own where it cannot be frozen.
-    void keepPaintedObject(int number, IndirectObject& object);
     /// Brings the export's fonts into the document with the widths of their text; false on a failure,
     /// recorded.
     bool importExportFonts();
@@ -222,6 +219,9 @@ public:
     Document& document() { return m_doc; }
 
 private:
+    /// Freezes an object of a painted file under its number in the document, or keeps it in the
+    /// document with bytes of its own where it cannot be frozen.
+    void keepPaintedObject(int number, IndirectObject& object);
     /// The whole finish with `write` as its last step.
     bool finishWriting(std::vector<QByteArray>& painted, const std::function<bool()>& write, QString* error,
         QStringList* warnings);
