@@ -204,7 +204,6 @@ std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArra
         finished = !bytes->isEmpty();
         *size = bytes->size();
     }
-    m_paintedFiles.clear();
     core::returnFreedMemory();
     if (finished)
         return std::nullopt;
