@@ -98,6 +98,14 @@ QList<quint32> someGlyphs(const QRawFont& font)
     return font.glyphIndexesForString(QStringLiteral("agQ&@"));
 }
 
+/// The outline of one glyph, as a painter asks for a run of them.
+std::shared_ptr<const GlyphOutline> outlineOfGlyph(const QRawFont& font, quint32 glyph)
+{
+    std::vector<std::shared_ptr<const GlyphOutline>> out;
+    glyphOutlines(font, &glyph, 1, out);
+    return out.front();
+}
+
 } // namespace
 
 // Glyphs past the raster engine's glyph cache size are filled from the shared outlines, only those
@@ -196,17 +204,17 @@ TEST(GlyphOutlines, OutlinesAreTheFontsAndSharedByEveryThread)
 
     QRawFont half = font;
     half.setPixelSize(font.pixelSize() / 2);
-    const std::shared_ptr<const GlyphOutline> small = glyphOutline(half, glyphs.at(0));
+    const std::shared_ptr<const GlyphOutline> small = outlineOfGlyph(half, glyphs.at(0));
     ASSERT_TRUE(small);
     EXPECT_NE(small, outlines[0]);
     EXPECT_NEAR(small->bounds.width() * 2, outlines[0]->bounds.width(), 1.0);
 
     // A space has no outline and no bounds; an invalid font gives none.
-    const std::shared_ptr<const GlyphOutline> space = glyphOutline(font, font.glyphIndexesForString(QStringLiteral(" ")).value(0));
+    const std::shared_ptr<const GlyphOutline> space = outlineOfGlyph(font, font.glyphIndexesForString(QStringLiteral(" ")).value(0));
     ASSERT_TRUE(space);
     EXPECT_TRUE(space->elements.empty());
     EXPECT_TRUE(space->bounds.isNull());
-    EXPECT_FALSE(glyphOutline(QRawFont(), glyphs.at(0)));
+    EXPECT_FALSE(outlineOfGlyph(QRawFont(), glyphs.at(0)));
 }
 
 // Threads painting large text at once share the outlines and draw the same pixels.

@@ -191,11 +191,4 @@ void glyphOutlines(const QRawFont& font, const quint32* glyphs, qsizetype count,
     }
 }
 
-std::shared_ptr<const GlyphOutline> glyphOutline(const QRawFont& font, quint32 glyph)
-{
-    std::vector<std::shared_ptr<const GlyphOutline>> out;
-    glyphOutlines(font, &glyph, 1, out);
-    return out.front();
-}
-
 } // namespace qv::text

@@ -34,7 +34,4 @@ struct GlyphOutline
 void glyphOutlines(const QRawFont& font, const quint32* glyphs, qsizetype count,
     std::vector<std::shared_ptr<const GlyphOutline>>& out);
 
-/// The outline of one glyph of `font`, as glyphOutlines gives it.
-std::shared_ptr<const GlyphOutline> glyphOutline(const QRawFont& font, quint32 glyph);
-
 } // namespace qv::text
