@@ -113,7 +113,6 @@ std::pair<double, double> orderedEnds(const model::TextPathOptions& options)
 /// costs a walk over all its points to flatten.
 struct OutlineMemo
 {
-    core::Id object = core::kNoId;
     model::OutlineKey key;
     QPainterPath outline;
     std::shared_ptr<const model::PathWalker> walk;
@@ -124,8 +123,8 @@ const OutlineMemo& outlineOf(const model::PageObject& object, const model::Corne
     // GUI thread only, as every caller.
     static OutlineMemo memo;
     model::OutlineKey key = model::OutlineKey::of(object, corners);
-    if (!memo.walk || memo.object != object.id || !(memo.key == key)) {
-        memo = { object.id, std::move(key), model::objectOutline(object, corners), nullptr };
+    if (!memo.walk || memo.key != key) {
+        memo = { std::move(key), model::objectOutline(object, corners), nullptr };
         memo.walk = std::make_shared<model::PathWalker>(memo.outline);
     }
     return memo;
