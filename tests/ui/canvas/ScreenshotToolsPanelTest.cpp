@@ -3,6 +3,7 @@
 
 #include "CanvasFrameFixture.h"
 
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
@@ -22,6 +23,8 @@ TEST_F(ScreenshotToolsPanel, DarkAndLight)
     QV_SCREENSHOT_TEST_ONLY();
     attach();
     newDocument();
+    // The stroke square shows black converted through the installed profiles.
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     // A table holding the panel's commands in place of the view's own.
     delete CanvasActions::of(view());
     auto* table = new QObject(view());

@@ -3,6 +3,7 @@
 
 #include "CanvasFrameFixture.h"
 
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 
 #include "DocumentBuilder.h"
@@ -127,6 +128,20 @@ TEST_F(ToolsPanel, TheViewsOwnTableDrivesTheButtonsItHasAndTheProxyShowsTheSelec
     const QColor black = commands::swatchDisplayColor(view(), model::kBlackSwatch);
     ASSERT_TRUE(black.isValid());
     EXPECT_EQ(uiState->fillColor(), black);
+}
+
+TEST_F(ToolsPanel, TheProxyConvertsAgainWhenTheInstalledProfilesArrive)
+{
+    attach();
+    newDocument();
+    // Made before the event loop could hand over the profiles scanned in the background.
+    makePanel();
+    ASSERT_FALSE(session->isProfileCatalogReady());
+    const QColor before = uiState->strokeColor();
+    ASSERT_TRUE(waitForProfileCatalog(*session));
+    const QColor black = commands::swatchDisplayColor(view(), model::kBlackSwatch);
+    ASSERT_NE(black, before) << "an installed CMYK profile shows black otherwise than the plain formulas";
+    EXPECT_EQ(uiState->strokeColor(), black);
 }
 
 TEST_F(ToolsPanel, AButtonTriggersItsActionAndFollowsItsStateAndShortcut)

@@ -3,6 +3,7 @@
 
 #include "DialogsFixture.h"
 
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 
 #include "ui/dialogs/base/AboutDialog.h"
@@ -141,6 +142,8 @@ TEST_F(ScreenshotDialogs, TableOptions)
 {
     QV_SCREENSHOT_TEST_ONLY();
     newDocument();
+    // The swatch chips show colours converted through the installed profiles.
+    ASSERT_TRUE(qv::ui::test::waitForProfileCatalog(*session()));
     const qv::core::Id table = documentWithTable(*activeDocument());
     qv::ui::TableOptionsDialog dialog(context(), table);
     shoot(&dialog, QStringLiteral("dialogs-table-options"));
@@ -152,6 +155,8 @@ TEST_F(ScreenshotDialogs, CellOptions)
 {
     QV_SCREENSHOT_TEST_ONLY();
     newDocument();
+    // The swatch chips show colours converted through the installed profiles.
+    ASSERT_TRUE(qv::ui::test::waitForProfileCatalog(*session()));
     const qv::core::Id table = documentWithTable(*activeDocument());
     qv::ui::CellOptionsDialog dialog(context(), { table, 0, 0, 1, 2 });
     dialog.findChild<QTabWidget*>(QStringLiteral("cellTabs"))->setCurrentIndex(1);

@@ -3,6 +3,7 @@
 // panel with its ramp, and the colour and tint swatch dialogs.
 
 #include "PanelsFixture.h"
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
@@ -51,6 +52,7 @@ protected:
     void SetUp() override
     {
         open = newDocument();
+        ASSERT_TRUE(waitForProfileCatalog(*session));
         qv::model::Document& doc = *open->document();
         ocean = doc.addSwatch(qv::model::makeProcessSwatch(QStringLiteral("Ocean"), colourOf(ColorSpace::cmyk, 0.9, 0.3, 0, 0.1)));
         qv::model::Swatch spot = qv::model::makeProcessSwatch(QStringLiteral("Brand Red"), colourOf(ColorSpace::cmyk, 0, 0.95, 0.85, 0));

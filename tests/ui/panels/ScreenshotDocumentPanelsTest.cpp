@@ -3,6 +3,7 @@
 // the middle of a drag with its insertion line.
 
 #include "PanelsFixture.h"
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 
 #include "model/geometry/ObjectFactory.h"
@@ -68,6 +69,8 @@ TEST_F(ScreenshotDocumentPanels, PagesOfAFacingDocumentWithTwoMasters)
 {
     QV_SCREENSHOT_TEST_ONLY();
     qv::services::OpenDocument* open = newDocument(12);
+    // The thumbnails are painted through the document's colour engine.
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     qv::model::Document& doc = *open->document();
     const Id masterB = doc.createMaster(QStringLiteral("B"), QStringLiteral("Chapter"), 0);
     QList<Id> chapter;

@@ -3,12 +3,12 @@
 // selected shape, and the plates of Separations Preview with the ink under the cursor.
 
 #include "PanelsFixture.h"
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 
 #include "io/placing/ImagePlacement.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
-#include "services/EventWait.h"
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
 #include "model/geometry/SwatchFactory.h"
@@ -135,9 +135,7 @@ TEST_F(ScreenshotReviewPanels, InfoOfASelectedShapeAndSeparationsWithTheCoverage
 {
     QV_SCREENSHOT_TEST_ONLY();
     qv::services::OpenDocument* open = newDocument(1);
-    // The converted values come from the installed profiles, which the session finds in the
-    // background; until then a document converts without them.
-    ASSERT_TRUE(qv::services::waitProcessingEvents(kReviewWaitMs, [this] { return session->isProfileCatalogReady(); }));
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     qv::model::Document& doc = *open->document();
     qv::core::ColorValue gold;
     gold.space = qv::core::ColorSpace::cmyk;

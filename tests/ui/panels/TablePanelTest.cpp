@@ -4,6 +4,7 @@
 
 #include "ObjectPanelsFixture.h"
 #include "PanelsFixture.h"
+#include "ProfileCatalogWait.h"
 #include "Screenshot.h"
 #include "UiTestSupport.h"
 
@@ -560,6 +561,7 @@ TEST_F(ScreenshotTablePanel, PanelOverATable)
 {
     QV_SCREENSHOT_TEST_ONLY();
     const LookScope look(false);
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     edit([](Table& t) {
         t.headerRows = 1;
         for (qv::model::TableRow& row : t.rows)

@@ -2,6 +2,8 @@
 
 // Waiting in the desktop tests for a canvas view to show every tile it needs.
 
+#include "ProfileCatalogWait.h"
+
 #include "services/session/Session.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -17,8 +19,8 @@ inline bool settleCanvasTiles(CanvasView& view, const services::Session& session
 {
     QElapsedTimer timer;
     timer.start();
-    while (!session.isProfileCatalogReady() && timer.elapsed() < waitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!waitForProfileCatalog(session, waitMs))
+        return false;
     do {
         view.repaint();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -2,6 +2,7 @@
 
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
+#include "services/session/OpenDocument.h"
 #include "ui/canvas/commands/PaintCommands.h"
 #include "ui/canvas/frame/ActionButtons.h"
 #include "ui/canvas/frame/CanvasParts.h"
@@ -227,6 +228,11 @@ void ToolsPanelWidget::rebind()
         return;
     documentConnections.append(connect(view->selection(), &model::Selection::selectionChanged, this, [this] { refresh(); }));
     documentConnections.append(connect(view->document(), &model::Document::changed, this, [this] { refresh(); }));
+    // The squares show the paint converted for the screen: installed profiles arriving or other
+    // colour settings change that.
+    if (const services::OpenDocument* open = view->openDocument())
+        documentConnections.append(
+            connect(open, &services::OpenDocument::colorEngineChanged, this, [this] { refresh(); }));
 }
 
 void ToolsPanelWidget::refresh()
