@@ -2,6 +2,7 @@
 // is pinned by a hash of its pixels, and written into the build folder for a person to look at.
 
 #include "GoldenDocuments.h"
+#include "ThreadedRenders.h"
 
 #include "render/BackendImageSource.h"
 #include "render/ImageCache.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
@@ -109,24 +109,13 @@ TEST(GoldenPagesTest, PaintingFromSeveralThreadsGivesTheSamePixels)
     const PaintSetup setup(*doc);
     const QImage alone = setup.page(0, 150);
     constexpr int kThreads = 4;
-    QImage images[kThreads];
-    {
-        std::vector<std::jthread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] { images[i] = setup.page(0, 150); });
-    }
-    for (const QImage& image : images)
+    for (const QImage& image : test::renderOnThreads(kThreads, [&setup] { return setup.page(0, 150); }))
         EXPECT_TRUE(image == alone);
 
     const std::unique_ptr<model::Document> text = GoldenDocuments::textAndPictures();
     const PaintSetup textSetup(*text);
     const QImage page = textSetup.page(1, 150);
-    {
-        std::vector<std::jthread> threads;
-        for (int i = 0; i < kThreads; ++i)
-            threads.emplace_back([&, i] { images[i] = textSetup.page(1, 150); });
-    }
-    for (const QImage& image : images)
+    for (const QImage& image : test::renderOnThreads(kThreads, [&textSetup] { return textSetup.page(1, 150); }))
         EXPECT_TRUE(image == page);
 }
 

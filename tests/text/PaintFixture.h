@@ -3,6 +3,8 @@
 // Hand-built frame layouts for painting: runs of real glyphs of a test font, lines,
 // blocks and one frame instance in a snapshot, and pixel probes on ARGB32 images.
 
+#include "ThreadedRenders.h"
+
 #include "core/CharFormat.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontTypes.h"
@@ -17,10 +19,7 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace qv::test {
 
@@ -175,18 +174,6 @@ inline QRect inkBounds(const QImage& image)
         }
     }
     return bounds;
-}
-
-/// The pictures `render` makes on `count` threads running at once.
-inline std::vector<QImage> renderOnThreads(int count, const std::function<QImage()>& render)
-{
-    std::vector<QImage> images(static_cast<size_t>(count));
-    std::vector<std::thread> threads;
-    for (int i = 0; i < count; ++i)
-        threads.emplace_back([&, i] { images[size_t(i)] = render(); });
-    for (std::thread& thread : threads)
-        thread.join();
-    return images;
 }
 
 } // namespace qv::test
