@@ -4,6 +4,7 @@
 
 #include "model/geometry/ObjectGeometry.h"
 #include "model/geometry/PathWalker.h"
+#include "model/geometry/WalkedOutline.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/compose/ComposerRecords.h"
@@ -88,16 +89,16 @@ double alignmentShift(qv::model::PathTextAlign align, const GlyphRun& run)
 const PathOutline& Composer::pathOutlineOf(
     const qv::model::PageObject& object, const qv::model::CornerOptions& corners)
 {
-    qv::model::OutlineKey key = qv::model::OutlineKey::of(object, corners);
+    const qv::model::OutlineKey key = qv::model::OutlineKey::of(object, corners);
     if (layout->pathOutline && layout->pathOutline->key == key)
         return *layout->pathOutline;
     if (job.previous && job.previous->pathOutline && job.previous->pathOutline->key == key) {
         layout->pathOutline = job.previous->pathOutline;
         return *layout->pathOutline;
     }
-    const QPainterPath outline = qv::model::objectOutline(object, corners);
+    qv::model::WalkedOutline made = qv::model::walkedOutline(object, corners);
     layout->pathOutline = std::make_shared<const PathOutline>(
-        PathOutline { std::move(key), outline.toSubpathPolygons(), qv::model::PathWalker(outline) });
+        PathOutline { std::move(made.key), made.outline.toSubpathPolygons(), std::move(made.walk) });
     return *layout->pathOutline;
 }
 

@@ -3,6 +3,7 @@
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectGeometry.h"
+#include "model/geometry/WalkedOutline.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/UndoMacro.h"
 #include "text/results/FrameLayout.h"
@@ -111,22 +112,13 @@ std::pair<double, double> orderedEnds(const model::TextPathOptions& options)
 /// The outline of the object last asked for and its walk, kept while what shapes the outline stays
 /// as it was: the handles are asked for on every move, paint and cursor query, and a long path
 /// costs a walk over all its points to flatten.
-struct OutlineMemo
-{
-    model::OutlineKey key;
-    QPainterPath outline;
-    std::shared_ptr<const model::PathWalker> walk;
-};
-
-const OutlineMemo& outlineOf(const model::PageObject& object, const model::CornerOptions& corners)
+const std::shared_ptr<const model::WalkedOutline>& outlineOf(
+    const model::PageObject& object, const model::CornerOptions& corners)
 {
     // GUI thread only, as every caller.
-    static OutlineMemo memo;
-    model::OutlineKey key = model::OutlineKey::of(object, corners);
-    if (!memo.walk || memo.key != key) {
-        memo = { std::move(key), model::objectOutline(object, corners), nullptr };
-        memo.walk = std::make_shared<model::PathWalker>(memo.outline);
-    }
+    static std::shared_ptr<const model::WalkedOutline> memo;
+    if (!memo || memo->key != model::OutlineKey::of(object, corners))
+        memo = std::make_shared<const model::WalkedOutline>(model::walkedOutline(object, corners));
     return memo;
 }
 
@@ -153,9 +145,9 @@ TextPathHandles textPathHandles(const CanvasView* view)
         return handles;
     handles.object = id;
     handles.options = object->textPath;
-    const OutlineMemo& outline = outlineOf(*object, doc->appearance(*object).corners);
-    handles.outline = outline.outline;
-    handles.walk = outline.walk;
+    const std::shared_ptr<const model::WalkedOutline>& outline = outlineOf(*object, doc->appearance(*object).corners);
+    handles.outline = outline->outline;
+    handles.walk = std::shared_ptr<const model::PathWalker>(outline, &outline->walk);
     handles.viewSpread = view->viewSpreadIndex(render::spreadRefForPage(*doc, object->page));
     if (handles.viewSpread < 0 || handles.walk->length() <= 0)
         return handles;
