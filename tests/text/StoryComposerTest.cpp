@@ -75,7 +75,7 @@ protected:
     {
         QList<int> columns;
         for (const text::detail::ParaRecord& record : composed.paragraphs)
-            columns.append(record.composed && !record.composed->lines.isEmpty() ? record.composed->lines.constFirst().column : -1);
+            columns.append(record.composed && !record.composed->lines.isEmpty() ? text::detail::columnOf(record, 0) : -1);
         return columns;
     }
 

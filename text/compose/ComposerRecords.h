@@ -330,6 +330,16 @@ struct PlacedLines
     QRectF box; ///< the union of the boxes the lines add to their frame's content bounds
 };
 
+/// Where one line of a paragraph stands in its story's columns.
+struct LinePlace
+{
+    int column = 0; ///< the story column
+    double baseline = 0; ///< the baseline: virtual while composing, frame-local in a record
+
+    /// Member by member.
+    friend bool operator==(const LinePlace&, const LinePlace&) = default;
+};
+
 /// One composed paragraph of a story.
 struct ParaRecord
 {
@@ -371,10 +381,34 @@ struct ParaRecord
     qint64 generation = 0; ///< sequence number of the run that made it
 };
 
-/// The frame-local baseline of `line`, one of the lines of `record`.
-inline double baselineOf(const ParaRecord& record, const ComposedLine& line)
+// Where the lines of a record stand. Read a record's lines' columns and baselines only
+// through these: a record may place its lines elsewhere than the lines themselves say.
+
+/// The story column of line `i` of `record`, which must exist; -1 for a line that did not fit.
+inline int columnOf(const ParaRecord& record, qsizetype i)
 {
-    return line.baseline + record.lineShift;
+    return record.composed->lines.at(i).column;
+}
+
+/// The frame-local baseline of line `i` of `record`, which must exist, before the record's
+/// `lineShift`: what PlacedLines notes.
+inline double placedBaselineOf(const ParaRecord& record, qsizetype i)
+{
+    return record.composed->lines.at(i).baseline;
+}
+
+/// The frame-local baseline of line `i` of `record`, which must exist.
+inline double baselineOf(const ParaRecord& record, qsizetype i)
+{
+    return placedBaselineOf(record, i) + record.lineShift;
+}
+
+/// How far line `i` of `record` stands below the baseline its line holds: what a text block
+/// showing the line moves it by.
+inline double lineShiftOf(const ParaRecord& record, qsizetype i)
+{
+    Q_UNUSED(i);
+    return record.lineShift;
 }
 
 /// A story layout's paragraph records, record i for paragraph i, with the story position each

@@ -78,7 +78,7 @@ const ComposedLine& lineOf(const ColumnLine& entry)
 /// Frame-local baseline of the entry's line, as its record moved it.
 double lineBaseline(const ColumnLine& entry)
 {
-    return baselineOf(*entry.record, lineOf(entry));
+    return baselineOf(*entry.record, entry.line);
 }
 
 /// The box a line adds to its frame's content bounds with its baseline at `baseline`.
@@ -157,7 +157,7 @@ int startPosition(const StoryLayout& story, qsizetype from, int firstColumn)
             continue;
         const QList<ComposedLine>& lines = record.composed->lines;
         for (qsizetype l = lines.size() - 1; l >= 0; --l) {
-            const int column = lines.at(l).column;
+            const int column = columnOf(record, l);
             if (column >= 0 && column < firstColumn)
                 return story.paragraphs.start(i) + lines.at(l).end;
         }
@@ -240,7 +240,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
             if (placesAsked)
                 placedAt.fill(-1, composed.lines.size());
             for (qsizetype l = 0; l < composed.lines.size(); ++l) {
-                const qsizetype slot = slotOf(composed.lines.at(l).column, firstColumn, count);
+                const qsizetype slot = slotOf(columnOf(record, l), firstColumn, count);
                 if (slot < 0)
                     continue;
                 if (placesAsked)
@@ -251,7 +251,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
                 const core::ParaFormat* format = record.shaped ? &*record.shaped->format : nullptr;
                 for (const RuleBox& rule : composed.rules) {
                     const int line = rule.above ? 0 : int(composed.lines.size() - 1);
-                    const qsizetype slot = slotOf(composed.lines.at(line).column, firstColumn, count);
+                    const qsizetype slot = slotOf(columnOf(record, line), firstColumn, count);
                     if (slot < 0)
                         continue;
                     ColumnRule entry;
@@ -388,7 +388,7 @@ struct FrameBuilder
         for (qsizetype k = 0; k < lines.size(); ++k) {
             const ColumnLine& entry = lines.at(k);
             const double offset = offsets.line(k);
-            const double shift = offset + entry.record->lineShift;
+            const double shift = offset + lineShiftOf(*entry.record, entry.line);
             if (k == 0 || std::abs(shift - blockShift) > kSameOffset) {
                 TextBlock& block = frame.blocks.emplaceBack();
                 block.kind = TextBlockKind::frameText;
@@ -400,7 +400,8 @@ struct FrameBuilder
                 blockShift = shift;
                 qsizetype run = k + 1;
                 while (run < lines.size()
-                    && std::abs(offsets.line(run) + lines.at(run).record->lineShift - blockShift) <= kSameOffset)
+                    && std::abs(offsets.line(run) + lineShiftOf(*lines.at(run).record, lines.at(run).line) - blockShift)
+                        <= kSameOffset)
                     ++run;
                 block.lines.reserve(run - k);
             }
@@ -629,7 +630,8 @@ bool sameLine(const ColumnLine& a, const ColumnLine& b)
 {
     const ParaRecord& x = *a.record;
     const ParaRecord& y = *b.record;
-    return a.line == b.line && x.composed == y.composed && x.lineShift == y.lineShift && x.shaped == y.shaped
+    return a.line == b.line && x.composed == y.composed && lineShiftOf(x, a.line) == lineShiftOf(y, b.line)
+        && x.shaped == y.shaped
         && a.paragraph == b.paragraph && a.start == b.start;
 }
 
@@ -713,16 +715,17 @@ void notePlacedLines(ParaRecord& record)
     if (!record.composed || record.composed->lines.isEmpty() || !record.composed->rules.isEmpty())
         return;
     const QList<ComposedLine>& lines = record.composed->lines;
-    const int column = lines.constFirst().column;
+    const int column = columnOf(record, 0);
     if (column < 0)
         return;
     QRectF box;
     double lowest = -std::numeric_limits<double>::infinity();
-    for (const ComposedLine& line : lines) {
-        if (line.column != column)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (columnOf(record, i) != column)
             return;
-        grow(box, lineBox(line, line.baseline));
-        lowest = std::max(lowest, line.baseline + line.descent);
+        const double baseline = placedBaselineOf(record, i);
+        grow(box, lineBox(lines.at(i), baseline));
+        lowest = std::max(lowest, baseline + lines.at(i).descent);
     }
     const ComposedLine& first = lines.constFirst();
     const ComposedLine& last = lines.constLast();
@@ -731,9 +734,9 @@ void notePlacedLines(ParaRecord& record)
     placed.count = int(lines.size());
     placed.start = first.start;
     placed.end = last.end;
-    placed.firstBaseline = first.baseline;
+    placed.firstBaseline = placedBaselineOf(record, 0);
     placed.firstAscent = first.ascent;
-    placed.lastBaseline = last.baseline;
+    placed.lastBaseline = placedBaselineOf(record, lines.size() - 1);
     placed.lastDescent = last.descent;
     placed.lowest = lowest;
     placed.box = box;

@@ -80,8 +80,8 @@ bool sameComposition(const ParaRecord& a, const ParaRecord& b)
     for (qsizetype i = 0; i < a.composed->lines.size(); ++i) {
         const ComposedLine& x = a.composed->lines.at(i);
         const ComposedLine& y = b.composed->lines.at(i);
-        if (x.end != y.end || x.column != y.column || x.flags != y.flags
-            || std::abs(baselineOf(a, x) - baselineOf(b, y)) > kSameLineOffset || std::abs(x.x - y.x) > kSameLineOffset
+        if (x.end != y.end || columnOf(a, i) != columnOf(b, i) || x.flags != y.flags
+            || std::abs(baselineOf(a, i) - baselineOf(b, i)) > kSameLineOffset || std::abs(x.x - y.x) > kSameLineOffset
             || std::abs(x.width - y.width) > kSameLineOffset)
             return false;
     }
@@ -124,29 +124,43 @@ void dropLineAfterClosingBreak(ComposedParagraph& composed)
     lines.removeLast();
 }
 
-/// Lines of `lines` in `column`.
-int linesIn(const QList<ComposedLine>& lines, int column)
+/// A paragraph's lines with the column each stands in: its own, or the one re-placing the
+/// lines with the breaks they had gave it (see replacedLines).
+struct PassLines
 {
-    return int(std::count_if(
-        lines.cbegin(), lines.cend(), [column](const ComposedLine& line) { return line.column == column; }));
+    const QList<ComposedLine>& lines; ///< the lines
+    const QList<LinePlace>* places = nullptr; ///< where each line stands; null: where it says
+
+    /// The column line `i` stands in.
+    int column(qsizetype i) const { return places ? places->at(i).column : lines.at(i).column; }
+};
+
+/// Lines of `placed` in `column`.
+int linesIn(const PassLines& placed, int column)
+{
+    int in = 0;
+    for (qsizetype i = 0; i < placed.lines.size(); ++i)
+        in += placed.column(i) == column ? 1 : 0;
+    return in;
 }
 
 /// The floor that keeping the paragraph's lines together asks for; {-1, -1} when the break holds.
 ColumnFloor keepTogetherFloor(
-    const qv::core::ParaFormat& format, const QList<ComposedLine>& lines, const Cursor& start, int count)
+    const qv::core::ParaFormat& format, const PassLines& placed, const Cursor& start, int count)
 {
     const ColumnFloor none { -1, -1 };
+    const QList<ComposedLine>& lines = placed.lines;
     if (!format.keepLinesTogether || lines.isEmpty())
         return none;
-    const int f = lines.constFirst().column;
-    const int l = lines.constLast().column;
+    const int f = placed.column(0);
+    const int l = placed.column(lines.size() - 1);
     if (f == l || !columnExists(f, count))
         return none;
     const int n = int(lines.size());
     const int kf = format.keepFirstLines;
     const int kl = format.keepLastLines;
-    if ((kf > 0 || kl > 0) && (kf <= 1 || linesIn(lines, f) >= std::min(n, kf))) {
-        if (kl <= 1 || linesIn(lines, l) >= std::min(n, kl))
+    if ((kf > 0 || kl > 0) && (kf <= 1 || linesIn(placed, f) >= std::min(n, kf))) {
+        if (kl <= 1 || linesIn(placed, l) >= std::min(n, kl))
             return none;
         const int k = n - std::min(n, kl);
         if (k > 0 && k >= kf)
@@ -387,18 +401,19 @@ bool tablesMoved(Composer& composer, BreakPasses& passes, const ColumnSlots& slo
 
 /// Adds the floor a break character asks for when the line after it stands in an earlier
 /// column than the one the character sends it to; true when one was added.
-bool breakCharacterMoved(const Composer& composer, const QList<ComposedLine>& lines, QList<ColumnFloor>& floors)
+bool breakCharacterMoved(const Composer& composer, const PassLines& placed, QList<ColumnFloor>& floors)
 {
     const int count = int(composer.layout->columns.size());
+    const QList<ComposedLine>& lines = placed.lines;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const ComposedLine& line = lines.at(i);
-        if (!(line.flags & LineFlag::forcedBreak) || !isBreakCharacter(line.breakChar)
-            || !columnExists(line.column, count))
+        const int column = placed.column(i);
+        if (!(line.flags & LineFlag::forcedBreak) || !isBreakCharacter(line.breakChar) || !columnExists(column, count))
             continue;
-        const int target = composer.columnAfterBreak(line.breakChar, line.column);
+        const int target = composer.columnAfterBreak(line.breakChar, column);
         // The next line in the same slot cannot leave it; only a line in a later slot can move.
         const ComposedLine& next = lines.at(i + 1);
-        if (next.slot != line.slot && next.column < target && addColumnFloor(floors, next.slot, target))
+        if (next.slot != line.slot && placed.column(i + 1) < target && addColumnFloor(floors, next.slot, target))
             return true;
     }
     return false;
@@ -476,9 +491,9 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
         }
         if (hasTables && tablesMoved(composer, passes, slots, shaped))
             continue;
-        if (breakCharacterMoved(composer, lines, passes.floors))
+        if (breakCharacterMoved(composer, { lines }, passes.floors))
             continue;
-        const ColumnFloor kept = keepTogetherFloor(shaped.format, lines, slots.start, count);
+        const ColumnFloor kept = keepTogetherFloor(shaped.format, { lines }, slots.start, count);
         if (kept.line >= 0 && addColumnFloor(passes.floors, kept.line, kept.column))
             continue;
         if (hasFootnotes && footnotesMoved(composer, passes, slots, shaped))
@@ -525,7 +540,7 @@ bool breaksHoldAt(
     const int oldCount = int(previous->columns.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const ComposedLine& line = lines.at(i);
-        if (line.slot != i || (line.flags & LineFlag::hasTabs) || !columnExists(line.column, oldCount))
+        if (line.slot != i || (line.flags & LineFlag::hasTabs) || !columnExists(columnOf(old, i), oldCount))
             return false;
     }
     const ComposedLine& last = lines.constLast();
@@ -537,50 +552,46 @@ bool breaksHoldAt(
         || resolveAlignment(slots.format.alignment, true) == resolveAlignment(slots.format.alignment, false);
 }
 
-/// The lines of `broken`, set in `brokenIn` and whose breaks hold (see breaksHoldAt and
-/// aheadBreaksHold), set into the slots breaking them again asks the column provider for, pass
+/// Where the lines of `broken`, set in `brokenIn` and whose breaks hold (see breaksHoldAt and
+/// aheadBreaksHold), go in the slots breaking them again asks the column provider for, pass
 /// after pass as runBreakPasses checks break characters and kept lines, so that `passes` ends as
-/// those passes would leave it. False, with `passes` as it was, when a line would land past the
-/// columns or in a column with other edges than the one it was set in: then the paragraph is to
-/// be broken.
+/// those passes would leave it but for its lines: `places` gets each line's column and virtual
+/// baseline. The lines stood in the columns `brokenRecord` places them in, or in their own
+/// when it is null. False, with `passes` as it was, when a line would land past the columns or
+/// in a column with other edges than the one it was set in: then the paragraph is to be broken.
 bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
-    const ComposedParagraph& broken, const QList<ColumnArea>& brokenIn)
+    const ComposedParagraph& broken, const ParaRecord* brokenRecord, const QList<ColumnArea>& brokenIn,
+    QList<LinePlace>& places)
 {
     const QList<ColumnFloor> startFloors = passes.floors;
-    const QList<ComposedLine>& oldLines = broken.lines;
+    const QList<ComposedLine>& lines = broken.lines;
     const int count = int(slots.columns.size());
+    places.resize(lines.size());
     for (int pass = 0; pass < kMaxBreakPasses; ++pass) {
         // The breaker probes the first slot before it knows the first line.
         const bool grid = slots.format.alignToBaselineGrid;
         const LinePlacement probe = columnSlot(slots, lineRequest(0, 0, broken.probeMetrics, grid, true));
         passes.reachedColumn = std::max(passes.reachedColumn, probe.column);
-        prefetchLineLists(oldLines);
-        QList<ComposedLine> lines = oldLines;
         double previousBaseline = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            ComposedLine& line = lines[i];
+            const ComposedLine& line = lines.at(i);
             const SlotMetrics metrics { line.leading, line.ascent, line.descent, line.capHeight, line.xHeight };
             const LinePlacement placement
                 = columnSlot(slots, lineRequest(int(i), previousBaseline, metrics, grid));
             passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
-            const QRectF& was = brokenIn.at(line.column).rect;
+            const QRectF& was = brokenIn.at(brokenRecord ? columnOf(*brokenRecord, i) : line.column).rect;
             if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
                 || placement.left != was.left() || placement.right != was.right()) {
                 passes.floors = startFloors;
                 passes.reachedColumn = 0;
                 return false;
             }
-            line.baseline = placement.baseline;
-            line.column = placement.column;
+            places[i] = LinePlace { placement.column, placement.baseline };
             previousBaseline = placement.baseline;
         }
-        ComposedParagraph placed = broken;
-        placed.lines = std::move(lines);
-        placed.boundByLines();
-        passes.composed = std::move(placed);
         if (pass == kMaxBreakPasses - 1)
             return true;
-        const QList<ComposedLine>& set = passes.composed.lines;
+        const PassLines set { lines, &places };
         if (breakCharacterMoved(composer, set, passes.floors))
             continue;
         const ColumnFloor kept = keepTogetherFloor(slots.format, set, slots.start, count);
@@ -589,6 +600,20 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
         return true;
     }
     return true;
+}
+
+/// `broken` with its lines moved to `places` (see replacedLines).
+ComposedParagraph linesMovedTo(const ComposedParagraph& broken, const QList<LinePlace>& places)
+{
+    prefetchLineLists(broken.lines);
+    ComposedParagraph placed = broken;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        ComposedLine& line = placed.lines[i];
+        line.column = places.at(i).column;
+        line.baseline = places.at(i).baseline;
+    }
+    placed.boundByLines();
+    return placed;
 }
 
 /// The page side lines are broken ahead for: they hold on the other side only where the
@@ -914,7 +939,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         const std::optional<double> first = firstBaselineFrom(composer, record, start, column);
         if (!first)
             return std::nullopt;
-        dy = *first - baselineOf(record, composed->lines.constFirst());
+        dy = *first - baselineOf(record, 0);
     }
     const double bottom = area.growable ? std::numeric_limits<double>::infinity() : area.limit - reservedIn(start, column);
     // What the record noted of its lines decides but at the foot of the column, where the
@@ -922,8 +947,8 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     const PlacedLines& placed = record.placed;
     const bool clear = placed.column == column && placed.lowest + record.lineShift + dy < bottom - kFootClearance;
     if (!clear) {
-        for (const ComposedLine& line : composed->lines) {
-            if (line.column != column || baselineOf(record, line) + dy + line.descent > bottom)
+        for (qsizetype i = 0; i < composed->lines.size(); ++i) {
+            if (columnOf(record, i) != column || baselineOf(record, i) + dy + composed->lines.at(i).descent > bottom)
                 return std::nullopt;
         }
     }
@@ -935,9 +960,9 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         out.endCursor.baseline = placed.lastBaseline + out.lineShift;
         out.endCursor.bottom = out.endCursor.baseline + placed.lastDescent;
     } else {
-        const ComposedLine& last = composed->lines.constLast();
+        const qsizetype last = composed->lines.size() - 1;
         out.endCursor.baseline = baselineOf(out, last);
-        out.endCursor.bottom = out.endCursor.baseline + last.descent;
+        out.endCursor.bottom = out.endCursor.baseline + composed->lines.at(last).descent;
     }
     out.generation = composer.context.sequence;
     return out;
@@ -1160,14 +1185,19 @@ ParaRecord Composer::composeParagraph(
             passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
         // Shaped alike and moved across columns of one width: its breaks hold, only the slots
         // of its lines are asked for again.
+        QList<LinePlace> places;
         const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && breaksHoldAt(*this, *shifted, slots, options)
-            && replacedLines(*this, passes, slots, *shifted->composed, previous->columns);
+            && replacedLines(*this, passes, slots, *shifted->composed, shifted, previous->columns, places);
+        if (replaced)
+            passes.composed = linesMovedTo(*shifted->composed, places);
         // Shaped and broken ahead for a column of the edges it lands in: its breaks hold too.
         const bool brokeAhead = !replaced && attempt == 0 && aheadLines && shaped == ahead
             && aheadBreaksHold(*this, *aheadLines, *shaped, slots, options)
-            && replacedLines(*this, passes, slots, *aheadLines, columns);
+            && replacedLines(*this, passes, slots, *aheadLines, nullptr, columns, places);
+        if (brokeAhead)
+            passes.composed = linesMovedTo(*aheadLines, places);
         // An entry kept from an earlier layout let its items go: it is broken from the shaping
         // its record made again, else shaped again, and the record keeps the entry it is equal to.
         std::shared_ptr<const ShapedEntry> full = shaped;
@@ -1337,19 +1367,19 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
             if (prev.keepWithNext && prev.keepFloor == 0 && record.tables.isEmpty() && newLines
                 && !newLines->isEmpty() && prevLines && !prevLines->isEmpty()) {
                 const int n = std::min(int(newLines->size()), std::max(1, prev.keepWithNextLines));
-                const int c = prevLines->constLast().column;
-                int t = newLines->constFirst().column;
+                const int c = columnOf(prev, prevLines->size() - 1);
+                int t = columnOf(record, 0);
                 for (int i = 0; i < n; ++i) {
-                    if (newLines->at(i).column != c) {
-                        t = newLines->at(i).column;
+                    if (columnOf(record, i) != c) {
+                        t = columnOf(record, i);
                         break;
                     }
                 }
                 // An overset line has column -1: count it past every column.
                 if (t < 0)
                     t = count;
-                if (c >= 0 && prevLines->constFirst().column == c && t > c
-                    && prevLines->constFirst().column == prev.startCursor.column && !prev.startCursor.atColumnTop) {
+                if (c >= 0 && columnOf(prev, 0) == c && t > c && columnOf(prev, 0) == prev.startCursor.column
+                    && !prev.startCursor.atColumnTop) {
                     keepFloors.insert(g - 1, t);
                     floorsUpTo = std::max(floorsUpTo, g - 1);
                     cursor = prev.startCursor;

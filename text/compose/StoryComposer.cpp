@@ -824,11 +824,13 @@ void composeAutoWidth(Composer& composer)
         const double leftIndent = record.shaped ? record.shaped->format->leftIndent : 0;
         const double rightIndent = record.shaped ? record.shaped->format->rightIndent : 0;
         if (record.composed) {
-            for (const ComposedLine& line : record.composed->lines) {
-                if (line.column < 0 || line.column >= layout.columns.size())
+            for (qsizetype i = 0; i < record.composed->lines.size(); ++i) {
+                const ComposedLine& line = record.composed->lines.at(i);
+                const int column = columnOf(record, i);
+                if (column < 0 || column >= layout.columns.size())
                     continue;
                 width = std::max(width,
-                    line.left - layout.columns.at(line.column).rect.left() + line.naturalWidth + rightIndent
+                    line.left - layout.columns.at(column).rect.left() + line.naturalWidth + rightIndent
                         + kAutoWidthSlack);
             }
         }
@@ -894,7 +896,7 @@ int lastLineColumn(const StoryLayout& layout)
     const ParaRecord* tail = layout.paragraphs.isEmpty() ? nullptr : &layout.paragraphs.constLast();
     if (!tail || !tail->composed || tail->composed->lines.isEmpty())
         return -1;
-    return tail->composed->lines.constLast().column;
+    return columnOf(*tail, tail->composed->lines.size() - 1);
 }
 
 /// Evens the columns of the frame the story ends in by bisecting their common height; returns
