@@ -2970,6 +2970,43 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsPushedOntoTheNextColumnTopLandLike
     }
 }
 
+/// Whether a record of `story` in `snapshot` keeps its lines where they were composed and places
+/// them elsewhere itself, moved down its column too when `moved` is set.
+bool placesSharedLines(const LayoutSnapshot& snapshot, core::Id story, bool moved)
+{
+    const text::detail::StoryLayout* layout = text::storyLayout(snapshot, story, 0);
+    if (!layout)
+        return false;
+    for (const text::detail::ParaRecord& record : layout->paragraphs) {
+        if (!record.linePlaces.isEmpty() && (!moved || record.lineShift != 0))
+            return true;
+    }
+    return false;
+}
+
+TEST(IncrementalLayoutOfALongStory, ParagraphsSetAgainAcrossColumnEndsWithTheirBreaksLandLikeAFreshLayout)
+{
+    // Lines added early push the paragraphs after them across frame ends into columns of the
+    // same edges: they keep their breaks and the lines they were composed with, placed where
+    // they land now. Pushed on again, moved down the column they went to and taken back by
+    // undo, they land where a fresh layout sets them.
+    EditedStory book(kPages, 36);
+    for (int page = 0; page < kPages; ++page)
+        book.addFrame(QRectF(20, 20, 150, 160 + 23 * page), page);
+    const QString lineBreak(QChar(0x2028));
+    EXPECT_TRUE(placesSharedLines(book.edit(10, lineBreak).first, book.story, false));
+    book.edit(10, lineBreak);
+    // Typed into a paragraph in the middle: the ones below it in its column move down it.
+    const int middle = book.fixture.data()->story(book.story)->paragraph(18).start + 8;
+    const auto [edited, fresh] = book.edit(middle, lineBreak);
+    EXPECT_TRUE(placesSharedLines(edited, book.story, true));
+    for (int undone = 0; undone < 3; ++undone) {
+        SCOPED_TRACE(undone);
+        book.fixture.document->undo();
+        book.update();
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
 {
     // Past the frame break every paragraph starts where it did, one index later or earlier.

@@ -344,12 +344,19 @@ struct LinePlace
 struct ParaRecord
 {
     std::shared_ptr<const ShapedEntry> shaped; ///< the shaped paragraph used
-    /// Its lines, frame-local once `lineShift` is added to their baselines.
+    /// Its lines, frame-local once `lineShift` is added to their baselines, unless `linePlaces`
+    /// places them.
     std::shared_ptr<const ComposedParagraph> composed;
     /// Added to the baselines of the lines of `composed`: a record moved down or up its column
     /// shares the lines it was composed with rather than copying them. Read a line's baseline
     /// through baselineOf.
     double lineShift = 0;
+    /// Where the lines of `composed` stand, one place a line, when the paragraph was set again
+    /// across a column end with the breaks it had: it shares the lines it was composed with
+    /// rather than copying them to give them other columns and baselines. The baselines are
+    /// frame-local before `lineShift`. Empty when each line stands in its own column and at its
+    /// own baseline. Read through columnOf and baselineOf.
+    CompactList<LinePlace> linePlaces;
     /// What frame results read of the lines of `composed` when they all lie in one column,
     /// noted once they settle: a frame built again from a record moved on reads no line.
     PlacedLines placed;
@@ -387,14 +394,14 @@ struct ParaRecord
 /// The story column of line `i` of `record`, which must exist; -1 for a line that did not fit.
 inline int columnOf(const ParaRecord& record, qsizetype i)
 {
-    return record.composed->lines.at(i).column;
+    return record.linePlaces.isEmpty() ? record.composed->lines.at(i).column : record.linePlaces.at(i).column;
 }
 
 /// The frame-local baseline of line `i` of `record`, which must exist, before the record's
 /// `lineShift`: what PlacedLines notes.
 inline double placedBaselineOf(const ParaRecord& record, qsizetype i)
 {
-    return record.composed->lines.at(i).baseline;
+    return record.linePlaces.isEmpty() ? record.composed->lines.at(i).baseline : record.linePlaces.at(i).baseline;
 }
 
 /// The frame-local baseline of line `i` of `record`, which must exist.
@@ -407,8 +414,9 @@ inline double baselineOf(const ParaRecord& record, qsizetype i)
 /// showing the line moves it by.
 inline double lineShiftOf(const ParaRecord& record, qsizetype i)
 {
-    Q_UNUSED(i);
-    return record.lineShift;
+    if (record.linePlaces.isEmpty())
+        return record.lineShift;
+    return record.linePlaces.at(i).baseline - record.composed->lines.at(i).baseline + record.lineShift;
 }
 
 /// A story layout's paragraph records, record i for paragraph i, with the story position each

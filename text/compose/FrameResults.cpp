@@ -95,13 +95,13 @@ const PlacedLines* placedLines(const ColumnLine& entry)
     return placed.column >= 0 ? &placed : nullptr;
 }
 
-/// Whether entries `k` on of `lines` are the whole of their record's lines, all in one column:
-/// they are taken as one piece.
+/// Whether entries `k` on of `lines` are the whole of their record's lines, all in one column
+/// and moved alike from where the lines say: they are taken as one piece.
 bool wholeRecordAt(const QList<ColumnLine>& lines, qsizetype k)
 {
     const ColumnLine& entry = lines.at(k);
     const PlacedLines* placed = placedLines(entry);
-    return entry.line == 0 && placed && k + placed->count <= lines.size()
+    return entry.line == 0 && placed && entry.record->linePlaces.isEmpty() && k + placed->count <= lines.size()
         && lines.at(k + placed->count - 1).record == entry.record;
 }
 
@@ -817,7 +817,8 @@ bool mayReceiveAlike(const StoryLayout& story, const StoryLayout& old, RecordsRe
     const auto samePlaced = [&story, &old](qsizetype i, qsizetype j) {
         const ParaRecord& a = story.paragraphs.at(i);
         const ParaRecord& b = old.paragraphs.at(j);
-        return a.composed == b.composed && a.lineShift == b.lineShift && a.shaped == b.shaped
+        return a.composed == b.composed && a.lineShift == b.lineShift && a.linePlaces == b.linePlaces
+            && a.shaped == b.shaped
             && story.paragraphs.start(i) == old.paragraphs.start(j);
     };
     const qsizetype i = now.at(column);

@@ -738,6 +738,22 @@ void toFrameBaselines(ComposedParagraph& result, const QList<ColumnArea>& column
     }
 }
 
+/// The cursor below `last`, a paragraph's last line, which stands in existing column `column`
+/// at frame-local `baseline`.
+Cursor cursorBelowLine(
+    const Composer& composer, const qv::core::ParaFormat& format, const ComposedLine& last, int column, double baseline)
+{
+    Cursor end;
+    end.column = column;
+    end.atColumnTop = false;
+    end.baseline = baseline;
+    end.bottom = baseline + last.descent;
+    end.spaceAfter = format.spaceAfter;
+    if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
+        end.breakColumn = composer.columnAfterBreak(last.breakChar, column);
+    return end;
+}
+
 /// The cursor after the paragraph, whose last line was broken into `lastBreakColumn`: below its
 /// closing table or its last line, past the columns when overset. Sets the paragraph's bounds.
 Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const BreakPasses& passes,
@@ -765,13 +781,7 @@ Cursor endCursorOf(const Composer& composer, ComposedParagraph& result, const Br
                 firstOversetLine = int(result.lines.size());
         }
     } else {
-        end.column = lastBreakColumn;
-        end.atColumnTop = false;
-        end.baseline = last.baseline;
-        end.bottom = last.baseline + last.descent;
-        end.spaceAfter = format.spaceAfter;
-        if ((last.flags & LineFlag::forcedBreak) && isBreakCharacter(last.breakChar))
-            end.breakColumn = composer.columnAfterBreak(last.breakChar, lastBreakColumn);
+        end = cursorBelowLine(composer, format, last, lastBreakColumn, last.baseline);
     }
     return end;
 }
@@ -813,12 +823,10 @@ std::shared_ptr<const ComposedParagraph> sameAsEarlier(
     return composed;
 }
 
-/// The record of a paragraph whose passes and shaping settled: its lines frame-local, the cursor
-/// after it, its tables, footnotes and inline objects. `earlier` are the records it had in the
-/// previous layout (any null), whose lines it keeps when it is composed to the same.
-ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
-    const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
-    int frameIndex, std::initializer_list<const ParaRecord*> earlier)
+/// The record of `paragraph`, shaped as `shaped` and set from `slots.start` in passes that
+/// reached as far as `passes` says: what it takes from its format, its lines still to come.
+ParaRecord recordOf(const Composer& composer, const BreakPasses& passes, const ColumnSlots& slots,
+    const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph)
 {
     const qv::core::ParaFormat& format = shaped->format;
     ParaRecord record;
@@ -829,7 +837,17 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.keepWithNextLines = format.keepWithNextLines;
     record.reachedColumn = passes.reachedColumn;
     record.generation = composer.context.sequence;
+    return record;
+}
 
+/// The record of a paragraph whose passes and shaping settled: its lines frame-local, the cursor
+/// after it, its tables, footnotes and inline objects. `earlier` are the records it had in the
+/// previous layout (any null), whose lines it keeps when it is composed to the same.
+ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
+    const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
+    int frameIndex, std::initializer_list<const ParaRecord*> earlier)
+{
+    ParaRecord record = recordOf(composer, passes, slots, shaped, paragraph);
     const std::shared_ptr<ComposedParagraph> result = composer.keepComposed(std::move(passes.composed));
     const int lastBreakColumn = result->lines.isEmpty() ? slots.start.column : result->lines.constLast().column;
     toFrameBaselines(*result, slots.columns, slots.start.column, record);
@@ -843,6 +861,46 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     record.endCursor = end;
     addInlineObjects(composer, record, *result, *shaped, paragraph.start, frameIndex);
     record.composed = sameAsEarlier(std::move(result), earlier);
+    notePlacedLines(record);
+    return record;
+}
+
+/// Has `record`, whose lines it shares, place them at `places`, frame-local: by its line shift
+/// alone when every line keeps its own column and all move alike (as a paragraph set back where
+/// it was does), else place by place.
+void placeSharedLines(ParaRecord& record, QList<LinePlace>&& places)
+{
+    const QList<ComposedLine>& lines = record.composed->lines;
+    const double shift = places.constFirst().baseline - lines.constFirst().baseline;
+    bool alike = true;
+    for (qsizetype i = 0; i < lines.size() && alike; ++i) {
+        alike = places.at(i).column == lines.at(i).column
+            && std::abs(places.at(i).baseline - (lines.at(i).baseline + shift)) <= kSameLineOffset;
+    }
+    record.lineShift = alike && std::abs(shift) > kSameLineOffset ? shift : 0;
+    record.linePlaces.clear();
+    if (!alike)
+        record.linePlaces = std::move(places);
+}
+
+/// The record of a paragraph set again with the lines of `old`, its record in the previous
+/// layout, at `places` as replacedLines found them: it shares those lines and keeps where they
+/// stand now beside them.
+ParaRecord replacedRecord(const Composer& composer, const BreakPasses& passes, const ColumnSlots& slots,
+    const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
+    const ParaRecord& old, QList<LinePlace>&& places)
+{
+    ParaRecord record = recordOf(composer, passes, slots, shaped, paragraph);
+    record.composed = old.composed;
+    // The same lines, every one in a column again.
+    record.hasViolations = old.hasViolations;
+    for (LinePlace& place : places)
+        place.baseline += columnShift(slots.columns, place.column);
+    const LinePlace last = places.constLast();
+    record.endCursor = cursorBelowLine(composer, slots.format, record.composed->lines.constLast(), last.column,
+        last.baseline);
+    record.endCursor.reserved = reservedFrom(slots, slots.tableStops, last.column);
+    placeSharedLines(record, std::move(places));
     notePlacedLines(record);
     return record;
 }
@@ -1190,8 +1248,6 @@ ParaRecord Composer::composeParagraph(
             && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && breaksHoldAt(*this, *shifted, slots, options)
             && replacedLines(*this, passes, slots, *shifted->composed, shifted, previous->columns, places);
-        if (replaced)
-            passes.composed = linesMovedTo(*shifted->composed, places);
         // Shaped and broken ahead for a column of the edges it lands in: its breaks hold too.
         const bool brokeAhead = !replaced && attempt == 0 && aheadLines && shaped == ahead
             && aheadBreaksHold(*this, *aheadLines, *shaped, slots, options)
@@ -1215,16 +1271,20 @@ ParaRecord Composer::composeParagraph(
                 hasAnchorOfKind(*shaped, qv::model::AnchorKind::footnote));
 
         // Page facts and the first-line style depend on where the lines landed: shape again
-        // when they differ from what this shaping assumed.
-        const QList<ComposedLine>& lines = passes.composed.lines;
+        // when they differ from what this shaping assumed. Lines set again with their breaks
+        // are those of the record they came from, in the columns of `places`: they hold no
+        // markers and no anchors, so only their ends are read here.
+        const QList<ComposedLine>& lines = replaced ? shifted->composed->lines : passes.composed.lines;
         if (shaped->hasMarkers && markers.moved(lines, columns, shaped->text))
             continue;
         if (style.moved(format, lines))
             continue;
         if (notes.moved(start.noteCount, *shaped, lines, passes.tableFootnotes))
             continue;
-        ParaRecord record = settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
-            { shifted, sameIndex != shifted ? sameIndex : nullptr });
+        ParaRecord record = replaced
+            ? replacedRecord(*this, passes, slots, shaped, paragraph, *shifted, std::move(places))
+            : settledRecord(*this, passes, slots, shaped, paragraph, markers.frameIndex,
+                  { shifted, sameIndex != shifted ? sameIndex : nullptr });
         record.endCursor.noteCount = notes.countAfter(start.noteCount, record.endCursor.column);
         if (full != shaped)
             record.breakable = full;
