@@ -503,7 +503,7 @@ void runBreakPasses(Composer& composer, BreakPasses& passes, const ColumnSlots& 
 }
 
 /// Asks for the headers of the lists `lines` share with their copies, all at once: copying the
-/// lines of the paragraphs an edit moves on counts a reference in each, in memory long unread.
+/// lines counts a reference in each, in memory another thread wrote.
 void prefetchLineLists(const QList<ComposedLine>& lines)
 {
     for (const ComposedLine& line : lines) {
