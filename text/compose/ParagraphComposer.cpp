@@ -878,7 +878,6 @@ void placeSharedLines(ParaRecord& record, QList<LinePlace>&& places)
             && std::abs(places.at(i).baseline - (lines.at(i).baseline + shift)) <= kSameLineOffset;
     }
     record.lineShift = alike && std::abs(shift) > kSameLineOffset ? shift : 0;
-    record.linePlaces.clear();
     if (!alike)
         record.linePlaces = std::move(places);
 }
@@ -892,7 +891,8 @@ ParaRecord replacedRecord(const Composer& composer, const BreakPasses& passes, c
 {
     ParaRecord record = recordOf(composer, passes, slots, shaped, paragraph);
     record.composed = old.composed;
-    // The same lines, every one in a column again.
+    // The old record's lines: their spacing violations are its, and none is overset (replacedLines
+    // placed each in a column).
     record.hasViolations = old.hasViolations;
     for (LinePlace& place : places)
         place.baseline += columnShift(slots.columns, place.column);
