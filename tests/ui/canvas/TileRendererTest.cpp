@@ -1,5 +1,5 @@
-// The background tile renderer: its pool size, replaced and cancelled jobs, and one completion a
-// batch.
+// The background tile renderer: its pool size, its threads' priority, replaced and cancelled jobs,
+// and one completion a batch.
 
 #include "TileTestSupport.h"
 
@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -96,5 +102,35 @@ TEST(TileRendererTest, CancelAllStopsWhatHasNotStarted)
     EXPECT_TRUE(queued->image.isNull());
     EXPECT_TRUE(renderer.takeFinished().isEmpty()) << "the running one finished and was dropped";
 }
+
+#ifdef Q_OS_LINUX
+/// The niceness of the calling thread alone.
+int ownThreadNiceness()
+{
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+
+TEST(TileRendererTest, TilesRenderBelowTheGuiThreadWhichKeepsItsPriority)
+{
+    // A move waits for no tile: sharing a core evenly with the tile threads, or being preempted
+    // each time one wakes, made the slowest moves of a large drag miss their frame.
+    const int gui = ownThreadNiceness();
+    if (gui >= 19)
+        GTEST_SKIP() << "the test runs at the lowest priority already";
+    CanvasTileRenderer renderer([] { }, 2);
+    std::atomic<int> lowest { 100 };
+    auto frame = qv::test::tileFrame(qv::test::onePageSnapshot(), 0.5);
+    frame->paint.underlay = [&](QPainter&) {
+        int seen = lowest.load();
+        const int own = ownThreadNiceness();
+        while (own < seen && !lowest.compare_exchange_weak(seen, own)) { }
+    };
+    for (int i = 0; i < 6; ++i)
+        renderer.schedule(qv::test::tileJob(frame, TileKey { 1, i, 0 }));
+    renderer.waitForDone();
+    EXPECT_GT(lowest.load(), gui) << "every tile job ran niced";
+    EXPECT_EQ(ownThreadNiceness(), gui) << "the GUI thread itself is not lowered";
+}
+#endif
 
 } // namespace

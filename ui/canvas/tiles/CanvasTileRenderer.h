@@ -1,8 +1,8 @@
 #pragma once
 
-// The background renderer of one canvas view: tile jobs run on a pool of its own, the GUI thread
-// cancels the ones it no longer wants, and finished jobs come back in batches with one queued
-// notification a batch.
+// The background renderer of one canvas view: tile jobs run on a pool of its own, below the GUI
+// thread's priority, the GUI thread cancels the ones it no longer wants, and finished jobs come
+// back in batches with one queued notification a batch.
 
 #include "ui/canvas/tiles/CanvasTileJob.h"
 
