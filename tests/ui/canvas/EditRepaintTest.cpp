@@ -168,6 +168,41 @@ TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels
 }
 
 
+TEST_F(EditRepaintTest, ADragOfHundredsOfObjectsShowsNoStaleTileOnceItsMovesPauseOrItEnds)
+{
+    // Past what the canvas renders edit by edit within a paint: while the moves come, the tiles
+    // they leave stale wait; a pause, then the release, must bring every one of them.
+    QList<Id> many;
+    builder().build([&](model::Draft& draft) {
+        for (int i = 0; i < 300; ++i) {
+            model::PageObject box = model::makeRectObject(
+                model::ObjectKind::shape, QRectF(20 + (i % 30) * 8, 110 + (i / 30) * 8, 5, 4));
+            box.props.fill = model::Paint();
+            box.props.fill->swatch = model::kBlackSwatch;
+            many.append(builder().addObjectTo(draft, box, 0));
+        }
+    });
+    view->selection()->setObjects(many);
+    ASSERT_TRUE(settleAsked());
+    const QPointF start = document->data()->sceneBounds(many.constFirst()).center();
+    press(at(start));
+    ASSERT_TRUE(settleAsked());
+    QPointF point = start;
+    for (int step = 1; step <= 2; ++step) {
+        point = start + QPointF(step * 13, step * 7);
+        moveTo(at(point));
+        QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest); // the move's own paint
+        EXPECT_GT(view->tileCache().staleCount(), 0) << "step " << step;
+        ASSERT_TRUE(settleAsked()) << "step " << step << ": the moves paused, the pointer still held";
+        EXPECT_EQ(staleAgainstFresh(), "") << "step " << step;
+    }
+    moveTo(at(point + QPointF(9, 4)));
+    release(at(point + QPointF(9, 4)));
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "") << "after the release";
+    document->undo();
+}
+
 TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)
 {
     view->setSyncBudgetMs(0);

@@ -1,5 +1,6 @@
 // One scheduling pass: missing and stale tiles requested nearest first, edited tiles rendered at
-// once within the budget, the caret's tile first in a pass of its own, overtaken renders dropped.
+// once within the budget, the caret's tile first in a pass of its own, overtaken renders dropped,
+// stale tiles held back on request.
 
 #include "TileTestSupport.h"
 
@@ -150,6 +151,30 @@ TEST(TileSchedulerTest, TilesScrolledOutOfViewStopRendering)
     EXPECT_TRUE(job->cancel.load());
     EXPECT_FALSE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 0 }));
     EXPECT_TRUE(rig.renderer.inFlight(TileKey { kFirstSpread, 4, 0 }));
+}
+
+TEST(TileSchedulerTest, AHoldingPassLeavesStaleTilesAsTheyAreButRendersMissingOnes)
+{
+    SchedulingRig rig;
+    const QRectF two(0, 0, 1500, 500); // tiles (0, 0) and (1, 0)
+    for (int pass = 0; pass < 10 && !rig.scheduler.allTilesPresent(); ++pass) {
+        rig.scheduler.run(rig.pass(two, 0), rig.cache, rig.renderer);
+        rig.renderer.waitForDone();
+        QCoreApplication::processEvents();
+        rig.scheduler.receive(rig.renderer, rig.cache, 0, true);
+    }
+    ASSERT_EQ(rig.cache.tileCount(), 2);
+    rig.cache.invalidateRect(kFirstSpread, QRectF(10, 10, 10, 10));
+
+    CanvasTileScheduler::Pass holding = rig.pass(QRectF(0, 0, 2500, 500), 0); // and (2, 0), missing
+    holding.holdStale = true;
+    rig.scheduler.run(holding, rig.cache, rig.renderer);
+    EXPECT_FALSE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 0 })) << "stale: held";
+    EXPECT_TRUE(rig.renderer.inFlight(TileKey { kFirstSpread, 2, 0 })) << "missing: rendered";
+    EXPECT_FALSE(rig.scheduler.allTilesPresent());
+
+    rig.scheduler.run(rig.pass(QRectF(0, 0, 2500, 500), 0), rig.cache, rig.renderer);
+    EXPECT_TRUE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 0 })) << "let go";
 }
 
 } // namespace

@@ -187,6 +187,8 @@ void CanvasTileScheduler::scheduleRest(
                 continue;
             renderer.cancel(request.key);
         }
+        if (pass.holdStale && cache.peek(request.key))
+            continue; // drawn stale meanwhile, as it is while its render runs
         if (renderer.inFlightCount() >= renderer.inFlightLimit())
             continue;
         renderer.schedule(makeTileJob(request, pass, cache, frames));

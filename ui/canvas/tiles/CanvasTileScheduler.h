@@ -3,7 +3,8 @@
 // One scheduling pass of the canvas tiles a paint needs: which tiles are missing or stale, which
 // of them an edit touched and are rendered at once within a small budget (the caret's tile first,
 // in a pass of its own so that it shows without waiting for the others),
-// and which go to the background renderer nearest the widget's centre first. Also the acceptance
+// and which go to the background renderer nearest the widget's centre first (stale ones held back
+// while edits overtake their renders). Also the acceptance
 // of finished background jobs into the cache. GUI thread only.
 
 #include "ui/canvas/tiles/CanvasTileJob.h"
@@ -62,6 +63,9 @@ public:
         std::optional<TileCaret> caret; ///< the text caret, when one is shown
         double budgetMs = 4.0; ///< synchronous rendering budget; 0 renders nothing synchronously
         qint64 imageGeneration = 0; ///< the view's count of decoded images
+        /// Tiles present but stale are not rendered in the background (edits come faster than
+        /// their renders, which the next edit would refuse); missing tiles still are.
+        bool holdStale = false;
         FrameFactory makeFrame;
     };
 

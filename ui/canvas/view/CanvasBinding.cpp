@@ -236,7 +236,11 @@ void CanvasView::Private::apply(const CanvasInvalidation& invalidation)
         return;
     }
     // The union of a change of hundreds of objects is no small edit to render within the paint:
-    // its tiles come from the background, drawn stale until then.
+    // its tiles come from the background, drawn stale until then. While a drag makes such
+    // changes move after move, each would refuse the renders the one before started: they
+    // start once the moves pause or the gesture ends.
+    if (invalidation.united && pointerHeld)
+        heldTilesTimer.start();
     for (const TileInvalidation& rect : invalidation.rects) {
         if (invalidation.united)
             tileCache.invalidateRect(rect.pageKey, rect.rect);

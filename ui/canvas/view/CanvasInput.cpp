@@ -281,6 +281,10 @@ void CanvasView::Private::endPointerGesture()
     if (!pointerHeld)
         return;
     pointerHeld = false;
+    if (heldTilesTimer.isActive()) {
+        heldTilesTimer.stop();
+        q->update(); // the tiles held during the gesture are scheduled at once
+    }
     Q_EMIT q->pointerGestureEnded();
 }
 

@@ -128,6 +128,15 @@ QList<TileInvalidation> CanvasView::Private::runTilePass(bool* cacheChanged)
     return changed;
 }
 
+void CanvasView::Private::runBackgroundTilePass()
+{
+    bool cacheChanged = false;
+    const QList<TileInvalidation> changed = runTilePass(&cacheChanged);
+    if (cacheChanged)
+        q->update();
+    repaintTiles(changed);
+}
+
 std::shared_ptr<const CanvasTileFrame> CanvasView::Private::makeTileFrame(int entry) const
 {
     const CanvasLayoutEntry* e = layout.entry(entry);
@@ -196,6 +205,7 @@ void CanvasView::Private::scheduleTiles()
     }
     pass.budgetMs = syncBudgetMs;
     pass.imageGeneration = imageGeneration;
+    pass.holdStale = heldTilesTimer.isActive();
     pass.makeFrame = [this](int entry) { return makeTileFrame(entry); };
     scheduler.run(pass, tileCache, *renderer);
 }

@@ -25,6 +25,9 @@ namespace {
 
 /// Interval of the ink-coverage readout under the cursor while plates are previewed.
 constexpr int kCoverageIntervalMs = 66;
+/// Milliseconds without an edit after which a drag counts as paused and the tiles it left stale
+/// render: three frames at 60 Hz, longer than the gap between the moves of a steady drag.
+constexpr int kEditPauseMs = 50;
 /// Smallest view a user can still work in.
 constexpr QSize kMinimumViewSize(120, 80);
 
@@ -123,15 +126,12 @@ CanvasView::CanvasView(QWidget* parent)
     d->coverageTimer.setSingleShot(true);
     d->coverageTimer.setInterval(kCoverageIntervalMs);
     connect(&d->coverageTimer, &QTimer::timeout, this, [this] { d->updateCursorCoverage(); });
-    d->renderer = std::make_unique<CanvasTileRenderer>([this] {
-        // The pass hands the next tiles to the renderer, which takes only a few at a time, even
-        // when nothing of those received shows.
-        bool cacheChanged = false;
-        const QList<TileInvalidation> changed = d->runTilePass(&cacheChanged);
-        if (cacheChanged)
-            update();
-        d->repaintTiles(changed);
-    });
+    d->heldTilesTimer.setSingleShot(true);
+    d->heldTilesTimer.setInterval(kEditPauseMs);
+    connect(&d->heldTilesTimer, &QTimer::timeout, this, [this] { d->runBackgroundTilePass(); });
+    // The pass hands the next tiles to the renderer, which takes only a few at a time, even when
+    // nothing of those received shows.
+    d->renderer = std::make_unique<CanvasTileRenderer>([this] { d->runBackgroundTilePass(); });
 }
 
 CanvasView::~CanvasView()

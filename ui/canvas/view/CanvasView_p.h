@@ -172,6 +172,9 @@ public:
     /// what the view shows. `cacheChanged`, when given, tells whether the cache's scale or
     /// settings moved, which leaves nothing shown as it was.
     QList<TileInvalidation> runTilePass(bool* cacheChanged = nullptr);
+    /// A tile pass outside a paint (a batch of tiles came in, or held tiles are let go): repaints
+    /// what it changed, everything when the cache moved.
+    void runBackgroundTilePass();
     /// The tile frame of a layout entry.
     std::shared_ptr<const CanvasTileFrame> makeTileFrame(int entry) const;
     /// A value that changes whenever a setting that changes tile content changes.
@@ -294,6 +297,10 @@ public:
     CanvasBackgroundTasks separationTasks;
     QHash<qint64, RunningSeparation> runningSeparations; ///< by page key, at most one each
     QTimer coverageTimer;
+    /// Runs while the pointer is held and edits of too many objects to render within a paint
+    /// keep coming, restarted by each: their stale tiles wait for it to run out, or for the
+    /// gesture to end, instead of rendering what the next edit would refuse.
+    QTimer heldTilesTimer;
 
     // Declared last: made last and destroyed first, its pool stopped before the state it reads.
     std::unique_ptr<CanvasTileRenderer> renderer;
