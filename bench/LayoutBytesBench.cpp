@@ -9,6 +9,7 @@
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 
+#include "core/ReleaseAway.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutData.h"
@@ -36,8 +37,9 @@ using qv::text::detail::ShapedEntry;
 /// Heap bytes in use once what the pool frees has been freed, freed pages handed back first.
 double heapInUse()
 {
-    // Superseded layouts and snapshots are deleted on the pool.
+    // Superseded layouts and snapshots are deleted on the release thread.
     QThreadPool::globalInstance()->waitForDone();
+    qv::core::waitForReleases();
     malloc_trim(0);
     return double(mallinfo2().uordblks);
 }

@@ -2,17 +2,26 @@
 
 // Shared immutable data whose last release does not hold up the GUI thread.
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
 namespace qv::core {
 
-/// Calls `release(object)` on the global thread pool when called on the application's main
-/// thread, and at once otherwise (on another thread, without an application, or while it closes).
+/// Releases waiting for the release thread past which the main thread releases at once itself.
+inline constexpr std::size_t kMaxPendingReleases = 64;
+
+/// Calls `release(object)` on a release thread of low priority when called on the application's
+/// main thread, and at once otherwise (on another thread, without an application, while it
+/// closes, or with kMaxPendingReleases already waiting). The main thread never waits on a lock
+/// the release thread holds while it frees, and what is handed over is freed in order.
 void runAwayFromMainThread(void (*release)(const void*), const void* object);
 
+/// Waits until everything handed to the release thread so far is freed.
+void waitForReleases();
+
 /// A shared pointer to `args` made into a T that, when its last holder lets go on the GUI thread,
-/// is deleted on a pool thread instead: a superseded snapshot of a large document takes
+/// is deleted on the release thread instead: a superseded snapshot of a large document takes
 /// milliseconds to free, which the frame that happened to drop it must not pay. Only for data
 /// that no thread changes once it is shared, as every snapshot.
 template<typename T, typename... Args> std::shared_ptr<T> makeSharedReleasedAway(Args&&... args)

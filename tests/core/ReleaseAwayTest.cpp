@@ -1,15 +1,20 @@
 // Shared data released away from the main thread: the last release on the main thread frees it
-// on a pool thread, a release anywhere else frees it at once where it happens.
+// on the release thread, below the main thread's priority and in order, a release anywhere else
+// frees it at once where it happens, and a release thread that falls behind never holds more
+// than a bounded number.
 
 #include "core/ReleaseAway.h"
+#include "core/ThreadPriority.h"
 
+#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qv::core {
 namespace {
@@ -27,17 +32,32 @@ struct Tracked
     std::atomic<QThread*>* where;
 };
 
-TEST(ReleaseAway, TheLastReleaseOnTheMainThreadFreesOnAPoolThreadAndElsewhereAtOnce)
+TEST(ReleaseAway, TheLastReleaseOnTheMainThreadFreesOnTheReleaseThreadAndElsewhereAtOnce)
 {
     std::atomic<QThread*> destroyedOn { nullptr };
-    std::shared_ptr<const Tracked> held = makeSharedReleasedAway<const Tracked>(&destroyedOn);
-    std::shared_ptr<const Tracked> second = held;
+    std::atomic<int> niceness { -100 };
+    struct Niced : Tracked
+    {
+        Niced(std::atomic<QThread*>* on, std::atomic<int>* seen)
+            : Tracked(on)
+            , niceness(seen)
+        { }
+        ~Niced() { niceness->store(thisThreadNiceness()); }
+        std::atomic<int>* niceness;
+    };
+    std::shared_ptr<const Niced> held = makeSharedReleasedAway<const Niced>(&destroyedOn, &niceness);
+    std::shared_ptr<const Niced> second = held;
     held.reset();
     EXPECT_EQ(destroyedOn.load(), nullptr) << "a holder is left";
     second.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    ASSERT_NE(destroyedOn.load(), nullptr) << "freed once the pool ran";
+    waitForReleases();
+    ASSERT_NE(destroyedOn.load(), nullptr) << "freed once the release thread ran";
     EXPECT_NE(destroyedOn.load(), QThread::currentThread());
+#ifdef Q_OS_LINUX
+    if (thisThreadNiceness() < 19) {
+        EXPECT_GT(niceness.load(), thisThreadNiceness()) << "freed below the main thread's priority";
+    }
+#endif
 
     destroyedOn = nullptr;
     std::shared_ptr<const Tracked> elsewhere = makeSharedReleasedAway<const Tracked>(&destroyedOn);
@@ -48,6 +68,74 @@ TEST(ReleaseAway, TheLastReleaseOnTheMainThreadFreesOnAPoolThreadAndElsewhereAtO
         EXPECT_EQ(destroyedOn.load(), worker) << "freed at once on the thread that let go";
     }).join();
     EXPECT_EQ(destroyedOn.load(), worker);
+}
+
+TEST(ReleaseAway, AReleaseThreadFallenBehindHoldsABoundedQueueFreedInOrder)
+{
+    // The release thread is held inside one release; what is handed meanwhile waits up to the
+    // bound, and the main thread frees the rest itself.
+    QSemaphore started;
+    QSemaphore gate;
+    struct Blocking
+    {
+        Blocking(QSemaphore* s, QSemaphore* g)
+            : started(s)
+            , gate(g)
+        { }
+        ~Blocking()
+        {
+            started->release();
+            gate->acquire();
+        }
+        QSemaphore* started;
+        QSemaphore* gate;
+    };
+    makeSharedReleasedAway<const Blocking>(&started, &gate).reset();
+    started.acquire();
+
+    std::mutex orderMutex;
+    std::vector<int> order;
+    std::atomic<QThread*> lastOn { nullptr };
+    struct Numbered
+    {
+        Numbered(int n, std::mutex* m, std::vector<int>* o, std::atomic<QThread*>* on)
+            : number(n)
+            , mutex(m)
+            , order(o)
+            , where(on)
+        { }
+        ~Numbered()
+        {
+            const std::lock_guard lock(*mutex);
+            order->push_back(number);
+            where->store(QThread::currentThread());
+        }
+        int number;
+        std::mutex* mutex;
+        std::vector<int>* order;
+        std::atomic<QThread*>* where;
+    };
+    const int queued = int(kMaxPendingReleases);
+    for (int i = 0; i < queued; ++i)
+        makeSharedReleasedAway<const Numbered>(i, &orderMutex, &order, &lastOn).reset();
+    {
+        const std::lock_guard lock(orderMutex);
+        EXPECT_TRUE(order.empty()) << "all of them wait";
+    }
+    makeSharedReleasedAway<const Numbered>(queued, &orderMutex, &order, &lastOn).reset();
+    {
+        const std::lock_guard lock(orderMutex);
+        // No assertion ends the test here: the held release thread must be let go below.
+        EXPECT_EQ(order, std::vector<int> { queued }) << "one past the bound is freed at once";
+        EXPECT_EQ(lastOn.load(), QThread::currentThread());
+    }
+
+    gate.release();
+    waitForReleases();
+    const std::lock_guard lock(orderMutex);
+    ASSERT_EQ(order.size(), size_t(queued) + 1);
+    for (int i = 0; i < queued; ++i)
+        EXPECT_EQ(order.at(size_t(i) + 1), i) << "freed in the order handed";
 }
 
 } // namespace

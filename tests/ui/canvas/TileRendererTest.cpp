@@ -3,6 +3,8 @@
 
 #include "TileTestSupport.h"
 
+#include "core/ThreadPriority.h"
+
 #include "ui/canvas/tiles/CanvasTileRenderer.h"
 
 #include <QPainter>
@@ -11,12 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -104,17 +100,11 @@ TEST(TileRendererTest, CancelAllStopsWhatHasNotStarted)
 }
 
 #ifdef Q_OS_LINUX
-/// The niceness of the calling thread alone.
-int ownThreadNiceness()
-{
-    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-}
-
 TEST(TileRendererTest, TilesRenderBelowTheGuiThreadWhichKeepsItsPriority)
 {
     // A move waits for no tile: sharing a core evenly with the tile threads, or being preempted
     // each time one wakes, made the slowest moves of a large drag miss their frame.
-    const int gui = ownThreadNiceness();
+    const int gui = qv::core::thisThreadNiceness();
     if (gui >= 19)
         GTEST_SKIP() << "the test runs at the lowest priority already";
     CanvasTileRenderer renderer([] { }, 2);
@@ -122,14 +112,14 @@ TEST(TileRendererTest, TilesRenderBelowTheGuiThreadWhichKeepsItsPriority)
     auto frame = qv::test::tileFrame(qv::test::onePageSnapshot(), 0.5);
     frame->paint.underlay = [&](QPainter&) {
         int seen = lowest.load();
-        const int own = ownThreadNiceness();
+        const int own = qv::core::thisThreadNiceness();
         while (own < seen && !lowest.compare_exchange_weak(seen, own)) { }
     };
     for (int i = 0; i < 6; ++i)
         renderer.schedule(qv::test::tileJob(frame, TileKey { 1, i, 0 }));
     renderer.waitForDone();
     EXPECT_GT(lowest.load(), gui) << "every tile job ran niced";
-    EXPECT_EQ(ownThreadNiceness(), gui) << "the GUI thread itself is not lowered";
+    EXPECT_EQ(qv::core::thisThreadNiceness(), gui) << "the GUI thread itself is not lowered";
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "ui/canvas/tiles/CanvasTileRenderer.h"
 
+#include "core/ThreadPriority.h"
 #include "render/page/PagePainter.h"
 
 #include <QElapsedTimer>
@@ -14,13 +15,6 @@
 #include <mutex>
 #include <vector>
 
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace qv::ui {
 
 namespace {
@@ -34,33 +28,19 @@ constexpr double kTileBleedPixels = 2;
 /// painted inside a larger image, which would show as a seam between two tiles.
 constexpr int kTilePadPixels = 2;
 
-/// Niceness the tile threads add to the program's: they fill in what the view already shows stale, while a move or
-/// a keystroke on the GUI thread (and the layout it waits for, on threads of its own) should not
-/// share a core with them evenly nor be preempted when one of them wakes.
+/// Niceness the tile threads add to the program's: they fill in what the view already shows
+/// stale, while a move or a keystroke on the GUI thread (and the layout it waits for, on threads
+/// of its own) should neither share a core with them evenly nor be preempted when one wakes.
 constexpr int kTileThreadNiceness = 10;
-/// The largest niceness Linux knows.
-constexpr int kMaxNiceness = 19;
 
 /// Lowers the calling pool thread below the GUI thread, once; each thread of the renderer's own
 /// pool sets it for itself, so no other thread of the program is touched.
 void runBelowTheGuiThread()
 {
     static thread_local bool lowered = false;
-    if (lowered)
-        return;
+    if (!lowered)
+        core::lowerThisThreadPriority(kTileThreadNiceness);
     lowered = true;
-#ifdef Q_OS_LINUX
-    // On Linux a niceness belongs to the thread whose id is given, not to the whole process; the
-    // thread starts with the niceness of the one that made it, which is kept as the base so that
-    // a program started niced never gets a tile thread above itself.
-    const auto thread = id_t(syscall(SYS_gettid));
-    errno = 0;
-    const int base = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, thread, std::min(kMaxNiceness, base + kTileThreadNiceness));
-#else
-    QThread::currentThread()->setPriority(QThread::LowPriority);
-#endif
 }
 
 /// What a premultiplied tile holds: nothing at all, or nothing but opaque pixels.

@@ -1,0 +1,65 @@
+#include "core/ThreadPriority.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace qv::core {
+
+namespace {
+
+/// The largest niceness Linux knows.
+constexpr int kLowestNiceness = 19;
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+
+namespace {
+
+/// On Linux a niceness belongs to the thread whose id is given, not to the whole process.
+id_t thisThreadId()
+{
+    return id_t(syscall(SYS_gettid));
+}
+
+} // namespace
+
+void lowerThisThreadPriority(int niceness)
+{
+    // A thread starts with the niceness of the one that made it, kept as the base so that a
+    // program started niced never gets a thread above itself.
+    errno = 0;
+    const int base = getpriority(PRIO_PROCESS, thisThreadId());
+    if (errno == 0 && niceness > 0)
+        setpriority(PRIO_PROCESS, thisThreadId(), std::min(kLowestNiceness, base + niceness));
+}
+
+int thisThreadNiceness()
+{
+    return getpriority(PRIO_PROCESS, thisThreadId());
+}
+
+#else
+
+void lowerThisThreadPriority(int niceness)
+{
+    if (niceness > 0)
+        QThread::currentThread()->setPriority(QThread::LowPriority);
+}
+
+int thisThreadNiceness()
+{
+    return 0;
+}
+
+#endif
+
+} // namespace qv::core
