@@ -5,7 +5,8 @@
 // Timed: one move of a drag of 1 000 selected boxes, and of their rotation, each handled and
 // painted; the first move of an Alt-drag of 1 000, which duplicates them; the release of a marquee
 // over the 10 000; a pen click that adds a point near the end of the 5 000-point path; one move of
-// a rectangle drawn among the 2 000.
+// a rectangle drawn among the 2 000; the wait, once a drag of 1 000 ends, for every tile it left
+// stale.
 //
 // Also: a Shift-click of the thread gun that flows a long story onto 200 new pages, each waited
 // for in the layout, in its own document of A4 pages.
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +57,7 @@ constexpr int kSelected = 1000;
 constexpr int kPathPoints = 5000;
 constexpr int kPathRowPoints = 100;
 constexpr int kSettleLimitMs = 60000;
+constexpr int kDragMovesBeforeRelease = 10;
 
 /// The two crowded pages in a Session, shown in a view; made once for every benchmark.
 class CrowdedPages
@@ -269,6 +272,43 @@ void BM_RotateThousandSelected(benchmark::State& state)
     pages->document()->undo();
 }
 BENCHMARK(BM_RotateThousandSelected)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+/// After a drag of 1 000 selected boxes ends: from the release until every tile of the view is
+/// rendered again and painted, the event loop running meanwhile.
+void BM_TilesAfterDragOfThousand(benchmark::State& state)
+{
+    CrowdedPages* pages = selectThousand(state);
+    if (!pages)
+        return;
+    CanvasView* view = pages->view();
+    const QPointF start = pages->at(1, pages->document()->data()->sceneBounds(pages->sparse().first()).center());
+    for (auto _ : state) {
+        pages->press(start);
+        QPointF point = start;
+        for (int i = 1; i <= kDragMovesBeforeRelease; ++i) {
+            point = start + QPointF(7 * i, 4 * i);
+            pages->move(point);
+            qv::bench::paintPendingUpdates(view);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        pages->release(point);
+        // Waiting for events as the event loop does, so the GUI thread takes no core from the
+        // tiles; the deadline's timer wakes the wait should no tile ever come.
+        QTimer deadline;
+        deadline.start(kSettleLimitMs);
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        while (!view->allTilesPresent() && timer.elapsed() < kSettleLimitMs);
+        qv::bench::paintPendingUpdates(view); // the tiles that came in last
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        pages->document()->undo();
+        pages->settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TilesAfterDragOfThousand)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// The first move of an Alt-drag of 1 000 selected boxes: they are duplicated, then moved.
 void BM_AltDragThousand(benchmark::State& state)
