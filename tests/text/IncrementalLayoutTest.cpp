@@ -3007,6 +3007,58 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsSetAgainAcrossColumnEndsWithTheirB
     }
 }
 
+/// Expects every paragraph record of `story` in `edited` to stand where `fresh` puts it: the
+/// cursors it was composed from and left, and its lines' baselines.
+void expectRecordsLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, core::Id story)
+{
+    const text::detail::StoryLayout* now = text::storyLayout(edited, story, 0);
+    const text::detail::StoryLayout* anew = text::storyLayout(fresh, story, 0);
+    ASSERT_TRUE(now && anew);
+    const text::detail::ParaRecordList& records = now->paragraphs;
+    ASSERT_EQ(records.size(), anew->paragraphs.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records.at(i).startCursor, anew->paragraphs.at(i).startCursor);
+        EXPECT_EQ(records.at(i).endCursor, anew->paragraphs.at(i).endCursor);
+        ASSERT_TRUE(records.at(i).composed && anew->paragraphs.at(i).composed);
+        const text::detail::ParaRecord& record = records.at(i);
+        const text::detail::ParaRecord& freshRecord = anew->paragraphs.at(i);
+        ASSERT_EQ(record.composed->lines.size(), freshRecord.composed->lines.size());
+        for (qsizetype l = 0; l < record.composed->lines.size(); ++l) {
+            EXPECT_EQ(text::detail::columnOf(record, l), text::detail::columnOf(freshRecord, l)) << "line " << l;
+            EXPECT_NEAR(text::detail::baselineOf(record, l), text::detail::baselineOf(freshRecord, l), 1e-6) << "line " << l;
+        }
+    }
+}
+
+TEST(IncrementalLayoutOfALongStory, RunsMovedTwiceAndBackStandWhereAFreshLayoutSetsThem)
+{
+    // The paragraphs after a line added move down their columns, keeping their lines and adding
+    // how far they moved; moved on again by another distance and back, every layout reads its own.
+    constexpr int kBookPages = 3;
+    EditedStory book(kBookPages, 45);
+    for (int page = 0; page < kBookPages; ++page)
+        book.addFrame(QRectF(20, 20, 220, 330), page);
+    const QString lineBreak(QChar(0x2028));
+    const StoryEdit edits[] = {
+        { "a line added", 5, lineBreak },
+        { "two lines more", 5, lineBreak + lineBreak },
+        { "one taken back", 5, {} },
+        { "another taken back", 5, {} },
+        { "the last taken back", 5, {} },
+    };
+    QList<std::pair<LayoutSnapshot, LayoutSnapshot>> kept;
+    for (const StoryEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const auto [edited, fresh] = book.edit(edit.position, edit.text);
+        expectRecordsLikeFresh(edited, fresh, book.story);
+        kept.append({ edited, fresh });
+    }
+    // The layouts before read their records where they set them, whatever later ones moved.
+    for (const auto& [edited, fresh] : std::as_const(kept))
+        expectRecordsLikeFresh(edited, fresh, book.story);
+}
+
 TEST(IncrementalLayoutOfALongStory, ASplitBeforeAFrameBreakMovesTheRecordsAfterIt)
 {
     // Past the frame break every paragraph starts where it did, one index later or earlier.

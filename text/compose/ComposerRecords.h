@@ -190,7 +190,6 @@ struct ComposerContext
     const qv::model::DocumentData* document = nullptr; ///< the snapshot being composed
     Hyphenator* hyphenator = nullptr; ///< the driver's hyphenator; null: the shared one
     QString documentName; ///< text of the document-name special character
-    qint64 sequence = 0; ///< change sequence number this story step stamps
     BlockCache* blockCache = nullptr; ///< the driver's cache of composed blocks
     std::function<bool()> timeUp; ///< tells whether the run's time budget is spent
     /// Tells whether the share of the budget that composing paragraphs may take is spent: a
@@ -385,7 +384,6 @@ struct ParaRecord
     /// The furthest column its line breaking asked a line slot of: the breaks weigh slots past
     /// the lines they keep, so a change to any frame up to this column can move its lines.
     int reachedColumn = 0;
-    qint64 generation = 0; ///< sequence number of the run that made it
 };
 
 // Where the lines of a record stand. Read a record's lines' columns and baselines only

@@ -68,46 +68,6 @@ bool columnExists(int column, int count)
     return column >= 0 && column < count;
 }
 
-/// Whether two records composed the same, so that the new one may keep the old generation.
-bool sameComposition(const ParaRecord& a, const ParaRecord& b)
-{
-    if (a.shaped != b.shaped || !a.composed || !b.composed || !(a.startCursor == b.startCursor)
-        || !(a.endCursor == b.endCursor) || !a.tables.isEmpty() || !b.tables.isEmpty()
-        || a.firstOversetLine != b.firstOversetLine || a.footnotes.size() != b.footnotes.size()
-        || a.anchored.size() != b.anchored.size() || a.inlineFrames.size() != b.inlineFrames.size()
-        || a.composed->lines.size() != b.composed->lines.size())
-        return false;
-    for (qsizetype i = 0; i < a.composed->lines.size(); ++i) {
-        const ComposedLine& x = a.composed->lines.at(i);
-        const ComposedLine& y = b.composed->lines.at(i);
-        if (x.end != y.end || columnOf(a, i) != columnOf(b, i) || x.flags != y.flags
-            || std::abs(baselineOf(a, i) - baselineOf(b, i)) > kSameLineOffset || std::abs(x.x - y.x) > kSameLineOffset
-            || std::abs(x.width - y.width) > kSameLineOffset)
-            return false;
-    }
-    for (qsizetype i = 0; i < a.footnotes.size(); ++i) {
-        const FootnotePlacement& x = a.footnotes.at(i);
-        const FootnotePlacement& y = b.footnotes.at(i);
-        if (x.story != y.story || x.number != y.number || x.column != y.column || x.block != y.block
-            || x.firstLine != y.firstLine || x.lineCount != y.lineCount
-            || std::abs(x.spaceBefore - y.spaceBefore) > kSameLineOffset)
-            return false;
-    }
-    for (qsizetype i = 0; i < a.anchored.size(); ++i) {
-        if (a.anchored.at(i).object != b.anchored.at(i).object
-            || a.anchored.at(i).transform != b.anchored.at(i).transform)
-            return false;
-    }
-    for (qsizetype i = 0; i < a.inlineFrames.size(); ++i) {
-        const TextBlock& x = a.inlineFrames.at(i);
-        const TextBlock& y = b.inlineFrames.at(i);
-        if (x.transform != y.transform || x.lines.size() != y.lines.size()
-            || (!x.lines.isEmpty() && x.lines.constFirst().paragraph != y.lines.constFirst().paragraph))
-            return false;
-    }
-    return true;
-}
-
 /// The breaker gives a paragraph that ends with a break character an empty last line after
 /// it. Nothing can sit on that line, and following the break it would take a line slot at the
 /// top of the next column (or run overset): drop it, so that the break line ends the paragraph
@@ -825,7 +785,7 @@ std::shared_ptr<const ComposedParagraph> sameAsEarlier(
 
 /// The record of `paragraph`, shaped as `shaped` and set from `slots.start` in passes that
 /// reached as far as `passes` says: what it takes from its format, its lines still to come.
-ParaRecord recordOf(const Composer& composer, const BreakPasses& passes, const ColumnSlots& slots,
+ParaRecord recordOf(const BreakPasses& passes, const ColumnSlots& slots,
     const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph)
 {
     const qv::core::ParaFormat& format = shaped->format;
@@ -836,7 +796,6 @@ ParaRecord recordOf(const Composer& composer, const BreakPasses& passes, const C
     record.keepWithNext = format.keepWithNextLines > 0;
     record.keepWithNextLines = format.keepWithNextLines;
     record.reachedColumn = passes.reachedColumn;
-    record.generation = composer.context.sequence;
     return record;
 }
 
@@ -847,7 +806,7 @@ ParaRecord settledRecord(Composer& composer, BreakPasses& passes, const ColumnSl
     const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
     int frameIndex, std::initializer_list<const ParaRecord*> earlier)
 {
-    ParaRecord record = recordOf(composer, passes, slots, shaped, paragraph);
+    ParaRecord record = recordOf(passes, slots, shaped, paragraph);
     const std::shared_ptr<ComposedParagraph> result = composer.keepComposed(std::move(passes.composed));
     const int lastBreakColumn = result->lines.isEmpty() ? slots.start.column : result->lines.constLast().column;
     toFrameBaselines(*result, slots.columns, slots.start.column, record);
@@ -889,7 +848,7 @@ ParaRecord replacedRecord(const Composer& composer, const BreakPasses& passes, c
     const std::shared_ptr<const ShapedEntry>& shaped, const qv::model::StoryParagraph& paragraph,
     const ParaRecord& old, QList<LinePlace>&& places)
 {
-    ParaRecord record = recordOf(composer, passes, slots, shaped, paragraph);
+    ParaRecord record = recordOf(passes, slots, shaped, paragraph);
     record.composed = old.composed;
     // The old record's lines: their spacing violations are its, and none is overset (replacedLines
     // placed each in a column).
@@ -1022,7 +981,6 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
         out.endCursor.baseline = baselineOf(out, last);
         out.endCursor.bottom = out.endCursor.baseline + composed->lines.at(last).descent;
     }
-    out.generation = composer.context.sequence;
     return out;
 }
 
@@ -1299,7 +1257,6 @@ ParaRecord Composer::composeParagraph(
     unsettled.endCursor.column = count;
     unsettled.endCursor.noteCount = notes.countAfter(start.noteCount, count);
     unsettled.firstOversetLine = 0;
-    unsettled.generation = context.sequence;
     return unsettled;
 }
 
@@ -1452,10 +1409,6 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
                 }
             }
         }
-
-        if (previous && reusing && oldIndex >= 0 && oldIndex < previous->paragraphs.size()
-            && sameComposition(previous->paragraphs.at(oldIndex), record))
-            record.generation = previous->paragraphs.at(oldIndex).generation;
 
         cursor = record.endCursor;
         const bool overset = record.firstOversetLine >= 0;

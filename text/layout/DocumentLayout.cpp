@@ -678,7 +678,6 @@ private:
                 m_deferred.insert(record.key.story);
                 continue;
             }
-            context.sequence = m_last + 1;
             if (!recolour(context, record, reuseFlag))
                 compose(context, record, reuseFlag);
         }
