@@ -52,17 +52,19 @@ Record* writableRecord(RecordMap<Record>& records, Id id, quint64 revision, QSet
     QList<Id>& copied, bool& fresh)
 {
     fresh = false;
-    if (records.isEmpty())
-        return nullptr;
-    const std::shared_ptr<const Record> record = records.value(id);
-    if (!record)
-        return nullptr;
-    if (owned.contains(record.get()))
-        return const_cast<Record*>(record.get()); // made non-const by this draft
-    auto copy = std::make_shared<Record>(*record);
-    copy->revision = revision;
-    Record* writable = copy.get();
-    records.insert(id, std::move(copy));
+    Record* writable = nullptr;
+    // One walk finds the record and, unless this draft made it, puts the copy in its place.
+    const Record* held = records.replace(id, [&](const std::shared_ptr<const Record>& record) {
+        std::shared_ptr<Record> copy;
+        if (owned.contains(record.get()))
+            return copy;
+        copy = std::make_shared<Record>(*record);
+        copy->revision = revision;
+        writable = copy.get();
+        return copy;
+    });
+    if (!writable)
+        return const_cast<Record*>(held); // absent, or made non-const by this draft
     owned.insert(writable);
     copied.append(id);
     fresh = true;

@@ -13,8 +13,9 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <new>
+#include <span>
 #include <utility>
-#include <vector>
 
 namespace qv::model {
 
@@ -53,16 +54,118 @@ private:
         Ptr value;
     };
 
+    struct Node;
+
+    /// A counted reference to a node; nodes count their holders themselves, so a node, its
+    /// count, its subnode references and its entries are one block of memory.
+    class NodeRef
+    {
+    public:
+        NodeRef() = default;
+        /// Takes over a node made with a count of one.
+        explicit NodeRef(Node* made)
+            : m_node(made)
+        {
+        }
+        NodeRef(const NodeRef& other)
+            : m_node(other.m_node)
+        {
+            if (m_node)
+                m_node->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+        NodeRef(NodeRef&& other) noexcept
+            : m_node(std::exchange(other.m_node, nullptr))
+        {
+        }
+        NodeRef& operator=(const NodeRef& other)
+        {
+            NodeRef held(other);
+            std::swap(m_node, held.m_node);
+            return *this;
+        }
+        NodeRef& operator=(NodeRef&& other) noexcept
+        {
+            NodeRef held(std::move(other));
+            std::swap(m_node, held.m_node);
+            return *this;
+        }
+        ~NodeRef()
+        {
+            if (m_node && m_node->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                Node::destroy(m_node);
+        }
+
+        Node* get() const { return m_node; }
+        Node* operator->() const { return m_node; }
+        Node& operator*() const { return *m_node; }
+        explicit operator bool() const { return m_node != nullptr; }
+        /// Whether this is the node's only holder. A count of 1 cannot be stale: another holder
+        /// would have had to hold it already. The acquire orders a change made after this check
+        /// after whatever a holder on another thread read before it let go.
+        bool isOnlyHolder() const { return m_node && m_node->refs.load(std::memory_order_acquire) == 1; }
+        friend bool operator==(const NodeRef& a, const NodeRef& b) { return a.m_node == b.m_node; }
+
+    private:
+        Node* m_node = nullptr;
+    };
+
     /// A branch holds its entries and subnodes ordered by hash fragment, placed by the two
     /// bitmaps. Below the last hash bits a node is a collision list: bitmaps unused, no children.
+    /// The subnode references and then the entries follow the header in the same allocation, so
+    /// a lookup reads one block a level and a copy of a node is one allocation.
     struct Node
     {
+        std::atomic<quint32> refs{1};
         quint32 dataMap = 0;
         quint32 nodeMap = 0;
-        std::vector<Entry> entries;
-        std::vector<std::shared_ptr<const Node>> children;
+        quint32 entryCount = 0;
+        quint32 childCount = 0;
+
+        static constexpr size_t kHeaderBytes
+            = (sizeof(quint32) * 5 + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+        static_assert(alignof(NodeRef) <= alignof(Entry) && sizeof(NodeRef) % alignof(Entry) == 0);
+
+        NodeRef* children() { return reinterpret_cast<NodeRef*>(reinterpret_cast<char*>(this) + kHeaderBytes); }
+        const NodeRef* children() const
+        {
+            return reinterpret_cast<const NodeRef*>(reinterpret_cast<const char*>(this) + kHeaderBytes);
+        }
+        Entry* entries() { return reinterpret_cast<Entry*>(children() + childCount); }
+        const Entry* entries() const { return reinterpret_cast<const Entry*>(children() + childCount); }
+        const Entry& entry(qsizetype i) const { return entries()[i]; }
+        const NodeRef& child(qsizetype i) const { return children()[i]; }
+
+        /// A node with room for the counts given, its elements not yet made.
+        static Node* allocate(quint32 dataMap, quint32 nodeMap, quint32 entryCount, quint32 childCount)
+        {
+            void* block = ::operator new(kHeaderBytes + sizeof(NodeRef) * childCount + sizeof(Entry) * entryCount);
+            Node* node = new (block) Node;
+            node->dataMap = dataMap;
+            node->nodeMap = nodeMap;
+            node->entryCount = entryCount;
+            node->childCount = childCount;
+            return node;
+        }
+        /// Ends the elements and frees the block; the last holder calls it.
+        static void destroy(Node* node)
+        {
+            std::destroy_n(node->entries(), node->entryCount);
+            std::destroy_n(node->children(), node->childCount);
+            node->~Node();
+            ::operator delete(node);
+        }
     };
-    using NodePtr = std::shared_ptr<const Node>;
+
+    /// What a node copy changes: an element of the source left out, one put in at a place of the copy.
+    struct NodeEdit
+    {
+        qsizetype skipEntry = -1;
+        qsizetype entryAt = -1;
+        const Entry* entry = nullptr;
+        qsizetype skipChild = -1;
+        qsizetype childAt = -1;
+        const NodeRef* child = nullptr;
+    };
 
 public:
     /// Iterates every entry once, in no particular order; valid while its map lives unchanged.
@@ -121,7 +224,7 @@ public:
         const Entry& entry() const
         {
             const Frame& top = m_frames[m_depth - 1];
-            return top.node->entries[size_t(top.index)];
+            return top.node->entry(top.index);
         }
 
         void push(const Node* node, qsizetype index) { m_frames[m_depth++] = Frame{node, index}; }
@@ -131,13 +234,13 @@ public:
         {
             while (m_depth > 0) {
                 Frame& top = m_frames[m_depth - 1];
-                const qsizetype entryCount = qsizetype(top.node->entries.size());
+                const qsizetype entryCount = qsizetype(top.node->entryCount);
                 if (top.index < entryCount)
                     return;
                 const qsizetype child = top.index - entryCount;
-                if (child < qsizetype(top.node->children.size())) {
+                if (child < qsizetype(top.node->childCount)) {
                     ++top.index; // where to go on after the subtree
-                    push(top.node->children[size_t(child)].get(), 0);
+                    push(top.node->child(child).get(), 0);
                     continue;
                 }
                 --m_depth;
@@ -177,10 +280,25 @@ public:
     void insert(qv::core::Id id, Ptr value)
     {
         bool added = false;
-        NodePtr root = inserted(m_root.get(), m_root, 0, Hash()(id), id, value, added, true);
+        NodeRef root = inserted(m_root.get(), m_root, 0, Hash()(id), id, value, added, true);
         m_root = std::move(root);
         if (added)
             ++m_size;
+    }
+    /// Looks the id up once and, when `replace(record)` gives another record, puts that in its
+    /// place, copying only the path to it. Returns the record held under the id afterwards; null,
+    /// without calling `replace`, when the id is absent. An empty record from `replace` keeps
+    /// the one there: a draft asks for a copy only of a record it does not own yet.
+    template<typename Replace>
+    const T* replace(qv::core::Id id, Replace&& replace)
+    {
+        if (!m_root)
+            return nullptr;
+        const T* held = nullptr;
+        NodeRef root = replaced(m_root, true, 0, Hash()(id), id, replace, held);
+        if (root)
+            m_root = std::move(root);
+        return held;
     }
     /// Removes the id; false when it was absent.
     bool remove(qv::core::Id id)
@@ -188,7 +306,7 @@ public:
         if (!m_root)
             return false;
         bool removed = false;
-        NodePtr root = without(m_root, 0, Hash()(id), id, removed);
+        NodeRef root = without(m_root, 0, Hash()(id), id, removed);
         if (!removed)
             return false;
         m_root = std::move(root);
@@ -198,7 +316,7 @@ public:
     /// Drops every entry.
     void clear()
     {
-        m_root.reset();
+        m_root = NodeRef();
         m_size = 0;
     }
     /// Every id, in no particular order.
@@ -226,9 +344,9 @@ public:
         const quint64 hash = Hash()(id);
         for (int shift = 0; node; shift += kBitsPerLevel) {
             if (shift >= kHashBits) {
-                for (size_t i = 0; i < node->entries.size(); ++i) {
-                    if (node->entries[i].key == id) {
-                        it.push(node, qsizetype(i));
+                for (qsizetype i = 0; i < qsizetype(node->entryCount); ++i) {
+                    if (node->entry(i).key == id) {
+                        it.push(node, i);
                         return it;
                     }
                 }
@@ -237,7 +355,7 @@ public:
             const quint32 bit = bitFor(hash, shift);
             if (node->dataMap & bit) {
                 const int index = rank(node->dataMap, bit);
-                if (node->entries[size_t(index)].key != id)
+                if (node->entry(index).key != id)
                     return const_iterator();
                 it.push(node, index);
                 return it;
@@ -246,8 +364,8 @@ public:
                 return const_iterator();
             const int child = rank(node->nodeMap, bit);
             // The parent resumes after this child, as a walk from the beginning would.
-            it.push(node, qsizetype(node->entries.size()) + child + 1);
-            node = node->children[size_t(child)].get();
+            it.push(node, qsizetype(node->entryCount) + child + 1);
+            node = node->child(child).get();
         }
         return const_iterator();
     }
@@ -310,199 +428,263 @@ private:
         const quint64 hash = Hash()(id);
         for (int shift = 0; node; shift += kBitsPerLevel) {
             if (shift >= kHashBits) {
-                for (const Entry& entry : node->entries) {
-                    if (entry.key == id)
-                        return &entry;
+                for (qsizetype i = 0; i < qsizetype(node->entryCount); ++i) {
+                    if (node->entry(i).key == id)
+                        return &node->entry(i);
                 }
                 return nullptr;
             }
             const quint32 bit = bitFor(hash, shift);
             if (node->dataMap & bit) {
-                const Entry& entry = node->entries[size_t(rank(node->dataMap, bit))];
+                const Entry& entry = node->entry(rank(node->dataMap, bit));
                 return entry.key == id ? &entry : nullptr;
             }
             if (!(node->nodeMap & bit))
                 return nullptr;
-            node = node->children[size_t(rank(node->nodeMap, bit))].get();
+            node = node->child(rank(node->nodeMap, bit)).get();
         }
         return nullptr;
     }
 
-    /// A node holding two entries whose hashes agree below `shift`.
-    static NodePtr pair(Entry a, quint64 hashA, Entry b, quint64 hashB, int shift)
+    /// A new node with the bitmaps given, holding `from`'s elements (none when null) changed as
+    /// `edit` says.
+    static NodeRef made(quint32 dataMap, quint32 nodeMap, const Node* from, const NodeEdit& edit = {})
     {
-        auto node = std::make_shared<Node>();
+        const qsizetype fromEntries = from ? qsizetype(from->entryCount) : 0;
+        const qsizetype fromChildren = from ? qsizetype(from->childCount) : 0;
+        const qsizetype entryCount = fromEntries - (edit.skipEntry >= 0) + (edit.entry != nullptr);
+        const qsizetype childCount = fromChildren - (edit.skipChild >= 0) + (edit.child != nullptr);
+        NodeRef node(Node::allocate(dataMap, nodeMap, quint32(entryCount), quint32(childCount)));
+        // Entry and reference copies cannot throw: once allocated, the node is made whole.
+        Entry* entries = node->entries();
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < entryCount; ++i) {
+            if (edit.entry && i == edit.entryAt) {
+                new (entries + i) Entry(*edit.entry);
+                continue;
+            }
+            if (next == edit.skipEntry)
+                ++next;
+            new (entries + i) Entry(from->entry(next++));
+        }
+        NodeRef* children = node->children();
+        next = 0;
+        for (qsizetype i = 0; i < childCount; ++i) {
+            if (edit.child && i == edit.childAt) {
+                new (children + i) NodeRef(*edit.child);
+                continue;
+            }
+            if (next == edit.skipChild)
+                ++next;
+            new (children + i) NodeRef(from->child(next++));
+        }
+        return node;
+    }
+    /// A copy of `node` to change in place before anything else can see it.
+    static NodeRef copied(const Node* node) { return made(node->dataMap, node->nodeMap, node); }
+
+    /// A node holding two entries whose hashes agree below `shift`.
+    static NodeRef pair(const Entry& a, quint64 hashA, const Entry& b, quint64 hashB, int shift)
+    {
         if (shift >= kHashBits) {
-            node->entries = {std::move(a), std::move(b)};
-            return node;
+            NodeRef node = made(0, 0, nullptr, NodeEdit{.entryAt = 0, .entry = &a});
+            return made(0, 0, node.get(), NodeEdit{.entryAt = 1, .entry = &b});
         }
         const quint32 bitA = bitFor(hashA, shift);
         const quint32 bitB = bitFor(hashB, shift);
         if (bitA == bitB) {
-            node->nodeMap = bitA;
-            node->children.push_back(pair(std::move(a), hashA, std::move(b), hashB, shift + kBitsPerLevel));
-            return node;
+            const NodeRef child = pair(a, hashA, b, hashB, shift + kBitsPerLevel);
+            return made(0, bitA, nullptr, NodeEdit{.childAt = 0, .child = &child});
         }
-        node->dataMap = bitA | bitB;
-        if (bitA < bitB)
-            node->entries = {std::move(a), std::move(b)};
-        else
-            node->entries = {std::move(b), std::move(a)};
-        return node;
+        const Entry& first = bitA < bitB ? a : b;
+        const Entry& second = bitA < bitB ? b : a;
+        NodeRef node = made(bitA, 0, nullptr, NodeEdit{.entryAt = 0, .entry = &first});
+        return made(bitA | bitB, 0, node.get(), NodeEdit{.entryAt = 1, .entry = &second});
     }
 
     /// A node that nothing but the path from this map's root holds, when `pathOwned` says that
     /// the path above it is held by nothing else either; null otherwise. Only this map can reach
     /// such a node, so it may be changed in place: a map that sets many records, as an edit of
     /// many objects does, copies each node on the way once instead of once a record.
-    static Node* ownedNode(const NodePtr& self, bool pathOwned)
+    static Node* ownedNode(const NodeRef& self, bool pathOwned)
     {
-        // A count of 1 cannot be stale: another holder would have had to hold it already. The
-        // fence orders the change after whatever a holder on another thread read before it let go.
-        if (!pathOwned || self.use_count() != 1)
+        if (!pathOwned || !self.isOnlyHolder())
             return nullptr;
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return const_cast<Node*>(self.get());
+        return self.get();
     }
 
-    /// `node` (owned by `self`) with the entry put in; `self` itself when nothing changes or when it
-    /// was changed in place (`pathOwned`: every node above it is this map's alone).
-    static NodePtr inserted(const Node* node, const NodePtr& self, int shift, quint64 hash, qv::core::Id id,
+    /// `node` (held by `self`) with the entry put in; `self` itself when nothing changes or when
+    /// it was changed in place (`pathOwned`: every node above it is this map's alone).
+    static NodeRef inserted(const Node* node, const NodeRef& self, int shift, quint64 hash, qv::core::Id id,
         const Ptr& value, bool& added, bool pathOwned)
     {
+        const Entry fresh{id, value};
         if (!node) {
-            auto fresh = std::make_shared<Node>();
-            fresh->dataMap = shift >= kHashBits ? 0 : bitFor(hash, shift);
-            fresh->entries.push_back(Entry{id, value});
             added = true;
-            return fresh;
+            return made(shift >= kHashBits ? 0 : bitFor(hash, shift), 0, nullptr, NodeEdit{.entryAt = 0, .entry = &fresh});
         }
         if (shift >= kHashBits) {
-            for (size_t i = 0; i < node->entries.size(); ++i) {
-                if (node->entries[i].key != id)
+            for (qsizetype i = 0; i < qsizetype(node->entryCount); ++i) {
+                if (node->entry(i).key != id)
                     continue;
-                if (node->entries[i].value == value)
+                if (node->entry(i).value == value)
                     return self;
-                auto copy = std::make_shared<Node>(*node);
-                copy->entries[i].value = value;
+                NodeRef copy = copied(node);
+                copy->entries()[i].value = value;
                 return copy;
             }
-            auto copy = std::make_shared<Node>(*node);
-            copy->entries.push_back(Entry{id, value});
             added = true;
-            return copy;
+            return made(0, 0, node, NodeEdit{.entryAt = qsizetype(node->entryCount), .entry = &fresh});
         }
         const quint32 bit = bitFor(hash, shift);
         if (node->dataMap & bit) {
             const int index = rank(node->dataMap, bit);
-            const Entry& present = node->entries[size_t(index)];
+            const Entry& present = node->entry(index);
             if (present.key == id) {
                 if (present.value == value)
                     return self; // keeps the map shared with its source
                 if (Node* own = ownedNode(self, pathOwned)) {
-                    own->entries[size_t(index)].value = value;
+                    own->entries()[index].value = value;
                     return self;
                 }
-                auto copy = std::make_shared<Node>(*node);
-                copy->entries[size_t(index)].value = value;
+                NodeRef copy = copied(node);
+                copy->entries()[index].value = value;
                 return copy;
             }
             // Two keys meet at this fragment: both move down into a new subnode.
-            NodePtr child = pair(present, Hash()(present.key), Entry{id, value}, hash, shift + kBitsPerLevel);
-            auto copy = std::make_shared<Node>(*node);
-            copy->entries.erase(copy->entries.begin() + index);
-            copy->dataMap &= ~bit;
-            copy->nodeMap |= bit;
-            copy->children.insert(copy->children.begin() + rank(copy->nodeMap, bit), std::move(child));
+            const NodeRef child = pair(present, Hash()(present.key), fresh, hash, shift + kBitsPerLevel);
+            const quint32 nodeMap = node->nodeMap | bit;
             added = true;
-            return copy;
+            return made(node->dataMap & ~bit, nodeMap, node,
+                NodeEdit{.skipEntry = index, .childAt = rank(nodeMap, bit), .child = &child});
         }
         if (node->nodeMap & bit) {
             const int index = rank(node->nodeMap, bit);
             Node* own = ownedNode(self, pathOwned);
-            const NodePtr& child = node->children[size_t(index)];
-            NodePtr changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, id, value, added, own != nullptr);
+            const NodeRef& child = node->child(index);
+            NodeRef changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, id, value, added, own != nullptr);
             if (changed == child)
                 return self;
             if (own) {
-                own->children[size_t(index)] = std::move(changed);
+                own->children()[index] = std::move(changed);
                 return self;
             }
-            auto copy = std::make_shared<Node>(*node);
-            copy->children[size_t(index)] = std::move(changed);
+            NodeRef copy = copied(node);
+            copy->children()[index] = std::move(changed);
             return copy;
         }
-        auto copy = std::make_shared<Node>(*node);
-        copy->dataMap |= bit;
-        copy->entries.insert(copy->entries.begin() + rank(copy->dataMap, bit), Entry{id, value});
+        const quint32 dataMap = node->dataMap | bit;
         added = true;
+        return made(dataMap, node->nodeMap, node, NodeEdit{.entryAt = rank(dataMap, bit), .entry = &fresh});
+    }
+
+    /// What stands in for `self` once the entry of `id`, if there is one, holds what `replace`
+    /// gives for it: empty when `self` stays (nothing to change, or changed in place). `held` is
+    /// set to the record the entry holds in the end.
+    template<typename Replace>
+    static NodeRef replaced(const NodeRef& self, bool pathOwned, int shift, quint64 hash, qv::core::Id id,
+        Replace& replace, const T*& held)
+    {
+        const Node* node = self.get();
+        qsizetype index = -1;
+        if (shift >= kHashBits) {
+            for (qsizetype i = 0; i < qsizetype(node->entryCount) && index < 0; ++i)
+                if (node->entry(i).key == id)
+                    index = i;
+        } else if (const quint32 bit = bitFor(hash, shift); node->dataMap & bit) {
+            index = rank(node->dataMap, bit);
+            if (node->entry(index).key != id)
+                return {};
+        } else if (node->nodeMap & bit) {
+            const int at = rank(node->nodeMap, bit);
+            Node* own = ownedNode(self, pathOwned);
+            NodeRef changed = replaced(node->child(at), own != nullptr, shift + kBitsPerLevel, hash, id, replace, held);
+            if (!changed)
+                return {};
+            if (own) {
+                own->children()[at] = std::move(changed);
+                return {};
+            }
+            NodeRef copy = copied(node);
+            copy->children()[at] = std::move(changed);
+            return copy;
+        }
+        if (index < 0)
+            return {};
+        const Ptr& present = node->entry(index).value;
+        held = present.get();
+        Ptr value = replace(present);
+        if (!value || value == present)
+            return {};
+        held = value.get();
+        if (Node* own = ownedNode(self, pathOwned)) {
+            own->entries()[index].value = std::move(value);
+            return {};
+        }
+        NodeRef copy = copied(node);
+        copy->entries()[index].value = std::move(value);
         return copy;
     }
 
     /// Whether a node is a single entry that its parent should hold directly.
-    static bool isLoneEntry(const Node& node) { return node.entries.size() == 1 && node.children.empty(); }
+    static bool isLoneEntry(const Node& node) { return node.entryCount == 1 && node.childCount == 0; }
 
     /// `node` without the id; null when it ends up empty. Nodes that shrink to one entry are
     /// folded into their parent, so a map has one shape for a set of entries.
-    static NodePtr without(const NodePtr& node, int shift, quint64 hash, qv::core::Id id, bool& removed)
+    static NodeRef without(const NodeRef& node, int shift, quint64 hash, qv::core::Id id, bool& removed)
     {
         if (shift >= kHashBits) {
-            for (size_t i = 0; i < node->entries.size(); ++i) {
-                if (node->entries[i].key != id)
+            for (qsizetype i = 0; i < qsizetype(node->entryCount); ++i) {
+                if (node->entry(i).key != id)
                     continue;
                 removed = true;
-                if (node->entries.size() == 1)
-                    return nullptr;
-                auto copy = std::make_shared<Node>(*node);
-                copy->entries.erase(copy->entries.begin() + qsizetype(i));
-                return copy;
+                if (node->entryCount == 1)
+                    return {};
+                return made(0, 0, node.get(), NodeEdit{.skipEntry = i});
             }
             return node;
         }
         const quint32 bit = bitFor(hash, shift);
         if (node->dataMap & bit) {
             const int index = rank(node->dataMap, bit);
-            if (node->entries[size_t(index)].key != id)
+            if (node->entry(index).key != id)
                 return node;
             removed = true;
-            if (node->entries.size() == 1 && node->children.empty())
-                return nullptr;
-            auto copy = std::make_shared<Node>(*node);
-            copy->entries.erase(copy->entries.begin() + index);
-            copy->dataMap &= ~bit;
-            return copy;
+            if (isLoneEntry(*node))
+                return {};
+            return made(node->dataMap & ~bit, node->nodeMap, node.get(), NodeEdit{.skipEntry = index});
         }
         if (!(node->nodeMap & bit))
             return node;
         const int index = rank(node->nodeMap, bit);
-        const NodePtr& child = node->children[size_t(index)];
-        NodePtr changed = without(child, shift + kBitsPerLevel, hash, id, removed);
+        const NodeRef& child = node->child(index);
+        NodeRef changed = without(child, shift + kBitsPerLevel, hash, id, removed);
         if (!removed)
             return node;
-        auto copy = std::make_shared<Node>(*node);
         if (changed && !isLoneEntry(*changed)) {
-            copy->children[size_t(index)] = std::move(changed);
+            NodeRef copy = copied(node.get());
+            copy->children()[index] = std::move(changed);
             return copy;
         }
-        copy->children.erase(copy->children.begin() + index);
-        copy->nodeMap &= ~bit;
-        if (changed) {
-            copy->dataMap |= bit;
-            copy->entries.insert(copy->entries.begin() + rank(copy->dataMap, bit), changed->entries.front());
+        const quint32 nodeMap = node->nodeMap & ~bit;
+        if (!changed) {
+            if (node->entryCount == 0 && node->childCount == 1)
+                return {};
+            return made(node->dataMap, nodeMap, node.get(), NodeEdit{.skipChild = index});
         }
-        if (copy->entries.empty() && copy->children.empty())
-            return nullptr;
-        return copy;
+        const quint32 dataMap = node->dataMap | bit;
+        return made(dataMap, nodeMap, node.get(),
+            NodeEdit{.entryAt = rank(dataMap, bit), .entry = &changed->entry(0), .skipChild = index});
     }
 
     /// Calls f(entry) for every entry at or below `node`.
     template<typename F>
     static void forEachEntry(const Node* node, F& f)
     {
-        for (const Entry& entry : node->entries)
-            f(entry);
-        for (const NodePtr& child : node->children)
-            forEachEntry(child.get(), f);
+        for (qsizetype i = 0; i < qsizetype(node->entryCount); ++i)
+            f(node->entry(i));
+        for (qsizetype i = 0; i < qsizetype(node->childCount); ++i)
+            forEachEntry(node->child(i).get(), f);
     }
 
     /// One side's lone entry against the other side's whole subtree `node`.
@@ -560,13 +742,13 @@ private:
             const quint32 bit = pending & (~pending + 1);
             pending &= pending - 1;
             const Entry* oldEntry
-                = (older->dataMap & bit) ? &older->entries[size_t(rank(older->dataMap, bit))] : nullptr;
+                = (older->dataMap & bit) ? &older->entry(rank(older->dataMap, bit)) : nullptr;
             const Entry* newEntry
-                = (newer->dataMap & bit) ? &newer->entries[size_t(rank(newer->dataMap, bit))] : nullptr;
+                = (newer->dataMap & bit) ? &newer->entry(rank(newer->dataMap, bit)) : nullptr;
             const Node* oldChild
-                = (older->nodeMap & bit) ? older->children[size_t(rank(older->nodeMap, bit))].get() : nullptr;
+                = (older->nodeMap & bit) ? older->child(rank(older->nodeMap, bit)).get() : nullptr;
             const Node* newChild
-                = (newer->nodeMap & bit) ? newer->children[size_t(rank(newer->nodeMap, bit))].get() : nullptr;
+                = (newer->nodeMap & bit) ? newer->child(rank(newer->nodeMap, bit)).get() : nullptr;
             if (oldEntry && newEntry) {
                 if (oldEntry->key == newEntry->key) {
                     if (oldEntry->value != newEntry->value)
@@ -593,9 +775,10 @@ private:
     template<typename F>
     static void diffCollisions(const Node& older, const Node& newer, F& f)
     {
-        for (const Entry& entry : newer.entries) {
+        const auto entriesOf = [](const Node& node) { return std::span<const Entry>(node.entries(), node.entryCount); };
+        for (const Entry& entry : entriesOf(newer)) {
             const Entry* before = nullptr;
-            for (const Entry& candidate : older.entries) {
+            for (const Entry& candidate : entriesOf(older)) {
                 if (candidate.key == entry.key)
                     before = &candidate;
             }
@@ -604,16 +787,16 @@ private:
             else if (before->value != entry.value)
                 f(entry.key, before->value, entry.value);
         }
-        for (const Entry& entry : older.entries) {
+        for (const Entry& entry : entriesOf(older)) {
             bool kept = false;
-            for (const Entry& candidate : newer.entries)
+            for (const Entry& candidate : entriesOf(newer))
                 kept = kept || candidate.key == entry.key;
             if (!kept)
                 f(entry.key, entry.value, Ptr());
         }
     }
 
-    NodePtr m_root;
+    NodeRef m_root;
     qsizetype m_size = 0;
 };
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <array>
+#include <cstring>
 #include <limits>
 
 using namespace qv::model;
@@ -289,4 +293,76 @@ TEST(GeometryOperationsTest, AMoveTakesMembersAndContentsToThePageUnderThemAndUn
         EXPECT_EQ(document->data()->objects.value(id), before->objects.value(id)) << id;
         EXPECT_TRUE(*document->data()->object(id) == *before->object(id)) << id;
     }
+}
+
+namespace {
+
+/// Whether two records agree in every field, their matrices bit for bit rather than within Qt's
+/// fuzzy comparison.
+bool sameRecordBits(const PageObject& a, const PageObject& b)
+{
+    const std::array<double, 9> ma { a.transform.m11(), a.transform.m12(), a.transform.m13(), a.transform.m21(),
+        a.transform.m22(), a.transform.m23(), a.transform.m31(), a.transform.m32(), a.transform.m33() };
+    const std::array<double, 9> mb { b.transform.m11(), b.transform.m12(), b.transform.m13(), b.transform.m21(),
+        b.transform.m22(), b.transform.m23(), b.transform.m31(), b.transform.m32(), b.transform.m33() };
+    return a == b && std::memcmp(ma.data(), mb.data(), sizeof ma) == 0;
+}
+
+} // namespace
+
+TEST(GeometryOperationsTest, ATurnOfManyInStepsLeavesEarlierSnapshotsAloneAndUndoGivesEveryRecordBack)
+{
+    // Enough objects for the object map to be several levels deep, and records the draft owns
+    // after the first step, so later steps change them in place.
+    auto document = makePagedDocument(1);
+    QList<Id> turned;
+    QList<Id> all;
+    for (int i = 0; i < 400; ++i) {
+        const Id id = addRect(*document, QRectF(5 + (i % 20) * 25, 5 + (i / 20) * 25, 20, 20));
+        all.append(id);
+        if (i % 3 != 0)
+            turned.append(id);
+    }
+    const auto before = document->data();
+    QHash<Id, PageObject> copies;
+    for (const Id id : all)
+        copies.insert(id, *before->object(id));
+
+    document->beginMacro(QStringLiteral("Rotate"), 0);
+    QList<std::pair<std::shared_ptr<const DocumentData>, QTransform>> steps;
+    QTransform total;
+    for (int step = 1; step <= 5; ++step) {
+        const QTransform turn = QTransform().translate(200, 150).rotate(0.7 * step).translate(-200, -150);
+        ASSERT_TRUE(document->transformObjects(turned, turn));
+        total = total * turn;
+        steps.append({ document->data(), total });
+    }
+    EXPECT_TRUE(document->endMacro());
+    for (const auto& [snapshot, sofar] : steps)
+        for (const Id id : turned)
+            EXPECT_TRUE(qFuzzyCompare(snapshot->object(id)->transform, copies.value(id).transform * sofar)) << id;
+
+    // Every snapshot along the way kept what it had: the first one the untouched records, the
+    // later ones the matrices of their own step.
+    const auto after = document->data();
+    for (const Id id : all) {
+        EXPECT_TRUE(sameRecordBits(*before->object(id), copies.value(id))) << "record " << id << " changed under its snapshot";
+        const bool turns = turned.contains(id);
+        EXPECT_EQ(after->objects.value(id) == before->objects.value(id), !turns) << id;
+        PageObject now = *after->object(id);
+        EXPECT_TRUE(qFuzzyCompare(now.transform, turns ? copies.value(id).transform * total : copies.value(id).transform))
+            << id;
+        now.transform = copies.value(id).transform;
+        now.revision = copies.value(id).revision;
+        EXPECT_TRUE(now == copies.value(id)) << "record " << id << " changed beyond its matrix";
+    }
+    EXPECT_EQ(after->objects.size(), before->objects.size());
+
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(document->data(), before);
+    for (const Id id : all)
+        EXPECT_TRUE(sameRecordBits(*document->data()->object(id), copies.value(id))) << id;
+    ASSERT_TRUE(document->redo());
+    for (const Id id : all)
+        EXPECT_EQ(document->data()->objects.value(id), after->objects.value(id)) << id;
 }

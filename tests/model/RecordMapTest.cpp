@@ -116,7 +116,7 @@ void runDifferential(unsigned seed, Id keyRange, int steps)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<Id> pickKey(1, keyRange);
-    std::uniform_int_distribution<int> pickAction(0, 9);
+    std::uniform_int_distribution<int> pickAction(0, 11);
     // Every key the run touches, and two it never does.
     std::vector<Id> probes{0, keyRange + 1};
 
@@ -133,10 +133,27 @@ void runDifferential(unsigned seed, Id keyRange, int steps)
             oracle.insert(id, value);
         } else if (action < 9) {
             EXPECT_EQ(map.remove(id), oracle.remove(id)) << "id " << id;
-        } else if (oracle.contains(id)) {
+        } else if (action == 9 && oracle.contains(id)) {
             // Re-inserting the same record changes nothing and keeps the sharing.
             const M before = map;
             map.insert(id, oracle.value(id));
+            EXPECT_TRUE(map.isSharedWith(before));
+        } else if (action == 10) {
+            // A replacement is asked for only of a present record, and is then what the map holds.
+            const Ptr value = record(step);
+            Ptr offered;
+            const Record* held = map.replace(id, [&](const Ptr& present) {
+                offered = present;
+                return value;
+            });
+            EXPECT_EQ(offered, oracle.value(id)) << "id " << id;
+            EXPECT_EQ(held, oracle.contains(id) ? value.get() : nullptr) << "id " << id;
+            if (oracle.contains(id))
+                oracle.insert(id, value);
+        } else if (action == 11) {
+            // No replacement keeps the map as it was, shared.
+            const M before = map;
+            EXPECT_EQ(map.replace(id, [](const Ptr&) { return Ptr(); }), oracle.value(id).get()) << "id " << id;
             EXPECT_TRUE(map.isSharedWith(before));
         }
         if (step % 97 == 0)
