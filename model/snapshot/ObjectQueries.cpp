@@ -33,10 +33,12 @@ const Record* findByName(const QList<Record>& list, const QString& name)
     return nullptr;
 }
 
+/// The record under `id`. No record has id 0 (a file's are skipped, a draft's start at 1), and
+/// queries ask for it all the time as "no frame" or "no group": that asks no map.
 template<typename Record>
 const Record* findShared(const RecordMap<Record>& records, Id id)
 {
-    return records.find(id);
+    return id == core::kNoId ? nullptr : records.find(id);
 }
 
 /// Which descendants a downward walk lists after an object.
@@ -311,6 +313,9 @@ QTransform DocumentData::sceneTransform(Id id) const
     const PageObject* found = object(id);
     if (!found)
         return {};
+    // Neither in a group nor in a frame: its own matrix, without walking up.
+    if (found->group == core::kNoId && found->container == core::kNoId)
+        return found->transform;
     return found->transform * enclosingTransform(id);
 }
 

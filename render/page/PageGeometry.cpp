@@ -70,24 +70,24 @@ QRectF pageBox(const model::DocumentData& doc, core::Id page, PageClip clip)
     }
 }
 
-QRectF sceneBounds(
-    const model::DocumentData& doc, core::Id id, const QTransform& transform, bool withEffects, int depth)
+namespace {
+
+/// `sceneBounds` of a record at hand.
+QRectF recordSceneBounds(const model::DocumentData& doc, const model::PageObject& object, const QTransform& transform,
+    bool withEffects, int depth)
 {
-    const model::PageObject* object = doc.object(id);
-    if (!object || depth > model::kMaxNestingDepth)
-        return {};
-    const model::ObjectAppearance appearance = doc.appearance(*object);
+    const model::ObjectAppearance appearance = doc.appearance(object);
     QRectF bounds;
-    if (object->kind == model::ObjectKind::group) {
-        for (const core::Id member : object->children) {
+    if (object.kind == model::ObjectKind::group) {
+        for (const core::Id member : object.children) {
             const QRectF b = sceneBounds(doc, member, transform, true, depth + 1);
             if (!b.isNull())
                 bounds = bounds.united(b);
         }
     } else {
-        const double outset = strokeOutset(*object, appearance);
-        const QRectF local = model::objectBounds(*object).adjusted(-outset, -outset, outset, outset);
-        bounds = (object->transform * transform).mapRect(local);
+        const double outset = strokeOutset(object, appearance);
+        const QRectF local = model::objectBounds(object).adjusted(-outset, -outset, outset, outset);
+        bounds = (object.transform * transform).mapRect(local);
         if (bounds.width() == 0 || bounds.height() == 0)
             bounds.adjust(-kFlatBoundsGrowth, -kFlatBoundsGrowth, kFlatBoundsGrowth, kFlatBoundsGrowth);
     }
@@ -100,10 +100,30 @@ QRectF sceneBounds(
     return bounds;
 }
 
+} // namespace
+
+QRectF sceneBounds(
+    const model::DocumentData& doc, core::Id id, const QTransform& transform, bool withEffects, int depth)
+{
+    const model::PageObject* object = doc.object(id);
+    if (!object || depth > model::kMaxNestingDepth)
+        return {};
+    return recordSceneBounds(doc, *object, transform, withEffects, depth);
+}
+
 QRectF sceneBoundsAt(const model::DocumentData& doc, core::Id id, QPointF offset)
 {
-    return sceneBounds(
-        doc, id, doc.enclosingTransform(id) * QTransform::fromTranslate(offset.x(), offset.y()), true, 0);
+    const model::PageObject* object = doc.object(id);
+    return object ? sceneBoundsAt(doc, *object, offset) : QRectF();
+}
+
+QRectF sceneBoundsAt(const model::DocumentData& doc, const model::PageObject& object, QPointF offset)
+{
+    // Outside any frame nothing encloses it: no walk up.
+    const QTransform enclosing = object.group == core::kNoId && object.container == core::kNoId
+        ? QTransform()
+        : doc.enclosingTransform(object.id);
+    return recordSceneBounds(doc, object, enclosing * QTransform::fromTranslate(offset.x(), offset.y()), true, 0);
 }
 
 } // namespace qv::render

@@ -18,6 +18,10 @@
 
 class QPainter;
 
+namespace qv::model {
+struct PageObject;
+}
+
 namespace qv::text {
 class LayoutSnapshot;
 }
@@ -63,5 +67,7 @@ QRectF sceneBounds(const model::DocumentData& doc, core::Id id, const QTransform
     int depth = 0);
 /// The painted bounds of an object with effects, where it lies in its spread moved by `offset`.
 QRectF sceneBoundsAt(const model::DocumentData& doc, core::Id id, QPointF offset);
+/// The same of a record of `doc` at hand, without looking it up again.
+QRectF sceneBoundsAt(const model::DocumentData& doc, const model::PageObject& object, QPointF offset);
 
 } // namespace qv::render

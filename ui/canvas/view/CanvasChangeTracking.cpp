@@ -66,9 +66,16 @@ public:
     /// page is a master page while document spreads are shown (the master's items show on pages
     /// the board cannot tell apart here), or a master page not the one shown (it may be a parent
     /// shown behind it).
-    bool addObject(const model::DocumentData& doc, core::Id object, core::Id page, double grow)
+    bool addObject(const model::DocumentData& doc, core::Id object, double grow)
     {
-        const model::PagePlacement placement = doc.pagePlacement(page);
+        const model::PageObject* top = doc.object(doc.topLevelObject(object));
+        return !top || addTopLevel(doc, *top, grow);
+    }
+
+    /// `addObject` of an outermost object at hand, on its own page.
+    bool addTopLevel(const model::DocumentData& doc, const model::PageObject& top, double grow)
+    {
+        const model::PagePlacement placement = doc.pagePlacement(top.page);
         if (!placement.page)
             return true;
         const bool onMaster = placement.master != core::kNoId;
@@ -79,7 +86,7 @@ public:
         const int entry = m_layout.indexOf(ref);
         if (entry < 0)
             return !onMaster;
-        const QRectF bounds = render::sceneBoundsAt(doc, doc.topLevelObject(object), QPointF());
+        const QRectF bounds = render::sceneBoundsAt(doc, top, QPointF());
         if (bounds.isNull())
             return true;
         m_out.addRect(pageKey(ref), bounds.adjusted(-grow, -grow, grow, grow));
@@ -99,7 +106,7 @@ public:
         if (outermost.kind != model::StoryKind::pathText)
             return true;
         const model::PageObject* path = doc.object(outermost.owner);
-        return !path || addObject(doc, path->id, pageOf(doc, path->id), m_margin + kFrameMarginPoints);
+        return !path || addObject(doc, path->id, m_margin + kFrameMarginPoints);
     }
 
     /// Every frame of the story that holds `story`; false on a failed lookup.
@@ -114,8 +121,7 @@ public:
         for (const core::Id frame : record->frames) {
             if (m_out.all)
                 return true;
-            const model::PageObject* object = doc.object(frame);
-            if (object && !addObject(doc, frame, pageOf(doc, frame), grow))
+            if (!addObject(doc, frame, grow))
                 return false;
         }
         return true;
@@ -131,7 +137,9 @@ public:
             return addStory(doc, object->story);
         if (object->anchorStory != core::kNoId)
             return addStory(doc, object->anchorStory);
-        return addObject(doc, id, pageOf(doc, id), m_margin + kObjectMarginPoints);
+        const double grow = m_margin + kObjectMarginPoints;
+        // Most changed objects are outermost themselves: no lookups up the nesting.
+        return object->group == core::kNoId ? addTopLevel(doc, *object, grow) : addObject(doc, id, grow);
     }
 
     /// The page of the object's outermost group.
