@@ -228,6 +228,8 @@ public:
     QTransform enclosingTransform(qv::core::Id id) const;
     /// The object's own transform followed by `enclosingTransform`.
     QTransform sceneTransform(qv::core::Id id) const;
+    /// `sceneTransform` of an object whose record is at hand.
+    QTransform sceneTransform(const PageObject& object) const;
     /// Bounds of the object's leaves through `enclosingTransform`, in spread coordinates.
     QRectF sceneBounds(qv::core::Id id) const;
     /// Whether the object, an ancestor or the top object's layer is locked.

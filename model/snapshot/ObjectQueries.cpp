@@ -311,12 +311,15 @@ QTransform DocumentData::enclosingTransform(Id id) const
 QTransform DocumentData::sceneTransform(Id id) const
 {
     const PageObject* found = object(id);
-    if (!found)
-        return {};
+    return found ? sceneTransform(*found) : QTransform();
+}
+
+QTransform DocumentData::sceneTransform(const PageObject& found) const
+{
     // Neither in a group nor in a frame: its own matrix, without walking up.
-    if (found->group == core::kNoId && found->container == core::kNoId)
-        return found->transform;
-    return found->transform * enclosingTransform(id);
+    if (found.group == core::kNoId && found.container == core::kNoId)
+        return found.transform;
+    return found.transform * enclosingTransform(found.id);
 }
 
 QRectF DocumentData::sceneBounds(Id id) const

@@ -21,10 +21,17 @@ using core::Id;
 constexpr double kSmallestAxisScale = 1e-9;
 
 /// The four corners of a rectangle mapped: top-left, top-right, bottom-right, bottom-left.
+std::array<QPointF, 4> cornersMapped(const QTransform& transform, const QRectF& rect)
+{
+    return { transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
+        transform.map(rect.bottomLeft()) };
+}
+
+/// The same as a polygon.
 QPolygonF mappedCorners(const QTransform& transform, const QRectF& rect)
 {
-    return QPolygonF({ transform.map(rect.topLeft()), transform.map(rect.topRight()),
-        transform.map(rect.bottomRight()), transform.map(rect.bottomLeft()) });
+    const std::array<QPointF, 4> corners = cornersMapped(transform, rect);
+    return QPolygonF(QList<QPointF>(corners.cbegin(), corners.cend()));
 }
 
 double distance(QPointF a, QPointF b)
@@ -216,9 +223,15 @@ QPolygonF frameOutline(const model::DocumentData& doc, Id id)
     const model::PageObject* object = doc.object(id);
     if (!object)
         return {};
-    if (object->kind == model::ObjectKind::group)
-        return mappedCorners(QTransform(), selectionBounds(doc, { id }, false).normalized());
-    return mappedCorners(doc.sceneTransform(id), model::objectBounds(*object));
+    const std::array<QPointF, 4> corners = frameCorners(doc, *object);
+    return QPolygonF(QList<QPointF>(corners.cbegin(), corners.cend()));
+}
+
+std::array<QPointF, 4> frameCorners(const model::DocumentData& doc, const model::PageObject& object)
+{
+    if (object.kind == model::ObjectKind::group)
+        return cornersMapped(QTransform(), selectionBounds(doc, { object.id }, false).normalized());
+    return cornersMapped(doc.sceneTransform(object), model::objectBounds(object));
 }
 
 SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<Id>& ids)

@@ -146,7 +146,10 @@ TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAnd
                 }
                 painter.drawPath(path);
             });
-            const QImage drawn = outlinePicture(view->size(), ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, outlines); });
+            QList<QPointF> corners;
+            for (const QPolygonF& outline : outlines)
+                corners.append(outline);
+            const QImage drawn = outlinePicture(view->size(), ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, corners); });
             ASSERT_GT(largestChannelDifference(onePath, outlinePicture(view->size(), ratio, [](QPainter&) {})), 100)
                 << "the outlines are in the picture";
             const int difference = largestChannelDifference(onePath, drawn);

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace qv::ui {
 
@@ -107,20 +108,39 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
 }
 
 /// Outlines of one colour and width: upright ones as rectangles on whole pixels, turned ones
-/// antialiased.
+/// antialiased, four corners each.
 struct OutlineBatch
 {
     QColor colour;
     double width = kOutlinePx;
     QList<QRectF> upright;
-    QList<QPolygonF> turned;
+    QList<QPointF> turned;
 };
 
-/// Whether a mapped outline (top-left, top-right, bottom-right, bottom-left) is an upright rectangle.
-bool isUpright(const QPolygonF& outline)
+/// An outline's corners: top-left, top-right, bottom-right, bottom-left.
+using Corners = std::array<QPointF, 4>;
+
+/// Whether a mapped outline is an upright rectangle.
+bool isUpright(const Corners& outline)
 {
-    return outline.size() == 4 && outline.at(0).y() == outline.at(1).y() && outline.at(1).x() == outline.at(2).x()
-        && outline.at(2).y() == outline.at(3).y() && outline.at(3).x() == outline.at(0).x();
+    return outline[0].y() == outline[1].y() && outline[1].x() == outline[2].x() && outline[2].y() == outline[3].y()
+        && outline[3].x() == outline[0].x();
+}
+
+/// The rectangle `QPolygonF::boundingRect` gives for the corners.
+QRectF cornersBounds(const Corners& outline)
+{
+    double left = outline[0].x();
+    double right = left;
+    double top = outline[0].y();
+    double bottom = top;
+    for (const QPointF& corner : outline) {
+        left = std::min(left, corner.x());
+        right = std::max(right, corner.x());
+        top = std::min(top, corner.y());
+        bottom = std::max(bottom, corner.y());
+    }
+    return QRectF(left, top, right - left, bottom - top);
 }
 
 OutlineBatch& batchFor(QList<OutlineBatch>& batches, const QColor& colour, double width)
@@ -154,19 +174,19 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
             onFirst.append(id);
         if (const QColor colour = layerColour(ctx.doc, id, *object); colour.isValid())
             ctx.colour = colour;
-        const QPolygonF spreadOutline = render::frameOutline(ctx.doc, id);
-        if (spreadOutline.isEmpty())
-            continue;
-        const QPolygonF outline = mapPolygonToView(ctx.view, entry, spreadOutline);
-        const QRectF extent = grown(outline.boundingRect(), kKeyOutlinePx);
+        Corners outline = render::frameCorners(ctx.doc, *object);
+        for (QPointF& corner : outline)
+            corner = ctx.view->spreadToView(entry, corner);
+        const QRectF extent = grown(cornersBounds(outline), kKeyOutlinePx);
         if (!extent.intersects(viewRect))
             continue; // off screen
         ctx.painted |= extent;
         OutlineBatch& batch = batchFor(batches, ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx);
         if (isUpright(outline)) {
-            batch.upright.append(QRectF(outline.at(0), outline.at(2)).normalized());
+            batch.upright.append(QRectF(outline[0], outline[2]).normalized());
         } else {
-            batch.turned.append(outline);
+            for (const QPointF& corner : outline)
+                batch.turned.append(corner);
         }
     }
     ctx.painter->setBrush(Qt::NoBrush);
@@ -278,25 +298,32 @@ void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const
     painter->drawRect(square);
 }
 
-void paintTurnedOutlines(QPainter* painter, const QList<QPolygonF>& outlines)
+void paintTurnedOutlines(QPainter* painter, const QList<QPointF>& corners)
 {
+    constexpr qsizetype kCorners = 4;
     // A pen of at most one device pixel on an unscaled painter takes Qt's cosmetic line
     // rasteriser, for which one path is cheapest. Any wider (a pixel ratio above 1, the key
     // object's pen) takes the full stroker, which fills one path of many outlines several times
     // slower than each outline alone.
     const bool cosmeticLines = painter->deviceTransform().type() <= QTransform::TxTranslate
         && painter->pen().widthF() <= kOutlinePx;
+    const qsizetype outlines = corners.size() / kCorners;
     if (cosmeticLines) {
         QPainterPath path;
-        for (const QPolygonF& outline : outlines) {
+        // Each outline goes in as a polygon does (a move and three lines, then closed); one
+        // buffer of four corners serves every outline.
+        path.reserve(int(outlines * (kCorners + 1)));
+        QPolygonF outline(kCorners);
+        for (qsizetype i = 0; i < outlines; ++i) {
+            std::copy_n(corners.cbegin() + i * kCorners, kCorners, outline.begin());
             path.addPolygon(outline);
             path.closeSubpath();
         }
         painter->drawPath(path);
         return;
     }
-    for (const QPolygonF& outline : outlines)
-        painter->drawPolygon(outline);
+    for (qsizetype i = 0; i < outlines; ++i)
+        painter->drawPolygon(corners.constData() + i * kCorners, int(kCorners));
 }
 
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)

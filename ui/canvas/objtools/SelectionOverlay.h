@@ -29,8 +29,9 @@ QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter);
 QRectF selectionOverlayReach(const CanvasView* view, const QRectF& painted, const QRectF& changed);
 /// A handle: the square `centre` ± `halfSize` filled in the bright text colour and framed in `colour`.
 void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour);
-/// Closed outlines in view pixels in the painter's pen, in the form its device draws fastest.
-void paintTurnedOutlines(QPainter* painter, const QList<QPolygonF>& outlines);
+/// Closed outlines of four corners each (`corners` one after another), in view pixels in the
+/// painter's pen, in the form its device draws fastest.
+void paintTurnedOutlines(QPainter* painter, const QList<QPointF>& corners);
 /// Points of layout entry `viewSpread` mapped to view pixels.
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points);
 
