@@ -7,6 +7,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "render/canvas/SelectionHandles.h"
 #include "ui/canvas/objtools/SelectionOverlay.h"
+#include "ui/widgets/theme/Theme.h"
 
 #include <QImage>
 #include <QPainter>
@@ -87,6 +88,30 @@ TEST_F(SelectionOverlayTest, ASelectionOverTwoSpreadsIsBoxedOnTheFirstSpreadsObj
     EXPECT_GT(countNear(shot, at(QPointF(70, 70)), 4, layerColour()), 0) << "the first object's corner handle";
     EXPECT_EQ(countNear(shot, at(QPointF(230, 170)), 4, layerColour()), 0)
         << "no box of both objects on the first spread";
+}
+
+TEST_F(SelectionOverlayTest, ASelectedFramesThreadShowsAmongManySelectedObjectsAndNotWithoutIt)
+{
+    // Frames whose thread runs across empty paper from the first's out port to the second's in port.
+    const core::Id first = builder().addTextFrame(QStringLiteral("Threaded words. ").repeated(20), QRectF(20, 20, 60, 40));
+    const core::Id second = builder().addTextFrame(QString(), QRectF(150, 110, 60, 40));
+    ASSERT_TRUE(document->threadFrames(first, second));
+    QList<core::Id> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.append(builder().addRect(QRectF(20 + i * 30, 170, 20, 20)));
+    ASSERT_LT(document->data()->stories.size(), boxes.size());
+    const QPoint midway = at(QPointF(115, 85));
+    const QColor thread = Theme::color(ColorRole::Accent);
+
+    for (const bool withBoxes : { false, true }) {
+        QList<core::Id> selected { second };
+        if (withBoxes)
+            selected += boxes;
+        view->selection()->setObjects(selected);
+        EXPECT_GT(countNear(picture(), midway, 3, thread), 0) << "with boxes " << withBoxes;
+    }
+    view->selection()->setObjects(boxes);
+    EXPECT_EQ(countNear(picture(), midway, 3, thread), 0) << "boxes alone have no thread";
 }
 
 /// The outlines drawn into a white picture at a pixel ratio, with the overlay's 1-pixel pen.

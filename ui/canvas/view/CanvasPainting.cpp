@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QSet>
 
 #include <cmath>
 
@@ -465,7 +466,21 @@ QList<core::Id> CanvasView::Private::threadedSelection() const
     if (!selection)
         return threaded;
     const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
-    for (const core::Id id : selection->objects()) {
+    const QList<core::Id> selected = selection->objects();
+    // With fewer stories than objects selected, the frames of the threaded stories tell which
+    // selected objects to read: most selections hold no threaded frame at all.
+    const bool fromStories = doc->stories.size() < selected.size();
+    QSet<core::Id> threadedFrames;
+    if (fromStories) {
+        for (const std::shared_ptr<const model::Story>& story : doc->stories)
+            if (story->frames.size() > 1)
+                threadedFrames.unite(QSet<core::Id>(story->frames.cbegin(), story->frames.cend()));
+        if (threadedFrames.isEmpty())
+            return threaded;
+    }
+    for (const core::Id id : selected) {
+        if (fromStories && !threadedFrames.contains(id))
+            continue;
         const model::PageObject* object = doc->object(id);
         const model::Story* story = object && object->story != core::kNoId ? doc->story(object->story) : nullptr;
         if (story && story->frames.size() > 1)
