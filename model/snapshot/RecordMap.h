@@ -456,29 +456,26 @@ private:
         const qsizetype childCount = fromChildren - (edit.skipChild >= 0) + (edit.child != nullptr);
         NodeRef node(Node::allocate(dataMap, nodeMap, quint32(entryCount), quint32(childCount)));
         // Entry and reference copies cannot throw: once allocated, the node is made whole.
-        Entry* entries = node->entries();
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < entryCount; ++i) {
-            if (edit.entry && i == edit.entryAt) {
-                new (entries + i) Entry(*edit.entry);
-                continue;
-            }
-            if (next == edit.skipEntry)
-                ++next;
-            new (entries + i) Entry(from->entry(next++));
-        }
-        NodeRef* children = node->children();
-        next = 0;
-        for (qsizetype i = 0; i < childCount; ++i) {
-            if (edit.child && i == edit.childAt) {
-                new (children + i) NodeRef(*edit.child);
-                continue;
-            }
-            if (next == edit.skipChild)
-                ++next;
-            new (children + i) NodeRef(from->child(next++));
-        }
+        copyEdited(node->entries(), entryCount, from ? from->entries() : nullptr, edit.skipEntry, edit.entryAt, edit.entry);
+        copyEdited(node->children(), childCount, from ? from->children() : nullptr, edit.skipChild, edit.childAt, edit.child);
         return node;
+    }
+    /// Makes `count` elements at `out` from `from` in order, leaving out its element `skip`, with
+    /// `inserted` (when set) made at `at`.
+    template<typename Element>
+    static void copyEdited(Element* out, qsizetype count, const Element* from, qsizetype skip, qsizetype at,
+        const Element* inserted)
+    {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (inserted && i == at) {
+                new (out + i) Element(*inserted);
+                continue;
+            }
+            if (next == skip)
+                ++next;
+            new (out + i) Element(from[next++]);
+        }
     }
     /// A copy of `node` to change in place before anything else can see it.
     static NodeRef copied(const Node* node) { return made(node->dataMap, node->nodeMap, node); }
