@@ -3,6 +3,7 @@
 #include "text/paint/GlyphPainter.h"
 
 #include "PaintFixture.h"
+#include "ThreadedRenders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "text/paint/GlyphPainter.h"
 
 #include "PaintFixture.h"
+#include "ThreadedRenders.h"
 
 #include <gtest/gtest.h>
 

@@ -3018,11 +3018,11 @@ void expectRecordsLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& 
     ASSERT_EQ(records.size(), anew->paragraphs.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(records.at(i).startCursor, anew->paragraphs.at(i).startCursor);
-        EXPECT_EQ(records.at(i).endCursor, anew->paragraphs.at(i).endCursor);
-        ASSERT_TRUE(records.at(i).composed && anew->paragraphs.at(i).composed);
         const text::detail::ParaRecord& record = records.at(i);
         const text::detail::ParaRecord& freshRecord = anew->paragraphs.at(i);
+        EXPECT_EQ(record.startCursor, freshRecord.startCursor);
+        EXPECT_EQ(record.endCursor, freshRecord.endCursor);
+        ASSERT_TRUE(record.composed && freshRecord.composed);
         ASSERT_EQ(record.composed->lines.size(), freshRecord.composed->lines.size());
         for (qsizetype l = 0; l < record.composed->lines.size(); ++l) {
             EXPECT_EQ(text::detail::columnOf(record, l), text::detail::columnOf(freshRecord, l)) << "line " << l;
@@ -3031,7 +3031,7 @@ void expectRecordsLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& 
     }
 }
 
-TEST(IncrementalLayoutOfALongStory, RunsMovedTwiceAndBackStandWhereAFreshLayoutSetsThem)
+TEST(IncrementalLayoutOfALongStory, RecordsMovedTwiceAndBackStandWhereAFreshLayoutSetsThem)
 {
     // The paragraphs after a line added move down their columns, keeping their lines and adding
     // how far they moved; moved on again by another distance and back, every layout reads its own.
@@ -3052,6 +3052,12 @@ TEST(IncrementalLayoutOfALongStory, RunsMovedTwiceAndBackStandWhereAFreshLayoutS
         SCOPED_TRACE(edit.name);
         const auto [edited, fresh] = book.edit(edit.position, edit.text);
         expectRecordsLikeFresh(edited, fresh, book.story);
+        if (kept.isEmpty()) {
+            // Moved, not composed again: records further on keep their lines and say how far.
+            const text::detail::ParaRecordList& records = text::storyLayout(edited, book.story, 0)->paragraphs;
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                [](const text::detail::ParaRecord& record) { return record.lineShift != 0; }));
+        }
         kept.append({ edited, fresh });
     }
     // The layouts before read their records where they set them, whatever later ones moved.

@@ -3,8 +3,6 @@
 // Hand-built frame layouts for painting: runs of real glyphs of a test font, lines,
 // blocks and one frame instance in a snapshot, and pixel probes on ARGB32 images.
 
-#include "ThreadedRenders.h"
-
 #include "core/CharFormat.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontTypes.h"

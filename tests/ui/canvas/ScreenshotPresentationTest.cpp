@@ -92,6 +92,8 @@ TEST_F(ScreenshotPresentation, FillsTheScreenWithTheSpreadAsThePagePainterDrawsI
     QV_SCREENSHOT_TEST_ONLY();
     attach();
     services::OpenDocument* document = newDocument(3, QSizeF(300, 600), true);
+    // The window and the expected picture convert the swatches alike only once the profiles are in.
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     buildDocument(document);
     ASSERT_TRUE(showForScreenshot(view));
     document->selection()->setActivePage(DocumentBuilder(*document->document()).page(1));

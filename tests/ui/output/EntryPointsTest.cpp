@@ -2,6 +2,7 @@
 // its end reported as a hint, a report of its warnings or a warning, and the starts they refuse.
 
 #include "OutputFixture.h"
+#include "ProfileCatalogWait.h"
 
 #include "model/document/Document.h"
 #include "services/EventWait.h"
@@ -176,7 +177,7 @@ TEST_F(EntryPointsTest, ALayoutStillComposingWhenTheWaitEndsRefusesTheStart)
 {
     services::OpenDocument* document = threePageDocument();
     // The profiles are in, so that it is the layout the start finds unfinished.
-    ASSERT_TRUE(services::waitProcessingEvents(60000, [this] { return session()->isProfileCatalogReady(); }));
+    ASSERT_TRUE(ui::test::waitForProfileCatalog(*session(), 60000));
     addLongStory(document);
     ASSERT_FALSE(document->layoutService()->isComplete());
     ui::output::setOutputWaitLimit(0);
