@@ -15,10 +15,6 @@ namespace qv::core {
 
 namespace {
 
-/// Niceness the release thread adds to the program's: freeing what nobody holds any more waits
-/// for the GUI thread and the layout, and waking it for a snapshot must not preempt a move.
-constexpr int kReleaseThreadNiceness = 10;
-
 using Release = std::pair<void (*)(const void*), const void*>;
 
 /// One thread of low priority that frees what the main thread hands it, in the order handed.
@@ -83,7 +79,7 @@ private:
 
     void run()
     {
-        lowerThisThreadPriority(kReleaseThreadNiceness);
+        lowerThisThreadPriority(kBackgroundNiceness);
         std::vector<Release> batch;
         std::unique_lock lock(m_mutex);
         for (;;) {

@@ -2,32 +2,26 @@
 
 #include <QThread>
 
-#include <algorithm>
-
 #ifdef Q_OS_LINUX
+#include <algorithm>
 #include <cerrno>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 namespace qv::core {
+
+#ifdef Q_OS_LINUX
 
 namespace {
 
 /// The largest niceness Linux knows.
 constexpr int kLowestNiceness = 19;
 
-} // namespace
-
-#ifdef Q_OS_LINUX
-
-namespace {
-
 /// On Linux a niceness belongs to the thread whose id is given, not to the whole process.
 id_t thisThreadId()
 {
-    return id_t(syscall(SYS_gettid));
+    return id_t(gettid());
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 
 namespace qv::core {
 
+/// Niceness the program's background threads (tile renders, releases) add to their own: they
+/// fill in what the view already shows stale or free what nobody holds, while a move or a
+/// keystroke on the GUI thread (and the layout it waits for) should neither share a core with
+/// them evenly nor be preempted each time one wakes.
+inline constexpr int kBackgroundNiceness = 10;
+
 /// Lowers the calling thread, and no other, `niceness` steps below the priority it started with
 /// (on Linux its own niceness, up to the lowest, 19; elsewhere Qt's low priority). Never raises it.
 void lowerThisThreadPriority(int niceness);

@@ -28,18 +28,13 @@ constexpr double kTileBleedPixels = 2;
 /// painted inside a larger image, which would show as a seam between two tiles.
 constexpr int kTilePadPixels = 2;
 
-/// Niceness the tile threads add to the program's: they fill in what the view already shows
-/// stale, while a move or a keystroke on the GUI thread (and the layout it waits for, on threads
-/// of its own) should neither share a core with them evenly nor be preempted when one wakes.
-constexpr int kTileThreadNiceness = 10;
-
 /// Lowers the calling pool thread below the GUI thread, once; each thread of the renderer's own
 /// pool sets it for itself, so no other thread of the program is touched.
 void runBelowTheGuiThread()
 {
     static thread_local bool lowered = false;
     if (!lowered)
-        core::lowerThisThreadPriority(kTileThreadNiceness);
+        core::lowerThisThreadPriority(core::kBackgroundNiceness);
     lowered = true;
 }
 
