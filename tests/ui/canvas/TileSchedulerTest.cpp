@@ -8,6 +8,9 @@
 #include "ui/canvas/tiles/CanvasTileRenderer.h"
 #include "ui/canvas/tiles/CanvasTileScheduler.h"
 
+#include <QPainter>
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +77,43 @@ TEST(TileSchedulerTest, MissingTilesGoToTheRendererNearestFirstWithinTheLimit)
     }
     EXPECT_TRUE(rig.scheduler.allTilesPresent());
     EXPECT_EQ(rig.cache.tileCount(), 12);
+}
+
+TEST(TileSchedulerTest, CancelledTasksStillQueuedCountAgainstTheLimit)
+{
+    // A cancelled job leaves the in-flight list at once, but its task waits in the pool's queue
+    // holding its frame until a thread gets to it: with the threads busy, passes that counted only
+    // the in-flight list kept queueing more without bound.
+    SchedulingRig rig;
+    QSemaphore started;
+    QSemaphore release;
+    auto blocking = qv::test::tileFrame(rig.snapshot, kHalfScale);
+    blocking->paint.underlay = [&](QPainter&) {
+        started.release();
+        release.acquire();
+    };
+    rig.renderer.schedule(qv::test::tileJob(blocking, TileKey { 99, 0, 0 }));
+    started.acquire();
+    rig.renderer.schedule(qv::test::tileJob(blocking, TileKey { 99, 1, 0 }));
+    rig.renderer.cancel(TileKey { 99, 1, 0 });
+    EXPECT_EQ(rig.renderer.inFlightCount(), 1);
+    EXPECT_EQ(rig.renderer.unfinishedCount(), 2) << "the cancelled task still waits in the queue";
+
+    rig.scheduler.run(rig.pass(QRectF(-3000, -1000, 6000, 2000), 4), rig.cache, rig.renderer);
+    EXPECT_EQ(rig.renderer.unfinishedCount(), 2) << "no task is added while two are unfinished";
+
+    release.release(2);
+    rig.renderer.waitForDone();
+    EXPECT_EQ(rig.renderer.unfinishedCount(), 0);
+    rig.scheduler.run(rig.pass(QRectF(-3000, -1000, 6000, 2000), 4), rig.cache, rig.renderer);
+    EXPECT_EQ(rig.renderer.inFlightCount(), 2) << "room again once the queue drained";
+
+    // Tasks the pool drops unrun finish too.
+    rig.renderer.schedule(qv::test::tileJob(blocking, TileKey { 99, 2, 0 }));
+    rig.renderer.cancelAll();
+    release.release(3);
+    rig.renderer.waitForDone();
+    EXPECT_EQ(rig.renderer.unfinishedCount(), 0);
 }
 
 TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetOfZeroLeavesThemToTheRenderer)

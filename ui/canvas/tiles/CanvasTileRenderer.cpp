@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -70,6 +71,8 @@ struct CanvasTileRenderer::Channel
     std::mutex mutex;
     std::vector<std::shared_ptr<CanvasTileJob>> finished;
     bool notified = false;
+    /// Tasks started and not yet finished or dropped from the pool's queue.
+    std::atomic<int> unfinished { 0 };
 };
 
 namespace {
@@ -85,7 +88,15 @@ public:
         , m_channel(std::move(channel))
         , m_context(context)
         , m_completion(std::move(completion))
-    { }
+    {
+        ++m_channel->unfinished;
+    }
+
+    /// A task the pool drops from its queue unrun (cancelAll clears it) finishes here.
+    ~TileTask() override { finish(); }
+
+    TileTask(const TileTask&) = delete;
+    TileTask& operator=(const TileTask&) = delete;
 
     void run() override
     {
@@ -94,6 +105,8 @@ public:
             m_job->aborted = true;
         else
             renderCanvasTile(*m_job);
+        // Before the job is handed over, so that the completion it posts sees room for another.
+        finish();
         bool wasNotified = false;
         {
             const std::lock_guard lock(m_channel->mutex);
@@ -105,10 +118,17 @@ public:
     }
 
 private:
+    void finish()
+    {
+        if (std::exchange(m_counted, false))
+            --m_channel->unfinished;
+    }
+
     std::shared_ptr<CanvasTileJob> m_job;
     std::shared_ptr<CanvasTileRenderer::Channel> m_channel;
     QObject* m_context; // lives until the pool has finished
     std::function<void()> m_completion;
+    bool m_counted = true;
 };
 
 } // namespace
@@ -134,6 +154,11 @@ CanvasTileRenderer::~CanvasTileRenderer()
 {
     cancelAll();
     m_pool->waitForDone();
+}
+
+int CanvasTileRenderer::unfinishedCount() const
+{
+    return m_channel->unfinished.load();
 }
 
 int CanvasTileRenderer::threadCount() const

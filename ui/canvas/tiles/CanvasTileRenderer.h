@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,8 +53,15 @@ public:
     std::shared_ptr<CanvasTileJob> inFlight(const TileKey& key) const { return m_inFlight.value(key); }
     /// Jobs in flight.
     int inFlightCount() const { return int(m_inFlight.size()); }
-    /// The scheduler starts no job while the in-flight count has reached this: twice the threads.
+    /// Tasks on the pool not finished yet, cancelled ones waiting in its queue among them: each
+    /// holds its frame, and with it a move's document and layout snapshots.
+    int unfinishedCount() const;
+    /// The scheduler starts no job while the in-flight or the unfinished count has reached this:
+    /// twice the threads.
     int inFlightLimit() const { return m_inFlightLimit; }
+    /// Whether a new job waits: counting cancelled tasks still queued, so that a busy pool whose
+    /// jobs a drag keeps cancelling does not gather more of them without bound.
+    bool isFull() const { return std::max(inFlightCount(), unfinishedCount()) >= m_inFlightLimit; }
     /// Threads of the pool.
     int threadCount() const;
 

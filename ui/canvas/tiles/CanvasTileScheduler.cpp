@@ -189,7 +189,7 @@ void CanvasTileScheduler::scheduleRest(
         }
         if (pass.holdStale && cache.peek(request.key))
             continue; // drawn stale meanwhile, as it is while its render runs
-        if (renderer.inFlightCount() >= renderer.inFlightLimit())
+        if (renderer.isFull())
             continue;
         renderer.schedule(makeTileJob(request, pass, cache, frames));
     }
