@@ -19,8 +19,8 @@ using Release = std::pair<void (*)(const void*), const void*>;
 
 /// One thread of low priority that frees what the main thread hands it, in the order handed.
 /// The main thread only appends under a lock held for that alone, and wakes the thread only when
-/// it sleeps; past kMaxPendingReleases waiting, it frees at once itself, so that a release thread
-/// starved of processor time never lets memory pile up.
+/// it sleeps; with kMaxPendingReleases waiting or being freed, it frees at once itself, so that
+/// a release thread starved of processor time never lets memory pile up.
 class Releaser
 {
 public:
@@ -36,7 +36,7 @@ public:
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_pending.size() >= kMaxPendingReleases)
+            if (m_pending.size() + m_freeing >= kMaxPendingReleases)
                 return false;
             if (!m_thread.joinable()) {
                 m_stopping = false;
@@ -89,17 +89,19 @@ private:
                 if (m_stopping)
                     return;
                 m_sleeping = true;
+                // Whoever wakes the thread clears m_sleeping.
                 m_wake.wait(lock, [this] { return !m_pending.empty() || m_stopping; });
-                m_sleeping = false;
                 continue;
             }
             batch.swap(m_pending);
             m_busy = true;
+            m_freeing = batch.size();
             lock.unlock();
             for (const Release& release : batch)
                 release.first(release.second);
             batch.clear();
             lock.lock();
+            m_freeing = 0;
         }
     }
 
@@ -107,6 +109,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::vector<Release> m_pending;
+    std::size_t m_freeing = 0; // the batch the thread frees now, outside the lock
     bool m_sleeping = false;
     bool m_busy = false;
     bool m_stopping = false;

@@ -8,16 +8,19 @@
 
 namespace qv::core {
 
-/// Releases waiting for the release thread past which the main thread releases at once itself.
+/// Releases waiting for the release thread or being freed by it, past which the main thread
+/// releases at once itself.
 inline constexpr std::size_t kMaxPendingReleases = 64;
 
 /// Calls `release(object)` on a release thread of low priority when called on the application's
 /// main thread, and at once otherwise (on another thread, without an application, while it
-/// closes, or with kMaxPendingReleases already waiting). The main thread never waits on a lock
-/// the release thread holds while it frees, and what is handed over is freed in order.
+/// closes, or with kMaxPendingReleases already waiting or being freed). The main thread never
+/// waits on a lock the release thread holds while it frees. What is handed over is freed in the
+/// order handed; those freed at once past the bound go ahead of what still waits.
 void runAwayFromMainThread(void (*release)(const void*), const void* object);
 
-/// Waits until everything handed to the release thread so far is freed.
+/// Waits until everything handed to the release thread so far is freed. Never to be called from
+/// the release thread itself (from a release), which would wait for itself.
 void waitForReleases();
 
 /// A shared pointer to `args` made into a T that, when its last holder lets go on the GUI thread,

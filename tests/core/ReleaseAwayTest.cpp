@@ -72,8 +72,8 @@ TEST(ReleaseAway, TheLastReleaseOnTheMainThreadFreesOnTheReleaseThreadAndElsewhe
 
 TEST(ReleaseAway, AReleaseThreadFallenBehindHoldsABoundedQueueFreedInOrder)
 {
-    // The release thread is held inside one release; what is handed meanwhile waits up to the
-    // bound, and the main thread frees the rest itself.
+    // The release thread is held inside one release, which counts against the bound; what is
+    // handed meanwhile waits up to it, and the main thread frees the rest itself.
     QSemaphore started;
     QSemaphore gate;
     struct Blocking
@@ -115,7 +115,7 @@ TEST(ReleaseAway, AReleaseThreadFallenBehindHoldsABoundedQueueFreedInOrder)
         std::vector<int>* order;
         std::atomic<QThread*>* where;
     };
-    const int queued = int(kMaxPendingReleases);
+    const int queued = int(kMaxPendingReleases) - 1; // the one being freed takes the last place
     for (int i = 0; i < queued; ++i)
         makeSharedReleasedAway<const Numbered>(i, &orderMutex, &order, &lastOn).reset();
     {
