@@ -193,14 +193,30 @@ TEST_F(EditRepaintTest, ADragOfHundredsOfObjectsShowsNoStaleTileOnceItsMovesPaus
         moveTo(at(point));
         QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest); // the move's own paint
         EXPECT_GT(view->tileCache().staleCount(), 0) << "step " << step;
+        EXPECT_TRUE(view->tilesHeld()) << "step " << step << ": the next move would refuse their renders";
         ASSERT_TRUE(settleAsked()) << "step " << step << ": the moves paused, the pointer still held";
+        EXPECT_FALSE(view->tilesHeld()) << "step " << step;
         EXPECT_EQ(staleAgainstFresh(), "") << "step " << step;
     }
     moveTo(at(point + QPointF(9, 4)));
+    EXPECT_TRUE(view->tilesHeld());
     release(at(point + QPointF(9, 4)));
+    EXPECT_FALSE(view->tilesHeld()) << "let go at once, not after a pause";
     ASSERT_TRUE(settleAsked());
     EXPECT_EQ(staleAgainstFresh(), "") << "after the release";
     document->undo();
+    ASSERT_TRUE(settleAsked());
+
+    // Escape reverts the drag with the pointer still held: the revert's tiles wait for nothing.
+    press(at(start));
+    moveTo(at(start + QPointF(13, 7)));
+    QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+    EXPECT_TRUE(view->tilesHeld());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->tilesHeld()) << "after Escape";
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "") << "after Escape";
+    release(at(start + QPointF(13, 7)));
 }
 
 TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)

@@ -281,11 +281,16 @@ void CanvasView::Private::endPointerGesture()
     if (!pointerHeld)
         return;
     pointerHeld = false;
-    if (heldTilesTimer.isActive()) {
-        heldTilesTimer.stop();
-        q->update(); // the tiles held during the gesture are scheduled at once
-    }
+    letHeldTilesGo();
     Q_EMIT q->pointerGestureEnded();
+}
+
+void CanvasView::Private::letHeldTilesGo()
+{
+    if (!heldTilesTimer.isActive())
+        return;
+    heldTilesTimer.stop();
+    q->update(); // the paint's pass schedules them
 }
 
 // ---- Keys and focus ----
@@ -323,12 +328,14 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
         if (d->temporaryTool) {
             if (!d->temporaryTool->cancel())
                 setTemporaryTool(nullptr);
+            d->letHeldTilesGo();
             update();
             event->accept();
             return;
         }
         if (d->currentTool && d->currentTool->cancel()) {
             d->pinnedSpread = -1;
+            d->letHeldTilesGo(); // the revert's tiles render now, not after a pause
             update();
             event->accept();
             return;

@@ -337,6 +337,11 @@ const CanvasTileCache& CanvasView::tileCache() const
     return d->tileCache;
 }
 
+bool CanvasView::tilesHeld() const
+{
+    return d->heldTilesTimer.isActive();
+}
+
 bool CanvasView::allTilesPresent() const
 {
     return d->scheduler.allTilesPresent();

@@ -233,6 +233,9 @@ public:
     const CanvasTileCache& tileCache() const;
     /// True when the last scheduling pass left no tile to render.
     bool allTilesPresent() const;
+    /// For inspection: a drag's edits of too many objects to render within a paint hold back the
+    /// stale tiles they leave until its moves pause or it ends.
+    bool tilesHeld() const;
 
     /// The input method's questions go to a tool that takes input-method text.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

@@ -125,6 +125,8 @@ public:
     void unbindCurrent();
     /// Ends a live pointer gesture, announcing it once.
     void endPointerGesture();
+    /// Schedules the tiles a drag held back at once: its gesture ended or was cancelled.
+    void letHeldTilesGo();
     /// Connects the bound document's signals.
     void connectDocument();
     /// Restores or initialises the bound document's view state.
