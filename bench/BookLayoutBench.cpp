@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <numeric>
@@ -46,13 +45,6 @@ constexpr unsigned kPlacesSeed = 20261229;
 /// A forced line break: the line ends here and the text goes on on the next.
 constexpr char16_t kForcedLineBreak = u'\u2028';
 
-/// Heap bytes in use; what a layout holds is the difference across it.
-double heapBytes()
-{
-    malloc_trim(0);
-    return double(mallinfo2().uordblks);
-}
-
 /// Lines a story layout composed.
 qsizetype lineCount(const qv::text::LayoutSnapshot& snapshot, Id story)
 {
@@ -71,14 +63,14 @@ void BM_BookLayoutCold(benchmark::State& state)
     const auto data = book.document().data();
     qv::text::DocumentLayout layout;
     qv::text::UpdateResult result;
-    const double before = heapBytes();
+    const double before = qv::bench::heapBytesInUse();
     for (auto _ : state) {
         layout.reset();
         result = layout.update(data, nullptr, {});
     }
     if (!result.complete)
         state.SkipWithError("the layout was not complete");
-    const double held = heapBytes() - before;
+    const double held = qv::bench::heapBytesInUse() - before;
     const qsizetype lines = lineCount(result.layout, book.story);
     state.counters["pages/s"]
         = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
@@ -367,12 +359,12 @@ void BM_FramesOnOnePage(benchmark::State& state)
     const auto data = fixture.data();
     qv::text::DocumentLayout layout;
     qv::text::UpdateResult result;
-    const double before = heapBytes();
+    const double before = qv::bench::heapBytesInUse();
     for (auto _ : state) {
         layout.reset();
         result = layout.update(data, nullptr, {});
     }
-    const double held = heapBytes() - before;
+    const double held = qv::bench::heapBytesInUse() - before;
     state.counters["frames laid out"]
         = double(result.layout.isNull() ? 0 : result.layout.data()->frames.size());
     state.counters["held_KiB/frame"] = held / 1024.0 / count;

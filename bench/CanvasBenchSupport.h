@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QSizeF>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -55,14 +56,27 @@ inline void paintPendingUpdates(QWidget* view)
     QCoreApplication::sendPostedEvents(view->window(), QEvent::UpdateRequest);
 }
 
-/// Repaints the view until every visible tile is there, at most `limitMs`.
-inline void settleCanvas(qv::ui::CanvasView* view, int limitMs)
+/// How settleCanvas waits for the tiles.
+enum class SettleBy {
+    repainting, ///< repaints the view over and over, each paint's pass scheduling what is missing
+    waitingForEvents, ///< sleeps between events as the event loop does, taking no core from the tiles
+};
+
+/// Until every visible tile of the view is there, at most `limitMs`.
+inline void settleCanvas(qv::ui::CanvasView* view, int limitMs, SettleBy by = SettleBy::repainting)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer deadline; // wakes a wait for events should no tile ever come
+    if (by == SettleBy::waitingForEvents)
+        deadline.start(limitMs);
     do {
-        view->repaint();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (by == SettleBy::repainting) {
+            view->repaint();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
     } while (!view->allTilesPresent() && timer.elapsed() < limitMs);
 }
 

@@ -8,19 +8,17 @@
 
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
+#include "PeakMemory.h"
 
-#include "core/ReleaseAway.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/layout/DocumentLayout.h"
 #include "text/results/LayoutData.h"
 
 #include <QList>
 #include <QString>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <map>
 #include <string>
@@ -33,16 +31,6 @@ using qv::text::ComposedParagraph;
 using qv::text::FrameLayout;
 using qv::text::detail::ParaRecord;
 using qv::text::detail::ShapedEntry;
-
-/// Heap bytes in use once what the pool frees has been freed, freed pages handed back first.
-double heapInUse()
-{
-    // Superseded layouts and snapshots are deleted on the release thread.
-    QThreadPool::globalInstance()->waitForDone();
-    qv::core::waitForReleases();
-    malloc_trim(0);
-    return double(mallinfo2().uordblks);
-}
 
 /// Adds up the layout's parts, each shared block once.
 class LayoutBytes
@@ -131,13 +119,13 @@ void BM_BookLayoutBytes(benchmark::State& state)
     const int pages = int(state.range(0));
     constexpr double kKiB = 1024;
     for (auto _ : state) {
-        const double start = heapInUse();
+        const double start = qv::bench::heapBytesInUse();
         const auto document = qv::bench::exportBookDocument(pages);
         const auto data = document->data();
-        const double built = heapInUse();
+        const double built = qv::bench::heapBytesInUse();
         auto layout = std::make_unique<qv::text::DocumentLayout>();
         qv::text::LayoutSnapshot snapshot = layout->update(data, nullptr, {}).layout;
-        const double laidOut = heapInUse();
+        const double laidOut = qv::bench::heapBytesInUse();
         LayoutBytes bytes;
         snapshot.data()->frames.forEachStored(
             [&](const qv::text::FrameKey&, const FrameLayout& frame) { bytes.addFrame(frame); });
@@ -154,7 +142,7 @@ void BM_BookLayoutBytes(benchmark::State& state)
         bytes = LayoutBytes();
         snapshot = {};
         layout.reset();
-        state.counters["kept_after_layout_MiB"] = (heapInUse() - built) / kKiB / kKiB;
+        state.counters["kept_after_layout_MiB"] = (qv::bench::heapBytesInUse() - built) / kKiB / kKiB;
     }
 }
 BENCHMARK(BM_BookLayoutBytes)

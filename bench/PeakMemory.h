@@ -2,9 +2,12 @@
 
 // Peak memory of a benchmark run, from the kernel's own count of resident pages.
 
+#include "core/ReleaseAway.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -20,6 +23,17 @@ inline double statusMiB(const QByteArray& field)
         if (line.startsWith(QByteArray(field + ':')))
             return line.mid(field.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+/// Heap bytes in use once what is being freed has been freed, freed pages handed back first: what
+/// a layout holds is the difference across it.
+inline double heapBytesInUse()
+{
+    // Superseded layouts and snapshots are freed on the global pool or on the release thread.
+    QThreadPool::globalInstance()->waitForDone();
+    qv::core::waitForReleases();
+    malloc_trim(0);
+    return double(mallinfo2().uordblks);
 }
 
 /// Resets the kernel's peak resident size and returns the resident size it starts from.

@@ -34,7 +34,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -293,13 +292,7 @@ void BM_TilesAfterDragOfThousand(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         pages->release(point);
-        // Waiting for events as the event loop does, so the GUI thread takes no core from the
-        // tiles; the deadline's timer wakes the wait should no tile ever come.
-        QTimer deadline;
-        deadline.start(kSettleLimitMs);
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        while (!view->allTilesPresent() && timer.elapsed() < kSettleLimitMs);
+        qv::bench::settleCanvas(view, kSettleLimitMs, qv::bench::SettleBy::waitingForEvents);
         qv::bench::paintPendingUpdates(view); // the tiles that came in last
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         state.PauseTiming();
