@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace qv::model {
@@ -67,7 +68,7 @@ private:
             : m_node(made)
         {
         }
-        NodeRef(const NodeRef& other)
+        NodeRef(const NodeRef& other) noexcept
             : m_node(other.m_node)
         {
             if (m_node)
@@ -77,7 +78,7 @@ private:
             : m_node(std::exchange(other.m_node, nullptr))
         {
         }
-        NodeRef& operator=(const NodeRef& other)
+        NodeRef& operator=(const NodeRef& other) noexcept
         {
             NodeRef held(other);
             std::swap(m_node, held.m_node);
@@ -121,9 +122,10 @@ private:
         quint32 entryCount = 0;
         quint32 childCount = 0;
 
+        /// The header's five counters rounded up to the elements' alignment; checked against
+        /// the struct below.
         static constexpr size_t kHeaderBytes
             = (sizeof(quint32) * 5 + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
-        static_assert(alignof(NodeRef) <= alignof(Entry) && sizeof(NodeRef) % alignof(Entry) == 0);
 
         NodeRef* children() { return reinterpret_cast<NodeRef*>(reinterpret_cast<char*>(this) + kHeaderBytes); }
         const NodeRef* children() const
@@ -155,6 +157,15 @@ private:
             ::operator delete(node);
         }
     };
+
+    // The references and entries placed after the header must not overlap it and must sit
+    // aligned; the entries follow the references, so the references' size keeps them aligned.
+    static_assert(sizeof(Node) <= Node::kHeaderBytes);
+    static_assert(Node::kHeaderBytes % alignof(NodeRef) == 0 && Node::kHeaderBytes % alignof(Entry) == 0);
+    static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(Entry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(sizeof(NodeRef) % alignof(Entry) == 0);
+    // A node copy makes its elements after allocating: a throwing copy would leave it half made.
+    static_assert(std::is_nothrow_copy_constructible_v<Entry> && std::is_nothrow_copy_constructible_v<NodeRef>);
 
     /// What a node copy changes: an element of the source left out, one put in at a place of the copy.
     struct NodeEdit
