@@ -96,9 +96,11 @@ private:
                 Node::destroy(m_node);
         }
 
-        Node* get() const { return m_node; }
-        Node* operator->() const { return m_node; }
-        Node& operator*() const { return *m_node; }
+        const Node* get() const { return m_node; }
+        const Node* operator->() const { return m_node; }
+        const Node& operator*() const { return *m_node; }
+        /// The node to write: only for one just made or one this map alone holds (`ownedNode`).
+        Node* writable() const { return m_node; }
         explicit operator bool() const { return m_node != nullptr; }
         /// Whether this is the node's only holder. A count of 1 cannot be stale: another holder
         /// would have had to hold it already. The acquire orders a change made after this check
@@ -467,8 +469,8 @@ private:
         const qsizetype childCount = fromChildren - (edit.skipChild >= 0) + (edit.child != nullptr);
         NodeRef node(Node::allocate(dataMap, nodeMap, quint32(entryCount), quint32(childCount)));
         // Entry and reference copies cannot throw: once allocated, the node is made whole.
-        copyEdited(node->entries(), entryCount, from ? from->entries() : nullptr, edit.skipEntry, edit.entryAt, edit.entry);
-        copyEdited(node->children(), childCount, from ? from->children() : nullptr, edit.skipChild, edit.childAt, edit.child);
+        copyEdited(node.writable()->entries(), entryCount, from ? from->entries() : nullptr, edit.skipEntry, edit.entryAt, edit.entry);
+        copyEdited(node.writable()->children(), childCount, from ? from->children() : nullptr, edit.skipChild, edit.childAt, edit.child);
         return node;
     }
     /// Makes `count` elements at `out` from `from` in order, leaving out its element `skip`, with
@@ -518,7 +520,7 @@ private:
     {
         if (!pathOwned || !self.isOnlyHolder())
             return nullptr;
-        return self.get();
+        return self.writable();
     }
 
     /// `node` (held by `self`) with the entry put in; `self` itself when nothing changes or when
@@ -538,7 +540,7 @@ private:
                 if (node->entry(i).value == value)
                     return self;
                 NodeRef copy = copied(node);
-                copy->entries()[i].value = value;
+                copy.writable()->entries()[i].value = value;
                 return copy;
             }
             added = true;
@@ -556,7 +558,7 @@ private:
                     return self;
                 }
                 NodeRef copy = copied(node);
-                copy->entries()[index].value = value;
+                copy.writable()->entries()[index].value = value;
                 return copy;
             }
             // Two keys meet at this fragment: both move down into a new subnode.
@@ -578,7 +580,7 @@ private:
                 return self;
             }
             NodeRef copy = copied(node);
-            copy->children()[index] = std::move(changed);
+            copy.writable()->children()[index] = std::move(changed);
             return copy;
         }
         const quint32 dataMap = node->dataMap | bit;
@@ -614,7 +616,7 @@ private:
                 return {};
             }
             NodeRef copy = copied(node);
-            copy->children()[at] = std::move(changed);
+            copy.writable()->children()[at] = std::move(changed);
             return copy;
         }
         if (index < 0)
@@ -630,7 +632,7 @@ private:
             return {};
         }
         NodeRef copy = copied(node);
-        copy->entries()[index].value = std::move(value);
+        copy.writable()->entries()[index].value = std::move(value);
         return copy;
     }
 
@@ -671,7 +673,7 @@ private:
             return node;
         if (changed && !isLoneEntry(*changed)) {
             NodeRef copy = copied(node.get());
-            copy->children()[index] = std::move(changed);
+            copy.writable()->children()[index] = std::move(changed);
             return copy;
         }
         const quint32 nodeMap = node->nodeMap & ~bit;
