@@ -293,7 +293,8 @@ public:
     void insert(qv::core::Id id, Ptr value)
     {
         bool added = false;
-        NodeRef root = inserted(m_root.get(), m_root, 0, Hash()(id), id, value, added, true);
+        const Entry fresh{id, std::move(value)};
+        NodeRef root = inserted(m_root.get(), m_root, 0, Hash()(id), fresh, added, true);
         m_root = std::move(root);
         if (added)
             ++m_size;
@@ -496,20 +497,24 @@ private:
     /// A node holding two entries whose hashes agree below `shift`.
     static NodeRef pair(const Entry& a, quint64 hashA, const Entry& b, quint64 hashB, int shift)
     {
-        if (shift >= kHashBits) {
-            NodeRef node = made(0, 0, nullptr, NodeEdit{.entryAt = 0, .entry = &a});
-            return made(0, 0, node.get(), NodeEdit{.entryAt = 1, .entry = &b});
-        }
+        if (shift >= kHashBits)
+            return madePair(0, a, b);
         const quint32 bitA = bitFor(hashA, shift);
         const quint32 bitB = bitFor(hashB, shift);
         if (bitA == bitB) {
             const NodeRef child = pair(a, hashA, b, hashB, shift + kBitsPerLevel);
             return made(0, bitA, nullptr, NodeEdit{.childAt = 0, .child = &child});
         }
-        const Entry& first = bitA < bitB ? a : b;
-        const Entry& second = bitA < bitB ? b : a;
-        NodeRef node = made(bitA, 0, nullptr, NodeEdit{.entryAt = 0, .entry = &first});
-        return made(bitA | bitB, 0, node.get(), NodeEdit{.entryAt = 1, .entry = &second});
+        return bitA < bitB ? madePair(bitA | bitB, a, b) : madePair(bitA | bitB, b, a);
+    }
+    /// A node of just the two entries, in that order.
+    static NodeRef madePair(quint32 dataMap, const Entry& first, const Entry& second)
+    {
+        NodeRef node(Node::allocate(dataMap, 0, 2, 0));
+        Entry* entries = node.writable()->entries();
+        new (entries) Entry(first);
+        new (entries + 1) Entry(second);
+        return node;
     }
 
     /// A node that nothing but the path from this map's root holds, when `pathOwned` says that
@@ -525,10 +530,11 @@ private:
 
     /// `node` (held by `self`) with the entry put in; `self` itself when nothing changes or when
     /// it was changed in place (`pathOwned`: every node above it is this map's alone).
-    static NodeRef inserted(const Node* node, const NodeRef& self, int shift, quint64 hash, qv::core::Id id,
-        const Ptr& value, bool& added, bool pathOwned)
+    static NodeRef inserted(const Node* node, const NodeRef& self, int shift, quint64 hash, const Entry& fresh,
+        bool& added, bool pathOwned)
     {
-        const Entry fresh{id, value};
+        const qv::core::Id id = fresh.key;
+        const Ptr& value = fresh.value;
         if (!node) {
             added = true;
             return made(shift >= kHashBits ? 0 : bitFor(hash, shift), 0, nullptr, NodeEdit{.entryAt = 0, .entry = &fresh});
@@ -572,7 +578,7 @@ private:
             const int index = rank(node->nodeMap, bit);
             Node* own = ownedNode(self, pathOwned);
             const NodeRef& child = node->child(index);
-            NodeRef changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, id, value, added, own != nullptr);
+            NodeRef changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, fresh, added, own != nullptr);
             if (changed == child)
                 return self;
             if (own) {
