@@ -493,6 +493,21 @@ private:
     }
     /// A copy of `node` to change in place before anything else can see it.
     static NodeRef copied(const Node* node) { return made(node->dataMap, node->nodeMap, node); }
+    /// `node` with its entry `index` holding `value`: written into `own` (the node itself, held
+    /// by this map alone) when set, and then empty; otherwise a changed copy.
+    static NodeRef withValue(const Node* node, Node* own, qsizetype index, Ptr value)
+    {
+        NodeRef copy = own ? NodeRef() : copied(node);
+        (own ? own : copy.writable())->entries()[index].value = std::move(value);
+        return copy;
+    }
+    /// `node` with its subnode `index` replaced by `child`, in place or copied as `withValue`.
+    static NodeRef withChild(const Node* node, Node* own, qsizetype index, NodeRef child)
+    {
+        NodeRef copy = own ? NodeRef() : copied(node);
+        (own ? own : copy.writable())->children()[index] = std::move(child);
+        return copy;
+    }
 
     /// A node holding two entries whose hashes agree below `shift`.
     static NodeRef pair(const Entry& a, quint64 hashA, const Entry& b, quint64 hashB, int shift)
@@ -545,9 +560,7 @@ private:
                     continue;
                 if (node->entry(i).value == value)
                     return self;
-                NodeRef copy = copied(node);
-                copy.writable()->entries()[i].value = value;
-                return copy;
+                return withValue(node, nullptr, i, value);
             }
             added = true;
             return made(0, 0, node, NodeEdit{.entryAt = qsizetype(node->entryCount), .entry = &fresh});
@@ -559,13 +572,9 @@ private:
             if (present.key == id) {
                 if (present.value == value)
                     return self; // keeps the map shared with its source
-                if (Node* own = ownedNode(self, pathOwned)) {
-                    own->entries()[index].value = value;
-                    return self;
-                }
-                NodeRef copy = copied(node);
-                copy.writable()->entries()[index].value = value;
-                return copy;
+                if (NodeRef copy = withValue(node, ownedNode(self, pathOwned), index, value))
+                    return copy;
+                return self;
             }
             // Two keys meet at this fragment: both move down into a new subnode.
             const NodeRef child = pair(present, Hash()(present.key), fresh, hash, shift + kBitsPerLevel);
@@ -581,13 +590,9 @@ private:
             NodeRef changed = inserted(child.get(), child, shift + kBitsPerLevel, hash, fresh, added, own != nullptr);
             if (changed == child)
                 return self;
-            if (own) {
-                own->children()[index] = std::move(changed);
-                return self;
-            }
-            NodeRef copy = copied(node);
-            copy.writable()->children()[index] = std::move(changed);
-            return copy;
+            if (NodeRef copy = withChild(node, own, index, std::move(changed)))
+                return copy;
+            return self;
         }
         const quint32 dataMap = node->dataMap | bit;
         added = true;
@@ -617,13 +622,7 @@ private:
             NodeRef changed = replaced(node->child(at), own != nullptr, shift + kBitsPerLevel, hash, id, replace, held);
             if (!changed)
                 return {};
-            if (own) {
-                own->children()[at] = std::move(changed);
-                return {};
-            }
-            NodeRef copy = copied(node);
-            copy.writable()->children()[at] = std::move(changed);
-            return copy;
+            return withChild(node, own, at, std::move(changed));
         }
         if (index < 0)
             return {};
@@ -633,13 +632,7 @@ private:
         if (!value || value == present)
             return {};
         held = value.get();
-        if (Node* own = ownedNode(self, pathOwned)) {
-            own->entries()[index].value = std::move(value);
-            return {};
-        }
-        NodeRef copy = copied(node);
-        copy.writable()->entries()[index].value = std::move(value);
-        return copy;
+        return withValue(node, ownedNode(self, pathOwned), index, std::move(value));
     }
 
     /// Whether a node is a single entry that its parent should hold directly.
@@ -677,11 +670,8 @@ private:
         NodeRef changed = without(child, shift + kBitsPerLevel, hash, id, removed);
         if (!removed)
             return node;
-        if (changed && !isLoneEntry(*changed)) {
-            NodeRef copy = copied(node.get());
-            copy.writable()->children()[index] = std::move(changed);
-            return copy;
-        }
+        if (changed && !isLoneEntry(*changed))
+            return withChild(node.get(), nullptr, index, std::move(changed));
         const quint32 nodeMap = node->nodeMap & ~bit;
         if (!changed) {
             if (node->entryCount == 0 && node->childCount == 1)
