@@ -5,9 +5,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -249,6 +251,47 @@ TEST(RecordMap, IteratorsWalkFromAFoundEntryToTheEnd)
     }
     EXPECT_EQ(map.constFind(0), map.cend());
     EXPECT_EQ(Map().begin(), Map().end());
+}
+
+TEST(RecordMap, CopiesReadOnOtherThreadsKeepTheirValuesWhileTheOriginalIsWritten)
+{
+    // Each round hands a copy to a reader thread and then rewrites every record of the
+    // original, in place where it holds the path alone: nothing the copy reaches may change.
+    constexpr Id kIds = 600;
+    constexpr int kRounds = 4;
+    constexpr int kPasses = 3;
+    const auto tagOf = [](int round, Id id) { return round * 10000 + int(id); };
+    Map map;
+    for (Id id = 1; id <= kIds; ++id)
+        map.insert(id, record(tagOf(0, id)));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int round = 0; round < kRounds; ++round) {
+        readers.emplace_back([copy = Map(map), round, tagOf, &wrong] {
+            for (int pass = 0; pass < kPasses; ++pass) {
+                qsizetype seen = 0;
+                for (auto it = copy.cbegin(); it != copy.cend(); ++it, ++seen)
+                    wrong += it.value()->tag != tagOf(round, it.key());
+                wrong += seen != kIds;
+                for (Id id = 1; id <= kIds; ++id) {
+                    const Record* found = copy.find(id);
+                    wrong += !found || found->tag != tagOf(round, id);
+                }
+            }
+        });
+        for (Id id = 1; id <= kIds; ++id) {
+            if (id % 2)
+                map.insert(id, record(tagOf(round + 1, id)));
+            else
+                map.replace(id, [&](const Ptr&) { return record(tagOf(round + 1, id)); });
+        }
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (Id id = 1; id <= kIds; ++id)
+        EXPECT_EQ(map.find(id)->tag, tagOf(kRounds, id));
 }
 
 } // namespace
