@@ -226,6 +226,9 @@ public:
     QRectF bounds(const PageObject& object) const;
     /// Transform of the frames that hold the object as content, innermost first.
     QTransform enclosingTransform(qv::core::Id id) const;
+    /// `enclosingTransform` of an object whose record is at hand: the identity, with no walk up,
+    /// for one in neither a group nor a frame.
+    QTransform enclosingTransform(const PageObject& object) const;
     /// The object's own transform followed by `enclosingTransform`.
     QTransform sceneTransform(qv::core::Id id) const;
     /// `sceneTransform` of an object whose record is at hand.

@@ -33,8 +33,9 @@ const Record* findByName(const QList<Record>& list, const QString& name)
     return nullptr;
 }
 
-/// The record under `id`. No record has id 0 (a file's are skipped, a draft's start at 1), and
-/// queries ask for it all the time as "no frame" or "no group": that asks no map.
+/// The record under `id`. No record has id 0 (a file's are skipped, new ids start at
+/// kFirstFreeId, and a draft that hands out 0 is never committed), and queries ask for it all
+/// the time as "no frame" or "no group": that asks no map.
 template<typename Record>
 const Record* findShared(const RecordMap<Record>& records, Id id)
 {
@@ -314,12 +315,16 @@ QTransform DocumentData::sceneTransform(Id id) const
     return found ? sceneTransform(*found) : QTransform();
 }
 
+QTransform DocumentData::enclosingTransform(const PageObject& found) const
+{
+    if (found.group == core::kNoId && found.container == core::kNoId)
+        return QTransform();
+    return enclosingTransform(found.id);
+}
+
 QTransform DocumentData::sceneTransform(const PageObject& found) const
 {
-    // Neither in a group nor in a frame: its own matrix, without walking up.
-    if (found.group == core::kNoId && found.container == core::kNoId)
-        return found.transform;
-    return found.transform * enclosingTransform(found.id);
+    return found.transform * enclosingTransform(found);
 }
 
 QRectF DocumentData::sceneBounds(Id id) const

@@ -119,10 +119,7 @@ QRectF sceneBoundsAt(const model::DocumentData& doc, core::Id id, QPointF offset
 
 QRectF sceneBoundsAt(const model::DocumentData& doc, const model::PageObject& object, QPointF offset)
 {
-    // Outside any frame nothing encloses it: no walk up.
-    const QTransform enclosing = object.group == core::kNoId && object.container == core::kNoId
-        ? QTransform()
-        : doc.enclosingTransform(object.id);
+    const QTransform enclosing = doc.enclosingTransform(object);
     return recordSceneBounds(doc, object, enclosing * QTransform::fromTranslate(offset.x(), offset.y()), true, 0);
 }
 
