@@ -52,6 +52,15 @@ void CanvasInvalidation::invalidateAll()
 
 namespace {
 
+/// The record's outermost group, or the record itself when it is in none (most are: that
+/// looks nothing up); null for a null record.
+const model::PageObject* outermostRecord(const model::DocumentData& doc, const model::PageObject* record)
+{
+    if (!record || record->group == core::kNoId)
+        return record;
+    return doc.object(doc.topLevelObject(record->id));
+}
+
 /// Collects the areas of one change against one layout.
 class ChangeAreas
 {
@@ -62,13 +71,13 @@ public:
         , m_out(out)
     { }
 
-    /// The object's outermost group grown by `grow` in the spread showing `page`; false when the
+    /// The object's outermost group grown by `grow` in the spread showing its page; false when the
     /// page is a master page while document spreads are shown (the master's items show on pages
     /// the board cannot tell apart here), or a master page not the one shown (it may be a parent
     /// shown behind it).
     bool addObject(const model::DocumentData& doc, core::Id object, double grow)
     {
-        const model::PageObject* top = doc.object(doc.topLevelObject(object));
+        const model::PageObject* top = outermostRecord(doc, doc.object(object));
         return !top || addTopLevel(doc, *top, grow);
     }
 
@@ -137,15 +146,14 @@ public:
             return addStory(doc, object->story);
         if (object->anchorStory != core::kNoId)
             return addStory(doc, object->anchorStory);
-        const double grow = m_margin + kObjectMarginPoints;
-        // Most changed objects are outermost themselves: no lookups up the nesting.
-        return object->group == core::kNoId ? addTopLevel(doc, *object, grow) : addObject(doc, id, grow);
+        const model::PageObject* top = outermostRecord(doc, object);
+        return !top || addTopLevel(doc, *top, m_margin + kObjectMarginPoints);
     }
 
     /// The page of the object's outermost group.
     static core::Id pageOf(const model::DocumentData& doc, core::Id id)
     {
-        const model::PageObject* top = doc.object(doc.topLevelObject(id));
+        const model::PageObject* top = outermostRecord(doc, doc.object(id));
         return top ? top->page : core::kNoId;
     }
 

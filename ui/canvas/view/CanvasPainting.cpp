@@ -472,9 +472,12 @@ QList<core::Id> CanvasView::Private::threadedSelection() const
     const bool fromStories = doc->stories.size() < selected.size();
     QSet<core::Id> threadedFrames;
     if (fromStories) {
-        for (const std::shared_ptr<const model::Story>& story : doc->stories)
-            if (story->frames.size() > 1)
-                threadedFrames.unite(QSet<core::Id>(story->frames.cbegin(), story->frames.cend()));
+        for (const std::shared_ptr<const model::Story>& story : doc->stories) {
+            if (story->frames.size() > 1) {
+                for (const core::Id frame : story->frames)
+                    threadedFrames.insert(frame);
+            }
+        }
         if (threadedFrames.isEmpty())
             return threaded;
     }
