@@ -20,17 +20,16 @@ using core::Id;
 /// Smallest axis scale a port distance is divided by, so that a collapsed frame keeps finite ports.
 constexpr double kSmallestAxisScale = 1e-9;
 
-/// The four corners of a rectangle mapped: top-left, top-right, bottom-right, bottom-left.
-std::array<QPointF, 4> cornersMapped(const QTransform& transform, const QRectF& rect)
+/// The corners of `rect` mapped by `transform`, in the order of `Corners`.
+Corners mappedRectCorners(const QTransform& transform, const QRectF& rect)
 {
     return { transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
         transform.map(rect.bottomLeft()) };
 }
 
-/// The same as a polygon.
-QPolygonF mappedCorners(const QTransform& transform, const QRectF& rect)
+/// The corners as a four-point polygon.
+QPolygonF polygonOf(const Corners& corners)
 {
-    const std::array<QPointF, 4> corners = cornersMapped(transform, rect);
     return QPolygonF(QList<QPointF>(corners.cbegin(), corners.cend()));
 }
 
@@ -121,7 +120,7 @@ void placeContentHandle(SelectionHandles& handles, const model::ImagePlacement& 
     handles.hasContent = true;
     handles.contentHandle = handles.center;
     const QRectF natural(QPointF(0, 0), image.naturalSize.isValid() ? image.naturalSize : QSizeF());
-    handles.contentBounds = mappedCorners(model::imageTransform(image) * handles.transform, natural);
+    handles.contentBounds = polygonOf(mappedRectCorners(model::imageTransform(image) * handles.transform, natural));
 }
 
 /// The handles of one object; a path's points are mapped only when `withPathPoints` is set, since
@@ -163,7 +162,7 @@ SelectionHandles handlesOfSelection(const model::DocumentData& doc, const QList<
 
 void SelectionHandles::layout()
 {
-    outline = mappedCorners(transform, rect);
+    outline = polygonOf(mappedRectCorners(transform, rect));
     for (int corner = 0; corner < 4; ++corner) {
         const QPointF here = outline.at(corner);
         const QPointF next = outline.at((corner + 1) % 4);
@@ -223,15 +222,14 @@ QPolygonF frameOutline(const model::DocumentData& doc, Id id)
     const model::PageObject* object = doc.object(id);
     if (!object)
         return {};
-    const std::array<QPointF, 4> corners = frameCorners(doc, *object);
-    return QPolygonF(QList<QPointF>(corners.cbegin(), corners.cend()));
+    return polygonOf(frameCorners(doc, *object));
 }
 
-std::array<QPointF, 4> frameCorners(const model::DocumentData& doc, const model::PageObject& object)
+Corners frameCorners(const model::DocumentData& doc, const model::PageObject& object)
 {
     if (object.kind == model::ObjectKind::group)
-        return cornersMapped(QTransform(), selectionBounds(doc, { object.id }, false).normalized());
-    return cornersMapped(doc.sceneTransform(object), model::objectBounds(object));
+        return mappedRectCorners(QTransform(), selectionBounds(doc, { object.id }, false).normalized());
+    return mappedRectCorners(doc.sceneTransform(object), model::objectBounds(object));
 }
 
 SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<Id>& ids)

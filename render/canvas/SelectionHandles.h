@@ -101,8 +101,10 @@ SelectionHandles frameHandles(const model::DocumentData& doc, core::Id id, QPoin
 /// The outline `frameHandles` gives the object (no offset), without the handles around it: its
 /// four corners in spread points, top-left first, clockwise; empty when the object is missing.
 QPolygonF frameOutline(const model::DocumentData& doc, core::Id id);
+/// A quadrilateral's corners: top-left, top-right, bottom-right, bottom-left.
+using Corners = std::array<QPointF, 4>;
 /// The four corners of `frameOutline` of a record of `doc` at hand, without looking it up again.
-std::array<QPointF, 4> frameCorners(const model::DocumentData& doc, const model::PageObject& object);
+Corners frameCorners(const model::DocumentData& doc, const model::PageObject& object);
 
 /// The handles of an upright rectangle.
 SelectionHandles rectHandles(QRectF rect);

@@ -301,10 +301,11 @@ namespace {
 /// fuzzy comparison.
 bool sameRecordBits(const PageObject& a, const PageObject& b)
 {
-    const std::array<double, 9> ma { a.transform.m11(), a.transform.m12(), a.transform.m13(), a.transform.m21(),
-        a.transform.m22(), a.transform.m23(), a.transform.m31(), a.transform.m32(), a.transform.m33() };
-    const std::array<double, 9> mb { b.transform.m11(), b.transform.m12(), b.transform.m13(), b.transform.m21(),
-        b.transform.m22(), b.transform.m23(), b.transform.m31(), b.transform.m32(), b.transform.m33() };
+    const auto elements = [](const QTransform& m) {
+        return std::array<double, 9> { m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33() };
+    };
+    const std::array<double, 9> ma = elements(a.transform);
+    const std::array<double, 9> mb = elements(b.transform);
     return a == b && std::memcmp(ma.data(), mb.data(), sizeof ma) == 0;
 }
 

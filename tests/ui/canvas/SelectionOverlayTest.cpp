@@ -171,9 +171,9 @@ TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAnd
                 }
                 painter.drawPath(path);
             });
-            QList<QPointF> corners;
+            QList<render::Corners> corners;
             for (const QPolygonF& outline : outlines)
-                corners.append(outline);
+                corners.append({ outline[0], outline[1], outline[2], outline[3] });
             const QImage drawn = outlinePicture(view->size(), ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, corners); });
             ASSERT_GT(largestChannelDifference(onePath, outlinePicture(view->size(), ratio, [](QPainter&) {})), 100)
                 << "the outlines are in the picture";

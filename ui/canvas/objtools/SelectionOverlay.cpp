@@ -114,21 +114,19 @@ struct OutlineBatch
     QColor colour;
     double width = kOutlinePx;
     QList<QRectF> upright;
-    QList<QPointF> turned;
+    QList<render::Corners> turned;
 };
 
-/// An outline's corners: top-left, top-right, bottom-right, bottom-left.
-using Corners = std::array<QPointF, 4>;
 
 /// Whether a mapped outline is an upright rectangle.
-bool isUpright(const Corners& outline)
+bool isUpright(const render::Corners& outline)
 {
     return outline[0].y() == outline[1].y() && outline[1].x() == outline[2].x() && outline[2].y() == outline[3].y()
         && outline[3].x() == outline[0].x();
 }
 
 /// The rectangle `QPolygonF::boundingRect` gives for the corners.
-QRectF cornersBounds(const Corners& outline)
+QRectF cornersBounds(const render::Corners& outline)
 {
     double left = outline[0].x();
     double right = left;
@@ -174,7 +172,7 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
             onFirst.append(id);
         if (const QColor colour = layerColour(ctx.doc, id, *object); colour.isValid())
             ctx.colour = colour;
-        Corners outline = render::frameCorners(ctx.doc, *object);
+        render::Corners outline = render::frameCorners(ctx.doc, *object);
         for (QPointF& corner : outline)
             corner = ctx.view->spreadToView(entry, corner);
         const QRectF extent = grown(cornersBounds(outline), kKeyOutlinePx);
@@ -182,12 +180,10 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
             continue; // off screen
         ctx.painted |= extent;
         OutlineBatch& batch = batchFor(batches, ctx.colour, several && id == key ? kKeyOutlinePx : kOutlinePx);
-        if (isUpright(outline)) {
+        if (isUpright(outline))
             batch.upright.append(QRectF(outline[0], outline[2]).normalized());
-        } else {
-            for (const QPointF& corner : outline)
-                batch.turned.append(corner);
-        }
+        else
+            batch.turned.append(outline);
     }
     ctx.painter->setBrush(Qt::NoBrush);
     // The key object's thick outline last, over the others.
@@ -298,32 +294,31 @@ void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const
     painter->drawRect(square);
 }
 
-void paintTurnedOutlines(QPainter* painter, const QList<QPointF>& corners)
+void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlines)
 {
-    constexpr qsizetype kCorners = 4;
+    constexpr int kCorners = int(std::tuple_size_v<render::Corners>);
     // A pen of at most one device pixel on an unscaled painter takes Qt's cosmetic line
     // rasteriser, for which one path is cheapest. Any wider (a pixel ratio above 1, the key
     // object's pen) takes the full stroker, which fills one path of many outlines several times
     // slower than each outline alone.
     const bool cosmeticLines = painter->deviceTransform().type() <= QTransform::TxTranslate
         && painter->pen().widthF() <= kOutlinePx;
-    const qsizetype outlines = corners.size() / kCorners;
     if (cosmeticLines) {
         QPainterPath path;
         // Each outline goes in as a polygon does (a move and three lines, then closed); one
         // buffer of four corners serves every outline.
-        path.reserve(int(outlines * (kCorners + 1)));
-        QPolygonF outline(kCorners);
-        for (qsizetype i = 0; i < outlines; ++i) {
-            std::copy_n(corners.cbegin() + i * kCorners, kCorners, outline.begin());
-            path.addPolygon(outline);
+        path.reserve(int(outlines.size()) * (kCorners + 1));
+        QPolygonF polygon(kCorners);
+        for (const render::Corners& outline : outlines) {
+            std::copy(outline.cbegin(), outline.cend(), polygon.begin());
+            path.addPolygon(polygon);
             path.closeSubpath();
         }
         painter->drawPath(path);
         return;
     }
-    for (qsizetype i = 0; i < outlines; ++i)
-        painter->drawPolygon(corners.constData() + i * kCorners, int(kCorners));
+    for (const render::Corners& outline : outlines)
+        painter->drawPolygon(outline.data(), kCorners);
 }
 
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)

@@ -5,6 +5,8 @@
 // thicker), the handle box with its handles, a text frame's ports with their thread arrows, a
 // placed image's grabber or, in content editing, the image's own box, and the snap feedback.
 
+#include "render/canvas/SelectionHandles.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -29,9 +31,9 @@ QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter);
 QRectF selectionOverlayReach(const CanvasView* view, const QRectF& painted, const QRectF& changed);
 /// A handle: the square `centre` ± `halfSize` filled in the bright text colour and framed in `colour`.
 void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const QColor& colour);
-/// Closed outlines of four corners each (`corners` one after another), in view pixels in the
-/// painter's pen, in the form its device draws fastest.
-void paintTurnedOutlines(QPainter* painter, const QList<QPointF>& corners);
+/// Closed outlines of four corners each, in view pixels in the painter's pen, in the form its
+/// device draws fastest.
+void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlines);
 /// Points of layout entry `viewSpread` mapped to view pixels.
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points);
 
