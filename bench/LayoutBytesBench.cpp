@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <map>
 #include <string>
 #include <unordered_set>

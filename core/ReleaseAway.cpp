@@ -55,7 +55,7 @@ public:
     void waitForIdle()
     {
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+        m_idle.wait(lock, [this] { return m_pending.empty() && m_freeing == 0; });
     }
 
     /// Frees what is left and ends the thread (the application closes); a later hand starts it again.
@@ -84,7 +84,6 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_pending.empty()) {
-                m_busy = false;
                 m_idle.notify_all();
                 if (m_stopping)
                     return;
@@ -94,7 +93,6 @@ private:
                 continue;
             }
             batch.swap(m_pending);
-            m_busy = true;
             m_freeing = batch.size();
             lock.unlock();
             for (const Release& release : batch)
@@ -111,7 +109,6 @@ private:
     std::vector<Release> m_pending;
     std::size_t m_freeing = 0; // the batch the thread frees now, outside the lock
     bool m_sleeping = false;
-    bool m_busy = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

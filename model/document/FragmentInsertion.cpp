@@ -405,6 +405,7 @@ QList<Id> insertObjects(
     }
 
     QList<Id> result;
+    QList<Id> toReassign;
     QSet<Id> placed;
     for (const Id root : fragment.roots) {
         if (!objectIds.contains(root) || placed.contains(root))
@@ -417,8 +418,10 @@ QList<Id> insertObjects(
         if (!options.keepZ)
             draft.object(id)->z = draft.nextZ();
         if (options.reassignPage)
-            draft.reassignPage(id);
+            toReassign.append(id);
     }
+    // In one pass: each spread is looked up once for all the pasted objects.
+    draft.reassignPages(toReassign);
     return result;
 }
 

@@ -30,7 +30,7 @@ Corners mappedRectCorners(const QTransform& transform, const QRectF& rect)
 /// The corners as a four-point polygon.
 QPolygonF polygonOf(const Corners& corners)
 {
-    return QPolygonF(QList<QPointF>(corners.cbegin(), corners.cend()));
+    return QPolygonF(corners.cbegin(), corners.cend());
 }
 
 double distance(QPointF a, QPointF b)

@@ -167,7 +167,6 @@ TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels
     }
 }
 
-
 TEST_F(EditRepaintTest, ADragOfHundredsOfObjectsShowsNoStaleTileOnceItsMovesPauseOrItEnds)
 {
     // Past what the canvas renders edit by edit within a paint: while the moves come, the tiles
@@ -248,7 +247,6 @@ TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)
     EXPECT_EQ(staleAgainstFresh(), "");
 }
 
-
 TEST_F(EditRepaintTest, AnEditOfAParentMastersItemRepaintsTheMasterShownOverIt)
 {
     const model::Master parent = document->data()->masters.constFirst();
@@ -275,7 +273,6 @@ TEST_F(EditRepaintTest, AnEditOfAParentMastersItemRepaintsTheMasterShownOverIt)
     EXPECT_LT(qGray(view->screen()->grabWindow(view->winId()).toImage().pixel(centre)), grey - 50);
     EXPECT_EQ(staleAgainstFresh(), "");
 }
-
 
 TEST_F(EditRepaintTest, TwoEditsBeforeOnePaintRepaintTheWholeNewSelectionBox)
 {

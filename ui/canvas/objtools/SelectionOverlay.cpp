@@ -117,7 +117,6 @@ struct OutlineBatch
     QList<render::Corners> turned;
 };
 
-
 /// Whether a mapped outline is an upright rectangle.
 bool isUpright(const render::Corners& outline)
 {

@@ -33,7 +33,7 @@ constexpr int kTilePadPixels = 2;
 /// pool sets it for itself, so no other thread of the program is touched.
 void runBelowTheGuiThread()
 {
-    static thread_local bool lowered = false;
+    thread_local bool lowered = false;
     if (!lowered)
         core::lowerThisThreadPriority(core::kBackgroundNiceness);
     lowered = true;

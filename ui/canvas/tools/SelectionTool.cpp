@@ -694,9 +694,16 @@ bool SelectionTool::marqueeShown() const
     return m_gesture == Gesture::marquee && manhattan(m_lastViewPos, m_pressViewPos) >= kDragThresholdPx;
 }
 
+TextPathHandles SelectionTool::shownPathHandles() const
+{
+    if (!view()->document() || objtools::contentEditFrame(view()) != core::kNoId)
+        return {};
+    return textPathHandles(view());
+}
+
 std::optional<QRectF> SelectionTool::paintBounds()
 {
-    if (view()->document() && objtools::contentEditFrame(view()) == core::kNoId && textPathHandles(view()).valid)
+    if (shownPathHandles().valid)
         return std::nullopt; // rare enough to repaint whole
     if (marqueeShown())
         return QRectF(m_pressViewPos, m_lastViewPos).normalized().adjusted(-1, -1, 1, 1);
@@ -715,8 +722,8 @@ void SelectionTool::paint(QPainter* painter)
         painter->drawRect(QRectF(m_pressViewPos, m_lastViewPos).normalized());
         painter->restore();
     }
-    if (view()->document() && objtools::contentEditFrame(view()) == core::kNoId)
-        paintTextPathHandles(painter, textPathHandles(view()));
+    if (const TextPathHandles handles = shownPathHandles(); handles.valid)
+        paintTextPathHandles(painter, handles);
 }
 
 QCursor SelectionTool::cursor(const ToolEvent& event)

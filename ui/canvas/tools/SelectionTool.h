@@ -96,6 +96,8 @@ private:
     bool dragged(const ToolEvent& event) const;
     /// The marquee is dragged far enough to show.
     bool marqueeShown() const;
+    /// The text path handles the tool draws: none without a document or while content is edited.
+    TextPathHandles shownPathHandles() const;
 
     // ---- Moves and releases (SelectionTool.cpp) ----
     void startMove(const ToolEvent& event);

@@ -164,9 +164,17 @@ int CanvasView::Private::entryOfPageKey(qint64 key) const
 QRegion CanvasView::Private::invalidationInView(const CanvasInvalidation& invalidation) const
 {
     QHash<int, QList<QRect>> byEntry;
-    for (const TileInvalidation& rect : invalidation.rects)
-        if (const int entry = entryOfPageKey(rect.pageKey); entry >= 0 && !rect.rect.isNull())
-            byEntry[entry].append(coveringPixels(q->spreadRectToView(entry, rect.rect)));
+    // The rectangles of one spread mostly come one after the other: its entry is found once.
+    qint64 lastKey = 0;
+    int lastEntry = -1;
+    for (const TileInvalidation& rect : invalidation.rects) {
+        if (rect.pageKey != lastKey || lastEntry < 0) {
+            lastKey = rect.pageKey;
+            lastEntry = entryOfPageKey(rect.pageKey);
+        }
+        if (lastEntry >= 0 && !rect.rect.isNull())
+            byEntry[lastEntry].append(coveringPixels(q->spreadRectToView(lastEntry, rect.rect)));
+    }
     QRegion region;
     for (auto it = byEntry.cbegin(); it != byEntry.cend(); ++it) {
         if (it->size() <= kMaxRepaintRects) {

@@ -75,9 +75,9 @@ public:
     /// page is a master page while document spreads are shown (the master's items show on pages
     /// the board cannot tell apart here), or a master page not the one shown (it may be a parent
     /// shown behind it).
-    bool addObject(const model::DocumentData& doc, core::Id object, double grow)
+    bool addObject(const model::DocumentData& doc, const model::PageObject* object, double grow)
     {
-        const model::PageObject* top = outermostRecord(doc, doc.object(object));
+        const model::PageObject* top = outermostRecord(doc, object);
         return !top || addTopLevel(doc, *top, grow);
     }
 
@@ -115,7 +115,7 @@ public:
         if (outermost.kind != model::StoryKind::pathText)
             return true;
         const model::PageObject* path = doc.object(outermost.owner);
-        return !path || addObject(doc, path->id, m_margin + kFrameMarginPoints);
+        return !path || addObject(doc, path, m_margin + kFrameMarginPoints);
     }
 
     /// Every frame of the story that holds `story`; false on a failed lookup.
@@ -130,7 +130,7 @@ public:
         for (const core::Id frame : record->frames) {
             if (m_out.all)
                 return true;
-            if (!addObject(doc, frame, grow))
+            if (!addObject(doc, doc.object(frame), grow))
                 return false;
         }
         return true;
@@ -146,8 +146,7 @@ public:
             return addStory(doc, object->story);
         if (object->anchorStory != core::kNoId)
             return addStory(doc, object->anchorStory);
-        const model::PageObject* top = outermostRecord(doc, object);
-        return !top || addTopLevel(doc, *top, m_margin + kObjectMarginPoints);
+        return addObject(doc, object, m_margin + kObjectMarginPoints);
     }
 
     /// The page of the object's outermost group.

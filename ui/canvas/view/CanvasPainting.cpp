@@ -485,7 +485,7 @@ QList<core::Id> CanvasView::Private::threadedSelection() const
         if (fromStories && !threadedFrames.contains(id))
             continue;
         const model::PageObject* object = doc->object(id);
-        const model::Story* story = object && object->story != core::kNoId ? doc->story(object->story) : nullptr;
+        const model::Story* story = object ? doc->story(object->story) : nullptr;
         if (story && story->frames.size() > 1)
             threaded.append(id);
     }
