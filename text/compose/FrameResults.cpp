@@ -96,7 +96,7 @@ const PlacedLines* placedLines(const ColumnLine& entry)
 }
 
 /// Whether entries `k` on of `lines` are the whole of their record's lines, all in one column
-/// and moved alike from where the lines say: they are taken as one piece.
+/// and moved alike from where the lines say: they are taken together.
 bool wholeRecordAt(const QList<ColumnLine>& lines, qsizetype k)
 {
     const ColumnLine& entry = lines.at(k);

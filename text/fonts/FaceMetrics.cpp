@@ -319,8 +319,7 @@ FaceMetrics measureFace(const QRawFont& raw, const QFont& shaping)
     const EmbeddingInfo embedding = readEmbeddingInfo(raw.fontTable("OS/2"));
     m.hasOs2 = embedding.hasOs2;
     m.fsType = embedding.fsType;
-    if (!readInkBounds(raw.fontTable("head"), &m.inkAbove, &m.inkBelow))
-        m.inkAbove = m.inkBelow = 0;
+    readInkBounds(raw.fontTable("head"), &m.inkAbove, &m.inkBelow); // a face without a box keeps 0, 0
     return m;
 }
 

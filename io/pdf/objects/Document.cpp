@@ -167,14 +167,13 @@ std::map<int, IndirectObject> CachingObjectSource::takeReferringTo(const std::ve
     const std::lock_guard lock(m_mutex);
     // Those whose references may reach one, by the span they refer to, are read to see whether they do.
     const std::vector<int> candidates = numbersReferringWithin(numbers.front(), numbers.back());
-    std::vector<int> held = this->numbers();
+    std::vector<int> movedHeld;
+    {
+        const std::vector<int> held = this->numbers();
+        std::set_intersection(held.begin(), held.end(), numbers.begin(), numbers.end(), std::back_inserter(movedHeld));
+    }
     std::vector<int> wanted;
-    std::set_intersection(held.begin(), held.end(), numbers.begin(), numbers.end(), std::back_inserter(wanted));
-    held = {};
-    const size_t moved = wanted.size();
-    wanted.insert(wanted.end(), candidates.begin(), candidates.end());
-    std::inplace_merge(wanted.begin(), wanted.begin() + std::ptrdiff_t(moved), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::set_union(movedHeld.begin(), movedHeld.end(), candidates.begin(), candidates.end(), std::back_inserter(wanted));
     for (const int number : wanted) {
         const bool isMoved = std::binary_search(numbers.begin(), numbers.end(), number);
         if (const auto read = m_read.find(number); read != m_read.end()) {
