@@ -41,6 +41,14 @@ int thisThreadNiceness()
     return getpriority(PRIO_PROCESS, thisThreadId());
 }
 
+bool isThisThreadLowered()
+{
+    // The main thread's id is the process's: the program's normal priority, which it never leaves.
+    errno = 0;
+    const int normal = getpriority(PRIO_PROCESS, id_t(getpid()));
+    return errno == 0 && thisThreadNiceness() > normal;
+}
+
 #else
 
 void lowerThisThreadPriority(int niceness)
@@ -52,6 +60,11 @@ void lowerThisThreadPriority(int niceness)
 int thisThreadNiceness()
 {
     return 0;
+}
+
+bool isThisThreadLowered()
+{
+    return QThread::currentThread()->priority() < QThread::NormalPriority; // InheritPriority is above all
 }
 
 #endif

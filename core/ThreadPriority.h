@@ -17,4 +17,9 @@ void lowerThisThreadPriority(int niceness);
 /// The calling thread's own niceness on Linux; 0 elsewhere.
 int thisThreadNiceness();
 
+/// Whether the calling thread runs below the program's normal priority: on Linux, whether its
+/// niceness is above the main thread's; elsewhere, whether its Qt priority was set below normal.
+/// A thread it creates would inherit that lowered priority.
+bool isThisThreadLowered();
+
 } // namespace qv::core

@@ -1,11 +1,16 @@
 #include "render/ImageCache.h"
 
+#include "core/OrderedWorker.h"
+#include "core/ThreadPriority.h"
 #include "model/ImageLink.h"
 #include "model/snapshot/DocumentData.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QMetaObject>
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
@@ -160,15 +165,87 @@ void ImageCache::State::store(const Key& key, Entry entry)
     }
 }
 
+namespace {
+
+/// One load on its way to the pool.
+struct PendingLoad
+{
+    QThreadPool* pool = nullptr;
+    QRunnable* task = nullptr;
+};
+
+void startPendingLoad(PendingLoad& load)
+{
+    load.pool->start(load.task);
+}
+
+/// The image load pool. A pool thread is made, when none is idle, by the thread that starts a
+/// load, and inherits its priority for the rest of its life: a load asked on a lowered thread (a
+/// tile render) is therefore started by the starter, a thread of normal priority made by a thread
+/// of normal priority, in the order asked, lest every later load run lowered too.
+class LoadPool : public QThreadPool
+{
+public:
+    static LoadPool& instance()
+    {
+        // Lives to the end of the process and, like the global pool, lets running loads finish
+        // then; the starter, a member, hands over what waits before the pool's own end waits.
+        static LoadPool pool;
+        return pool;
+    }
+
+    /// Starts `task` from a thread of normal priority.
+    void startLoad(QRunnable* task)
+    {
+        if (core::isThisThreadLowered()) {
+            // Refused only while no thread of normal priority started the starter yet, or once the
+            // application closed: the load then starts here, as it would without a starter.
+            if (m_starter.hand(PendingLoad { this, task }))
+                return;
+        } else {
+            startStarter();
+        }
+        start(task);
+    }
+
+    /// Starts the starter, when the calling thread is of normal priority and it is not running.
+    void startStarterHere()
+    {
+        if (!core::isThisThreadLowered())
+            startStarter();
+    }
+
+    /// Waits for the starter, then for the pool.
+    bool waitForLoads(QDeadlineTimer deadline)
+    {
+        return m_starter.waitForIdle(deadline) && waitForDone(deadline);
+    }
+
+private:
+    LoadPool() { setMaxThreadCount(std::max(kMinLoadThreads, QThread::idealThreadCount())); }
+
+    void startStarter()
+    {
+        if (m_starter.start())
+            qAddPostRoutine(&LoadPool::stopStarter);
+    }
+
+    /// Hands over what waits and ends the starter (the application closes).
+    static void stopStarter() { instance().m_starter.stop(); }
+
+    core::OrderedWorker<PendingLoad> m_starter { &startPendingLoad, 0 };
+};
+
+} // namespace
+
 QThreadPool* imageLoadPool()
 {
-    struct LoadPool : QThreadPool
-    {
-        LoadPool() { setMaxThreadCount(std::max(kMinLoadThreads, QThread::idealThreadCount())); }
-    };
-    // Lives to the end of the process and, like the global pool, lets running loads finish then.
-    static LoadPool pool;
-    return &pool;
+    return &LoadPool::instance();
+}
+
+bool waitForImageLoads(int msecs)
+{
+    return LoadPool::instance().waitForLoads(QDeadlineTimer(msecs));
 }
 
 QString ImageRef::cacheKey() const
@@ -212,10 +289,10 @@ ImageRef imageRefFor(const model::DocumentData& data, const model::ImageLink& li
 
 void ImageSource::loadAsync(const ImageRef& ref, int sizeClass, Done done)
 {
-    imageLoadPool()->start([self = weak_from_this().lock(), ref, sizeClass, done = std::move(done)]() {
+    LoadPool::instance().startLoad(QRunnable::create([self = weak_from_this().lock(), ref, sizeClass, done = std::move(done)]() {
         if (self)
             done(self->load(ref, sizeClass));
-    });
+    }));
 }
 
 size_t qHash(const ImageCache::Key& key, size_t seed) noexcept
@@ -235,6 +312,8 @@ ImageCache::ImageCache(std::shared_ptr<ImageSource> source, qint64 capacity, QOb
     m_state->owner = this;
     m_state->source = std::move(source);
     m_state->capacity = capacity;
+    // Made before any lowered thread asks this cache for a load, so that one finds the starter running.
+    LoadPool::instance().startStarterHere();
 }
 
 ImageCache::~ImageCache()
@@ -311,7 +390,7 @@ ImageCache::Result ImageCache::get(
             continue;
         }
         if (input)
-            imageLoadPool()->start([completion, entry = std::move(*input)] { completion.run(entry); });
+            LoadPool::instance().startLoad(QRunnable::create([completion, entry = std::move(*input)] { completion.run(entry); }));
         else
             source->loadAsync(ref, key.sizeClass, [completion](ImageData data) { completion.run(entryFromData(std::move(data))); });
         lock.lock();

@@ -17,8 +17,14 @@ class QThreadPool;
 namespace qv::render {
 
 /// The pool that decodes and converts images in the background. Loads never wait on the cache, so
-/// a blocking request made on any other pool, however busy, sees its load finish.
+/// a blocking request made on any other pool, however busy, sees its load finish. A load asked on
+/// a thread of lowered priority reaches the pool through a starter thread of normal priority, so
+/// wait for loads with waitForImageLoads rather than the pool's own waitForDone.
 QThreadPool* imageLoadPool();
+
+/// Waits up to `msecs` (less than 0: without end) until every load asked so far has run, those
+/// still on their way to the pool included; false when the time ran out first.
+bool waitForImageLoads(int msecs = -1);
 
 /// Decoded and converted placed images, shared by every thread that paints them: keyed by file
 /// identity, size class and conversion, loaded once per key, evicted least recently used within a

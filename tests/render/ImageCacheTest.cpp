@@ -1,6 +1,7 @@
 #include "render/BackendImageSource.h"
 #include "render/ImageCache.h"
 
+#include "core/ThreadPriority.h"
 #include "model/ImageLink.h"
 #include "model/snapshot/DocumentData.h"
 
@@ -13,6 +14,11 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -338,7 +344,7 @@ TEST(ImageCacheLifetimeTest, DestroyingTheCacheDuringALoadIsQuiet)
     source->waitForStarts(1);
     cache.reset();
     source->release();
-    ASSERT_TRUE(qv::render::imageLoadPool()->waitForDone(kSignalWaitMs));
+    ASSERT_TRUE(qv::render::waitForImageLoads(kSignalWaitMs));
     EXPECT_FALSE(ready.wait(100));
     EXPECT_EQ(source->loads, 1);
     source.reset();
@@ -369,6 +375,68 @@ TEST(ImageCachePoolTest, BlockingRequestsOnASaturatedPoolFinish)
     EXPECT_EQ(source->loads, 2);
 }
 
+#ifdef Q_OS_LINUX
+/// The niceness of the calling thread, read apart from the code under test.
+int nicenessHere()
+{
+    return getpriority(PRIO_PROCESS, id_t(gettid()));
+}
+
+/// A FakeSource that notes the niceness of the thread its last load ran on.
+class NicenessSource : public FakeSource
+{
+public:
+    ImageData load(const ImageRef& ref, int sizeClass) override
+    {
+        niceness = nicenessHere();
+        return FakeSource::load(ref, sizeClass);
+    }
+
+    std::atomic<int> niceness = -100;
+};
+
+// A pool thread made by a lowered thread would keep its priority for good, and every later load,
+// the GUI's and the export's too, would run lowered: each load, decode or conversion, runs at
+// normal priority whichever thread asked it, with no pool thread left over to reuse.
+TEST(ImageLoadPriorityTest, LoadsRunAtNormalPriorityWhicheverThreadAsks)
+{
+    const int normal = nicenessHere();
+    if (normal >= 19)
+        GTEST_SKIP() << "the tests run at the lowest priority already";
+    auto source = std::make_shared<NicenessSource>();
+    ImageCache cache(source);
+    std::atomic<int> convertedAt = -100;
+    ImageConversion conversion;
+    conversion.key = 5;
+    conversion.convert = [&convertedAt](const QImage& image, const qv::color::Profile&) {
+        convertedAt = nicenessHere();
+        return image;
+    };
+    for (const bool lowered : {true, false}) {
+        SCOPED_TRACE(lowered ? "asked on a lowered thread" : "asked on a normal thread");
+        const ImageRef ref = fileRef(lowered ? QStringLiteral("/priority/lowered") : QStringLiteral("/priority/normal"));
+        const auto askOnce = [&](const ImageConversion& asked) {
+            // The pool is left without threads, so the one that runs the load is made for it now.
+            ASSERT_TRUE(qv::render::waitForImageLoads(kSignalWaitMs));
+            std::thread([&] {
+                if (lowered)
+                    qv::core::lowerThisThreadPriority(qv::core::kBackgroundNiceness);
+                EXPECT_EQ(qv::core::isThisThreadLowered(), lowered);
+                cache.get(ref, 0, 0, asked, ImageCache::Async); // loading, or done already
+            }).join();
+            // The wait covers a load still on its way to the pool.
+            ASSERT_TRUE(qv::render::waitForImageLoads(kSignalWaitMs));
+            EXPECT_EQ(cache.get(ref, 0, 0, asked, ImageCache::Async).status, ImageCache::Ready);
+        };
+        askOnce({});
+        EXPECT_EQ(source->niceness, normal) << "decoded";
+        askOnce(conversion); // the decoded image is at hand: only the conversion goes to the pool
+        EXPECT_EQ(convertedAt, normal) << "converted";
+    }
+    EXPECT_EQ(source->loads, 2);
+}
+#endif
+
 TEST(ImageCacheStressTest, ManyThreadsStayWithinTheBudget)
 {
     constexpr qint64 kBudget = 6 * kFullSide * 4;
@@ -393,7 +461,7 @@ TEST(ImageCacheStressTest, ManyThreadsStayWithinTheBudget)
     }
     for (std::thread& t : threads)
         t.join();
-    qv::render::imageLoadPool()->waitForDone();
+    qv::render::waitForImageLoads();
     EXPECT_FALSE(overBudget);
     EXPECT_GE(cache.bytesInUse(), 0);
 }

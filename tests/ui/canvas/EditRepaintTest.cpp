@@ -236,7 +236,7 @@ TEST_F(EditRepaintTest, AnImageComingInAfterAnEditShowsAllOverItsTiles)
     ASSERT_TRUE(document->placeImage(frame, io::imageLinkForFile(path, QString()), QSizeF(80, 40), QSize(80, 40)));
     ASSERT_TRUE(settleAsked());
     gate.release(loaders);
-    loads->waitForDone();
+    ASSERT_TRUE(render::waitForImageLoads());
     // The image is in, its news still queued: an edit beside it in the same tile comes first.
     model::ObjectProps props;
     props.fill = model::Paint();
