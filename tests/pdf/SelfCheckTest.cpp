@@ -8,6 +8,8 @@
 
 #include <QTemporaryFile>
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 using namespace qv::io;
@@ -319,4 +321,18 @@ TEST(SelfCheckTest, PagesAreCountedAsTheTreeListsThemEachOnce)
     ASSERT_TRUE(qv::io::pdf::readPdfFile(bytes, document, nullptr, false));
     EXPECT_EQ(document.pages(), (std::vector<int> { 3, 5, 6 }));
     EXPECT_EQ(checkPdf(bytes, PdfStandard::None).pageCount, 3);
+
+    // Read on demand and forgotten after every node, the tree walks the same: the hook is called
+    // once a node read (2 to 6 and the chain's 64 levels), counting them.
+    qv::io::pdf::Document onDemand;
+    ASSERT_TRUE(qv::io::pdf::readPdfFileOnDemand(bytes, onDemand, nullptr, false));
+    std::vector<size_t> counts;
+    const std::vector<int> pages = onDemand.pages([&](size_t nodesRead) {
+        counts.push_back(nodesRead);
+        onDemand.source->forget();
+    });
+    EXPECT_EQ(pages, (std::vector<int> { 3, 5, 6 }));
+    std::vector<size_t> expectedCounts(5 + 64);
+    std::iota(expectedCounts.begin(), expectedCounts.end(), size_t(0));
+    EXPECT_EQ(counts, expectedCounts);
 }

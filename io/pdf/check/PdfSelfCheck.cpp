@@ -16,7 +16,6 @@
 #include <map>
 #include <new>
 #include <optional>
-#include <set>
 
 #include <sys/mman.h>
 
@@ -90,9 +89,6 @@ private:
         if (!m_issues.contains(text))
             m_issues.append(text);
     }
-    /// The page objects in page-tree order, as Document::pages finds them, the objects read on the
-    /// way forgotten every few hundred: a long document's pages are never held all at once.
-    std::vector<int> pageObjects() const;
     std::optional<QRectF> readRect(const Value* value) const;
     const Value* inherited(int page, const QByteArray& key) const;
     void collectReachable();
@@ -158,7 +154,9 @@ PdfCheckResult Checker::run()
     if (!damage.isEmpty())
         addIssue(QStringLiteral("The file can only be read with repair: %1").arg(damage));
     dropResident(); // the parse went over the whole file
-    const std::vector<int> pages = pageObjects();
+    // The objects read on the way are forgotten every few hundred: a long document's page tree is
+    // never held all at once.
+    const std::vector<int> pages = m_doc.pages([this](size_t nodesRead) { dropResidentEvery(nodesRead); });
     m_pageCount = int(pages.size());
     if (pages.empty())
         addIssue(QStringLiteral("The PDF has no pages."));
@@ -184,47 +182,6 @@ PdfCheckResult Checker::run()
         }
     }
     return { m_issues, m_pageCount };
-}
-
-std::vector<int> Checker::pageObjects() const
-{
-    std::vector<int> pages;
-    const pdf::IndirectObject* root = m_doc.object(m_doc.rootNumber());
-    const Value* tree = root ? root->value.get("Pages") : nullptr;
-    if (!tree || tree->kind != Value::Reference)
-        return pages;
-    // Each node once, its kids' numbers copied before any is read: what is read may be forgotten.
-    struct Node
-    {
-        int number;
-        int depth;
-    };
-    std::vector<Node> pending { { tree->objectNumber, 0 } };
-    std::set<int> visited;
-    size_t walked = 0;
-    while (!pending.empty()) {
-        const Node node = pending.back();
-        pending.pop_back();
-        if (node.depth > pdf::kMaxPageTreeDepth || !visited.insert(node.number).second)
-            continue;
-        const pdf::IndirectObject* object = m_doc.object(node.number);
-        if (!object)
-            continue;
-        const Value* type = object->value.get("Type");
-        std::vector<int> kids;
-        if (type && type->isName("Page")) {
-            pages.push_back(node.number);
-        } else if (const Value* list = m_doc.lookup(object->value, "Kids"); list && list->kind == Value::Array) {
-            for (const Value& kid : list->items) {
-                if (kid.kind == Value::Reference)
-                    kids.push_back(kid.objectNumber);
-            }
-        }
-        for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid)
-            pending.push_back({ *kid, node.depth + 1 });
-        dropResidentEvery(walked++);
-    }
-    return pages;
 }
 
 std::optional<QRectF> Checker::readRect(const Value* value) const

@@ -14,28 +14,6 @@ namespace {
 constexpr int kFlateLevel = 6;
 constexpr qsizetype kQtSizePrefix = 4; // qCompress puts the uncompressed size in front of the zlib stream
 
-/// Walks one page-tree node and what lies below it, each node once.
-void walkPageTree(const Document& doc, int number, int depth, std::set<int>& visited, std::vector<int>& pages)
-{
-    if (depth > kMaxPageTreeDepth || !visited.insert(number).second)
-        return;
-    const IndirectObject* node = doc.object(number);
-    if (!node)
-        return;
-    const Value* type = node->value.get("Type");
-    if (type && type->isName("Page")) {
-        pages.push_back(number);
-        return;
-    }
-    const Value* kids = doc.lookup(node->value, "Kids");
-    if (!kids || kids->kind != Value::Array)
-        return;
-    for (const Value& kid : kids->items) {
-        if (kid.kind == Value::Reference)
-            walkPageTree(doc, kid.objectNumber, depth + 1, visited, pages);
-    }
-}
-
 std::vector<int> referencesIn(const Value& array)
 {
     std::vector<int> numbers;
@@ -214,15 +192,43 @@ int Document::rootNumber() const
                                                                                  : kNoObject;
 }
 
-std::vector<int> Document::pages() const
+std::vector<int> Document::pages(const std::function<void(size_t)>& afterNode) const
 {
     std::vector<int> result;
     const IndirectObject* root = object(rootNumber());
     const Value* tree = root ? root->value.get("Pages") : nullptr;
     if (!tree || tree->kind != Value::Reference)
         return result;
+    // Depth first, a node's kids pushed last first so that they are walked in order. Their numbers are
+    // copied before any is read: after the hook the node read may be forgotten.
+    struct PendingNode
+    {
+        int number;
+        int depth;
+    };
+    std::vector<PendingNode> pending { { tree->objectNumber, 0 } };
     std::set<int> visited;
-    walkPageTree(*this, tree->objectNumber, 0, visited, result);
+    size_t nodesRead = 0;
+    while (!pending.empty()) {
+        const PendingNode node = pending.back();
+        pending.pop_back();
+        if (node.depth > kMaxPageTreeDepth || !visited.insert(node.number).second)
+            continue;
+        const IndirectObject* nodeObject = object(node.number);
+        if (!nodeObject)
+            continue;
+        const Value* type = nodeObject->value.get("Type");
+        if (type && type->isName("Page")) {
+            result.push_back(node.number);
+        } else if (const Value* kids = lookup(nodeObject->value, "Kids"); kids && kids->kind == Value::Array) {
+            for (auto kid = kids->items.rbegin(); kid != kids->items.rend(); ++kid) {
+                if (kid->kind == Value::Reference)
+                    pending.push_back({ kid->objectNumber, node.depth + 1 });
+            }
+        }
+        if (afterNode)
+            afterNode(nodesRead++);
+    }
     return result;
 }
 

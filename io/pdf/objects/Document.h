@@ -120,9 +120,11 @@ struct Document
     const Value* lookup(const Value& dictionary, const QByteArray& key) const;
     /// The number the trailer's Root refers to when that object exists, else kNoObject.
     int rootNumber() const;
-    /// The page objects in page-tree order. Each tree node is walked once, at most 64 levels deep, so
-    /// a tree that lists itself or repeats kids yields each page once.
-    std::vector<int> pages() const;
+    /// The page objects in page-tree order: depth first, kids in order. Each tree node is walked once,
+    /// at most 64 levels deep, so a tree that lists itself or repeats kids yields each page once.
+    /// `afterNode`, when given, is called after each node is read with the count of nodes read before
+    /// it; the walk holds no object from then on, so the hook may let the source forget what it read.
+    std::vector<int> pages(const std::function<void(size_t)>& afterNode = {}) const;
     /// The numbers of a page's content streams.
     std::vector<int> pageContents(int page) const;
     /// The stream bytes with their filter removed (none, or FlateDecode alone); false for other filters,
