@@ -1,5 +1,6 @@
 #include "io/pdf/objects/Document.h"
 #include "io/pdf/objects/FrozenObjects.h"
+#include "io/pdf/objects/ObjectNumberSet.h"
 #include "io/pdf/parser/FileReader.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,24 @@ TEST(DocumentTest, PageTreeEndsSixtyFourLevelsDown)
         SCOPED_TRACE(depth);
         EXPECT_EQ(doc.pages(), depth <= 64 ? std::vector<int> { leaf } : std::vector<int> {});
     }
+}
+
+TEST(ObjectNumberSetTest, MarksEachNumberOnceAndListsThemAscending)
+{
+    qv::io::pdf::ObjectNumberSet set;
+    const struct {
+        int number;
+        bool added;
+    } inserts[] = { { 70, true }, { 3, true }, { 70, false }, { 1, true }, { 0, false }, { -5, false },
+        { 200, true }, { 3, false } };
+    for (const auto& insert : inserts)
+        EXPECT_EQ(set.insert(insert.number), insert.added) << insert.number;
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(set.ascending(), (std::vector<int> { 1, 3, 70, 200 }));
+    for (const int number : { 0, 2, 69, 71, 199, 201, -5 })
+        EXPECT_FALSE(set.contains(number)) << number;
+    EXPECT_TRUE(set.contains(200));
+    EXPECT_TRUE(qv::io::pdf::ObjectNumberSet().ascending().empty());
 }
 
 TEST(DocumentTest, PageContentsFollowReferencesToArraysButNotToStreams)

@@ -1,6 +1,7 @@
 #include "io/pdf/check/PdfSelfCheck.h"
 
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/objects/ObjectNumberSet.h"
 #include "io/pdf/paint/Markers.h"
 #include "io/pdf/parser/ContentTokenizer.h"
 #include "io/pdf/parser/FileReader.h"
@@ -226,27 +227,20 @@ void Checker::collectReachable()
                 scan(e.second);
     };
     scan(m_doc.trailer);
-    // Marked by number, a bit an object: a long file has many.
-    std::vector<bool> reached;
-    size_t walked = 0;
+    pdf::ObjectNumberSet reached;
     while (!stack.empty()) {
         const int n = stack.back();
         stack.pop_back();
-        if (n <= 0 || (size_t(n) < reached.size() && reached[size_t(n)]))
+        if (n <= 0 || reached.contains(n))
             continue;
         const pdf::IndirectObject* object = m_doc.object(n);
         if (!object)
             continue;
-        if (size_t(n) >= reached.size())
-            reached.resize(size_t(n) + 1);
-        reached[size_t(n)] = true;
+        reached.insert(n);
         scan(object->value);
-        dropResidentEvery(walked++);
+        dropResidentEvery(reached.size() - 1);
     }
-    for (size_t n = 0; n < reached.size(); ++n) {
-        if (reached[n])
-            m_reachable.push_back(int(n));
-    }
+    m_reachable = reached.ascending();
 }
 
 void Checker::checkPage(int page, int n)

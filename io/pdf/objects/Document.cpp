@@ -1,10 +1,10 @@
 #include "io/pdf/objects/Document.h"
 
 #include "io/Inflate.h"
+#include "io/pdf/objects/ObjectNumberSet.h"
 
 #include <algorithm>
 #include <iterator>
-#include <set>
 #include <utility>
 
 namespace qv::io::pdf {
@@ -207,16 +207,18 @@ std::vector<int> Document::pages(const std::function<void(size_t)>& afterNode) c
         int depth;
     };
     std::vector<PendingNode> pending { { tree->objectNumber, 0 } };
-    std::set<int> visited;
-    size_t nodesRead = 0;
+    // Marked once read: a number of no object marks nothing, however large.
+    ObjectNumberSet walked;
     while (!pending.empty()) {
         const PendingNode node = pending.back();
         pending.pop_back();
-        if (node.depth > kMaxPageTreeDepth || !visited.insert(node.number).second)
+        if (node.depth > kMaxPageTreeDepth || walked.contains(node.number))
             continue;
         const IndirectObject* nodeObject = object(node.number);
         if (!nodeObject)
             continue;
+        const size_t nodesRead = walked.size();
+        walked.insert(node.number);
         const Value* type = nodeObject->value.get("Type");
         if (type && type->isName("Page")) {
             result.push_back(node.number);
@@ -227,7 +229,7 @@ std::vector<int> Document::pages(const std::function<void(size_t)>& afterNode) c
             }
         }
         if (afterNode)
-            afterNode(nodesRead++);
+            afterNode(nodesRead);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "io/pdf/objects/Serializer.h"
 
 #include "core/FreedMemory.h"
+#include "io/pdf/objects/ObjectNumberSet.h"
 #include "io/pdf/objects/Syntax.h"
 
 #include <algorithm>
@@ -217,22 +218,17 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
     std::vector<int> stack { root };
     if (infoNumber > 0)
         stack.push_back(infoNumber);
-    // Marked by number, a bit an object rather than a tree node.
-    std::vector<bool> kept;
-    size_t keptCount = 0;
+    ObjectNumberSet kept;
     while (!stack.empty()) {
         const int number = stack.back();
         stack.pop_back();
-        if (number <= 0 || (size_t(number) < kept.size() && kept[size_t(number)]))
+        if (number <= 0 || kept.contains(number))
             continue;
-        forgetSourceEvery(doc, keptCount);
+        forgetSourceEvery(doc, kept.size());
         const IndirectObject* obj = doc.object(number);
         if (!obj)
             continue;
-        if (size_t(number) >= kept.size())
-            kept.resize(size_t(number) + 1);
-        kept[size_t(number)] = true;
-        ++keptCount;
+        kept.insert(number);
         if (!obj->isStream) {
             pushReferences(obj->value, stack);
             continue;
@@ -245,13 +241,7 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
                 pushReferences(item, stack);
         }
     }
-    std::vector<int> numbers;
-    numbers.reserve(keptCount);
-    for (size_t n = 0; n < kept.size(); ++n) {
-        if (kept[n])
-            numbers.push_back(int(n));
-    }
-    return numbers;
+    return kept.ascending();
 }
 
 QByteArray paddedOffset(qint64 offset)
