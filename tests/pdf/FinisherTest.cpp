@@ -751,6 +751,28 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
                    "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
 }
 
+TEST(FinisherTest, GraphicsStatesAreMendedOnlyUnderPdfX1aAndOtherPatternSpacesNever)
+{
+    for (const PdfStandard standard : { PdfStandard::None, PdfStandard::PdfX1a2001, PdfStandard::PdfX4 }) {
+        SCOPED_TRACE(int(standard));
+        ExportState state = makeFinishState(standard);
+        Finisher finisher(finishInput(state, 0, int(standard)));
+        Document& doc = finisher.document();
+        const int pattern = doc.add(Value::array({ Value::name("Pattern"), Value::name("DeviceCMYK") }));
+        Value gs = Value::dictionary();
+        gs.set("Type", Value::name("ExtGState"));
+        gs.set("ca", Value::number(1));
+        gs.set("AIS", Value::boolean(false));
+        const int gsNumber = doc.add(gs);
+
+        finisher.rewriteFontsAndStates();
+        EXPECT_TRUE(doc.object(pattern)->value.items[1].isName("DeviceCMYK"));
+        const bool x1a = standard == PdfStandard::PdfX1a2001;
+        EXPECT_EQ(doc.object(gsNumber)->value.get("ca") == nullptr, x1a);
+        EXPECT_EQ(doc.object(gsNumber)->value.get("AIS") == nullptr, x1a);
+    }
+}
+
 TEST(FinisherTest, UnicodeMapsNameTheLettersOfLigaturesAndASpaceForTabs)
 {
     const struct

@@ -11,10 +11,11 @@ namespace qv::io::pdf {
 
 namespace {
 
-bool isTypedDictionary(const Value& value, const char* type)
+/// True for the pattern space mended: [/Pattern /DeviceRGB].
+bool isRgbPatternSpace(const Value& value)
 {
-    const Value* t = value.kind == Value::Dictionary ? value.get("Type") : nullptr;
-    return t && t->isName(type);
+    return value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern")
+        && value.items[1].isName("DeviceRGB");
 }
 
 } // namespace
@@ -26,11 +27,14 @@ void Finisher::rewriteFontsAndStates()
     // The objects a mend may reach, noted in one look at every object and then taken in.
     std::vector<int> mended;
     const quint8 kinds = kPatternSpaceObject | kFontObject | kFontDescriptorObject | (x1a ? kGraphicsStateObject : 0);
+    // The one of `kinds` a mend changes an object as, none for one it leaves: forEachObject hands
+    // over every object in memory whatever its kinds, and a pattern space is changed only over RGB.
+    const auto mendedAs = [kinds](const Value& value) -> quint8 {
+        const quint8 kind = frozenKinds(value) & kinds;
+        return kind == kPatternSpaceObject && !isRgbPatternSpace(value) ? 0 : kind;
+    };
     forEachObject(kinds, [&](int number, const IndirectObject& object) {
-        const Value& value = object.value;
-        if ((value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern"))
-            || isTypedDictionary(value, "Font") || isTypedDictionary(value, "FontDescriptor")
-            || (x1a && isTypedDictionary(value, "ExtGState")))
+        if (mendedAs(object.value))
             mended.push_back(number);
     });
     std::set<int> toUnicode;
@@ -39,10 +43,10 @@ void Finisher::rewriteFontsAndStates()
         if (!object)
             continue; // seen a moment ago: its source can no longer read it, which fails the finish
         Value& value = object->value;
-        if (value.kind == Value::Array && value.items.size() == 2 && value.items[0].isName("Pattern")
-            && value.items[1].isName("DeviceRGB"))
+        const quint8 kind = mendedAs(value);
+        if (kind == kPatternSpaceObject) {
             value.items[1] = Value::name("DeviceGray");
-        if (isTypedDictionary(value, "Font")) {
+        } else if (kind == kFontObject) {
             const Value* described = &value;
             if (const Value* subtype = value.get("Subtype"); subtype && subtype->isName("Type0")) {
                 const Value* descendants = m_doc.lookup(value, "DescendantFonts");
@@ -59,9 +63,9 @@ void Finisher::rewriteFontsAndStates()
                 value.set("BaseFont", Value(*fontName));
             if (const Value* map = value.get("ToUnicode"); map && map->kind == Value::Reference)
                 toUnicode.insert(map->objectNumber);
-        } else if (isTypedDictionary(value, "FontDescriptor")) {
+        } else if (kind == kFontDescriptorObject) {
             value.remove("CIDSet");
-        } else if (x1a && isTypedDictionary(value, "ExtGState")) {
+        } else if (kind == kGraphicsStateObject) {
             for (const char* key : { "ca", "CA" }) {
                 const Value* alpha = value.get(key);
                 if (alpha && alpha->kind == Value::Number && alpha->text.toDouble() >= kPdfXFullOpacity)
