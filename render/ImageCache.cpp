@@ -167,18 +167,6 @@ void ImageCache::State::store(const Key& key, Entry entry)
 
 namespace {
 
-/// One load on its way to the pool.
-struct PendingLoad
-{
-    QThreadPool* pool = nullptr;
-    QRunnable* task = nullptr;
-};
-
-void startPendingLoad(PendingLoad& load)
-{
-    load.pool->start(load.task);
-}
-
 /// The image load pool. A pool thread is made, when none is idle, by the thread that starts a
 /// load, and inherits its priority for the rest of its life: a load asked on a lowered thread (a
 /// tile render) is therefore started by the starter, a thread of normal priority made by a thread
@@ -197,22 +185,19 @@ public:
     /// Starts `task` from a thread of normal priority.
     void startLoad(QRunnable* task)
     {
-        if (core::isThisThreadLowered()) {
-            // Refused only while no thread of normal priority started the starter yet, or once the
-            // application closed: the load then starts here, as it would without a starter.
-            if (m_starter.hand(PendingLoad { this, task }))
-                return;
-        } else {
-            startStarter();
-        }
+        // A hand is refused while the starter is not running: not yet started from a
+        // normal-priority thread, or stopping or stopped at close. The load then starts here, as
+        // it would without a starter.
+        if (core::isThisThreadLowered() && m_starter.hand(std::move(task)))
+            return;
         start(task);
     }
 
     /// Starts the starter, when the calling thread is of normal priority and it is not running.
     void startStarterHere()
     {
-        if (!core::isThisThreadLowered())
-            startStarter();
+        if (!core::isThisThreadLowered() && m_starter.start())
+            qAddPostRoutine(&LoadPool::stopStarter);
     }
 
     /// Waits for the starter, then for the pool.
@@ -224,16 +209,14 @@ public:
 private:
     LoadPool() { setMaxThreadCount(std::max(kMinLoadThreads, QThread::idealThreadCount())); }
 
-    void startStarter()
-    {
-        if (m_starter.start())
-            qAddPostRoutine(&LoadPool::stopStarter);
-    }
-
     /// Hands over what waits and ends the starter (the application closes).
     static void stopStarter() { instance().m_starter.stop(); }
 
-    core::OrderedWorker<PendingLoad> m_starter { &startPendingLoad, 0 };
+    /// Starts one load on the pool, on the starter's thread.
+    static void startOnPool(QRunnable*& task) { instance().start(task); }
+
+    // Stopped, handing over what waits, before the QThreadPool base waits for the loads at its end.
+    core::OrderedWorker<QRunnable*> m_starter { &LoadPool::startOnPool, 0 };
 };
 
 } // namespace
@@ -312,7 +295,8 @@ ImageCache::ImageCache(std::shared_ptr<ImageSource> source, qint64 capacity, QOb
     m_state->owner = this;
     m_state->source = std::move(source);
     m_state->capacity = capacity;
-    // Made before any lowered thread asks this cache for a load, so that one finds the starter running.
+    // The starter's one start: every load is asked through a cache, made on a thread of normal
+    // priority before a lowered thread asks it for one, so that such a load finds the starter running.
     LoadPool::instance().startStarterHere();
 }
 

@@ -15,11 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -376,19 +371,13 @@ TEST(ImageCachePoolTest, BlockingRequestsOnASaturatedPoolFinish)
 }
 
 #ifdef Q_OS_LINUX
-/// The niceness of the calling thread, read apart from the code under test.
-int nicenessHere()
-{
-    return getpriority(PRIO_PROCESS, id_t(gettid()));
-}
-
 /// A FakeSource that notes the niceness of the thread its last load ran on.
 class NicenessSource : public FakeSource
 {
 public:
     ImageData load(const ImageRef& ref, int sizeClass) override
     {
-        niceness = nicenessHere();
+        niceness = qv::core::thisThreadNiceness();
         return FakeSource::load(ref, sizeClass);
     }
 
@@ -400,7 +389,7 @@ public:
 // normal priority whichever thread asked it, with no pool thread left over to reuse.
 TEST(ImageLoadPriorityTest, LoadsRunAtNormalPriorityWhicheverThreadAsks)
 {
-    const int normal = nicenessHere();
+    const int normal = qv::core::thisThreadNiceness();
     if (normal >= 19)
         GTEST_SKIP() << "the tests run at the lowest priority already";
     auto source = std::make_shared<NicenessSource>();
@@ -409,7 +398,7 @@ TEST(ImageLoadPriorityTest, LoadsRunAtNormalPriorityWhicheverThreadAsks)
     ImageConversion conversion;
     conversion.key = 5;
     conversion.convert = [&convertedAt](const QImage& image, const qv::color::Profile&) {
-        convertedAt = nicenessHere();
+        convertedAt = qv::core::thisThreadNiceness();
         return image;
     };
     for (const bool lowered : {true, false}) {
