@@ -99,11 +99,17 @@ public:
         m_alive = false;
     }
 
+    /// Whether `stop` was asked since the last `start`: from then on hands are refused.
+    bool stopping() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
 private:
     void runJobs()
     {
-        if (m_niceness > 0)
-            lowerThisThreadPriority(m_niceness);
+        lowerThisThreadPriority(m_niceness);
         std::vector<Job> batch;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -129,7 +135,7 @@ private:
 
     const Run m_run;
     const int m_niceness;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::vector<Job> m_pending;

@@ -49,7 +49,11 @@ TEST(OrderedWorker, RunsInOrderRefusesWhileStoppedAndRunsWhatWaitsAtStop)
     EXPECT_FALSE(worker.hand(NumberedJob { 6, &ran }, 5)) << "five wait or run: the limit";
     EXPECT_FALSE(worker.waitForIdle(QDeadlineTimer(0))) << "job 1 still runs";
 
+    // The stop lands while job 1 still runs, so jobs 2 to 5 wait when it is asked.
     std::thread stopper([&worker] { worker.stop(); });
+    while (!worker.stopping())
+        std::this_thread::yield();
+    EXPECT_FALSE(worker.hand(NumberedJob { 6, &ran })) << "stopping";
     gate.release();
     stopper.join();
     EXPECT_EQ(ran, (std::vector<int> { 1, 2, 3, 4, 5 })) << "everything waiting ran, in order, before the stop";
