@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace qv::io;
 using namespace qv::io::pdf;
@@ -753,23 +754,67 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
 
 TEST(FinisherTest, GraphicsStatesAreMendedOnlyUnderPdfX1aAndOtherPatternSpacesNever)
 {
+    // A painted file of one page whose resources name a CMYK pattern space and an opaque graphics
+    // state: read, both wait frozen, and one the repairs leave alone is never taken in.
+    Document file;
+    const int cmykPattern = file.add(Value::array({ Value::name("Pattern"), Value::name("DeviceCMYK") }));
+    Value gs = Value::dictionary();
+    gs.set("Type", Value::name("ExtGState"));
+    gs.set("ca", Value::number(1));
+    gs.set("AIS", Value::boolean(false));
+    const int gsNumber = file.add(gs);
+    Value resources = Value::dictionary();
+    Value spaces = Value::dictionary();
+    spaces.set("P", Value::reference(cmykPattern));
+    Value states = Value::dictionary();
+    states.set("G", Value::reference(gsNumber));
+    resources.set("ColorSpace", spaces);
+    resources.set("ExtGState", states);
+    Value page = Value::dictionary();
+    page.set("Type", Value::name("Page"));
+    page.set("Resources", resources);
+    const int pageNumber = file.add(page);
+    Value tree = Value::dictionary();
+    tree.set("Type", Value::name("Pages"));
+    tree.set("Kids", Value::array({ Value::reference(pageNumber) }));
+    tree.set("Count", Value::integer(1));
+    Value catalog = Value::dictionary();
+    catalog.set("Type", Value::name("Catalog"));
+    catalog.set("Pages", Value::reference(file.add(tree)));
+    file.trailer = Value::dictionary();
+    file.trailer.set("Root", Value::reference(file.add(catalog)));
+    const QByteArray paintedFile = file.write("1.4", 0, {}, {});
+    ASSERT_FALSE(paintedFile.isEmpty());
+
     for (const PdfStandard standard : { PdfStandard::None, PdfStandard::PdfX1a2001, PdfStandard::PdfX4 }) {
         SCOPED_TRACE(int(standard));
         ExportState state = makeFinishState(standard);
         Finisher finisher(finishInput(state, 0, int(standard)));
+        std::vector<QByteArray> painted { paintedFile };
+        ASSERT_TRUE(finisher.readPaintedFiles(painted)) << qPrintable(finisher.errorText());
         Document& doc = finisher.document();
-        const int pattern = doc.add(Value::array({ Value::name("Pattern"), Value::name("DeviceCMYK") }));
-        Value gs = Value::dictionary();
-        gs.set("Type", Value::name("ExtGState"));
-        gs.set("ca", Value::number(1));
-        gs.set("AIS", Value::boolean(false));
-        const int gsNumber = doc.add(gs);
+        // Found by their values: the writer numbers the objects anew.
+        int pattern = kNoObject;
+        int opaque = kNoObject;
+        for (int n = 1; n < doc.nextNumber; ++n) {
+            const IndirectObject* object = std::as_const(doc).object(n);
+            if (object && object->value.kind == Value::Array)
+                pattern = n;
+            else if (object && frozenKinds(object->value) == kGraphicsStateObject)
+                opaque = n;
+        }
+        ASSERT_NE(pattern, kNoObject);
+        ASSERT_NE(opaque, kNoObject);
+        ASSERT_EQ(doc.objects.count(pattern), 0u);
 
         finisher.rewriteFontsAndStates();
-        EXPECT_TRUE(doc.object(pattern)->value.items[1].isName("DeviceCMYK"));
+        EXPECT_EQ(doc.objects.count(pattern), 0u);
+        EXPECT_TRUE(std::as_const(doc).object(pattern)->value.items[1].isName("DeviceCMYK"));
         const bool x1a = standard == PdfStandard::PdfX1a2001;
-        EXPECT_EQ(doc.object(gsNumber)->value.get("ca") == nullptr, x1a);
-        EXPECT_EQ(doc.object(gsNumber)->value.get("AIS") == nullptr, x1a);
+        EXPECT_EQ(doc.objects.count(opaque), x1a ? 1u : 0u);
+        const Value& stateAfter = std::as_const(doc).object(opaque)->value;
+        EXPECT_EQ(stateAfter.get("ca") == nullptr, x1a);
+        EXPECT_EQ(stateAfter.get("AIS") == nullptr, x1a);
     }
 }
 

@@ -24,26 +24,27 @@ void Finisher::rewriteFontsAndStates()
 {
     settleFontObjects();
     const bool x1a = isPdfX1a(m_input.standard);
-    // The objects a mend may reach, noted in one look at every object and then taken in.
-    std::vector<int> mended;
-    const quint8 kinds = kPatternSpaceObject | kFontObject | kFontDescriptorObject | (x1a ? kGraphicsStateObject : 0);
-    // The one of `kinds` a mend changes an object as, none for one it leaves: forEachObject hands
-    // over every object in memory whatever its kinds, and a pattern space is changed only over RGB.
-    const auto mendedAs = [kinds](const Value& value) -> quint8 {
-        const quint8 kind = frozenKinds(value) & kinds;
-        return kind == kPatternSpaceObject && !isRgbPatternSpace(value) ? 0 : kind;
+    // The objects a mend changes, each with the one of `kinds` it changes it as, noted in one look at
+    // every object and then taken in. forEachObject hands over every object in memory whatever its
+    // kinds, and a pattern space is changed only over RGB.
+    struct Mended
+    {
+        int number;
+        quint8 kind;
     };
+    std::vector<Mended> mended;
+    const quint8 kinds = kPatternSpaceObject | kFontObject | kFontDescriptorObject | (x1a ? kGraphicsStateObject : 0);
     forEachObject(kinds, [&](int number, const IndirectObject& object) {
-        if (mendedAs(object.value))
-            mended.push_back(number);
+        const quint8 kind = frozenKinds(object.value) & kinds;
+        if (kind && (kind != kPatternSpaceObject || isRgbPatternSpace(object.value)))
+            mended.push_back({ number, kind });
     });
     std::set<int> toUnicode;
-    for (const int number : mended) {
+    for (const auto& [number, kind] : mended) {
         IndirectObject* object = m_doc.object(number);
         if (!object)
             continue; // seen a moment ago: its source can no longer read it, which fails the finish
         Value& value = object->value;
-        const quint8 kind = mendedAs(value);
         if (kind == kPatternSpaceObject) {
             value.items[1] = Value::name("DeviceGray");
         } else if (kind == kFontObject) {
