@@ -193,11 +193,13 @@ TEST(ObjectNumberSetTest, MarksEachNumberOnceAndListsThemAscending)
         { 200, true }, { 3, false } };
     for (const auto& insert : inserts)
         EXPECT_EQ(set.insert(insert.number), insert.added) << insert.number;
+    // Marked whether added first or again; a number below 1 never.
+    for (const auto& insert : inserts)
+        EXPECT_EQ(set.contains(insert.number), insert.number >= 1) << insert.number;
     EXPECT_EQ(set.size(), 4u);
     EXPECT_EQ(set.ascending(), (std::vector<int> { 1, 3, 70, 200 }));
-    for (const int number : { 0, 2, 69, 71, 199, 201, -5 })
+    for (const int number : { 2, 69, 71, 199, 201 })
         EXPECT_FALSE(set.contains(number)) << number;
-    EXPECT_TRUE(set.contains(200));
     EXPECT_TRUE(qv::io::pdf::ObjectNumberSet().ascending().empty());
 }
 

@@ -215,10 +215,8 @@ std::vector<int> Document::pages(const std::function<void(size_t)>& afterNode) c
         if (node.depth > kMaxPageTreeDepth || walked.contains(node.number))
             continue;
         const IndirectObject* nodeObject = object(node.number);
-        if (!nodeObject)
-            continue;
-        const size_t nodesRead = walked.size();
-        walked.insert(node.number);
+        if (!nodeObject || !walked.insert(node.number))
+            continue; // missing, or under a number below 1, which names no object
         const Value* type = nodeObject->value.get("Type");
         if (type && type->isName("Page")) {
             result.push_back(node.number);
@@ -229,7 +227,7 @@ std::vector<int> Document::pages(const std::function<void(size_t)>& afterNode) c
             }
         }
         if (afterNode)
-            afterNode(nodesRead);
+            afterNode(walked.size() - 1);
     }
     return result;
 }
