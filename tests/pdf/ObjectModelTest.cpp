@@ -163,6 +163,16 @@ TEST(DocumentTest, PageTreeIsWalkedInOrderAndEachNodeOnce)
     wide.add(page());
     EXPECT_EQ(wide.pages(), (std::vector<int> { 40 }));
 
+    // An object held under 0, which names none, is never walked: it could not be marked as walked,
+    // and one that names itself twice would be walked twice more each level down. The hook counts
+    // the nodes read before each.
+    Document zero = documentWithTree(node({ Value::reference(0), Value::reference(3) }));
+    zero.objects[0].value = node({ Value::reference(0), Value::reference(0) });
+    zero.add(page()); // 3
+    std::vector<size_t> counts;
+    EXPECT_EQ(zero.pages([&](size_t nodesRead) { counts.push_back(nodesRead); }), (std::vector<int> { 3 }));
+    EXPECT_EQ(counts, (std::vector<size_t> { 0, 1 }));
+
     Document noRoot = doc;
     noRoot.trailer = Value::dictionary();
     EXPECT_EQ(noRoot.rootNumber(), 0);
