@@ -183,5 +183,40 @@ TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAnd
     }
 }
 
+TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
+{
+    // Upright and turned outlines, the key object's thick one among them, and the handle box.
+    QList<core::Id> boxes;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            boxes.append(builder().addRect(QRectF(15 + column * 45, 15 + row * 45, 30, 25)));
+    ASSERT_TRUE(document->transformObjects(boxes.mid(0, 12), QTransform().translate(150, 60).rotate(23).translate(-150, -60)));
+    view->selection()->setObjects(boxes);
+    view->selection()->setKeyObject(boxes.at(7));
+    ASSERT_TRUE(settleTiles());
+    const QImage whole = picture();
+
+    // One rectangle, and several whose edges cut through outlines and handles.
+    const QRect box = QRect(at(QPointF(10, 10)), at(QPointF(290, 190)));
+    const QList<QRegion> regions {
+        QRegion(box.adjusted(37, 23, -41, -19)),
+        QRegion(box.adjusted(0, 0, -box.width() / 2, -box.height() / 3))
+            + QRegion(box.adjusted(box.width() / 3, box.height() / 2, 0, 0))
+            + QRegion(QRect(box.center() - QPoint(13, 7), QSize(29, 17))),
+    };
+    for (const QRegion& region : regions) {
+        QImage parts(whole.size(), QImage::Format_RGB32);
+        parts.fill(Qt::magenta);
+        // Drawn where it lies in the view: the region's top-left corner goes to the target offset.
+        view->render(&parts, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        int differing = 0;
+        for (const QRect& rect : region)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    differing += parts.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << region.rectCount() << " rectangles";
+    }
+}
+
 } // namespace
 } // namespace qv::ui::test

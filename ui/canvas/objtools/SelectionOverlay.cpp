@@ -11,12 +11,15 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace qv::ui {
 
@@ -149,6 +152,32 @@ OutlineBatch& batchFor(QList<OutlineBatch>& batches, const QColor& colour, doubl
     return batches.last();
 }
 
+/// The outlines of `outlines` that reach into `part`, view pixels: all of them when it is null.
+template<typename Outlines, typename Bounds>
+Outlines reachingInto(const Outlines& outlines, const QRectF* part, double width, Bounds bounds)
+{
+    if (!part)
+        return outlines;
+    // Antialiasing reaches a pixel beyond the pen.
+    const double reach = width + 1;
+    Outlines reaching;
+    for (const auto& outline : outlines)
+        if (grown(bounds(outline), reach).intersects(*part))
+            reaching.append(outline);
+    return reaching;
+}
+
+/// Draws one batch: upright outlines on whole pixels, turned ones antialiased; with `part`, only
+/// those that reach into it.
+void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part)
+{
+    painter->setPen(QPen(batch.colour, batch.width));
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawRects(reachingInto(batch.upright, part, batch.width, [](const QRectF& rect) { return rect; }));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    paintTurnedOutlines(painter, reachingInto(batch.turned, part, batch.width, cornersBounds));
+}
+
 /// The outline of every selected object on its own spread; the selected objects on `first`.
 QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
 {
@@ -187,13 +216,10 @@ QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first
     ctx.painter->setBrush(Qt::NoBrush);
     // The key object's thick outline last, over the others.
     std::stable_sort(batches.begin(), batches.end(), [](const OutlineBatch& a, const OutlineBatch& b) { return a.width < b.width; });
-    for (const OutlineBatch& batch : std::as_const(batches)) {
-        ctx.painter->setPen(QPen(batch.colour, batch.width));
-        ctx.painter->setRenderHint(QPainter::Antialiasing, false);
-        ctx.painter->drawRects(batch.upright);
-        ctx.painter->setRenderHint(QPainter::Antialiasing, true);
-        paintTurnedOutlines(ctx.painter, batch.turned);
-    }
+    paintInClipRects(ctx.painter, [&](const QRectF* part) {
+        for (const OutlineBatch& batch : std::as_const(batches))
+            paintBatch(ctx.painter, batch, part);
+    });
     return onFirst;
 }
 
@@ -318,6 +344,33 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
     }
     for (const render::Corners& outline : outlines)
         painter->drawPolygon(outline.data(), kCorners);
+}
+
+void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
+{
+    const QTransform device = painter->deviceTransform();
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPoint shift(int(std::lround(device.dx())), int(std::lround(device.dy())));
+    if (!engine || painter->hasClipping() || device.type() > QTransform::TxTranslate || shift.x() != device.dx()
+        || shift.y() != device.dy()) {
+        paint(nullptr);
+        return;
+    }
+    QRegion region = engine->systemClip();
+    if (region.isEmpty()) {
+        const QPaintDevice* target = painter->device();
+        const double ratio = target->devicePixelRatio();
+        region = QRect(0, 0, int(std::ceil(target->width() * ratio)), int(std::ceil(target->height() * ratio)));
+    }
+    const bool several = region.rectCount() > 1;
+    for (const QRect& rect : region) {
+        const QRect clip = rect.translated(-shift);
+        painter->setClipRect(clip, Qt::ReplaceClip);
+        const QRectF part(clip);
+        paint(several ? &part : nullptr);
+    }
+    // Pen and hints stay as `paint` left them, as they would unclipped.
+    painter->setClipping(false);
 }
 
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)
