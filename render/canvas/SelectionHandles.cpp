@@ -152,10 +152,7 @@ SelectionHandles handlesOfSelection(const model::DocumentData& doc, const QList<
 {
     if (ids.size() == 1)
         return objectHandles(doc, ids.constFirst(), QPointF(), kDefaultPortInset, withPathPoints);
-    const QRectF united = selectionBounds(doc, ids, false);
-    if (united.isNull())
-        return {};
-    return rectHandles(united);
+    return unitedBoxHandles(selectionBounds(doc, ids, false));
 }
 
 } // namespace
@@ -210,6 +207,11 @@ SelectionHandles rectHandles(QRectF rect)
     handles.rect = rect.normalized();
     handles.layout();
     return handles;
+}
+
+SelectionHandles unitedBoxHandles(const QRectF& united)
+{
+    return united.isNull() ? SelectionHandles() : rectHandles(united);
 }
 
 SelectionHandles frameHandles(const model::DocumentData& doc, Id id, QPointF offset, double portInset)

@@ -94,6 +94,10 @@ SelectionHandles selectionHandles(const model::DocumentData& doc, const QList<co
 /// selection box draws.
 SelectionHandles selectionBoxHandles(const model::DocumentData& doc, const QList<core::Id>& ids);
 
+/// The handles `selectionBoxHandles` gives several objects whose `selectionBounds` (geometric)
+/// are `united`: none when that is null.
+SelectionHandles unitedBoxHandles(const QRectF& united);
+
 /// The handles of one object moved by `offset`; a group gets those of its bounds. `portInset` is in
 /// spread points.
 SelectionHandles frameHandles(const model::DocumentData& doc, core::Id id, QPointF offset, double portInset);

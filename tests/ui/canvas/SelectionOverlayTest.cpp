@@ -78,6 +78,31 @@ TEST_F(SelectionOverlayTest, TheKeyObjectOfSeveralHasTheThickOutline)
     EXPECT_LE(runAcross(picture(), at(QPointF(150, 100)), layerColour()), 1) << "alone it is not thick";
 }
 
+TEST_F(SelectionOverlayTest, OutlinesFollowAnEditAndANewSelection)
+{
+    // The key object's thick outline tells the overlay's outline from the frame edge under it.
+    const core::Id a = builder().addRect(QRectF(20, 20, 60, 40));
+    const core::Id b = builder().addRect(QRectF(150, 120, 60, 40));
+    const core::Id c = builder().addRect(QRectF(230, 20, 40, 30));
+    view->selection()->setObjects({ a, b });
+    view->selection()->setKeyObject(a);
+    const QPoint before = at(QPointF(80, 40)); // the middle of a's right edge
+    const QPoint after = at(QPointF(80, 120)); // there once a has moved down
+    EXPECT_GE(runAcross(picture(), before, layerColour()), 2);
+
+    ASSERT_TRUE(document->transformObjects({ a }, QTransform::fromTranslate(0, 80)));
+    const QImage shot = picture();
+    EXPECT_LE(runAcross(shot, before, layerColour()), 1) << "the edit's outline is not the old one";
+    EXPECT_GE(runAcross(shot, after, layerColour()), 2);
+
+    view->selection()->setKeyObject(b);
+    EXPECT_LE(runAcross(picture(), after, layerColour()), 1) << "the key object is another";
+
+    // The box of b and c has a corner handle where nothing else is drawn.
+    view->selection()->setObjects({ b, c });
+    EXPECT_GT(countNear(picture(), at(QPointF(150, 20)), 4, layerColour()), 0) << "the box of the new selection";
+}
+
 TEST_F(SelectionOverlayTest, ASelectionOverTwoSpreadsIsBoxedOnTheFirstSpreadsObjectsAlone)
 {
     const core::Id first = builder().addRect(QRectF(20, 20, 50, 50), model::ObjectKind::shape, 0);

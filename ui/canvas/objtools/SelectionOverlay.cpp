@@ -1,6 +1,7 @@
 #include "ui/canvas/objtools/SelectionOverlay.h"
 
 #include "model/document/Selection.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/canvas/SelectionHandles.h"
 #include "render/canvas/SpreadGuides.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace qv::ui {
 
@@ -41,17 +43,6 @@ constexpr double kGrabberOuterPx = 9;
 constexpr double kGrabberInnerPx = 4;
 constexpr double kGrabberPenPx = 2;
 constexpr int kGrabberAlpha = 200;
-
-/// What the steps of the overlay share.
-struct OverlayContext
-{
-    CanvasView* view;
-    QPainter* painter;
-    const model::DocumentData& doc;
-    const model::Selection& selection;
-    QColor colour; ///< carried from one object's layer to the next
-    QRectF painted = {}; ///< what was drawn so far, view pixels
-};
 
 /// `rect` grown by `grow` on every side.
 QRectF grown(const QRectF& rect, double grow)
@@ -109,6 +100,77 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
     const model::Layer* found = doc.layer(layer);
     return found ? found->color : QColor();
 }
+
+/// `DocumentData::sceneBounds` of an object whose record is at hand: a leaf on the page itself
+/// takes its own bounds there without the record looked up again.
+QRectF sceneBoundsOf(const model::DocumentData& doc, Id id, const model::PageObject& object)
+{
+    if (object.kind != model::ObjectKind::group && object.group == core::kNoId && object.container == core::kNoId)
+        return model::objectBoundsInPage(object);
+    return doc.sceneBounds(id);
+}
+
+/// A selected object as the overlay draws it, in spread points.
+struct SelectedOutline
+{
+    Id id = core::kNoId;
+    Id page = core::kNoId;
+    QColor layerColour; ///< invalid when its layer is missing: the colour before it carries on
+    render::Corners corners;
+    QRectF bounds; ///< its scene bounds, which the box of several unites
+};
+
+/// The outlines of a selection, worked out once for a snapshot and a list of selected objects:
+/// the overlay is painted again without an edit (tiles coming in, a scroll, a hover's feedback),
+/// and a selection of thousands costs a lookup and a mapping of each.
+class SelectionOutlines
+{
+public:
+    /// The selected objects of `objects` that `doc` holds, in selection order.
+    const QList<SelectedOutline>& of(const std::shared_ptr<const model::DocumentData>& doc, const QList<Id>& objects)
+    {
+        // A snapshot never changes: the same one and the same objects give the same outlines.
+        if (m_doc.lock() == doc && m_objects == objects)
+            return m_outlines;
+        m_doc = doc;
+        m_objects = objects;
+        m_outlines.clear();
+        m_outlines.reserve(objects.size());
+        for (const Id id : objects) {
+            const model::PageObject* object = doc->object(id);
+            if (!object)
+                continue;
+            m_outlines.append(SelectedOutline { id, object->page, layerColour(*doc, id, *object),
+                render::frameCorners(*doc, *object), sceneBoundsOf(*doc, id, *object) });
+        }
+        return m_outlines;
+    }
+
+private:
+    std::weak_ptr<const model::DocumentData> m_doc;
+    QList<Id> m_objects;
+    QList<SelectedOutline> m_outlines;
+};
+
+/// The outlines of the selection last painted, in any view: they depend on the snapshot and the
+/// selected objects alone. Painting happens on the GUI thread only.
+SelectionOutlines& lastSelectionOutlines()
+{
+    static SelectionOutlines outlines;
+    return outlines;
+}
+
+/// What the steps of the overlay share.
+struct OverlayContext
+{
+    CanvasView* view;
+    QPainter* painter;
+    const model::DocumentData& doc;
+    const model::Selection& selection;
+    const QList<SelectedOutline>& outlines; ///< the selected objects' outlines
+    QColor colour; ///< carried from one object's layer to the next
+    QRectF painted = {}; ///< what was drawn so far, view pixels
+};
 
 /// Outlines of one colour and width: upright ones as rectangles on whole pixels, turned ones
 /// antialiased, four corners each.
@@ -178,29 +240,38 @@ void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part
     paintTurnedOutlines(painter, reachingInto(batch.turned, part, batch.width, cornersBounds));
 }
 
-/// The outline of every selected object on its own spread; the selected objects on `first`.
-QList<Id> paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
+/// The selected objects on the spread that gets the box, and their united scene bounds.
+struct BoxedObjects
 {
-    QList<Id> onFirst;
+    QList<Id> ids;
+    QRectF united;
+};
+
+/// The outline of every selected object on its own spread; the selected objects on `first`.
+BoxedObjects paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
+{
+    BoxedObjects onFirst;
     const bool several = objects.size() > 1;
     const Id key = ctx.selection.keyObject();
     QList<OutlineBatch> batches;
     QHash<Id, int> entryOfPage;
     const QRectF viewRect = ctx.view->rect();
-    for (const Id id : objects) {
-        const model::PageObject* object = ctx.doc.object(id);
-        if (!object)
-            continue;
-        const auto known = entryOfPage.constFind(object->page);
-        const int entry = known != entryOfPage.constEnd() ? *known
-                                                          : *entryOfPage.insert(object->page, ctx.view->spreadOfPage(object->page));
+    for (const SelectedOutline& selected : ctx.outlines) {
+        const auto known = entryOfPage.constFind(selected.page);
+        const int entry = known != entryOfPage.constEnd()
+            ? *known
+            : *entryOfPage.insert(selected.page, ctx.view->spreadOfPage(selected.page));
         if (entry < 0)
             continue;
-        if (entry == first)
-            onFirst.append(id);
-        if (const QColor colour = layerColour(ctx.doc, id, *object); colour.isValid())
-            ctx.colour = colour;
-        render::Corners outline = render::frameCorners(ctx.doc, *object);
+        const Id id = selected.id;
+        if (entry == first) {
+            onFirst.ids.append(id);
+            if (!selected.bounds.isNull())
+                onFirst.united = onFirst.united.united(selected.bounds);
+        }
+        if (selected.layerColour.isValid())
+            ctx.colour = selected.layerColour;
+        render::Corners outline = selected.corners;
         for (QPointF& corner : outline)
             corner = ctx.view->spreadToView(entry, corner);
         const QRectF extent = grown(cornersBounds(outline), kKeyOutlinePx);
@@ -278,9 +349,11 @@ void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
     ctx.painter->setBrush(Qt::NoBrush);
 }
 
-void paintSelectionBox(OverlayContext& ctx, const QList<Id>& onFirst, int entry)
+void paintSelectionBox(OverlayContext& ctx, const BoxedObjects& boxed, int entry)
 {
-    const render::SelectionHandles handles = render::selectionBoxHandles(ctx.doc, onFirst);
+    const QList<Id>& onFirst = boxed.ids;
+    const render::SelectionHandles handles = onFirst.size() == 1 ? render::selectionBoxHandles(ctx.doc, onFirst)
+                                                                 : render::unitedBoxHandles(boxed.united);
     if (!handles.valid)
         return;
     ctx.painted |= handlesExtent(ctx.view, entry, handles);
@@ -392,11 +465,12 @@ QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter)
     QRectF painted = paintSelectedGuides(view, painter, *doc);
     const QList<Id> objects = selection->objects();
     if (!objects.isEmpty()) {
-        OverlayContext ctx { view, painter, *doc, *selection, Theme::color(ColorRole::Accent) };
+        OverlayContext ctx { view, painter, *doc, *selection, lastSelectionOutlines().of(doc, objects),
+            Theme::color(ColorRole::Accent) };
         const int first = objtools::pageIndexOf(view, objects.constFirst());
         // Only the first object's spread gets a box: a box uniting spreads would lie on neither.
-        const QList<Id> onFirst = paintOutlines(ctx, objects, first);
-        if (first >= 0 && !onFirst.isEmpty()) {
+        const BoxedObjects onFirst = paintOutlines(ctx, objects, first);
+        if (first >= 0 && !onFirst.ids.isEmpty()) {
             if (const Id frame = objtools::contentEditFrame(view); frame != core::kNoId)
                 paintContentBox(ctx, frame, first);
             else
