@@ -366,6 +366,38 @@ TEST_F(ThreeStories, MovedObjectsWrapAsTheirOwnWrapOrElseTheirStyleSays)
     EXPECT_EQ(storiesOf(jobs), QList<Id> { storyB });
 }
 
+TEST_F(ThreeStories, ATurnedObjectLaysOutOnlyTheTextItHoldsOrWraps)
+{
+    // On B's page a shape that wraps nothing; on C's one that wraps text.
+    const Id plain = builder.addRect(QRectF(30, 150, 40, 30), qv::model::ObjectKind::shape, 1);
+    qv::model::PageObject wrapping = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(30, 40, 40, 30));
+    qv::model::TextWrap wrap;
+    wrap.mode = qv::model::WrapMode::boundingBox;
+    wrapping.props.textWrap = wrap;
+    const Id wrapper = builder.addObject(wrapping, 2);
+    updateNow();
+
+    struct Case
+    {
+        const char* name;
+        Id object;
+        QList<Id> composed;
+    };
+    const QList<Case> cases {
+        { "shape wrapping nothing", plain, {} },
+        { "wrapping shape", wrapper, { storyC } },
+        { "text frame", frameA, { storyA } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UpdateResult result = editAndUpdate([&](qv::model::Draft& draft) {
+            draft.transform(c.object, QTransform().translate(50, 50).rotate(30).translate(-50, -50));
+        });
+        EXPECT_EQ(storiesOf(jobs), c.composed);
+        EXPECT_EQ(result.changedFrames.isEmpty(), c.composed.isEmpty());
+    }
+}
+
 TEST_F(ThreeStories, DeletedStoryLeavesWithItsFramesUnreported)
 {
     const UpdateResult result = editAndUpdate([&](qv::model::Draft& draft) {
