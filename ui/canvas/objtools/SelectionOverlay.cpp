@@ -43,6 +43,9 @@ constexpr double kGrabberOuterPx = 9;
 constexpr double kGrabberInnerPx = 4;
 constexpr double kGrabberPenPx = 2;
 constexpr int kGrabberAlpha = 200;
+/// Past this many rectangles in the paint region the outlines are drawn under the region itself:
+/// each outline would be weighed against each rectangle.
+constexpr int kMaxClipRects = 32;
 
 /// `rect` grown by `grow` on every side.
 QRectF grown(const QRectF& rect, double grow)
@@ -424,12 +427,12 @@ void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* 
     const QTransform device = painter->deviceTransform();
     const QPaintEngine* engine = painter->paintEngine();
     const QPoint shift(int(std::lround(device.dx())), int(std::lround(device.dy())));
+    QRegion region = engine ? engine->systemClip() : QRegion();
     if (!engine || painter->hasClipping() || device.type() > QTransform::TxTranslate || shift.x() != device.dx()
-        || shift.y() != device.dy()) {
+        || shift.y() != device.dy() || region.rectCount() > kMaxClipRects) {
         paint(nullptr);
         return;
     }
-    QRegion region = engine->systemClip();
     if (region.isEmpty()) {
         const QPaintDevice* target = painter->device();
         const double ratio = target->devicePixelRatio();

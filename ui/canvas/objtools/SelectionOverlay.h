@@ -39,10 +39,10 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
 /// Runs `paint` under a clip rectangle of the painter's own for each rectangle of the region it
 /// may paint in (the paint event's, else its device's), handing it that rectangle in the
 /// painter's coordinates when there are several and null when there is one; once, unclipped and
-/// with null, when the painter clips already or maps more than a whole-pixel shift. The pixels
-/// are the same: Qt's 1-pixel line rasteriser merely fills the spans of lines it clipped to a
-/// rectangle directly, where under a paint region alone it tests each span against it, which
-/// takes about twice as long.
+/// with null, when the painter clips already, maps more than a whole-pixel shift or paints a
+/// region of a great many rectangles. The pixels are the same: Qt's 1-pixel line rasteriser
+/// merely fills the spans of lines it clipped to a rectangle directly, where under a paint
+/// region alone it tests each span against it, which takes about twice as long.
 void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint);
 /// Points of layout entry `viewSpread` mapped to view pixels.
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points);
