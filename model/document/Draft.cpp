@@ -2,6 +2,7 @@
 
 #include "model/ParaProps.h"
 #include "model/PropertyValues.h"
+#include "model/snapshot/SnapshotCaches.h"
 #include "model/story/TextAttributes.h"
 
 #include <QHash>
@@ -102,7 +103,7 @@ struct Holder
 void pushHolders(const DocumentData& data, const PageObject& object, QList<Holder>& pending)
 {
     // A top-level object names its frame itself; a member's is its outermost group's.
-    const Id container = object.group == kNoId ? object.container : data.containerOf(object.id);
+    const Id container = data.containerOf(object);
     if (container != kNoId && container != object.id)
         pending.append({ RecordKind::object, container });
     if (object.anchorStory != kNoId)
@@ -167,8 +168,18 @@ PageObject* Draft::object(Id id)
     PageObject* writable = writableWithHolders(*this, data.objects, copiedObjects, id);
     // Stacking queries in the draft must see every write, also to records it already owns.
     if (writable)
-        data.invalidateObjectCache();
+        dropObjectOrder();
     return writable;
+}
+
+void Draft::dropObjectOrder()
+{
+    // A cache that only this draft holds and that nothing has built yet is as good as a new one:
+    // an edit of a thousand objects would otherwise make a thousand.
+    const std::shared_ptr<DocumentData::Caches>& cache = data.objectCache;
+    if (cache && cache.use_count() == 1 && !cache->objectOrder && !cache->pageLayout && !cache->styles)
+        return;
+    data.invalidateObjectCache();
 }
 
 Story* Draft::story(Id id)
@@ -185,7 +196,7 @@ PageObject* Draft::addObject(const PageObject& object)
 {
     PageObject* writable
         = adoptRecord(data.objects, std::make_shared<PageObject>(object), revision, ownedRecords);
-    data.invalidateObjectCache();
+    dropObjectOrder();
     // A known stacking range keeps bounding every z, the new object's too.
     topZ = std::max(topZ, object.z);
     bottomZ = std::min(bottomZ, object.z);
@@ -416,7 +427,15 @@ void Draft::settle()
     }
     bool objectPutBack = false;
     for (const Id id : std::as_const(copiedObjects)) {
-        if (data.objects.contains(id) && !predicates.objectChanged(id)) {
+        const PageObject* mine = data.objects.find(id);
+        if (!mine)
+            continue;
+        // A record whose matrix differs has changed whatever else it holds: the objects of a move
+        // or a turn are told apart from the current ones here, with nothing to remember.
+        if (const PageObject* theirs = current.objects.find(id);
+            theirs && theirs != mine && !(mine->transform == theirs->transform))
+            continue;
+        if (!predicates.objectChanged(id)) {
             data.objects.insert(id, current.objects.value(id));
             objectPutBack = true;
         }
@@ -759,13 +778,19 @@ void Draft::setLayer(Id objectId, Id layer)
 
 void Draft::setPage(Id objectId, Id page)
 {
+    if (const PageObject* record = data.objects.find(objectId))
+        setPageOf(*record, page);
+}
+
+void Draft::setPageOf(const PageObject& record, Id page)
+{
     // A lone object already on the page, the common case of a move: nothing to walk.
-    if (const PageObject* lone = data.objects.find(objectId);
-        lone && lone->page == page && lone->children.isEmpty() && lone->content == kNoId)
+    if (record.page == page && record.children.isEmpty() && record.content == kNoId)
         return;
+    const Id objectId = record.id; // the record itself may be replaced by the writes below
     for (const Id id : data.objectAndContents(objectId)) {
-        const auto record = data.objects.value(id);
-        if (record && record->page != page)
+        const PageObject* part = data.objects.find(id);
+        if (part && part->page != page)
             object(id)->page = page;
     }
 }
@@ -811,7 +836,7 @@ void Draft::reassignPages(const QList<Id>& objectIds)
             continue;
         const Id target = data.pageAt(spread, data.bounds(*record).center());
         if (target != kNoId)
-            setPage(objectId, target);
+            setPageOf(*record, target);
     }
 }
 

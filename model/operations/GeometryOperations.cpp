@@ -220,7 +220,9 @@ bool Document::transformObjects(const QList<Id>& ids, const QTransform& t)
         return edit.refuse(QStringLiteral("The transformation would flatten the objects."));
     Draft& draft = edit.draft();
     QList<Id> named;
+    named.reserve(ids.size());
     QSet<Id> transformed;
+    transformed.reserve(ids.size());
     // Each leaf once, also when the list names a group and one of its members.
     auto transformLeaf = [&](Id member, const PageObject& record) {
         if (record.kind == ObjectKind::group || transformed.contains(member))

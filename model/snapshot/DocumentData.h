@@ -205,10 +205,15 @@ public:
 
     /// The frame that holds the object's outermost group (or the object) as content; 0 when none.
     qv::core::Id containerOf(qv::core::Id object) const;
+    /// `containerOf` of an object whose record is at hand: read off the record when it is in no group.
+    qv::core::Id containerOf(const PageObject& object) const;
     /// The frame's content; 0 when none or unknown.
     qv::core::Id contentOf(qv::core::Id frame) const;
     /// The object's outermost group, the object itself when ungrouped; 0 when unknown.
     qv::core::Id topLevelObject(qv::core::Id id) const;
+    /// The record of the object's outermost group: `object` itself, with nothing looked up, when it
+    /// is in no group (most objects are); a group missing on the way up ends the climb below it.
+    const PageObject& topLevelRecord(const PageObject& object) const;
     /// The group or frame that finally holds the object, through groups and frames alike (the
     /// object itself when nothing does).
     qv::core::Id outermostHolder(qv::core::Id id) const;
@@ -226,7 +231,7 @@ public:
     QRectF bounds(const PageObject& object) const;
     /// Transform of the frames that hold the object as content, innermost first.
     QTransform enclosingTransform(qv::core::Id id) const;
-    /// `enclosingTransform` of an object whose record is at hand: the identity, with no walk up,
+    /// `enclosingTransform` of an object whose record is at hand: the identity, with no lookup,
     /// for one in neither a group nor a frame.
     QTransform enclosingTransform(const PageObject& object) const;
     /// The object's own transform followed by `enclosingTransform`.

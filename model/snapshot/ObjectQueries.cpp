@@ -186,15 +186,17 @@ QList<Id> DocumentData::storyIds() const
 
 Id DocumentData::containerOf(Id id) const
 {
-    const PageObject* current = object(id);
-    if (!current)
+    const PageObject* found = object(id);
+    return found ? containerOf(*found) : core::kNoId;
+}
+
+Id DocumentData::containerOf(const PageObject& found) const
+{
+    const PageObject& top = topLevelRecord(found);
+    // A climb that ended at a missing group reached no outermost group: no frame holds it.
+    if (top.group != core::kNoId && !object(top.group))
         return core::kNoId;
-    for (int steps = 0; current->group != core::kNoId && steps < kMaxNestingDepth; ++steps) {
-        current = object(current->group);
-        if (!current)
-            return core::kNoId;
-    }
-    return current->container;
+    return top.container;
 }
 
 Id DocumentData::contentOf(Id frame) const
@@ -205,16 +207,20 @@ Id DocumentData::contentOf(Id frame) const
 
 Id DocumentData::topLevelObject(Id id) const
 {
-    const PageObject* current = object(id);
-    if (!current)
-        return core::kNoId;
+    const PageObject* found = object(id);
+    return found ? topLevelRecord(*found).id : core::kNoId;
+}
+
+const PageObject& DocumentData::topLevelRecord(const PageObject& found) const
+{
+    const PageObject* current = &found;
     for (int steps = 0; steps < kMaxNestingDepth && current->group != core::kNoId; ++steps) {
         const PageObject* up = object(current->group);
         if (!up)
             break;
         current = up;
     }
-    return current->id;
+    return *current;
 }
 
 Id DocumentData::outermostHolder(Id id) const
@@ -296,17 +302,8 @@ QRectF DocumentData::bounds(const PageObject& found) const
 
 QTransform DocumentData::enclosingTransform(Id id) const
 {
-    QTransform accumulated;
-    Id current = id;
-    for (int steps = 0; steps < kMaxNestingDepth; ++steps) {
-        const Id frameId = containerOf(current);
-        const PageObject* frame = object(frameId);
-        if (!frame)
-            break;
-        accumulated = accumulated * frame->transform;
-        current = frameId;
-    }
-    return accumulated;
+    const PageObject* found = object(id);
+    return found ? enclosingTransform(*found) : QTransform();
 }
 
 QTransform DocumentData::sceneTransform(Id id) const
@@ -317,9 +314,16 @@ QTransform DocumentData::sceneTransform(Id id) const
 
 QTransform DocumentData::enclosingTransform(const PageObject& found) const
 {
-    if (found.group == core::kNoId && found.container == core::kNoId)
-        return QTransform();
-    return enclosingTransform(found.id);
+    QTransform accumulated;
+    const PageObject* current = &found;
+    for (int steps = 0; steps < kMaxNestingDepth; ++steps) {
+        const PageObject* frame = object(containerOf(*current));
+        if (!frame)
+            break;
+        accumulated = accumulated * frame->transform;
+        current = frame;
+    }
+    return accumulated;
 }
 
 QTransform DocumentData::sceneTransform(const PageObject& found) const
@@ -335,9 +339,9 @@ QRectF DocumentData::sceneBounds(Id id) const
     // A leaf on the page itself: its own bounds, found with one lookup.
     if (found->kind != ObjectKind::group && found->group == core::kNoId && found->container == core::kNoId)
         return objectBoundsInPage(*found);
-    const QTransform enclosing = enclosingTransform(id);
+    const QTransform enclosing = enclosingTransform(*found);
     if (enclosing.type() == QTransform::TxNone)
-        return bounds(id);
+        return bounds(*found);
     QRectF united;
     for (const Id leaf : leafObjects(id)) {
         const QPainterPath outline = transformedOutline(*object(leaf), CornerOptions());

@@ -115,6 +115,28 @@ TEST_F(HierarchyTest, ClimbsThroughGroupsAndFrames)
     EXPECT_EQ(data.enclosingTransform(5), QTransform::fromTranslate(100, 50));
     EXPECT_EQ(data.sceneTransform(5), QTransform::fromTranslate(120, 50));
     EXPECT_EQ(data.topLevelObjects({5, 4, 1}), (QList<Id>{1, 2}));
+    // The record-at-hand forms climb from the record given.
+    EXPECT_EQ(&data.topLevelRecord(*data.object(4)), data.object(2));
+    EXPECT_EQ(&data.topLevelRecord(*data.object(1)), data.object(1));
+    EXPECT_EQ(data.containerOf(*data.object(5)), 1u);
+    EXPECT_EQ(data.enclosingTransform(*data.object(4)), QTransform::fromTranslate(100, 50));
+}
+
+TEST_F(HierarchyTest, AMissingGroupEndsTheClimbBelowIt)
+{
+    buildNested();
+    // Shape 10 is in group 11, which names a group that is gone but sits in frame 1 itself.
+    add(10).group = 11;
+    PageObject& orphan = add(11, ObjectKind::group);
+    orphan.group = 77;
+    orphan.container = 1;
+    orphan.children = {10};
+    EXPECT_EQ(data.topLevelObject(10), 11u);
+    EXPECT_EQ(&data.topLevelRecord(*data.object(10)), data.object(11));
+    // Below a missing group nothing is known of a frame: none holds it.
+    EXPECT_EQ(data.containerOf(10), 0u);
+    EXPECT_EQ(data.containerOf(*data.object(11)), 0u);
+    EXPECT_TRUE(data.enclosingTransform(10).isIdentity());
 }
 
 TEST_F(HierarchyTest, DescendsDepthFirstWithContentsLast)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace qv::ui::objtools {
 
@@ -34,17 +35,17 @@ double pointsPerPixel(const CanvasView* view)
     return 1.0 / (view->zoom() * 4.0 / 3.0);
 }
 
-/// Whether an ancestor of `id` (its group, or the frame holding it as content, climbing) is in `listed`.
-bool hasListedAncestor(const model::DocumentData& doc, Id id, const QSet<Id>& listed)
+/// Whether an ancestor of `object` (its group, or the frame holding it as content, climbing) is in `listed`.
+bool hasListedAncestor(const model::DocumentData& doc, const model::PageObject& object, const QSet<Id>& listed)
 {
-    const model::PageObject* object = doc.object(id);
-    for (int level = 0; object && level < kMaxNestingLevels; ++level) {
-        const Id up = object->group != core::kNoId ? object->group : object->container;
+    const model::PageObject* current = &object;
+    for (int level = 0; current && level < kMaxNestingLevels; ++level) {
+        const Id up = current->group != core::kNoId ? current->group : current->container;
         if (up == core::kNoId)
             return false;
         if (listed.contains(up))
             return true;
-        object = doc.object(up);
+        current = doc.object(up);
     }
     return false;
 }
@@ -98,14 +99,25 @@ bool applyTransformToObjects(model::Document* document, const QList<Id>& ids, co
     if (!document || ids.isEmpty())
         return false;
     const std::shared_ptr<const model::DocumentData> doc = document->data();
-    const QSet<Id> listed(ids.cbegin(), ids.cend());
+    // Made only once an object in a group or frame asks: most selections hold none.
+    std::optional<QSet<Id>> listed;
     QList<Id> topLevel;
     QList<Id> contained;
+    topLevel.reserve(ids.size());
     for (const Id id : ids) {
-        // An object moves with its listed group or frame; moving it again would move it twice.
-        if (hasListedAncestor(*doc, id, listed))
+        const model::PageObject* object = doc->object(id);
+        if (!object) {
+            topLevel.append(id); // the document tells it is missing
             continue;
-        (doc->containerOf(id) == core::kNoId ? topLevel : contained).append(id);
+        }
+        if (object->group != core::kNoId || object->container != core::kNoId) {
+            if (!listed)
+                listed.emplace(ids.cbegin(), ids.cend());
+            // An object moves with its listed group or frame; moving it again would move it twice.
+            if (hasListedAncestor(*doc, *object, *listed))
+                continue;
+        }
+        (doc->containerOf(*object) == core::kNoId ? topLevel : contained).append(id);
     }
     bool applied = !topLevel.isEmpty() && document->transformObjects(topLevel, transform);
     for (const Id id : std::as_const(contained)) {

@@ -52,13 +52,10 @@ void CanvasInvalidation::invalidateAll()
 
 namespace {
 
-/// The record's outermost group, or the record itself when it is in none (most are: that
-/// looks nothing up); null for a null record.
+/// The record's outermost group, or the record itself when it is in none; null for a null record.
 const model::PageObject* outermostRecord(const model::DocumentData& doc, const model::PageObject* record)
 {
-    if (!record || record->group == core::kNoId)
-        return record;
-    return doc.object(doc.topLevelObject(record->id));
+    return record ? &doc.topLevelRecord(*record) : nullptr;
 }
 
 /// Collects the areas of one change against one layout.
@@ -149,13 +146,6 @@ public:
         return addObject(doc, object, m_margin + kObjectMarginPoints);
     }
 
-    /// The page of the object's outermost group.
-    static core::Id pageOf(const model::DocumentData& doc, core::Id id)
-    {
-        const model::PageObject* top = outermostRecord(doc, doc.object(id));
-        return top ? top->page : core::kNoId;
-    }
-
 private:
     const CanvasPageLayout& m_layout;
     double m_margin;
@@ -215,7 +205,8 @@ CanvasInvalidation layoutInvalidation(const QList<services::FrameKey>& frames, c
             out.invalidateAll();
             return out;
         }
-        const core::Id ownPage = ChangeAreas::pageOf(snapshot, key.frame);
+        const model::PageObject& top = snapshot.topLevelRecord(*frame);
+        const core::Id ownPage = top.page;
         const core::Id page = key.page != core::kNoId ? key.page : ownPage;
         const render::SpreadRef ref = render::spreadRefForPage(snapshot, page);
         const int entry = layout.indexOf(ref);
@@ -226,7 +217,7 @@ CanvasInvalidation layoutInvalidation(const QList<services::FrameKey>& frames, c
                 out.pages.append(pageKey(ref));
             continue;
         }
-        const QRectF bounds = render::sceneBoundsAt(snapshot, snapshot.topLevelObject(key.frame), QPointF());
+        const QRectF bounds = render::sceneBoundsAt(snapshot, top, QPointF());
         if (!bounds.isNull())
             out.addRect(pageKey(ref), bounds.adjusted(-grow, -grow, grow, grow));
         if (out.all)
