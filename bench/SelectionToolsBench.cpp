@@ -40,6 +40,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -187,19 +190,30 @@ public:
     double pixels = 0;
 };
 
-/// Runs `step` as one move, then paints what it asked to repaint; the time of both and the worst
-/// in a counter, the GUI thread's processor time a move (the wall time also holds waits for the
-/// tile workers), and the paints a move and the share of the view they cover.
+/// The minor page faults the calling thread has taken.
+double threadMinorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt);
+}
+
+/// Runs `step` as one move, then paints what it asked to repaint; the time of both, its worst and
+/// 95th percentile in counters, the GUI thread's processor time and minor page faults a move (the
+/// wall time also holds waits for the tile workers), and the paints a move and the share of the
+/// view they cover.
 template<typename Step> void timeFrames(benchmark::State& state, CanvasView* view, Step&& step)
 {
-    double worstMs = 0;
+    std::vector<double> walls;
     double stepMs = 0;
     double cpuMs = 0;
+    double faults = 0;
     int i = 0;
     PaintCounter counter;
     view->installEventFilter(&counter);
     for (auto _ : state) {
         QElapsedTimer timer;
+        const double faultsStart = threadMinorFaults();
         const double cpuStart = qv::bench::threadCpuMs();
         timer.start();
         step(i++);
@@ -207,13 +221,16 @@ template<typename Step> void timeFrames(benchmark::State& state, CanvasView* vie
         qv::bench::paintPendingUpdates(view);
         const double ms = timer.nsecsElapsed() / 1e6;
         cpuMs += qv::bench::threadCpuMs() - cpuStart;
-        worstMs = std::max(worstMs, ms);
+        faults += threadMinorFaults() - faultsStart;
+        walls.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
     const double moves = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["worst_ms"] = worstMs;
+    state.counters["worst_ms"] = walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end());
+    state.counters["p95_ms"] = qv::bench::percentile(walls, 0.95);
     state.counters["event_ms"] = stepMs / moves;
     state.counters["cpu_ms"] = cpuMs / moves;
+    state.counters["faults"] = faults / moves;
     view->removeEventFilter(&counter);
     state.counters["paints"] = counter.paints / moves;
     state.counters["painted_share"] = counter.pixels / (moves * view->width() * view->height());
