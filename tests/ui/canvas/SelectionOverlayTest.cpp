@@ -223,23 +223,33 @@ TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
 
     // One rectangle, and several whose edges cut through outlines and handles.
     const QRect box = QRect(at(QPointF(10, 10)), at(QPointF(290, 190)));
-    const QList<QRegion> regions {
+    QList<QRegion> regions {
         QRegion(box.adjusted(37, 23, -41, -19)),
         QRegion(box.adjusted(0, 0, -box.width() / 2, -box.height() / 3))
             + QRegion(box.adjusted(box.width() / 3, box.height() / 2, 0, 0))
             + QRegion(QRect(box.center() - QPoint(13, 7), QSize(29, 17))),
     };
+    // Too many rectangles to clip to one by one: the region as the painter's clip instead.
+    QRegion strips;
+    for (int strip = 0; strip < 40; ++strip)
+        strips += QRect(box.left(), box.top() + 2 * strip * box.height() / 80, box.width(), 1);
+    ASSERT_GT(strips.rectCount(), 32);
+    regions.append(strips);
+    // Drawn where it lies in the view and shifted in the target, whose offset the region's
+    // top-left corner goes to: the painter then maps the view's pixels by that shift.
+    const QList<QPoint> shifts { QPoint(0, 0), QPoint(7, 5) };
     for (const QRegion& region : regions) {
-        QImage parts(whole.size(), QImage::Format_RGB32);
-        parts.fill(Qt::magenta);
-        // Drawn where it lies in the view: the region's top-left corner goes to the target offset.
-        view->render(&parts, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
-        int differing = 0;
-        for (const QRect& rect : region)
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    differing += parts.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0) << region.rectCount() << " rectangles";
+        for (const QPoint shift : shifts) {
+            QImage parts(whole.size() + QSize(shift.x(), shift.y()), QImage::Format_RGB32);
+            parts.fill(Qt::magenta);
+            view->render(&parts, region.boundingRect().topLeft() + shift, region, QWidget::DrawChildren);
+            int differing = 0;
+            for (const QRect& rect : region)
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        differing += parts.pixel(x + shift.x(), y + shift.y()) != whole.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << region.rectCount() << " rectangles shifted by " << shift.x() << "," << shift.y();
+        }
     }
 }
 
