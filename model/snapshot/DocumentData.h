@@ -240,6 +240,8 @@ public:
     QTransform sceneTransform(const PageObject& object) const;
     /// Bounds of the object's leaves through `enclosingTransform`, in spread coordinates.
     QRectF sceneBounds(qv::core::Id id) const;
+    /// `sceneBounds` of an object whose record is at hand: a leaf on the page itself takes no lookup.
+    QRectF sceneBounds(const PageObject& object) const;
     /// Whether the object, an ancestor or the top object's layer is locked.
     bool isLocked(qv::core::Id id) const;
     /// Whether neither the object nor an ancestor is hidden and the top object's layer is visible.

@@ -334,16 +334,19 @@ QTransform DocumentData::sceneTransform(const PageObject& found) const
 QRectF DocumentData::sceneBounds(Id id) const
 {
     const PageObject* found = object(id);
-    if (!found)
-        return {};
-    // A leaf on the page itself: its own bounds, found with one lookup.
-    if (found->kind != ObjectKind::group && found->group == core::kNoId && found->container == core::kNoId)
-        return objectBoundsInPage(*found);
-    const QTransform enclosing = enclosingTransform(*found);
+    return found ? sceneBounds(*found) : QRectF();
+}
+
+QRectF DocumentData::sceneBounds(const PageObject& found) const
+{
+    // A leaf on the page itself: its own bounds.
+    if (found.kind != ObjectKind::group && found.group == core::kNoId && found.container == core::kNoId)
+        return objectBoundsInPage(found);
+    const QTransform enclosing = enclosingTransform(found);
     if (enclosing.type() == QTransform::TxNone)
-        return bounds(*found);
+        return bounds(found);
     QRectF united;
-    for (const Id leaf : leafObjects(id)) {
+    for (const Id leaf : leafObjects(found.id)) {
         const QPainterPath outline = transformedOutline(*object(leaf), CornerOptions());
         united = united.united(enclosing.map(outline).boundingRect());
     }

@@ -30,12 +30,12 @@ protected:
     }
 
     /// A rectangle filled black, so that it is hit inside and not only on its outline.
-    Id addBox(const QRectF& rect)
+    Id addBox(const QRectF& rect, int pageIndex = 0)
     {
         model::PageObject box = model::makeRectObject(model::ObjectKind::shape, rect);
         box.props.fill = model::Paint();
         box.props.fill->swatch = model::kBlackSwatch;
-        return builder().addObject(box);
+        return builder().addObject(box, pageIndex);
     }
     QRectF bounds(Id id) const { return document->data()->sceneBounds(id); }
     QList<Id> selected() const { return view->selection()->objects(); }
@@ -351,6 +351,33 @@ TEST_F(SelectionToolTest, ACornerDraggedAcrossStopsAtOnePointInOneResizeStepAndE
     EXPECT_EQ(bounds(a), QRectF(50, 50, 100, 60));
     release(at(QPointF(200, 170)));
     EXPECT_EQ(document->undoLabels().size(), undone);
+}
+
+TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsAreThoseOfTheBoxDrawnOnTheFirst)
+{
+    const Id a = addBox(QRectF(50, 50, 100, 60));
+    const Id b = addBox(QRectF(170, 130, 30, 30));
+    const Id other = addBox(QRectF(250, 200, 40, 40), 1);
+    ASSERT_NE(view->spreadOfPage(builder().page(0)), view->spreadOfPage(builder().page(1)));
+    view->selection()->setObjects({ a, b, other });
+    const QRectF otherBefore = bounds(other);
+    const int labels = int(document->undoLabels().size());
+
+    // Where the corner of a box of all three would lie on the first spread: nothing is drawn there.
+    press(at(QPointF(290, 240)));
+    moveTo(at(QPointF(320, 260)));
+    release(at(QPointF(320, 260)));
+    EXPECT_EQ(bounds(a), QRectF(50, 50, 100, 60));
+    EXPECT_EQ(bounds(other), otherBefore);
+    EXPECT_EQ(document->undoLabels().size(), labels);
+
+    // The corner of the box drawn around a and b is a handle.
+    view->selection()->setObjects({ a, b, other });
+    press(at(QPointF(200, 160)));
+    moveTo(at(QPointF(230, 190)));
+    release(at(QPointF(230, 190)));
+    EXPECT_EQ(document->undoLabels().size(), labels + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Resize"));
 }
 
 TEST_F(SelectionToolTest, ShiftOnACornerTakesTheLargerFactor)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qv::ui {
@@ -104,64 +105,8 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
     return found ? found->color : QColor();
 }
 
-/// `DocumentData::sceneBounds` of an object whose record is at hand: a leaf on the page itself
-/// takes its own bounds there without the record looked up again.
-QRectF sceneBoundsOf(const model::DocumentData& doc, Id id, const model::PageObject& object)
-{
-    if (object.kind != model::ObjectKind::group && object.group == core::kNoId && object.container == core::kNoId)
-        return model::objectBoundsInPage(object);
-    return doc.sceneBounds(id);
-}
-
-/// A selected object as the overlay draws it, in spread points.
-struct SelectedOutline
-{
-    Id id = core::kNoId;
-    Id page = core::kNoId;
-    QColor layerColour; ///< invalid when its layer is missing: the colour before it carries on
-    render::Corners corners;
-    QRectF bounds; ///< its scene bounds, which the box of several unites
-};
-
-/// The outlines of a selection, worked out once for a snapshot and a list of selected objects:
-/// the overlay is painted again without an edit (tiles coming in, a scroll, a hover's feedback),
-/// and a selection of thousands costs a lookup and a mapping of each.
-class SelectionOutlines
-{
-public:
-    /// The selected objects of `objects` that `doc` holds, in selection order.
-    const QList<SelectedOutline>& of(const std::shared_ptr<const model::DocumentData>& doc, const QList<Id>& objects)
-    {
-        // A snapshot never changes: the same one and the same objects give the same outlines.
-        if (m_doc.lock() == doc && m_objects == objects)
-            return m_outlines;
-        m_doc = doc;
-        m_objects = objects;
-        m_outlines.clear();
-        m_outlines.reserve(objects.size());
-        for (const Id id : objects) {
-            const model::PageObject* object = doc->object(id);
-            if (!object)
-                continue;
-            m_outlines.append(SelectedOutline { id, object->page, layerColour(*doc, id, *object),
-                render::frameCorners(*doc, *object), sceneBoundsOf(*doc, id, *object) });
-        }
-        return m_outlines;
-    }
-
-private:
-    std::weak_ptr<const model::DocumentData> m_doc;
-    QList<Id> m_objects;
-    QList<SelectedOutline> m_outlines;
-};
-
-/// The outlines of the selection last painted, in any view: they depend on the snapshot and the
-/// selected objects alone. Painting happens on the GUI thread only.
-SelectionOutlines& lastSelectionOutlines()
-{
-    static SelectionOutlines outlines;
-    return outlines;
-}
+/// The rectangle `QPolygonF::boundingRect` gives for the corners (below).
+QRectF cornersBounds(const render::Corners& outline);
 
 /// What the steps of the overlay share.
 struct OverlayContext
@@ -243,6 +188,41 @@ void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part
     paintTurnedOutlines(painter, reachingInto(batch.turned, part, batch.width, cornersBounds));
 }
 
+/// Runs `paint` under a clip rectangle of the painter's own for each rectangle of the region it
+/// may paint in (the paint event's, else its device's), handing it that rectangle in the
+/// painter's coordinates when there are several and null when there is one; once, unclipped and
+/// with null, when the painter clips already, maps more than a whole-pixel shift or paints a
+/// region of a great many rectangles. The pixels are the same: Qt's 1-pixel line rasteriser
+/// merely fills the spans of lines it clipped to a rectangle directly, where under a paint
+/// region alone it tests each span against it, which takes about twice as long.
+void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
+{
+    const QTransform device = painter->deviceTransform();
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPoint shift(int(std::lround(device.dx())), int(std::lround(device.dy())));
+    QRegion region = engine ? engine->systemClip() : QRegion();
+    if (!engine || painter->hasClipping() || device.type() > QTransform::TxTranslate || shift.x() != device.dx()
+        || shift.y() != device.dy() || region.rectCount() > kMaxClipRects) {
+        paint(nullptr);
+        return;
+    }
+    if (region.isEmpty()) {
+        // A pixel ratio above 1 scales the device transform and took the single pass above, so
+        // the device's pixels are its own width and height.
+        const QPaintDevice* target = painter->device();
+        region = QRect(0, 0, target->width(), target->height());
+    }
+    const bool several = region.rectCount() > 1;
+    for (const QRect& rect : region) {
+        const QRect clip = rect.translated(-shift);
+        painter->setClipRect(clip, Qt::ReplaceClip);
+        const QRectF part(clip);
+        paint(several ? &part : nullptr);
+    }
+    // Pen and hints stay as `paint` left them, as they would unclipped.
+    painter->setClipping(false);
+}
+
 /// The selected objects on the spread that gets the box, and their united scene bounds.
 struct BoxedObjects
 {
@@ -250,10 +230,33 @@ struct BoxedObjects
     QRectF united;
 };
 
-/// The outline of every selected object on its own spread; the selected objects on `first`.
-BoxedObjects paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int first)
+/// The selected objects of `outlines` on layout entry `first`, whose box the overlay draws.
+BoxedObjects boxedOn(const CanvasView* view, const QList<SelectedOutline>& outlines, int first)
 {
-    BoxedObjects onFirst;
+    BoxedObjects boxed;
+    QHash<Id, int> entryOfPage;
+    for (const SelectedOutline& selected : outlines) {
+        const auto known = entryOfPage.constFind(selected.page);
+        const int entry = known != entryOfPage.constEnd() ? *known
+                                                          : *entryOfPage.insert(selected.page, view->spreadOfPage(selected.page));
+        if (entry != first)
+            continue;
+        boxed.ids.append(selected.id);
+        if (!selected.bounds.isNull())
+            boxed.united = boxed.united.united(selected.bounds);
+    }
+    return boxed;
+}
+
+/// The handle box of `boxed`: one object's own handles, the united bounds of several.
+render::SelectionHandles boxHandles(const model::DocumentData& doc, const BoxedObjects& boxed)
+{
+    return boxed.ids.size() == 1 ? render::selectionBoxHandles(doc, boxed.ids) : render::unitedBoxHandles(boxed.united);
+}
+
+/// The outline of every selected object on its own spread.
+void paintOutlines(OverlayContext& ctx, const QList<Id>& objects)
+{
     const bool several = objects.size() > 1;
     const Id key = ctx.selection.keyObject();
     QList<OutlineBatch> batches;
@@ -267,11 +270,6 @@ BoxedObjects paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int fi
         if (entry < 0)
             continue;
         const Id id = selected.id;
-        if (entry == first) {
-            onFirst.ids.append(id);
-            if (!selected.bounds.isNull())
-                onFirst.united = onFirst.united.united(selected.bounds);
-        }
         if (selected.layerColour.isValid())
             ctx.colour = selected.layerColour;
         render::Corners outline = selected.corners;
@@ -294,7 +292,6 @@ BoxedObjects paintOutlines(OverlayContext& ctx, const QList<Id>& objects, int fi
         for (const OutlineBatch& batch : std::as_const(batches))
             paintBatch(ctx.painter, batch, part);
     });
-    return onFirst;
 }
 
 /// The view pixels a handle box covers: its outline, handles, ports and content grabber.
@@ -355,8 +352,7 @@ void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
 void paintSelectionBox(OverlayContext& ctx, const BoxedObjects& boxed, int entry)
 {
     const QList<Id>& onFirst = boxed.ids;
-    const render::SelectionHandles handles = onFirst.size() == 1 ? render::selectionBoxHandles(ctx.doc, onFirst)
-                                                                 : render::unitedBoxHandles(boxed.united);
+    const render::SelectionHandles handles = boxHandles(ctx.doc, boxed);
     if (!handles.valid)
         return;
     ctx.painted |= handlesExtent(ctx.view, entry, handles);
@@ -422,33 +418,6 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
         painter->drawPolygon(outline.data(), kCorners);
 }
 
-void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
-{
-    const QTransform device = painter->deviceTransform();
-    const QPaintEngine* engine = painter->paintEngine();
-    const QPoint shift(int(std::lround(device.dx())), int(std::lround(device.dy())));
-    QRegion region = engine ? engine->systemClip() : QRegion();
-    if (!engine || painter->hasClipping() || device.type() > QTransform::TxTranslate || shift.x() != device.dx()
-        || shift.y() != device.dy() || region.rectCount() > kMaxClipRects) {
-        paint(nullptr);
-        return;
-    }
-    if (region.isEmpty()) {
-        const QPaintDevice* target = painter->device();
-        const double ratio = target->devicePixelRatio();
-        region = QRect(0, 0, int(std::ceil(target->width() * ratio)), int(std::ceil(target->height() * ratio)));
-    }
-    const bool several = region.rectCount() > 1;
-    for (const QRect& rect : region) {
-        const QRect clip = rect.translated(-shift);
-        painter->setClipRect(clip, Qt::ReplaceClip);
-        const QRectF part(clip);
-        paint(several ? &part : nullptr);
-    }
-    // Pen and hints stay as `paint` left them, as they would unclipped.
-    painter->setClipping(false);
-}
-
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)
 {
     QPolygonF mapped;
@@ -458,7 +427,48 @@ QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygo
     return mapped;
 }
 
-QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter)
+const QList<SelectedOutline>& SelectionOutlines::of(const std::shared_ptr<const model::DocumentData>& doc, const QList<Id>& objects)
+{
+    // A snapshot never changes: the same one and the same objects give the same outlines.
+    if (m_doc.lock() == doc && m_objects == objects)
+        return m_outlines;
+    m_doc = doc;
+    m_objects = objects;
+    m_outlines.clear();
+    m_outlines.reserve(objects.size());
+    for (const Id id : objects) {
+        const model::PageObject* object = doc->object(id);
+        if (!object)
+            continue;
+        const render::Corners corners = render::frameCorners(*doc, *object);
+        // A group's outline is its scene bounds already, upright.
+        const QRectF bounds = object->kind == model::ObjectKind::group ? cornersBounds(corners) : doc->sceneBounds(*object);
+        m_outlines.append(SelectedOutline { id, object->page, layerColour(*doc, id, *object), corners, bounds });
+    }
+    return m_outlines;
+}
+
+void SelectionOutlines::clear()
+{
+    m_doc.reset();
+    m_objects.clear();
+    m_outlines.clear();
+}
+
+render::SelectionHandles selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines)
+{
+    const model::Selection* selection = view ? view->selection() : nullptr;
+    const QList<Id> objects = selection ? selection->objects() : QList<Id>();
+    if (objects.isEmpty())
+        return {};
+    const int first = objtools::pageIndexOf(view, objects.constFirst());
+    if (first < 0)
+        return {};
+    const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
+    return boxHandles(*doc, boxedOn(view, outlines.of(doc, objects), first));
+}
+
+QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter, SelectionOutlines& outlines)
 {
     const model::Selection* selection = view ? view->selection() : nullptr;
     if (!selection)
@@ -467,13 +477,15 @@ QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter)
     const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
     QRectF painted = paintSelectedGuides(view, painter, *doc);
     const QList<Id> objects = selection->objects();
-    if (!objects.isEmpty()) {
-        OverlayContext ctx { view, painter, *doc, *selection, lastSelectionOutlines().of(doc, objects),
-            Theme::color(ColorRole::Accent) };
+    if (objects.isEmpty()) {
+        outlines.clear(); // holds neither the last selection nor its snapshot
+    } else {
+        OverlayContext ctx { view, painter, *doc, *selection, outlines.of(doc, objects), Theme::color(ColorRole::Accent) };
         const int first = objtools::pageIndexOf(view, objects.constFirst());
+        paintOutlines(ctx, objects);
         // Only the first object's spread gets a box: a box uniting spreads would lie on neither.
-        const BoxedObjects onFirst = paintOutlines(ctx, objects, first);
-        if (first >= 0 && !onFirst.ids.isEmpty()) {
+        const BoxedObjects onFirst = first >= 0 ? boxedOn(view, ctx.outlines, first) : BoxedObjects();
+        if (!onFirst.ids.isEmpty()) {
             if (const Id frame = objtools::contentEditFrame(view); frame != core::kNoId)
                 paintContentBox(ctx, frame, first);
             else

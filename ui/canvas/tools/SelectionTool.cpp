@@ -9,6 +9,7 @@
 #include "services/settings/Preferences.h"
 #include "ui/canvas/objtools/ContentState.h"
 #include "ui/canvas/objtools/ObjectTools.h"
+#include "ui/canvas/objtools/SelectionOverlay.h"
 #include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/tools/ThreadGun.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qv::ui {
 
@@ -62,9 +64,10 @@ double cursorKeyStep(const CanvasView* view)
 
 } // namespace
 
-SelectionTool::SelectionTool(CanvasView* view, bool freeTransform)
+SelectionTool::SelectionTool(CanvasView* view, bool freeTransform, std::shared_ptr<SelectionOutlines> outlines)
     : Tool(view, freeTransform ? QStringLiteral("free-transform") : QStringLiteral("selection"))
     , m_freeTransform(freeTransform)
+    , m_outlines(std::move(outlines))
     , m_textPathDrag(view)
 { }
 
@@ -179,7 +182,8 @@ render::SelectionHandles SelectionTool::hitSelectionHandles(const ToolEvent& eve
     const QList<Id> objects = selection ? selection->objects() : QList<Id>();
     if (objects.isEmpty() || event.viewSpread != objtools::pageIndexOf(view(), objects.first()))
         return {};
-    const render::SelectionHandles geometry = render::selectionBoxHandles(*view()->snapshot(), objects);
+    // The box the overlay draws, which boxes the first object's spread alone.
+    const render::SelectionHandles geometry = selectionOverlayBox(view(), *m_outlines);
     if (geometry.valid && objtools::canEditDocument(view()))
         *hit = geometry.hitTest(event.point, objtools::handleTolerance(view()), rotationZone(), false);
     return geometry;

@@ -18,7 +18,11 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
+
 namespace qv::ui {
+
+class SelectionOutlines;
 
 /// Tools "selection" and "free-transform" (one class, two instances per view). Every pointer
 /// gesture that changes the document is one undo step; Escape brings back the document as it was
@@ -55,8 +59,9 @@ public:
     /// Opacity of the marquee's fill.
     static constexpr int kMarqueeAlpha = 30;
 
-    /// The tool of `view`; "free-transform" when `freeTransform` is set, else "selection".
-    SelectionTool(CanvasView* view, bool freeTransform);
+    /// The tool of `view`; "free-transform" when `freeTransform` is set, else "selection". Its
+    /// hover and press find the handle box in `outlines`, the view's selection overlay's own.
+    SelectionTool(CanvasView* view, bool freeTransform, std::shared_ptr<SelectionOutlines> outlines);
 
     void deactivate() override;
     void reset() override;
@@ -117,6 +122,7 @@ private:
     QCursor hoverCursor(const ToolEvent& event) const;
 
     bool m_freeTransform = false;
+    std::shared_ptr<SelectionOutlines> m_outlines;
     Gesture m_gesture = Gesture::idle;
     objtools::GestureMacro m_macro;
     int m_pressViewSpread = -1;

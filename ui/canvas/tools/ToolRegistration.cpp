@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <array>
+#include <memory>
 
 namespace qv::ui {
 
@@ -33,8 +34,10 @@ void registerViewTools(CanvasView* view)
 
 void registerObjectTools(CanvasView* view)
 {
-    view->registerTool(new SelectionTool(view, false));
-    view->registerTool(new SelectionTool(view, true));
+    // The view's own selection outlines, shared by its overlay and its selection tools' hit tests.
+    auto outlines = std::make_shared<SelectionOutlines>();
+    view->registerTool(new SelectionTool(view, false, outlines));
+    view->registerTool(new SelectionTool(view, true, outlines));
     view->registerTool(new DirectSelectionTool(view));
     for (const char* id : kShapeToolIds)
         view->registerTool(new ShapeTool(view, QLatin1String(id)));
@@ -43,7 +46,7 @@ void registerObjectTools(CanvasView* view)
     view->registerTool(new EyedropperTool(view));
     view->registerTool(new PageTool(view));
     view->registerTool(new GradientTool(view));
-    view->addViewOverlay([view](QPainter& painter) { return paintSelectionOverlay(view, &painter); },
+    view->addViewOverlay([view, outlines](QPainter& painter) { return paintSelectionOverlay(view, &painter, *outlines); },
         [view](const QRectF& painted, const QRectF& changed) -> std::optional<QRectF> {
             return selectionOverlayReach(view, painted, changed);
         });
