@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -353,7 +354,7 @@ TEST_F(SelectionToolTest, ACornerDraggedAcrossStopsAtOnePointInOneResizeStepAndE
     EXPECT_EQ(document->undoLabels().size(), undone);
 }
 
-TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsAreThoseOfTheBoxDrawnOnTheFirst)
+TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOnTheFirstWhileItsBodyMovesAll)
 {
     const Id a = addBox(QRectF(50, 50, 100, 60));
     const Id b = addBox(QRectF(170, 130, 30, 30));
@@ -371,13 +372,62 @@ TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsAreThoseOfTheBoxDr
     EXPECT_EQ(bounds(other), otherBefore);
     EXPECT_EQ(document->undoLabels().size(), labels);
 
-    // The corner of the box drawn around a and b is a handle.
+    // The corner of the box drawn around a and b resizes them about that box, its edges following
+    // the pointer; the other spread's object stays exactly as it was.
+    const auto geometry = [this](Id id) {
+        const QTransform t = document->data()->sceneTransform(id);
+        const QRectF r = document->data()->object(id)->rect;
+        return std::array { t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), r.x(), r.y(), r.width(),
+            r.height() };
+    };
+    const auto otherGeometry = geometry(other);
     view->selection()->setObjects({ a, b, other });
     press(at(QPointF(200, 160)));
+    moveTo(at(QPointF(215, 175)));
     moveTo(at(QPointF(230, 190)));
     release(at(QPointF(230, 190)));
     EXPECT_EQ(document->undoLabels().size(), labels + 1);
     EXPECT_EQ(document->undoText(), QStringLiteral("Resize"));
+    EXPECT_NEAR(bounds(b).right(), 230, 1e-9);
+    EXPECT_NEAR(bounds(b).bottom(), 190, 1e-9);
+    EXPECT_NEAR(bounds(a).left(), 50, 1e-9);
+    EXPECT_NEAR(bounds(a).top(), 50, 1e-9);
+    EXPECT_EQ(geometry(other), otherGeometry);
+    document->undo();
+
+    // A turn from beyond the drawn corner turns a and b about that box's centre, and only them.
+    const QPointF pivot(125, 105);
+    const QPointF ring(208, 168);
+    const double radius = std::hypot(ring.x() - pivot.x(), ring.y() - pivot.y());
+    const double turned = std::atan2(ring.y() - pivot.y(), ring.x() - pivot.x()) + 52 * std::numbers::pi / 180;
+    const QPointF end = pivot + QPointF(std::cos(turned), std::sin(turned)) * radius;
+    press(at(ring), Qt::ShiftModifier);
+    moveTo(at((ring + end) / 2), Qt::ShiftModifier);
+    moveTo(at(end), Qt::ShiftModifier);
+    release(at(end), Qt::ShiftModifier);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Rotate"));
+    EXPECT_NEAR(rotationOf(a), 45, 1e-9);
+    EXPECT_NEAR(rotationOf(b), 45, 1e-9);
+    const QPointF bCentre
+        = QTransform().translate(pivot.x(), pivot.y()).rotate(45).translate(-pivot.x(), -pivot.y()).map(QPointF(185, 145));
+    EXPECT_NEAR(bounds(b).center().x(), bCentre.x(), 1e-9);
+    EXPECT_NEAR(bounds(b).center().y(), bCentre.y(), 1e-9);
+    EXPECT_EQ(geometry(other), otherGeometry);
+    document->undo();
+
+    // The body moves every selected object, the drawn box snapping to the first spread's guide.
+    addGuide(model::Orientation::vertical, 212);
+    const int beforeMove = int(document->undoLabels().size());
+    press(at(QPointF(100, 80)));
+    moveTo(at(QPointF(105, 80)));
+    moveTo(at(QPointF(110, 80)));
+    release(at(QPointF(110, 80)));
+    EXPECT_EQ(document->undoLabels().size(), beforeMove + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Move"));
+    EXPECT_EQ(bounds(b).right(), 212) << "the box's right edge snaps to the guide two points away";
+    const QPointF moved = bounds(a).topLeft() - QPointF(50, 50);
+    EXPECT_EQ(moved.x(), 12);
+    EXPECT_EQ(bounds(other), otherBefore.translated(moved));
 }
 
 TEST_F(SelectionToolTest, ShiftOnACornerTakesTheLargerFactor)

@@ -223,13 +223,6 @@ void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* 
     painter->setClipping(false);
 }
 
-/// The selected objects on the spread that gets the box, and their united scene bounds.
-struct BoxedObjects
-{
-    QList<Id> ids;
-    QRectF united;
-};
-
 /// The selected objects of `outlines` on layout entry `first`, whose box the overlay draws.
 BoxedObjects boxedOn(const CanvasView* view, const QList<SelectedOutline>& outlines, int first)
 {
@@ -455,7 +448,7 @@ void SelectionOutlines::clear()
     m_outlines.clear();
 }
 
-render::SelectionHandles selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines)
+SelectionBox selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines)
 {
     const model::Selection* selection = view ? view->selection() : nullptr;
     const QList<Id> objects = selection ? selection->objects() : QList<Id>();
@@ -465,7 +458,10 @@ render::SelectionHandles selectionOverlayBox(const CanvasView* view, SelectionOu
     if (first < 0)
         return {};
     const std::shared_ptr<const model::DocumentData> doc = view->snapshot();
-    return boxHandles(*doc, boxedOn(view, outlines.of(doc, objects), first));
+    SelectionBox box;
+    box.boxed = boxedOn(view, outlines.of(doc, objects), first);
+    box.handles = boxHandles(*doc, box.boxed);
+    return box;
 }
 
 QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter, SelectionOutlines& outlines)

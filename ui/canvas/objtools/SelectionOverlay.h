@@ -60,10 +60,25 @@ private:
 /// Paints the selection of `view` in view pixels and returns the view pixels it covered; reads
 /// the document and changes nothing but `outlines`, the view's own.
 QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter, SelectionOutlines& outlines);
+/// The selected objects on one spread, in selection order, and their united scene bounds.
+struct BoxedObjects
+{
+    QList<core::Id> ids;
+    QRectF united;
+};
+
+/// The handle box the overlay draws around a selection and the selected objects it holds.
+struct SelectionBox
+{
+    render::SelectionHandles handles; ///< invalid when there is none
+    BoxedObjects boxed; ///< on the first selected object's spread; `united` is the box of several
+};
+
 /// The handle box the overlay of `view` draws around its selection, in the spread points of the
 /// first selected object's spread: one object's own handles or the united bounds of the selected
-/// objects on that spread; invalid when there is none. `outlines` are the view's own.
-render::SelectionHandles selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines);
+/// objects on that spread, which a gesture on its handles acts on and about. `outlines` are the
+/// view's own.
+SelectionBox selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines);
 /// Where the selection overlay of `view` may now paint after an edit of objects, given what it
 /// `painted` last and the bounding rectangle of the edit's change areas (`changed`), view
 /// pixels. The snap feedback repaints itself.

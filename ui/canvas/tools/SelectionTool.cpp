@@ -19,6 +19,7 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
@@ -60,6 +61,24 @@ double cursorKeyStep(const CanvasView* view)
     if (!std::isfinite(step))
         return 1.0;
     return std::clamp(step, SelectionTool::kMinCursorKeyStep, SelectionTool::kMaxCursorKeyStep);
+}
+
+/// The objects of `ids` on layout entry `entry` of `view`, in their order.
+QList<Id> targetsOnSpread(const CanvasView* view, const model::DocumentData& doc, const QList<Id>& ids, int entry)
+{
+    QList<Id> kept;
+    QHash<Id, int> entryOfPage; // a page's entry once: a selection of thousands shares a few pages
+    for (const Id id : ids) {
+        const model::PageObject* object = doc.object(id);
+        if (!object)
+            continue;
+        auto known = entryOfPage.constFind(object->page);
+        if (known == entryOfPage.constEnd())
+            known = entryOfPage.insert(object->page, view->spreadOfPage(object->page));
+        if (*known == entry)
+            kept.append(id);
+    }
+    return kept;
 }
 
 } // namespace
@@ -175,7 +194,7 @@ bool SelectionTool::pressContent(const ToolEvent& event, bool editable)
     return true;
 }
 
-render::SelectionHandles SelectionTool::hitSelectionHandles(const ToolEvent& event, render::HandleHit* hit) const
+SelectionBox SelectionTool::hitSelectionHandles(const ToolEvent& event, render::HandleHit* hit) const
 {
     *hit = {};
     const model::Selection* selection = view()->selection();
@@ -183,16 +202,30 @@ render::SelectionHandles SelectionTool::hitSelectionHandles(const ToolEvent& eve
     if (objects.isEmpty() || event.viewSpread != objtools::pageIndexOf(view(), objects.first()))
         return {};
     // The box the overlay draws, which boxes the first object's spread alone.
-    const render::SelectionHandles geometry = selectionOverlayBox(view(), *m_outlines);
-    if (geometry.valid && objtools::canEditDocument(view()))
-        *hit = geometry.hitTest(event.point, objtools::handleTolerance(view()), rotationZone(), false);
-    return geometry;
+    SelectionBox box = selectionOverlayBox(view(), *m_outlines);
+    if (box.handles.valid && objtools::canEditDocument(view()))
+        *hit = box.handles.hitTest(event.point, objtools::handleTolerance(view()), rotationZone(), false);
+    return box;
+}
+
+bool SelectionTool::targetBox(const SelectionBox& box)
+{
+    // Objects selected on other spreads lie outside the box the user drags: they stay.
+    const std::shared_ptr<const model::DocumentData> doc = view()->snapshot();
+    m_targets = box.handles.valid ? objtools::editableObjects(*doc, doc->topLevelObjects(box.boxed.ids))
+                                  : QList<Id>();
+    if (m_targets.isEmpty())
+        return false;
+    m_handles = box.handles;
+    m_startBounds = box.boxed.united;
+    m_startObject = m_targets.size() == 1 ? *doc->object(m_targets.first()) : model::PageObject();
+    return true;
 }
 
 bool SelectionTool::pressHandles(const ToolEvent& event)
 {
     render::HandleHit hit;
-    const render::SelectionHandles geometry = hitSelectionHandles(event, &hit);
+    const SelectionBox box = hitSelectionHandles(event, &hit);
     const std::shared_ptr<const model::DocumentData> doc = view()->snapshot();
     const QList<Id> selected = view()->selection()->objects();
     switch (hit.kind) {
@@ -210,12 +243,8 @@ bool SelectionTool::pressHandles(const ToolEvent& event)
     case render::HandleKind::Rotate:
         if (event.clickCount >= 2)
             return false;
-        m_targets = topLevelTargets();
-        if (!m_targets.isEmpty()) {
-            m_handles = geometry;
+        if (targetBox(box)) {
             m_handle = hit.handle;
-            m_startBounds = render::selectionBounds(*doc, m_targets, false);
-            m_startObject = m_targets.size() == 1 ? *doc->object(m_targets.first()) : model::PageObject();
             m_gesture = hit.kind == render::HandleKind::Resize ? Gesture::resizing : Gesture::rotating;
             if (m_gesture == Gesture::resizing)
                 if (SnapEngine* snap = SnapEngine::of(view()))
@@ -327,13 +356,8 @@ void SelectionTool::pressObjects(const ToolEvent& event, bool editable)
     if (hits.isEmpty()) {
         if (m_freeTransform && editable) {
             render::HandleHit unused;
-            const render::SelectionHandles geometry = hitSelectionHandles(event, &unused);
-            m_targets = geometry.valid ? topLevelTargets() : QList<Id>();
-            if (!m_targets.isEmpty()) {
-                m_handles = geometry;
+            if (targetBox(hitSelectionHandles(event, &unused))) {
                 m_handle = 0;
-                m_startBounds = render::selectionBounds(*doc, m_targets, false);
-                m_startObject = m_targets.size() == 1 ? *doc->object(m_targets.first()) : model::PageObject();
                 m_gesture = Gesture::rotating;
                 return;
             }
@@ -378,7 +402,8 @@ void SelectionTool::pressObjects(const ToolEvent& event, bool editable)
     m_targets = topLevelTargets();
     if (m_targets.isEmpty())
         return;
-    m_startBounds = render::selectionBounds(*doc, m_targets, false);
+    // The snapping takes the objects on the pressed spread, whose guides and objects it snaps to.
+    m_startBounds = render::selectionBounds(*doc, targetsOnSpread(view(), *doc, m_targets, m_pressViewSpread), false);
     m_duplicateOnDrag = event.modifiers.testFlag(Qt::AltModifier);
     m_gesture = Gesture::movePending;
 }
@@ -774,7 +799,7 @@ QCursor SelectionTool::hoverCursor(const ToolEvent& event) const
     if (hitTextPathHandle(view(), textPathHandles(view()), event) != TextPathHandle::none)
         return Qt::SizeAllCursor;
     render::HandleHit hit;
-    const render::SelectionHandles geometry = hitSelectionHandles(event, &hit);
+    const render::SelectionHandles geometry = hitSelectionHandles(event, &hit).handles;
     switch (hit.kind) {
     case render::HandleKind::Resize: return resizeCursorShape(hit.handle, geometry.rotation);
     case render::HandleKind::Rotate: return objtools::rotateCursor();

@@ -23,6 +23,7 @@
 namespace qv::ui {
 
 class SelectionOutlines;
+struct SelectionBox;
 
 /// Tools "selection" and "free-transform" (one class, two instances per view). Every pointer
 /// gesture that changes the document is one undo step; Escape brings back the document as it was
@@ -96,8 +97,11 @@ private:
     bool pressGuide(const ToolEvent& event, bool editable);
     void pressObjects(const ToolEvent& event, bool editable);
     void goInto(const ToolEvent& event, core::Id hit, core::Id leaf, core::Id page);
-    render::SelectionHandles hitSelectionHandles(const ToolEvent& event, render::HandleHit* hit) const;
+    SelectionBox hitSelectionHandles(const ToolEvent& event, render::HandleHit* hit) const;
     QList<core::Id> topLevelTargets() const;
+    /// Aims a gesture on the handles of `box` at the objects it holds, about its bounds; false
+    /// when none of them can change.
+    bool targetBox(const SelectionBox& box);
     bool dragged(const ToolEvent& event) const;
     /// The marquee is dragged far enough to show.
     bool marqueeShown() const;
