@@ -427,15 +427,7 @@ void Draft::settle()
     }
     bool objectPutBack = false;
     for (const Id id : std::as_const(copiedObjects)) {
-        const PageObject* mine = data.objects.find(id);
-        if (!mine)
-            continue;
-        // A record whose matrix differs has changed whatever else it holds: the objects of a move
-        // or a turn are told apart from the current ones here, with nothing to remember.
-        if (const PageObject* theirs = current.objects.find(id);
-            theirs && theirs != mine && !(mine->transform == theirs->transform))
-            continue;
-        if (!predicates.objectChanged(id)) {
+        if (data.objects.contains(id) && !predicates.objectChanged(id)) {
             data.objects.insert(id, current.objects.value(id));
             objectPutBack = true;
         }

@@ -222,6 +222,50 @@ TEST(DocumentTest, SettleSurvivesAnchorCycles)
     EXPECT_EQ(doc.data(), before);
 }
 
+TEST(DocumentTest, MoveAndMoveBackPutsTheRecordBack)
+{
+    Document doc;
+    const auto [frame, story] = addTextFrame(doc);
+    const auto before = doc.data();
+    EXPECT_TRUE(runEdit(doc, QStringLiteral("Nudge"), [&](Draft& d) {
+        PageObject* object = d.object(frame);
+        object->transform.translate(5, 3);
+        object->transform.translate(-5, -3);
+    }));
+    EXPECT_EQ(doc.data()->objects.value(frame), before->objects.value(frame));
+    EXPECT_EQ(doc.data(), before) << "an edit that ends where it began makes no step";
+
+    runEdit(doc, QStringLiteral("Move"), [&](Draft& d) { d.object(frame)->transform.translate(5, 3); });
+    EXPECT_NE(doc.data()->objects.value(frame), before->objects.value(frame));
+    EXPECT_EQ(doc.data()->object(frame)->transform.dx(), 5);
+}
+
+TEST(DocumentTest, DraftStackingFollowsEveryWrite)
+{
+    Document doc;
+    Document::Edit protocol(*doc.privateData());
+    ASSERT_TRUE(protocol);
+    Draft& draft = protocol.draft();
+    const Id page = draft.data.pages.first().id;
+    const auto addBox = [&](qint64 z) {
+        PageObject box = makeRectObject(ObjectKind::shape, QRectF(0, 0, 10, 10));
+        box.id = draft.newId();
+        box.page = page;
+        box.layer = draft.data.layers.first().id;
+        box.z = z;
+        return draft.addObject(box)->id;
+    };
+    const Id lower = addBox(1);
+    const Id upper = addBox(2);
+    ASSERT_EQ(draft.data.objectsOnPage(page), (QList<Id> { lower, upper }));
+
+    // The stacking order was built above: a z written afterwards must not be answered from it.
+    draft.object(lower)->z = 3;
+    EXPECT_EQ(draft.data.objectsOnPage(page), (QList<Id> { upper, lower }));
+    const Id top = addBox(4);
+    EXPECT_EQ(draft.data.objectsOnPage(page), (QList<Id> { upper, lower, top }));
+}
+
 TEST(DocumentTest, RevisionsAcrossUndoAndNewEdit)
 {
     Document doc;
