@@ -77,10 +77,7 @@ bool sameNestingParents(const DocumentData& older, const DocumentData& newer, co
     if (!record.story) {
         // An object that names no holder in either snapshot has no links in either: the common
         // case of an edit of many objects, told without making the lists.
-        const auto unheld = [](const PageObject* object) {
-            return object && object->group == kNoId && object->container == kNoId && object->anchorStory == kNoId;
-        };
-        if (unheld(older.object(record.id)) && unheld(newer.object(record.id)))
+        if (isTopLevelObject(older, record) && isTopLevelObject(newer, record))
             return true;
     }
     const Story* before = mainStory(older, record);

@@ -295,16 +295,16 @@ void CanvasView::Private::onImageReady()
 void CanvasView::Private::onLinkImageChanged(core::Id object)
 {
     const std::shared_ptr<const model::DocumentData> doc = q->snapshot();
-    const model::PageObject* record = doc->object(object);
-    if (!record)
+    const model::PageObject* found = doc->object(object);
+    if (!found)
         return;
-    const model::PageObject* top = doc->object(doc->topLevelObject(object));
-    const render::SpreadRef ref = render::spreadRefForPage(*doc, top ? top->page : core::kNoId);
+    const model::PageObject& top = doc->topLevelRecord(*found);
+    const render::SpreadRef ref = render::spreadRefForPage(*doc, top.page);
     if (layout.indexOf(ref) < 0) {
         invalidateAll();
         return;
     }
-    invalidateRect(pageKey(ref), render::sceneBoundsAt(*doc, doc->topLevelObject(object), QPointF()));
+    invalidateRect(pageKey(ref), render::sceneBoundsAt(*doc, top, QPointF()));
     q->update();
 }
 

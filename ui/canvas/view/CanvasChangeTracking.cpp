@@ -52,12 +52,6 @@ void CanvasInvalidation::invalidateAll()
 
 namespace {
 
-/// The record's outermost group, or the record itself when it is in none; null for a null record.
-const model::PageObject* outermostRecord(const model::DocumentData& doc, const model::PageObject* record)
-{
-    return record ? &doc.topLevelRecord(*record) : nullptr;
-}
-
 /// Collects the areas of one change against one layout.
 class ChangeAreas
 {
@@ -74,8 +68,7 @@ public:
     /// shown behind it).
     bool addObject(const model::DocumentData& doc, const model::PageObject* object, double grow)
     {
-        const model::PageObject* top = outermostRecord(doc, object);
-        return !top || addTopLevel(doc, *top, grow);
+        return !object || addTopLevel(doc, doc.topLevelRecord(*object), grow);
     }
 
     /// `addObject` of an outermost object at hand, on its own page.
@@ -206,13 +199,12 @@ CanvasInvalidation layoutInvalidation(const QList<services::FrameKey>& frames, c
             return out;
         }
         const model::PageObject& top = snapshot.topLevelRecord(*frame);
-        const core::Id ownPage = top.page;
-        const core::Id page = key.page != core::kNoId ? key.page : ownPage;
+        const core::Id page = key.page != core::kNoId ? key.page : top.page;
         const render::SpreadRef ref = render::spreadRefForPage(snapshot, page);
         const int entry = layout.indexOf(ref);
         if (entry < 0)
             continue;
-        if (page != ownPage) {
+        if (page != top.page) {
             if (!out.pages.contains(pageKey(ref)))
                 out.pages.append(pageKey(ref));
             continue;
