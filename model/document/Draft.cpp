@@ -168,11 +168,11 @@ PageObject* Draft::object(Id id)
     PageObject* writable = writableWithHolders(*this, data.objects, copiedObjects, id);
     // Stacking queries in the draft must see every write, also to records it already owns.
     if (writable)
-        dropObjectOrder();
+        dropObjectCache();
     return writable;
 }
 
-void Draft::dropObjectOrder()
+void Draft::dropObjectCache()
 {
     // A cache that only this draft holds and that nothing has built yet is as good as a new one:
     // an edit of a thousand objects would otherwise make a thousand.
@@ -196,7 +196,7 @@ PageObject* Draft::addObject(const PageObject& object)
 {
     PageObject* writable
         = adoptRecord(data.objects, std::make_shared<PageObject>(object), revision, ownedRecords);
-    dropObjectOrder();
+    dropObjectCache();
     // A known stacking range keeps bounding every z, the new object's too.
     topZ = std::max(topZ, object.z);
     bottomZ = std::min(bottomZ, object.z);

@@ -120,8 +120,9 @@ public:
 private:
     /// Scans every object once for the z range.
     void scanZRange();
-    /// Drops the draft's object order, unless the draft's cache is its own and still unbuilt.
-    void dropObjectOrder();
+    /// Drops the draft's object cache (object order, page layout, styles), unless the draft's cache
+    /// is its own and still unbuilt.
+    void dropObjectCache();
     /// `setPage` of an object whose record in the draft is at hand.
     void setPageOf(const PageObject& record, qv::core::Id page);
 };

@@ -1,7 +1,6 @@
 #include "ui/canvas/objtools/SelectionOverlay.h"
 
 #include "model/document/Selection.h"
-#include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/canvas/SelectionHandles.h"
 #include "render/canvas/SpreadGuides.h"
@@ -104,9 +103,6 @@ QColor layerColour(const model::DocumentData& doc, Id id, const model::PageObjec
     const model::Layer* found = doc.layer(layer);
     return found ? found->color : QColor();
 }
-
-/// The rectangle `QPolygonF::boundingRect` gives for the corners (below).
-QRectF cornersBounds(const render::Corners& outline);
 
 /// What the steps of the overlay share.
 struct OverlayContext
@@ -223,16 +219,26 @@ void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* 
     painter->setClipping(false);
 }
 
+/// The view's layout entry of each page asked, each looked up once.
+struct SpreadOfPage
+{
+    const CanvasView* view;
+    QHash<Id, int> known;
+
+    int operator()(Id page)
+    {
+        const auto found = known.constFind(page);
+        return found != known.constEnd() ? *found : *known.insert(page, view->spreadOfPage(page));
+    }
+};
+
 /// The selected objects of `outlines` on layout entry `first`, whose box the overlay draws.
 BoxedObjects boxedOn(const CanvasView* view, const QList<SelectedOutline>& outlines, int first)
 {
     BoxedObjects boxed;
-    QHash<Id, int> entryOfPage;
+    SpreadOfPage spreadOf { view, {} };
     for (const SelectedOutline& selected : outlines) {
-        const auto known = entryOfPage.constFind(selected.page);
-        const int entry = known != entryOfPage.constEnd() ? *known
-                                                          : *entryOfPage.insert(selected.page, view->spreadOfPage(selected.page));
-        if (entry != first)
+        if (spreadOf(selected.page) != first)
             continue;
         boxed.ids.append(selected.id);
         if (!selected.bounds.isNull())
@@ -253,13 +259,10 @@ void paintOutlines(OverlayContext& ctx, const QList<Id>& objects)
     const bool several = objects.size() > 1;
     const Id key = ctx.selection.keyObject();
     QList<OutlineBatch> batches;
-    QHash<Id, int> entryOfPage;
+    SpreadOfPage spreadOf { ctx.view, {} };
     const QRectF viewRect = ctx.view->rect();
     for (const SelectedOutline& selected : ctx.outlines) {
-        const auto known = entryOfPage.constFind(selected.page);
-        const int entry = known != entryOfPage.constEnd()
-            ? *known
-            : *entryOfPage.insert(selected.page, ctx.view->spreadOfPage(selected.page));
+        const int entry = spreadOf(selected.page);
         if (entry < 0)
             continue;
         const Id id = selected.id;
@@ -474,7 +477,7 @@ QRectF paintSelectionOverlay(CanvasView* view, QPainter* painter, SelectionOutli
     QRectF painted = paintSelectedGuides(view, painter, *doc);
     const QList<Id> objects = selection->objects();
     if (objects.isEmpty()) {
-        outlines.clear(); // holds neither the last selection nor its snapshot
+        outlines.clear(); // frees the last selection's outlines
     } else {
         OverlayContext ctx { view, painter, *doc, *selection, outlines.of(doc, objects), Theme::color(ColorRole::Accent) };
         const int first = objtools::pageIndexOf(view, objects.constFirst());

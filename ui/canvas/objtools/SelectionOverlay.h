@@ -74,10 +74,10 @@ struct SelectionBox
     BoxedObjects boxed; ///< on the first selected object's spread; `united` is the box of several
 };
 
-/// The handle box the overlay of `view` draws around its selection, in the spread points of the
-/// first selected object's spread: one object's own handles or the united bounds of the selected
-/// objects on that spread, which a gesture on its handles acts on and about. `outlines` are the
-/// view's own.
+/// The handle box the overlay of `view` draws around its selection outside content editing, in
+/// the spread points of the first selected object's spread: one object's own handles or the united
+/// bounds of the selected objects on that spread, which a gesture on its handles acts on and
+/// about. `outlines` are the view's own.
 SelectionBox selectionOverlayBox(const CanvasView* view, SelectionOutlines& outlines);
 /// Where the selection overlay of `view` may now paint after an edit of objects, given what it
 /// `painted` last and the bounding rectangle of the edit's change areas (`changed`), view
