@@ -15,9 +15,6 @@ namespace qv::core {
 
 namespace {
 
-/// The largest niceness Linux knows.
-constexpr int kLowestNiceness = 19;
-
 /// On Linux a niceness belongs to the thread whose id is given, not to the whole process.
 id_t thisThreadId()
 {

@@ -10,8 +10,11 @@ namespace qv::core {
 /// them evenly nor be preempted each time one wakes.
 inline constexpr int kBackgroundNiceness = 10;
 
+/// The largest niceness Linux knows: a thread lowered that far can be lowered no further.
+inline constexpr int kLowestNiceness = 19;
+
 /// Lowers the calling thread, and no other, `niceness` steps below the priority it started with
-/// (on Linux its own niceness, up to the lowest, 19; elsewhere Qt's low priority). Never raises it.
+/// (on Linux its own niceness, up to kLowestNiceness; elsewhere Qt's low priority). Never raises it.
 void lowerThisThreadPriority(int niceness);
 
 /// The calling thread's own niceness on Linux; 0 elsewhere.

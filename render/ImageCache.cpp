@@ -170,7 +170,9 @@ namespace {
 /// The image load pool. A pool thread is made, when none is idle, by the thread that starts a
 /// load, and inherits its priority for the rest of its life: a load asked on a lowered thread (a
 /// tile render) is therefore started by the starter, a thread of normal priority made by a thread
-/// of normal priority, in the order asked, lest every later load run lowered too.
+/// of normal priority, in the order asked, lest every later load run lowered too. Each cache starts
+/// the starter when made: caches are made on threads of normal priority before a lowered thread asks
+/// one for a load, so such a load finds the starter running.
 class LoadPool : public QThreadPool
 {
 public:
@@ -295,8 +297,7 @@ ImageCache::ImageCache(std::shared_ptr<ImageSource> source, qint64 capacity, QOb
     m_state->owner = this;
     m_state->source = std::move(source);
     m_state->capacity = capacity;
-    // The starter's one start: every load is asked through a cache, made on a thread of normal
-    // priority before a lowered thread asks it for one, so that such a load finds the starter running.
+    // Made on a thread of normal priority before any load is asked: the load pool's starter starts here.
     LoadPool::instance().startStarterHere();
 }
 

@@ -17,9 +17,8 @@ class QThreadPool;
 namespace qv::render {
 
 /// The pool that decodes and converts images in the background. Loads never wait on the cache, so
-/// a blocking request made on any other pool, however busy, sees its load finish. A load asked on
-/// a thread of lowered priority reaches the pool through a starter thread of normal priority, so
-/// wait for loads with waitForImageLoads rather than the pool's own waitForDone.
+/// a blocking request made on any other pool, however busy, sees its load finish. A load asked may
+/// still be on its way to the pool: wait for loads with waitForImageLoads, not the pool's waitForDone.
 QThreadPool* imageLoadPool();
 
 /// Waits up to `msecs` (less than 0: without end) until every load asked so far has run, those

@@ -21,7 +21,7 @@ bool madeThreadIsLowered()
 TEST(ThreadPriority, ALoweredThreadAndTheThreadsItMakesKnowTheyAreLowered)
 {
 #ifdef Q_OS_LINUX
-    if (thisThreadNiceness() >= 19)
+    if (thisThreadNiceness() >= kLowestNiceness)
         GTEST_SKIP() << "the tests run at the lowest priority already";
 #endif
     EXPECT_FALSE(isThisThreadLowered()) << "the main thread";

@@ -752,7 +752,7 @@ TEST(FinisherTest, RepairsMendPatternSpacesFontNamesTabsAndOpaqueStates)
                    "2 beginbfrange\n<0009> <0009> <0041>\n<0010> <0011> [<0020> <0042>]\nendbfrange\n"));
 }
 
-TEST(FinisherTest, GraphicsStatesAreMendedOnlyUnderPdfX1aAndOtherPatternSpacesNever)
+TEST(FinisherTest, GraphicsStatesAreTakenInOnlyUnderPdfX1aAndOtherPatternSpacesNever)
 {
     // A painted file of one page whose resources name a CMYK pattern space and an opaque graphics
     // state: read, both wait frozen, and one the repairs leave alone is never taken in.
@@ -798,9 +798,10 @@ TEST(FinisherTest, GraphicsStatesAreMendedOnlyUnderPdfX1aAndOtherPatternSpacesNe
         int opaque = kNoObject;
         for (int n = 1; n < doc.nextNumber; ++n) {
             const IndirectObject* object = std::as_const(doc).object(n);
+            const Value* type = object ? object->value.get("Type") : nullptr;
             if (object && object->value.kind == Value::Array)
                 pattern = n;
-            else if (object && frozenKinds(object->value) == kGraphicsStateObject)
+            else if (type && type->isName("ExtGState"))
                 opaque = n;
         }
         ASSERT_NE(pattern, kNoObject);
@@ -810,11 +811,8 @@ TEST(FinisherTest, GraphicsStatesAreMendedOnlyUnderPdfX1aAndOtherPatternSpacesNe
         finisher.rewriteFontsAndStates();
         EXPECT_EQ(doc.objects.count(pattern), 0u);
         EXPECT_TRUE(std::as_const(doc).object(pattern)->value.items[1].isName("DeviceCMYK"));
-        const bool x1a = standard == PdfStandard::PdfX1a2001;
-        EXPECT_EQ(doc.objects.count(opaque), x1a ? 1u : 0u);
-        const Value& stateAfter = std::as_const(doc).object(opaque)->value;
-        EXPECT_EQ(stateAfter.get("ca") == nullptr, x1a);
-        EXPECT_EQ(stateAfter.get("AIS") == nullptr, x1a);
+        // What the X-1a repairs take out of the state is checked by the repairs' own test.
+        EXPECT_EQ(doc.objects.count(opaque), standard == PdfStandard::PdfX1a2001 ? 1u : 0u);
     }
 }
 

@@ -390,7 +390,7 @@ public:
 TEST(ImageLoadPriorityTest, LoadsRunAtNormalPriorityWhicheverThreadAsks)
 {
     const int normal = qv::core::thisThreadNiceness();
-    if (normal >= 19)
+    if (normal >= qv::core::kLowestNiceness)
         GTEST_SKIP() << "the tests run at the lowest priority already";
     auto source = std::make_shared<NicenessSource>();
     ImageCache cache(source);

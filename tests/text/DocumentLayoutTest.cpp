@@ -140,6 +140,14 @@ protected:
         }
     }
 
+    /// A wrap around the object's bounding box.
+    static qv::model::TextWrap boxWrap()
+    {
+        qv::model::TextWrap wrap;
+        wrap.mode = qv::model::WrapMode::boundingBox;
+        return wrap;
+    }
+
     Id storyA = 0, storyB = 0, storyC = 0;
     Id frameA = 0, frameB = 0, frameC = 0;
     Id style = 0, table = 0;
@@ -300,11 +308,7 @@ TEST_F(ThreeStories, EachKindOfChangeMarksItsStories)
             },
             true, {}, true },
         { "frame wrapping text",
-            [&](qv::model::Draft& draft) {
-                qv::model::TextWrap wrap;
-                wrap.mode = qv::model::WrapMode::boundingBox;
-                draft.object(frameB)->props.textWrap = wrap;
-            },
+            [&](qv::model::Draft& draft) { draft.object(frameB)->props.textWrap = boxWrap(); },
             true, { storyB }, true },
         { "document settings",
             [&](qv::model::Draft& draft) {
@@ -345,9 +349,7 @@ TEST_F(ThreeStories, MovedObjectsWrapAsTheirOwnWrapOrElseTheirStyleSays)
         qv::model::ObjectStyle objectStyle;
         objectStyle.id = draft.newId();
         objectStyle.name = QStringLiteral("Wraps");
-        qv::model::TextWrap wrap;
-        wrap.mode = qv::model::WrapMode::boundingBox;
-        objectStyle.props.textWrap = wrap;
+        objectStyle.props.textWrap = boxWrap();
         draft.data.objectStyles.append(objectStyle);
         wrapStyle = objectStyle.id;
     });
@@ -371,9 +373,7 @@ TEST_F(ThreeStories, ATurnedObjectLaysOutOnlyTheTextItHoldsOrWraps)
     // On B's page a shape that wraps nothing; on C's one that wraps text.
     const Id plain = builder.addRect(QRectF(30, 150, 40, 30), qv::model::ObjectKind::shape, 1);
     qv::model::PageObject wrapping = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(30, 40, 40, 30));
-    qv::model::TextWrap wrap;
-    wrap.mode = qv::model::WrapMode::boundingBox;
-    wrapping.props.textWrap = wrap;
+    wrapping.props.textWrap = boxWrap();
     const Id wrapper = builder.addObject(wrapping, 2);
     updateNow();
 

@@ -216,15 +216,8 @@ const Value* Checker::inherited(int page, const QByteArray& key) const
 void Checker::collectReachable()
 {
     std::vector<int> stack;
-    std::function<void(const Value&)> scan = [&](const Value& v) {
-        if (v.kind == Value::Reference)
-            stack.push_back(v.objectNumber);
-        else if (v.kind == Value::Array)
-            for (const Value& item : v.items)
-                scan(item);
-        else if (v.kind == Value::Dictionary)
-            for (const Value::Entry& e : v.entries)
-                scan(e.second);
+    const auto scan = [&](const Value& v) {
+        pdf::forEachReference(v, [&](const Value& reference) { stack.push_back(reference.objectNumber); });
     };
     scan(m_doc.trailer);
     pdf::ObjectNumberSet reached;
@@ -234,9 +227,8 @@ void Checker::collectReachable()
         if (n <= 0 || reached.contains(n))
             continue;
         const pdf::IndirectObject* object = m_doc.object(n);
-        if (!object)
+        if (!object || !reached.insert(n))
             continue;
-        reached.insert(n);
         scan(object->value);
         dropResidentEvery(reached.size() - 1);
     }

@@ -16,12 +16,6 @@ namespace {
 constexpr qsizetype kSubsetTagLength = 6; // "ABCDEF" before the '+' of a subset's name
 constexpr int kTagLetters = 26;
 
-bool isDictionaryOfType(const Value& value, const char* type)
-{
-    const Value* t = value.kind == Value::Dictionary ? value.get("Type") : nullptr;
-    return t && t->isName(type);
-}
-
 /// True for a name that begins with a subset tag: six capital letters and '+'.
 bool hasSubsetTag(const QByteArray& name)
 {
@@ -52,7 +46,7 @@ namespace {
 /// The subset name of a font descriptor, or null when it is none.
 template<typename ValueType> auto taggedSubsetName(ValueType& value) -> decltype(value.get(""))
 {
-    if (!isDictionaryOfType(value, "FontDescriptor"))
+    if (!(frozenKinds(value) & kFontDescriptorObject))
         return nullptr;
     auto* fontName = value.get("FontName");
     return fontName && fontName->kind == Value::Name && hasSubsetTag(fontName->text) ? fontName : nullptr;
@@ -97,7 +91,7 @@ void Finisher::numberFontObjectsInOrder()
     std::set<int> descendants;
     std::vector<int> fontDictionaries;
     forEachObject(kFontObject, [&](int number, const IndirectObject& object) {
-        if (!isDictionaryOfType(object.value, "Font"))
+        if (!(frozenKinds(object.value) & kFontObject))
             return;
         fontDictionaries.push_back(number);
         const Value* kids = std::as_const(m_doc).lookup(object.value, "DescendantFonts");

@@ -226,9 +226,8 @@ std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
             continue;
         forgetSourceEvery(doc, kept.size());
         const IndirectObject* obj = doc.object(number);
-        if (!obj)
+        if (!obj || !kept.insert(number))
             continue;
-        kept.insert(number);
         if (!obj->isStream) {
             pushReferences(obj->value, stack);
             continue;

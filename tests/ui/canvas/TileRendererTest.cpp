@@ -105,7 +105,7 @@ TEST(TileRendererTest, TilesRenderBelowTheGuiThreadWhichKeepsItsPriority)
     // A move waits for no tile: sharing a core evenly with the tile threads, or being preempted
     // each time one wakes, made the slowest moves of a large drag miss their frame.
     const int gui = qv::core::thisThreadNiceness();
-    if (gui >= 19)
+    if (gui >= qv::core::kLowestNiceness)
         GTEST_SKIP() << "the test runs at the lowest priority already";
     CanvasTileRenderer renderer([] { }, 2);
     std::atomic<int> lowest { 100 };
