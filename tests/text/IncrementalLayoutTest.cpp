@@ -2141,6 +2141,14 @@ struct EditedStory : LaidOutDocument
         layOutAnew();
     }
 
+    /// A frame at `rect` on each of the first `pages` pages, threaded in page order, laid out once.
+    void addFrameOnEachPage(const QRectF& rect, int pages)
+    {
+        for (int page = 0; page < pages; ++page)
+            keys.append({ fixture.addFrame(story, rect, page, {}), fixture.builder.page(page) });
+        layOutAnew();
+    }
+
     /// Inserts `text` at `position` (removes one character when empty), updates the layout and
     /// expects each frame to show what a fresh layout shows; returns the edited and fresh layouts.
     std::pair<LayoutSnapshot, LayoutSnapshot> edit(int position, const QString& text)
@@ -2441,8 +2449,7 @@ TEST(IncrementalLayoutUnderABudget, FramesAndWrapsChangedWhileAStoryWaitsAreTake
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         EditedStory book(3, 30);
-        for (int page = 0; page < 3; ++page)
-            book.addFrame(QRectF(20, 20, 252, 300), page);
+        book.addFrameOnEachPage(QRectF(20, 20, 252, 300), 3);
         book.fixture.builder.build([&](model::Draft& draft) {
             model::Story& s = *draft.story(book.story);
             s.insert(0, model::makeStoryText(QStringLiteral("\u2029"), s.insertionCharAttr(0)));
@@ -2467,8 +2474,7 @@ TEST(IncrementalLayoutOfALongStory, TypingBeforeAnInlineObjectMovesItsPlacement)
     // The records after the edit are taken over, shifted by the text typed: the object's story
     // position shifts with them, in the first frame and in a later one.
     EditedStory book(3, 60);
-    for (int page = 0; page < 3; ++page)
-        book.addFrame(QRectF(20, 20, 360, 300), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 360, 300), 3);
     const auto addInline = [&](int paragraph) {
         const core::Id object = book.fixture.builder.addObject(
             model::makeRectObject(model::ObjectKind::shape, QRectF(0, 0, 20, 8)), 0);
@@ -2493,8 +2499,7 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
     // and the last ones, past the story's end, nothing: their pictures stay, so they are not
     // reported, yet they answer for the new positions.
     EditedStory book(8, 40);
-    for (int page = 0; page < 8; ++page)
-        book.addFrame(QRectF(20, 20, 252, 200), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 252, 200), 8);
     const text::UpdateResult first = book.layOutAnew();
     ASSERT_TRUE(first.complete);
     ASSERT_EQ(first.layout.frame(book.keys.constLast())->lineCount, 0);
@@ -2526,8 +2531,7 @@ TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged
     // Renamed, a frame lays nothing out again; moved by its transform, only it stands
     // elsewhere, its lines kept: the frames after it are neither set again nor reported.
     EditedStory book(8, 40);
-    for (int page = 0; page < 8; ++page)
-        book.addFrame(QRectF(20, 20, 252, 200), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 252, 200), 8);
     const text::UpdateResult first = book.layOutAnew();
     ASSERT_TRUE(first.complete);
     const FrameKey moved = book.keys.at(2);
@@ -2692,8 +2696,7 @@ TEST(IncrementalLayoutOfALongStory, FramesPastTheEditAnswerLikeAFreshLayout)
     // Long enough for the text store to hold it in several pieces, so that an edit near the
     // start leaves the rest of the story, and the frames showing it, to be taken up again.
     EditedStory book(3, 90);
-    for (int page = 0; page < 3; ++page)
-        book.addFrame(QRectF(20, 20, 360, 560), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 360, 560), 3);
     const StoryEdit edits[] = {
         { "typing that keeps the lines", 12, QStringLiteral("x") },
         { "a deletion", 12, {} },
@@ -2719,8 +2722,7 @@ TEST(IncrementalLayoutOfALongStory, FramesBuiltWhileComposingGoesOnAnswerLikeAFr
     // after them are still being composed, from the records composing has left behind it.
     constexpr int kThreadPages = 90;
     EditedStory book(kThreadPages, 110);
-    for (int page = 0; page < kThreadPages; ++page)
-        book.addFrame(QRectF(20, 20, 200, 50), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 200, 50), kThreadPages);
     const QString lineBreak(QChar(0x2028));
     const StoryEdit edits[] = {
         { "a line added near the start", 5, lineBreak },
@@ -2772,8 +2774,7 @@ TEST(IncrementalLayoutOfALongStory, RandomEditsAnywhereAnswerLikeAFreshLayout)
     // taken over whole or in part and moved, edited anywhere again and again.
     constexpr int kBookPages = 10;
     EditedStory book(kBookPages, 400);
-    for (int page = 0; page < kBookPages; ++page)
-        book.addFrame(QRectF(20, 20, 360, 560), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 360, 560), kBookPages);
     const QString edits[] = { QStringLiteral("x"), QStringLiteral("words that wrap "), QString(),
         QString(QChar::ParagraphSeparator), QString(QChar(0x2028)) };
     std::mt19937 random { 20261218 };
@@ -2961,8 +2962,7 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsPushedOntoTheNextColumnTopLandLike
             if (c.paragraph < 0 || c.paragraph == i)
                 book.fixture.setParagraph(book.story, i, c.props);
         }
-        for (int page = 0; page < kFrames; ++page)
-            book.addFrame(QRectF(20, 20, 150, 200), page);
+        book.addFrameOnEachPage(QRectF(20, 20, 150, 200), kFrames);
         for (int added = 0; added < kLinesAdded; ++added) {
             SCOPED_TRACE(added);
             book.edit(10, QString(QChar(0x2028)));
@@ -3037,8 +3037,7 @@ TEST(IncrementalLayoutOfALongStory, RecordsMovedTwiceAndBackStandWhereAFreshLayo
     // how far they moved; moved on again by another distance and back, every layout reads its own.
     constexpr int kBookPages = 3;
     EditedStory book(kBookPages, 45);
-    for (int page = 0; page < kBookPages; ++page)
-        book.addFrame(QRectF(20, 20, 220, 330), page);
+    book.addFrameOnEachPage(QRectF(20, 20, 220, 330), kBookPages);
     const QString lineBreak(QChar(0x2028));
     const StoryEdit edits[] = {
         { "a line added", 5, lineBreak },
