@@ -382,10 +382,7 @@ TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOn
     };
     const auto otherGeometry = geometry(other);
     view->selection()->setObjects({ a, b, other });
-    press(at(QPointF(200, 160)));
-    moveTo(at(QPointF(215, 175)));
-    moveTo(at(QPointF(230, 190)));
-    release(at(QPointF(230, 190)));
+    drag(at(QPointF(200, 160)), at(QPointF(230, 190)));
     EXPECT_EQ(document->undoLabels().size(), labels + 1);
     EXPECT_EQ(document->undoText(), QStringLiteral("Resize"));
     EXPECT_NEAR(bounds(b).right(), 230, 1e-9);
@@ -401,10 +398,7 @@ TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOn
     const double radius = std::hypot(ring.x() - pivot.x(), ring.y() - pivot.y());
     const double turned = std::atan2(ring.y() - pivot.y(), ring.x() - pivot.x()) + 52 * std::numbers::pi / 180;
     const QPointF end = pivot + QPointF(std::cos(turned), std::sin(turned)) * radius;
-    press(at(ring), Qt::ShiftModifier);
-    moveTo(at((ring + end) / 2), Qt::ShiftModifier);
-    moveTo(at(end), Qt::ShiftModifier);
-    release(at(end), Qt::ShiftModifier);
+    drag(at(ring), at(end), Qt::ShiftModifier);
     EXPECT_EQ(document->undoText(), QStringLiteral("Rotate"));
     EXPECT_NEAR(rotationOf(a), 45, 1e-9);
     EXPECT_NEAR(rotationOf(b), 45, 1e-9);
@@ -418,10 +412,7 @@ TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOn
     // The body moves every selected object, the drawn box snapping to the first spread's guide.
     addGuide(model::Orientation::vertical, 212);
     const int beforeMove = int(document->undoLabels().size());
-    press(at(QPointF(100, 80)));
-    moveTo(at(QPointF(105, 80)));
-    moveTo(at(QPointF(110, 80)));
-    release(at(QPointF(110, 80)));
+    drag(at(QPointF(100, 80)), at(QPointF(110, 80)));
     EXPECT_EQ(document->undoLabels().size(), beforeMove + 1);
     EXPECT_EQ(document->undoText(), QStringLiteral("Move"));
     EXPECT_EQ(bounds(b).right(), 212) << "the box's right edge snaps to the guide two points away";
