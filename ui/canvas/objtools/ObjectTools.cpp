@@ -85,6 +85,12 @@ int pageIndexOf(const CanvasView* view, Id object)
     return found ? view->spreadOfPage(found->page) : -1;
 }
 
+int SpreadOfPage::operator()(Id page)
+{
+    const auto found = m_known.constFind(page);
+    return found != m_known.constEnd() ? *found : *m_known.insert(page, m_view->spreadOfPage(page));
+}
+
 Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point)
 {
     const CanvasLayoutEntry* entry = view ? view->pageEntry(pageIndex) : nullptr;

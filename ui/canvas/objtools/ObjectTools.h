@@ -9,6 +9,7 @@
 #include "render/canvas/SelectionHandles.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -57,6 +58,24 @@ double hitTolerance(const CanvasView* view);
 QList<core::Id> editableObjects(const model::DocumentData& doc, const QList<core::Id>& ids);
 /// The layout entry showing the object's page; -1 when the object or its page is not shown.
 int pageIndexOf(const CanvasView* view, core::Id object);
+
+/// The layout entry of `view` each page asked lies on, each page looked up once: a selection of
+/// thousands of objects shares a few pages.
+class SpreadOfPage
+{
+public:
+    /// Looks pages up in `view`.
+    explicit SpreadOfPage(const CanvasView* view)
+        : m_view(view)
+    { }
+
+    /// The entry of `page`, -1 when the view shows it nowhere.
+    int operator()(core::Id page);
+
+private:
+    const CanvasView* m_view;
+    QHash<core::Id, int> m_known;
+};
 /// The page of layout entry `pageIndex` under the point (else the nearest); 0 without that entry.
 core::Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point);
 

@@ -10,7 +10,6 @@
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/theme/Theme.h"
 
-#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -219,24 +218,11 @@ void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* 
     painter->setClipping(false);
 }
 
-/// The view's layout entry of each page asked, each looked up once.
-struct SpreadOfPage
-{
-    const CanvasView* view;
-    QHash<Id, int> known;
-
-    int operator()(Id page)
-    {
-        const auto found = known.constFind(page);
-        return found != known.constEnd() ? *found : *known.insert(page, view->spreadOfPage(page));
-    }
-};
-
 /// The selected objects of `outlines` on layout entry `first`, whose box the overlay draws.
 BoxedObjects boxedOn(const CanvasView* view, const QList<SelectedOutline>& outlines, int first)
 {
     BoxedObjects boxed;
-    SpreadOfPage spreadOf { view, {} };
+    objtools::SpreadOfPage spreadOf(view);
     for (const SelectedOutline& selected : outlines) {
         if (spreadOf(selected.page) != first)
             continue;
@@ -259,7 +245,7 @@ void paintOutlines(OverlayContext& ctx, const QList<Id>& objects)
     const bool several = objects.size() > 1;
     const Id key = ctx.selection.keyObject();
     QList<OutlineBatch> batches;
-    SpreadOfPage spreadOf { ctx.view, {} };
+    objtools::SpreadOfPage spreadOf(ctx.view);
     const QRectF viewRect = ctx.view->rect();
     for (const SelectedOutline& selected : ctx.outlines) {
         const int entry = spreadOf(selected.page);

@@ -19,7 +19,6 @@
 #include "ui/widgets/theme/Theme.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
@@ -67,15 +66,10 @@ double cursorKeyStep(const CanvasView* view)
 QList<Id> targetsOnSpread(const CanvasView* view, const model::DocumentData& doc, const QList<Id>& ids, int entry)
 {
     QList<Id> kept;
-    QHash<Id, int> entryOfPage; // a page's entry once: a selection of thousands shares a few pages
+    objtools::SpreadOfPage spreadOf(view);
     for (const Id id : ids) {
         const model::PageObject* object = doc.object(id);
-        if (!object)
-            continue;
-        auto known = entryOfPage.constFind(object->page);
-        if (known == entryOfPage.constEnd())
-            known = entryOfPage.insert(object->page, view->spreadOfPage(object->page));
-        if (*known == entry)
+        if (object && spreadOf(object->page) == entry)
             kept.append(id);
     }
     return kept;
