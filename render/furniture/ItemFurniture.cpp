@@ -3,12 +3,15 @@
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/page/PagePainter.h"
+#include "render/shapes/ShapePainter.h"
 #include "text/results/FrameLayout.h"
 #include "text/results/LayoutSnapshot.h"
 
 #include <QHash>
 #include <QLineF>
 #include <QPainterPath>
+
+#include <utility>
 
 namespace qv::render {
 
@@ -29,13 +32,41 @@ bool isEmptyGraphicFrame(const model::PageObject& object)
         && object.content == core::kNoId;
 }
 
-/// The outline of one object of an item, and a cross in it when it is an empty graphic frame.
-void paintObjectEdge(QPainter* painter, const model::DocumentData& doc, const model::PageObject& object,
-    const QTransform& offset)
+/// Where an edge stroke can show: the raster image the painter draws on in spread points, and how
+/// far past a segment the furniture pen reaches there. A null area keeps every edge (vector output).
+struct EdgeArea
 {
-    const QTransform toSpread = doc.sceneTransform(object.id) * offset;
+    QRectF area;
+    double reach = 0;
+};
+
+EdgeArea edgeArea(const QPainter* painter, const FurnitureOptions& options)
+{
+    const double scale = painterScale(painter);
+    if (!(scale > 0))
+        return {};
+    // A cosmetic pen's width is in device pixels; a square cap or bevel join reaches no further.
+    return EdgeArea { paintableArea(*painter), options.lineWidth / scale };
+}
+
+/// Whether `bounds`, grown by the reach, meet the area; a flat bounds (a straight line) counts.
+bool reachesArea(const QRectF& bounds, const EdgeArea& shown)
+{
+    if (shown.area.isNull())
+        return true;
+    return bounds.right() + shown.reach >= shown.area.left() && bounds.left() - shown.reach <= shown.area.right()
+        && bounds.bottom() + shown.reach >= shown.area.top() && bounds.top() - shown.reach <= shown.area.bottom();
+}
+
+/// The outline of one object of an item under `toSpread`, and a cross in it when it is an empty
+/// graphic frame. A solid pen strokes only the segments of a long outline that can show; a dotted
+/// one keeps the whole outline, whose dots are measured from its start.
+void paintObjectEdge(QPainter* painter, const model::DocumentData& doc, const model::PageObject& object,
+    const QTransform& toSpread, const EdgeArea& shown)
+{
     const QPainterPath outline = toSpread.map(model::objectOutline(object, doc.appearance(object).corners));
-    painter->drawPath(outline);
+    const bool cut = !shown.area.isNull() && painter->pen().style() == Qt::SolidLine;
+    painter->drawPath(cut ? strokeReachingArea(outline, shown.area, shown.reach) : outline);
     if (!isEmptyGraphicFrame(object))
         return;
     const QRectF bounds = model::objectBounds(object);
@@ -44,6 +75,16 @@ void paintObjectEdge(QPainter* painter, const model::DocumentData& doc, const mo
     painter->drawLine(QLineF(toSpread.map(bounds.topLeft()), toSpread.map(bounds.bottomRight())));
     painter->drawLine(QLineF(toSpread.map(bounds.topRight()), toSpread.map(bounds.bottomLeft())));
     painter->restore();
+}
+
+/// The pen of an item's edges: its layer's colour, dotted for a master item on a document page.
+QPen edgePen(const model::DocumentData& doc, const model::PageObject& top, bool masterItem, const FurnitureOptions& options)
+{
+    const model::Layer* itemLayer = doc.layer(top.layer);
+    QPen pen = furniturePen(options, itemLayer ? itemLayer->color : kDefaultEdgeColor);
+    if (masterItem)
+        pen.setStyle(Qt::DotLine);
+    return pen;
 }
 
 /// The stories whose threads are drawn: those of the selected text frames; empty means every story.
@@ -64,22 +105,26 @@ void paintFrameEdges(
     QPainter* painter, const model::DocumentData& doc, const SpreadRef& spread, const FurnitureOptions& options)
 {
     const FurnitureLayer layer(painter);
+    const EdgeArea shown = edgeArea(painter, options);
     for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
         if (options.hiddenEdges.contains(item.object))
             continue;
         const model::PageObject* top = doc.object(item.object);
         if (!top || top->hidden)
             continue;
-        const model::Layer* itemLayer = doc.layer(top->layer);
-        QPen pen = furniturePen(options, itemLayer ? itemLayer->color : kDefaultEdgeColor);
-        if (item.fromMaster && spread.master == core::kNoId)
-            pen.setStyle(Qt::DotLine);
-        painter->setPen(pen);
         const QTransform offset = QTransform::fromTranslate(item.offset.x(), item.offset.y());
+        bool penSet = false;
         for (const Id id : doc.objectAndContents(item.object)) {
             const model::PageObject* object = doc.object(id);
-            if (object && !object->hidden && object->kind != model::ObjectKind::group)
-                paintObjectEdge(painter, doc, *object, offset);
+            if (!object || object->hidden || object->kind == model::ObjectKind::group)
+                continue;
+            // Corner effects keep within an object's bounds: what lies out of reach draws nothing.
+            const QTransform toSpread = doc.sceneTransform(*object) * offset;
+            if (!reachesArea(toSpread.mapRect(model::objectBounds(*object)), shown))
+                continue;
+            if (!std::exchange(penSet, true))
+                painter->setPen(edgePen(doc, *top, item.fromMaster && spread.master == core::kNoId, options));
+            paintObjectEdge(painter, doc, *object, toSpread, shown);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "render/furniture/ScreenFurniture.h"
 
+#include <QPicture>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -232,6 +234,71 @@ TEST(ScreenFurnitureTest, FrameEdgesShowCrossesInEmptyFramesAndDotsForMasterItem
     const QImage hidden = furnitureImage(
         QSizeF(300, 200), 1, [&](QPainter* p) { render::paintFrameEdges(p, *doc->data(), { 0, 0 }, hiding); });
     EXPECT_EQ(hidden.pixelColor(50, 50), Qt::white);
+}
+
+/// A zigzag of `points` corners from `from`, `step` points apart, alternately `rise` points up.
+model::PageObject zigzag(QPointF from, int points, double step, double rise)
+{
+    model::Subpath wave;
+    for (int i = 0; i < points; ++i)
+        wave.points.append(model::makeCornerPoint(from + QPointF(i * step, (i % 2) * rise)));
+    return model::makePathObject({ wave });
+}
+
+TEST(ScreenFurnitureTest, FrameEdgesOfATileAreThoseOfTheWholeSpread)
+{
+    // A tile strokes only the edges that can reach it, and only the segments of a long outline
+    // that can: it shows exactly what stroking every edge whole shows there, which a picture
+    // (no raster image, nothing left out) replayed onto the tile gives. Long outlines cross
+    // every tile, solid on the pages and dotted from the master on both facing pages, whose dots
+    // are measured from the start; boxes, a turned box, an empty frame's cross and a straight
+    // line lie across tile edges.
+    auto doc = test::makeDocument(QSizeF(150, 200), 3, true);
+    test::addStyled(*doc, zigzag(QPointF(5, 20), 100, 1.4, 7), {}, 1);
+    test::addStyled(*doc, zigzag(QPointF(5, 30), 100, 1.4, 7), {}, 2);
+    for (const model::Page& page : doc->data()->masters.first().pages)
+        test::addStyledOn(*doc, zigzag(QPointF(8, 150), 100, 1.3, 9), {}, page.id);
+    for (int i = 0; i < 12; ++i)
+        test::addStyled(
+            *doc, model::makeRectObject(ObjectKind::shape, QRectF(3 + (i % 6) * 24.5, 60 + (i % 3) * 9, 17, 21)), {}, 1 + i / 6);
+    model::PageObject turned = model::makeRectObject(ObjectKind::shape, QRectF(20, 110, 90, 12));
+    turned.transform = QTransform().translate(65, 116).rotate(35).translate(-65, -116);
+    test::addStyled(*doc, turned, {}, 2);
+    test::addStyled(*doc, model::makeRectObject(ObjectKind::graphicFrame, QRectF(52, 95, 70, 40)), {}, 1);
+    test::addStyled(*doc, model::makeLineObject(QPointF(96, 5), QPointF(96, 195)), {}, 1);
+    const render::SpreadRef spread { 1, core::kNoId }; // pages 2 and 3, facing
+    constexpr int kTile = 64;
+
+    for (const double scale : { 1.0, 2.0 }) {
+        SCOPED_TRACE(scale);
+        FurnitureOptions options = only(&FurnitureOptions::frameEdges);
+        options.lineWidth = scale;
+        const auto paintEdges = [&](QPainter* painter) { render::paintFrameEdges(painter, *doc->data(), spread, options); };
+        int differing = 0;
+        int drawn = 0;
+        for (int y = 0; y < 200 * scale; y += kTile)
+            for (int x = 0; x < 300 * scale; x += kTile) {
+                const auto tile = [&](const std::function<void(QPainter*)>& paint) {
+                    QImage image(kTile, kTile, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    painter.translate(-x, -y);
+                    painter.scale(scale, scale);
+                    paint(&painter);
+                    return image;
+                };
+                QPicture whole;
+                {
+                    QPainter recorder(&whole);
+                    paintEdges(&recorder);
+                }
+                const QImage direct = tile(paintEdges);
+                differing += direct != tile([&](QPainter* p) { p->drawPicture(0, 0, whole); });
+                drawn += contains(direct, doc->data()->layers.first().color);
+            }
+        EXPECT_EQ(differing, 0) << "tiles unlike the whole edges";
+        EXPECT_GT(drawn, 10);
+    }
 }
 
 /// Two stories of two threaded frames each, one above the other.
