@@ -196,10 +196,17 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     // Only the caches whose inputs changed are dropped; the others stay shared.
     if (change.settings || change.pages || change.masters)
         data.invalidatePageCache();
-    if (change.layers || !sameObjectOrder(*current, data, changedObjectIds(change)))
+    const QList<Id> changedObjects = changedObjectIds(change);
+    if (change.layers) {
         data.invalidateObjectCache();
-    else // a move or a restyle: the stacks of the snapshot before still hold, built or not
+    } else if (sameObjectOrder(*current, data, changedObjects)) {
+        // A move or a restyle: the stacks of the snapshot before still hold, built or not.
         data.objectCache = current->objectCache;
+    } else {
+        // An object drawn or deleted among thousands: its page's stack is patched, not rebuilt.
+        data.invalidateObjectCache();
+        data.objectCache->objectOrder = patchedObjectOrder(*current, data, changedObjects);
+    }
     if (stylesChanged || change.swatches)
         data.invalidateStyleCache();
 

@@ -165,19 +165,85 @@ QList<DrawItem> filterItems(const DocumentData& data, QList<DrawItem> items, int
 
 } // namespace
 
+namespace {
+
+/// Exactly what buildObjectOrder reads of an object.
+auto orderKey(const PageObject& object)
+{
+    return std::make_tuple(isTopLevel(object), object.page, object.layer, object.z, object.masterItem);
+}
+
+/// Whether an object, absent from one snapshot or not, stands elsewhere in the other's order.
+bool movesInOrder(const PageObject* before, const PageObject* after)
+{
+    return !before || !after || orderKey(*before) != orderKey(*after);
+}
+
+} // namespace
+
 bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const QList<Id>& differing)
 {
-    // Exactly what buildObjectOrder reads of an object.
-    const auto key = [](const PageObject& object) {
-        return std::make_tuple(isTopLevel(object), object.page, object.layer, object.z, object.masterItem);
-    };
     for (const Id id : differing) {
-        const PageObject* before = older.object(id);
-        const PageObject* after = newer.object(id);
-        if (!before || !after || key(*before) != key(*after))
+        if (movesInOrder(older.object(id), newer.object(id)))
             return false;
     }
     return true;
+}
+
+std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
+    const DocumentData& older, const DocumentData& newer, const QList<Id>& differing)
+{
+    // Past this many objects that come, go or restack, building the order afresh costs less.
+    constexpr qsizetype kMostPatched = 64;
+    QList<Id> moved;
+    for (const Id id : differing) {
+        const PageObject* before = older.object(id);
+        const PageObject* after = newer.object(id);
+        if (!movesInOrder(before, after))
+            continue;
+        // Two overrides of one master item keep the one the build meets last: leave that to it.
+        if ((before && before->masterItem != core::kNoId) || (after && after->masterItem != core::kNoId))
+            return nullptr;
+        moved.append(id);
+        if (moved.size() > kMostPatched)
+            return nullptr;
+    }
+    std::unique_ptr<DocumentData::ObjectOrder> order;
+    {
+        std::lock_guard lock(older.objectCache->mutex);
+        if (!older.objectCache->objectOrder)
+            return nullptr; // nothing built to patch: the new snapshot builds its own when asked
+        order = std::make_unique<DocumentData::ObjectOrder>(*older.objectCache->objectOrder);
+    }
+    // Out first, so that every id left stacks alike in both snapshots; then each goes in where
+    // the new snapshot stacks it.
+    for (const Id id : std::as_const(moved)) {
+        const PageObject* before = older.object(id);
+        if (!before || !isTopLevel(*before))
+            continue;
+        const auto page = order->byPage.find(before->page);
+        if (page == order->byPage.end() || !page->removeOne(id))
+            return nullptr;
+        if (page->isEmpty())
+            order->byPage.erase(page);
+    }
+    const QHash<Id, int> layers = layerIndices(newer.layers);
+    const auto stackKey = [&](const PageObject& object) {
+        return std::make_tuple(layers.value(object.layer, kUnknownLayer), object.z, object.id);
+    };
+    for (const Id id : std::as_const(moved)) {
+        const PageObject* after = newer.object(id);
+        if (!after || !isTopLevel(*after))
+            continue;
+        QList<Id>& ids = order->byPage[after->page];
+        const auto key = stackKey(*after);
+        const auto at = std::lower_bound(ids.begin(), ids.end(), key, [&](Id other, const auto& wanted) {
+            const PageObject* object = newer.object(other);
+            return object && stackKey(*object) < wanted;
+        });
+        ids.insert(at, id);
+    }
+    return order;
 }
 
 const DocumentData::ObjectOrder& DocumentData::objectOrderCache() const

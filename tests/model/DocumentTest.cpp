@@ -4,6 +4,7 @@
 #include "model/document/Draft.h"
 #include "model/LoadReport.h"
 #include "model/geometry/ObjectFactory.h"
+#include "model/snapshot/SnapshotCaches.h"
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 #include "ModelFixtures.h"
@@ -264,6 +265,68 @@ TEST(DocumentTest, DraftStackingFollowsEveryWrite)
     EXPECT_EQ(draft.data.objectsOnPage(page), (QList<Id> { upper, lower }));
     const Id top = addBox(4);
     EXPECT_EQ(draft.data.objectsOnPage(page), (QList<Id> { upper, lower, top }));
+}
+
+TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
+{
+    // An edit that adds, removes or restacks a few objects patches the stacking order the
+    // snapshot before had built; each step must answer as an order built from nothing.
+    NewDocumentOptions options;
+    options.pages = 2;
+    Document doc(options);
+    const Id first = doc.data()->pages.at(0).id;
+    const Id second = doc.data()->pages.at(1).id;
+    const Id upperLayer = doc.addLayer(QStringLiteral("Upper"), 1);
+    QList<Id> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i * 10, 0, 8, 8)), first, false));
+    const auto addAt = [&](qint64 z, Id layer) {
+        Id id = qv::core::kNoId;
+        runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
+            PageObject box = makeRectObject(ObjectKind::shape, QRectF(0, 20, 8, 8));
+            box.id = draft.newId();
+            box.page = first;
+            box.layer = layer;
+            box.z = z;
+            id = draft.addObject(box)->id;
+        });
+        return id;
+    };
+    const Id lowestLayer = doc.data()->layers.first().id;
+    const qint64 middleZ = doc.data()->object(boxes.at(2))->z;
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "added on top", [&] { boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 30, 8, 8)), first, false)); } },
+        { "added between", [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(2))->layer)); } },
+        { "added on the other layer",
+            [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(0))->layer == upperLayer ? lowestLayer : upperLayer)); } },
+        { "deleted", [&] { doc.deleteObjects({ boxes.takeAt(3) }); } },
+        { "sent to the back", [&] { doc.arrangeObjects({ boxes.at(4) }, ArrangeMode::sendToBack); } },
+        { "moved to the other layer",
+            [&] {
+                const Id onLayer = doc.data()->object(boxes.at(1))->layer;
+                doc.moveToLayer({ boxes.at(1), boxes.at(5) }, onLayer == upperLayer ? lowestLayer : upperLayer);
+            } },
+        { "moved to the other page", [&] { doc.moveObjectsToPage({ boxes.at(0) }, second); } },
+        { "grouped", [&] { boxes.append(doc.groupObjects({ boxes.at(1), boxes.at(2) })); } },
+        { "ungrouped", [&] { doc.ungroupObjects({ boxes.constLast() }); } },
+        { "undone", [&] { doc.undo(); } },
+        { "redone", [&] { doc.redo(); } },
+    };
+    int patched = 0;
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        for (const Id page : { first, second })
+            doc.data()->objectsOnPage(page); // built, so that the edit's commit has one to patch
+        const quint64 revision = doc.data()->revision;
+        edit();
+        ASSERT_NE(doc.data()->revision, revision);
+        patched += bool(doc.data()->objectCache->objectOrder);
+        DocumentData fresh = *doc.data();
+        fresh.invalidateObjectCache();
+        for (const Id page : { first, second })
+            EXPECT_EQ(doc.data()->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
+    }
+    EXPECT_GE(patched, 6) << "the orders patched rather than left to be built";
 }
 
 TEST(DocumentTest, RevisionsAcrossUndoAndNewEdit)
