@@ -2526,6 +2526,42 @@ TEST(IncrementalLayoutOfALongStory, AKeystrokeAddingNoLineReportsOnlyItsFrame)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, ShapesDrawnOverTheTextWrapItOnlyWithAWrap)
+{
+    // A shape without text or wrap comes and goes without the story plan being made again; once
+    // it is given a wrap, or when one comes with a wrap, the text flows round it as a fresh
+    // layout sets it, and back when it goes.
+    EditedStory book(2, 30);
+    book.addFrameOnEachPage(QRectF(20, 20, 252, 300), 2);
+    const QRectF over(30, 60, 200, 80);
+    model::TextWrap wrap;
+    wrap.mode = model::WrapMode::boundingBox;
+    const auto lines = [&](const LayoutSnapshot& layout) { return layout.frame(book.keys.at(0))->lineCount; };
+    const int unwrapped = lines(book.layout.update(book.fixture.data(), nullptr, {}).layout);
+    core::Id plain = core::kNoId;
+    core::Id wrapping = core::kNoId;
+    struct Step
+    {
+        const char* name;
+        std::function<void()> edit;
+        bool wrapped;
+    };
+    const Step steps[] = {
+        { "plain shape drawn", [&] { plain = book.fixture.builder.addObject(model::makeRectObject(model::ObjectKind::shape, over)); }, false },
+        { "given a wrap", [&] { book.fixture.editObject(plain, [&](model::PageObject& o) { o.props.textWrap = wrap; }); }, true },
+        { "its wrap taken away", [&] { book.fixture.editObject(plain, [](model::PageObject& o) { o.props.textWrap.reset(); }); }, false },
+        { "plain shape deleted", [&] { book.fixture.document->deleteObjects({ plain }); }, false },
+        { "wrapping shape drawn", [&] { wrapping = book.fixture.addWrapObject(over, wrap); }, true },
+        { "wrapping shape deleted", [&] { book.fixture.document->deleteObjects({ wrapping }); }, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        const auto [edited, fresh] = book.update();
+        EXPECT_EQ(lines(edited) != unwrapped, step.wrapped);
+    }
+}
+
 TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged)
 {
     // Renamed, a frame lays nothing out again; moved by its transform, only it stands

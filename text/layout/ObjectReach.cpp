@@ -98,6 +98,18 @@ private:
     QHash<Id, bool> m_byStyle;
 };
 
+/// Whether the story plan, which files text frames and path text under their stories and lists
+/// the items that wrap text, holds nothing of `object`: a lone shape on a document page with no
+/// text and no wrap. Such an object comes or goes without the plan being made again.
+bool outsidePlan(const DocumentData& document, const PageObject& object, WrapQuery& wraps)
+{
+    return object.kind != qv::model::ObjectKind::group && object.kind != qv::model::ObjectKind::textFrame
+        && object.children.isEmpty() && object.group == qv::core::kNoId && object.masterItem == qv::core::kNoId
+        && object.content == qv::core::kNoId && object.container == qv::core::kNoId
+        && object.story == qv::core::kNoId && object.textPath.story == qv::core::kNoId
+        && object.anchorStory == qv::core::kNoId && document.pagePlacement(object.page).spread >= 0 && !wraps(object);
+}
+
 /// Adds to `reach` what `object`, as `document` holds it (`wraps` asks of that document), can
 /// change of the layout.
 void addReach(const DocumentData& document, const DocumentData& after, const PageObject& object, WrapQuery& wraps,
@@ -147,8 +159,13 @@ ObjectReach objectReach(const DocumentData& before, const DocumentData& after, c
             continue;
         reach.objects.insert(changed.id);
         // The plan holds the drawing order, pages, stories and which objects wrap, not shapes.
-        reach.planChanged = reach.planChanged || !older || !newer || !samePlace(*older, *newer)
-            || wrapsBefore(*older) != wrapsAfter(*newer);
+        if (!older || !newer) {
+            reach.planChanged = reach.planChanged
+                || !(older ? outsidePlan(before, *older, wrapsBefore) : outsidePlan(after, *newer, wrapsAfter));
+        } else {
+            reach.planChanged
+                = reach.planChanged || !samePlace(*older, *newer) || wrapsBefore(*older) != wrapsAfter(*newer);
+        }
         if (older)
             addReach(before, after, *older, wrapsBefore, reach);
         if (newer)
