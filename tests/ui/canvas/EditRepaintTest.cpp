@@ -9,6 +9,7 @@
 #include "render/ImageCache.h"
 #include "render/canvas/SelectionHandles.h"
 #include "services/layout/LayoutService.h"
+#include "ui/canvas/snap/SnapEngine.h"
 #include "ui/canvas/tools/SelectionTool.h"
 
 #include <QElapsedTimer>
@@ -165,6 +166,43 @@ TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels
         ASSERT_TRUE(settleAsked());
         EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
     }
+}
+
+TEST_F(EditRepaintTest, ARectangleDrawnAmongTheObjectsRepaintsOnlyWhatChangedAndItsSnapLines)
+{
+    // The rectangle tool paints nothing of its own: once the first move has made the object and
+    // selected it, each move repaints where the object was and is, its selection, and the snap
+    // lines that come and go, never the whole view; every move leaves what a whole fresh paint
+    // shows.
+    useTool(QStringLiteral("rectangle"));
+    const SnapEngine* snap = SnapEngine::of(view);
+    ASSERT_NE(snap, nullptr);
+    press(at(QPointF(100, 170)));
+    ASSERT_TRUE(settleAsked());
+    // Off every line, to the page's centre line, off it, onto the group's left edge, and off.
+    const QPointF moves[] = { { 130.3, 180 }, { 150.6, 185 }, { 170.3, 187 }, { 200.4, 192 }, { 215.3, 194 } };
+    int snapped = 0;
+    for (const QPointF& point : moves) {
+        SCOPED_TRACE(point.x());
+        const bool first = &point == moves;
+        recorder.painted = QRegion();
+        moveTo(at(point));
+        ASSERT_TRUE(settleAsked());
+        snapped += !snap->feedbackLines().isEmpty();
+        EXPECT_FALSE(recorder.painted.isEmpty());
+        if (!first) {
+            EXPECT_FALSE(recorder.painted.contains(QPoint(view->width() - 2, view->height() - 2)))
+                << "the far corner of the view is not repainted";
+        }
+        EXPECT_EQ(staleAgainstFresh(), "");
+    }
+    EXPECT_EQ(snapped, 2) << "snap lines shown at two of the moves";
+    release(at(moves[4]));
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "");
+    document->undo();
+    ASSERT_TRUE(settleAsked());
+    EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
 }
 
 TEST_F(EditRepaintTest, ADragOfHundredsOfObjectsShowsNoStaleTileOnceItsMovesPauseOrItEnds)

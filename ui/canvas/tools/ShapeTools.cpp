@@ -108,6 +108,12 @@ QCursor DrawObjectTool::cursor(const ToolEvent&)
     return Qt::CrossCursor;
 }
 
+std::optional<QRectF> DrawObjectTool::paintBounds()
+{
+    // A null rectangle: an edit repaints what it changed, not the whole view.
+    return QRectF();
+}
+
 // ---- Shapes ----
 
 ShapeTool::ShapeTool(CanvasView* view, const QString& id)

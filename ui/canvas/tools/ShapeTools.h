@@ -29,6 +29,8 @@ public:
     void mouseRelease(const ToolEvent& event) override;
     bool cancel() override;
     QCursor cursor(const ToolEvent& event) override;
+    /// Nothing: the object drawn is in the document, the snap lines are the snap engine's.
+    std::optional<QRectF> paintBounds() override;
 
 protected:
     /// The undo label of a drag.
