@@ -172,6 +172,11 @@ void paintOversetMarks(QPainter* painter, const model::DocumentData& doc, const 
     painter->setPen(furniturePen(options, options.oversetColor));
     const double h = options.handleSize / 2 / k;
     for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
+        // Most items are one object with nothing under it: one that is no text frame is passed
+        // without walking it, which a tile of thousands of shapes would do for each.
+        const model::PageObject* top = doc.object(item.object);
+        if (!top || (top->children.isEmpty() && top->kind != model::ObjectKind::textFrame))
+            continue;
         for (const Id id : doc.leafObjects(item.object)) {
             const model::PageObject* frame = doc.object(id);
             if (!frame || frame->kind != model::ObjectKind::textFrame || frame->hidden)

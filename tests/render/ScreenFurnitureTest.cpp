@@ -353,9 +353,14 @@ TEST(ScreenFurnitureTest, OversetFramesGetAMarkOnTheirOutPort)
     const Id fits = test::addStyled(*doc, model::makeRectObject(ObjectKind::textFrame, QRectF(10, 10, 200, 60)), {});
     const Id overset = test::addStyled(*doc, model::makeRectObject(ObjectKind::textFrame, QRectF(10, 100, 60, 30)), {});
     doc->insertText(doc->data()->object(fits)->story, 0, QStringLiteral("Short."), false, std::nullopt);
-    doc->insertText(doc->data()->object(overset)->story, 0,
-        QStringLiteral("A story far too long for the small frame it is poured into, so it runs over."), false,
-        std::nullopt);
+    // One more, grouped with a shape: the group's members are looked through.
+    const Id grouped = test::addStyled(*doc, model::makeRectObject(ObjectKind::textFrame, QRectF(200, 100, 60, 30)), {});
+    const Id beside = test::addStyled(*doc, model::makeRectObject(ObjectKind::shape, QRectF(200, 150, 60, 30)), {});
+    for (const Id frame : { overset, grouped })
+        doc->insertText(doc->data()->object(frame)->story, 0,
+            QStringLiteral("A story far too long for the small frame it is poured into, so it runs over."), false,
+            std::nullopt);
+    ASSERT_NE(doc->groupObjects({ grouped, beside }), core::kNoId);
     const text::LayoutSnapshot layout = test::composedLayout(*doc);
     FurnitureOptions options = only(&FurnitureOptions::oversetMarks);
     options.handleSize = 8;
@@ -370,6 +375,10 @@ TEST(ScreenFurnitureTest, OversetFramesGetAMarkOnTheirOutPort)
     for (int y = 222; y <= 242; ++y)
         marked += pixelsInRow(image, y, 130, 150, options.oversetColor);
     EXPECT_GT(marked, 20);
+    int groupMarked = 0;
+    for (int y = 222; y <= 242; ++y)
+        groupMarked += pixelsInRow(image, y, 510, 530, options.oversetColor);
+    EXPECT_GT(groupMarked, 20) << "the grouped frame's mark";
     EXPECT_EQ(image.pixelColor(2 * 210 + 2, 2 * 56 - 2), Qt::gray) << "the frame whose text fits has none";
     const QImage withoutLayout = furnitureImage(QSizeF(300, 200), 2,
         [&](QPainter* p) { render::paintOversetMarks(p, *doc->data(), nullptr, { 0, 0 }, options); });
