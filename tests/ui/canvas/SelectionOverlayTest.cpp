@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace qv::ui::test {
@@ -139,7 +140,7 @@ TEST_F(SelectionOverlayTest, ASelectedFramesThreadShowsAmongManySelectedObjectsA
     EXPECT_EQ(countNear(picture(), midway, 3, thread), 0) << "boxes alone have no thread";
 }
 
-/// The outlines drawn into a white picture at a pixel ratio, with the overlay's 1-pixel pen.
+/// The outlines drawn into a white picture at a pixel ratio, with the overlay's pen.
 QImage outlinePicture(QSize size, double ratio, const std::function<void(QPainter&)>& draw)
 {
     QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -153,20 +154,33 @@ QImage outlinePicture(QSize size, double ratio, const std::function<void(QPainte
     return image;
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b)
+/// How far two pictures' pixels differ: the largest difference of a channel, and how many
+/// pixels differ by more than `levels` in some channel.
+struct PictureDifference
 {
     int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q)) });
-        }
-    return largest;
+    int beyond = 0;
+};
+
+/// The largest difference of a channel between two pixels.
+int channelDifference(QRgb p, QRgb q)
+{
+    return std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
 }
 
-TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAndPixelRatio)
+PictureDifference pictureDifference(const QImage& a, const QImage& b, int levels = 0)
+{
+    PictureDifference difference;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const int channel = channelDifference(a.pixel(x, y), b.pixel(x, y));
+            difference.largest = std::max(difference.largest, channel);
+            difference.beyond += channel > levels ? 1 : 0;
+        }
+    return difference;
+}
+
+TEST_F(SelectionOverlayTest, TurnedOutlinesOfOnePixelLookAsOnePathOfThemDoesAtEveryZoom)
 {
     const core::Id turned = builder().addRect(QRectF(20, 20, 60, 40));
     const core::Id scaled = builder().addRect(QRectF(120, 30, 30, 20));
@@ -178,34 +192,110 @@ TEST_F(SelectionOverlayTest, TurnedOutlinesLookAsOnePathOfThemDoesAtEveryZoomAnd
     const core::Id group = document->groupObjects({ inGroupA, inGroupB });
     ASSERT_TRUE(document->transformObjects({ group }, QTransform().translate(90, 135).rotate(61).translate(-90, -135)));
 
-    // Within a 1-pixel pen's antialiasing an outline drawn alone may round a pixel's coverage
-    // otherwise than one path of all: at most a few levels of 255, which no eye tells apart.
-    constexpr int kRoundingLevels = 6;
     for (const double zoom : { 0.75, 2.5 }) {
         showPage(0, zoom);
         const int entry = view->spreadOfPage(builder().page(0));
         QList<QPolygonF> outlines;
         for (const core::Id id : { turned, scaled, inGroupA, inGroupB })
             outlines.append(mapPolygonToView(view, entry, render::frameOutline(*document->data(), id)));
-        for (const double ratio : { 1.0, 1.5, 2.0 }) {
-            const QImage onePath = outlinePicture(view->size(), ratio, [&](QPainter& painter) {
-                QPainterPath path;
-                for (const QPolygonF& outline : outlines) {
-                    path.addPolygon(outline);
-                    path.closeSubpath();
-                }
-                painter.drawPath(path);
-            });
-            QList<render::Corners> corners;
-            for (const QPolygonF& outline : outlines)
-                corners.append({ outline[0], outline[1], outline[2], outline[3] });
-            const QImage drawn = outlinePicture(view->size(), ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, corners); });
-            ASSERT_GT(largestChannelDifference(onePath, outlinePicture(view->size(), ratio, [](QPainter&) {})), 100)
-                << "the outlines are in the picture";
-            const int difference = largestChannelDifference(onePath, drawn);
-            EXPECT_LE(difference, ratio == 1.0 ? 0 : kRoundingLevels) << "zoom " << zoom << ", ratio " << ratio;
-        }
+        const QImage onePath = outlinePicture(view->size(), 1, [&](QPainter& painter) {
+            QPainterPath path;
+            for (const QPolygonF& outline : outlines) {
+                path.addPolygon(outline);
+                path.closeSubpath();
+            }
+            painter.drawPath(path);
+        });
+        QList<render::Corners> corners;
+        for (const QPolygonF& outline : outlines)
+            corners.append({ outline[0], outline[1], outline[2], outline[3] });
+        const QImage drawn = outlinePicture(view->size(), 1, [&](QPainter& painter) { paintTurnedOutlines(&painter, corners); });
+        ASSERT_GT(pictureDifference(onePath, outlinePicture(view->size(), 1, [](QPainter&) {})).largest, 100)
+            << "the outlines are in the picture";
+        EXPECT_EQ(pictureDifference(onePath, drawn).largest, 0) << "zoom " << zoom;
     }
+}
+
+/// How much of the outline colour a pixel of a white outline picture holds, in levels of red.
+int ink(QRgb pixel)
+{
+    return 255 - qRed(pixel);
+}
+
+TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStrokeDoes)
+{
+    // A few boxes a little apart at fractions of a pixel, turned, some also skewed, compared with
+    // each outline stroked alone with the pen (bevelled joins). Along the sides the two
+    // rasterisers share an edge pixel's coverage a little otherwise; a corner's few pixels may
+    // share its colour otherwise too, but hold about as much of it: a corner left square or cut
+    // off altogether holds a good deal more or less.
+    constexpr int kSideLevels = 64;
+    constexpr int kCornerInk = 140; // levels of a corner's pixels together, about half a pixel's colour
+    constexpr double kCornerReachPx = 1; // logical pixels around a corner
+    struct Case
+    {
+        double ratio;
+        double angle;
+        QSizeF skew;
+    };
+    const Case cases[] = {
+        { 1.5, 17, { 1, 1 } },
+        { 1.5, 90.4, { 1, 1 } },
+        { 1.5, -33, { 2.3, 1.4 } },
+        { 2, 0.5, { 1, 1 } },
+        { 2, 17, { 1, 1 } },
+        { 2, 45, { 1, 1 } },
+        { 2, 61, { 0.6, 1.7 } },
+    };
+    const QSize size(240, 180);
+    for (const Case& c : cases) {
+        QList<render::Corners> outlines;
+        const QTransform turn = QTransform().translate(120, 90).rotate(c.angle).scale(c.skew.width(), c.skew.height()).translate(-120, -90);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) {
+                const QPolygonF box = turn.map(QPolygonF(QRectF(52.3 + column * 36, 47.6 + row * 30, 24.5, 17.2)));
+                outlines.append({ box[0], box[1], box[2], box[3] });
+            }
+        const QImage stroked = outlinePicture(size, c.ratio, [&](QPainter& painter) {
+            for (const render::Corners& outline : outlines)
+                painter.drawPolygon(outline.data(), int(outline.size()));
+        });
+        const QImage drawn = outlinePicture(size, c.ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, outlines); });
+        const std::string label = "ratio " + std::to_string(c.ratio) + ", angle " + std::to_string(c.angle);
+        ASSERT_GT(pictureDifference(stroked, outlinePicture(size, c.ratio, [](QPainter&) {})).beyond, 100) << label;
+
+        QList<QRect> cornerPixels;
+        for (const render::Corners& outline : outlines)
+            for (const QPointF& corner : outline)
+                cornerPixels.append(QRectF(corner * c.ratio, QSizeF()).adjusted(-kCornerReachPx * c.ratio, -kCornerReachPx * c.ratio,
+                    kCornerReachPx * c.ratio, kCornerReachPx * c.ratio).toAlignedRect());
+        int sides = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (std::none_of(cornerPixels.cbegin(), cornerPixels.cend(), [&](const QRect& r) { return r.contains(x, y); }))
+                    sides = std::max(sides, std::abs(ink(drawn.pixel(x, y)) - ink(stroked.pixel(x, y))));
+        EXPECT_LE(sides, kSideLevels) << label;
+        int worst = 0;
+        for (const QRect& corner : std::as_const(cornerPixels)) {
+            int more = 0;
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                for (int x = corner.left(); x <= corner.right(); ++x)
+                    more += ink(drawn.pixel(x, y)) - ink(stroked.pixel(x, y));
+            worst = std::max(worst, std::abs(more));
+        }
+        EXPECT_LE(worst, kCornerInk) << label;
+    }
+}
+
+/// The view rendered into a picture at a pixel ratio, magenta where `region` leaves it unpainted,
+/// the view's pixel (0, 0) at `shift`.
+QImage renderedAt(CanvasView* view, double ratio, const QRegion& region, QPoint shift)
+{
+    QImage image((QSizeF(view->size() + QSize(shift.x(), shift.y())) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    view->render(&image, region.boundingRect().topLeft() + shift, region, QWidget::DrawChildren);
+    return image;
 }
 
 TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
@@ -219,7 +309,6 @@ TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
     view->selection()->setObjects(boxes);
     view->selection()->setKeyObject(boxes.at(7));
     ASSERT_TRUE(settleTiles());
-    const QImage whole = picture();
 
     // One rectangle, and several whose edges cut through outlines and handles.
     const QRect box = QRect(at(QPointF(10, 10)), at(QPointF(290, 190)));
@@ -236,19 +325,31 @@ TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
     ASSERT_GT(strips.rectCount(), 32);
     regions.append(strips);
     // Drawn where it lies in the view and shifted in the target, whose offset the region's
-    // top-left corner goes to: the painter then maps the view's pixels by that shift.
-    const QList<QPoint> shifts { QPoint(0, 0), QPoint(7, 5) };
-    for (const QRegion& region : regions) {
-        for (const QPoint shift : shifts) {
-            QImage parts(whole.size() + QSize(shift.x(), shift.y()), QImage::Format_RGB32);
-            parts.fill(Qt::magenta);
-            view->render(&parts, region.boundingRect().topLeft() + shift, region, QWidget::DrawChildren);
-            int differing = 0;
-            for (const QRect& rect : region)
-                for (int y = rect.top(); y <= rect.bottom(); ++y)
-                    for (int x = rect.left(); x <= rect.right(); ++x)
-                        differing += parts.pixel(x + shift.x(), y + shift.y()) != whole.pixel(x, y) ? 1 : 0;
-            EXPECT_EQ(differing, 0) << region.rectCount() << " rectangles shifted by " << shift.x() << "," << shift.y();
+    // top-left corner goes to: the painter then maps the view's pixels by that shift, by whole
+    // device pixels at each ratio.
+    const QList<QPoint> shifts { QPoint(0, 0), QPoint(8, 6) };
+    // Above a pixel ratio of 1 Qt's line rasteriser cuts a turned outline's side at the edge of
+    // the clip before it rasterises it, which may round a pixel's coverage a level or three
+    // otherwise than the side drawn whole: a seam no eye sees.
+    constexpr int kClipRoundingLevels = 3;
+    for (const double ratio : { 1.0, 1.5, 2.0 }) {
+        const QImage whole = renderedAt(view, ratio, QRegion(view->rect()), QPoint());
+        for (const QRegion& region : regions) {
+            for (const QPoint shift : shifts) {
+                const QImage parts = renderedAt(view, ratio, region, shift);
+                int largest = 0;
+                for (const QRect& rect : region) {
+                    // The device pixels wholly inside the rectangle.
+                    const QRect pixels(QPoint(int(std::ceil(rect.left() * ratio)), int(std::ceil(rect.top() * ratio))),
+                        QPoint(int(std::floor((rect.right() + 1) * ratio)) - 1, int(std::floor((rect.bottom() + 1) * ratio)) - 1));
+                    const QPoint offset = (QPointF(shift) * ratio).toPoint();
+                    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                        for (int x = pixels.left(); x <= pixels.right(); ++x)
+                            largest = std::max(largest, channelDifference(parts.pixel(x + offset.x(), y + offset.y()), whole.pixel(x, y)));
+                }
+                EXPECT_LE(largest, ratio == 1 ? 0 : kClipRoundingLevels)
+                    << "ratio " << ratio << ", " << region.rectCount() << " rectangles shifted by " << shift.x() << "," << shift.y();
+            }
         }
     }
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 namespace qv::ui {
 
@@ -172,6 +173,29 @@ Outlines reachingInto(const Outlines& outlines, const QRectF* part, double width
     return reaching;
 }
 
+/// How far each side's line runs on past its corners, in halves of the pen: at a right angle the
+/// two ends then fill as much of the corner's outer square as a bevelled join's triangle does.
+constexpr double kCornerRunOn = 1 - 1 / std::numbers::sqrt2;
+
+/// Appends the sides of a closed outline as lines that a flat-capped pen of `width` draws as a
+/// pen of that width with bevelled joins strokes the outline, to within the antialiasing of the
+/// pixels at its corners.
+void appendOutlineLines(QList<QLineF>& lines, const render::Corners& outline, double width)
+{
+    constexpr int kCorners = int(std::tuple_size_v<render::Corners>);
+    const double runOn = kCornerRunOn * width / 2;
+    for (int i = 0; i < kCorners; ++i) {
+        const QPointF from = outline[i];
+        const QPointF to = outline[(i + 1) % kCorners];
+        const QPointF along = to - from;
+        const double length = std::hypot(along.x(), along.y());
+        if (length <= 0)
+            continue; // a corner repeated: the sides around it meet there
+        const QPointF past = along * (runOn / length);
+        lines.append(QLineF(from - past, to + past));
+    }
+}
+
 /// Draws one batch: upright outlines on whole pixels, turned ones antialiased; with `part`, only
 /// those that reach into it.
 void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part)
@@ -183,36 +207,49 @@ void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part
     paintTurnedOutlines(painter, reachingInto(batch.turned, part, batch.width, cornersBounds));
 }
 
+/// Whether `transform` maps `rect` onto the device pixels of `pixels` to well within the
+/// rounding of a clip rectangle to whole pixels.
+bool mapsOnto(const QTransform& transform, const QRectF& rect, const QRect& pixels)
+{
+    constexpr double kSlackPx = 1.0 / 64;
+    const QRectF mapped = transform.mapRect(rect);
+    return std::abs(mapped.left() - pixels.x()) < kSlackPx && std::abs(mapped.top() - pixels.y()) < kSlackPx
+        && std::abs(mapped.right() - (pixels.x() + pixels.width())) < kSlackPx
+        && std::abs(mapped.bottom() - (pixels.y() + pixels.height())) < kSlackPx;
+}
+
 /// Runs `paint` under a clip rectangle of the painter's own for each rectangle of the region it
-/// may paint in (the paint event's, else its device's), handing it that rectangle in the
-/// painter's coordinates when there are several and null when there is one; once, unclipped and
-/// with null, when the painter clips already, maps more than a whole-pixel shift or paints a
-/// region of a great many rectangles. The pixels are the same: Qt's 1-pixel line rasteriser
-/// merely fills the spans of lines it clipped to a rectangle directly, where under a paint
-/// region alone it tests each span against it, which takes about twice as long.
+/// may paint in, handing it that rectangle in the painter's coordinates when there are several and
+/// null when there is one; once, unclipped and with null, when there is no paint region, the
+/// painter clips already or turns, a rectangle of device pixels maps to none that maps back onto
+/// them, or the region has a great many rectangles. The pixels are the same: Qt's rasterisers
+/// merely fill the spans of what they clipped to a rectangle directly, where under a paint region
+/// alone they test each span against it, which takes about twice as long.
 void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
 {
     const QTransform device = painter->deviceTransform();
     const QPaintEngine* engine = painter->paintEngine();
-    const QPoint shift(int(std::lround(device.dx())), int(std::lround(device.dy())));
-    QRegion region = engine ? engine->systemClip() : QRegion();
-    if (!engine || painter->hasClipping() || device.type() > QTransform::TxTranslate || shift.x() != device.dx()
-        || shift.y() != device.dy() || region.rectCount() > kMaxClipRects) {
+    const QRegion region = engine ? engine->systemClip() : QRegion();
+    // Without a paint region the device's own rectangle clips, as directly.
+    if (region.isEmpty() || painter->hasClipping() || device.type() > QTransform::TxScale
+        || region.rectCount() > kMaxClipRects) {
         paint(nullptr);
         return;
     }
-    if (region.isEmpty()) {
-        // A pixel ratio above 1 scales the device transform and took the single pass above, so
-        // the device's pixels are its own width and height.
-        const QPaintDevice* target = painter->device();
-        region = QRect(0, 0, target->width(), target->height());
-    }
-    const bool several = region.rectCount() > 1;
+    QList<QRectF> clips;
+    const QTransform toPainter = device.inverted();
     for (const QRect& rect : region) {
-        const QRect clip = rect.translated(-shift);
+        const QRectF clip = toPainter.mapRect(QRectF(rect));
+        if (!mapsOnto(device, clip, rect)) {
+            paint(nullptr);
+            return;
+        }
+        clips.append(clip);
+    }
+    const bool several = clips.size() > 1;
+    for (const QRectF& clip : std::as_const(clips)) {
         painter->setClipRect(clip, Qt::ReplaceClip);
-        const QRectF part(clip);
-        paint(several ? &part : nullptr);
+        paint(several ? &clip : nullptr);
     }
     // Pen and hints stay as `paint` left them, as they would unclipped.
     painter->setClipping(false);
@@ -376,13 +413,10 @@ void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const
 void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlines)
 {
     constexpr int kCorners = int(std::tuple_size_v<render::Corners>);
+    const QTransform::TransformationType device = painter->deviceTransform().type();
     // A pen of at most one device pixel on an unscaled painter takes Qt's cosmetic line
-    // rasteriser, for which one path is cheapest. Any wider (a pixel ratio above 1, the key
-    // object's pen) takes the full stroker, which fills one path of many outlines several times
-    // slower than each outline alone.
-    const bool cosmeticLines = painter->deviceTransform().type() <= QTransform::TxTranslate
-        && painter->pen().widthF() <= kOutlinePx;
-    if (cosmeticLines) {
+    // rasteriser, for which one path is cheapest.
+    if (device <= QTransform::TxTranslate && painter->pen().widthF() <= kOutlinePx) {
         QPainterPath path;
         // Each outline goes in as a polygon does (a move and three lines, then closed); one
         // buffer of four corners serves every outline.
@@ -396,8 +430,25 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
         painter->drawPath(path);
         return;
     }
+    // At a pixel ratio above 1 the same pen would take the full stroker, whose fill of each
+    // outline costs about twice what Qt's line rasteriser takes for the same pixels as lines of a
+    // pen that scales only; that way fits a thin pen's corners alone. The key object's wider pen
+    // strokes its one outline.
+    const QPen pen = painter->pen();
+    if (device > QTransform::TxScale || pen.widthF() > kOutlinePx || pen.style() != Qt::SolidLine || pen.isCosmetic()) {
+        for (const render::Corners& outline : outlines)
+            painter->drawPolygon(outline.data(), kCorners);
+        return;
+    }
+    QList<QLineF> lines;
+    lines.reserve(int(outlines.size()) * kCorners);
     for (const render::Corners& outline : outlines)
-        painter->drawPolygon(outline.data(), kCorners);
+        appendOutlineLines(lines, outline, pen.widthF());
+    QPen flat = pen;
+    flat.setCapStyle(Qt::FlatCap);
+    painter->setPen(flat);
+    painter->drawLines(lines);
+    painter->setPen(pen);
 }
 
 QPolygonF mapPolygonToView(const CanvasView* view, int viewSpread, const QPolygonF& points)
