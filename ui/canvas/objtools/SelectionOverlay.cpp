@@ -222,9 +222,11 @@ bool mapsOnto(const QTransform& transform, const QRectF& rect, const QRect& pixe
 /// may paint in, handing it that rectangle in the painter's coordinates when there are several and
 /// null when there is one; once, unclipped and with null, when there is no paint region, the
 /// painter clips already or turns, a rectangle of device pixels maps to none that maps back onto
-/// them, or the region has a great many rectangles. The pixels are the same: Qt's rasterisers
-/// merely fill the spans of what they clipped to a rectangle directly, where under a paint region
-/// alone they test each span against it, which takes about twice as long.
+/// them, or the region has a great many rectangles. The pixels are the same (but for a level or
+/// so where Qt's line rasteriser cuts a turned outline's side at a clip's edge before it draws it,
+/// at a pixel ratio above 1): Qt's rasterisers merely fill the spans of what they clipped to a
+/// rectangle directly, where under a paint region alone they test each span against it, which
+/// takes about twice as long.
 void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
 {
     const QTransform device = painter->deviceTransform();
