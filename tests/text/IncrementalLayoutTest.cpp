@@ -3045,6 +3045,108 @@ TEST(IncrementalLayoutOfALongStory, ParagraphsSetAgainAcrossColumnEndsWithTheirB
 
 /// Expects every paragraph record of `story` in `edited` to stand where `fresh` puts it: the
 /// cursors it was composed from and left, and its lines' baselines.
+void expectRecordsLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, core::Id story);
+
+TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOversetLinesLikeAFreshLayout)
+{
+    // A story running past its last frame gets one frame after another threaded on, as a flow
+    // onto new pages adds them. A paragraph running on into frames of the last one's edges keeps
+    // its breaks and the lines it was composed with, those that did not fit landing in the new
+    // frame; where the breaks may not hold it is broken again. Each step lands as a fresh layout.
+    constexpr int kFlowPages = 6;
+    const QRectF alike(20, 20, 150, 130);
+    const auto sameFrames = [alike](int) { return alike; };
+    struct Case
+    {
+        const char* name;
+        int paragraphs; ///< the last of them long, running over every frame
+        std::function<void(model::ParaProps&)> props; ///< set on every paragraph
+        std::function<QRectF(int page)> frame; ///< the frame threaded onto each page
+        std::optional<model::TextFrameOptions> options;
+        QChar breakCharacter; ///< put into the long paragraph twice; null none
+        bool facingPages;
+        bool sharesLines; ///< the long paragraph keeps the lines it was composed with
+        /// Its frames hold the blocks of a fresh layout; lines snapped to a grid that those past
+        /// the frames were not snapped to each move by their own offset, a block each.
+        bool freshBlocks = true;
+    };
+    const auto none = [](model::ParaProps&) { };
+    const Case cases[] = {
+        { "one paragraph, frames alike", 1, none, sameFrames, {}, {}, false, true },
+        { "after short paragraphs", 5, none, sameFrames, {}, {}, false, true },
+        { "frames of one width and other heights", 1, none,
+            [](int page) { return QRectF(20, 20 + 9 * page, 150, 100 + 23 * page); }, {}, {}, false, true },
+        { "justified", 1, [](model::ParaProps& p) { p.alignment = core::Alignment::justifyLeft; }, sameFrames, {},
+            {}, false, true },
+        { "widows and orphans kept", 3,
+            [](model::ParaProps& p) {
+                p.keepLinesTogether = true;
+                p.keepFirstLines = 2;
+                p.keepLastLines = 3;
+            },
+            sameFrames, {}, {}, false, false },
+        { "column breaks inside", 1, none, sameFrames, {}, QChar(core::kColumnBreak), false, false },
+        { "on a baseline grid", 1, [](model::ParaProps& p) { p.alignToBaselineGrid = true; }, sameFrames, {}, {},
+            false, true, false },
+        // Broken again: the lines that did not fit were set between the edges of the last
+        // column, which a new frame's first column does not share; or the new frames are
+        // narrower, or on the other side of the spine.
+        { "two columns", 1, none, sameFrames, test::columnOptions(2), {}, false, false },
+        { "narrower frames", 1, none, [](int page) { return QRectF(20, 20, 150 - 11 * page, 130); }, {}, {}, false,
+            false },
+        { "aligned towards the spine on facing pages", 1,
+            [](model::ParaProps& p) { p.alignment = core::Alignment::towardsSpine; }, sameFrames, {}, {}, true,
+            false },
+    };
+    const QString words = QStringLiteral("The story runs on from frame to frame and page to page until it fits. ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaidOutDocument book(kFlowPages, c.facingPages);
+        QStringList paragraphs;
+        for (int i = 1; i < c.paragraphs; ++i)
+            paragraphs << QStringLiteral("Paragraph %1 holds a few words that wrap over lines.").arg(i);
+        paragraphs << words.repeated(40);
+        const core::Id story = book.fixture.addBodyStory(paragraphs.join(QChar::ParagraphSeparator), 12);
+        book.fixture.builder.build([](model::Draft& draft) { draft.data.settings.grid.baselineIncrement = 17; });
+        for (int i = 0; i < c.paragraphs; ++i) {
+            model::ParaProps props;
+            c.props(props);
+            book.fixture.setParagraph(story, i, props);
+        }
+        if (!c.breakCharacter.isNull()) {
+            book.fixture.builder.build([&](model::Draft& draft) {
+                model::Story& s = *draft.story(story);
+                for (const int at : { s.length() - 900, s.length() - 1700 })
+                    s.insert(at, model::makeStoryText(QString(c.breakCharacter), s.insertionCharAttr(at)));
+            });
+        }
+        book.keys.append({ book.fixture.addFrame(story, c.frame(0), 0, c.options), book.fixture.builder.page(0) });
+        book.layOutAnew();
+        for (int page = 1; page < kFlowPages; ++page) {
+            SCOPED_TRACE(page);
+            book.keys.append(
+                { book.fixture.addFrame(story, c.frame(page), page, c.options), book.fixture.builder.page(page) });
+            const auto [edited, fresh] = book.update();
+            expectRecordsLikeFresh(edited, fresh, story);
+            EXPECT_EQ(text::textStatistics(edited, story), text::textStatistics(fresh, story));
+            EXPECT_GT(text::oversetCount(edited, story), 0) << "the story fits: the last frames take nothing";
+            if (c.sharesLines) {
+                EXPECT_TRUE(placesSharedLines(edited, story, false));
+            }
+            // Lines taken in from past the last frame show as the blocks a fresh layout makes.
+            for (const FrameKey& key : std::as_const(book.keys)) {
+                if (!c.freshBlocks)
+                    break;
+                if (edited.frame(key) && fresh.frame(key)) {
+                    EXPECT_EQ(edited.frame(key)->blocks.size(), fresh.frame(key)->blocks.size())
+                        << "frame " << key.frame;
+                }
+            }
+        }
+    }
+}
+
+
 void expectRecordsLikeFresh(const LayoutSnapshot& edited, const LayoutSnapshot& fresh, core::Id story)
 {
     const text::detail::StoryLayout* now = text::storyLayout(edited, story, 0);

@@ -169,14 +169,16 @@ TEST(ColumnSlot, MovesOnAtTheColumnBottomAndStacksOversetLines)
     EXPECT_EQ(moved.column, 1);
     EXPECT_DOUBLE_EQ(slots.localBaseline(moved), kTop + 8);
 
-    // No column left: overset past the last column, stacking by leading.
+    // No column left: overset past the last column, stacking by leading, between the last
+    // column's edges (as a further column of them would set the line).
     const LinePlacement overset = slots.place(lineRequest(1, kVirtualColumnStride + 194));
     EXPECT_EQ(overset.column, 2);
     EXPECT_DOUBLE_EQ(overset.baseline, 2 * kVirtualColumnStride + 12);
     const LinePlacement stacked = slots.place(lineRequest(2, overset.baseline));
     EXPECT_EQ(stacked.column, 2);
     EXPECT_DOUBLE_EQ(stacked.baseline, 2 * kVirtualColumnStride + 24);
-    EXPECT_DOUBLE_EQ(stacked.right, 100);
+    EXPECT_DOUBLE_EQ(stacked.left, 120);
+    EXPECT_DOUBLE_EQ(stacked.right, 220);
 
     // A floor puts the first line at the top of its column by the first-baseline rule.
     slots.start.atColumnTop = false;

@@ -24,8 +24,11 @@ namespace {
 
 /// Free space at or below this leaves a column as composed: rounding, not room.
 constexpr double kMinFreeSpace = 0.01;
-/// Offsets closer than this share one text block.
-constexpr double kSameOffset = 1e-9;
+/// Offsets closer than this share one text block. Lines set again far down a long thread (or
+/// taken in from past its last frame) carry rounding of hundredths of a millionth of a point
+/// from the virtual baselines they were placed by: their blocks would otherwise split at
+/// nearly every line.
+constexpr double kSameOffset = 1e-6;
 /// Narrowest box an empty line adds to the content bounds, so it still counts.
 constexpr double kMinLineBoxWidth = 0.01;
 /// Size change below this is rounding and does not ask an auto-sizing frame to resize.

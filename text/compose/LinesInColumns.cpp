@@ -139,6 +139,14 @@ bool sameHeights(const QList<double>& a, const QList<double>& b)
     return true;
 }
 
+LineInterval oversetEdges(const QList<ColumnArea>& columns)
+{
+    if (columns.isEmpty())
+        return { 0, kOversetWidth };
+    const QRectF& last = columns.constLast().rect;
+    return { last.left(), last.right() };
+}
+
 LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
 {
     const int count = int(slots.columns.size());
@@ -244,7 +252,9 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
 
     // No column took the line: overset lines stack by their leading past the last column.
     LinePlacement overset;
-    overset.right = count > 0 ? slots.columns.constLast().rect.width() : kOversetWidth;
+    const LineInterval edges = oversetEdges(slots.columns);
+    overset.left = edges.left;
+    overset.right = edges.right;
     overset.baseline = count * kVirtualColumnStride + request.leading
         + (top || request.index == 0 ? 0.0 : offset);
     overset.column = count;

@@ -79,6 +79,10 @@ inline constexpr double kSettledFootnoteHeight = 1e-6;
 /// True when two lists of footnote heights have one size and settled values.
 bool sameHeights(const QList<double>& a, const QList<double>& b);
 
+/// The edges of the slots of lines past the last column: those of the last column, so that a
+/// line that did not fit is the very line a further column of its edges would take.
+LineInterval oversetEdges(const QList<ColumnArea>& columns);
+
 /// The slot of the line `request` asks for: the first place down the columns, from where the
 /// previous line (or the start cursor, or a table) left off, that the line fits into; a slot
 /// past the last column when none does. Baselines are virtual (see kVirtualColumnStride).

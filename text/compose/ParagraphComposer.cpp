@@ -476,31 +476,46 @@ void prefetchLineLists(const QList<ComposedLine>& lines)
     }
 }
 
+/// Whether bit `column` of `uniformFrom` is set: the columns from it on are plain, unwrapped and
+/// of one width.
+bool uniformFromColumn(const QBitArray& uniformFrom, int column)
+{
+    return column >= 0 && column < uniformFrom.size() && uniformFrom.testBit(column);
+}
+
 /// Whether breaking the paragraph of `old`, a record of the previous layout shaped alike, from
 /// `slots.start` gives the lines of `old` again but for their columns and baselines. The
 /// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
-/// it does when the columns from both starts on are plain, unwrapped and of one width, every
-/// line of `old` had a slot of its own there, and nothing in the paragraph looks at more than
-/// the width: no anchors, tabs, indent-here, drop cap or rules, no break character closing it
-/// (its empty line after is dropped unseen), and the same page side where the alignment asks.
+/// it does when the columns from both starts on are plain, unwrapped and of one width, in this
+/// layout and, where frames changed since, in the previous one, every line of `old` had a slot
+/// of its own there or past the last column (whose slots take the last column's edges), and
+/// nothing in the paragraph looks at more than the width: no anchors, tabs, indent-here, drop
+/// cap or rules, no break character closing it (its empty line after is dropped unseen), and
+/// the same page side where the alignment asks. So a paragraph that ran past the last frame
+/// flows on into frames threaded on after it without being broken again.
 bool breaksHoldAt(
     const Composer& composer, const ParaRecord& old, const ColumnSlots& slots, const BreakOptions& options)
 {
     const StoryLayout* previous = composer.previous;
     const std::shared_ptr<const ComposedParagraph>& composed = old.composed;
-    if (!previous || !composed || composed->lines.isEmpty() || old.firstOversetLine >= 0 || !old.tables.isEmpty()
+    if (!previous || !composed || composed->lines.isEmpty() || !old.tables.isEmpty()
         || !old.footnotes.isEmpty() || !old.anchored.isEmpty() || !old.inlineFrames.isEmpty()
         || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !old.shaped
         || old.shaped->hasIndentHere)
         return false;
     const int from = std::max(0, std::min(old.startCursor.column, slots.start.column));
-    if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
+    if (!uniformFromColumn(composer.uniformFrom, from))
+        return false;
+    // The breaks weighed the slots of the columns as they were then.
+    if (composer.firstChangedFrame != kNoFrame && !uniformFromColumn(previous->preparedUniformFrom, from))
         return false;
     const QList<ComposedLine>& lines = composed->lines;
     const int oldCount = int(previous->columns.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const ComposedLine& line = lines.at(i);
-        if (line.slot != i || (line.flags & LineFlag::hasTabs) || !columnExists(columnOf(old, i), oldCount))
+        const bool overset = old.firstOversetLine >= 0 && i >= old.firstOversetLine;
+        if (line.slot != i || (line.flags & LineFlag::hasTabs)
+            || (!overset && !columnExists(columnOf(old, i), oldCount)))
             return false;
     }
     const ComposedLine& last = lines.constLast();
@@ -516,9 +531,10 @@ bool breaksHoldAt(
 /// aheadBreaksHold), go in the slots breaking them again asks the column provider for, pass
 /// after pass as runBreakPasses checks break characters and kept lines, so that `passes` ends as
 /// those passes would leave it but for its lines: `places` gets each line's column and virtual
-/// baseline. The lines stood in the columns `brokenRecord` places them in, or in their own
-/// when it is null. False, with `passes` as it was, when a line would land past the columns or
-/// in a column with other edges than the one it was set in: then the paragraph is to be broken.
+/// baseline, the column count for a line past the last column. The lines stood in the columns
+/// `brokenRecord` places them in, or in their own when it is null, or past the last one. False,
+/// with `passes` as it was, when a line would land in a slot with other edges than the one it
+/// was set in: then the paragraph is to be broken.
 bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSlots& slots,
     const ComposedParagraph& broken, const ParaRecord* brokenRecord, const QList<ColumnArea>& brokenIn,
     QList<LinePlace>& places)
@@ -539,9 +555,11 @@ bool replacedLines(const Composer& composer, BreakPasses& passes, const ColumnSl
             const LinePlacement placement
                 = columnSlot(slots, lineRequest(int(i), previousBaseline, metrics, grid));
             passes.reachedColumn = std::max(passes.reachedColumn, placement.column);
-            const QRectF& was = brokenIn.at(brokenRecord ? columnOf(*brokenRecord, i) : line.column).rect;
-            if (!placement.intervals.isEmpty() || !columnExists(placement.column, count)
-                || placement.left != was.left() || placement.right != was.right()) {
+            const int wasColumn = brokenRecord ? columnOf(*brokenRecord, i) : line.column;
+            const LineInterval was = columnExists(wasColumn, int(brokenIn.size()))
+                ? LineInterval { brokenIn.at(wasColumn).rect.left(), brokenIn.at(wasColumn).rect.right() }
+                : oversetEdges(brokenIn);
+            if (!placement.intervals.isEmpty() || placement.left != was.left || placement.right != was.right) {
                 passes.floors = startFloors;
                 passes.reachedColumn = 0;
                 return false;
@@ -850,15 +868,30 @@ ParaRecord replacedRecord(const Composer& composer, const BreakPasses& passes, c
 {
     ParaRecord record = recordOf(passes, slots, shaped, paragraph);
     record.composed = old.composed;
-    // The old record's lines: their spacing violations are its, and none is overset (replacedLines
-    // placed each in a column).
+    // The old record's lines: their spacing violations are its.
     record.hasViolations = old.hasViolations;
-    for (LinePlace& place : places)
-        place.baseline += columnShift(slots.columns, place.column);
+    const int count = int(slots.columns.size());
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        LinePlace& place = places[i];
+        if (columnExists(place.column, count)) {
+            place.baseline += columnShift(slots.columns, place.column);
+            continue;
+        }
+        // Past the last column, as toFrameBaselines leaves a line that did not fit.
+        place.baseline -= count * kVirtualColumnStride;
+        place.column = -1;
+        if (record.firstOversetLine < 0)
+            record.firstOversetLine = int(i);
+    }
     const LinePlace last = places.constLast();
-    record.endCursor = cursorBelowLine(composer, slots.format, record.composed->lines.constLast(), last.column,
-        last.baseline);
-    record.endCursor.reserved = reservedFrom(slots, slots.tableStops, last.column);
+    if (last.column < 0) {
+        record.endCursor.column = count;
+        record.endCursor.atColumnTop = true;
+    } else {
+        record.endCursor = cursorBelowLine(composer, slots.format, record.composed->lines.constLast(), last.column,
+            last.baseline);
+        record.endCursor.reserved = reservedFrom(slots, slots.tableStops, last.column);
+    }
     placeSharedLines(record, std::move(places));
     notePlacedLines(record);
     return record;
@@ -1199,11 +1232,12 @@ ParaRecord Composer::composeParagraph(
         passes.floors = { ColumnFloor { 0, std::max(s0, startColumn(format.start, start, s0)) } };
         const ColumnSlots slots { columns, layout->frames, start, format, passes.floors, passes.tableStops,
             passes.tableLines, passes.footnoteHeights, uniformFrom, hasTables };
-        // Shaped alike and moved across columns of one width: its breaks hold, only the slots
-        // of its lines are asked for again.
+        // Shaped alike and moved across columns of one width, or run on into frames of that width
+        // threaded on after the last: its breaks hold, only the slots of its lines are asked for
+        // again.
         QList<LinePlace> places;
-        const bool replaced = attempt == 0 && previous && reusing && firstChangedFrame == kNoFrame
-            && shaped->anchors.isEmpty() && !shaped->hasMarkers && shifted && shifted->shaped == shaped
+        const bool replaced = attempt == 0 && previous && reusing && shaped->anchors.isEmpty()
+            && !shaped->hasMarkers && shifted && shifted->shaped == shaped
             && breaksHoldAt(*this, *shifted, slots, options)
             && replacedLines(*this, passes, slots, *shifted->composed, shifted, previous->columns, places);
         // Shaped and broken ahead for a column of the edges it lands in: its breaks hold too.
