@@ -891,6 +891,78 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
     return alike;
 }
 
+namespace {
+
+/// Whether `record` holds nothing but its lines: no tables, footnotes or objects, whose places
+/// lie beside those of the lines.
+bool onlyLines(const ParaRecord& record)
+{
+    return record.composed && record.tables.isEmpty() && record.footnotes.isEmpty() && record.anchored.isEmpty()
+        && record.inlineFrames.isEmpty();
+}
+
+/// The story column of line `i` of `record`; `count`, past the columns, for a line that did not fit.
+int columnOrPast(const ParaRecord& record, qsizetype i, int count)
+{
+    const int column = columnOf(record, i);
+    return column < 0 ? count : column;
+}
+
+/// The first line of `a` standing elsewhere than in `b`, which holds the same lines; their
+/// count when none does.
+qsizetype firstLineMoved(const ParaRecord& a, const ParaRecord& b)
+{
+    const qsizetype count = a.composed->lines.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (columnOf(a, i) != columnOf(b, i) || placedBaselineOf(a, i) != placedBaselineOf(b, i))
+            return i;
+    }
+    return count;
+}
+
+} // namespace
+
+int firstFrameReceivingOtherwise(const StoryLayout& story, const StoryLayout& old, qsizetype fromRecord)
+{
+    const ParaRecordList& now = story.paragraphs;
+    const ParaRecordList& before = old.paragraphs;
+    const int frames = int(std::min(story.frames.size(), old.frames.size()));
+    if (frames == 0 || now.size() != before.size() || story.aborted || old.aborted || fromRecord > now.size())
+        return 0;
+    const int count = int(story.columns.size());
+    const int oldCount = int(old.columns.size());
+    // The first column that may show otherwise; past the loop, none up to the last frame.
+    int column = count;
+    for (qsizetype i = fromRecord; i < now.size(); ++i) {
+        const ParaRecord& a = now.at(i);
+        const ParaRecord& b = before.at(i);
+        if (!onlyLines(a) || !onlyLines(b) || a.composed != b.composed || a.shaped != b.shaped
+            || a.lineShift != b.lineShift || now.start(i) != before.start(i) || !(a.startCursor == b.startCursor))
+            return 0;
+        const qsizetype moved = firstLineMoved(a, b);
+        if (moved < a.composed->lines.size()) {
+            column = std::min(columnOrPast(a, moved, count), columnOrPast(b, moved, oldCount));
+            break;
+        }
+        if (!(a.endCursor == b.endCursor))
+            return 0;
+    }
+    int first = 0;
+    while (first < frames - 1) {
+        const FrameArea& area = story.frames.at(first);
+        const FrameArea& was = old.frames.at(first);
+        if (area.firstColumn + area.columnCount > column || !sameArea(area, was))
+            break;
+        bool columnsAlike = true;
+        for (int c = area.firstColumn; columnsAlike && c < area.firstColumn + area.columnCount; ++c)
+            columnsAlike = c < oldCount && sameColumn(story.columns.at(c), old.columns.at(c));
+        if (!columnsAlike)
+            break;
+        ++first;
+    }
+    return first;
+}
+
 void buildFrameLayouts(std::vector<std::shared_ptr<const FrameLayout>>& out, const ComposerContext& context,
     const StoryLayout& story, int firstFrame)
 {

@@ -40,4 +40,11 @@ bool sameOverset(const StoryLayout& story, const StoryLayout& old);
 /// building the frame gives what building it from `old` gave.
 QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int firstFrame, int lastFrame);
 
+/// The first frame of `story` that may receive otherwise than in `old`, where the story's text
+/// stayed and records up to `fromRecord` were taken over: the frames before it stand alike and
+/// receive the very lines they received, at the same places, for a paragraph that now runs on
+/// into frames threaded on after them. Never past the last frame either layout has, which
+/// speaks for the overset text; 0 when the records cannot tell.
+int firstFrameReceivingOtherwise(const StoryLayout& story, const StoryLayout& old, qsizetype fromRecord);
+
 } // namespace qv::text::detail

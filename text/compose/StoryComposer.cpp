@@ -1271,6 +1271,12 @@ ComposedStory Composer::layOutStory()
     } else {
         composeChanged(*this, at);
         keepResumeBase(*this, at);
+        // Frames threaded on after the last: the frames before them show what they showed, the
+        // paragraph running on into the new ones included.
+        if (at.reuse && old && previous == old && lengthDelta == 0 && paragraphDelta == 0) {
+            firstFrame = std::max(
+                firstFrame, std::min(firstChangedFrame, firstFrameReceivingOtherwise(*layout, *old, at.kept)));
+        }
     }
     composeLateLabels(*this, firstFrame);
     firstFrame = std::min(firstFrame, balanceLastFrame(*this));
