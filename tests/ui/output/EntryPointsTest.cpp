@@ -39,11 +39,16 @@ protected:
         QStringList paragraphs;
         for (int i = 0; i < 400; ++i)
             paragraphs << paragraph;
+        // The frames first and then the text, in one edit: far more than the layout composes on
+        // the GUI thread after an edit. Frames threaded on one by one after the text would each
+        // take only the text of one frame more.
         DocumentBuilder builder(*document->document());
-        const core::Id frame = builder.addTextFrame(paragraphs.join(QChar(0x2029)), QRectF(36, 36, 500, 700));
+        const core::Id frame = builder.addTextFrame(QStringLiteral("x"), QRectF(36, 36, 500, 700));
         const core::Id longStory = document->document()->data()->object(frame)->story;
         for (int i = 0; i < 60; ++i)
             builder.addTextFrame(QString(), QRectF(36, 36, 500, 700), longStory);
+        ASSERT_TRUE(document->document()->replaceText(
+            longStory, 0, 1, paragraphs.join(QChar(0x2029)), false, std::nullopt));
     }
 };
 
