@@ -2562,6 +2562,26 @@ TEST(IncrementalLayoutOfALongStory, ShapesDrawnOverTheTextWrapItOnlyWithAWrap)
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, AChangeNamingAShapeNeitherSnapshotHoldsMakesThePlanAgain)
+{
+    // The change starts from a snapshot later than the layout's: the shape it deletes was drawn
+    // in between, so neither the layout's snapshot nor the new one holds it. Nothing can be told
+    // of what it was; the plan is made again and the frames show what a fresh layout shows.
+    EditedStory book(2, 30);
+    book.addFrameOnEachPage(QRectF(20, 20, 252, 300), 2);
+    const core::Id shape
+        = book.fixture.builder.addObject(model::makeRectObject(model::ObjectKind::shape, QRectF(30, 60, 200, 80)));
+    const std::shared_ptr<const model::DocumentData> drawn = book.fixture.data();
+    book.fixture.document->deleteObjects({ shape });
+    const std::shared_ptr<const model::DocumentData> after = book.fixture.data();
+    ASSERT_FALSE(book.before->object(shape));
+    const model::ChangeSet change = model::computeChanges(*drawn, *after);
+    const text::UpdateResult result = updateToTheEnd(book.layout, after, &change, {});
+    EXPECT_TRUE(result.complete);
+    text::DocumentLayout scratch;
+    expectFramesLikeFresh(result.layout, scratch.update(after, nullptr, {}).layout, book.keys);
+}
+
 TEST(IncrementalLayoutOfALongStory, AFrameRenamedOrMovedLaysOutOnlyWhatItChanged)
 {
     // Renamed, a frame lays nothing out again; moved by its transform, only it stands

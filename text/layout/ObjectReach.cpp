@@ -158,8 +158,12 @@ ObjectReach objectReach(const DocumentData& before, const DocumentData& after, c
         if (older && newer && sameForLayout(before, *older, after, *newer))
             continue;
         reach.objects.insert(changed.id);
-        // The plan holds the drawing order, pages, stories and which objects wrap, not shapes.
-        if (!older || !newer) {
+        // The plan files frames and path text under their stories and lists the items that wrap;
+        // a plain shape that comes or goes is not in it. An id in neither snapshot (a change that
+        // does not start where the layout stands) says nothing of what the plan holds.
+        if (!older && !newer) {
+            reach.planChanged = true;
+        } else if (!older || !newer) {
             reach.planChanged = reach.planChanged
                 || !(older ? outsidePlan(before, *older, wrapsBefore) : outsidePlan(after, *newer, wrapsAfter));
         } else {
