@@ -205,7 +205,12 @@ TEST_F(DriverFixture, PlanFollowsTheThreadNotTheDrawingOrder)
     Id story = 0;
     const Id first = addFrame(0, story);
     const Id second = addFrame(0, story);
-    builder.build([&](qv::model::Draft& draft) { draft.story(story)->frames.move(1, 0); });
+    builder.build([&](qv::model::Draft& draft) {
+        draft.story(story)->frames.move(1, 0);
+        qv::model::TextWrap wrap;
+        wrap.mode = qv::model::WrapMode::boundingBox;
+        draft.object(second)->props.textWrap = wrap;
+    });
 
     const detail::StoryPlan plan = detail::buildStoryPlan(*document->data());
     ASSERT_EQ(plan.records.size(), 1);
@@ -213,9 +218,11 @@ TEST_F(DriverFixture, PlanFollowsTheThreadNotTheDrawingOrder)
     ASSERT_EQ(frames.size(), 2);
     EXPECT_EQ(frames.at(0).frame, second);
     EXPECT_EQ(frames.at(1).frame, first);
-    // The frame drawn first has the other above it, for text wrap.
-    EXPECT_EQ(frames.at(1).itemsAbove.size(), 1);
-    EXPECT_TRUE(frames.at(0).itemsAbove.isEmpty());
+    // The frame drawn first has the other, which wraps, above it.
+    const QList<qv::model::DrawItem> above = frames.at(1).itemsAbove.wrapping();
+    ASSERT_EQ(above.size(), 1);
+    EXPECT_EQ(above.constFirst().object, second);
+    EXPECT_TRUE(frames.at(0).itemsAbove.wrapping().isEmpty());
     EXPECT_EQ(plan.framesBySpread.value(0), (QList<FrameKey> { { first, page(0) }, { second, page(0) } }));
 }
 

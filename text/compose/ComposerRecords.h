@@ -99,16 +99,19 @@ private:
     QList<QList<T>> m_kept;
 };
 
-/// The items of one spread in drawing order, made once and shared by the placements of all
-/// its frames, with the positions of those that may wrap text.
+/// The items of one spread in drawing order as the story plan was made, shared by the
+/// placements of all its frames, with the positions of those that may wrap text. The plan is
+/// kept while plain shapes come and go, so `items` may miss one drawn since or hold one deleted;
+/// the items at the positions of `wrapping` stay exact.
 struct SpreadItems
 {
-    QList<qv::model::DrawItem> items; ///< drawing order
+    QList<qv::model::DrawItem> items; ///< drawing order when the plan was made
     QList<qsizetype> wrapping; ///< ascending positions in `items` of items with a leaf whose wrap is not none
 };
 
-/// The items drawn above one frame of a spread: a view of the spread's items from a position on,
-/// so that a spread of N frames holds its items once, not N times.
+/// The items drawn above one frame of a spread that may wrap its text: a view of the spread's
+/// items from a position on, so that a spread of N frames holds its items once, not N times.
+/// Only those that wrap are offered: the others may be out of date (SpreadItems).
 class ItemsAbove
 {
 public:
@@ -122,12 +125,6 @@ public:
     /// `items`, every one of them taken as one that may wrap.
     explicit ItemsAbove(const QList<qv::model::DrawItem>& items);
 
-    /// Number of items.
-    qsizetype size() const { return m_spread ? m_spread->items.size() - m_from : 0; }
-    /// Whether there are none.
-    bool isEmpty() const { return size() == 0; }
-    /// Item i, counted from the first one above.
-    const qv::model::DrawItem& at(qsizetype i) const { return m_spread->items.at(m_from + i); }
     /// The items that may wrap text, in drawing order.
     QList<qv::model::DrawItem> wrapping() const;
 
@@ -144,7 +141,7 @@ struct FramePlacement
     QPointF offset; ///< master page to document page; 0,0 otherwise
     int spread = -1; ///< document spread index; -1 on a master spread
     qv::core::Id master = qv::core::kNoId; ///< master whose spread holds it; 0 on document spreads
-    ItemsAbove itemsAbove; ///< items drawn after this one, for text wrap
+    ItemsAbove itemsAbove; ///< the items drawn after this one that may wrap its text
 };
 
 /// What a nested thing of a root story is.

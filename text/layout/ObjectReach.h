@@ -24,8 +24,9 @@ struct ObjectReach
     QSet<qv::core::Id> stories; ///< layout roots of the frames, paths and anchors the objects are or hold
     QSet<int> spreads; ///< document spreads on which an object that wraps, or wrapped, text changed
     QSet<qv::core::Id> objects; ///< the changed objects that can change a layout at all
-    /// Some object came or went, or moved in the drawing order, to another page or story, or
-    /// started or stopped wrapping text: the story plan is made again.
+    /// An object the plan files or lists came or went (a plain shape without text or wrap does
+    /// not count), or one moved in the drawing order, to another page or story, or started or
+    /// stopped wrapping text: the story plan is made again.
     bool planChanged = false;
 };
 
