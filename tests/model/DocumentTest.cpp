@@ -13,6 +13,7 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 
 using namespace qv::model;
@@ -294,39 +295,54 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     };
     const Id lowestLayer = doc.data()->layers.first().id;
     const qint64 middleZ = doc.data()->object(boxes.at(2))->z;
-    const std::pair<const char*, std::function<void()>> edits[] = {
-        { "added on top", [&] { boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 30, 8, 8)), first, false)); } },
-        { "added between", [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(2))->layer)); } },
+    // An undo or a redo brings back a snapshot held before, with the order it had built.
+    enum class Order { patched, restored };
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> run;
+        Order order;
+    };
+    const Edit edits[] = {
+        { "added on top", [&] { boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 30, 8, 8)), first, false)); }, Order::patched },
+        { "added between", [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(2))->layer)); }, Order::patched },
         { "added on the other layer",
-            [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(0))->layer == upperLayer ? lowestLayer : upperLayer)); } },
-        { "deleted", [&] { doc.deleteObjects({ boxes.takeAt(3) }); } },
-        { "sent to the back", [&] { doc.arrangeObjects({ boxes.at(4) }, ArrangeMode::sendToBack); } },
+            [&] { boxes.append(addAt(middleZ, doc.data()->object(boxes.at(0))->layer == upperLayer ? lowestLayer : upperLayer)); },
+            Order::patched },
+        { "deleted", [&] { doc.deleteObjects({ boxes.takeAt(3) }); }, Order::patched },
+        { "sent to the back", [&] { doc.arrangeObjects({ boxes.at(4) }, ArrangeMode::sendToBack); }, Order::patched },
         { "moved to the other layer",
             [&] {
                 const Id onLayer = doc.data()->object(boxes.at(1))->layer;
                 doc.moveToLayer({ boxes.at(1), boxes.at(5) }, onLayer == upperLayer ? lowestLayer : upperLayer);
-            } },
-        { "moved to the other page", [&] { doc.moveObjectsToPage({ boxes.at(0) }, second); } },
-        { "grouped", [&] { boxes.append(doc.groupObjects({ boxes.at(1), boxes.at(2) })); } },
-        { "ungrouped", [&] { doc.ungroupObjects({ boxes.constLast() }); } },
-        { "undone", [&] { doc.undo(); } },
-        { "redone", [&] { doc.redo(); } },
+            },
+            Order::patched },
+        { "moved to the other page", [&] { doc.moveObjectsToPage({ boxes.at(0) }, second); }, Order::patched },
+        { "grouped", [&] { boxes.append(doc.groupObjects({ boxes.at(1), boxes.at(2) })); }, Order::patched },
+        { "ungrouped", [&] { doc.ungroupObjects({ boxes.constLast() }); }, Order::patched },
+        { "undone", [&] { doc.undo(); }, Order::restored },
+        { "redone", [&] { doc.redo(); }, Order::restored },
     };
-    int patched = 0;
-    for (const auto& [name, edit] : edits) {
-        SCOPED_TRACE(name);
+    QList<std::shared_ptr<const DocumentData>> held { doc.data() };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
         for (const Id page : { first, second })
             doc.data()->objectsOnPage(page); // built, so that the edit's commit has one to patch
         const quint64 revision = doc.data()->revision;
-        edit();
-        ASSERT_NE(doc.data()->revision, revision);
-        patched += bool(doc.data()->objectCache->objectOrder);
-        DocumentData fresh = *doc.data();
+        edit.run();
+        const std::shared_ptr<const DocumentData> now = doc.data();
+        ASSERT_NE(now->revision, revision);
+        // Asked nothing yet: an order there was patched at the commit, or came back with the snapshot.
+        EXPECT_NE(now->objectCache->objectOrder, nullptr);
+        const bool heldBefore = std::any_of(held.cbegin(), held.cend(),
+            [&](const std::shared_ptr<const DocumentData>& earlier) { return earlier->objectCache == now->objectCache; });
+        EXPECT_EQ(heldBefore, edit.order == Order::restored);
+        held.append(now);
+        DocumentData fresh = *now;
         fresh.invalidateObjectCache();
         for (const Id page : { first, second })
-            EXPECT_EQ(doc.data()->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
+            EXPECT_EQ(now->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
     }
-    EXPECT_GE(patched, 6) << "the orders patched rather than left to be built";
 }
 
 TEST(DocumentTest, RevisionsAcrossUndoAndNewEdit)
