@@ -33,9 +33,17 @@ bool isTopLevel(const PageObject& object)
         && object.anchorStory == core::kNoId;
 }
 
+/// Where an object stacks among its page's: layer index, z, id; bottom first.
+using StackKey = std::tuple<int, qint64, Id>;
+
+/// The stack key of `object` under the layer indices `layers`.
+StackKey stackKeyOf(const QHash<Id, int>& layers, const PageObject& object)
+{
+    return StackKey(layers.value(object.layer, kUnknownLayer), object.z, object.id);
+}
+
 std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& data)
 {
-    using StackKey = std::tuple<int, qint64, Id>; // layer index, z, id: bottom first
     auto order = std::make_unique<DocumentData::ObjectOrder>();
     const QHash<Id, int> layers = layerIndices(data.layers);
     QHash<Id, QList<StackKey>> stacks;
@@ -43,7 +51,7 @@ std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& 
         const PageObject& object = **it;
         if (!isTopLevel(object))
             continue;
-        stacks[object.page].append(StackKey(layers.value(object.layer, kUnknownLayer), object.z, object.id));
+        stacks[object.page].append(stackKeyOf(layers, object));
         if (object.masterItem != core::kNoId)
             order->overrides.insert({object.page, object.masterItem}, object.id);
     }
@@ -163,10 +171,6 @@ QList<DrawItem> filterItems(const DocumentData& data, QList<DrawItem> items, int
     return items;
 }
 
-} // namespace
-
-namespace {
-
 /// Exactly what buildObjectOrder reads of an object.
 auto orderKey(const PageObject& object)
 {
@@ -228,18 +232,15 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
             order->byPage.erase(page);
     }
     const QHash<Id, int> layers = layerIndices(newer.layers);
-    const auto stackKey = [&](const PageObject& object) {
-        return std::make_tuple(layers.value(object.layer, kUnknownLayer), object.z, object.id);
-    };
     for (const Id id : std::as_const(moved)) {
         const PageObject* after = newer.object(id);
         if (!after || !isTopLevel(*after))
             continue;
         QList<Id>& ids = order->byPage[after->page];
-        const auto key = stackKey(*after);
-        const auto at = std::lower_bound(ids.begin(), ids.end(), key, [&](Id other, const auto& wanted) {
+        const StackKey key = stackKeyOf(layers, *after);
+        const auto at = std::lower_bound(ids.begin(), ids.end(), key, [&](Id other, const StackKey& wanted) {
             const PageObject* object = newer.object(other);
-            return object && stackKey(*object) < wanted;
+            return object && stackKeyOf(layers, *object) < wanted;
         });
         ids.insert(at, id);
     }

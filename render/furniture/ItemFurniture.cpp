@@ -49,15 +49,6 @@ EdgeArea edgeArea(const QPainter* painter, const FurnitureOptions& options)
     return EdgeArea { paintableArea(*painter), options.lineWidth / scale };
 }
 
-/// Whether `bounds`, grown by the reach, meet the area; a flat bounds (a straight line) counts.
-bool reachesArea(const QRectF& bounds, const EdgeArea& shown)
-{
-    if (shown.area.isNull())
-        return true;
-    return bounds.right() + shown.reach >= shown.area.left() && bounds.left() - shown.reach <= shown.area.right()
-        && bounds.bottom() + shown.reach >= shown.area.top() && bounds.top() - shown.reach <= shown.area.bottom();
-}
-
 /// The outline of one object of an item under `toSpread`, and a cross in it when it is an empty
 /// graphic frame. A solid pen strokes only the segments of a long outline that can show; a dotted
 /// one keeps the whole outline, whose dots are measured from its start.
@@ -120,7 +111,8 @@ void paintFrameEdges(
                 continue;
             // Corner effects keep within an object's bounds: what lies out of reach draws nothing.
             const QTransform toSpread = doc.sceneTransform(*object) * offset;
-            if (!reachesArea(toSpread.mapRect(model::objectBounds(*object)), shown))
+            if (!shown.area.isNull()
+                && !boundsReachArea(toSpread.mapRect(model::objectBounds(*object)), shown.area, shown.reach))
                 continue;
             if (!std::exchange(penSet, true))
                 painter->setPen(edgePen(doc, *top, item.fromMaster && spread.master == core::kNoId, options));

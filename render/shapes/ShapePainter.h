@@ -74,6 +74,10 @@ inline constexpr int kLeastFittedElements = 64;
 /// (render/shapes/StrokeReach.cpp). Within the area the stroke is the whole path's stroke.
 QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, double reach);
 
+/// Whether `bounds`, grown by `reach` on every side, meet `area`; flat bounds (a level or upright
+/// line) count.
+bool boundsReachArea(const QRectF& bounds, const QRectF& area, double reach);
+
 /// `path` with runs of its straight segments merged into chords where a raster stroke of a pen
 /// `penWidth` wide under `toDevice` draws the same within a sixty-fourth of a device pixel: corners
 /// and their miters, caps and joins with curves keep their own segments; a short path

@@ -34,14 +34,10 @@ struct Segment
     bool meets = false;
 };
 
-bool boundsMeet(const QRectF& bounds, const QRectF& area)
-{
-    return bounds.right() >= area.left() && bounds.left() <= area.right() && bounds.bottom() >= area.top()
-        && bounds.top() <= area.bottom();
-}
-
-/// The segments of the subpath starting at element `start`; `end` receives the element after it.
-std::vector<Segment> subpathSegments(const QPainterPath& path, int start, const QRectF& area, int* end)
+/// The segments of the subpath starting at element `start`, each marked whether it comes within
+/// `reach` of `area`; `end` receives the element after it.
+std::vector<Segment> subpathSegments(
+    const QPainterPath& path, int start, const QRectF& area, double reach, int* end)
 {
     std::vector<Segment> segments;
     int i = start + 1;
@@ -60,10 +56,10 @@ std::vector<Segment> subpathSegments(const QPainterPath& path, int start, const 
                 bottom = std::max(bottom, c.y);
             }
             segments.push_back(
-                { i, i + 2, boundsMeet(QRectF(QPointF(left, top), QPointF(right, bottom)), area) });
+                { i, i + 2, boundsReachArea(QRectF(QPointF(left, top), QPointF(right, bottom)), area, reach) });
             i += 3;
         } else {
-            segments.push_back({ i, i, boundsMeet(QRectF(from, QPointF(e)).normalized(), area) });
+            segments.push_back({ i, i, boundsReachArea(QRectF(from, QPointF(e)).normalized(), area, reach) });
             ++i;
         }
     }
@@ -137,7 +133,7 @@ QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, do
             continue;
         }
         int end = i + 1;
-        const std::vector<Segment> segments = subpathSegments(path, i, grown, &end);
+        const std::vector<Segment> segments = subpathSegments(path, i, area, reach, &end);
         if (segments.empty()) {
             if (grown.contains(QPointF(path.elementAt(i))))
                 out.moveTo(path.elementAt(i)); // a lone point, which square and round caps draw
@@ -147,6 +143,12 @@ QPainterPath strokeReachingArea(const QPainterPath& path, const QRectF& area, do
         i = end;
     }
     return out;
+}
+
+bool boundsReachArea(const QRectF& bounds, const QRectF& area, double reach)
+{
+    return bounds.right() >= area.left() - reach && bounds.left() <= area.right() + reach
+        && bounds.bottom() >= area.top() - reach && bounds.top() <= area.bottom() + reach;
 }
 
 QRectF paintableArea(const QPainter& painter)
