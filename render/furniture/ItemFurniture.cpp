@@ -164,8 +164,9 @@ void paintOversetMarks(QPainter* painter, const model::DocumentData& doc, const 
     painter->setPen(furniturePen(options, options.oversetColor));
     const double h = options.handleSize / 2 / k;
     for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
-        // Most items are one object with nothing under it: one that is no text frame is passed
-        // without walking it, which a tile of thousands of shapes would do for each.
+        // An item that is one object and no text frame holds no frame to mark: passed over here,
+        // it costs no list of leaves and no second lookup, a saving a tile of thousands of shapes
+        // makes once an item.
         const model::PageObject* top = doc.object(item.object);
         if (!top || (top->children.isEmpty() && top->kind != model::ObjectKind::textFrame))
             continue;
