@@ -204,8 +204,9 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         data.objectCache = current->objectCache;
     } else {
         // An object drawn or deleted among thousands: its page's stack is patched, not rebuilt.
-        // When it cannot be (no order built before, more than 64 objects restacked, or master
-        // overrides among them), the order is built when first asked.
+        // When it cannot be (no order built before, or one being built on another thread just
+        // now, more than 64 objects restacked, or master overrides among them), the order is
+        // built when first asked.
         data.invalidateObjectCache();
         data.objectCache->objectOrder = patchedObjectOrder(*current, data, changedObjects);
     }

@@ -214,8 +214,11 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
     }
     std::unique_ptr<DocumentData::ObjectOrder> order;
     {
-        std::lock_guard lock(older.objectCache->mutex);
-        if (!older.objectCache->objectOrder)
+        // The commit that asks runs on the GUI thread, which must not wait while a render thread
+        // builds this very order (milliseconds among thousands of objects): the new snapshot
+        // then builds its own when asked.
+        std::unique_lock lock(older.objectCache->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || !older.objectCache->objectOrder)
             return nullptr; // nothing built to patch: the new snapshot builds its own when asked
         order = std::make_unique<DocumentData::ObjectOrder>(*older.objectCache->objectOrder);
     }

@@ -14,7 +14,11 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace qv::model;
 using qv::core::Id;
@@ -343,6 +347,43 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
         for (const Id page : { first, second })
             EXPECT_EQ(now->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
     }
+}
+
+TEST(DocumentTest, ACommitDoesNotWaitForAStackingOrderBeingBuiltElsewhere)
+{
+    // A render thread building the order of the snapshot before holds its cache: the commit
+    // leaves the new snapshot to build its own rather than wait for it.
+    Document doc;
+    const Id page = doc.data()->pages.first().id;
+    doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 0, 8, 8)), page, false);
+    doc.data()->objectsOnPage(page); // built: the commit could patch it
+    const std::shared_ptr<const DocumentData> before = doc.data();
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holding = false;
+    bool committed = false;
+    std::thread holder([&] {
+        const std::lock_guard cacheLock(before->objectCache->mutex);
+        std::unique_lock lock(gate);
+        holding = true;
+        changed.notify_all();
+        // Bounded, so that a commit that waits fails the test rather than hangs it.
+        constexpr std::chrono::seconds kLongestHold(5);
+        changed.wait_for(lock, kLongestHold, [&] { return committed; });
+    });
+    {
+        std::unique_lock lock(gate);
+        changed.wait(lock, [&] { return holding; });
+    }
+    const Id added = doc.addObject(makeRectObject(ObjectKind::shape, QRectF(10, 0, 8, 8)), page, false);
+    {
+        const std::lock_guard lock(gate);
+        committed = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_EQ(doc.data()->objectCache->objectOrder, nullptr) << "left to be built when asked";
+    EXPECT_EQ(doc.data()->objectsOnPage(page).constLast(), added);
 }
 
 TEST(DocumentTest, RevisionsAcrossUndoAndNewEdit)
