@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include "io/placing/ImagePlacement.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "render/ImageCache.h"
 #include "render/canvas/SelectionHandles.h"
 #include "services/layout/LayoutService.h"
@@ -168,41 +169,57 @@ TEST_F(EditRepaintTest, DragsAndTurnsRepaintOnlyWhatChangedAndLeaveNoStalePixels
     }
 }
 
-TEST_F(EditRepaintTest, ARectangleDrawnAmongTheObjectsRepaintsOnlyWhatChangedAndItsSnapLines)
+TEST_F(EditRepaintTest, ARectangleOrLineDrawnAmongTheObjectsRepaintsOnlyWhatChangedAndItsSnapLines)
 {
-    // The rectangle tool paints nothing of its own: once the first move has made the object and
-    // selected it, each move repaints where the object was and is, its selection, and the snap
-    // lines that come and go, never the whole view; every move leaves what a whole fresh paint
-    // shows.
-    useTool(QStringLiteral("rectangle"));
+    // The shape and line tools paint nothing of their own: once the first move has made the
+    // object and selected it, each move repaints where the object was and is, its selection, and
+    // the snap lines that come and go, never the whole view; every move leaves what a whole fresh
+    // paint shows. A level line's outline has no height: what its stroke covers repaints all the
+    // same.
+    struct Drawn
+    {
+        const char* tool;
+        double pressY;
+        bool level; ///< every move at the press's height
+    };
     const SnapEngine* snap = SnapEngine::of(view);
     ASSERT_NE(snap, nullptr);
-    press(at(QPointF(100, 170)));
-    ASSERT_TRUE(settleAsked());
-    // Off every line, to the page's centre line, off it, onto the group's left edge, and off.
-    const QPointF moves[] = { { 130.3, 180 }, { 150.6, 185 }, { 170.3, 187 }, { 200.4, 192 }, { 215.3, 194 } };
-    int snapped = 0;
-    for (const QPointF& point : moves) {
-        SCOPED_TRACE(point.x());
-        const bool first = &point == moves;
-        recorder.painted = QRegion();
-        moveTo(at(point));
+    for (const Drawn& drawn : { Drawn { "rectangle", 170, false }, Drawn { "line", 185, true } }) {
+        SCOPED_TRACE(drawn.tool);
+        useTool(QString::fromLatin1(drawn.tool));
+        press(at(QPointF(100, drawn.pressY)));
         ASSERT_TRUE(settleAsked());
-        snapped += !snap->feedbackLines().isEmpty();
-        EXPECT_FALSE(recorder.painted.isEmpty());
-        if (!first) {
-            EXPECT_FALSE(recorder.painted.contains(QPoint(view->width() - 2, view->height() - 2)))
-                << "the far corner of the view is not repainted";
+        // Off every line, to the page's centre line, off it, onto the group's left edge, and off.
+        const QPointF moves[] = { { 130.3, 180 }, { 150.6, 185 }, { 170.3, 187 }, { 200.4, 192 }, { 215.3, 194 } };
+        int snapped = 0;
+        QPointF point;
+        for (const QPointF& move : moves) {
+            point = drawn.level ? QPointF(move.x(), drawn.pressY) : move;
+            SCOPED_TRACE(point.x());
+            const bool first = &move == moves;
+            recorder.painted = QRegion();
+            moveTo(at(point));
+            ASSERT_TRUE(settleAsked());
+            snapped += !snap->feedbackLines().isEmpty();
+            EXPECT_FALSE(recorder.painted.isEmpty());
+            if (!first) {
+                EXPECT_FALSE(recorder.painted.contains(QPoint(view->width() - 2, view->height() - 2)))
+                    << "the far corner of the view is not repainted";
+            }
+            EXPECT_EQ(staleAgainstFresh(), "");
         }
+        EXPECT_EQ(snapped, 2) << "snap lines shown at two of the moves";
+        const std::shared_ptr<const model::DocumentData> doc = document->data();
+        ASSERT_EQ(view->selection()->objects().size(), 1);
+        const QRectF bounds = model::objectBounds(*doc->object(view->selection()->objects().constFirst()));
+        EXPECT_EQ(bounds.height() == 0, drawn.level);
+        release(at(point));
+        ASSERT_TRUE(settleAsked());
         EXPECT_EQ(staleAgainstFresh(), "");
+        document->undo();
+        ASSERT_TRUE(settleAsked());
+        EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
     }
-    EXPECT_EQ(snapped, 2) << "snap lines shown at two of the moves";
-    release(at(moves[4]));
-    ASSERT_TRUE(settleAsked());
-    EXPECT_EQ(staleAgainstFresh(), "");
-    document->undo();
-    ASSERT_TRUE(settleAsked());
-    EXPECT_EQ(staleAgainstFresh(), "") << "after the undo";
 }
 
 TEST_F(EditRepaintTest, ADragOfHundredsOfObjectsShowsNoStaleTileOnceItsMovesPauseOrItEnds)
