@@ -274,6 +274,11 @@ TEST(ScreenFurnitureTest, FrameEdgesOfATileAreThoseOfTheWholeSpread)
         FurnitureOptions options = only(&FurnitureOptions::frameEdges);
         options.lineWidth = scale;
         const auto paintEdges = [&](QPainter* painter) { render::paintFrameEdges(painter, *doc->data(), spread, options); };
+        QPicture whole;
+        {
+            QPainter recorder(&whole);
+            paintEdges(&recorder);
+        }
         int differing = 0;
         int drawn = 0;
         for (int y = 0; y < 200 * scale; y += kTile)
@@ -287,11 +292,6 @@ TEST(ScreenFurnitureTest, FrameEdgesOfATileAreThoseOfTheWholeSpread)
                     paint(&painter);
                     return image;
                 };
-                QPicture whole;
-                {
-                    QPainter recorder(&whole);
-                    paintEdges(&recorder);
-                }
                 const QImage direct = tile(paintEdges);
                 differing += direct != tile([&](QPainter* p) { p->drawPicture(0, 0, whole); });
                 drawn += contains(direct, doc->data()->layers.first().color);
