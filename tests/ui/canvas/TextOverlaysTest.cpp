@@ -1,11 +1,12 @@
 // The text overlays: which marks the hidden characters of a laid-out frame get and at what size,
-// a font that has every mark's glyph, no overlays outside the normal mode, and marks kept only for
-// frames the layout still has.
+// a font that has every mark's glyph, no overlays outside the normal mode, marks kept only for
+// frames the layout still has, and none painted outside the spread's band.
 
 #include "TextTestSupport.h"
 
 #include "model/snapshot/DocumentData.h"
 #include "text/results/FrameLayout.h"
+#include "ui/canvas/layout/CanvasPageLayout.h"
 #include "ui/canvas/text/TextOverlays.h"
 
 #include <QRawFont>
@@ -89,6 +90,53 @@ TEST_F(TextOverlaysTest, NoMarksOutsideTheNormalModeAndNoneKeptForFramesGone)
     settle();
     view->repaint();
     EXPECT_EQ(overlays()->cachedFrames(), 1);
+}
+
+/// Pixels that differ between `a` and `b` outside `kept`.
+int differencesOutside(const QImage& a, const QImage& b, const QRect& kept)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!kept.contains(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(TextOverlaysTest, MarksAfterAClippedCellKeepToTheSpreadsBand)
+{
+    // Two columns running far below the page: the first starts with a table, whose cells are
+    // clipped blocks listed before the second column's lines. Those lines end past the band of
+    // the spread, where no mark may show.
+    QString text = QStringLiteral("a");
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("\u2029x y");
+    const QRectF rect(-170, 20, 640, 460);
+    const core::Id frame = addFrame(text, rect);
+    model::ObjectProps columns;
+    model::TextFrameOptions options;
+    options.columns = 2;
+    columns.textFrame = options;
+    ASSERT_TRUE(document->applyObjectProps({ frame }, columns));
+    builder().addTable(storyOf(frame), 0, 1, 1, { QStringLiteral("cell") });
+    settle();
+    showPage(0, 0.5);
+    const int entry = view->spreadOfPage(builder().page());
+    const CanvasLayoutEntry* spread = view->pageEntry(entry);
+    ASSERT_TRUE(spread);
+    const QRectF band = spread->bandRect.translated(-spread->offset);
+    ASSERT_LT(band.bottom(), rect.bottom()) << "the frame reaches below the band";
+    const QRect kept = view->spreadRectToView(entry, band).toAlignedRect();
+    ASSERT_LT(kept.bottom(), view->height() - 50) << "room below the band shows";
+
+    ASSERT_TRUE(settleTiles());
+    const QImage plain = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    showHidden(true);
+    const QImage marked = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(differencesOutside(plain, marked, QRect()), 0) << "marks are painted";
+    EXPECT_EQ(differencesOutside(plain, marked, kept), 0);
 }
 
 } // namespace

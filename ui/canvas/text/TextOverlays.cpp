@@ -269,8 +269,12 @@ bool TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSn
     const QTransform spread = painter->transform();
     for (const MarkBlock& block : std::as_const(entry.blocks)) {
         painter->setTransform(block.transform * spread);
-        if (!block.clip.isNull())
+        // A block's clip narrows the caller's (the spread's band) for that block alone.
+        const bool clipped = !block.clip.isNull();
+        if (clipped) {
+            painter->save();
             painter->setClipRect(block.clip, Qt::IntersectClip);
+        }
         for (const HiddenMark& mark : block.marks) {
             const double scale = mark.size / kMarkFontPixels;
             const double x = mark.advance > 0 ? mark.x + (mark.advance - markWidth(mark.glyph) * scale) * 0.5 : mark.x;
@@ -280,8 +284,8 @@ bool TextOverlays::paintHiddenCharacters(QPainter* painter, const text::LayoutSn
             painter->drawText(QPointF(0, 0), QString(mark.glyph));
             painter->restore();
         }
-        if (!block.clip.isNull())
-            painter->setClipping(false);
+        if (clipped)
+            painter->restore();
     }
     painter->restore();
     return true;
