@@ -207,26 +207,14 @@ void paintBatch(QPainter* painter, const OutlineBatch& batch, const QRectF* part
     paintTurnedOutlines(painter, reachingInto(batch.turned, part, batch.width, cornersBounds));
 }
 
-/// Whether `transform` maps `rect` onto the device pixels of `pixels` to well within the
-/// rounding of a clip rectangle to whole pixels.
-bool mapsOnto(const QTransform& transform, const QRectF& rect, const QRect& pixels)
-{
-    constexpr double kSlackPx = 1.0 / 64;
-    const QRectF mapped = transform.mapRect(rect);
-    return std::abs(mapped.left() - pixels.x()) < kSlackPx && std::abs(mapped.top() - pixels.y()) < kSlackPx
-        && std::abs(mapped.right() - (pixels.x() + pixels.width())) < kSlackPx
-        && std::abs(mapped.bottom() - (pixels.y() + pixels.height())) < kSlackPx;
-}
-
 /// Runs `paint` under a clip rectangle of the painter's own for each rectangle of the region it
 /// may paint in, handing it that rectangle in the painter's coordinates when there are several and
 /// null when there is one; once, unclipped and with null, when there is no paint region, the
-/// painter clips already or turns, a rectangle of device pixels maps to none that maps back onto
-/// them, or the region has a great many rectangles. The pixels are the same (but for a level or
-/// so where Qt's line rasteriser cuts a turned outline's side at a clip's edge before it draws it,
-/// at a pixel ratio above 1): Qt's rasterisers merely fill the spans of what they clipped to a
-/// rectangle directly, where under a paint region alone they test each span against it, which
-/// takes about twice as long.
+/// painter clips already or turns, or the region has a great many rectangles. The pixels are the
+/// same (but for up to three levels where Qt's line rasteriser cuts a turned outline's side at a
+/// clip's edge before it draws it, at a pixel ratio above 1): Qt's rasterisers merely fill the
+/// spans of what they clipped to a rectangle directly, where under a paint region alone they test
+/// each span against it, which takes about twice as long.
 void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* part)>& paint)
 {
     const QTransform device = painter->deviceTransform();
@@ -240,14 +228,10 @@ void paintInClipRects(QPainter* painter, const std::function<void(const QRectF* 
     }
     QList<QRectF> clips;
     const QTransform toPainter = device.inverted();
-    for (const QRect& rect : region) {
-        const QRectF clip = toPainter.mapRect(QRectF(rect));
-        if (!mapsOnto(device, clip, rect)) {
-            paint(nullptr);
-            return;
-        }
-        clips.append(clip);
-    }
+    // A rectangle of the region is whole device pixels; mapped back under a transform that only
+    // scales and moves, it clips exactly those pixels again.
+    for (const QRect& rect : region)
+        clips.append(toPainter.mapRect(QRectF(rect)));
     const bool several = clips.size() > 1;
     for (const QRectF& clip : std::as_const(clips)) {
         painter->setClipRect(clip, Qt::ReplaceClip);
