@@ -2,6 +2,7 @@
 // picture: outlines in the layer's colour, the key object's thicker outline, and the handle box
 // of a selection over two spreads on the first spread's objects alone.
 
+#include "Screenshot.h"
 #include "ToolTestSupport.h"
 
 #include "model/snapshot/DocumentData.h"
@@ -155,28 +156,17 @@ QImage outlinePicture(QSize size, double ratio, const std::function<void(QPainte
 }
 
 /// How far two pictures' pixels differ: the largest difference of a channel, and how many
-/// pixels differ by more than `levels` in some channel.
+/// pixels differ beyond the screenshots' tolerance.
 struct PictureDifference
 {
     int largest = 0;
-    int beyond = 0;
+    qsizetype beyond = 0;
 };
 
-/// The largest difference of a channel between two pixels.
-int channelDifference(QRgb p, QRgb q)
-{
-    return std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
-}
-
-PictureDifference pictureDifference(const QImage& a, const QImage& b, int levels = 0)
+PictureDifference pictureDifference(const QImage& a, const QImage& b)
 {
     PictureDifference difference;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const int channel = channelDifference(a.pixel(x, y), b.pixel(x, y));
-            difference.largest = std::max(difference.largest, channel);
-            difference.beyond += channel > levels ? 1 : 0;
-        }
+    differencePicture(a, b, difference.largest, difference.beyond);
     return difference;
 }
 
@@ -345,7 +335,7 @@ TEST_F(SelectionOverlayTest, ThePictureIsTheSameWhenOnlyPartsOfItArePainted)
                     const QPoint offset = (QPointF(shift) * ratio).toPoint();
                     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
                         for (int x = pixels.left(); x <= pixels.right(); ++x)
-                            largest = std::max(largest, channelDifference(parts.pixel(x + offset.x(), y + offset.y()), whole.pixel(x, y)));
+                            largest = std::max(largest, channelDistance(parts.pixel(x + offset.x(), y + offset.y()), whole.pixel(x, y)));
                 }
                 EXPECT_LE(largest, ratio == 1 ? 0 : kClipRoundingLevels)
                     << "ratio " << ratio << ", " << region.rectCount() << " rectangles shifted by " << shift.x() << "," << shift.y();

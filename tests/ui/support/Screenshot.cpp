@@ -36,13 +36,13 @@ bool savePicture(const QImage& picture, const QString& path)
     return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
 }
 
+} // namespace
+
 int channelDistance(QRgb a, QRgb b)
 {
     return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
 }
 
-/// The amplified difference of two pictures of one size, pixels beyond the tolerance in red;
-/// `worst` gets the largest channel difference and `count` the pixels beyond the tolerance.
 QImage differencePicture(const QImage& actual, const QImage& expected, int& worst, qsizetype& count)
 {
     QImage diff(actual.size(), QImage::Format_RGB32);
@@ -66,8 +66,6 @@ QImage differencePicture(const QImage& actual, const QImage& expected, int& wors
     }
     return diff;
 }
-
-} // namespace
 
 bool onScreenshotPlatform()
 {

@@ -19,6 +19,13 @@ inline constexpr int kPictureTolerance = 3;
 /// How far a probed pixel may stray from its role's colour (the same cause).
 inline constexpr int kProbeTolerance = 2;
 
+/// The largest difference of a colour channel between two pixels.
+int channelDistance(QRgb a, QRgb b);
+
+/// The amplified difference of two pictures of one size, pixels beyond kPictureTolerance in red;
+/// `worst` gets the largest channel difference and `count` the pixels beyond the tolerance.
+QImage differencePicture(const QImage& actual, const QImage& expected, int& worst, qsizetype& count);
+
 /// True on the platform the screenshot tests run on (xcb under Xvfb).
 bool onScreenshotPlatform();
 
