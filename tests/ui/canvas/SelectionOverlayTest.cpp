@@ -214,36 +214,48 @@ int ink(QRgb pixel)
 
 TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStrokeDoes)
 {
-    // A few boxes a little apart at fractions of a pixel, turned, some also skewed, compared with
-    // each outline stroked alone with the pen (bevelled joins). Along the sides the two
-    // rasterisers share an edge pixel's coverage a little otherwise; a corner's few pixels may
-    // share its colour otherwise too, but hold about as much of it: a corner left square or cut
-    // off altogether holds a good deal more or less.
+    // A few boxes a little apart at fractions of a pixel, turned, some also scaled unevenly, one
+    // row of them flat (a level line turned: corners A, B, B, A), compared with each outline
+    // stroked alone with the pen (bevelled joins). Along the sides the two rasterisers
+    // share an edge pixel's coverage a little otherwise; a corner's few pixels may share its colour
+    // otherwise too, but hold about as much of it: a corner left square or cut off altogether
+    // holds a good deal more or less, and a flat outline drawn as two lines over each other
+    // holds a good deal otherwise than its stroke in all.
     constexpr int kSideLevels = 64;
     constexpr int kCornerInk = 140; // levels of a corner's pixels together, about half a pixel's colour
     constexpr double kCornerReachPx = 1; // logical pixels around a corner
+    // The share of the stroke's colour the whole picture may hold more or less: the lines hold up
+    // to about 1% less, flat outlines drawn as lines 6% or more otherwise.
+    constexpr double kTotalInk = 0.03;
     struct Case
     {
         double ratio;
         double angle;
-        QSizeF skew;
+        QSizeF scale = { 1, 1 };
+        double height = 17.2; // of each box before the transform
     };
     const Case cases[] = {
-        { 1.5, 17, { 1, 1 } },
-        { 1.5, 90.4, { 1, 1 } },
+        { 1.5, 17 },
+        { 1.5, 90.4 },
         { 1.5, -33, { 2.3, 1.4 } },
-        { 2, 0.5, { 1, 1 } },
-        { 2, 17, { 1, 1 } },
-        { 2, 45, { 1, 1 } },
+        { 1.5, 23, { 1, 1 }, 0 },
+        { 2, 0.5 },
+        { 2, 17 },
+        { 2, 45 },
         { 2, 61, { 0.6, 1.7 } },
+        { 2, 71, { 1, 1 }, 0 },
     };
     const QSize size(240, 180);
     for (const Case& c : cases) {
         QList<render::Corners> outlines;
-        const QTransform turn = QTransform().translate(120, 90).rotate(c.angle).scale(c.skew.width(), c.skew.height()).translate(-120, -90);
+        const QTransform turn = QTransform()
+                                    .translate(120, 90)
+                                    .rotate(c.angle)
+                                    .scale(c.scale.width(), c.scale.height())
+                                    .translate(-120, -90);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column) {
-                const QPolygonF box = turn.map(QPolygonF(QRectF(52.3 + column * 36, 47.6 + row * 30, 24.5, 17.2)));
+                const QPolygonF box = turn.map(QPolygonF(QRectF(52.3 + column * 36, 47.6 + row * 30, 24.5, c.height)));
                 outlines.append({ box[0], box[1], box[2], box[3] });
             }
         const QImage stroked = outlinePicture(size, c.ratio, [&](QPainter& painter) {
@@ -251,7 +263,8 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
                 painter.drawPolygon(outline.data(), int(outline.size()));
         });
         const QImage drawn = outlinePicture(size, c.ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, outlines); });
-        const std::string label = "ratio " + std::to_string(c.ratio) + ", angle " + std::to_string(c.angle);
+        const std::string label = "ratio " + std::to_string(c.ratio) + ", angle " + std::to_string(c.angle) + ", height "
+            + std::to_string(c.height);
         ASSERT_GT(pictureDifference(stroked, outlinePicture(size, c.ratio, [](QPainter&) {})).beyond, 100) << label;
 
         QList<QRect> cornerPixels;
@@ -265,6 +278,14 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
                 if (std::none_of(cornerPixels.cbegin(), cornerPixels.cend(), [&](const QRect& r) { return r.contains(x, y); }))
                     sides = std::max(sides, std::abs(ink(drawn.pixel(x, y)) - ink(stroked.pixel(x, y))));
         EXPECT_LE(sides, kSideLevels) << label;
+        long long inkDrawn = 0;
+        long long inkStroked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                inkDrawn += ink(drawn.pixel(x, y));
+                inkStroked += ink(stroked.pixel(x, y));
+            }
+        EXPECT_LE(std::abs(double(inkDrawn - inkStroked)), kTotalInk * double(inkStroked)) << label;
         int worst = 0;
         for (const QRect& corner : std::as_const(cornerPixels)) {
             int more = 0;
@@ -274,6 +295,31 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
             worst = std::max(worst, std::abs(more));
         }
         EXPECT_LE(worst, kCornerInk) << label;
+    }
+}
+
+TEST(SelectionOverlayOutlines, TurnedOutlinesInAnotherPenOrWithABrushAreStrokedAsPolygons)
+{
+    // Lines would leave a brush unfilled and a mitred or rounded join bevelled.
+    const QTransform turn = QTransform().translate(60, 45).rotate(21).translate(-60, -45);
+    const QPolygonF box = turn.map(QPolygonF(QRectF(30.3, 25.6, 54.5, 37.2)));
+    const QList<render::Corners> outlines { { box[0], box[1], box[2], box[3] } };
+    const auto withMitre = [](QPainter& painter) {
+        QPen pen = painter.pen();
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+    };
+    const auto withBrush = [](QPainter& painter) { painter.setBrush(QColor(240, 200, 40)); };
+    for (const auto& setUp : { std::function<void(QPainter&)>(withMitre), std::function<void(QPainter&)>(withBrush) }) {
+        const QImage stroked = outlinePicture(QSize(120, 90), 2, [&](QPainter& painter) {
+            setUp(painter);
+            painter.drawPolygon(outlines.constFirst().data(), int(outlines.constFirst().size()));
+        });
+        const QImage drawn = outlinePicture(QSize(120, 90), 2, [&](QPainter& painter) {
+            setUp(painter);
+            paintTurnedOutlines(&painter, outlines);
+        });
+        EXPECT_EQ(pictureDifference(stroked, drawn).largest, 0);
     }
 }
 

@@ -176,24 +176,44 @@ Outlines reachingInto(const Outlines& outlines, const QRectF* part, double width
 /// How far each side's line runs on past its corners, in halves of the pen: at a right angle the
 /// two ends then fill as much of the corner's outer square as a bevelled join's triangle does.
 constexpr double kCornerRunOn = 1 - 1 / std::numbers::sqrt2;
+/// The corners of an outline.
+constexpr int kOutlineCorners = int(std::tuple_size_v<render::Corners>);
 
 /// Appends the sides of a closed outline as lines that a flat-capped pen of `width` draws as a
 /// pen of that width with bevelled joins strokes the outline, to within the antialiasing of the
-/// pixels at its corners.
+/// pixels at its corners. The outline must stand as lines (`standsAsLines`).
 void appendOutlineLines(QList<QLineF>& lines, const render::Corners& outline, double width)
 {
-    constexpr int kCorners = int(std::tuple_size_v<render::Corners>);
     const double runOn = kCornerRunOn * width / 2;
-    for (int i = 0; i < kCorners; ++i) {
+    for (int i = 0; i < kOutlineCorners; ++i) {
         const QPointF from = outline[i];
-        const QPointF to = outline[(i + 1) % kCorners];
+        const QPointF to = outline[(i + 1) % kOutlineCorners];
         const QPointF along = to - from;
-        const double length = std::hypot(along.x(), along.y());
-        if (length <= 0)
-            continue; // a corner repeated: the sides around it meet there
-        const QPointF past = along * (runOn / length);
+        const QPointF past = along * (runOn / std::hypot(along.x(), along.y()));
         lines.append(QLineF(from - past, to + past));
     }
+}
+
+/// Whether the lines of `appendOutlineLines` stand for `outline` stroked with a pen of `width`:
+/// not when a corner is repeated (a level line turned has corners A, B, B, A) or two of its sides
+/// lie closer than the pen is wide, where the lines would overlap and lay their colour on twice
+/// where the stroke fills once.
+bool standsAsLines(const render::Corners& outline, double width)
+{
+    for (int i = 0; i < kOutlineCorners; ++i) {
+        const QPointF from = outline[i];
+        const QPointF along = outline[(i + 1) % kOutlineCorners] - from;
+        const double length = std::hypot(along.x(), along.y());
+        if (!(length > 0))
+            return false;
+        // The distance of the two corners off this side from its line.
+        for (const int ahead : { 2, 3 }) {
+            const QPointF to = outline[(i + ahead) % kOutlineCorners] - from;
+            if (std::abs(along.x() * to.y() - along.y() * to.x()) / length < width)
+                return false;
+        }
+    }
+    return true;
 }
 
 /// Draws one batch: upright outlines on whole pixels, turned ones antialiased; with `part`, only
@@ -398,7 +418,6 @@ void paintHandleSquare(QPainter* painter, QPointF centre, double halfSize, const
 
 void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlines)
 {
-    constexpr int kCorners = int(std::tuple_size_v<render::Corners>);
     const QTransform::TransformationType device = painter->deviceTransform().type();
     // A pen of at most one device pixel on an unscaled painter takes Qt's cosmetic line
     // rasteriser, for which one path is cheapest.
@@ -406,8 +425,8 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
         QPainterPath path;
         // Each outline goes in as a polygon does (a move and three lines, then closed); one
         // buffer of four corners serves every outline.
-        path.reserve(int(outlines.size()) * (kCorners + 1));
-        QPolygonF polygon(kCorners);
+        path.reserve(int(outlines.size()) * (kOutlineCorners + 1));
+        QPolygonF polygon(kOutlineCorners);
         for (const render::Corners& outline : outlines) {
             std::copy(outline.cbegin(), outline.cend(), polygon.begin());
             path.addPolygon(polygon);
@@ -417,19 +436,25 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
         return;
     }
     // At a pixel ratio above 1 the same pen would take the full stroker, whose fill of each
-    // outline costs about twice what Qt's line rasteriser takes for the same pixels as lines of a
-    // pen that scales only; that way fits a thin pen's corners alone. The key object's wider pen
-    // strokes its one outline.
+    // outline costs about twice what Qt's line rasteriser takes for lines of a pen that scales
+    // only; their pixels differ from the stroke's along the sides by up to about 54 levels of
+    // antialiasing. That way fits a thin solid pen's bevelled corners alone, with nothing filled.
+    // The key object's wider pen strokes its one outline.
     const QPen pen = painter->pen();
-    if (device > QTransform::TxScale || pen.widthF() > kOutlinePx || pen.style() != Qt::SolidLine || pen.isCosmetic()) {
+    if (device > QTransform::TxScale || pen.widthF() > kOutlinePx || pen.style() != Qt::SolidLine || pen.isCosmetic()
+        || pen.joinStyle() != Qt::BevelJoin || painter->brush().style() != Qt::NoBrush) {
         for (const render::Corners& outline : outlines)
-            painter->drawPolygon(outline.data(), kCorners);
+            painter->drawPolygon(outline.data(), kOutlineCorners);
         return;
     }
     QList<QLineF> lines;
-    lines.reserve(int(outlines.size()) * kCorners);
-    for (const render::Corners& outline : outlines)
-        appendOutlineLines(lines, outline, pen.widthF());
+    lines.reserve(int(outlines.size()) * kOutlineCorners);
+    for (const render::Corners& outline : outlines) {
+        if (standsAsLines(outline, pen.widthF()))
+            appendOutlineLines(lines, outline, pen.widthF());
+        else
+            painter->drawPolygon(outline.data(), kOutlineCorners);
+    }
     QPen flat = pen;
     flat.setCapStyle(Qt::FlatCap);
     painter->setPen(flat);
