@@ -214,15 +214,18 @@ int ink(QRgb pixel)
 
 TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStrokeDoes)
 {
-    // A few boxes a little apart at fractions of a pixel, turned, some also scaled unevenly, one
-    // row of them flat (a level line turned: corners A, B, B, A), compared with each outline
-    // stroked alone with the pen (bevelled joins). Along the sides the two rasterisers
+    // A few boxes a little apart at fractions of a pixel, turned, some also scaled unevenly or
+    // sheared, one row of them flat (a level line turned: corners A, B, B, A), compared with each
+    // outline stroked alone with the pen (bevelled joins). Along the sides the two rasterisers
     // share an edge pixel's coverage a little otherwise; a corner's few pixels may share its colour
     // otherwise too, but hold about as much of it: a corner left square or cut off altogether
     // holds a good deal more or less, and a flat outline drawn as two lines over each other
     // holds a good deal otherwise than its stroke in all.
     constexpr int kSideLevels = 64;
-    constexpr int kCornerInk = 140; // levels of a corner's pixels together, about half a pixel's colour
+    // Levels of a corner's pixels together, about half a pixel's colour, measured with Qt 6.8's
+    // rasteriser: the run-on corners reach up to 137 (at 90.4 degrees); corners left square pass
+    // it by 47 or more in every row, corners cut off in all rows but one, by up to 142.
+    constexpr int kCornerInk = 140;
     constexpr double kCornerReachPx = 1; // logical pixels around a corner
     // The share of the stroke's colour the whole picture may hold more or less: the lines hold up
     // to about 1% less, flat outlines drawn as lines 6% or more otherwise.
@@ -232,18 +235,21 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
         double ratio;
         double angle;
         QSizeF scale = { 1, 1 };
+        double shear = 0; // horizontal, after the scale
         double height = 17.2; // of each box before the transform
     };
     const Case cases[] = {
         { 1.5, 17 },
         { 1.5, 90.4 },
-        { 1.5, -33, { 2.3, 1.4 } },
-        { 1.5, 23, { 1, 1 }, 0 },
+        { 1.5, -33, { 1.5, 0.7 } },
+        { 1.5, 12, { 1, 1 }, 0.8 },
+        { 1.5, 23, { 1, 1 }, 0, 0 },
         { 2, 0.5 },
         { 2, 17 },
         { 2, 45 },
         { 2, 61, { 0.6, 1.7 } },
-        { 2, 71, { 1, 1 }, 0 },
+        { 2, -12, { 0.9, 1 }, 0.8 },
+        { 2, 71, { 1, 1 }, 0, 0 },
     };
     const QSize size(240, 180);
     for (const Case& c : cases) {
@@ -251,11 +257,14 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
         const QTransform turn = QTransform()
                                     .translate(120, 90)
                                     .rotate(c.angle)
+                                    .shear(c.shear, 0)
                                     .scale(c.scale.width(), c.scale.height())
                                     .translate(-120, -90);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column) {
                 const QPolygonF box = turn.map(QPolygonF(QRectF(52.3 + column * 36, 47.6 + row * 30, 24.5, c.height)));
+                ASSERT_TRUE(QRectF(QPointF(2, 2), size - QSizeF(4, 4)).contains(box.boundingRect()))
+                    << "the boxes lie in the picture at angle " << c.angle;
                 outlines.append({ box[0], box[1], box[2], box[3] });
             }
         const QImage stroked = outlinePicture(size, c.ratio, [&](QPainter& painter) {
@@ -263,8 +272,8 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
                 painter.drawPolygon(outline.data(), int(outline.size()));
         });
         const QImage drawn = outlinePicture(size, c.ratio, [&](QPainter& painter) { paintTurnedOutlines(&painter, outlines); });
-        const std::string label = "ratio " + std::to_string(c.ratio) + ", angle " + std::to_string(c.angle) + ", height "
-            + std::to_string(c.height);
+        const std::string label = "ratio " + std::to_string(c.ratio) + ", angle " + std::to_string(c.angle) + ", shear "
+            + std::to_string(c.shear) + ", height " + std::to_string(c.height);
         ASSERT_GT(pictureDifference(stroked, outlinePicture(size, c.ratio, [](QPainter&) {})).beyond, 100) << label;
 
         QList<QRect> cornerPixels;
