@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -201,8 +202,9 @@ double threadMinorFaults()
 /// Runs `step` as one move, then paints what it asked to repaint; the time of both, its worst and
 /// 95th percentile in counters, the GUI thread's processor time and minor page faults a move (the
 /// wall time also holds waits for the tile workers), and the paints a move and the share of the
-/// view they cover.
-template<typename Step> void timeFrames(benchmark::State& state, CanvasView* view, Step&& step)
+/// view they cover. `prepare`, untimed, runs before each step.
+template<typename Step, typename Prepare>
+void timeFrames(benchmark::State& state, CanvasView* view, Step&& step, Prepare&& prepare)
 {
     std::vector<double> walls;
     double stepMs = 0;
@@ -211,7 +213,12 @@ template<typename Step> void timeFrames(benchmark::State& state, CanvasView* vie
     int i = 0;
     PaintCounter counter;
     view->installEventFilter(&counter);
+    int paints = 0;
+    double pixels = 0;
     for (auto _ : state) {
+        prepare(i);
+        const int paintsBefore = counter.paints;
+        const double pixelsBefore = counter.pixels;
         QElapsedTimer timer;
         const double faultsStart = threadMinorFaults();
         const double cpuStart = qv::bench::threadCpuMs();
@@ -224,6 +231,8 @@ template<typename Step> void timeFrames(benchmark::State& state, CanvasView* vie
         faults += threadMinorFaults() - faultsStart;
         walls.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        paints += counter.paints - paintsBefore;
+        pixels += counter.pixels - pixelsBefore;
     }
     const double moves = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["worst_ms"] = walls.empty() ? 0 : *std::max_element(walls.begin(), walls.end());
@@ -232,8 +241,14 @@ template<typename Step> void timeFrames(benchmark::State& state, CanvasView* vie
     state.counters["cpu_ms"] = cpuMs / moves;
     state.counters["faults"] = faults / moves;
     view->removeEventFilter(&counter);
-    state.counters["paints"] = counter.paints / moves;
-    state.counters["painted_share"] = counter.pixels / (moves * view->width() * view->height());
+    state.counters["paints"] = paints / moves;
+    state.counters["painted_share"] = pixels / (moves * view->width() * view->height());
+}
+
+/// `timeFrames` with nothing to prepare between the steps.
+template<typename Step> void timeFrames(benchmark::State& state, CanvasView* view, Step&& step)
+{
+    timeFrames(state, view, std::forward<Step>(step), [](int) { });
 }
 
 /// The first 1 000 boxes of page 2 selected, and the selection tool current.
@@ -328,12 +343,24 @@ void BM_AltDragThousand(benchmark::State& state)
         return;
     const QList<Id> originals = pages->sparse().mid(0, kSelected);
     const QPointF start = pages->at(1, pages->document()->data()->sceneBounds(originals.first()).center());
-    timeFrames(state, pages->view(), [&](int) {
-        pages->press(start, Qt::AltModifier);
-        pages->move(start + QPointF(30, 12), Qt::AltModifier);
-    });
-    pages->release(start + QPointF(30, 12), Qt::AltModifier);
-    // Each press of the loop cancelled the copy of the one before: one copy remains.
+    const QPointF end = start + QPointF(30, 12);
+    timeFrames(
+        state, pages->view(),
+        [&](int) {
+            pages->press(start, Qt::AltModifier);
+            pages->move(end, Qt::AltModifier);
+        },
+        [&](int i) {
+            if (i == 0)
+                return;
+            // The copy of the step before is undone and the originals selected again: a press on
+            // the copy's selection would duplicate only the one object under the pointer.
+            pages->release(end, Qt::AltModifier);
+            pages->document()->undo();
+            pages->view()->selection()->setObjects(originals);
+            pages->settle();
+        });
+    pages->release(end, Qt::AltModifier);
     pages->document()->undo();
 }
 BENCHMARK(BM_AltDragThousand)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
