@@ -25,6 +25,7 @@ struct Selection::Private
     CellRange cells;
     Id activePage = qv::core::kNoId;
     Id activeLayer = qv::core::kNoId;
+    quint64 changes = 0; ///< `selectionChanged` signals emitted
 
     /// The bound document's current snapshot; null without a document.
     std::shared_ptr<const DocumentData> snapshot() const
@@ -215,6 +216,7 @@ void Selection::setKeyObject(Id id)
     if (key == d->keyObject)
         return;
     d->keyObject = key;
+    ++d->changes;
     Q_EMIT objectsChanged();
     Q_EMIT selectionChanged();
 }
@@ -303,6 +305,11 @@ void Selection::clear()
     const bool cells = d->clearCells();
     if (objects || text || cells)
         announce(objects, text, cells);
+}
+
+quint64 Selection::changeCount() const
+{
+    return d->changes;
 }
 
 Id Selection::activePage() const
@@ -401,6 +408,7 @@ void Selection::revalidate()
 
 void Selection::announce(bool objects, bool text, bool cells)
 {
+    ++d->changes;
     if (objects)
         Q_EMIT objectsChanged();
     if (text)

@@ -93,6 +93,8 @@ public:
 
     /// Empties objects, text and cells; the active page and layer stay.
     void clear();
+    /// How many changes the selection announced: each `selectionChanged` comes with a new count.
+    quint64 changeCount() const;
 
     /// The active page; 0 when none.
     qv::core::Id activePage() const;

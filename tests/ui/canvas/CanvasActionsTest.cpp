@@ -210,6 +210,20 @@ TEST_F(CanvasActionsTest, ChangesDuringADragShowInTheStatesWhenItEnds)
     EXPECT_FALSE(view->isPointerGestureLive());
 }
 
+TEST_F(CanvasActionsTest, AnActivePageChangeAloneRefreshesTheRows)
+{
+    // The selection's change signal is skipped once the editor's report of the same change was
+    // read; its other signals are not.
+    CanvasActions* table = tableOf(view);
+    services::OpenDocument* two = newDocument(2, kToolPageSize);
+    const QList<model::Page> pages = two->document()->data()->pages;
+    QAction* firstPage = table->action(QStringLiteral("canvas.firstPage"));
+    two->selection()->setActivePage(pages.at(1).id);
+    EXPECT_TRUE(firstPage->isEnabled());
+    two->selection()->setActivePage(pages.at(0).id);
+    EXPECT_FALSE(firstPage->isEnabled());
+}
+
 TEST_F(CanvasActionsTest, ADocumentSwitchDropsThePreviousDocumentsConnections)
 {
     CanvasActions* table = tableOf(view);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 namespace qv::ui {
 
@@ -180,6 +181,13 @@ void CanvasActions::Private::rebindDocument()
         QObject::connect(document, &model::Document::readOnlyChanged, owner, &CanvasActions::refresh));
 }
 
+bool CanvasActions::Private::seenSelectionChange(const QObject* sender, int signal) const
+{
+    static const int selectionChanged = QMetaMethod::fromSignal(&model::Selection::selectionChanged).methodIndex();
+    return sender && sender == passSelection && signal == selectionChanged
+        && passSelection->changeCount() == passSelectionChanges;
+}
+
 // ---- CanvasActions ----
 
 CanvasActions::CanvasActions(CanvasView* view)
@@ -251,11 +259,13 @@ void CanvasActions::refreshAfterChange()
 
 void CanvasActions::refresh()
 {
-    if (d->refreshing)
+    if (d->refreshing || d->seenSelectionChange(sender(), senderSignalIndex()))
         return;
     d->refreshing = true;
     d->refreshAfterGesture = false;
     d->passValues.clear();
+    d->passSelection = d->view->selection();
+    d->passSelectionChanges = d->passSelection ? d->passSelection->changeCount() : 0;
     if (!d->preferencesConnected) {
         if (services::Preferences* preferences = d->view->preferences()) {
             connect(preferences, &services::Preferences::displayChanged, this, &CanvasActions::refresh);

@@ -20,6 +20,10 @@
 
 class QMenu;
 
+namespace qv::model {
+class Selection;
+}
+
 namespace qv::ui {
 
 class TextEditor;
@@ -59,6 +63,9 @@ public:
     void addMenuSeparator(const char* menu, const QString& section = QString());
     /// Follows the bound document's change signals, dropping the previous document's.
     void rebindDocument();
+    /// Whether the signal `signal` of `sender` that asks for a refresh is the selection's change
+    /// signal, and the last pass was made after that change.
+    bool seenSelectionChange(const QObject* sender, int signal) const;
     /// Runs an action's handler: the pending gesture first unless the action is view-only, then
     /// the handler, then a refresh.
     void trigger(const QAction* action, const Handler& handler);
@@ -114,6 +121,11 @@ public:
     /// once, when it ends, rather than at each of its moves.
     bool refreshAfterGesture = false;
     QHash<const void*, int> passValues; ///< what `passValue` computed in this refresh pass
+    /// The selection the last pass read, and its change count then: the text editor reports each
+    /// selection change too, and the table refreshes on that first, so the selection's own signal
+    /// that follows finds nothing new to read.
+    const model::Selection* passSelection = nullptr;
+    quint64 passSelectionChanges = 0;
     StandardConditions standard;
 };
 
