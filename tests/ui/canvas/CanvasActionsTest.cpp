@@ -210,6 +210,56 @@ TEST_F(CanvasActionsTest, ChangesDuringADragShowInTheStatesWhenItEnds)
     EXPECT_FALSE(view->isPointerGestureLive());
 }
 
+TEST_F(CanvasActionsTest, TheObjectRowsFollowWhatAMarqueeSelects)
+{
+    // The rows ask what the selection holds of one walk over it; each kind of object turns its
+    // own rows on, and no other.
+    CanvasActions* table = tableOf(view);
+    showPage(0, kOnePixelZoom);
+    useTool(QStringLiteral("selection"));
+    builder().addRect(QRectF(10, 10, 30, 30));
+    builder().addRect(QRectF(50, 10, 30, 30));
+    const core::Id grouped = document->groupObjects(
+        { builder().addRect(QRectF(110, 10, 30, 30)), builder().addRect(QRectF(150, 10, 30, 30)) });
+    ASSERT_NE(grouped, core::kNoId);
+    builder().addTextFrame(QStringLiteral("One"), QRectF(10, 100, 30, 30));
+    builder().addTextFrame(QStringLiteral("Two"), QRectF(50, 100, 30, 30));
+    model::PageObject image = model::makeRectObject(model::ObjectKind::graphicFrame, QRectF(110, 100, 40, 40));
+    image.image.link.absolutePath = QStringLiteral("/nonexistent/missing.png");
+    builder().addObject(image);
+
+    const char* const ids[] = { "canvas.convert.rectangle", "canvas.ungroup", "canvas.selectContent",
+        "canvas.selectContainer", "canvas.fit.fillProportionally", "canvas.textFrameOptions", "canvas.thread.link",
+        "canvas.extractContent", "canvas.removeOverrides" };
+    const struct
+    {
+        const char* name;
+        QRectF marquee;
+        QSet<QString> enabled;
+    } cases[] = {
+        { "two boxes", QRectF(5, 5, 80, 40), { QStringLiteral("canvas.convert.rectangle") } },
+        { "a group", QRectF(105, 5, 80, 40), { QStringLiteral("canvas.ungroup"), QStringLiteral("canvas.selectContent") } },
+        { "two text frames", QRectF(5, 95, 80, 40),
+            { QStringLiteral("canvas.convert.rectangle"), QStringLiteral("canvas.textFrameOptions"),
+                QStringLiteral("canvas.thread.link") } },
+        { "an image frame", QRectF(105, 95, 50, 50),
+            { QStringLiteral("canvas.convert.rectangle"), QStringLiteral("canvas.selectContent"),
+                QStringLiteral("canvas.fit.fillProportionally") } },
+        { "nothing", QRectF(200, 150, 20, 20), {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag(at(c.marquee.topLeft()), at(c.marquee.bottomRight()));
+        for (const char* id : ids) {
+            const QString name = QLatin1String(id);
+            EXPECT_EQ(table->action(name)->isEnabled(), c.enabled.contains(name)) << id;
+        }
+    }
+    // A member of the group, selected alone, can go up to its group.
+    open->selection()->setObjects({ document->data()->object(grouped)->children.first() });
+    EXPECT_TRUE(table->action(QStringLiteral("canvas.selectContainer"))->isEnabled());
+}
+
 TEST_F(CanvasActionsTest, AnActivePageChangeAloneRefreshesTheRows)
 {
     // The selection's change signal is skipped once the editor's report of the same change was

@@ -9,8 +9,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "ui/canvas/view/CanvasView.h"
 
-#include <algorithm>
-
 namespace qv::ui::commands {
 
 namespace {
@@ -61,7 +59,7 @@ QList<core::Id> spreadObjects(const CanvasView* view)
         return {};
     const auto doc = view->snapshot();
     static detail::ListCache cache;
-    return detail::cachedList(cache, { view, index, view->spreadRef(index), {} }, doc, [&] {
+    return detail::cachedQuery(cache, { view, index, view->spreadRef(index), {} }, doc, [&] {
         QList<core::Id> ids;
         for (const core::Id page : entry->spread.pages)
             for (const core::Id object : doc->objectsOnPage(page))
@@ -79,14 +77,35 @@ bool carriesFlag(const model::DocumentData& doc, core::Id id, ObjectFlag flag)
     return object && (flag == ObjectFlag::locked ? object->locked : object->hidden);
 }
 
-/// Whether any of the spread's objects carries its own `flag`: the first one answers.
+/// Which flags the objects of a spread carry.
+struct SpreadFlags
+{
+    bool locked = false; ///< one of them is locked itself
+    bool hidden = false; ///< one of them is hidden itself
+};
+
+/// Whether any of the spread's objects carries its own `flag`. The command table asks of both
+/// flags after every change: one walk of the spread answers both, kept while the snapshot and
+/// the spread stand, so a selection change on a spread of thousands walks it no more.
 bool anyOnSpreadWithFlag(const CanvasView* view, ObjectFlag flag)
 {
     if (!canEdit(view))
         return false;
+    const int index = view->currentSpread();
     const auto doc = view->snapshot();
-    const QList<core::Id> ids = spreadObjects(view);
-    return std::any_of(ids.cbegin(), ids.cend(), [&](core::Id id) { return carriesFlag(*doc, id, flag); });
+    static detail::QueryCache<SpreadFlags> cache;
+    const SpreadFlags flags = detail::cachedQuery(cache, { view, index, view->spreadRef(index), {} }, doc, [&] {
+        SpreadFlags found;
+        for (const core::Id id : spreadObjects(view)) {
+            const model::PageObject* object = doc->object(id);
+            found.locked = found.locked || (object && object->locked);
+            found.hidden = found.hidden || (object && object->hidden);
+            if (found.locked && found.hidden)
+                break;
+        }
+        return found;
+    });
+    return flag == ObjectFlag::locked ? flags.locked : flags.hidden;
 }
 
 } // namespace
@@ -134,6 +153,8 @@ bool group(CanvasView* view)
 
 bool canUngroup(const CanvasView* view)
 {
+    if (!selectionFacts(view).groups)
+        return false;
     const auto targets = objectTargets(view);
     if (targets.isEmpty())
         return false;

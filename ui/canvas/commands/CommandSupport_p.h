@@ -46,26 +46,32 @@ struct ListKey
     }
 };
 
-/// The last list a query made, kept while its snapshot lives. Snapshots never change, so the list
-/// stands until the document or the key does: the command table asks many such queries after
-/// every change, of spreads and selections of thousands of objects.
-struct ListCache
+/// The last answer a query made, kept while its snapshot lives. Snapshots never change, so the
+/// answer stands until the document or the key does: the command table asks many such queries
+/// after every change, of spreads and selections of thousands of objects.
+template<typename Value> struct QueryCache
 {
     std::weak_ptr<const model::DocumentData> snapshot; ///< expired: nothing kept
     ListKey key;
-    QList<core::Id> ids;
+    Value value;
 };
 
-/// `cache`'s list when it was made for `key` and `snapshot`; else `make()`, kept.
-template<typename Make>
-QList<core::Id> cachedList(
-    ListCache& cache, const ListKey& key, const std::shared_ptr<const model::DocumentData>& snapshot, Make&& make)
+/// The kept list of a query.
+using ListCache = QueryCache<QList<core::Id>>;
+
+/// `cache`'s answer when it was made for `key` and `snapshot`; else `make()`, kept.
+template<typename Value, typename Make>
+Value cachedQuery(QueryCache<Value>& cache, const ListKey& key,
+    const std::shared_ptr<const model::DocumentData>& snapshot, Make&& make)
 {
     if (cache.key == key && cache.snapshot.lock() == snapshot)
-        return cache.ids;
-    cache = ListCache { snapshot, key, make() };
-    return cache.ids;
+        return cache.value;
+    cache = QueryCache<Value> { snapshot, key, make() };
+    return cache.value;
 }
+
+/// Whether `object` is a graphic frame with an image placed.
+bool isImageFrame(const model::PageObject* object);
 
 } // namespace qv::ui::commands::detail
 

@@ -17,11 +17,6 @@ namespace qv::ui::commands {
 
 namespace {
 
-bool isImageFrame(const model::PageObject* object)
-{
-    return object && object->kind == model::ObjectKind::graphicFrame && !object->image.link.isEmpty();
-}
-
 /// Fits pasted-in `content` to `frame` as `mode` asks.
 void fitFrameContent(model::Document& document, core::Id frame, core::Id content, model::FittingMode mode)
 {
@@ -62,7 +57,7 @@ QList<core::Id> selectedLeafObjects(const CanvasView* view)
         return {};
     const auto doc = view->snapshot();
     static detail::ListCache cache;
-    return detail::cachedList(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+    return detail::cachedQuery(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
         QList<core::Id> ids;
         QSet<core::Id> seen;
         for (const core::Id id : selectedObjects(view))
@@ -78,11 +73,11 @@ QList<core::Id> selectedLeafObjects(const CanvasView* view)
 QList<core::Id> imageFrames(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document())
+    if (!view || !view->document() || !selectionFacts(view).imageFrames)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedLeafObjects(view))
-        if (isImageFrame(doc->object(id)))
+        if (detail::isImageFrame(doc->object(id)))
             ids.append(id);
     return ids;
 }
@@ -102,7 +97,8 @@ QList<core::Id> fittableImageFrames(const CanvasView* view)
 QList<QPair<core::Id, core::Id>> contentPairs(const CanvasView* view)
 {
     QList<QPair<core::Id, core::Id>> pairs;
-    if (!canEdit(view))
+    const SelectionFacts facts = selectionFacts(view);
+    if (!canEdit(view) || !(facts.framed || facts.holdingContent))
         return pairs;
     const auto doc = view->snapshot();
     QList<core::Id> frames;
@@ -110,7 +106,7 @@ QList<QPair<core::Id, core::Id>> contentPairs(const CanvasView* view)
         const model::PageObject* object = doc->object(id);
         QPair<core::Id, core::Id> pair;
         if (object->container != core::kNoId) {
-            if (isImageFrame(object))
+            if (detail::isImageFrame(object))
                 continue;
             pair = { object->container, id };
         } else if (object->content != core::kNoId) {
@@ -129,7 +125,8 @@ QList<QPair<core::Id, core::Id>> contentPairs(const CanvasView* view)
 QList<core::Id> extractableFrames(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!canEdit(view) || isEditingText(view))
+    const SelectionFacts facts = selectionFacts(view);
+    if (!canEdit(view) || isEditingText(view) || !(facts.framed || facts.holdingContent))
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view)) {

@@ -64,7 +64,7 @@ QList<core::Id> selectableSpreadObjects(const CanvasView* view)
     const auto& doc = shown->doc;
     const render::SpreadRef ref = shown->ref;
     static detail::ListCache cache;
-    return detail::cachedList(cache, { view, view->currentSpread(), ref, {} }, doc, [&] {
+    return detail::cachedQuery(cache, { view, view->currentSpread(), ref, {} }, doc, [&] {
         QList<core::Id> ids;
         const QList<model::DrawItem> items
             = ref.master != core::kNoId ? doc->masterSpreadItems(ref.master) : doc->spreadItems(ref.spread);
@@ -117,6 +117,9 @@ bool canSelectContainer(const CanvasView* view)
         return false;
     if (objtools::contentEditFrame(view) != core::kNoId)
         return true;
+    const SelectionFacts facts = selectionFacts(view);
+    if (!facts.grouped && !facts.framed)
+        return false;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view))
         if (doc->object(id)->group != core::kNoId || doc->containerOf(id) != core::kNoId)
@@ -155,11 +158,9 @@ bool canSelectContent(const CanvasView* view)
         return false;
     const auto doc = view->snapshot();
     const QList<core::Id> selected = selectedObjects(view);
-    for (const core::Id id : selected) {
-        const model::PageObject* object = doc->object(id);
-        if (object->kind == model::ObjectKind::group || doc->contentOf(id) != core::kNoId)
-            return true;
-    }
+    const SelectionFacts facts = selectionFacts(view);
+    if (facts.groups || facts.holdingContent)
+        return true;
     if (selected.size() != 1 || objtools::contentEditFrame(view) != core::kNoId)
         return false;
     const model::PageObject* only = doc->object(selected.first());

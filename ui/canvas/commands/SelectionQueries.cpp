@@ -36,7 +36,7 @@ QList<core::Id> selectedObjects(const CanvasView* view)
     const auto doc = view->snapshot();
     const QList<core::Id> selection = view->selection()->objects();
     static detail::ListCache cache;
-    return detail::cachedList(cache, { view, -1, {}, selection }, doc, [&] {
+    return detail::cachedQuery(cache, { view, -1, {}, selection }, doc, [&] {
         QList<core::Id> ids;
         for (const core::Id id : selection)
             if (doc->object(id))
@@ -51,12 +51,44 @@ QList<core::Id> transformTargets(const CanvasView* view)
         return {};
     const auto doc = view->snapshot();
     static detail::ListCache cache;
-    return detail::cachedList(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+    return detail::cachedQuery(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
         QList<core::Id> ids;
         for (const core::Id id : selectedObjects(view))
             if (!doc->isLocked(id))
                 ids.append(id);
         return ids;
+    });
+}
+
+SelectionFacts selectionFacts(const CanvasView* view)
+{
+    if (!view || !view->document() || !view->selection())
+        return {};
+    const auto doc = view->snapshot();
+    static detail::QueryCache<SelectionFacts> cache;
+    return detail::cachedQuery(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+        SelectionFacts facts;
+        // Members and leaves: what the groups hold answers as the objects themselves do.
+        const auto noteMember = [&facts](const model::PageObject& member) {
+            facts.imageFrames = facts.imageFrames || detail::isImageFrame(&member);
+            facts.masterItems = facts.masterItems || member.masterItem != core::kNoId;
+        };
+        for (const core::Id id : selectedObjects(view)) {
+            const model::PageObject& object = *doc->object(id);
+            facts.textFrames = facts.textFrames || object.kind == model::ObjectKind::textFrame;
+            facts.groups = facts.groups || object.kind == model::ObjectKind::group;
+            facts.grouped = facts.grouped || object.group != core::kNoId;
+            facts.framed = facts.framed || object.container != core::kNoId || doc->containerOf(object) != core::kNoId;
+            facts.holdingContent = facts.holdingContent || object.content != core::kNoId;
+            if (object.kind != model::ObjectKind::group) {
+                noteMember(object);
+                continue;
+            }
+            for (const core::Id member : doc->objectAndMembers(id))
+                if (const model::PageObject* record = doc->object(member))
+                    noteMember(*record);
+        }
+        return facts;
     });
 }
 
@@ -87,6 +119,11 @@ QPointF referencePosition(const CanvasView* view)
 }
 
 namespace detail {
+
+bool isImageFrame(const model::PageObject* object)
+{
+    return object && object->kind == model::ObjectKind::graphicFrame && !object->image.link.isEmpty();
+}
 
 QString commandLabel(const char* text)
 {

@@ -23,6 +23,21 @@ bool isEditingText(const CanvasView* view);
 QList<core::Id> selectedObjects(const CanvasView* view);
 /// The `selectedObjects` that are not locked (themselves, above or by their layer), when `canEdit`.
 QList<core::Id> transformTargets(const CanvasView* view);
+/// What one walk over the `selectedObjects` found among them. The command table asks many
+/// questions of a selection of thousands after each change; each that can only answer yes when
+/// the selection holds such an object skips its own walk when it holds none.
+struct SelectionFacts
+{
+    bool textFrames = false; ///< a selected object is a text frame
+    bool groups = false; ///< a selected object is a group
+    bool grouped = false; ///< a selected object lies in a group
+    bool framed = false; ///< a selected object, itself or by its outermost group, lies in a frame
+    bool holdingContent = false; ///< a selected object holds a frame's content
+    bool imageFrames = false; ///< a selected object or a member of a selected group holds an image
+    bool masterItems = false; ///< a selected object or a member of a selected group overrides a master item
+};
+/// The facts of the view's selection, worked out once a snapshot and selection.
+SelectionFacts selectionFacts(const CanvasView* view);
 /// The united scene bounds of the `selectedObjects`; null when nothing is selected.
 QRectF selectionBounds(const CanvasView* view);
 /// The reference point 0..8 of the transforms; 4 (the centre) when unset or out of range.

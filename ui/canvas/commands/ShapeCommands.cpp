@@ -35,26 +35,35 @@ template<typename Operation> bool runOnMasterItems(CanvasView* view, Operation o
     return document.revision() != before;
 }
 
+/// Calls `take` with each transform target a shape conversion takes, in order, while it returns true.
+template<typename Take> void forEachConvertible(const CanvasView* view, Take take)
+{
+    if (!canEdit(view) || isEditingText(view))
+        return;
+    const auto doc = view->snapshot();
+    for (const core::Id id : transformTargets(view)) {
+        const model::ObjectKind kind = doc->object(id)->kind;
+        if (kind != model::ObjectKind::line && kind != model::ObjectKind::group && !take(id))
+            return;
+    }
+}
+
 } // namespace
 
 QList<core::Id> convertibleObjects(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!canEdit(view) || isEditingText(view))
-        return ids;
-    const auto doc = view->snapshot();
-    for (const core::Id id : transformTargets(view)) {
-        const model::ObjectKind kind = doc->object(id)->kind;
-        if (kind != model::ObjectKind::line && kind != model::ObjectKind::group)
-            ids.append(id);
-    }
+    forEachConvertible(view, [&ids](core::Id id) {
+        ids.append(id);
+        return true;
+    });
     return ids;
 }
 
 QList<core::Id> selectedTextFrames(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document())
+    if (!view || !view->document() || !selectionFacts(view).textFrames)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view))
@@ -66,7 +75,7 @@ QList<core::Id> selectedTextFrames(const CanvasView* view)
 QList<core::Id> overriddenMasterItems(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document() || isEditingText(view))
+    if (!view || !view->document() || isEditingText(view) || !selectionFacts(view).masterItems)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view))
@@ -80,7 +89,12 @@ QList<core::Id> overriddenMasterItems(const CanvasView* view)
 
 bool canConvertShape(const CanvasView* view)
 {
-    return !convertibleObjects(view).isEmpty();
+    bool found = false;
+    forEachConvertible(view, [&found](core::Id) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 bool convertShape(CanvasView* view, model::ShapeKind kind)
