@@ -45,6 +45,27 @@ bool strokeHits(const QPainterPath& path, double width, QPointF point)
     return stroker.createStroke(strokablePath(path, w, kHitFlattening)).contains(point);
 }
 
+/// The corner effects `object` is drawn with: its own, else its style's. The outline needs no
+/// more of its look, and resolving the whole look of each of thousands of objects costs more than
+/// the outline.
+model::CornerOptions cornersOf(const model::DocumentData& doc, const model::PageObject& object)
+{
+    return object.props.corners ? *object.props.corners : doc.objectStyleAppearance(object.style).corners;
+}
+
+/// Where a rectangle of plain corners lies in its spread moved by `offset`, when `object` is
+/// one: its outline is that rectangle mapped, so its bounds are the corners' without making the
+/// outline. Null otherwise.
+QRectF plainRectangleBounds(const model::DocumentData& doc, const model::PageObject& object, QPointF offset)
+{
+    if (object.kind == model::ObjectKind::group || object.shape != model::ShapeKind::rectangle
+        || !(cornersOf(doc, object) == model::CornerOptions {}))
+        return {};
+    const QTransform placed
+        = object.transform * doc.enclosingTransform(object) * QTransform::fromTranslate(offset.x(), offset.y());
+    return placed.mapRect(object.rect);
+}
+
 /// Whether an item of the paint list can be hit at all: master items only on master spreads or
 /// when asked for, locked items only when asked for.
 bool isHittable(const model::DocumentData& doc, const SpreadRef& spread, const model::DrawItem& item,
@@ -64,7 +85,7 @@ ObjectHit frameContentHit(const model::DocumentData& doc, const model::PageObjec
     const QTransform inverse = m.inverted(&invertible);
     if (!invertible)
         return {};
-    const QPainterPath outline = model::objectOutline(frame, doc.appearance(frame).corners);
+    const QPainterPath outline = model::objectOutline(frame, cornersOf(doc, frame));
     if (!outline.contains(inverse.map(point)))
         return {};
     const ObjectHit inner = hitTestItem(doc, frame.content, m, point, options, depth + 1);
@@ -77,19 +98,28 @@ ObjectHit frameContentHit(const model::DocumentData& doc, const model::PageObjec
 }
 
 /// Adds the outlines of an object's leaves (group members recursively, hidden ones too) under `transform`.
-void addLeafOutlines(
-    const model::DocumentData& doc, Id id, const QTransform& transform, QPainterPath& out, int depth)
+void addLeafOutlines(const model::DocumentData& doc, const model::PageObject& object, const QTransform& transform,
+    QPainterPath& out, int depth)
 {
-    const model::PageObject* object = doc.object(id);
-    if (!object || depth > model::kMaxNestingDepth)
+    if (depth > model::kMaxNestingDepth)
         return;
-    if (object->kind == model::ObjectKind::group) {
-        for (const Id member : object->children)
-            addLeafOutlines(doc, member, transform, out, depth + 1);
+    if (object.kind == model::ObjectKind::group) {
+        for (const Id member : object.children)
+            if (const model::PageObject* record = doc.object(member))
+                addLeafOutlines(doc, *record, transform, out, depth + 1);
         return;
     }
-    const QPainterPath outline = model::objectOutline(*object, doc.appearance(*object).corners);
-    out.addPath((object->transform * transform).map(outline));
+    const QPainterPath outline = model::objectOutline(object, cornersOf(doc, object));
+    out.addPath((object.transform * transform).map(outline));
+}
+
+/// `itemOutline` of a record of `doc` at hand.
+QPainterPath recordOutline(const model::DocumentData& doc, const model::PageObject& object, QPointF offset)
+{
+    QPainterPath outline;
+    addLeafOutlines(doc, object, doc.enclosingTransform(object) * QTransform::fromTranslate(offset.x(), offset.y()),
+        outline, 0);
+    return outline;
 }
 
 } // namespace
@@ -170,7 +200,7 @@ QList<ItemHit> itemsAt(
     const model::DocumentData& doc, const SpreadRef& spread, QPointF point, const HitOptions& options)
 {
     QList<ItemHit> hits;
-    const QList<model::DrawItem> items = paintList(doc, spread);
+    const QList<model::DrawItem> items = paintList(doc, spread, options.items);
     for (auto item = items.crbegin(); item != items.crend(); ++item) {
         if (item->fromMaster && spread.master == core::kNoId && !options.includeMasterItems)
             continue;
@@ -204,13 +234,17 @@ QList<Id> itemsInRect(
     hairline.setJoinStyle(Qt::RoundJoin);
 
     QList<Id> taken;
-    for (const model::DrawItem& item : paintList(doc, spread)) {
-        if (!isHittable(doc, spread, item, options))
-            continue;
+    for (const model::DrawItem& item : paintList(doc, spread, options.items)) {
         const model::PageObject* object = doc.object(item.object);
-        if (!object || object->hidden)
+        if (!object || object->hidden || !isHittable(doc, spread, item, options))
             continue;
-        const QPainterPath outline = itemOutline(doc, item.object, item.offset);
+        // Most objects a marquee takes lie inside it, and most are plain rectangles: their corners
+        // answer without the outline, which costs more than the rest of the test.
+        if (marquee.contains(plainRectangleBounds(doc, *object, item.offset))) {
+            taken.append(item.object);
+            continue;
+        }
+        const QPainterPath outline = recordOutline(doc, *object, item.offset);
         const QRectF bounds = outline.boundingRect();
         if (bounds.isNull() && outline.isEmpty())
             continue;
@@ -226,10 +260,8 @@ QList<Id> itemsInRect(
 
 QPainterPath itemOutline(const model::DocumentData& doc, Id id, QPointF offset)
 {
-    QPainterPath outline;
-    const QTransform transform = doc.enclosingTransform(id) * QTransform::fromTranslate(offset.x(), offset.y());
-    addLeafOutlines(doc, id, transform, outline, 0);
-    return outline;
+    const model::PageObject* object = doc.object(id);
+    return object ? recordOutline(doc, *object, offset) : QPainterPath();
 }
 
 QRectF selectionBounds(const model::DocumentData& doc, const QList<Id>& ids, bool painted)

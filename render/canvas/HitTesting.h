@@ -36,6 +36,7 @@ struct HitOptions
     bool includeMasterItems = false; ///< master items shown on a document page can be hit
     bool selectLeaf = false; ///< act on the object hit rather than its top-level item
     bool enterFrames = false; ///< hits inside a frame's content report the content
+    SharedPaintList items; ///< the spread's visible items, when known: of the same snapshot
 };
 
 /// The answer of `hitTestItem`.

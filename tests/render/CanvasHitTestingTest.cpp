@@ -191,6 +191,45 @@ TEST(CanvasHitTestingTest, AMarqueeTakesWhatItTouchesInPaintingOrder)
     EXPECT_EQ(marquee(QRectF(305, 105, 1, 1)), QList<Id> { small }) << "a marquee inside an item";
 }
 
+TEST(CanvasHitTestingTest, AMarqueeTakesTurnedAndCorneredRectanglesWhereTheirOutlinesLie)
+{
+    HitDocument f;
+    model::PageObject turned = model::makeRectObject(ObjectKind::shape, QRectF(0, 0, 40, 40));
+    turned.transform = QTransform::fromTranslate(200, 100).rotate(45);
+    const Id turnedBox = f.add(turned, f.red);
+    // Corners of 20 points, the object's own and those of its object style.
+    model::CornerOptions rounded;
+    for (model::CornerOptions::Corner& corner : rounded.corners)
+        corner = { model::CornerType::rounded, 20 };
+    model::PageObject own = model::makeRectObject(ObjectKind::shape, QRectF(10, 150, 60, 60));
+    own.props.corners = rounded;
+    const Id ownCorners = f.add(own, f.red);
+    model::ObjectStyle style;
+    style.name = QStringLiteral("Rounded");
+    style.props.corners = rounded;
+    model::PageObject styled = model::makeRectObject(ObjectKind::shape, QRectF(100, 150, 60, 60));
+    styled.style = f.doc->addObjectStyle(style);
+    ASSERT_NE(styled.style, core::kNoId);
+    const Id styleCorners = f.add(styled, f.red);
+
+    const auto marquee = [&](QRectF rect) { return render::itemsInRect(f.data(), f.spread(), rect, {}); };
+    const struct
+    {
+        const char* name;
+        QRectF rect;
+        QList<Id> taken;
+    } cases[] = {
+        { "where the turned square would lie upright", QRectF(-5, -5, 50, 50), {} },
+        { "around the turned square", QRectF(165, 95, 70, 65), { turnedBox } },
+        { "over the upright square's corner only, outside the turned one", QRectF(232, 100, 8, 8), {} },
+        { "in a rounded corner's cut", QRectF(11, 151, 3, 3), {} },
+        { "in a corner rounded by the style", QRectF(101, 151, 3, 3), {} },
+        { "around both rounded squares", QRectF(5, 145, 160, 70), { ownCorners, styleCorners } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(marquee(c.rect), c.taken) << c.name;
+}
+
 TEST(CanvasHitTestingTest, SelectionBoundsArePaintedOrGeometric)
 {
     HitDocument f;

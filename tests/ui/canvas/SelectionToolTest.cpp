@@ -135,6 +135,20 @@ TEST_F(SelectionToolTest, AMarqueeSelectsWhatItTouchesAddsWithShiftAndNothingBel
     EXPECT_EQ(document->undoLabels().size(), 1 + 3) << "selecting is no undo step";
 }
 
+TEST_F(SelectionToolTest, AMarqueeAfterAnEditTakesTheObjectsAsTheyAreNow)
+{
+    const Id a = addBox(QRectF(50, 50, 40, 40));
+    drag(at(QPointF(40, 40)), at(QPointF(100, 100)));
+    ASSERT_EQ(selected(), QList<Id> { a });
+    // The same marquee again, once the box moved away and another took its place.
+    ASSERT_TRUE(document->transformObjects({ a }, QTransform::fromTranslate(150, 0)));
+    const Id b = addBox(QRectF(55, 55, 30, 30));
+    drag(at(QPointF(40, 40)), at(QPointF(100, 100)));
+    EXPECT_EQ(selected(), QList<Id> { b });
+    drag(at(QPointF(180, 40)), at(QPointF(250, 100)));
+    EXPECT_EQ(selected(), QList<Id> { a });
+}
+
 TEST_F(SelectionToolTest, AGuideReleasedOffTheCanvasIsDeletedInOneMoveGuideStepUnlessGuidesAreLocked)
 {
     const Id guide = addGuide(model::Orientation::vertical, 250);

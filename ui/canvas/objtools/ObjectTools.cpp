@@ -3,6 +3,7 @@
 #include "model/document/Document.h"
 #include "model/geometry/ImageFitting.h"
 #include "model/snapshot/DocumentData.h"
+#include "render/page/PagePainter.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/state/UiState.h"
 #include "ui/widgets/theme/Theme.h"
@@ -95,6 +96,23 @@ Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point)
 {
     const CanvasLayoutEntry* entry = view ? view->pageEntry(pageIndex) : nullptr;
     return entry ? view->snapshot()->pageAt(entry->spread, point) : core::kNoId;
+}
+
+render::SharedPaintList shownPaintList(const CanvasView* view, const render::SpreadRef& spread)
+{
+    struct Kept
+    {
+        std::weak_ptr<const model::DocumentData> snapshot;
+        render::SpreadRef spread;
+        render::SharedPaintList items;
+    };
+    static Kept kept;
+    const std::shared_ptr<const model::DocumentData> doc = view ? view->snapshot() : nullptr;
+    if (!doc)
+        return nullptr;
+    if (kept.snapshot.lock() != doc || kept.spread.spread != spread.spread || kept.spread.master != spread.master)
+        kept = Kept { doc, spread, std::make_shared<const QList<model::DrawItem>>(render::paintList(*doc, spread)) };
+    return kept.items;
 }
 
 // ---- Transformations and geometry ----

@@ -7,6 +7,7 @@
 
 #include "core/Id.h"
 #include "render/canvas/SelectionHandles.h"
+#include "render/paint/PaintOptions.h"
 
 #include <QCursor>
 #include <QHash>
@@ -78,6 +79,10 @@ private:
 };
 /// The page of layout entry `pageIndex` under the point (else the nearest); 0 without that entry.
 core::Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point);
+/// The visible items of `spread` in the view's current snapshot, kept while that snapshot and
+/// spread are the last asked: a press and its release hit-test the same spread of thousands of
+/// objects, and its list takes longer to make than the test. GUI thread only.
+render::SharedPaintList shownPaintList(const CanvasView* view, const render::SpreadRef& spread);
 
 // ---- New objects ----
 

@@ -345,6 +345,7 @@ void SelectionTool::pressObjects(const ToolEvent& event, bool editable)
     if (hits.isEmpty()) {
         render::HitOptions options;
         options.tolerance = tolerance;
+        options.items = objtools::shownPaintList(view(), event.spread);
         hits = render::itemsAt(*doc, event.spread, event.point, options);
     }
     if (hits.isEmpty()) {
@@ -590,9 +591,15 @@ void SelectionTool::releaseMarquee(const ToolEvent& event)
     if (manhattan(event.viewPos, m_pressViewPos) < kDragThresholdPx)
         return;
     const QRectF rect = QRectF(m_pressPoint, event.point).normalized();
-    const QList<Id> found = render::itemsInRect(*view()->snapshot(), event.spread, rect, render::HitOptions());
+    render::HitOptions options;
+    options.items = objtools::shownPaintList(view(), event.spread);
+    const QList<Id> found = render::itemsInRect(*view()->snapshot(), event.spread, rect, options);
     model::Selection* selection = view()->selection();
-    QList<Id> list = m_shiftAtPress ? selection->objects() : QList<Id>();
+    if (!m_shiftAtPress) {
+        selection->setObjects(found);
+        return;
+    }
+    QList<Id> list = selection->objects();
     QSet<Id> listed(list.cbegin(), list.cend());
     for (const Id id : found)
         if (!listed.contains(id)) {
