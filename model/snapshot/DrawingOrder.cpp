@@ -2,6 +2,8 @@
 #include "model/PageObject.h"
 #include "model/snapshot/SnapshotCaches.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <tuple>
 
@@ -42,6 +44,17 @@ StackKey stackKeyOf(const QHash<Id, int>& layers, const PageObject& object)
     return StackKey(layers.value(object.layer, kUnknownLayer), object.z, object.id);
 }
 
+/// The ids of `stack`, sorted bottom first.
+QList<Id> stackedIds(QList<StackKey>& stack)
+{
+    std::sort(stack.begin(), stack.end());
+    QList<Id> ids;
+    ids.reserve(stack.size());
+    for (const StackKey& key : std::as_const(stack))
+        ids.append(std::get<2>(key));
+    return ids;
+}
+
 std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& data)
 {
     auto order = std::make_unique<DocumentData::ObjectOrder>();
@@ -55,12 +68,44 @@ std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& 
         if (object.masterItem != core::kNoId)
             order->overrides.insert({object.page, object.masterItem}, object.id);
     }
-    for (auto it = stacks.begin(); it != stacks.end(); ++it) {
-        std::sort(it->begin(), it->end());
-        QList<Id>& ids = order->byPage[it.key()];
-        ids.reserve(it->size());
-        for (const StackKey& key : std::as_const(*it))
-            ids.append(std::get<2>(key));
+    for (auto it = stacks.begin(); it != stacks.end(); ++it)
+        order->byPage.insert(it.key(), stackedIds(*it));
+    return order;
+}
+
+/// `order` with each page that the `moved` objects leave or enter stacked again as `newer`
+/// stacks it: many objects coming at once, as a duplicate of a thousand, take one sort of their
+/// pages rather than a search and an insert each, and the other pages stay as they are. Null when
+/// `order` lists an object `newer` lacks.
+std::unique_ptr<DocumentData::ObjectOrder> restackedPages(std::unique_ptr<DocumentData::ObjectOrder> order,
+    const DocumentData& older, const DocumentData& newer, const QList<Id>& moved)
+{
+    const QHash<Id, int> layers = layerIndices(newer.layers);
+    const QSet<Id> movedIds(moved.cbegin(), moved.cend());
+    QHash<Id, QList<StackKey>> entering; // by page
+    QSet<Id> pages;
+    for (const Id id : moved) {
+        if (const PageObject* before = older.object(id); before && isTopLevel(*before))
+            pages.insert(before->page);
+        if (const PageObject* after = newer.object(id); after && isTopLevel(*after)) {
+            pages.insert(after->page);
+            entering[after->page].append(stackKeyOf(layers, *after));
+        }
+    }
+    for (const Id page : std::as_const(pages)) {
+        QList<StackKey> stack = entering.value(page);
+        for (const Id id : order->byPage.value(page)) {
+            if (movedIds.contains(id))
+                continue;
+            const PageObject* object = newer.object(id);
+            if (!object)
+                return nullptr;
+            stack.append(stackKeyOf(layers, *object));
+        }
+        if (stack.isEmpty())
+            order->byPage.remove(page);
+        else
+            order->byPage.insert(page, stackedIds(stack));
     }
     return order;
 }
@@ -197,7 +242,7 @@ bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const
 std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
     const DocumentData& older, const DocumentData& newer, const QList<Id>& differing)
 {
-    // Past this many objects that come, go or restack, building the order afresh costs less.
+    // Past this many objects that come, go or restack, their pages are stacked again in one sort.
     constexpr qsizetype kMostPatched = 64;
     QList<Id> moved;
     for (const Id id : differing) {
@@ -209,8 +254,6 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
         if ((before && before->masterItem != core::kNoId) || (after && after->masterItem != core::kNoId))
             return nullptr;
         moved.append(id);
-        if (moved.size() > kMostPatched)
-            return nullptr;
     }
     std::unique_ptr<DocumentData::ObjectOrder> order;
     {
@@ -222,6 +265,8 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
             return nullptr; // nothing built to patch: the new snapshot builds its own when asked
         order = std::make_unique<DocumentData::ObjectOrder>(*older.objectCache->objectOrder);
     }
+    if (moved.size() > kMostPatched)
+        return restackedPages(std::move(order), older, newer, moved);
     // Out first, so that every id left stacks alike in both snapshots; then each goes in where
     // the new snapshot stacks it.
     for (const Id id : std::as_const(moved)) {

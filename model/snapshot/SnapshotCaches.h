@@ -120,10 +120,10 @@ bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const
 
 /// The object order of `newer` made from the one `older` has built, given the ids of every object
 /// that differs between them (layer lists equal): the objects that came, went or restacked taken
-/// out and put in where they stack. Null when `older` has built none, when its cache is locked
-/// just now (another thread may be building the order: the caller does not wait), or when there
-/// are too many of them or they override master items: then the order is built afresh when
-/// first asked.
+/// out and put in where they stack, or, when there are many, the pages they leave or enter stacked
+/// again. Null when `older` has built none, when its cache is locked just now (another thread may
+/// be building the order: the caller does not wait), or when they override master items: then the
+/// order is built afresh when first asked.
 std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
     const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing);
 

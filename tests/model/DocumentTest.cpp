@@ -349,6 +349,41 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     }
 }
 
+TEST(DocumentTest, StackingAfterAnEditOfManyObjectsIsThatOfAFreshBuild)
+{
+    // Past the few objects patched in one at a time, the pages that the objects of an edit leave
+    // or enter are stacked again from the order built before: each page answers as an order built
+    // from nothing, and the order comes made with the snapshot.
+    const std::unique_ptr<Document> made = makePagedDocument(2);
+    Document& doc = *made;
+    const QList<Page> pages = doc.data()->pages;
+    QList<Id> boxes;
+    for (int i = 0; i < 100; ++i)
+        boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i, 0, 8, 8)), pages.at(0).id, false));
+    doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 20, 8, 8)), pages.at(1).id, false);
+    const auto stacksAsFresh = [&] {
+        DocumentData fresh = *doc.data();
+        fresh.invalidateObjectCache();
+        return std::all_of(pages.cbegin(), pages.cend(),
+            [&](const Page& page) { return doc.data()->objectsOnPage(page.id) == fresh.objectsOnPage(page.id); });
+    };
+    QList<Id> copies;
+    const std::pair<const char*, std::function<bool()>> edits[] = {
+        { "a hundred duplicated", [&] { return !(copies = doc.duplicateObjects(boxes, QPointF(1, 1))).isEmpty(); } },
+        { "seventy copies deleted", [&] { return doc.deleteObjects(copies.mid(10, 70)); } },
+        { "seventy moved to the other page", [&] { return doc.moveObjectsToPage(boxes.mid(0, 70), pages.at(1).id); } },
+        { "seventy sent to the back", [&] { return doc.arrangeObjects(boxes.mid(20, 70), ArrangeMode::sendToBack); } },
+        { "seventy grouped", [&] { return doc.groupObjects(boxes.mid(0, 70)) != qv::core::kNoId; } },
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(stacksAsFresh()) << "built before the edit";
+        ASSERT_TRUE(edit());
+        EXPECT_NE(doc.data()->objectCache->objectOrder, nullptr) << "made with the snapshot";
+        EXPECT_TRUE(stacksAsFresh());
+    }
+}
+
 TEST(DocumentTest, ACommitDoesNotWaitForAStackingOrderBeingBuiltElsewhere)
 {
     // A render thread building the order of the snapshot before holds its cache: the commit
