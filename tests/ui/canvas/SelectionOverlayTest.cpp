@@ -222,10 +222,11 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
     // holds a good deal more or less, and a flat outline drawn as two lines over each other
     // holds a good deal otherwise than its stroke in all.
     constexpr int kSideLevels = 64;
-    // Levels of a corner's pixels together, about half a pixel's colour, measured with Qt 6.8's
-    // rasteriser: the run-on corners reach up to 137 (at 90.4 degrees); corners left square pass
-    // it by 47 or more in every row, corners cut off in all rows but one, by up to 142.
-    constexpr int kCornerInk = 140;
+    // Levels of a corner's pixels together, measured with Qt 6.8's rasteriser: the run-on
+    // corners reach up to 137 (at 90.4 degrees), corners left square 187 or more in every row and
+    // corners cut off up to 282; the limit sits between, with room for a rasteriser that rounds
+    // coverage a little otherwise, and either fault still fails the table.
+    constexpr int kCornerInk = 160;
     constexpr double kCornerReachPx = 1; // logical pixels around a corner
     // The share of the stroke's colour the whole picture may hold more or less: the lines hold up
     // to about 1% less, flat outlines drawn as lines 6% or more otherwise.
@@ -309,7 +310,8 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesAtAPixelRatioAboveOneLookAsTheirStr
 
 TEST(SelectionOverlayOutlines, TurnedOutlinesInAnotherPenOrWithABrushAreStrokedAsPolygons)
 {
-    // Lines would leave a brush unfilled and a mitred or rounded join bevelled.
+    // Lines would leave a brush unfilled, a mitred or rounded join bevelled and a translucent
+    // colour doubled at the corners.
     const QTransform turn = QTransform().translate(60, 45).rotate(21).translate(-60, -45);
     const QPolygonF box = turn.map(QPolygonF(QRectF(30.3, 25.6, 54.5, 37.2)));
     const QList<render::Corners> outlines { { box[0], box[1], box[2], box[3] } };
@@ -319,7 +321,14 @@ TEST(SelectionOverlayOutlines, TurnedOutlinesInAnotherPenOrWithABrushAreStrokedA
         painter.setPen(pen);
     };
     const auto withBrush = [](QPainter& painter) { painter.setBrush(QColor(240, 200, 40)); };
-    for (const auto& setUp : { std::function<void(QPainter&)>(withMitre), std::function<void(QPainter&)>(withBrush) }) {
+    // A translucent layer colour would darken each corner where its two lines meet.
+    const auto translucent = [](QPainter& painter) {
+        QPen pen = painter.pen();
+        pen.setColor(QColor(30, 90, 220, 128));
+        painter.setPen(pen);
+    };
+    for (const auto& setUp : { std::function<void(QPainter&)>(withMitre), std::function<void(QPainter&)>(withBrush),
+             std::function<void(QPainter&)>(translucent) }) {
         const QImage stroked = outlinePicture(QSize(120, 90), 2, [&](QPainter& painter) {
             setUp(painter);
             painter.drawPolygon(outlines.constFirst().data(), int(outlines.constFirst().size()));

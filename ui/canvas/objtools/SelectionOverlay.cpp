@@ -438,11 +438,13 @@ void paintTurnedOutlines(QPainter* painter, const QList<render::Corners>& outlin
     // At a pixel ratio above 1 the same pen would take the full stroker, whose fill of each
     // outline costs about twice what Qt's line rasteriser takes for lines of a pen that scales
     // only; their pixels differ from the stroke's along the sides by up to about 54 levels of
-    // antialiasing. That way fits a thin solid pen's bevelled corners alone, with nothing filled.
-    // The key object's wider pen strokes its one outline.
+    // antialiasing. That way fits a thin solid pen's bevelled corners alone, in an opaque colour
+    // (the two lines cover a corner's pixels twice) and with nothing filled. The key object's
+    // wider pen strokes its one outline.
     const QPen pen = painter->pen();
     if (device > QTransform::TxScale || pen.widthF() > kOutlinePx || pen.style() != Qt::SolidLine || pen.isCosmetic()
-        || pen.joinStyle() != Qt::BevelJoin || painter->brush().style() != Qt::NoBrush) {
+        || pen.joinStyle() != Qt::BevelJoin || pen.brush().style() != Qt::SolidPattern || !pen.color().isValid()
+        || pen.color().alpha() != 255 || painter->brush().style() != Qt::NoBrush) {
         for (const render::Corners& outline : outlines)
             painter->drawPolygon(outline.data(), kOutlineCorners);
         return;
