@@ -203,10 +203,10 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         // A move or a restyle: the stacks of the snapshot before still hold, built or not.
         data.objectCache = current->objectCache;
     } else {
-        // An object drawn or deleted among thousands: its page's stack is patched, not rebuilt.
-        // When it cannot be (no order built before, or one being built on another thread just
-        // now, more than 64 objects restacked, or master overrides among them), the order is
-        // built when first asked.
+        // An object drawn or deleted among thousands: its page's stack is patched, not rebuilt;
+        // past 64 objects restacked, the pages they leave or enter are stacked again instead.
+        // When neither can be done (no order built before, or one being built on another thread
+        // just now, or master overrides among them), the order is built when first asked.
         data.invalidateObjectCache();
         data.objectCache->objectOrder = patchedObjectOrder(*current, data, changedObjects);
     }
