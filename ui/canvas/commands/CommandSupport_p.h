@@ -30,16 +30,16 @@ template<typename Edits> bool runStep(model::Document& document, const char* lab
 /// Passes the document's last refusal, when there is one, to the view's hint.
 void showRefusal(const CanvasView* view, const model::Document& document);
 
-/// What a kept query list was made from: the view, its spread entry and what it showed (for the
-/// spread queries), the selected ids (for the selection queries).
-struct ListKey
+/// What a kept query answer (a list or facts) was made from: the view, its spread entry and what
+/// it showed (for the spread queries), the selected ids (for the selection queries).
+struct QueryKey
 {
     const CanvasView* view = nullptr;
     int entry = -1;
     render::SpreadRef spread;
     QList<core::Id> selection; ///< shares the selection's own list, so comparing is quick
 
-    friend bool operator==(const ListKey& a, const ListKey& b)
+    friend bool operator==(const QueryKey& a, const QueryKey& b)
     {
         return a.view == b.view && a.entry == b.entry && a.spread.spread == b.spread.spread
             && a.spread.master == b.spread.master && a.selection == b.selection;
@@ -52,7 +52,7 @@ struct ListKey
 template<typename Value> struct QueryCache
 {
     std::weak_ptr<const model::DocumentData> snapshot; ///< expired: nothing kept
-    ListKey key;
+    QueryKey key;
     Value value;
 };
 
@@ -61,7 +61,7 @@ using ListCache = QueryCache<QList<core::Id>>;
 
 /// `cache`'s answer when it was made for `key` and `snapshot`; else `make()`, kept.
 template<typename Value, typename Make>
-Value cachedQuery(QueryCache<Value>& cache, const ListKey& key,
+Value cachedQuery(QueryCache<Value>& cache, const QueryKey& key,
     const std::shared_ptr<const model::DocumentData>& snapshot, Make&& make)
 {
     if (cache.key == key && cache.snapshot.lock() == snapshot)
