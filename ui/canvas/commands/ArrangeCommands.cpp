@@ -153,7 +153,7 @@ bool group(CanvasView* view)
 
 bool canUngroup(const CanvasView* view)
 {
-    if (!selectionFacts(view).groups)
+    if (!selectionFacts(view).anyGroup)
         return false;
     const auto targets = objectTargets(view);
     if (targets.isEmpty())

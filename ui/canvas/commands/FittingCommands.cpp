@@ -73,7 +73,7 @@ QList<core::Id> selectedLeafObjects(const CanvasView* view)
 QList<core::Id> imageFrames(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document() || !selectionFacts(view).imageFrames)
+    if (!view || !view->document() || !selectionFacts(view).anyImageFrame)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedLeafObjects(view))

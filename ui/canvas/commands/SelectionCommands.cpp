@@ -159,7 +159,7 @@ bool canSelectContent(const CanvasView* view)
     const auto doc = view->snapshot();
     const QList<core::Id> selected = selectedObjects(view);
     const SelectionFacts facts = selectionFacts(view);
-    if (facts.groups || facts.holdingContent)
+    if (facts.anyGroup || facts.holdingContent)
         return true;
     if (selected.size() != 1 || objtools::contentEditFrame(view) != core::kNoId)
         return false;

@@ -70,13 +70,13 @@ SelectionFacts selectionFacts(const CanvasView* view)
         SelectionFacts facts;
         // Members and leaves: what the groups hold answers as the objects themselves do.
         const auto noteMember = [&facts](const model::PageObject& member) {
-            facts.imageFrames = facts.imageFrames || detail::isImageFrame(&member);
-            facts.masterItems = facts.masterItems || member.masterItem != core::kNoId;
+            facts.anyImageFrame = facts.anyImageFrame || detail::isImageFrame(&member);
+            facts.anyMasterItem = facts.anyMasterItem || member.masterItem != core::kNoId;
         };
         for (const core::Id id : selectedObjects(view)) {
             const model::PageObject& object = *doc->object(id);
-            facts.textFrames = facts.textFrames || object.kind == model::ObjectKind::textFrame;
-            facts.groups = facts.groups || object.kind == model::ObjectKind::group;
+            facts.anyTextFrame = facts.anyTextFrame || object.kind == model::ObjectKind::textFrame;
+            facts.anyGroup = facts.anyGroup || object.kind == model::ObjectKind::group;
             facts.grouped = facts.grouped || object.group != core::kNoId;
             facts.framed = facts.framed || object.container != core::kNoId || doc->containerOf(object) != core::kNoId;
             facts.holdingContent = facts.holdingContent || object.content != core::kNoId;

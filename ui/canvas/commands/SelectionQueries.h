@@ -28,13 +28,13 @@ QList<core::Id> transformTargets(const CanvasView* view);
 /// the selection holds such an object skips its own walk when it holds none.
 struct SelectionFacts
 {
-    bool textFrames = false; ///< a selected object is a text frame
-    bool groups = false; ///< a selected object is a group
+    bool anyTextFrame = false; ///< a selected object is a text frame
+    bool anyGroup = false; ///< a selected object is a group
     bool grouped = false; ///< a selected object lies in a group
     bool framed = false; ///< a selected object, itself or by its outermost group, lies in a frame
     bool holdingContent = false; ///< a selected object holds a frame's content
-    bool imageFrames = false; ///< a selected object or a member of a selected group holds an image
-    bool masterItems = false; ///< a selected object or a member of a selected group overrides a master item
+    bool anyImageFrame = false; ///< a selected object or a member of a selected group holds an image
+    bool anyMasterItem = false; ///< a selected object or a member of a selected group overrides a master item
 };
 /// The facts of the view's selection, worked out once a snapshot and selection.
 SelectionFacts selectionFacts(const CanvasView* view);

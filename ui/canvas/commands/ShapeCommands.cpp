@@ -63,7 +63,7 @@ QList<core::Id> convertibleObjects(const CanvasView* view)
 QList<core::Id> selectedTextFrames(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document() || !selectionFacts(view).textFrames)
+    if (!view || !view->document() || !selectionFacts(view).anyTextFrame)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view))
@@ -75,7 +75,7 @@ QList<core::Id> selectedTextFrames(const CanvasView* view)
 QList<core::Id> overriddenMasterItems(const CanvasView* view)
 {
     QList<core::Id> ids;
-    if (!view || !view->document() || isEditingText(view) || !selectionFacts(view).masterItems)
+    if (!view || !view->document() || isEditingText(view) || !selectionFacts(view).anyMasterItem)
         return ids;
     const auto doc = view->snapshot();
     for (const core::Id id : selectedObjects(view))
