@@ -117,14 +117,9 @@ bool canSelectContainer(const CanvasView* view)
         return false;
     if (objtools::contentEditFrame(view) != core::kNoId)
         return true;
+    // An object in a group is grouped; one in none is framed just when its container is set.
     const SelectionFacts facts = selectionFacts(view);
-    if (!facts.grouped && !facts.framed)
-        return false;
-    const auto doc = view->snapshot();
-    for (const core::Id id : selectedObjects(view))
-        if (doc->object(id)->group != core::kNoId || doc->containerOf(id) != core::kNoId)
-            return true;
-    return false;
+    return facts.grouped || facts.framed;
 }
 
 bool selectContainer(CanvasView* view)
@@ -163,8 +158,7 @@ bool canSelectContent(const CanvasView* view)
         return true;
     if (selected.size() != 1 || objtools::contentEditFrame(view) != core::kNoId)
         return false;
-    const model::PageObject* only = doc->object(selected.first());
-    return only->kind == model::ObjectKind::graphicFrame && !only->image.link.isEmpty();
+    return detail::isImageFrame(doc->object(selected.first()));
 }
 
 bool selectContent(CanvasView* view)
