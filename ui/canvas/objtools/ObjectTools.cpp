@@ -98,7 +98,8 @@ Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point)
     return entry ? view->snapshot()->pageAt(entry->spread, point) : core::kNoId;
 }
 
-render::SharedPaintList shownPaintList(const CanvasView* view, const render::SpreadRef& spread)
+render::SharedPaintList shownPaintList(
+    const std::shared_ptr<const model::DocumentData>& doc, const render::SpreadRef& spread)
 {
     struct Kept
     {
@@ -107,7 +108,6 @@ render::SharedPaintList shownPaintList(const CanvasView* view, const render::Spr
         render::SharedPaintList items;
     };
     static Kept kept;
-    const std::shared_ptr<const model::DocumentData> doc = view ? view->snapshot() : nullptr;
     if (!doc)
         return nullptr;
     if (kept.snapshot.lock() != doc || kept.spread.spread != spread.spread || kept.spread.master != spread.master)

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <memory>
+
 namespace qv::model {
 class Document;
 class DocumentData;
@@ -79,10 +81,12 @@ private:
 };
 /// The page of layout entry `pageIndex` under the point (else the nearest); 0 without that entry.
 core::Id pageAtPoint(const CanvasView* view, int pageIndex, QPointF point);
-/// The visible items of `spread` in the view's current snapshot, kept while that snapshot and
-/// spread are the last asked: a press and its release hit-test the same spread of thousands of
-/// objects, and its list takes longer to make than the test. GUI thread only.
-render::SharedPaintList shownPaintList(const CanvasView* view, const render::SpreadRef& spread);
+/// The visible items of `spread` in snapshot `doc`, kept while that snapshot and spread are the
+/// last asked: a press and its release hit-test the same spread of thousands of objects, and its
+/// list takes longer to make than the test. The caller hit-tests that same snapshot with them.
+/// GUI thread only.
+render::SharedPaintList shownPaintList(
+    const std::shared_ptr<const model::DocumentData>& doc, const render::SpreadRef& spread);
 
 // ---- New objects ----
 

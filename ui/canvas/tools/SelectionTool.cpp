@@ -345,7 +345,7 @@ void SelectionTool::pressObjects(const ToolEvent& event, bool editable)
     if (hits.isEmpty()) {
         render::HitOptions options;
         options.tolerance = tolerance;
-        options.items = objtools::shownPaintList(view(), event.spread);
+        options.items = objtools::shownPaintList(doc, event.spread);
         hits = render::itemsAt(*doc, event.spread, event.point, options);
     }
     if (hits.isEmpty()) {
@@ -591,9 +591,11 @@ void SelectionTool::releaseMarquee(const ToolEvent& event)
     if (manhattan(event.viewPos, m_pressViewPos) < kDragThresholdPx)
         return;
     const QRectF rect = QRectF(m_pressPoint, event.point).normalized();
+    // The items must be those of the snapshot tested.
+    const std::shared_ptr<const model::DocumentData> doc = view()->snapshot();
     render::HitOptions options;
-    options.items = objtools::shownPaintList(view(), event.spread);
-    const QList<Id> found = render::itemsInRect(*view()->snapshot(), event.spread, rect, options);
+    options.items = objtools::shownPaintList(doc, event.spread);
+    const QList<Id> found = render::itemsInRect(*doc, event.spread, rect, options);
     model::Selection* selection = view()->selection();
     if (!m_shiftAtPress) {
         selection->setObjects(found);
