@@ -85,8 +85,9 @@ struct SpreadFlags
 };
 
 /// Whether any of the spread's objects carries its own `flag`. The command table asks of both
-/// flags after every change: one walk of the spread answers both, kept while the snapshot and
-/// the spread stand, so a selection change on a spread of thousands walks it no more.
+/// flags after every change: one walk of the spread answers both, kept per view while the
+/// snapshot and the spread stand, so a selection change on a spread of thousands walks it no
+/// more. The spread's pages are read off the view's own layout, so the view stays in the key.
 bool anyOnSpreadWithFlag(const CanvasView* view, ObjectFlag flag)
 {
     if (!canEdit(view))

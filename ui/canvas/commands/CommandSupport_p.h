@@ -34,7 +34,7 @@ void showRefusal(const CanvasView* view, const model::Document& document);
 /// it showed (for the spread queries), the selected ids (for the selection queries).
 struct QueryKey
 {
-    const CanvasView* view = nullptr;
+    const CanvasView* view = nullptr; ///< null for an answer no view's own state enters
     int entry = -1;
     render::SpreadRef spread;
     QList<core::Id> selection; ///< shares the selection's own list, so comparing is quick

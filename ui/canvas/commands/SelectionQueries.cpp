@@ -65,8 +65,10 @@ SelectionFacts selectionFacts(const CanvasView* view)
     if (!view || !view->document() || !view->selection())
         return {};
     const auto doc = view->snapshot();
+    // Kept for the snapshot and the selected ids alone, which are all the facts read: two views
+    // of one selection share them.
     static detail::QueryCache<SelectionFacts> cache;
-    return detail::cachedQuery(cache, { view, -1, {}, view->selection()->objects() }, doc, [&] {
+    return detail::cachedQuery(cache, { nullptr, -1, {}, view->selection()->objects() }, doc, [&] {
         SelectionFacts facts;
         // Members and leaves: what the groups hold answers as the objects themselves do.
         const auto noteMember = [&facts](const model::PageObject& member) {
