@@ -219,9 +219,9 @@ TEST(CanvasHitTestingTest, AMarqueeTakesTurnedAndCorneredRectanglesWhereTheirOut
         QRectF rect;
         QList<Id> taken;
     } cases[] = {
-        { "where the turned square would lie upright", QRectF(-5, -5, 50, 50), {} },
+        { "where the turned square lies before its transform", QRectF(-5, -5, 50, 50), {} },
         { "around the turned square", QRectF(165, 95, 70, 65), { turnedBox } },
-        { "over the upright square's corner only, outside the turned one", QRectF(232, 100, 8, 8), {} },
+        { "inside the turned square's bounds, off its outline", QRectF(173, 101, 8, 8), {} },
         { "in a rounded corner's cut", QRectF(11, 151, 3, 3), {} },
         { "in a corner rounded by the style", QRectF(101, 151, 3, 3), {} },
         { "around both rounded squares", QRectF(5, 145, 160, 70), { ownCorners, styleCorners } },
