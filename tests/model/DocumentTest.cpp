@@ -275,7 +275,8 @@ TEST(DocumentTest, DraftStackingFollowsEveryWrite)
 TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
 {
     // An edit that adds, removes or restacks a few objects patches the stacking order the
-    // snapshot before had built; each step must answer as an order built from nothing.
+    // snapshot before had built; past the few, the pages its objects leave or enter are stacked
+    // again from that order. Each step must answer as an order built from nothing.
     NewDocumentOptions options;
     options.pages = 2;
     Document doc(options);
@@ -285,6 +286,11 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     QList<Id> boxes;
     for (int i = 0; i < 6; ++i)
         boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i * 10, 0, 8, 8)), first, false));
+    // More than are patched in one at a time.
+    QList<Id> many;
+    for (int i = 0; i < 100; ++i)
+        many.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i, 40, 8, 8)), first, false));
+    QList<Id> copies;
     const auto addAt = [&](qint64 z, Id layer) {
         Id id = qv::core::kNoId;
         runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
@@ -324,6 +330,17 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
         { "moved to the other page", [&] { doc.moveObjectsToPage({ boxes.at(0) }, second); }, Order::patched },
         { "grouped", [&] { boxes.append(doc.groupObjects({ boxes.at(1), boxes.at(2) })); }, Order::patched },
         { "ungrouped", [&] { doc.ungroupObjects({ boxes.constLast() }); }, Order::patched },
+        { "a hundred duplicated", [&] { copies = doc.duplicateObjects(many, QPointF(1, 1)); }, Order::patched },
+        { "seventy copies deleted", [&] { doc.deleteObjects(copies.mid(10, 70)); }, Order::patched },
+        { "seventy moved to the other page", [&] { doc.moveObjectsToPage(many.mid(0, 70), second); }, Order::patched },
+        { "seventy sent to the back", [&] { doc.arrangeObjects(many.mid(20, 70), ArrangeMode::sendToBack); }, Order::patched },
+        { "eighty moved to the other layer, on both pages",
+            [&] {
+                const Id onLayer = doc.data()->object(many.at(0))->layer;
+                doc.moveToLayer(many.mid(0, 80), onLayer == upperLayer ? lowestLayer : upperLayer);
+            },
+            Order::patched },
+        { "seventy grouped", [&] { doc.groupObjects(many.mid(0, 70)); }, Order::patched },
         { "undone", [&] { doc.undo(); }, Order::restored },
         { "redone", [&] { doc.redo(); }, Order::restored },
     };
@@ -346,41 +363,6 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
         fresh.invalidateObjectCache();
         for (const Id page : { first, second })
             EXPECT_EQ(now->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
-    }
-}
-
-TEST(DocumentTest, StackingAfterAnEditOfManyObjectsIsThatOfAFreshBuild)
-{
-    // Past the few objects patched in one at a time, the pages that the objects of an edit leave
-    // or enter are stacked again from the order built before: each page answers as an order built
-    // from nothing, and the order comes made with the snapshot.
-    const std::unique_ptr<Document> made = makePagedDocument(2);
-    Document& doc = *made;
-    const QList<Page> pages = doc.data()->pages;
-    QList<Id> boxes;
-    for (int i = 0; i < 100; ++i)
-        boxes.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i, 0, 8, 8)), pages.at(0).id, false));
-    doc.addObject(makeRectObject(ObjectKind::shape, QRectF(0, 20, 8, 8)), pages.at(1).id, false);
-    const auto stacksAsFresh = [&] {
-        DocumentData fresh = *doc.data();
-        fresh.invalidateObjectCache();
-        return std::all_of(pages.cbegin(), pages.cend(),
-            [&](const Page& page) { return doc.data()->objectsOnPage(page.id) == fresh.objectsOnPage(page.id); });
-    };
-    QList<Id> copies;
-    const std::pair<const char*, std::function<bool()>> edits[] = {
-        { "a hundred duplicated", [&] { return !(copies = doc.duplicateObjects(boxes, QPointF(1, 1))).isEmpty(); } },
-        { "seventy copies deleted", [&] { return doc.deleteObjects(copies.mid(10, 70)); } },
-        { "seventy moved to the other page", [&] { return doc.moveObjectsToPage(boxes.mid(0, 70), pages.at(1).id); } },
-        { "seventy sent to the back", [&] { return doc.arrangeObjects(boxes.mid(20, 70), ArrangeMode::sendToBack); } },
-        { "seventy grouped", [&] { return doc.groupObjects(boxes.mid(0, 70)) != qv::core::kNoId; } },
-    };
-    for (const auto& [name, edit] : edits) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(stacksAsFresh()) << "built before the edit";
-        ASSERT_TRUE(edit());
-        EXPECT_NE(doc.data()->objectCache->objectOrder, nullptr) << "made with the snapshot";
-        EXPECT_TRUE(stacksAsFresh());
     }
 }
 
