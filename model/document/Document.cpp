@@ -203,10 +203,11 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         // A move or a restyle: the stacks of the snapshot before still hold, built or not.
         data.objectCache = current->objectCache;
     } else {
-        // An object drawn or deleted among thousands: its page's stack is patched, not rebuilt;
-        // past 64 objects restacked, the pages they leave or enter are stacked again instead.
-        // When neither can be done (no order built before, or one being built on another thread
-        // just now, or master overrides among them), the order is built when first asked.
+        // Objects drawn, deleted or restacked among thousands: their pages' stacks are patched,
+        // not rebuilt; past the few the patch takes, the pages they leave or enter are stacked
+        // again instead. When neither can be done (no order built before, its cache held by
+        // another thread just now, or master overrides among them), the order is built when
+        // first asked.
         data.invalidateObjectCache();
         data.objectCache->objectOrder = patchedObjectOrder(*current, data, changedObjects);
     }

@@ -291,6 +291,11 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     for (int i = 0; i < 100; ++i)
         many.append(doc.addObject(makeRectObject(ObjectKind::shape, QRectF(i, 40, 8, 8)), first, false));
     QList<Id> copies;
+    // An item of the first page's master, which the page can override.
+    const Id masterPage = doc.data()->masterPageId(doc.data()->pages.at(0).master, doc.data()->pageSide(first));
+    const QPointF onMasterPage = doc.data()->pageRect(masterPage).topLeft() + QPointF(10, 60);
+    const Id masterItem = doc.addObject(makeRectObject(ObjectKind::shape, QRectF(onMasterPage, QSizeF(8, 8))), masterPage, false);
+    Id overridden = qv::core::kNoId;
     const auto addAt = [&](qint64 z, Id layer) {
         Id id = qv::core::kNoId;
         runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
@@ -305,8 +310,9 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     };
     const Id lowestLayer = doc.data()->layers.first().id;
     const qint64 middleZ = doc.data()->object(boxes.at(2))->z;
-    // An undo or a redo brings back a snapshot held before, with the order it had built.
-    enum class Order { patched, restored };
+    // An undo or a redo brings back a snapshot held before, with the order it had built; an edit
+    // of master overrides leaves the order to be built when first asked.
+    enum class Order { patched, restored, rebuilt };
     struct Edit
     {
         const char* name;
@@ -341,6 +347,8 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
             },
             Order::patched },
         { "seventy grouped", [&] { doc.groupObjects(many.mid(0, 70)); }, Order::patched },
+        { "a master item overridden", [&] { overridden = doc.overrideMasterItem(first, masterItem); }, Order::rebuilt },
+        { "its override removed", [&] { doc.removeOverrides({ overridden }); }, Order::rebuilt },
         { "undone", [&] { doc.undo(); }, Order::restored },
         { "redone", [&] { doc.redo(); }, Order::restored },
     };
@@ -354,7 +362,7 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
         const std::shared_ptr<const DocumentData> now = doc.data();
         ASSERT_NE(now->revision, revision);
         // Asked nothing yet: an order there was patched at the commit, or came back with the snapshot.
-        EXPECT_NE(now->objectCache->objectOrder, nullptr);
+        EXPECT_EQ(now->objectCache->objectOrder == nullptr, edit.order == Order::rebuilt);
         const bool heldBefore = std::any_of(held.cbegin(), held.cend(),
             [&](const std::shared_ptr<const DocumentData>& earlier) { return earlier->objectCache == now->objectCache; });
         EXPECT_EQ(heldBefore, edit.order == Order::restored);
@@ -363,6 +371,7 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
         fresh.invalidateObjectCache();
         for (const Id page : { first, second })
             EXPECT_EQ(now->objectsOnPage(page), fresh.objectsOnPage(page)) << "page " << page;
+        EXPECT_EQ(now->masterItemOverride(first, masterItem), fresh.masterItemOverride(first, masterItem));
     }
 }
 
