@@ -3106,16 +3106,13 @@ TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOverset
         QChar breakCharacter; ///< put into the long paragraph twice; null none
         bool facingPages;
         bool sharesLines; ///< the long paragraph keeps the lines it was composed with
-        /// Its frames hold the blocks of a fresh layout; lines snapped to a grid that those past
-        /// the frames were not snapped to each move by their own offset, a block each.
-        bool freshBlocks = true;
         bool allLong = false; ///< every paragraph runs over more than a frame
     };
     const auto none = [](model::ParaProps&) { };
     const Case cases[] = {
         { "one paragraph, frames alike", 1, none, sameFrames, {}, {}, false, true },
         { "after short paragraphs", 5, none, sameFrames, {}, {}, false, true },
-        { "of long paragraphs", 6, none, sameFrames, {}, {}, false, true, true, true },
+        { "of long paragraphs", 6, none, sameFrames, {}, {}, false, true, true },
         { "frames of one width and other heights", 1, none,
             [](int page) { return QRectF(20, 20 + 9 * page, 150, 100 + 23 * page); }, {}, {}, false, true },
         { "justified", 1, [](model::ParaProps& p) { p.alignment = core::Alignment::justifyLeft; }, sameFrames, {},
@@ -3128,11 +3125,12 @@ TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOverset
             },
             sameFrames, {}, {}, false, false },
         { "column breaks inside", 1, none, sameFrames, {}, QChar(core::kColumnBreak), false, false },
-        { "on a baseline grid", 1, [](model::ParaProps& p) { p.alignToBaselineGrid = true; }, sameFrames, {}, {},
-            false, true, false },
         // Broken again: the lines that did not fit were set between the edges of the last
         // column, which a new frame's first column does not share; or the new frames are
-        // narrower, or on the other side of the spine.
+        // narrower, or on the other side of the spine; or those lines were stacked off the
+        // baseline grid the paragraph snaps to.
+        { "on a baseline grid", 1, [](model::ParaProps& p) { p.alignToBaselineGrid = true; }, sameFrames, {}, {},
+            false, false },
         { "two columns", 1, none, sameFrames, test::columnOptions(2), {}, false, false },
         { "narrower frames", 1, none, [](int page) { return QRectF(20, 20, 150 - 11 * page, 130); }, {}, {}, false,
             false },
@@ -3181,8 +3179,6 @@ TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOverset
             // the blocks a fresh layout makes, one more where paragraphs composed anew follow.
             const qsizetype beside = c.paragraphs > 1 ? 1 : 0;
             for (const FrameKey& key : std::as_const(book.keys)) {
-                if (!c.freshBlocks)
-                    break;
                 if (edited.frame(key) && fresh.frame(key)) {
                     EXPECT_LE(edited.frame(key)->blocks.size(), fresh.frame(key)->blocks.size() + beside)
                         << "frame " << key.frame;

@@ -488,7 +488,8 @@ bool uniformFromColumn(const QBitArray& uniformFrom, int column)
 /// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
 /// it does when the columns from both starts on are plain, unwrapped and of one width, in this
 /// layout and, where frames changed since, in the previous one, every line of `old` had a slot
-/// of its own there or past the last column (whose slots take the last column's edges), and
+/// of its own there or past the last column (whose slots take the last column's edges; not on
+/// a baseline grid, where those lines were stacked off it), and
 /// nothing in the paragraph looks at more than the width: no anchors, tabs, indent-here, drop
 /// cap or rules, no break character closing it (its empty line after is dropped unseen), and
 /// the same page side where the alignment asks. So a paragraph that ran past the last frame
@@ -508,6 +509,11 @@ bool breaksHoldAt(
         return false;
     // The breaks weighed the slots of the columns as they were then.
     if (composer.firstChangedFrame != kNoFrame && !uniformFromColumn(previous->preparedUniformFrom, from))
+        return false;
+    // Lines past the last column were stacked by their leading, off the grid: snapped to it in
+    // a new frame each would move by its own offset, a text block each, so a grid paragraph
+    // holding them is broken again as a fresh layout sets it.
+    if (old.firstOversetLine >= 0 && slots.format.alignToBaselineGrid)
         return false;
     const QList<ComposedLine>& lines = composed->lines;
     const int oldCount = int(previous->columns.size());
