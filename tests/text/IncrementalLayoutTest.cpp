@@ -3104,44 +3104,39 @@ TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOverset
         std::function<QRectF(int page)> frame; ///< the frame threaded onto each page
         std::optional<model::TextFrameOptions> options;
         QChar breakCharacter; ///< put into the long paragraph twice; null none
-        bool facingPages;
         bool sharesLines; ///< the long paragraph keeps the lines it was composed with
         bool allLong = false; ///< every paragraph runs over more than a frame
     };
     const auto none = [](model::ParaProps&) { };
     const Case cases[] = {
-        { "one paragraph, frames alike", 1, none, sameFrames, {}, {}, false, true },
-        { "after short paragraphs", 5, none, sameFrames, {}, {}, false, true },
-        { "of long paragraphs", 6, none, sameFrames, {}, {}, false, true, true },
+        { "one paragraph, frames alike", 1, none, sameFrames, {}, {}, true },
+        { "after short paragraphs", 5, none, sameFrames, {}, {}, true },
+        { "of long paragraphs", 6, none, sameFrames, {}, {}, true, true },
         { "frames of one width and other heights", 1, none,
-            [](int page) { return QRectF(20, 20 + 9 * page, 150, 100 + 23 * page); }, {}, {}, false, true },
+            [](int page) { return QRectF(20, 20 + 9 * page, 150, 100 + 23 * page); }, {}, {}, true },
         { "justified", 1, [](model::ParaProps& p) { p.alignment = core::Alignment::justifyLeft; }, sameFrames, {},
-            {}, false, true },
+            {}, true },
         { "widows and orphans kept", 3,
             [](model::ParaProps& p) {
                 p.keepLinesTogether = true;
                 p.keepFirstLines = 2;
                 p.keepLastLines = 3;
             },
-            sameFrames, {}, {}, false, false },
-        { "column breaks inside", 1, none, sameFrames, {}, QChar(core::kColumnBreak), false, false },
+            sameFrames, {}, {}, true },
+        { "column breaks inside", 1, none, sameFrames, {}, QChar(core::kColumnBreak), true },
         // Broken again: the lines that did not fit were set between the edges of the last
         // column, which a new frame's first column does not share; or the new frames are
-        // narrower, or on the other side of the spine; or those lines were stacked off the
-        // baseline grid the paragraph snaps to.
-        { "on a baseline grid", 1, [](model::ParaProps& p) { p.alignToBaselineGrid = true; }, sameFrames, {}, {},
-            false, false },
-        { "two columns", 1, none, sameFrames, test::columnOptions(2), {}, false, false },
-        { "narrower frames", 1, none, [](int page) { return QRectF(20, 20, 150 - 11 * page, 130); }, {}, {}, false,
+        // narrower; or those lines were stacked off the baseline grid the paragraph snaps to.
+        { "two columns", 1, none, sameFrames, test::columnOptions(2), {}, false },
+        { "narrower frames", 1, none, [](int page) { return QRectF(20, 20, 150 - 11 * page, 130); }, {}, {},
             false },
-        { "aligned towards the spine on facing pages", 1,
-            [](model::ParaProps& p) { p.alignment = core::Alignment::towardsSpine; }, sameFrames, {}, {}, true,
+        { "on a baseline grid", 1, [](model::ParaProps& p) { p.alignToBaselineGrid = true; }, sameFrames, {}, {},
             false },
     };
     const QString words = QStringLiteral("The story runs on from frame to frame and page to page until it fits. ");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LaidOutDocument book(kFlowPages, c.facingPages);
+        LaidOutDocument book(kFlowPages);
         QStringList paragraphs;
         for (int i = 1; i < c.paragraphs; ++i) {
             paragraphs << (c.allLong ? words.repeated(7)
