@@ -25,9 +25,11 @@ namespace {
 /// Free space at or below this leaves a column as composed: rounding, not room.
 constexpr double kMinFreeSpace = 0.01;
 /// Offsets closer than this share one text block. Lines set again far down a long thread (or
-/// taken in from past its last frame) carry rounding of hundredths of a millionth of a point
-/// from the virtual baselines they were placed by: their blocks would otherwise split at
-/// nearly every line.
+/// taken in from past its last frame) carry rounding from the virtual baselines they were
+/// placed by, which grows with the column (its index times kVirtualColumnStride): some 2e-10
+/// of a point a column, 2.4e-7 at column 2 000, 1e-6 by column 5 000. Up to there the blocks
+/// of a moved record hold together; past it they may split by line, each block still moving
+/// its lines to where they stand.
 constexpr double kSameOffset = 1e-6;
 /// Narrowest box an empty line adds to the content bounds, so it still counts.
 constexpr double kMinLineBoxWidth = 0.01;
