@@ -240,8 +240,7 @@ LinePlacement columnSlot(const ColumnSlots& slots, const LineRequest& request)
             answer.baseline = w + virtualTop;
             if (spans.size() == 1 && std::abs(spans.at(0).start - rect.left()) <= kSameEdge
                 && std::abs(spans.at(0).end - rect.right()) <= kSameEdge) {
-                answer.reusable = column < slots.uniformFrom.size()
-                    && slots.uniformFrom.testBit(column) && !slots.hasTables;
+                answer.reusable = uniformFromColumn(slots.uniformFrom, column) && !slots.hasTables;
             } else {
                 for (const Span& span : spans)
                     answer.intervals.append(LineInterval { span.start, span.end });

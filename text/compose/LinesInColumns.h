@@ -16,6 +16,13 @@ namespace qv::text::detail {
 /// from the column top, so that one number orders lines across columns.
 inline constexpr double kVirtualColumnStride = 1000000;
 
+/// Whether bit `column` of `uniformFrom` is set: the columns from it on are plain, unwrapped and
+/// of one width.
+inline bool uniformFromColumn(const QBitArray& uniformFrom, int column)
+{
+    return column >= 0 && column < uniformFrom.size() && uniformFrom.testBit(column);
+}
+
 /// Most places tried for one line in one column. Each try moves down at least one point, and
 /// a column that grows with its text has no bottom, so this is what ends the search there;
 /// after it the line leaves the column.

@@ -476,13 +476,6 @@ void prefetchLineLists(const QList<ComposedLine>& lines)
     }
 }
 
-/// Whether bit `column` of `uniformFrom` is set: the columns from it on are plain, unwrapped and
-/// of one width.
-bool uniformFromColumn(const QBitArray& uniformFrom, int column)
-{
-    return column >= 0 && column < uniformFrom.size() && uniformFrom.testBit(column);
-}
-
 /// Whether breaking the paragraph of `old`, a record of the previous layout shaped alike, from
 /// `slots.start` gives the lines of `old` again but for their columns and baselines. The
 /// breaker sees a line slot as its width (and its left and right edges, which the lines keep):
@@ -642,7 +635,7 @@ bool aheadBreaksHold(const Composer& composer, const ComposedParagraph& broken, 
         || shaped.hasMarkers || shaped.hasIndentHere)
         return false;
     const int from = std::max(0, slots.start.column);
-    if (from >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(from))
+    if (!uniformFromColumn(composer.uniformFrom, from))
         return false;
     const QList<ComposedLine>& lines = broken.lines;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -945,7 +938,7 @@ std::optional<double> firstBaselineFrom(
     const QList<FrameArea>& frames = composer.layout->frames;
     const int before = record.startCursor.column;
     if (format.start != qv::core::ParagraphStart::anywhere || start.column < 0 || before < 0
-        || start.column >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(start.column))
+        || !uniformFromColumn(composer.uniformFrom, start.column))
         return std::nullopt;
     // Lines are broken for the page side of the frame their paragraph starts in.
     if (frames.at(columns.at(start.column).frame).rightPage != frames.at(columns.at(before).frame).rightPage
@@ -976,7 +969,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     const int column = record.endCursor.column;
     const QList<ColumnArea>& columns = composer.layout->columns;
     if (!composed || composed->lines.isEmpty() || !columnExists(column, int(columns.size()))
-        || column >= composer.uniformFrom.size() || !composer.uniformFrom.testBit(column)
+        || !uniformFromColumn(composer.uniformFrom, column)
         || record.firstOversetLine >= 0 || !composed->rules.isEmpty() || composed->dropCapLines != 0
         || !record.tables.isEmpty() || !record.footnotes.isEmpty() || !record.anchored.isEmpty()
         || !record.inlineFrames.isEmpty())
@@ -1327,7 +1320,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         const QStringList labels = labelTexts;
         const int aheadColumn = cursor.column;
         const bool breaking = ShapingAhead::breakingWorthwhile() && aheadColumn >= 0 && aheadColumn < count
-            && aheadColumn < uniformFrom.size() && uniformFrom.testBit(aheadColumn);
+            && uniformFromColumn(uniformFrom, aheadColumn);
         const QRectF aheadRect = breaking ? layout->columns.at(aheadColumn).rect : QRectF();
         Hyphenator* const hyphenator = context.hyphenator;
         ahead.emplace(firstComposed, paragraphs,
