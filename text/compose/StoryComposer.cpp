@@ -1271,8 +1271,13 @@ ComposedStory Composer::layOutStory()
     } else {
         composeChanged(*this, at);
         keepResumeBase(*this, at);
-        // Frames threaded on after the last: the frames before them show what they showed, the
-        // paragraph running on into the new ones included.
+        // On any reuse run that kept the text's length and paragraph count (frames threaded on
+        // after the last, or any other change that left them), the frames before the first one
+        // whose lines could differ show what they showed: the paragraph running on into new
+        // frames included. Safe for every such run: the raise stops at firstChangedFrame, and
+        // firstFrameReceivingOtherwise gives 0 unless each record from the kept ones on shares
+        // its lines, shaping, shift and cursors with the old one up to the first line that
+        // moved, and stops at that line's column and at the first frame of other areas.
         if (at.reuse && old && previous == old && lengthDelta == 0 && paragraphDelta == 0) {
             firstFrame = std::max(
                 firstFrame, std::min(firstChangedFrame, firstFrameReceivingOtherwise(*layout, *old, at.kept)));
