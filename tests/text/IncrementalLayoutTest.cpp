@@ -3183,6 +3183,25 @@ TEST(IncrementalLayoutOfALongStory, FramesThreadedOnAfterTheLastTakeUpTheOverset
     }
 }
 
+TEST(IncrementalLayoutOfALongStory, AParagraphBrokenAroundAWrapTakenAwayIsBrokenAgain)
+{
+    // Its lines in the second frame were broken narrower around a wrapping shape there. With the
+    // shape deleted every column is plain, but those breaks weighed the wrap: they do not hold.
+    constexpr int kWrapPages = 3;
+    LaidOutDocument book(kWrapPages);
+    const QString words = QStringLiteral("The story runs on from frame to frame and page to page until it fits. ");
+    const core::Id story = book.fixture.addBodyStory(words.repeated(24), 12);
+    for (int page = 0; page < kWrapPages; ++page)
+        book.keys.append({ book.fixture.addFrame(story, QRectF(20, 20, 150, 130), page), book.fixture.builder.page(page) });
+    model::TextWrap wrap;
+    wrap.mode = model::WrapMode::boundingBox;
+    const core::Id shape = book.fixture.addWrapObject(QRectF(110, 40, 80, 70), wrap, 1);
+    book.layOutAnew();
+    book.fixture.document->deleteObjects({ shape });
+    const auto [edited, fresh] = book.update();
+    expectRecordsLikeFresh(edited, fresh, story);
+}
+
 TEST(IncrementalLayoutOfALongStory, RecordsMovedTwiceAndBackStandWhereAFreshLayoutSetsThem)
 {
     // The paragraphs after a line added move down their columns, keeping their lines and adding
