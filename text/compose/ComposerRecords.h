@@ -381,6 +381,13 @@ struct ParaRecord
     /// The furthest column its line breaking asked a line slot of: the breaks weigh slots past
     /// the lines they keep, so a change to any frame up to this column can move its lines.
     int reachedColumn = 0;
+
+    /// Whether it holds nothing beside its lines: no tables, footnotes or objects, whose places
+    /// lie beside those of the lines, so the lines alone say where it stands.
+    bool holdsOnlyLines() const
+    {
+        return tables.isEmpty() && footnotes.isEmpty() && anchored.isEmpty() && inlineFrames.isEmpty();
+    }
 };
 
 // Where the lines of a record stand. Read a record's lines' columns and baselines only

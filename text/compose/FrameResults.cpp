@@ -895,12 +895,10 @@ QList<bool> framesAsBefore(const StoryLayout& story, const StoryLayout& old, int
 
 namespace {
 
-/// Whether `record` holds nothing but its lines: no tables, footnotes or objects, whose places
-/// lie beside those of the lines.
+/// Whether `record` is composed and holds nothing but its lines.
 bool onlyLines(const ParaRecord& record)
 {
-    return record.composed && record.tables.isEmpty() && record.footnotes.isEmpty() && record.anchored.isEmpty()
-        && record.inlineFrames.isEmpty();
+    return record.composed && record.holdsOnlyLines();
 }
 
 /// The story column of line `i` of `record`; `count`, past the columns, for a line that did not fit.

@@ -492,8 +492,7 @@ bool breaksHoldAt(
 {
     const StoryLayout* previous = composer.previous;
     const std::shared_ptr<const ComposedParagraph>& composed = old.composed;
-    if (!previous || !composed || composed->lines.isEmpty() || !old.tables.isEmpty()
-        || !old.footnotes.isEmpty() || !old.anchored.isEmpty() || !old.inlineFrames.isEmpty()
+    if (!previous || !composed || composed->lines.isEmpty() || !old.holdsOnlyLines()
         || !composed->rules.isEmpty() || composed->dropCapLines != 0 || !old.shaped
         || old.shaped->hasIndentHere)
         return false;
@@ -971,8 +970,7 @@ std::optional<ParaRecord> movedRecord(const Composer& composer, const ParaRecord
     if (!composed || composed->lines.isEmpty() || !columnExists(column, int(columns.size()))
         || !uniformFromColumn(composer.uniformFrom, column)
         || record.firstOversetLine >= 0 || !composed->rules.isEmpty() || composed->dropCapLines != 0
-        || !record.tables.isEmpty() || !record.footnotes.isEmpty() || !record.anchored.isEmpty()
-        || !record.inlineFrames.isEmpty())
+        || !record.holdsOnlyLines())
         return std::nullopt;
     // Below a line of the same column both times, the first line moves as far as the cursor.
     const bool belowALine = start.column == column && sameButHeight(record.startCursor, start);
