@@ -216,9 +216,7 @@ void Selection::setKeyObject(Id id)
     if (key == d->keyObject)
         return;
     d->keyObject = key;
-    ++d->changes;
-    Q_EMIT objectsChanged();
-    Q_EMIT selectionChanged();
+    announce(true, false, false);
 }
 
 bool Selection::selectContainers()

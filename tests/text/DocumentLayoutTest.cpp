@@ -59,6 +59,14 @@ QList<Id> sorted(QList<Id> ids)
 class DriverFixture : public ::testing::Test
 {
 protected:
+    /// A wrap around the object's bounding box.
+    static qv::model::TextWrap boxWrap()
+    {
+        qv::model::TextWrap wrap;
+        wrap.mode = qv::model::WrapMode::boundingBox;
+        return wrap;
+    }
+
     DriverFixture()
     {
         layout.setStoryStep([this](detail::ComposerContext& context, const detail::StoryJob& job) {
@@ -140,14 +148,6 @@ protected:
         }
     }
 
-    /// A wrap around the object's bounding box.
-    static qv::model::TextWrap boxWrap()
-    {
-        qv::model::TextWrap wrap;
-        wrap.mode = qv::model::WrapMode::boundingBox;
-        return wrap;
-    }
-
     Id storyA = 0, storyB = 0, storyC = 0;
     Id frameA = 0, frameB = 0, frameC = 0;
     Id style = 0, table = 0;
@@ -207,9 +207,7 @@ TEST_F(DriverFixture, PlanFollowsTheThreadNotTheDrawingOrder)
     const Id second = addFrame(0, story);
     builder.build([&](qv::model::Draft& draft) {
         draft.story(story)->frames.move(1, 0);
-        qv::model::TextWrap wrap;
-        wrap.mode = qv::model::WrapMode::boundingBox;
-        draft.object(second)->props.textWrap = wrap;
+        draft.object(second)->props.textWrap = boxWrap();
     });
 
     const detail::StoryPlan plan = detail::buildStoryPlan(*document->data());
