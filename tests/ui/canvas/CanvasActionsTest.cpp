@@ -283,11 +283,12 @@ TEST_F(CanvasActionsTest, ADocumentSwitchDropsThePreviousDocumentsConnections)
     ASSERT_EQ(view->document(), second->document());
     // Disconnecting what is not connected answers false.
     EXPECT_FALSE(QObject::disconnect(first, &model::Document::changed, table, &CanvasActions::refreshAfterChange));
-    EXPECT_FALSE(QObject::disconnect(firstSelection, &model::Selection::selectionChanged, table, &CanvasActions::refresh));
+    EXPECT_FALSE(QObject::disconnect(
+        firstSelection, &model::Selection::selectionChanged, table, &CanvasActions::refreshAfterSelectionChange));
     EXPECT_TRUE(
         QObject::disconnect(second->document(), &model::Document::changed, table, &CanvasActions::refreshAfterChange));
-    EXPECT_TRUE(
-        QObject::disconnect(second->selection(), &model::Selection::selectionChanged, table, &CanvasActions::refresh));
+    EXPECT_TRUE(QObject::disconnect(
+        second->selection(), &model::Selection::selectionChanged, table, &CanvasActions::refreshAfterSelectionChange));
 }
 
 /// The insert-character family: each id with the one character it inserts.

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QMetaMethod>
 
 namespace qv::ui {
 
@@ -172,20 +171,14 @@ void CanvasActions::Private::rebindDocument()
     if (!document || !selection)
         return;
     documentConnections.append(
-        QObject::connect(selection, &model::Selection::selectionChanged, owner, &CanvasActions::refresh));
+        QObject::connect(selection, &model::Selection::selectionChanged, owner,
+            &CanvasActions::refreshAfterSelectionChange));
     documentConnections.append(
         QObject::connect(selection, &model::Selection::activePageChanged, owner, &CanvasActions::refresh));
     documentConnections.append(
         QObject::connect(document, &model::Document::changed, owner, &CanvasActions::refreshAfterChange));
     documentConnections.append(
         QObject::connect(document, &model::Document::readOnlyChanged, owner, &CanvasActions::refresh));
-}
-
-bool CanvasActions::Private::seenSelectionChange(const QObject* sender, int signal) const
-{
-    static const int selectionChanged = QMetaMethod::fromSignal(&model::Selection::selectionChanged).methodIndex();
-    return sender && sender == passSelection && signal == selectionChanged
-        && passSelection->changeCount() == passSelectionChanges;
 }
 
 // ---- CanvasActions ----
@@ -249,6 +242,14 @@ bool CanvasActions::isViewOnly(const QString& id) const
     return d->viewOnlyIds.contains(id);
 }
 
+void CanvasActions::refreshAfterSelectionChange()
+{
+    const model::Selection* selection = d->view->selection();
+    if (selection && selection == d->passSelection && selection->changeCount() == d->passSelectionChanges)
+        return;
+    refresh();
+}
+
 void CanvasActions::refreshAfterChange()
 {
     if (d->view->isPointerGestureLive())
@@ -259,7 +260,7 @@ void CanvasActions::refreshAfterChange()
 
 void CanvasActions::refresh()
 {
-    if (d->refreshing || d->seenSelectionChange(sender(), senderSignalIndex()))
+    if (d->refreshing)
         return;
     d->refreshing = true;
     d->refreshAfterGesture = false;

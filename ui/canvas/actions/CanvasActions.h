@@ -69,6 +69,9 @@ public Q_SLOTS:
     /// Follows a change of the document: at once, or during a live pointer gesture once it ends
     /// (nothing shows the states while the pointer is held on the canvas).
     void refreshAfterChange();
+    /// Follows a change of the selection, unless the last pass already read it (the text editor
+    /// reports each selection change first, and the table refreshes on that).
+    void refreshAfterSelectionChange();
 
 public:
     class Private;

@@ -63,9 +63,6 @@ public:
     void addMenuSeparator(const char* menu, const QString& section = QString());
     /// Follows the bound document's change signals, dropping the previous document's.
     void rebindDocument();
-    /// Whether the signal `signal` of `sender` that asks for a refresh is the selection's change
-    /// signal, and the last pass was made after that change.
-    bool seenSelectionChange(const QObject* sender, int signal) const;
     /// Runs an action's handler: the pending gesture first unless the action is view-only, then
     /// the handler, then a refresh.
     void trigger(const QAction* action, const Handler& handler);
