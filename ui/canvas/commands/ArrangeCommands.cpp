@@ -98,9 +98,8 @@ bool anyOnSpreadWithFlag(const CanvasView* view, ObjectFlag flag)
     const SpreadFlags flags = detail::cachedQuery(cache, { view, index, view->spreadRef(index), {} }, doc, [&] {
         SpreadFlags found;
         for (const core::Id id : spreadObjects(view)) {
-            const model::PageObject* object = doc->object(id);
-            found.locked = found.locked || (object && object->locked);
-            found.hidden = found.hidden || (object && object->hidden);
+            found.locked = found.locked || carriesFlag(*doc, id, ObjectFlag::locked);
+            found.hidden = found.hidden || carriesFlag(*doc, id, ObjectFlag::hidden);
             if (found.locked && found.hidden)
                 break;
         }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace qv::ui::objtools {
 
@@ -122,9 +123,8 @@ bool applyTransformToObjects(model::Document* document, const QList<Id>& ids, co
     if (!document || ids.isEmpty())
         return false;
     const std::shared_ptr<const model::DocumentData> doc = document->data();
-    // Filled only once an object in a group or frame asks (most selections hold none); it is never
-    // empty once filled, as it holds the asking object.
-    QSet<Id> listed;
+    // Made only once an object in a group or frame asks (most selections hold none).
+    std::optional<QSet<Id>> listed;
     QList<Id> topLevel;
     QList<Id> contained;
     topLevel.reserve(ids.size());
@@ -135,10 +135,10 @@ bool applyTransformToObjects(model::Document* document, const QList<Id>& ids, co
             continue;
         }
         if (object->group != core::kNoId || object->container != core::kNoId) {
-            if (listed.isEmpty())
-                listed = QSet<Id>(ids.cbegin(), ids.cend());
+            if (!listed)
+                listed.emplace(ids.cbegin(), ids.cend());
             // An object moves with its listed group or frame; moving it again would move it twice.
-            if (hasListedAncestor(*doc, *object, listed))
+            if (hasListedAncestor(*doc, *object, *listed))
                 continue;
         }
         (doc->containerOf(*object) == core::kNoId ? topLevel : contained).append(id);
