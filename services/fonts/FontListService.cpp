@@ -52,7 +52,8 @@ public:
             record.missing = face.substituted;
             record.familyMissing = face.familyMissing;
             if (record.missing) {
-                record.substituteFamily = face.family;
+                // Named as the font lists name it, without the foundry the face was drawn from.
+                record.substituteFamily = qv::text::familyWithoutFoundry(face.family);
                 record.substituteStyle = face.style;
             }
             record.embeddable = faceEmbeddable(registry, record.family, record.style);
@@ -104,8 +105,9 @@ QString FontListService::matchStyle(const QString& family, const QString& style)
     }
     if (styles.isEmpty())
         return style;
+    // The face may come from another foundry of the family, named with it in brackets.
     const qv::text::ResolvedFace face = m_registry->resolveFace(family, style);
-    if (QString::compare(face.family, family, Qt::CaseInsensitive) == 0 && !face.style.isEmpty())
+    if (!face.familyMissing && !face.style.isEmpty())
         return face.style;
     return styles.contains(kRegularStyle) ? kRegularStyle : styles.constFirst();
 }

@@ -4,6 +4,7 @@
 #include "io/pdf/export/PdfExport.h"
 #include "io/pdf/parser/FileReader.h"
 
+#include "core/SpecialCharacters.h"
 #include "model/ParaProps.h"
 #include "model/document/Document.h"
 #include "model/geometry/ObjectFactory.h"
@@ -19,6 +20,7 @@
 #include "../support/DocumentBuilder.h"
 #include "ExportTestDocuments.h"
 #include "PdfTestSupport.h"
+#include "UrwBaseFonts.h"
 
 #include <QDir>
 #include <QImage>
@@ -139,19 +141,33 @@ QByteArray toUnicodeMaps(const pdf::Document& file)
     return maps;
 }
 
-/// A one-page export of `text` in one frame, set in `body` with `para` for its paragraph.
-QByteArray textFrameExport(const QString& text, const qv::model::CharProps& body, const qv::model::ParaProps& para,
-    const QRectF& frameRect)
+/// A paragraph of text and what its characters are set in.
+struct SetParagraph
+{
+    QString text;
+    qv::model::CharProps chars;
+};
+
+/// A one-page export of paragraphs in one frame, each set as it says, all with `para`.
+QByteArray textFrameExport(const QList<SetParagraph>& paragraphs, const qv::model::ParaProps& para, const QRectF& frameRect)
 {
     auto doc = contentDocument(1);
     DocumentBuilder builder(*doc);
-    const qv::core::Id story = builder.addStory(text);
+    QStringList texts;
+    for (const SetParagraph& paragraph : paragraphs)
+        texts.append(paragraph.text);
+    const qv::core::Id story = builder.addStory(texts.join(QChar(qv::core::kParagraphSeparator)));
     builder.build([&](qv::model::Draft& draft) {
         qv::model::Story& s = *draft.story(story);
-        s.mapCharAttrs(0, s.length(), [&](const qv::model::CharAttrPtr&) {
-            return qv::model::makeCharAttr(qv::model::CharAttr { 0, body });
-        });
-        s.setParaAttr(0, qv::model::makeParaAttr(0, para));
+        int start = 0;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+            const int length = int(paragraphs.at(i).text.size()) + 1;
+            s.mapCharAttrs(start, std::min(length, s.length() - start), [&](const qv::model::CharAttrPtr&) {
+                return qv::model::makeCharAttr(qv::model::CharAttr { 0, paragraphs.at(i).chars });
+            });
+            s.setParaAttr(int(i), qv::model::makeParaAttr(0, para));
+            start += length;
+        }
     });
     const qv::core::Id frame = builder.addObject(qv::model::makeRectObject(qv::model::ObjectKind::textFrame, frameRect));
     builder.build([&](qv::model::Draft& draft) {
@@ -162,6 +178,28 @@ QByteArray textFrameExport(const QString& text, const qv::model::CharProps& body
     const qv::text::UpdateResult laidOut = layout.update(doc->data(), nullptr, {});
     EXPECT_TRUE(laidOut.complete);
     return contentExport(*doc, contentOptions(), laidOut.layout);
+}
+
+/// A one-page export of `text` in one frame, set in `body` with `para` for its paragraph.
+QByteArray textFrameExport(const QString& text, const qv::model::CharProps& body, const qv::model::ParaProps& para,
+    const QRectF& frameRect)
+{
+    return textFrameExport({ SetParagraph { text, body } }, para, frameRect);
+}
+
+/// The names of the fonts pdffonts lists in a file, without the subset prefix ("ABCDEF+").
+QStringList embeddedFontNames(const QByteArray& pdf)
+{
+    qv::test::PdfToolFolder tools;
+    tools.write(QStringLiteral("f.pdf"), pdf);
+    QByteArray fonts;
+    EXPECT_EQ(tools.run(QStringLiteral("pdffonts"), { QStringLiteral("f.pdf") }, &fonts), 0);
+    QStringList names;
+    for (const QByteArray& row : fonts.trimmed().split('\n').mid(2)) {
+        const QString name = QString::fromLatin1(row.simplified().split(' ').value(0));
+        names.append(name.mid(name.indexOf(u'+') + 1));
+    }
+    return names;
 }
 
 } // namespace
@@ -263,6 +301,28 @@ TEST(ExportContentTest, AStrokeOfSubpixelSegmentsKeepsEverySegment)
     ASSERT_TRUE(doc->applyObjectProps({ path }, props));
     const QByteArray page = firstPageContent(parsedFile(contentExport(*doc, contentOptions())));
     EXPECT_GE(page.count(" l\n") + page.count(" l "), kSegments);
+}
+
+TEST(ExportContentTest, EveryUrwBaseFaceIsEmbeddedAsItself)
+{
+    // The system lists these families under three foundries, their styles spread over them.
+    QList<SetParagraph> paragraphs;
+    QStringList expected;
+    for (const qv::test::UrwFace& face : qv::test::kUrwBaseFaces) {
+        qv::model::CharProps chars;
+        chars.fontFamily = QString::fromLatin1(face.family);
+        chars.fontStyle = QString::fromLatin1(face.style);
+        chars.size = 6;
+        // The symbol and dingbat faces have glyphs at the letters' codes too.
+        paragraphs.append({ QString::fromLatin1(face.postscriptName), chars });
+        expected.append(QString::fromLatin1(face.postscriptName));
+    }
+    const QByteArray pdf = textFrameExport(paragraphs, {}, QRectF(10, 10, 380, 285));
+    ASSERT_TRUE(qv::test::keepInOutputFolder(QStringLiteral("export-urw-base.pdf"), pdf));
+    QStringList embedded = embeddedFontNames(pdf);
+    embedded.sort();
+    expected.sort();
+    EXPECT_EQ(embedded, expected);
 }
 
 TEST(ExportContentTest, FontsAreEmbeddedWithUnicodeMapsAndTextCopiesOutAsItsWords)

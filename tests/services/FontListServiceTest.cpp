@@ -139,12 +139,18 @@ TEST_F(FontListTest, MissingFacesNameWhatIsShownInTheirPlace)
     setFace(story, 0, 2, QStringLiteral("No Such Family"), QStringLiteral("Bold"));
     setFace(story, 2, 2, QStringLiteral("DejaVu Sans"), QStringLiteral("Heavy"));
     setFace(story, 4, 2, QStringLiteral("dejavu sans"), QStringLiteral("bold"));
+    const Id nimbus = addStory(QStringLiteral("g"));
+    setFace(nimbus, 0, 1, QStringLiteral("Nimbus Sans"), QStringLiteral("Medium Italic"));
     const qv::text::FontRegistry& registry = qv::text::FontRegistry::instance();
     const QList<DocumentFont> list = fonts();
-    ASSERT_EQ(list.size(), 3);
+    ASSERT_EQ(list.size(), 4);
     const DocumentFont& bold = list.at(0);
     const DocumentFont& heavy = list.at(1);
-    const DocumentFont& unknown = list.at(2);
+    const DocumentFont& unknown = list.at(3);
+    // Shown with a face of the family drawn from one of its foundries, named as the lists name it.
+    EXPECT_TRUE(list.at(2).missing);
+    EXPECT_EQ(list.at(2).substituteFamily, QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(list.at(2).substituteStyle, QStringLiteral("Italic"));
     EXPECT_FALSE(bold.missing);
     EXPECT_TRUE(bold.substituteFamily.isEmpty());
     EXPECT_TRUE(heavy.missing);
@@ -160,7 +166,7 @@ TEST_F(FontListTest, MissingFacesNameWhatIsShownInTheirPlace)
     QStringList missing;
     for (const DocumentFont& font : FontListService::missingFonts(*document->data()))
         missing.append(font.family + u'/' + font.style);
-    EXPECT_EQ(missing, QStringList({ "DejaVu Sans/Heavy", "No Such Family/Bold" }));
+    EXPECT_EQ(missing, QStringList({ "DejaVu Sans/Heavy", "Nimbus Sans/Medium Italic", "No Such Family/Bold" }));
 }
 
 TEST_F(FontListTest, AFaceWhoseLicenceBitsForbidEmbeddingIsNotEmbeddable)
@@ -205,6 +211,10 @@ TEST_F(FontListTest, MatchStyleTakesTheRegistrysSpellingOrTheFaceItResolvesTo)
         { "DejaVu Sans", "bOLD", QStringLiteral("Bold") },
         { "No Such Family", "Semibold", QStringLiteral("Semibold") },
         { "DejaVu Sans", "Semibold", semibold.style },
+        // Nimbus Sans is listed under three foundries; its slanted faces under another than its
+        // upright ones.
+        { "Nimbus Sans", "Bold Oblique", QStringLiteral("Bold Italic") },
+        { "nimbus sans", "Semibold Italic", QStringLiteral("Bold Italic") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);

@@ -22,6 +22,12 @@ using ::testing::ElementsAre;
 
 namespace {
 
+FontFileRecord fileRecord(const QString& path, const QStringList& families, const QStringList& styles,
+    const QStringList& fullNames, bool user = false, const QString& foundry = QString())
+{
+    return {families, styles, fullNames, path, 0, user, foundry};
+}
+
 // ---------------------------------------------------------------------------
 // Style names
 
@@ -34,21 +40,27 @@ TEST(FontStyleNames, RegularNamesAndWeightWords)
     EXPECT_FALSE(isRegularStyleName(QStringLiteral("Medium")));
     EXPECT_FALSE(isRegularStyleName(QStringLiteral("Regular Italic")));
 
+    constexpr FaceSlant upright = FaceSlant::upright;
+    constexpr FaceSlant italic = FaceSlant::italic;
+    constexpr FaceSlant oblique = FaceSlant::oblique;
     const struct
     {
         const char* style;
         StyleTraits traits;
     } cases[] = {
-        {"Semi Bold", {600, false}},
-        {"Extra-Light Italic", {200, true}},
-        {"Medium Oblique", {500, true}},
-        {"Ultra Black", {950, false}},
-        {"Hairline", {100, false}},
-        {"Demi", {600, false}},
-        {"SemiLight", {350, false}},
-        {"Heavy", {900, false}},
-        {"Italic", {400, true}},
-        {"Condensed", {400, false}},
+        {"Semi Bold", {600, upright}},
+        {"Extra-Light Italic", {200, italic}},
+        {"Medium Oblique", {500, oblique}},
+        {"Ultra Black", {950, upright}},
+        {"Hairline", {100, upright}},
+        {"Demi", {600, upright}},
+        {"SemiLight", {350, upright}},
+        {"Heavy", {900, upright}},
+        {"Italic", {400, italic}},
+        {"Condensed", {400, upright, 75}},
+        {"Semi-Condensed Bold Oblique", {700, oblique, 87}},
+        {"Narrow", {400, upright, 75}},
+        {"Extra Expanded Light", {300, upright, 150}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
@@ -88,14 +100,62 @@ TEST(FontRegistryFamilies, AFamilyOfTwoFoundriesIsFoundAndListedByItsOwnName)
         EXPECT_TRUE(reg.hasFamily(QString::fromLatin1(family)));
         EXPECT_FALSE(reg.resolveFace(QString::fromLatin1(family), QStringLiteral("Roman")).familyMissing);
     }
-    // Its own name is the first foundry's; the suffix still tells the two apart.
+    // A face is drawn from the foundry that has its style; the suffix picks among those that do.
     EXPECT_EQ(reg.resolveFace(QStringLiteral("C059"), QStringLiteral("Bold")),
         (ResolvedFace { QStringLiteral("C059 [urw]"), QStringLiteral("Bold"), false, false }));
-    EXPECT_EQ(reg.resolveFace(QStringLiteral("C059 [UKWN]"), QStringLiteral("Bold")).family, QStringLiteral("C059 [UKWN]"));
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("C059 [UKWN]"), QStringLiteral("Bold")).family, QStringLiteral("C059 [urw]"));
+    EXPECT_EQ(reg.resolveFace(QStringLiteral("C059 [UKWN]"), QStringLiteral("Roman")).family, QStringLiteral("C059 [UKWN]"));
     EXPECT_EQ(reg.stylesOf(QStringLiteral("C059")), QStringList({ "Roman", "Bold" }));
     EXPECT_FALSE(reg.hasFamily(QStringLiteral("C05")));
     EXPECT_EQ(familyWithoutFoundry(QStringLiteral("Odd [Name")), QStringLiteral("Odd [Name"));
     EXPECT_EQ(familyWithoutFoundry(QStringLiteral("[urw]")), QStringLiteral("[urw]"));
+}
+
+TEST(FontRegistryFamilies, AFamilySplitOverFoundriesHasTheStylesOfAll)
+{
+    // As the system lists the URW fonts: the OpenType Regular and Bold under "UKWN", Italic and
+    // Bold Italic under "URW " (a trailing space), the Type 1 copies of all four under "urw".
+    const auto type1 = [](const char* name) {
+        FakeStyle style = styleNamed(QString::fromLatin1(name));
+        style.type1 = true;
+        return style;
+    };
+    FakeRegistry fake({ familyWith(QStringLiteral("Nimbus Sans [URW ]"), { "Italic", "Bold Italic" }),
+        familyWith(QStringLiteral("Nimbus Sans [UKWN]"), { "Regular", "Bold" }),
+        FakeFamily { QStringLiteral("Nimbus Sans [urw]"),
+            { type1("Bold Italic"), type1("Bold"), type1("Regular"), type1("Italic") } } });
+    fake.source->files = { fileRecord(kDejaVuSansFile, { "Nimbus Sans" }, { "Italic" }, {}, false, "URW "),
+        fileRecord(kDejaVuSansBoldFile, { "Nimbus Sans" }, { "Italic" }, {}, false, "urw") };
+    const FontRegistry& reg = *fake.registry;
+    EXPECT_THAT(reg.families(), ElementsAre("Nimbus Sans"));
+    EXPECT_THAT(reg.stylesOf(QStringLiteral("nimbus sans")), ElementsAre("Italic", "Bold Italic", "Regular", "Bold"));
+    const struct
+    {
+        const char* family;
+        const char* style;
+        const char* drawnFrom;
+    } cases[] = {
+        { "Nimbus Sans", "Regular", "Nimbus Sans [UKWN]" },
+        { "Nimbus Sans", "Bold", "Nimbus Sans [UKWN]" },
+        { "Nimbus Sans", "Italic", "Nimbus Sans [URW ]" },
+        { "Nimbus Sans", "bold italic", "Nimbus Sans [URW ]" }, // not the Type 1 copy listed first
+        { "Nimbus Sans [urw]", "Bold", "Nimbus Sans [urw]" }, // a foundry named picks its own face
+        { "Nimbus Sans [URW ]", "Regular", "Nimbus Sans [UKWN]" }, // which it lacks: another's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.style);
+        const QString family = QString::fromLatin1(c.family);
+        const QString style = QString::fromLatin1(c.style);
+        const ResolvedFace face = reg.resolveFace(family, style);
+        EXPECT_EQ(face.family, QString::fromLatin1(c.drawnFrom));
+        EXPECT_EQ(face.style.toLower(), style.toLower());
+        EXPECT_FALSE(face.substituted);
+        EXPECT_TRUE(reg.hasStyle(family, style));
+        EXPECT_EQ(reg.installedFace({ family, style }), face.face());
+    }
+    // The file of the face drawn, not that of the Type 1 copy.
+    EXPECT_EQ(reg.fontFile(QStringLiteral("Nimbus Sans"), QStringLiteral("Italic")), kDejaVuSansFile);
+    EXPECT_EQ(reg.fontFile(QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("Italic")), kDejaVuSansBoldFile);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,6 +185,12 @@ TEST(FontRegistryStyles, RequestsMeetTheClosestInstalledStyle)
         {"tie goes to the first listed", {"Light", "Medium"}, "Regular", "Light", true},
         {"tie, other order", {"Medium", "Light"}, "Regular", "Medium", true},
         {"slant beats weight", {"Black", "Thin Italic"}, "Italic", "Thin Italic", true},
+        {"italic met by oblique", {"Regular", "Oblique", "Bold", "Bold Oblique"}, "Bold Italic", "Bold Oblique", true},
+        {"oblique met by italic", {"Regular", "Italic"}, "Oblique", "Italic", true},
+        {"italic before oblique", {"Oblique", "Italic"}, "Light Italic", "Italic", true},
+        {"width by its words", {"Regular", "Condensed", "Bold", "Bold Condensed"}, "Condensed Bold", "Bold Condensed", true},
+        {"nearest width", {"Regular", "Condensed", "Expanded"}, "Semi Condensed", "Condensed", true},
+        {"weight beats width", {"Bold Condensed", "Regular"}, "Bold", "Bold Condensed", true},
         {"no styles at all", {}, "Bold", "Bold", true},
     };
     for (const StyleCase& c : cases) {
@@ -216,7 +282,7 @@ TEST(FontRegistryFallback, AMissingFamilyIsNamedAsTheSystemsMatchForItIsInstalle
         { "Arial", "Liberation Sans" }, // the metric twin, as it is installed
         { "Century Schoolbook", "C059" }, // by its own name, not its foundry's
         { "dejavu sans", "DejaVu Sans" }, // installed: itself, as listed
-        { "C059 [other]", "C059 [other]" },
+        { "C059 [other]", "C059" },
         { "Helvetica", "Liberation Sans" }, // a match that is not installed gives the fallback
         { "Nothing", "Liberation Sans" },
     };
@@ -234,12 +300,6 @@ TEST(FontRegistryFallback, NoFontsAtAllGiveTheRequestBack)
 
 // ---------------------------------------------------------------------------
 // Font files
-
-FontFileRecord fileRecord(const QString& path, const QStringList& families, const QStringList& styles,
-    const QStringList& fullNames, bool user = false, const QString& foundry = QString())
-{
-    return {families, styles, fullNames, path, 0, user, foundry};
-}
 
 TEST(FontFiles, TableListsEveryNameUserFilesFirst)
 {

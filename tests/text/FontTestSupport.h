@@ -23,6 +23,9 @@ struct FakeStyle
     QString name;
     int weight = 400;
     bool italic = false;
+    text::FaceSlant slant = italic ? text::FaceSlant::italic : text::FaceSlant::upright;
+    int width = text::kNormalWidth;
+    bool type1 = false; ///< read from a Type 1 file
 };
 
 /// A fake family; `isPrivate` and `symbol` answer the source's questions about it.
@@ -38,7 +41,7 @@ struct FakeFamily
 inline FakeStyle styleNamed(const QString& name)
 {
     const text::StyleTraits traits = text::parseStyleName(name);
-    return {name, traits.weight, traits.italic};
+    return {name, traits.weight, traits.slanted(), traits.slant, traits.width};
 }
 
 /// A family whose styles are named only.
@@ -82,15 +85,15 @@ public:
         }
         return names;
     }
-    int weight(const QString& family, const QString& style) const override
+    text::StyleTraits traits(const QString& family, const QString& style) const override
     {
         const FakeStyle* s = findStyle(family, style);
-        return s ? s->weight : 0;
+        return s ? text::StyleTraits { s->weight, s->slant, s->width } : text::StyleTraits { 0 };
     }
-    bool italic(const QString& family, const QString& style) const override
+    bool isType1(const QString& family, const QString& style) const override
     {
         const FakeStyle* s = findStyle(family, style);
-        return s && s->italic;
+        return s && s->type1;
     }
     QList<text::FontFileRecord> fontFiles() const override { return files; }
     QString matchFamily(const QString& family) const override { return matches.value(family); }

@@ -1,8 +1,12 @@
+#include "UrwBaseFonts.h"
+
+#include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontRegistry.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
@@ -21,13 +25,43 @@ namespace {
 TEST(SystemFonts, ListsTheTestFontsOnly)
 {
     const QStringList families = FontRegistry::instance().families();
-    EXPECT_THAT(families, IsSupersetOf({"DejaVu Sans", "Lato", "Liberation Sans", "Linux Libertine O"}));
+    EXPECT_THAT(families, IsSupersetOf({"DejaVu Sans", "Lato", "Liberation Sans", "Linux Libertine O", "Nimbus Sans"}));
     // Qt adds fontconfig's generic families, which stand for whatever is configured.
     const QStringList generic{"Monospace", "Sans Serif", "Serif"};
+    QStringList urw;
+    for (const qv::test::UrwFace& face : qv::test::kUrwBaseFaces)
+        urw.append(QString::fromLatin1(face.family));
     for (const QString& family : families) {
         SCOPED_TRACE(family.toStdString());
         EXPECT_TRUE(family.startsWith(u"DejaVu") || family.startsWith(u"Lato")
-            || family.startsWith(u"Liberation") || family.startsWith(u"Linux") || generic.contains(family));
+            || family.startsWith(u"Liberation") || family.startsWith(u"Linux") || generic.contains(family)
+            || urw.contains(family));
+    }
+}
+
+TEST(SystemFonts, EveryUrwBaseFaceIsFoundAndDrawnAsItself)
+{
+    // The system lists each of these families once per foundry (OpenType faces under "UKWN" and
+    // "URW ", Type 1 copies under "urw"), not every foundry with every style.
+    const FontRegistry& fonts = FontRegistry::instance();
+    for (const qv::test::UrwFace& urw : qv::test::kUrwBaseFaces) {
+        const QString family = QString::fromLatin1(urw.family);
+        const QString style = QString::fromLatin1(urw.style);
+        SCOPED_TRACE(QString(family + u' ' + style).toStdString());
+        EXPECT_EQ(fonts.families().count(family), 1);
+        EXPECT_TRUE(fonts.stylesOf(family).contains(style));
+        EXPECT_TRUE(fonts.hasStyle(family, style));
+        const ResolvedFace face = fonts.resolveFace(family, style);
+        EXPECT_FALSE(face.substituted);
+        EXPECT_EQ(familyWithoutFoundry(face.family), family);
+        EXPECT_EQ(face.style, style);
+        // Drawn from its OpenType file, which the packager collects too.
+        const QString file = qv::test::urwFontFile(urw);
+        EXPECT_EQ(fonts.fontFile(face.family, face.style), file);
+        EXPECT_EQ(fonts.fontFile(family, style), file);
+        const QByteArray head = QRawFont(file, kFontPixelSize).fontTable("head");
+        ASSERT_FALSE(head.isEmpty());
+        EXPECT_EQ(rawFont(face.face()).fontTable("head"), head);
     }
 }
 
@@ -43,6 +77,9 @@ TEST(SystemFonts, ResolvesAgainstTheInstalledFaces)
         {"lato", "Heavy", {"Lato", "Heavy", false, false}},
         {"Lato", "Ultra Black", {"Lato", "Black", true, false}},
         {"Liberation Serif", "Oblique", {"Liberation Serif", "Italic", true, false}},
+        // Oblique faces meet italic requests before upright ones do.
+        {"DejaVu Sans Mono", "Italic", {"DejaVu Sans Mono", "Oblique", true, false}},
+        {"Nimbus Sans Narrow", "Bold Italic", {"Nimbus Sans Narrow [UKWN]", "Bold Oblique", true, false}},
         // No Arial here: its metric twin stands in.
         {"Arial", "Bold", {"Liberation Sans", "Bold", true, true}},
     };

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QMutexLocker>
 #include <QRawFont>
+#include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace qv::text {
 
@@ -49,6 +51,28 @@ constexpr std::array<StyleWeightWord, 18> kStyleWeightWords{{
     {QLatin1StringView("black"), 900},
 }};
 
+/// A word of a style name and the width it spells, on fontconfig's width scale.
+struct StyleWidthWord
+{
+    QLatin1StringView word;
+    int width;
+};
+
+/// Searched in this order, the first word contained in the name deciding: compound words stand
+/// before the words they contain ("semicondensed" before "condensed").
+constexpr std::array<StyleWidthWord, 10> kStyleWidthWords{{
+    {QLatin1StringView("ultracondensed"), 50},
+    {QLatin1StringView("extracondensed"), 63},
+    {QLatin1StringView("semicondensed"), 87},
+    {QLatin1StringView("condensed"), 75},
+    {QLatin1StringView("narrow"), 75},
+    {QLatin1StringView("ultraexpanded"), 200},
+    {QLatin1StringView("extraexpanded"), 150},
+    {QLatin1StringView("semiexpanded"), 113},
+    {QLatin1StringView("expanded"), 125},
+    {QLatin1StringView("extended"), 125},
+}};
+
 constexpr std::array<QLatin1StringView, 7> kRegularStyleNames{
     QLatin1StringView(""), QLatin1StringView("regular"), QLatin1StringView("normal"),
     QLatin1StringView("roman"), QLatin1StringView("book"), QLatin1StringView("plain"),
@@ -66,10 +90,44 @@ constexpr std::array<QLatin1StringView, 4> kSymbolNameWords{
 
 /// Weight of a regular face on the 100-900 scale.
 constexpr int kRegularWeight = 400;
-/// Score added to a style whose slant differs from the request: slant beats weight.
-constexpr int kSlantMismatchScore = 1000;
 /// Pixel size a font file is test-loaded at; any size proves it is a font.
 constexpr qreal kProbePixelSize = 12;
+/// Point size Qt's database is asked for a face in to read its slant; any size gives the same.
+constexpr int kProbePointSize = 12;
+
+/// How far an installed face lies from a requested one, compared as fontconfig ranks its
+/// properties: slant first, then weight, then width.
+struct StyleDistance
+{
+    int slant = 0;
+    int weight = 0;
+    int width = 0;
+
+    friend auto operator<=>(const StyleDistance&, const StyleDistance&) = default;
+};
+
+StyleDistance styleDistance(const StyleTraits& wanted, const StyleTraits& installed)
+{
+    return {std::abs(int(wanted.slant) - int(installed.slant)), std::abs(wanted.weight - installed.weight),
+        std::abs(wanted.width - installed.width)};
+}
+
+/// The foundry a family name carries in brackets as the system spells it ("URW " of "Nimbus Sans
+/// [URW ]"); a null string for a name without one.
+QString foundryOf(const QString& family)
+{
+    const QString trimmed = family.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(u" [");
+    if (!trimmed.endsWith(u']') || open <= 0)
+        return {};
+    return trimmed.mid(open + 2, trimmed.size() - open - 3);
+}
+
+/// fontconfig's name of the Type 1 formats.
+bool isType1Format(const QString& format)
+{
+    return format == QLatin1StringView("Type 1") || format == QLatin1StringView("CID Type 1");
+}
 
 bool isSymbolFamilyName(const QString& family)
 {
@@ -116,6 +174,14 @@ constexpr int kFaceIndexMask = 0xFFFF;
 class SystemFontSource final : public FontSource
 {
 public:
+    /// What fontconfig alone says of one style of a family from one foundry.
+    struct ConfiguredStyle
+    {
+        QString foundry;
+        int width = kNormalWidth;
+        bool type1 = false;
+    };
+
     QStringList families() const override { return QFontDatabase::families(); }
     bool isPrivateFamily(const QString& family) const override
     {
@@ -127,17 +193,62 @@ public:
         return systems.contains(QFontDatabase::Symbol);
     }
     QStringList styles(const QString& family) const override { return QFontDatabase::styles(family); }
-    int weight(const QString& family, const QString& style) const override
-    {
-        return QFontDatabase::weight(family, style);
-    }
-    bool italic(const QString& family, const QString& style) const override
-    {
-        return QFontDatabase::italic(family, style);
-    }
+    StyleTraits traits(const QString& family, const QString& style) const override;
+    bool isType1(const QString& family, const QString& style) const override;
     QList<FontFileRecord> fontFiles() const override;
     QString matchFamily(const QString& family) const override;
+
+private:
+    /// fontconfig's record of a style of a family as Qt names it (with the foundry in brackets
+    /// where it lists the family once per foundry); the defaults when fontconfig lists none, as
+    /// for a font the program added itself.
+    ConfiguredStyle configured(const QString& family, const QString& style) const;
+
+    /// Lower-case family without foundry, a line feed and the lower-case style -> what fontconfig
+    /// lists for it, one entry a foundry; read once, on first need.
+    mutable std::optional<QHash<QString, QList<ConfiguredStyle>>> m_configured;
 };
+
+StyleTraits SystemFontSource::traits(const QString& family, const QString& style) const
+{
+    StyleTraits traits;
+    traits.weight = QFontDatabase::weight(family, style);
+    // Qt reads the slant from fontconfig; its italic flag is false for an oblique face.
+    const QFont::Style slant = QFontDatabase::font(family, style, kProbePointSize).style();
+    traits.slant = slant == QFont::StyleItalic ? FaceSlant::italic
+        : slant == QFont::StyleOblique        ? FaceSlant::oblique
+                                              : FaceSlant::upright;
+    traits.width = configured(family, style).width;
+    return traits;
+}
+
+bool SystemFontSource::isType1(const QString& family, const QString& style) const
+{
+    return configured(family, style).type1;
+}
+
+SystemFontSource::ConfiguredStyle SystemFontSource::configured(const QString& family, const QString& style) const
+{
+    if (!m_configured) {
+        QHash<QString, QList<ConfiguredStyle>> table;
+        for (const FontFileRecord& record : fontFiles()) {
+            for (qsizetype i = 0; i < record.families.size(); ++i) {
+                const QString key = record.families.at(i).toLower() + u'\n'
+                    + record.styles.value(i, record.styles.value(0)).toLower();
+                table[key].append({record.foundry, record.width, record.type1});
+            }
+        }
+        m_configured = std::move(table);
+    }
+    const QList<ConfiguredStyle> entries
+        = m_configured->value(familyWithoutFoundry(family).toLower() + u'\n' + style.toLower());
+    const QString foundry = foundryOf(family);
+    for (const ConfiguredStyle& entry : entries) {
+        if (foundry.isNull() || entry.foundry == foundry)
+            return entry;
+    }
+    return {};
+}
 
 QString SystemFontSource::matchFamily(const QString& family) const
 {
@@ -170,7 +281,7 @@ QList<FontFileRecord> SystemFontSource::fontFiles() const
 
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_INDEX, FC_FOUNDRY,
-        static_cast<char*>(nullptr));
+        FC_WIDTH, FC_FONTFORMAT, static_cast<char*>(nullptr));
     FcFontSet* set = (pattern && objects) ? FcFontList(nullptr, pattern, objects) : nullptr;
     QList<FontFileRecord> records;
     for (int i = 0; set && i < set->nfont; ++i) {
@@ -184,9 +295,13 @@ QList<FontFileRecord> SystemFontSource::fontFiles() const
         record.styles = fcStrings(font, FC_STYLE);
         record.fullNames = fcStrings(font, FC_FULLNAME);
         record.foundry = fcStrings(font, FC_FOUNDRY).value(0);
+        record.type1 = isType1Format(fcStrings(font, FC_FONTFORMAT).value(0));
         int index = 0;
         if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch)
             record.faceIndex = index & kFaceIndexMask;
+        int width = kNormalWidth;
+        if (FcPatternGetInteger(font, FC_WIDTH, 0, &width) == FcResultMatch)
+            record.width = width;
         record.user = isUserFontPath(record.path, userRoots);
         records.append(record);
     }
@@ -208,11 +323,12 @@ QStringList faceNames(const FontFileRecord& record)
         if (!key.isEmpty() && !names.contains(key))
             names.append(key);
     };
-    const QString foundry = record.foundry.trimmed();
+    // Spelled as the system names a family of two foundries: the foundry untrimmed ("URW ").
+    const QString& foundry = record.foundry;
     for (qsizetype i = 0; i < record.families.size(); ++i) {
         const QString style = record.styles.value(i, record.styles.value(0));
         QStringList spellings { record.families.at(i) };
-        if (!foundry.isEmpty())
+        if (!foundry.trimmed().isEmpty())
             spellings.append(record.families.at(i) + u" [" + foundry + u']');
         for (const QString& family : std::as_const(spellings)) {
             if (!style.trimmed().isEmpty())
@@ -238,6 +354,11 @@ QString FontSource::matchFamily(const QString&) const
     return {};
 }
 
+bool FontSource::isType1(const QString&, const QString&) const
+{
+    return false;
+}
+
 std::unique_ptr<FontSource> systemFontSource()
 {
     return std::make_unique<SystemFontSource>();
@@ -259,11 +380,19 @@ StyleTraits parseStyleName(const QString& style)
     compact.remove(u' ');
     compact.remove(u'-');
     StyleTraits traits;
-    traits.italic
-        = compact.contains(QLatin1StringView("italic")) || compact.contains(QLatin1StringView("oblique"));
+    if (compact.contains(QLatin1StringView("oblique")))
+        traits.slant = FaceSlant::oblique;
+    else if (compact.contains(QLatin1StringView("italic")))
+        traits.slant = FaceSlant::italic;
     for (const StyleWeightWord& row : kStyleWeightWords) {
         if (compact.contains(row.word)) {
             traits.weight = row.weight;
+            break;
+        }
+    }
+    for (const StyleWidthWord& row : kStyleWidthWords) {
+        if (compact.contains(row.word)) {
+            traits.width = row.width;
             break;
         }
     }
@@ -306,22 +435,27 @@ void FontRegistry::Private::load()
         return;
     families.clear();
     familyIndex.clear();
+    familyFaces.clear();
+    QSet<QString> seen;
     for (const QString& name : source->families()) {
         if (name.isEmpty() || name.startsWith(u'.') || source->isPrivateFamily(name))
             continue;
+        // Of several names that differ only in case the first one listed is kept.
         const QString key = name.toLower();
-        if (familyIndex.contains(key))
+        if (seen.contains(key))
             continue;
-        familyIndex.insert(key, name);
+        seen.insert(key);
         // A family that two foundries install comes once per foundry, each with the foundry in
-        // brackets: its own name finds the first of them, and is the one listed.
+        // brackets: all of them are the one family, listed and found by its own name.
         const QString own = familyWithoutFoundry(name);
-        if (own == name) {
-            families.append(name);
-        } else if (const QString ownKey = own.toLower(); !familyIndex.contains(ownKey)) {
-            familyIndex.insert(ownKey, name);
+        QString listed = familyIndex.value(own.toLower());
+        if (listed.isEmpty()) {
+            listed = own;
+            familyIndex.insert(own.toLower(), own);
             families.append(own);
         }
+        familyIndex.insert(key, listed);
+        familyFaces[listed].members.append(name);
     }
     std::sort(families.begin(), families.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
@@ -334,7 +468,7 @@ void FontRegistry::Private::load()
     }
     for (qsizetype i = 0; fallback.isEmpty() && i < families.size(); ++i) {
         const QString& family = families.at(i);
-        if (!isSymbolFamilyName(family) && !source->isSymbolFamily(family))
+        if (!isSymbolFamilyName(family) && !source->isSymbolFamily(familyFaces.value(family).members.value(0)))
             fallback = family;
     }
     loaded = true;
@@ -345,47 +479,80 @@ QString FontRegistry::Private::canonicalFamily(const QString& family) const
     return familyIndex.value(family.trimmed().toLower());
 }
 
-const QStringList& FontRegistry::Private::stylesFor(const QString& family)
+const FamilyFaces& FontRegistry::Private::facesOf(const QString& family)
 {
-    auto it = styleLists.find(family);
-    if (it == styleLists.end())
-        it = styleLists.insert(family, source->styles(family));
-    return it.value();
+    FamilyFaces& faces = familyFaces[family];
+    if (faces.stylesRead)
+        return faces;
+    faces.stylesRead = true;
+    QHash<QString, qsizetype> positions;
+    for (const QString& member : std::as_const(faces.members)) {
+        for (const QString& style : source->styles(member)) {
+            const QString key = style.toLower();
+            if (const auto it = positions.constFind(key); it != positions.cend()) {
+                faces.providers[it.value()].append(member);
+                continue;
+            }
+            positions.insert(key, faces.styles.size());
+            faces.styles.append(style);
+            faces.providers.append({member});
+        }
+    }
+    for (qsizetype i = 0; i < faces.styles.size(); ++i) {
+        const QString& style = faces.styles.at(i);
+        QStringList& providers = faces.providers[i];
+        // A foundry only tells apart two faces of one style: the TrueType or OpenType one is drawn.
+        std::stable_partition(providers.begin(), providers.end(),
+            [this, &style](const QString& member) { return !source->isType1(member, style); });
+        faces.traits.append(source->traits(providers.constFirst(), style));
+    }
+    return faces;
 }
 
 StyleMatch FontRegistry::Private::matchStyle(const QString& family, const QString& style)
 {
-    const QStringList styles = stylesFor(family);
+    const FamilyFaces& faces = facesOf(family);
+    const QStringList& styles = faces.styles;
     if (styles.isEmpty())
-        return {style, false};
+        return {style, false, -1};
     const QString request = style.trimmed();
-    for (const QString& candidate : styles) {
-        if (QString::compare(candidate, request, Qt::CaseInsensitive) == 0)
-            return {candidate, true};
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        if (QString::compare(styles.at(i), request, Qt::CaseInsensitive) == 0)
+            return {styles.at(i), true, i};
     }
     const bool regularRequest = isRegularStyleName(request);
     StyleTraits target;
     if (regularRequest) {
-        for (const QString& candidate : styles) {
-            if (isRegularStyleName(candidate))
-                return {candidate, true};
+        for (qsizetype i = 0; i < styles.size(); ++i) {
+            if (isRegularStyleName(styles.at(i)))
+                return {styles.at(i), true, i};
         }
-        target = {kRegularWeight, false};
+        target = {kRegularWeight, FaceSlant::upright, kNormalWidth};
     } else {
         target = parseStyleName(request);
     }
-    int bestScore = INT_MAX;
-    QString best;
-    for (const QString& candidate : styles) {
-        int score = std::abs(target.weight - source->weight(family, candidate));
-        if (source->italic(family, candidate) != target.italic)
-            score += kSlantMismatchScore;
-        if (score < bestScore) {
-            bestScore = score;
-            best = candidate;
+    qsizetype best = 0;
+    StyleDistance bestDistance = styleDistance(target, faces.traits.constFirst());
+    for (qsizetype i = 1; i < styles.size(); ++i) {
+        // Strictly nearer only: of equally near styles the first listed wins.
+        if (const StyleDistance d = styleDistance(target, faces.traits.at(i)); d < bestDistance) {
+            bestDistance = d;
+            best = i;
         }
     }
-    return {best, regularRequest && bestScore == 0};
+    return {styles.at(best), regularRequest && bestDistance == StyleDistance(), best};
+}
+
+QString FontRegistry::Private::memberFor(const QString& family, const StyleMatch& match, const QString& request)
+{
+    const FamilyFaces& faces = facesOf(family);
+    const QStringList& candidates = match.index >= 0 ? faces.providers.at(match.index) : faces.members;
+    const QString wanted = request.trimmed();
+    for (const QString& member : candidates) {
+        if (QString::compare(member.trimmed(), wanted, Qt::CaseInsensitive) == 0)
+            return member;
+    }
+    return candidates.value(0, family);
 }
 
 void FontRegistry::Private::loadFontFiles()
@@ -460,7 +627,7 @@ ResolvedFace FontRegistry::resolveFace(const QString& family, const QString& sty
         result.style = style;
     } else {
         const StyleMatch match = d->matchStyle(installed, style);
-        result.family = installed;
+        result.family = d->memberFor(installed, match, family);
         result.style = match.style;
         result.substituted = result.substituted || !match.exact;
     }
@@ -475,7 +642,8 @@ FaceKey FontRegistry::installedFace(const FaceKey& face) const
     const QString installed = d->canonicalFamily(face.family);
     if (installed.isEmpty())
         return face;
-    return {installed, d->matchStyle(installed, face.style).style};
+    const StyleMatch match = d->matchStyle(installed, face.style);
+    return {d->memberFor(installed, match, face.family), match.style};
 }
 
 QString FontRegistry::fallbackFamily() const
@@ -490,16 +658,9 @@ QString FontRegistry::systemMatch(const QString& family) const
     QMutexLocker locker(&d->mutex);
     d->load();
     // Named as families() lists it: a family of two foundries by its own name.
-    const auto listed = [this](const QString& name) {
-        const QString installed = d->canonicalFamily(name);
-        if (installed.isEmpty())
-            return installed;
-        const QString own = familyWithoutFoundry(installed);
-        return d->canonicalFamily(own) == installed ? own : installed;
-    };
-    if (const QString installed = listed(family); !installed.isEmpty())
+    if (const QString installed = d->canonicalFamily(family); !installed.isEmpty())
         return installed;
-    if (const QString matched = listed(d->source->matchFamily(family)); !matched.isEmpty())
+    if (const QString matched = d->canonicalFamily(d->source->matchFamily(family)); !matched.isEmpty())
         return matched;
     return d->fallback.isEmpty() ? QString(kFallbackChain.front()) : d->fallback;
 }
@@ -519,6 +680,14 @@ FontFileEntry FontRegistry::fontFileEntry(const QString& family, const QString& 
     QList<FontFileEntry> candidates;
     {
         QMutexLocker locker(&d->mutex);
+        d->load();
+        // A family named without its foundry finds the files of the foundry the style is drawn
+        // from before those of the others.
+        if (const QString installed = d->canonicalFamily(family); !installed.isEmpty()) {
+            const QString member = d->memberFor(installed, d->matchStyle(installed, style), family).toLower();
+            if (!familyKeys.contains(member))
+                familyKeys.insert(foundryOf(family).isNull() ? 0 : 1, member);
+        }
         d->loadFontFiles();
         for (const QString& familyKey : std::as_const(familyKeys)) {
             if (!styleKey.isEmpty())

@@ -21,7 +21,9 @@ struct FontFileRecord
     QString path;          ///< absolute path of the file
     int faceIndex = 0;     ///< face within a font collection; 0 for a single-face file
     bool user = false;     ///< the file lies in one of the user's own font folders
-    QString foundry;       ///< the maker fontconfig names; empty when it names none
+    QString foundry;       ///< the maker fontconfig names, as it spells it; empty when it names none
+    int width = 100;       ///< width on fontconfig's scale (100 normal, 75 condensed, 125 expanded)
+    bool type1 = false;    ///< a PostScript Type 1 file
 };
 
 /// Where the font file of a face lies.
@@ -36,6 +38,27 @@ struct FontFileEntry
 /// Face name (lower case, "liberation sans bold") -> the files that provide it,
 /// the preferred one first.
 using FontFileTable = QHash<QString, QList<FontFileEntry>>;
+
+/// How a face slants, numbered as fontconfig numbers the three slants: the distance between two
+/// numbers is how far apart fontconfig holds them when it matches (an italic request takes an
+/// oblique face before an upright one).
+enum class FaceSlant { upright = 0, italic = 100, oblique = 110 };
+
+/// The width of a regular face on fontconfig's width scale.
+inline constexpr int kNormalWidth = 100;
+
+/// Weight, slant and width of a face, or those that a style name spells.
+struct StyleTraits
+{
+    int weight = 400;                     ///< 100-900 scale; 950 for "extrablack"/"ultrablack"
+    FaceSlant slant = FaceSlant::upright; ///< italic or oblique, as the face or the name says
+    int width = kNormalWidth;             ///< fontconfig's scale: 75 condensed, 125 expanded
+
+    /// True for an italic or an oblique face.
+    bool slanted() const { return slant != FaceSlant::upright; }
+
+    friend bool operator==(const StyleTraits&, const StyleTraits&) = default;
+};
 
 /// What the registry knows of the installed fonts. The system source reads Qt's
 /// font database and fontconfig; tests give their own lists. Called only under the
@@ -52,10 +75,12 @@ public:
     virtual bool isSymbolFamily(const QString& family) const = 0;
     /// Style names of an installed family.
     virtual QStringList styles(const QString& family) const = 0;
-    /// Weight of a style on the 100-900 scale (400 regular, 700 bold).
-    virtual int weight(const QString& family, const QString& style) const = 0;
-    /// True when the style is italic or oblique.
-    virtual bool italic(const QString& family, const QString& style) const = 0;
+    /// Weight (100-900 scale), slant and width of a style of an installed family.
+    virtual StyleTraits traits(const QString& family, const QString& style) const = 0;
+    /// True for a style read from a PostScript Type 1 file: where another foundry installs the
+    /// same family and style as TrueType or OpenType, that face is drawn (it carries the kerning,
+    /// layout and embedding tables a Type 1 file lacks). The base says false.
+    virtual bool isType1(const QString& family, const QString& style) const;
     /// The installed font files.
     virtual QList<FontFileRecord> fontFiles() const = 0;
     /// The family the system's font configuration draws a request for `family` in (fontconfig's
@@ -68,27 +93,20 @@ public:
 /// The source over Qt's font database and fontconfig.
 std::unique_ptr<FontSource> systemFontSource();
 
-/// Weight and slant that a style name spells.
-struct StyleTraits
-{
-    int weight = 400;    ///< 100-900 scale; 950 for "extrablack"/"ultrablack"
-    bool italic = false; ///< the name says "italic" or "oblique"
-
-    friend bool operator==(const StyleTraits&, const StyleTraits&) = default;
-};
-
 /// True for a style name that means the regular face: empty, "Regular", "Normal",
 /// "Roman", "Book", "Plain" or "Standard" (any case, spaces around ignored).
 bool isRegularStyleName(const QString& style);
 
-/// Weight and slant from a style name's words ("Semi Bold" 600, "Extra-Light Italic"
-/// 200 italic); 400 upright when no word says otherwise.
+/// Weight, slant and width from a style name's words ("Semi Bold" 600, "Extra-Light Italic"
+/// 200 italic, "Condensed Oblique" 400 oblique at width 75); 400 upright of normal width when no
+/// word says otherwise.
 StyleTraits parseStyleName(const QString& style);
 
 /// Face-name table of font files: every "family style" pair, the family alone for a
 /// regular style, and every full name; the family names once more with the foundry in
-/// brackets ("C059 [urw] Roman"), as a family installed by two foundries is listed. Files in the
-/// user's folders come before system ones of the same name.
+/// brackets as the system spells the foundry ("C059 [urw] Roman", "Nimbus Sans [URW ] Italic"), as
+/// a family installed by two foundries is listed. Files in the user's folders come before system
+/// ones of the same name.
 FontFileTable scanFontFiles(const QList<FontFileRecord>& records);
 
 /// A family name without the foundry that the system adds in brackets when two foundries install
@@ -97,9 +115,11 @@ QString familyWithoutFoundry(const QString& family);
 
 /// The one place that knows the installed font families and styles: it lists them,
 /// maps a requested family and style to the installed face used (resolveFace),
-/// finds font files for packaging, and keeps per-face metrics. Every answer is
-/// computed once and cached; safe to use from any thread (one internal lock, never
-/// held while a face is measured).
+/// finds font files for packaging, and keeps per-face metrics. A family is every face installed
+/// under its name, whatever the foundry: where the system lists it once per foundry ("Nimbus Sans
+/// [UKWN]", "Nimbus Sans [URW ]"), its styles are those of all of them, and a foundry only tells
+/// apart two faces of one name and style. Every answer is computed once and cached; safe to use
+/// from any thread (one internal lock, never held while a face is measured).
 class FontRegistry
 {
 public:
@@ -118,13 +138,17 @@ public:
     /// True when a family of that name (any case, spaces around ignored) is installed. A family
     /// is found by its own name; a name with a foundry in brackets finds that foundry's.
     bool hasFamily(const QString& family) const;
-    /// True when the installed family has the style exactly, or a regular request is
-    /// met by a regular face; false for an unknown family.
+    /// True when the installed family has the style exactly (from any of its foundries), or a
+    /// regular request is met by a regular face; false for an unknown family.
     bool hasStyle(const QString& family, const QString& style) const;
-    /// Style names of an installed family; empty for an unknown one.
+    /// Style names of an installed family, those of all its foundries, each name once; empty for
+    /// an unknown one.
     QStringList stylesOf(const QString& family) const;
-    /// The installed face that serves a request: the installed family (or the
-    /// fallback family) with its closest style, and what was substituted.
+    /// The installed face that serves a request: the installed family (or the fallback family)
+    /// with its closest style, matched by weight, slant and width as fontconfig matches them, and
+    /// what was substituted. The family is named as the system loads that face: with the foundry
+    /// in brackets when the system lists the family once per foundry (a foundry named in the
+    /// request is preferred among faces of the chosen style).
     ResolvedFace resolveFace(const QString& family, const QString& style) const;
     /// The face Qt is asked to load for a request: the installed family with its
     /// closest style, or the request unchanged when the family is not installed.
@@ -137,8 +161,9 @@ public:
     /// families() lists it under) when installed, else the system's match for it when that is
     /// installed, else fallbackFamily().
     QString systemMatch(const QString& family) const;
-    /// Absolute path of the font file of a face (family and style as named by the
-    /// system, not mapped), or empty when none is listed or it does not load as a font.
+    /// Absolute path of the font file of a face (family and style as named by the system, the
+    /// style not mapped), or empty when none is listed or it does not load as a font. A family
+    /// named without its foundry finds the file of the foundry its style is drawn from first.
     QString fontFile(const QString& family, const QString& style) const;
     /// As fontFile, with the face index within a collection.
     FontFileEntry fontFileEntry(const QString& family, const QString& style) const;

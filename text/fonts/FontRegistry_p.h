@@ -14,6 +14,17 @@ struct StyleMatch
 {
     QString style;
     bool exact = false;
+    qsizetype index = -1; ///< position of the style in its family's list; -1 when it has none
+};
+
+/// An installed family: every face installed under its name, whatever the foundry.
+struct FamilyFaces
+{
+    QStringList members;          ///< the source's names of the family, one a foundry, in its order
+    bool stylesRead = false;      ///< the three lists below were filled
+    QStringList styles;           ///< the styles of all members, each name once (the first spelling)
+    QList<StyleTraits> traits;    ///< each style's weight, slant and width, by position
+    QList<QStringList> providers; ///< the members that have each style, the one drawn first
 };
 
 /// Registry state; every member below `mutex` is guarded by it.
@@ -23,21 +34,27 @@ struct FontRegistry::Private
 
     /// Fills the family list, the name index and the fallback, once.
     void load();
-    /// Installed family of a name (trimmed, any case), or empty.
+    /// Installed family of a name (trimmed, any case, with or without a foundry), as listed; or
+    /// empty.
     QString canonicalFamily(const QString& family) const;
-    /// Style list of an installed family, read from the source on first use.
-    const QStringList& stylesFor(const QString& family);
+    /// The faces of an installed family, their styles read from the source on first use.
+    const FamilyFaces& facesOf(const QString& family);
+    /// Style list of an installed family.
+    const QStringList& stylesFor(const QString& family) { return facesOf(family).styles; }
     /// The installed style that best meets a request.
     StyleMatch matchStyle(const QString& family, const QString& style);
+    /// The name the source loads a matched style of an installed family under: the member that a
+    /// request with a foundry names when it has the style, else the style's first provider.
+    QString memberFor(const QString& family, const StyleMatch& match, const QString& request);
     /// Fills the font file table, once.
     void loadFontFiles();
 
     const std::unique_ptr<FontSource> source;
     mutable QMutex mutex;
     bool loaded = false;
-    QStringList families;                      ///< sorted case-insensitively
-    QHash<QString, QString> familyIndex;       ///< lower-case name -> installed name
-    QHash<QString, QStringList> styleLists;    ///< installed family -> its styles
+    QStringList families;                      ///< listed names, sorted case-insensitively
+    QHash<QString, QString> familyIndex;       ///< lower-case name, with or without foundry -> listed name
+    QHash<QString, FamilyFaces> familyFaces;   ///< listed name -> its members and faces
     QString fallback;                          ///< installed fallback family; empty when none
     QHash<FaceKey, ResolvedFace> resolved;     ///< resolveFace answers by request
     QHash<FaceKey, FaceMetrics> metricsCache;  ///< measured faces

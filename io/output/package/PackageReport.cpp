@@ -2,6 +2,7 @@
 #include "core/Units.h"
 
 #include "model/snapshot/DocumentData.h"
+#include "text/fonts/FontRegistry.h"
 #include "text/query/StoryQueries.h"
 
 #include <QCoreApplication>
@@ -191,7 +192,8 @@ QStringList issues(const PackageReportInput& in)
     if (!in.layout.isNull()) {
         for (const text::FontUse& use : text::fontsUsed(in.layout, core::kNoId))
             found.append(QStringLiteral("Missing font: %1 %2 (shown in %3 %4)")
-                             .arg(use.requestedFamily, use.requestedStyle, use.family, use.style));
+                             .arg(use.requestedFamily, use.requestedStyle, text::familyWithoutFoundry(use.family),
+                                 use.style));
         if (const qsizetype overset = text::oversetStories(in.layout).size(); overset > 0)
             found.append(QStringLiteral("%1 story(ies) with overset text").arg(overset));
     }
