@@ -16,6 +16,8 @@ namespace {
 
 /// The style a family falls back to when nothing closer is installed.
 const QString kRegularStyle = QStringLiteral("Regular");
+/// The preference of new documents' base family, whose own default stands in without preferences.
+const QString kDefaultFamilyKey = QStringLiteral("type/defaultFamily");
 
 const qv::text::FontRegistry& registryOr(const qv::text::FontRegistry* registry)
 {
@@ -110,6 +112,20 @@ QString FontListService::matchStyle(const QString& family, const QString& style)
     if (!face.familyMissing && !face.style.isEmpty())
         return face.style;
     return styles.contains(kRegularStyle) ? kRegularStyle : styles.constFirst();
+}
+
+QString FontListService::installedDefault(const QString& family) const
+{
+    if (m_registry->hasFamily(family) || m_registry->families().isEmpty())
+        return family;
+    return m_registry->systemMatch(family);
+}
+
+QString FontListService::defaultFamily() const
+{
+    const QString preferred = m_preferences ? m_preferences->defaultFontFamily()
+                                            : Preferences::defaultValue(kDefaultFamilyKey).toString();
+    return installedDefault(preferred);
 }
 
 QList<DocumentFont> FontListService::fontsInDocument(

@@ -71,6 +71,15 @@ public:
     /// `style` itself for a family that is not installed.
     QString matchStyle(const QString& family, const QString& style) const;
 
+    /// The family to name where `family` is wanted as a default: `family` itself when it is
+    /// installed (or no font is), else the installed family the system draws it in, as the font
+    /// lists name it.
+    QString installedDefault(const QString& family) const;
+    /// The default family as it is used: the preferred family of new documents' base paragraph
+    /// style ("Arial" without preferences) through installedDefault. New documents name it, and
+    /// the option forms show it for a style that sets no family.
+    QString defaultFamily() const;
+
     /// The fonts `data` uses in its stories and styles, by lower-case family, then style; fonts
     /// come from `registry` (null: the system's registry). Safe on any thread.
     static QList<DocumentFont> fontsInDocument(

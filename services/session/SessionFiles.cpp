@@ -9,12 +9,12 @@
 #include "model/format/DocumentFile.h"
 #include "model/geometry/ObjectFactory.h"
 #include "services/files/DocumentFiles.h"
+#include "services/fonts/FontListService.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument_p.h"
 #include "services/session/Salvage.h"
 #include "services/session/SessionLimits.h"
 #include "services/session/Session_p.h"
-#include "text/fonts/FontRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,15 +56,12 @@ QString withDocumentSuffix(const QString& path)
 /// Gives the base paragraph style the preferred type where it differs from the defaults. A
 /// preferred family that is not installed gives way to the system's match for it, named as it is
 /// installed, so that a new document does not start with a missing font.
-void applyPreferredType(qv::model::DocumentData& data, const Preferences& preferences)
+void applyPreferredType(qv::model::DocumentData& data, const Preferences& preferences, const FontListService& fonts)
 {
     if (data.paragraphStyles.isEmpty())
         return;
     qv::model::CharProps& chars = data.paragraphStyles.first().chars;
-    const qv::text::FontRegistry& fonts = qv::text::FontRegistry::instance();
-    QString family = preferences.defaultFontFamily();
-    if (!fonts.hasFamily(family) && !fonts.families().isEmpty())
-        family = fonts.systemMatch(family);
+    const QString family = fonts.installedDefault(preferences.defaultFontFamily());
     const QString style = preferences.defaultFontStyle();
     const double size = preferences.defaultFontSize();
     if (family != kDefaultFamily)
@@ -124,7 +121,7 @@ OpResult Session::newDocument(const NewDocumentSpec& spec, OpenDocument** out)
         return OpResult::failure(invalid);
     const qv::model::NewDocumentOptions options = spec.toDocumentSettings(d->preferences.get());
     qv::model::DocumentData data(options);
-    applyPreferredType(data, *d->preferences);
+    applyPreferredType(data, *d->preferences, *d->fontListService);
     if (options.primaryTextFrame)
         data = withPrimaryTextFrames(data);
 

@@ -4,6 +4,7 @@
 
 #include "model/format/DocumentEnvelope.h"
 #include "services/EventWait.h"
+#include "services/fonts/FontListService.h"
 #include "services/layout/LayoutService.h"
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
@@ -452,6 +453,8 @@ TEST_F(SessionTest, ANewDocumentNamesTheInstalledMatchOfAMissingPreferredFamily)
         ASSERT_TRUE(family.has_value());
         EXPECT_EQ(*family, fonts.systemMatch(preferred));
         EXPECT_TRUE(fonts.families().contains(*family)) << family->toStdString();
+        // Where the default family is shown, it is shown as the family the document names.
+        EXPECT_EQ(session->fontListService()->defaultFamily(), *family);
         const qv::text::ResolvedFace face = fonts.resolveFace(*family, QStringLiteral("Regular"));
         EXPECT_FALSE(face.familyMissing);
         EXPECT_FALSE(face.substituted);

@@ -27,7 +27,8 @@ styleopts::FormContext makeFormContext(const ShellContext& shell)
         return service ? service->stylesOf(family) : QStringList();
     };
     context.unit = horizontalUnit(shell);
-    context.defaultFamily = session->preferences()->defaultFontFamily();
+    // The family text is set in where no style names one, as it is installed here.
+    context.defaultFamily = fonts->defaultFamily();
     return context;
 }
 

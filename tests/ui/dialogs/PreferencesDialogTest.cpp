@@ -325,6 +325,23 @@ TEST_F(PreferencesDialogTest, StoredValuesOutOfReachShowAsTheNearestTheControlsH
     EXPECT_EQ(control<QComboBox>(*dialog, QStringLiteral("updates/channel"))->currentText(), QStringLiteral("Beta"));
 }
 
+TEST_F(PreferencesDialogTest, TheBuiltInDefaultFamilyShowsAsTheFamilyUsedWhereItIsMissing)
+{
+    // Fonts without Arial, the built-in default; the system draws it in Beta Serif.
+    qv::test::FakeRegistry noArial({ preferenceFamilies().at(0), preferenceFamilies().at(2) });
+    noArial.source->matches = { { QStringLiteral("Arial"), QStringLiteral("Beta Serif") } };
+    qv::services::FontListService withoutArial(prefs(), nullptr, noArial.registry.get());
+    PreferencesDialog dialog(session(), nullptr, &withoutArial);
+    auto* family = control<QComboBox>(dialog, QStringLiteral("type/defaultFamily"));
+    auto* style = control<QComboBox>(dialog, QStringLiteral("type/defaultStyle"));
+    EXPECT_EQ(family->currentText(), QStringLiteral("Beta Serif"));
+    EXPECT_EQ(family->count(), 2) << "nothing appended";
+    EXPECT_EQ(style->currentText(), QStringLiteral("Book"));
+    family->setCurrentText(QStringLiteral("Alpha Sans"));
+    dialog.restoreDefaults();
+    EXPECT_EQ(family->currentText(), QStringLiteral("Beta Serif"));
+}
+
 TEST_F(PreferencesDialogTest, PickingAFamilyKeepsTheStyleWhereItHasIt)
 {
     prefs()->setDefaultFontFamily(QStringLiteral("Alpha Sans"));

@@ -240,7 +240,10 @@ TEST_F(PropsFormCases, TheContextComesFromTheShell)
     ASSERT_TRUE(formContext.fontStyles);
     EXPECT_FALSE(formContext.fontStyles(QStringLiteral("DejaVu Sans")).isEmpty());
     EXPECT_TRUE(formContext.fontStyles(QStringLiteral("No Such Family")).isEmpty());
-    EXPECT_EQ(formContext.defaultFamily, prefs()->defaultFontFamily());
+    // The preferred family, Arial, is not installed here: the forms show the family used in its
+    // place, which new documents name too.
+    EXPECT_EQ(prefs()->defaultFontFamily(), QStringLiteral("Arial"));
+    EXPECT_EQ(formContext.defaultFamily, QStringLiteral("DejaVu Sans"));
 
     prefs()->setHorizontalUnits(qv::core::Unit::mm);
     EXPECT_EQ(qv::ui::makeFormContext(context()).unit, qv::core::Unit::mm);

@@ -82,8 +82,13 @@ struct FontPair
         style->setCurrentIndex(std::max(0, index));
     }
     /// Shows the family (appended when it is not installed, so that it stays visible) and style.
-    void select(const QString& familyName, const QString& styleName) const
+    /// The built-in default family is shown as it is used: where it is not installed, as the
+    /// installed family new documents get in its place.
+    void select(const QString& stored, const QString& styleName) const
     {
+        const QString familyName = stored == defaultOf<QString>("type/defaultFamily")
+            ? fonts->installedDefault(stored)
+            : stored;
         int index = family->findText(familyName, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (index < 0 && !familyName.isEmpty()) {
             family->addItem(familyName);
