@@ -5,6 +5,7 @@
 
 #include "headless/tools/PreflightReport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -204,4 +205,21 @@ TEST_F(OutputToolsTest, PackageCollectsIntoANewFolder)
     for (const auto& c : cases)
         EXPECT_EQ(call("package", qPrintable(c.args)).error, c.error) << c.args.toStdString();
     EXPECT_FALSE(QFileInfo::exists(filePath("p")));
+}
+
+// The first text a newcomer types into the shipped example is set in a font the set-up installs.
+TEST_F(OutputToolsTest, TextTypedIntoTheShippedExampleFindsItsFontInstalled)
+{
+    const QString copy = filePath("brochure.qvlay");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SOURCE_DIR "/examples/brochure.qvlay"), copy));
+    const Result opened = call("open_document", qPrintable(QStringLiteral(R"({"path": "%1"})").arg(copy)));
+    ASSERT_TRUE(opened.ok()) << opened.error.toStdString();
+    ASSERT_TRUE(call("create_objects", R"({"page": 3, "objects": [{"type": "text_frame", "x": 60, "y": 560,
+        "width": 200, "height": 60, "name": "First words"}]})").ok());
+    const Result typed = call("set_text", R"({"object": "First words", "paragraphs": [{"text": "Hello"}]})");
+    ASSERT_TRUE(typed.ok()) << typed.error.toStdString();
+    const Result report = call("preflight");
+    ASSERT_TRUE(report.ok()) << report.error.toStdString();
+    EXPECT_EQ(reportedRules(report.data), QStringList());
+    EXPECT_EQ(report.data.value("errors").toInt(), 0);
 }
