@@ -2,6 +2,7 @@
 // the selection, the caret and the active page, and the edits typed into it with real keys.
 
 #include "CommandTestSupport.h"
+#include "FieldFit.h"
 #include "TextTestSupport.h"
 
 #include "model/CharProps.h"
@@ -92,6 +93,46 @@ TEST_F(ControlBar, ItIsThirtyFourPixelsHighAndNeverHoldsTheWindowWide)
     EXPECT_LT(bar->minimumSizeHint().width(), 200);
     bar->resize(300, bar->height());
     EXPECT_EQ(bar->width(), 300);
+}
+
+TEST_F(ControlBar, ThreeDigitAndNegativeValuesReadWholeInEveryUnit)
+{
+    const struct
+    {
+        core::Unit unit;
+        double x, y, w, h; ///< what the fields show, in the unit
+    } cases[] = {
+        { core::Unit::mm, -233.284, 114.508, 197.694, 105.125 },
+        { core::Unit::pt, -661.277, 324.589, 560.392, 298.001 },
+        { core::Unit::in, -123.457, 101.234, 112.345, 108.765 },
+    };
+    for (const auto& c : cases) {
+        session->preferences()->setHorizontalUnits(c.unit);
+        session->preferences()->setVerticalUnits(c.unit);
+        const auto points = [&c](double value) { return core::toPoints(value, c.unit); };
+        const QPointF centre = view->rulerOrigin() + QPointF(points(c.x), points(c.y));
+        const QSizeF size(points(c.w), points(c.h));
+        select({ builder().addRect(QRectF(centre - QPointF(size.width(), size.height()) / 2, size)) });
+        ASSERT_TRUE(commands::rotateBy(view, 123.457, false));
+        const struct
+        {
+            const char* field;
+            QString shown;
+        } shown[] = {
+            { "control.x", core::formatLength(points(c.x), c.unit, 3) },
+            { "control.y", core::formatLength(points(c.y), c.unit, 3) },
+            { "control.w", core::formatLength(points(c.w), c.unit, 3) },
+            { "control.h", core::formatLength(points(c.h), c.unit, 3) },
+            { "control.scaleX", QStringLiteral("100%") },
+            { "control.scaleY", QStringLiteral("100%") },
+            { "control.rotation", QStringLiteral("-123.457°") },
+            { "control.shear", QStringLiteral("0°") },
+        };
+        for (const auto& f : shown) {
+            EXPECT_EQ(field(f.field)->text(), f.shown) << f.field;
+            EXPECT_TRUE(showsWholeText(*field(f.field))) << f.field << " " << field(f.field)->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ControlBar, ARotatedFrameShowsItsAngleCounterClockwiseAndATypedAngleTurnsByTheDifference)
@@ -304,6 +345,22 @@ TEST_F(ControlBarText, AutomaticLeadingShowsInParenthesesAndTypedTextMakesItFixe
     EXPECT_DOUBLE_EQ(editor()->currentCharProps().leading, 20);
     enter(leading, QString());
     EXPECT_LT(editor()->currentCharProps().leading, 0);
+}
+
+TEST_F(ControlBarText, TypeSizesAndLeadingReadWholeInMillimetresAndTheStrokeInPoints)
+{
+    session->preferences()->setTextSizeUnits(core::Unit::mm);
+    uiState->setProperty("qv.strokeFocus", true);
+    model::CharProps props;
+    props.size = 1295.5;
+    props.strokeWeight = 799.25;
+    ASSERT_TRUE(editor()->applyCharacterFormat(props));
+    // The automatic leading in parentheses, at 120 % of the largest size.
+    EXPECT_EQ(field("control.leading")->text().front(), QLatin1Char('('));
+    for (const char* name : { "control.fontSize", "control.leading", "control.textStrokeWeight" })
+        EXPECT_TRUE(showsWholeText(*field(name))) << name << " " << field(name)->text().toStdString();
+    EXPECT_EQ(field("control.fontSize")->text(), core::formatLength(1295.5, core::Unit::mm, 3));
+    EXPECT_EQ(field("control.textStrokeWeight")->text(), core::formatLength(799.25, core::Unit::pt, 3));
 }
 
 TEST_F(ControlBarText, SizeAndStrokeWeightTakeOnlyWhatTypeCanHaveAndTheStrokeShowsWithTheStrokeInFront)

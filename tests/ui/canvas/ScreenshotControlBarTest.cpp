@@ -1,6 +1,6 @@
 // The control bar and the canvas dialogs on the X server in both looks, against committed
-// pictures: the object page over one selected frame, the text page over a selected word, and
-// every dialog as it first opens.
+// pictures: the object page over one selected frame and over one with values of three digits and
+// negative ones, the text page over a selected word, and every dialog as it first opens.
 
 #include "CanvasFrameFixture.h"
 #include "DialogAnswers.h"
@@ -11,6 +11,7 @@
 
 #include "model/CharProps.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/commands/TransformCommands.h"
 #include "ui/canvas/dialogs/CanvasDialogs.h"
 #include "ui/canvas/frame/ControlBar.h"
 #include "ui/canvas/objtools/NewObjectSize.h"
@@ -18,12 +19,13 @@
 #include "ui/canvas/text/TextEditor.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 namespace qv::ui::test {
 namespace {
 
 /// Width of the bar in its pictures: the object page fits with room to spare.
-constexpr int kBarShotWidth = 1000;
+constexpr int kBarShotWidth = 1100;
 
 class ScreenshotControlBar : public CanvasFrameTest
 {
@@ -77,6 +79,26 @@ TEST_F(ScreenshotControlBar, ObjectAndTextPagesInBothLooks)
         EXPECT_TRUE(matchesPicture(grabWindow(&bar), QStringLiteral("canvas-control-text-") + (light ? "light" : "dark")));
         view()->selection()->setObjects({});
     }
+}
+
+TEST_F(ScreenshotControlBar, ThreeDigitAndNegativeValuesReadWholeInMillimetres)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    setUpDocument();
+    const auto mm = [](double value) { return core::toPoints(value, core::Unit::mm); };
+    // A frame left of the zero point, 197.694 mm wide, turned clockwise past a right angle.
+    const QPointF centre = view()->rulerOrigin() + QPointF(mm(-233.284), mm(114.508));
+    const QSizeF size(mm(197.694), mm(105.125));
+    DocumentBuilder builder(*document);
+    const core::Id wide = builder.addRect(QRectF(centre - QPointF(size.width(), size.height()) / 2, size));
+    ControlBarWidget bar(view());
+    bar.resize(kBarShotWidth, bar.height());
+    view()->selection()->setObjects({ wide });
+    ASSERT_TRUE(commands::rotateBy(view(), 123.457, false));
+    ASSERT_EQ(bar.findChild<QLineEdit*>(QStringLiteral("control.x"))->text(), QStringLiteral("-233.284 mm"));
+    ASSERT_EQ(bar.findChild<QLineEdit*>(QStringLiteral("control.rotation"))->text(), QStringLiteral("-123.457°"));
+    ASSERT_TRUE(showForScreenshot(&bar));
+    EXPECT_TRUE(matchesPicture(grabWindow(&bar), QStringLiteral("canvas-control-object-negative-mm")));
 }
 
 TEST_F(ScreenshotControlBar, DialogsInBothLooks)

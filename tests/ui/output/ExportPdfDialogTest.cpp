@@ -4,6 +4,8 @@
 #include "OutputFixture.h"
 
 #include "io/pdf/options/PdfPresetFiles.h"
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
 #include "ui/output/jobs/OutputChecks.h"
 #include "services/settings/AppPaths.h"
 #include "services/settings/Preferences.h"
@@ -18,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <array>
 
 namespace qv::test {
 namespace {
@@ -156,6 +160,50 @@ TEST_F(ExportPdfDialogTest, ImageGroupsReadAsTheyStandAndKeepEveryResolutionAPre
     typeInto(weight, QStringLiteral("10 pt"));
     QTest::keyClick(weight, Qt::Key_Return);
     EXPECT_EQ(dialog.options().marks.weight, io::kMaxMarkWeight);
+}
+
+TEST_F(ExportPdfDialogTest, GreyedBleedFieldsShowTheDocumentsBleedWhileTheOptionsKeepTheirOwn)
+{
+    services::OpenDocument* document = threePageDocument();
+    model::DocumentSettings settings = document->document()->data()->settings;
+    const double threeMillimetres = core::toPoints(3, core::Unit::mm);
+    // Wider than an export's own bleed may be: a file can carry it, and the export takes it.
+    settings.bleed = { threeMillimetres, 2 * threeMillimetres, threeMillimetres, io::kMaxExportBleed + 72 };
+    ASSERT_TRUE(document->document()->setDocumentSettings(settings));
+    ExportPdfDialog dialog(context(), document);
+    ASSERT_TRUE(dialog.applyPreset(QStringLiteral("[High Quality Print]")));
+    io::PdfExportOptions own = dialog.options();
+    ASSERT_TRUE(own.useDocumentBleed);
+    own.bleed = { 9, 0, 0, 0 };
+    dialog.setOptions(own);
+
+    const std::array<const char*, 4> fields = { "pdf.bleedTop", "pdf.bleedBottom", "pdf.bleedLeft", "pdf.bleedRight" };
+    const auto shown = [&] {
+        std::array<double, 4> values {};
+        for (size_t i = 0; i < fields.size(); ++i)
+            values[i] = control<ui::LengthEdit>(dialog, fields[i])->value();
+        return values;
+    };
+    const auto documents = std::array<double, 4> { threeMillimetres, 2 * threeMillimetres, threeMillimetres,
+        io::kMaxExportBleed + 72 };
+    EXPECT_EQ(shown(), documents);
+    EXPECT_EQ(control<ui::LengthEdit>(dialog, "pdf.bleedTop")->text(), "3 mm");
+    EXPECT_FALSE(control<ui::LengthEdit>(dialog, "pdf.bleedTop")->isEnabled());
+    EXPECT_EQ(dialog.options().bleed.top, 9) << "the options' own bleed, not the document's";
+    EXPECT_EQ(presetShown(dialog), "[High Quality Print]") << "showing the document's bleed changes no setting";
+
+    // Unchecked, the options' own bleed comes back to be edited; checked again, the document's.
+    auto* useDocument = control<QCheckBox>(dialog, "pdf.useDocumentBleed");
+    useDocument->click();
+    EXPECT_EQ(shown(), (std::array<double, 4> { 9, 0, 0, 0 }));
+    EXPECT_TRUE(control<ui::LengthEdit>(dialog, "pdf.bleedTop")->isEnabled());
+    auto* bottom = control<ui::LengthEdit>(dialog, "pdf.bleedBottom");
+    typeInto(bottom, QStringLiteral("1 mm"));
+    QTest::keyClick(bottom, Qt::Key_Return);
+    useDocument->click();
+    EXPECT_EQ(shown(), documents);
+    EXPECT_NEAR(dialog.options().bleed.bottom, core::toPoints(1, core::Unit::mm), 1e-9);
+    EXPECT_EQ(dialog.options().bleed.top, 9);
 }
 
 TEST_F(ExportPdfDialogTest, ARangeThatNamesNoPageKeepsTheDialogOpenOnGeneral)

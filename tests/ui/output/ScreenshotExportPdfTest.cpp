@@ -1,10 +1,13 @@
 // The Export PDF dialog as it shows on screen: one picture of each of its pages, under the preset a
-// designer starts from, and the problem line of a page range that names no page.
+// designer starts from over a document with a 3 mm bleed, and the problem line of a page range
+// that names no page.
 
 #include "OutputFixture.h"
 
 #include "Screenshot.h"
 
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
 #include "ui/output/pdf/ExportPdfDialog.h"
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
@@ -42,6 +45,11 @@ TEST_F(ScreenshotExportPdf, EveryPage)
     QV_SCREENSHOT_TEST_ONLY();
     services::OpenDocument* document = threePageDocument();
     ASSERT_TRUE(document);
+    // A designer's usual bleed: the Marks and Bleeds page shows it greyed, as the export takes it.
+    model::DocumentSettings settings = document->document()->data()->settings;
+    const double bleed = core::toPoints(3, core::Unit::mm);
+    settings.bleed = { bleed, bleed, bleed, bleed };
+    ASSERT_TRUE(document->document()->setDocumentSettings(settings));
     ExportPdfDialog dialog(context(), document);
     ASSERT_TRUE(dialog.applyPreset(QStringLiteral("[High Quality Print]")));
     const QList<std::pair<QString, QString>> pages = {

@@ -4,6 +4,7 @@
 #include "DockPanels.h"
 
 #include "ui/shell/docks/DockAreas.h"
+#include "ui/shell/docks/DockGroups.h"
 #include "ui/shell/docks/DockTitleBar.h"
 
 #include <QAbstractScrollArea>
@@ -137,22 +138,93 @@ TEST_F(DockTest, ATabsCloseButtonClosesThatTabsDock)
     EXPECT_FALSE(toggle("links")->isChecked());
 }
 
-TEST_F(DockTest, APanelOutOfTheLayoutJoinsTheLastDockShownOnTheRight)
+/// Each shown group of the right area, and whether its tab row shows every title whole.
+struct GroupRow
+{
+    QStringList ids;
+    bool whole;
+};
+QList<GroupRow> rightAreaRows(const qv::ui::MainWindow& window)
+{
+    QList<QDockWidget*> shown;
+    for (const qv::ui::MainWindow::PanelEntry& entry : window.panelEntries()) {
+        if (entry.dock && !entry.dock->isHidden() && !window.isFixedPanelId(entry.panel->id())
+            && window.dockWidgetArea(entry.dock) == Qt::RightDockWidgetArea)
+            shown.append(entry.dock);
+    }
+    QList<GroupRow> rows;
+    for (const qv::ui::DockGroup& group : qv::ui::dockGroups(window, shown)) {
+        GroupRow row { {}, qv::ui::dockTabRowWidth(window, group.docks) <= group.rect.width() };
+        for (const QDockWidget* member : group.docks)
+            row.ids.append(member->objectName());
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::string describe(const QList<GroupRow>& rows)
+{
+    QStringList groups;
+    for (const GroupRow& row : rows)
+        groups.append(row.ids.join(QLatin1Char('+')) + (row.whole ? QString() : QStringLiteral(" (cut)")));
+    return groups.join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(DockTest, PanelsShownFromTheWindowMenuJoinGroupsWithRoomOrStartOnesAndKeepTheirTitlesWhole)
 {
     ASSERT_TRUE(qv::ui::test::showAndSettle(window.get()));
-    // Out of Essentials' layout: taken out of the window.
-    ASSERT_EQ(window->dockWidgetArea(dock("glyphs")), Qt::NoDockWidgetArea);
-    window->showPanel(QStringLiteral("glyphs"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->dockWidgetArea(dock("glyphs")), Qt::RightDockWidgetArea);
-    EXPECT_TRUE(tabGroup("glyphs").contains(QStringLiteral("characterStyles"))) << tabGroup("glyphs").join(' ').toStdString();
-    EXPECT_TRUE(window->isPanelFrontmost(QStringLiteral("glyphs")));
+    // Essentials' column holds its longest row whole.
+    for (const GroupRow& row : rightAreaRows(*window))
+        EXPECT_TRUE(row.whole) << describe(rightAreaRows(*window));
+    const QList<const char*> shown = { "character", "paragraph", "glyphs", "align", "transform", "effects", "info",
+        "preflight" };
+    for (const char* id : shown) {
+        // Out of Essentials' layout: taken out of the window.
+        ASSERT_EQ(window->dockWidgetArea(dock(id)), Qt::NoDockWidgetArea) << id;
+        toggle(id)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->dockWidgetArea(dock(id)), Qt::RightDockWidgetArea) << id;
+        EXPECT_TRUE(window->isPanelFrontmost(QLatin1String(id))) << id;
+        EXPECT_TRUE(toggle(id)->isChecked()) << id;
+    }
+    const QList<GroupRow> rows = rightAreaRows(*window);
+    qsizetype docks = 0;
+    for (const GroupRow& row : rows) {
+        EXPECT_TRUE(row.whole) << describe(rows);
+        docks += row.ids.size();
+    }
+    EXPECT_EQ(docks, 8 + 8) << describe(rows);
+    EXPECT_LT(rows.size(), 8 + 3) << "some joined a group with room: " << describe(rows);
+    for (QTabBar* bar : window->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+}
 
-    // With the right area empty it opens a column there.
-    for (const char* id : { "pages", "layers", "links", "stroke", "swatches", "color", "paragraphStyles",
-             "characterStyles", "glyphs" })
-        window->setPanelVisible(QLatin1String(id), false);
-    window->applyWorkspaceLayout(QStringLiteral("none of them"));
+TEST_F(DockTest, APanelClosedFromAGroupWithNoRoomLeftForItsTitleComesBackWhereItFits)
+{
+    ASSERT_TRUE(qv::ui::test::showAndSettle(window.get()));
+    window->setPanelVisible(QStringLiteral("layers"), false);
+    QCoreApplication::processEvents();
+    // The column narrowed to what Pages and Links need: Layers no longer fits beside them.
+    const int twoTabs = qv::ui::dockTabRowWidth(*window, { dock("pages"), dock("links") });
+    window->resizeDocks({ dock("pages") }, { twoTabs + 4 }, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    ASSERT_LT(dock("pages")->width(), qv::ui::dockTabRowWidth(*window, { dock("pages"), dock("links"), dock("layers") }));
+    toggle("layers")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isPanelFrontmost(QStringLiteral("layers")));
+    EXPECT_FALSE(tabGroup("layers").contains(QStringLiteral("pages"))) << tabGroup("layers").join(' ').toStdString();
+    const QList<GroupRow> rows = rightAreaRows(*window);
+    for (const GroupRow& row : rows) {
+        if (row.ids.contains(QStringLiteral("layers"))) {
+            EXPECT_TRUE(row.whole) << describe(rows);
+        }
+    }
+}
+
+TEST_F(DockTest, APanelShownWithTheRightAreaEmptyOpensAColumnThere)
+{
+    ASSERT_TRUE(qv::ui::test::showAndSettle(window.get()));
     for (const qv::ui::MainWindow::PanelEntry& entry : window->panelEntries()) {
         if (entry.dock && !window->isFixedPanelId(entry.panel->id()))
             window->removeDockWidget(entry.dock);

@@ -1,5 +1,6 @@
 // The main window on screen: the start page, a document on the canvas under its tab with the
-// rulers, and every menu and submenu of the menu bar opened.
+// rulers, eight more panels shown from the Window menu, and every menu and submenu of the menu
+// bar opened.
 
 #include "MenuInspection.h"
 #include "ShellFixture.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/theme/ColorRole.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QTest>
 
@@ -70,6 +72,27 @@ TEST_F(ScreenshotWindow, ADocumentShowsOnTheCanvasUnderItsTabBetweenTheRulers)
     ASSERT_TRUE(settleCanvas());
     QGuiApplication::sync();
     EXPECT_TRUE(matchesPicture(grabWindow(window.get()), QStringLiteral("shell-window-document")));
+}
+
+TEST_F(ScreenshotWindow, EightPanelsShownFromTheWindowMenuKeepTheirTitlesWhole)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::services::NewDocumentSpec spec;
+    spec.pages = 2;
+    ASSERT_TRUE(window->createDocument(spec));
+    ASSERT_TRUE(showForScreenshot(window.get()));
+    for (const char* id : { "character", "paragraph", "glyphs", "align", "transform", "effects", "info", "preflight" }) {
+        // The panel's own entry of the Window menu.
+        auto* entry = window->findChild<QAction*>(QStringLiteral("panels.show.") + QLatin1String(id));
+        ASSERT_NE(entry, nullptr) << id;
+        entry->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isPanelFrontmost(QLatin1String(id))) << id;
+    }
+    ASSERT_TRUE(settlePreflight());
+    ASSERT_TRUE(settleCanvas());
+    QGuiApplication::sync();
+    EXPECT_TRUE(matchesPicture(grabWindow(window.get()), QStringLiteral("shell-window-eight-panels")));
 }
 
 TEST_F(ScreenshotWindow, EveryMenuAndSubmenuOpens)

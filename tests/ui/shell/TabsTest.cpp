@@ -3,9 +3,11 @@
 
 #include "MenuInspection.h"
 #include "ShellFixture.h"
+#include "UiTestSupport.h"
 
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/canvas/frame/CanvasFrame.h"
+#include "ui/canvas/view/CanvasView.h"
 #include "ui/contracts/IPanel.h"
 
 #include <QLabel>
@@ -57,6 +59,31 @@ TEST_F(TabsTest, WithoutADocumentTheStartPageStandsAloneInTheCentre)
     ASSERT_TRUE(window->closeDocument());
     EXPECT_TRUE(tabs()->isHidden());
     EXPECT_FALSE(startPage()->isHidden());
+}
+
+TEST_F(TabsTest, EveryDocumentOpensFittedTheFirstInAShownWindowIncluded)
+{
+    window->resize(1440, 900);
+    ASSERT_TRUE(qv::ui::test::showAndSettle(window.get()));
+    auto* view = window->findChild<qv::ui::CanvasView*>();
+    ASSERT_NE(view, nullptr);
+    // The zoom each document opened at, against what fitting its spread now gives.
+    const auto expectFitted = [view](const char* how) {
+        QCoreApplication::processEvents();
+        const double opened = view->zoom();
+        view->fitSpread();
+        EXPECT_NEAR(opened, view->zoom(), 1e-9) << how;
+    };
+    qv::services::NewDocumentSpec facing;
+    facing.pages = 3;
+    facing.facingPages = true;
+    ASSERT_TRUE(window->createDocument(facing));
+    expectFitted("the first, new");
+    ASSERT_TRUE(window->createDocument(qv::services::NewDocumentSpec()));
+    expectFitted("a second, new");
+    ASSERT_TRUE(window->closeAllDocuments());
+    open(writeDocumentFile(QStringLiteral("Opened.qvlay")));
+    expectFitted("the first, opened");
 }
 
 TEST_F(TabsTest, TheStartPageListsTheTenMostRecentAndOneClickOpensOne)

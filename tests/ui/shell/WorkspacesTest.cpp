@@ -4,6 +4,7 @@
 #include "DockPanels.h"
 #include "MenuInspection.h"
 
+#include "ui/shell/docks/DockGroups.h"
 #include "ui/shell/docks/WorkspaceRecord.h"
 
 #include <QDataStream>
@@ -193,14 +194,16 @@ TEST_F(WorkspacesTest, TheWindowComesBackAsItWasClosed)
     EXPECT_EQ(window->size(), QSize(700, 560));
 }
 
-TEST_F(WorkspacesTest, TheFrontDocksTakeAFifthOfTheWidthAndShareTheHeight)
+TEST_F(WorkspacesTest, TheFrontDocksTakeAFifthOfTheWidthOrTheirLongestTabRowAndShareTheHeight)
 {
+    // The styles' two long titles, whole.
+    const int stylesRow = qv::ui::dockTabRowWidth(*window, { dock("paragraphStyles"), dock("characterStyles") });
     for (const int width : { 1000, 1600 }) {
         window->resize(width, 900);
         window->applyWorkspaceLayout(QStringLiteral("Essentials"));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const int expected = std::max(260, width / 5);
+        const int expected = std::max({ 260, width / 5, stylesRow });
         EXPECT_NEAR(dock("pages")->width(), expected, 4) << width;
         EXPECT_NEAR(dock("pages")->height(), dock("stroke")->height(), 4) << width;
         EXPECT_NEAR(dock("stroke")->height(), dock("paragraphStyles")->height(), 4) << width;

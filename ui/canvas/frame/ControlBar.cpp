@@ -10,9 +10,11 @@
 #include "model/geometry/TransformMath.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/fonts/FontListService.h"
+#include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/Session.h"
 #include "services/settings/Preferences.h"
 #include "ui/canvas/commands/SelectionQueries.h"
+#include "ui/canvas/commands/TransformCommands.h"
 #include "ui/canvas/fields/CanvasFormDialog.h"
 #include "ui/canvas/fields/CanvasValueField.h"
 #include "ui/canvas/frame/ActionButtons.h"
@@ -47,15 +49,30 @@ constexpr int kBarMinimumWidth = 120;
 constexpr int kPageMarginX = 8;
 constexpr int kPageMarginY = 2;
 constexpr int kPageSpacing = 4;
-/// Widths of the fields.
-constexpr int kLengthFieldWidth = 84;
-constexpr int kNumberFieldWidth = 64;
-constexpr int kStrokeFieldWidth = 72;
+/// Widths of the lists.
 constexpr int kFontFamilyMinWidth = 160;
 constexpr int kFontStyleMinWidth = 110;
 constexpr int kParagraphStyleMinWidth = 150;
-/// Decimals of the automatic leading shown in parentheses.
-constexpr int kAutoLeadingDecimals = 3;
+
+/// The values each field is as wide as, so that every one of them reads whole in any unit: a
+/// position or size on or beside the largest page a document may have; scales to ten times up
+/// or down in either direction; turns either way; the shear the commands take; the type sizes,
+/// leading and text strokes the edits take.
+struct ShownRange
+{
+    double lowest;
+    double highest;
+};
+constexpr ShownRange kPositionRange { -services::NewDocumentSpec::kMaxPageSide, services::NewDocumentSpec::kMaxPageSide };
+constexpr ShownRange kSizeRange { 0, services::NewDocumentSpec::kMaxPageSide };
+constexpr ShownRange kScaleRange { -1000, 1000 };
+constexpr ShownRange kRotationRange { -180, 180 };
+constexpr ShownRange kShearRange { -commands::kMaxShearDegrees, commands::kMaxShearDegrees };
+constexpr ShownRange kFontSizeRange { 0, kBarMaxFontSize };
+constexpr ShownRange kLeadingRange { 0, kBarMaxLeading };
+constexpr ShownRange kTextStrokeRange { 0, kBarMaxTextStroke };
+/// How the automatic leading reads: its value in parentheses.
+const QString kAutoLeadingPattern = QStringLiteral("(%1)");
 
 /// The text alignment buttons of the text page.
 constexpr std::array<BarCommand, 4> kAlignmentCommands { {
@@ -82,14 +99,22 @@ QHBoxLayout* addPage(QStackedLayout* pages, const char* name)
     return row;
 }
 
+/// A value field of the bar, as wide as the widest value of `range` reads.
+CanvasValueField* makeField(QWidget* page, const char* name, CanvasValueField::Kind kind, ShownRange range)
+{
+    auto* field = new CanvasValueField(kind, page);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setShownRange(range.lowest, range.highest);
+    return field;
+}
+
 /// A label and its value field, added to `row`.
-CanvasValueField* addField(QHBoxLayout* row, const char* label, const char* name, CanvasValueField::Kind kind, int width)
+CanvasValueField* addField(
+    QHBoxLayout* row, const char* label, const char* name, CanvasValueField::Kind kind, ShownRange range)
 {
     QWidget* page = row->parentWidget();
     auto* caption = new QLabel(barText(label), page);
-    auto* field = new CanvasValueField(kind, page);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setFixedWidth(width);
+    CanvasValueField* field = makeField(page, name, kind, range);
     caption->setBuddy(field);
     row->addWidget(caption);
     row->addWidget(field);
@@ -187,13 +212,13 @@ void ControlBarWidget::buildObjectPage()
     Theme::updateOnChange(referencePointWidget);
     row->addWidget(referencePointWidget);
     xField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "X:"), "control.x", CanvasValueField::Length,
-        kLengthFieldWidth);
+        kPositionRange);
     yField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Y:"), "control.y", CanvasValueField::Length,
-        kLengthFieldWidth);
+        kPositionRange);
     wField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "W:"), "control.w", CanvasValueField::Length,
-        kLengthFieldWidth);
+        kSizeRange);
     hField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "H:"), "control.h", CanvasValueField::Length,
-        kLengthFieldWidth);
+        kSizeRange);
     constrainButton = new QToolButton(page);
     constrainButton->setObjectName(QStringLiteral("control.constrain"));
     constrainButton->setCheckable(true);
@@ -202,13 +227,13 @@ void ControlBarWidget::buildObjectPage()
     constrainButton->setToolTip(barText("Constrain proportions for width, height and scale"));
     row->addWidget(constrainButton);
     scaleXField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Scale X:"), "control.scaleX",
-        CanvasValueField::Number, kNumberFieldWidth);
+        CanvasValueField::Number, kScaleRange);
     scaleYField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Y:"), "control.scaleY",
-        CanvasValueField::Number, kNumberFieldWidth);
+        CanvasValueField::Number, kScaleRange);
     rotationField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Rotate:"), "control.rotation",
-        CanvasValueField::Number, kNumberFieldWidth);
+        CanvasValueField::Number, kRotationRange);
     shearField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Shear:"), "control.shear",
-        CanvasValueField::Number, kNumberFieldWidth);
+        CanvasValueField::Number, kShearRange);
     for (CanvasValueField* scale : { scaleXField, scaleYField })
         scale->setSuffix(QStringLiteral("%"));
     for (CanvasValueField* angle : { rotationField, shearField })
@@ -231,15 +256,13 @@ void ControlBarWidget::buildTextPage()
     row->addWidget(fontFamilyBox);
     row->addWidget(fontStyleBox);
     fontSizeField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Size:"), "control.fontSize",
-        CanvasValueField::Length, kLengthFieldWidth);
+        CanvasValueField::Length, kFontSizeRange);
     leadingField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Leading:"), "control.leading",
-        CanvasValueField::Length, kLengthFieldWidth);
+        CanvasValueField::Length, kLeadingRange);
     leadingField->setToolTip(barText("Leading. In parentheses: automatic. Type a value for a fixed leading, \"auto\" or "
                                      "nothing for automatic."));
     strokeLabel = new QLabel(barText("Stroke:"), page);
-    textStrokeWeightField = new CanvasValueField(CanvasValueField::Length, page);
-    textStrokeWeightField->setObjectName(QStringLiteral("control.textStrokeWeight"));
-    textStrokeWeightField->setFixedWidth(kStrokeFieldWidth);
+    textStrokeWeightField = makeField(page, "control.textStrokeWeight", CanvasValueField::Length, kTextStrokeRange);
     textStrokeWeightField->setToolTip(
         barText("Weight of the text's stroke (shown while the stroke box of the Tools panel is in front)"));
     strokeLabel->setBuddy(textStrokeWeightField);
@@ -273,9 +296,9 @@ void ControlBarWidget::buildPageSizePage()
 {
     QHBoxLayout* row = addPage(pagesLayout, "control.pageSizePage");
     pageWidthField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "Page W:"), "control.pageW",
-        CanvasValueField::Length, kLengthFieldWidth);
+        CanvasValueField::Length, kSizeRange);
     pageHeightField = addField(row, QT_TRANSLATE_NOOP("qv::ui::ControlBarWidget", "H:"), "control.pageH",
-        CanvasValueField::Length, kLengthFieldWidth);
+        CanvasValueField::Length, kSizeRange);
     pageWidthField->setToolTip(barText("Width of the active page"));
     pageHeightField->setToolTip(barText("Height of the active page"));
     row->addStretch();
@@ -453,7 +476,7 @@ void ControlBarWidget::syncTextPage()
     const double leading = leadingIsAuto ? para.autoLeadingPercent * chars.size / 100 : chars.leading;
     leadingField->setValue(leading);
     if (leadingIsAuto && !(leadingField->hasFocus() && leadingTyped))
-        leadingField->setText(QStringLiteral("(%1)").arg(core::formatLength(leading, textUnit, kAutoLeadingDecimals)));
+        leadingField->setText(leadingField->displayText(leading, kAutoLeadingPattern));
 
     const bool strokeShown = objtools::strokeFocus(view);
     strokeLabel->setVisible(strokeShown);

@@ -39,13 +39,6 @@ namespace {
 constexpr double kFlatSide = 1e-9;
 /// Below this a scale percentage counts as zero.
 constexpr double kZeroScale = 1e-12;
-/// Font sizes the bar takes, points.
-constexpr double kMinFontSize = 0.1;
-constexpr double kMaxFontSize = 1296;
-/// Leading the bar takes, points.
-constexpr double kMaxLeading = 5000;
-/// Text stroke weights the bar takes, points.
-constexpr double kMaxTextStroke = 800;
 
 /// Where `point` lies inside `rect`, as fractions of its sides (0 on a flat side).
 QPointF fractionIn(const QRectF& rect, QPointF point)
@@ -245,7 +238,7 @@ void ControlBarWidget::editFontStyle(const QString& style)
 void ControlBarWidget::editFontSize(double value)
 {
     TextEditor* editor = TextEditor::of(view);
-    if (editor && value >= kMinFontSize && value <= kMaxFontSize) {
+    if (editor && value >= kBarMinFontSize && value <= kBarMaxFontSize) {
         model::CharProps props;
         props.size = value;
         editor->applyCharacterFormat(props);
@@ -258,7 +251,7 @@ void ControlBarWidget::editLeading(double value)
 {
     leadingTyped = false;
     TextEditor* editor = TextEditor::of(view);
-    if (editor && value >= 0 && value <= kMaxLeading) {
+    if (editor && value >= 0 && value <= kBarMaxLeading) {
         model::CharProps props;
         props.leading = value;
         editor->applyCharacterFormat(props);
@@ -285,7 +278,7 @@ void ControlBarWidget::editLeadingText()
         } else if (!automatic && autoNow) {
             bool ok = false;
             const double points = core::parseLength(typed, leadingField->unit(), leadingField->value(), &ok);
-            if (ok && std::isfinite(points) && points >= 0 && points <= kMaxLeading)
+            if (ok && std::isfinite(points) && points >= 0 && points <= kBarMaxLeading)
                 props.leading = points;
         }
         if (props.leading)
@@ -299,7 +292,7 @@ void ControlBarWidget::editLeadingText()
 void ControlBarWidget::editStrokeWeight(double value)
 {
     TextEditor* editor = TextEditor::of(view);
-    if (editor && value >= 0 && value <= kMaxTextStroke) {
+    if (editor && value >= 0 && value <= kBarMaxTextStroke) {
         model::CharProps props;
         props.strokeWeight = value;
         editor->applyCharacterFormat(props);

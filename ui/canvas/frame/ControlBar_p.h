@@ -37,4 +37,12 @@ QPointF shownPosition(const CanvasView* view, const model::DocumentData& data, c
 /// The side of the reference point picker.
 inline constexpr int kReferencePointSide = 26;
 
+/// Font sizes the bar takes, points.
+inline constexpr double kBarMinFontSize = 0.1;
+inline constexpr double kBarMaxFontSize = 1296;
+/// Leading the bar takes, points.
+inline constexpr double kBarMaxLeading = 5000;
+/// Text stroke weights the bar takes, points.
+inline constexpr double kBarMaxTextStroke = 800;
+
 } // namespace qv::ui

@@ -276,10 +276,7 @@ io::PdfExportOptions ExportPdfDialog::options() const
     o.marks.weight = d->markWeight->value();
     o.marks.offset = d->markOffset->value();
     o.useDocumentBleed = d->useDocumentBleed->isChecked();
-    o.bleed.top = d->bleed[0]->value();
-    o.bleed.bottom = d->bleed[1]->value();
-    o.bleed.left = d->bleed[2]->value();
-    o.bleed.right = d->bleed[3]->value();
+    o.bleed = o.useDocumentBleed ? d->ownBleed : fieldBleed();
     o.includeSlug = d->includeSlug->isChecked();
 
     o.conversion = comboEnum<io::ColorConversion>(d->conversion);
@@ -334,11 +331,8 @@ void ExportPdfDialog::setOptions(const io::PdfExportOptions& o)
         d->markWeight->setValue(o.marks.weight);
         d->markOffset->setValue(o.marks.offset);
         d->useDocumentBleed->setChecked(o.useDocumentBleed);
-        const std::array<double, 4> bleed = { o.bleed.top, o.bleed.bottom, o.bleed.left, o.bleed.right };
-        for (size_t i = 0; i < bleed.size(); ++i) {
-            d->bleed[i]->setValue(bleed[i]);
-            d->bleed[i]->setEnabled(!o.useDocumentBleed);
-        }
+        d->ownBleed = o.bleed;
+        showBleed();
         d->includeSlug->setChecked(o.includeSlug);
 
         setComboValue(d->conversion, int(o.conversion));

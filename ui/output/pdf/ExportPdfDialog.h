@@ -68,6 +68,8 @@ private:
     void buildCompressionPage();
     ImageGroupControls addImageGroup(QFormLayout* form, const QString& key, const QString& title, bool jpegAllowed);
     void buildMarksPage();
+    core::Sides fieldBleed() const;
+    void showBleed();
     void buildOutputPage();
     void buildAdvancedPage();
     void connectChangeTracking();

@@ -5,6 +5,7 @@
 
 #include "ui/output/pdf/ExportPdfDialog.h"
 
+#include "core/Sides.h"
 #include "core/Units.h"
 #include "ui/contracts/ShellContext.h"
 
@@ -109,6 +110,9 @@ struct ExportPdfDialog::Private
     LengthEdit* markOffset = nullptr;
     QCheckBox* useDocumentBleed = nullptr;
     std::array<LengthEdit*, 4> bleed {};
+    /// The options' own bleed, kept while the fields show the document's, which the export then
+    /// takes in its place.
+    core::Sides ownBleed;
     QCheckBox* includeSlug = nullptr;
 
     // Output

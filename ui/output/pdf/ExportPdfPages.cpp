@@ -4,6 +4,9 @@
 
 #include "ui/output/pdf/ExportPdfDialog.h"
 
+#include "model/document/Document.h"
+#include "model/snapshot/DocumentData.h"
+#include "services/session/OpenDocument.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/output/pdf/ExportPdfDialog_p.h"
 #include "ui/widgets/controls/LengthEdit.h"
@@ -16,6 +19,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace qv::ui {
 
@@ -200,13 +206,36 @@ void ExportPdfDialog::buildMarksPage()
         d->bleed[i] = makePageLength(page, d->unit, QLatin1String(sides[i].second), 0, io::kMaxExportBleed);
         form->addRow(sides[i].first, d->bleed[i]);
     }
-    const std::array<LengthEdit*, 4> bleed = d->bleed;
-    connect(d->useDocumentBleed, &QCheckBox::toggled, this, [bleed](bool documents) {
-        for (LengthEdit* field : bleed)
-            field->setEnabled(!documents);
+    connect(d->useDocumentBleed, &QCheckBox::toggled, this, [this](bool documents) {
+        if (documents)
+            d->ownBleed = fieldBleed();
+        showBleed();
     });
     d->includeSlug = makePageCheckBox(page, tr("Include the slug area"), QStringLiteral("pdf.includeSlug"));
     form->addRow(QString(), d->includeSlug);
+}
+
+core::Sides ExportPdfDialog::fieldBleed() const
+{
+    return { d->bleed[0]->value(), d->bleed[1]->value(), d->bleed[2]->value(), d->bleed[3]->value() };
+}
+
+void ExportPdfDialog::showBleed()
+{
+    const bool documents = d->useDocumentBleed->isChecked();
+    const services::OpenDocument* document = d->document;
+    // Greyed, the fields show what the export will take: the document's bleed.
+    const core::Sides sides = documents && document ? document->document()->data()->settings.bleed : d->ownBleed;
+    const std::array<double, 4> values = { sides.top, sides.bottom, sides.left, sides.right };
+    // Showing other values is no change of the settings: the preset stays as it is.
+    const QScopedValueRollback<bool> loading(d->loading, true);
+    for (size_t i = 0; i < values.size(); ++i) {
+        // A document's bleed is read from its file and may be wider than an export's own may
+        // be; the export takes it as it is, so the field shows it so.
+        d->bleed[i]->setRange(0, documents ? std::max(io::kMaxExportBleed, values[i]) : io::kMaxExportBleed);
+        d->bleed[i]->setValue(values[i]);
+        d->bleed[i]->setEnabled(!documents);
+    }
 }
 
 void ExportPdfDialog::buildOutputPage()

@@ -8,6 +8,7 @@
 #include "ui/contracts/ShellText.h"
 #include "ui/shell/actions/Menus.h"
 #include "ui/shell/docks/DockAreas.h"
+#include "ui/shell/docks/DockGroups.h"
 #include "ui/shell/docks/DockTitleBar.h"
 #include "ui/shell/window/CloseButton.h"
 #include "ui/shell/window/MainWindow_p.h"
@@ -175,15 +176,8 @@ bool MainWindow::isPanelFrontmost(const QString& id) const
     const QDockWidget* dock = dockFor(id);
     if (!dock || dock->isHidden())
         return false;
-    for (const QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
-        if (bar->isHidden())
-            continue;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(dock))
-                return bar->currentIndex() == i;
-        }
-    }
-    return true;
+    const auto [bar, tab] = dockTab(*this, dock);
+    return !bar || bar->currentIndex() == tab;
 }
 
 void MainWindow::showPanel(const QString& id)
@@ -196,19 +190,17 @@ void MainWindow::showPanel(const QString& id)
             d->documentArea->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (dock->isHidden() && dockWidgetArea(dock) == Qt::NoDockWidgetArea && !dock->isFloating()) {
-        // Taken out of the layout: back beside the last panel shown in the right area.
-        QDockWidget* companion = nullptr;
-        for (const PanelEntry& entry : std::as_const(d->panelEntries)) {
-            QDockWidget* other = entry.dock;
-            if (other && other != dock && !other->isHidden() && !other->isFloating()
-                && !isFixedPanelId(entry.panel->id()) && dockWidgetArea(other) == Qt::RightDockWidgetArea)
-                companion = other;
+    if (dock->isHidden() && !dock->isFloating()) {
+        // Closed where its group has no room left for its tab, or taken out of the layout: into
+        // a group of the right area whose tabs keep their whole titles, or a group of its own.
+        if (dockWidgetArea(dock) != Qt::NoDockWidgetArea) {
+            // Qt names a hidden dock's group only once it is shown there again.
+            dock->show();
+            if (!fitsItsGroup(dock))
+                removeDockWidget(dock);
         }
-        if (companion)
-            tabifyDockWidget(companion, dock);
-        else
-            addDockWidget(Qt::RightDockWidgetArea, dock);
+        if (dockWidgetArea(dock) == Qt::NoDockWidgetArea)
+            placeDockAmong(*this, dock, shownMovableDocks(Qt::RightDockWidgetArea, dock));
     }
     dock->show();
     dock->raise();
@@ -216,6 +208,32 @@ void MainWindow::showPanel(const QString& id)
         dock->widget()->setFocus(Qt::OtherFocusReason);
     syncPanelActions();
     scheduleDockTabUpdate();
+}
+
+QList<QDockWidget*> MainWindow::shownMovableDocks(Qt::DockWidgetArea area, const QDockWidget* except) const
+{
+    QList<QDockWidget*> docks;
+    for (const PanelEntry& entry : std::as_const(d->panelEntries)) {
+        QDockWidget* dock = entry.dock;
+        if (dock && dock != except && !dock->isHidden() && !dock->isFloating() && !isFixedPanelId(entry.panel->id())
+            && dockWidgetArea(dock) == area)
+            docks.append(dock);
+    }
+    return docks;
+}
+
+bool MainWindow::fitsItsGroup(QDockWidget* dock) const
+{
+    QList<QDockWidget*> group;
+    for (QDockWidget* other : tabifiedDockWidgets(dock)) {
+        if (!other->isHidden())
+            group.append(other);
+    }
+    // Alone, it keeps its place.
+    if (group.isEmpty())
+        return true;
+    const int width = dockGroups(*this, group).constFirst().rect.width();
+    return dockTabRowWidth(*this, group + QList<QDockWidget*> { dock }) <= width;
 }
 
 void MainWindow::setPanelVisible(const QString& id, bool visible)
@@ -275,7 +293,8 @@ void MainWindow::updateDockTabs()
     for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
         if (!bar->property(kDockTabsProperty).toBool()) {
             bar->setProperty(kDockTabsProperty, true);
-            bar->setElideMode(Qt::ElideRight);
+            // A title stays whole: a row too long for its group scrolls instead.
+            bar->setElideMode(Qt::ElideNone);
             bar->setFocusPolicy(Qt::NoFocus);
             bar->setUsesScrollButtons(true);
         }

@@ -6,6 +6,7 @@
 #include "services/settings/Preferences.h"
 #include "ui/contracts/ShellStrings.h"
 #include "ui/contracts/ShellText.h"
+#include "ui/shell/docks/DockGroups.h"
 #include "ui/shell/docks/WorkspaceRecord.h"
 #include "ui/shell/window/MainWindow_p.h"
 
@@ -161,19 +162,25 @@ void MainWindow::sizeWorkspaceDocks(const QString& name)
     if (!d->shown)
         d->pendingDockSizing = name;
     QList<QDockWidget*> fronts;
+    // The column is at least as wide as the longest tab row of its groups, titles whole.
+    int widestRow = 0;
     for (const QStringList& group : workspaceLayout(name)) {
+        QList<QDockWidget*> shown;
         for (const QString& id : group) {
             QDockWidget* dock = dockFor(id);
-            if (dock && !dock->isHidden() && !dock->isFloating()) {
-                fronts.append(dock);
-                break;
-            }
+            if (dock && !dock->isHidden() && !dock->isFloating())
+                shown.append(dock);
         }
+        if (shown.isEmpty())
+            continue;
+        fronts.append(shown.constFirst());
+        if (shown.size() > 1)
+            widestRow = std::max(widestRow, dockTabRowWidth(*this, shown));
     }
     if (fronts.isEmpty() || width() < kSizedWindowBound || height() < kSizedWindowBound)
         return;
-    resizeDocks({ fronts.first() }, { std::max(kDockColumnLeastWidth, int(kDockColumnShare * width())) },
-        Qt::Horizontal);
+    resizeDocks({ fronts.first() },
+        { std::max({ kDockColumnLeastWidth, int(kDockColumnShare * width()), widestRow }) }, Qt::Horizontal);
     if (fronts.size() < 2)
         return;
     const QWidget* centre = centralWidget();

@@ -252,8 +252,9 @@ public:
     bool isPanelVisible(const QString& id) const;
     /// "document" always; otherwise the dock is shown and is its tab group's current tab (or in none).
     bool isPanelFrontmost(const QString& id) const;
-    /// Shows and raises the panel's dock (back into the right area when it was taken out of the
-    /// layout) and gives it the focus; "document" gives the canvas the focus.
+    /// Shows and raises the panel's dock and gives it the focus; "document" gives the canvas the
+    /// focus. A dock taken out of the layout, or closed from a group that has no room left for
+    /// its tab, comes back in the right area into a group with room, or as a group of its own.
     void showPanel(const QString& id);
     /// Shows the panel, or hides its dock.
     void setPanelVisible(const QString& id, bool visible);
@@ -371,6 +372,10 @@ private:
     PanelEntry* findPanelEntry(const QString& id) const;
     void createDocks();
     void createDock(PanelEntry& entry);
+    /// The shown, docked, movable docks of `area` but `except`, in panel order.
+    QList<QDockWidget*> shownMovableDocks(Qt::DockWidgetArea area, const QDockWidget* except) const;
+    /// Whether the other shown docks of `dock`'s tab group leave room for its tab's whole title.
+    bool fitsItsGroup(QDockWidget* dock) const;
     void addPanelToggles();
     QString workspaceNameProblem(const QString& name) const;
     void buildStatusBar();

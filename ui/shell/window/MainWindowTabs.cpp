@@ -247,6 +247,10 @@ void MainWindow::refreshStartPage()
     if (!d->startPage || d->closing)
         return;
     const bool anyOpen = !d->session->documents().isEmpty();
+    // The one going first: a document area shown beside the start page is laid out in half the
+    // room, and the canvas would fit the first document's spread into that half.
+    if (anyOpen)
+        d->startPage->hide();
     if (d->documentArea)
         d->documentArea->setVisible(anyOpen);
     d->startPage->setVisible(!anyOpen);
