@@ -1,5 +1,7 @@
 #include "text/compose/FrameAreas.h"
 
+#include "text/compose/FrameColumns.h"
+
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
@@ -18,18 +20,12 @@ using qv::model::ReferencePoint;
 
 namespace {
 
-/// Narrowest inner width of a frame; a frame too narrow for its insets still gets one column.
-constexpr double kMinInnerWidth = 1;
-/// Narrowest column a frame's column count may produce before it falls back to one column.
-constexpr double kMinColumnWidth = 1;
 /// Smallest baseline grid increment that counts as a grid.
 constexpr double kMinGridIncrement = 0.1;
 /// Shortest mapped unit length for which the grid can be carried into frame-local units.
 constexpr double kMinGridScale = 1e-6;
 /// Tolerance of equal column widths.
 constexpr double kSameWidth = 1e-6;
-/// Slack that lets fixed-width columns that fit exactly count as fitting despite rounding.
-constexpr double kColumnFitSlack = 1e-6;
 
 /// Which page numbers a page break accepts.
 enum class Parity { any, odd, even };
@@ -45,14 +41,6 @@ bool parityFits(int pageNumber, Parity parity)
         break;
     }
     return true;
-}
-
-/// A column count computed in doubles, made an int within [1, kMaxFrameColumns]; NaN gives 1.
-int boundedColumnCount(double count)
-{
-    if (!(count >= 1))
-        return 1;
-    return count >= kMaxFrameColumns ? kMaxFrameColumns : int(count);
 }
 
 bool autoSizesWidth(AutoSize mode)
@@ -184,33 +172,12 @@ FootnoteSearch searchFootnotes(const qv::model::DocumentData& document, Id story
 void buildColumns(Composer& composer, FrameArea& frame)
 {
     const qv::model::TextFrameOptions& options = frame.options;
-    QRectF inner = frame.bounds.adjusted(
+    const QRectF inner = frame.bounds.adjusted(
         options.insets.left, options.insets.top, -options.insets.right, -options.insets.bottom);
-    if (!(inner.width() >= kMinInnerWidth))
-        inner.setWidth(kMinInnerWidth);
-    // An infinite gutter would turn the first column's x into inf * 0.
-    const double gutter = std::isfinite(options.gutter) ? std::max(0.0, options.gutter) : 0.0;
-
-    int count = 1;
-    double width = inner.width();
-    if (options.fixedColumnWidth && options.columnWidth > kMinColumnWidth) {
-        count = boundedColumnCount(
-            std::floor((inner.width() + gutter + kColumnFitSlack) / (options.columnWidth + gutter)));
-        width = std::min(inner.width(), options.columnWidth);
-    } else {
-        // The asked-for count decides whether the columns are wide enough; only a count that
-        // passes is then clamped, so a frame too narrow for its columns still gets one.
-        const double requested = std::max(options.columns, 1);
-        width = (inner.width() - (requested - 1) * gutter) / requested;
-        if (!(width >= kMinColumnWidth)) {
-            width = inner.width();
-        } else if (requested > kMaxFrameColumns) {
-            count = kMaxFrameColumns;
-            width = (inner.width() - (count - 1) * gutter) / count;
-        } else {
-            count = int(requested);
-        }
-    }
+    const FrameColumns split = frameColumns(options, inner.width());
+    const int count = split.count;
+    const double width = split.width;
+    const double gutter = split.gutter;
 
     QList<ColumnArea>& columns = composer.layout->columns;
     frame.firstColumn = int(columns.size());

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -118,6 +119,40 @@ TEST_F(TextFrameOptionsTest, ACaretInATableCellEditsTheFramesOfTheHoldingStory)
     runDialog(QStringLiteral("textFrameOptions"), [](QDialog* dialog) { namedChild<QSpinBox>(dialog, "frameColumns")->setValue(3); });
     EXPECT_EQ(optionsOf(first).columns, 3);
     EXPECT_EQ(optionsOf(second).columns, 3);
+}
+
+TEST_F(TextFrameOptionsTest, TheWidthShowsTheFramesRealColumnsAndFixingThemKeepsThat)
+{
+    prefs()->setHorizontalUnits(qv::core::Unit::mm);
+    const double wide = qv::core::toPoints(180, qv::core::Unit::mm);
+    const Id frame = builder().addTextFrame(QStringLiteral("a"), QRectF(0, 0, wide, 300));
+    open->selection()->setObjects({ frame });
+    const QStringList undo = document()->undoLabels();
+
+    runDialog(QStringLiteral("textFrameOptions"), [&](QDialog* dialog) {
+        auto* width = namedChild<LengthEdit>(dialog, "frameColumnWidth");
+        EXPECT_NEAR(width->value(), wide, 1e-6) << "one column spans the frame, not the stored 180 pt";
+        EXPECT_EQ(width->text(), QStringLiteral("180 mm"));
+        auto* columns = namedChild<QSpinBox>(dialog, "frameColumns");
+        columns->setFocus();
+        columns->selectAll();
+        QTest::keyClicks(columns, QStringLiteral("2"));
+        EXPECT_NEAR(width->value(), (wide - 12) / 2, 1e-6) << "the width follows the count";
+    }, true);
+    EXPECT_EQ(document()->undoLabels(), undo);
+
+    runDialog(QStringLiteral("textFrameOptions"), [&](QDialog* dialog) {
+        auto* columns = namedChild<QSpinBox>(dialog, "frameColumns");
+        columns->setFocus();
+        columns->selectAll();
+        QTest::keyClicks(columns, QStringLiteral("3"));
+        auto* fixed = namedChild<QCheckBox>(dialog, "frameFixedWidth");
+        QTest::mouseClick(fixed, Qt::LeftButton, {}, QPoint(4, fixed->height() / 2));
+        EXPECT_TRUE(fixed->isChecked());
+    });
+    const TextFrameOptions now = optionsOf(frame);
+    EXPECT_TRUE(now.fixedColumnWidth);
+    EXPECT_NEAR(now.columnWidth, (wide - 24) / 3, 1e-6) << "fixing the width keeps the columns as they were";
 }
 
 TEST_F(TextFrameOptionsTest, PreviewShowsTheChangeAndCancelTakesItBack)

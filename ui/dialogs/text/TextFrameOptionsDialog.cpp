@@ -4,9 +4,11 @@
 #include "model/document/Document.h"
 #include "model/document/OperationTypes.h"
 #include "model/document/Selection.h"
+#include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "services/session/OpenDocument.h"
+#include "text/compose/FrameColumns.h"
 #include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/dialogs/base/SidesEditor.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -85,8 +88,12 @@ TextFrameOptionsDialog::TextFrameOptionsDialog(const ShellContext& shell, const 
     , m_frames(frames)
 {
     model::TextFrameOptions first;
-    if (const model::Document* edited = document(); edited && !m_frames.isEmpty())
-        first = edited->data()->appearanceOf(m_frames.constFirst()).textFrame;
+    if (const model::Document* edited = document(); edited && !m_frames.isEmpty()) {
+        const std::shared_ptr<const model::DocumentData> snapshot = edited->data();
+        first = snapshot->appearanceOf(m_frames.constFirst()).textFrame;
+        if (const model::PageObject* frame = snapshot->object(m_frames.constFirst()))
+            m_frameWidth = model::objectBounds(*frame).width();
+    }
     buildColumns();
     buildInsets();
     buildVerticalJustification();
@@ -190,7 +197,7 @@ model::TextFrameOptions TextFrameOptionsDialog::options() const
     read.columns = m_columns->value();
     read.gutter = m_gutter->value();
     read.fixedColumnWidth = m_fixedWidth->isChecked();
-    read.columnWidth = m_columnWidth->value();
+    read.columnWidth = read.fixedColumnWidth ? m_columnWidth->value() : m_storedColumnWidth;
     read.balanceColumns = m_balance->isChecked();
     read.insets = m_insets->sides();
     read.verticalJustify = static_cast<model::VerticalJustification>(comboValue(m_verticalJustify, 0));
@@ -210,6 +217,7 @@ void TextFrameOptionsDialog::loadOptions(const model::TextFrameOptions& shown)
     m_gutter->setValue(shown.gutter);
     m_fixedWidth->setChecked(shown.fixedColumnWidth);
     m_columnWidth->setValue(shown.columnWidth);
+    m_storedColumnWidth = m_columnWidth->value();
     m_balance->setChecked(shown.balanceColumns);
     m_insets->setSides(shown.insets);
     setComboValue(m_verticalJustify, static_cast<int>(shown.verticalJustify));
@@ -238,6 +246,17 @@ void TextFrameOptionsDialog::updateEnabled()
     m_columnWidth->setEnabled(m_fixedWidth->isChecked());
     m_spacingLimit->setEnabled(comboValue(m_verticalJustify, 0) == kJustifyValue);
     m_autoSizeAnchor->setEnabled(comboValue(m_autoSize, kAutoSizeOffValue) != kAutoSizeOffValue);
+    showColumnWidth();
+}
+
+void TextFrameOptionsDialog::showColumnWidth()
+{
+    if (m_fixedWidth->isChecked() || m_frameWidth < 0)
+        return;
+    const model::TextFrameOptions read = options();
+    const double inner = m_frameWidth - read.insets.left - read.insets.right;
+    const QSignalBlocker quiet(m_columnWidth);
+    m_columnWidth->setValue(text::frameColumns(read, inner).width);
 }
 
 QString TextFrameOptionsDialog::validate() const

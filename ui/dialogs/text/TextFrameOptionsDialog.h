@@ -33,7 +33,9 @@ void fillReferencePointCombo(QComboBox* box);
 /// Edits the text frame options of its frames as one undo step "Text Frame Options", with a live
 /// preview. It shows the first frame's options; OK writes to every frame only the fields the
 /// user changed, each frame keeping its own values in the others, so an untouched OK records
-/// nothing (also where a stored value lies outside a field's range).
+/// nothing (also where a stored value lies outside a field's range). While the column width is
+/// not fixed, its field shows the width the first frame's columns have and follows the count,
+/// gutter and insets; fixing it keeps that width unless the user types another.
 class TextFrameOptionsDialog : public DocumentDialog
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ private:
     void connectChanges();
     void onEdited();
     void updateEnabled();
+    void showColumnWidth();
 
     QList<core::Id> m_frames;
     /// What the widgets showed after the last load: the fields that differ from it were edited.
@@ -89,6 +92,10 @@ private:
     QComboBox* m_autoSizeAnchor = nullptr;
     QCheckBox* m_ignoreWrap = nullptr;
     bool m_loading = false;
+    /// The first frame's width in points; negative when there is no such frame.
+    double m_frameWidth = -1;
+    /// The stored column width as the field loaded it, which a column width that is not fixed keeps.
+    double m_storedColumnWidth = 0;
 };
 
 } // namespace qv::ui
