@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -296,6 +297,69 @@ TEST_F(SwatchesPanelTest, NewSwatchesComeFromTheirDialogs)
     panel.editSwatch(kBlackSwatch);
     EXPECT_EQ(hints.value(hints.size() - 1), QStringLiteral("[Black] is a built-in swatch and cannot be changed."));
     dialogNames().clear();
+}
+
+TEST_F(SwatchesPanelTest, ANewSwatchGoesToTheSelectedTextInItsOwnStep)
+{
+    DocumentBuilder builder(*document());
+    const Id text = builder.addTextFrame(QStringLiteral("Hello world"), QRectF(0, 100, 200, 100));
+    const Id story = data()->object(text)->story;
+    open->selection()->setText(story, 6, 11);
+    const int steps = document()->undoIndex();
+    answerDialogs(QDialog::Accepted, [](QDialog* dialog) {
+        dialog->findChild<SliderRow*>(QStringLiteral("swatchSlider1"))->setUserValue(80);
+    });
+    QTest::mouseClick(button("swatchesNew"), Qt::LeftButton);
+    dialogNames().clear();
+
+    const qv::model::Swatch* made = data()->swatchByName(QStringLiteral("C=0 M=80 Y=0 K=100"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(document()->undoIndex(), steps + 1);
+    EXPECT_EQ(document()->undoText(), QStringLiteral("New Color Swatch"));
+    const qv::model::Story* held = data()->story(story);
+    const auto fillAt = [&](int position) {
+        return data()->effectiveCharProps(held->paraAttr(held->paragraphAt(position)), held->charAttrAt(position)).fillSwatch;
+    };
+    EXPECT_EQ(fillAt(6), made->id);
+    EXPECT_EQ(fillAt(10), made->id);
+    EXPECT_NE(fillAt(4), made->id) << "only the selected word";
+    EXPECT_EQ(selectedSwatchIds(list()), QList<Id> { made->id });
+
+    // Undone in one step: the swatch and its use go together.
+    const Id madeId = made->id;
+    document()->undo();
+    held = data()->story(story);
+    EXPECT_FALSE(data()->swatch(madeId));
+    EXPECT_NE(fillAt(6), madeId);
+}
+
+TEST_F(SwatchesPanelTest, TheColorSwatchDialogTakesTypedValuesInFieldsBesideItsSliders)
+{
+    answerDialogs(QDialog::Accepted, [](QDialog* dialog) {
+        auto* cyan = dialog->findChild<QSpinBox*>(QStringLiteral("swatchField0"));
+        auto* black = dialog->findChild<QSpinBox*>(QStringLiteral("swatchField3"));
+        ASSERT_TRUE(cyan && black);
+        EXPECT_EQ(black->value(), 100);
+        EXPECT_EQ(cyan->suffix(), QStringLiteral("%"));
+        cyan->setFocus();
+        cyan->selectAll();
+        QTest::keyClicks(cyan, QStringLiteral("45"));
+        EXPECT_EQ(dialog->findChild<SliderRow*>(QStringLiteral("swatchSlider0"))->value(), 45) << "the slider follows";
+        auto* magenta = dialog->findChild<QSpinBox*>(QStringLiteral("swatchField1"));
+        magenta->selectAll();
+        QTest::keyClicks(magenta, QStringLiteral("20"));
+        // A dragged slider shows its value in its field.
+        dialog->findChild<SliderRow*>(QStringLiteral("swatchSlider3"))->setUserValue(30);
+        EXPECT_EQ(black->value(), 30);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("swatchName"))->text(),
+            QStringLiteral("C=45 M=20 Y=0 K=30"));
+    });
+    QTest::mouseClick(button("swatchesNew"), Qt::LeftButton);
+    dialogNames().clear();
+    const qv::model::Swatch* made = data()->swatchByName(QStringLiteral("C=45 M=20 Y=0 K=30"));
+    ASSERT_TRUE(made);
+    EXPECT_DOUBLE_EQ(made->color.c[0], 0.45);
+    EXPECT_DOUBLE_EQ(made->color.c[1], 0.2);
 }
 
 TEST_F(SwatchesPanelTest, AGraySwatchStaysGrayInItsDialog)

@@ -8,7 +8,12 @@
 #include "ui/widgets/controls/SliderRow.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qv::ui {
 
@@ -18,6 +23,9 @@ constexpr int kSliderComponentRows = 4;
 constexpr int kSliderLabelWidth = 18;
 constexpr int kSliderValueWidth = 40;
 constexpr int kSliderRowSpacing = 2;
+// A number field beside a row: room for "-128" and for "100%".
+constexpr int kSliderFieldWidth = 64;
+constexpr int kSliderFieldSpacing = 6;
 // Stops along each track: enough for Lab's and RGB's curves to read smoothly.
 constexpr int kSliderTrackStops = 7;
 
@@ -69,25 +77,43 @@ core::ColorSpace colorModeSpace(int index)
     return index == 1 ? core::ColorSpace::rgb : index == 2 ? core::ColorSpace::lab : core::ColorSpace::cmyk;
 }
 
-ColorSlidersWidget::ColorSlidersWidget(const QString& namePrefix, QWidget* parent)
+ColorSlidersWidget::ColorSlidersWidget(const QString& namePrefix, QWidget* parent, ValueEntry entry)
     : QWidget(parent)
     , m_color(sliderCmyk(0, 0, 0, 1))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kSliderRowSpacing);
+    const bool withFields = entry == ValueEntry::fields;
     for (int i = 0; i < kSliderComponentRows; ++i) {
         auto* row = new SliderRow(QString(), this);
         row->setObjectName(QStringLiteral("%1Slider%2").arg(namePrefix).arg(i));
         row->setLabelWidth(kSliderLabelWidth);
-        row->setValueWidth(kSliderValueWidth);
+        row->setValueWidth(withFields ? 0 : kSliderValueWidth);
         row->setDecimals(0);
         row->setStep(1);
         connect(row, &SliderRow::editingStarted, this, &ColorSlidersWidget::editingStarted);
         connect(row, &SliderRow::editingFinished, this, &ColorSlidersWidget::editingFinished);
         connect(row, &SliderRow::valueChanged, this, [this, i](double value) { rowChanged(i, value); });
-        layout->addWidget(row);
         m_rows.append(row);
+        if (!withFields) {
+            layout->addWidget(row);
+            continue;
+        }
+        // Tab goes from field to field; a click on a track still lets the arrow keys step it.
+        row->setFocusPolicy(Qt::ClickFocus);
+        auto* field = new QSpinBox(this);
+        field->setObjectName(QStringLiteral("%1Field%2").arg(namePrefix).arg(i));
+        field->setFixedWidth(kSliderFieldWidth);
+        field->setAlignment(Qt::AlignRight);
+        connect(field, &QSpinBox::valueChanged, this, [this, i](int value) { fieldChanged(i, value); });
+        m_fields.append(field);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(kSliderFieldSpacing);
+        line->addWidget(row, 1);
+        line->addWidget(field);
+        layout->addLayout(line);
     }
     Theme::updateOnChange(this);
     layoutRows();
@@ -142,8 +168,38 @@ void ColorSlidersWidget::layoutRows()
         row->setRange(scale.minimum, scale.maximum);
         row->setSuffix(scale.suffix);
         row->setValue(m_color.c[i] * scale.scale);
+        if (QSpinBox* field = m_fields.value(i)) {
+            const QSignalBlocker quiet(field);
+            field->setRange(int(scale.minimum), int(scale.maximum));
+            field->setSuffix(scale.suffix);
+            field->setAccessibleName(scale.label);
+        }
+        showFieldValue(i);
     }
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fields.at(i)->setVisible(i < shown);
     tintRows();
+}
+
+void ColorSlidersWidget::showFieldValue(int index)
+{
+    QSpinBox* field = m_fields.value(index);
+    if (!field)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setValue(int(std::lround(m_rows.at(index)->value())));
+}
+
+void ColorSlidersWidget::fieldChanged(int index, int value)
+{
+    SliderRow* row = m_rows.at(index);
+    if (row->value() == value)
+        return;
+    // Each typed value is one edit of its own.
+    Q_EMIT editingStarted();
+    row->setValue(value);
+    rowChanged(index, row->value());
+    Q_EMIT editingFinished();
 }
 
 void ColorSlidersWidget::tintRows()
@@ -169,6 +225,7 @@ void ColorSlidersWidget::tintRows()
 void ColorSlidersWidget::rowChanged(int index, double value)
 {
     m_color.c[index] = value / componentScale(m_color.space, index).scale;
+    showFieldValue(index);
     tintRows();
     Q_EMIT colorChanged(m_color);
 }

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QSpinBox;
+
 namespace qv::color {
 class ColorEngine;
 } // namespace qv::color
@@ -30,8 +32,16 @@ class ColorSlidersWidget : public QWidget
     Q_OBJECT
 
 public:
-    /// Four rows named "<namePrefix>Slider0" to "...3", showing CMYK black.
-    explicit ColorSlidersWidget(const QString& namePrefix, QWidget* parent = nullptr);
+    /// Where a component's value is shown and typed.
+    enum class ValueEntry {
+        inRow, ///< the row's own value text, typed after a click on it (the compact panels)
+        fields, ///< a number field beside each row, always open to typing (the dialogs)
+    };
+
+    /// Four rows named "<namePrefix>Slider0" to "...3", showing CMYK black; with number fields,
+    /// the fields beside them are named "<namePrefix>Field0" to "...3".
+    explicit ColorSlidersWidget(
+        const QString& namePrefix, QWidget* parent = nullptr, ValueEntry entry = ValueEntry::inRow);
 
     /// The colour shown, its name and tint included.
     const core::ColorValue& color() const { return m_color; }
@@ -44,6 +54,8 @@ public:
     void setColorEngine(const std::shared_ptr<color::ColorEngine>& engine);
     /// The row of component `index`.
     SliderRow* row(int index) const { return m_rows.value(index); }
+    /// The number field of component `index`; null without number fields.
+    QSpinBox* field(int index) const { return m_fields.value(index); }
 
 Q_SIGNALS:
     /// An edit on a row began.
@@ -57,11 +69,14 @@ private:
     void layoutRows();
     void tintRows();
     void rowChanged(int index, double value);
+    void fieldChanged(int index, int value);
+    void showFieldValue(int index);
     const color::ColorEngine& engine() const;
 
     core::ColorValue m_color;
     std::shared_ptr<color::ColorEngine> m_engine;
     QList<SliderRow*> m_rows;
+    QList<QSpinBox*> m_fields;
 };
 
 } // namespace qv::ui

@@ -165,7 +165,8 @@ bool colorValuesDialog(QWidget* parent, const std::shared_ptr<color::ColorEngine
     chip->setFixedSize(kDialogValuesChipSize);
     row->addWidget(chip);
     layout->addLayout(row);
-    auto* sliders = new ColorSlidersWidget(QStringLiteral("colorValues"), &dialog);
+    auto* sliders = new ColorSlidersWidget(
+        QStringLiteral("colorValues"), &dialog, ColorSlidersWidget::ValueEntry::fields);
     sliders->setColorEngine(engine);
     sliders->setMinimumWidth(kDialogValuesSlidersMinWidth);
     layout->addWidget(sliders);
@@ -248,7 +249,8 @@ bool colorSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Docum
 
     auto* row = new QHBoxLayout;
     row->setSpacing(kDialogRowSpacing);
-    form.sliders = new ColorSlidersWidget(QStringLiteral("swatch"), &dialog);
+    form.sliders
+        = new ColorSlidersWidget(QStringLiteral("swatch"), &dialog, ColorSlidersWidget::ValueEntry::fields);
     form.sliders->setColorEngine(engine);
     form.sliders->setMinimumWidth(kDialogSwatchSlidersMinWidth);
     row->addWidget(form.sliders, 1);
@@ -423,7 +425,8 @@ bool gradientSwatchDialog(QWidget* parent, const std::shared_ptr<const model::Do
     form.stopSwatch->setSwatches(data, engine, false, false);
     form.stopSwatch->setToolTip(dialogText("The swatch of the selected stop (blank: its own CMYK values)"));
     fields->addRow(dialogText("Stop color:"), form.stopSwatch);
-    form.sliders = new ColorSlidersWidget(QStringLiteral("gradientStop"), &dialog);
+    form.sliders = new ColorSlidersWidget(
+        QStringLiteral("gradientStop"), &dialog, ColorSlidersWidget::ValueEntry::fields);
     form.sliders->setColorEngine(engine);
     form.sliders->setMinimumWidth(kDialogValuesSlidersMinWidth);
     fields->addRow(form.sliders);

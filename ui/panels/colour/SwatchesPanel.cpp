@@ -267,14 +267,32 @@ void SwatchesPanel::applyTint(double tint)
 
 // ---- Making and editing swatches ----
 
-void SwatchesPanel::settleNewSwatch(core::Id newId)
+void SwatchesPanel::addNewSwatch(const QString& label, const model::Swatch& swatch)
 {
-    if (newId != core::kNoId) {
-        selectSwatchIds(m_list, { newId });
-        updateControls();
-    } else if (document()) {
-        showHint(document()->lastError());
+    const auto data = documentData();
+    UiState* state = context().uiState;
+    const PaintTarget target = paintTarget(data.get(), selection(), state, strokeHasFocus(state));
+    const bool selected = target.kind == PaintTarget::Kind::objects || target.kind == PaintTarget::Kind::text
+        || target.kind == PaintTarget::Kind::cells;
+    core::Id newId = core::kNoId;
+    editInTransaction(label, [&](model::Document& doc) {
+        newId = doc.addSwatch(swatch);
+        if (newId == core::kNoId || !selected)
+            return;
+        PaintProps change;
+        change.swatch = newId;
+        change.tint = kSwatchesSwatchFullTint;
+        applyPaint(&doc, selection(), state, colorEngine(), target, change, label);
+    });
+    if (newId == core::kNoId) {
+        if (document())
+            showHint(document()->lastError());
+        return;
     }
+    m_syncPending = true;
+    refresh();
+    selectSwatchIds(m_list, { newId });
+    updateControls();
 }
 
 void SwatchesPanel::newColorSwatch()
@@ -296,9 +314,7 @@ void SwatchesPanel::newColorSwatch()
     }
     if (!colorSwatchDialog(dialogParent(), data, colorEngine(), &swatch, true))
         return;
-    core::Id newId = core::kNoId;
-    editInTransaction(tr("New Color Swatch"), [&](model::Document& doc) { newId = doc.addSwatch(swatch); });
-    settleNewSwatch(newId);
+    addNewSwatch(tr("New Color Swatch"), swatch);
 }
 
 void SwatchesPanel::newTintSwatch()
@@ -315,9 +331,7 @@ void SwatchesPanel::newTintSwatch()
     swatch.tint = fromTint ? from->tint : kSwatchesNewTintPercent;
     if (!tintSwatchDialog(dialogParent(), data, colorEngine(), &swatch, true))
         return;
-    core::Id newId = core::kNoId;
-    editInTransaction(tr("New Tint Swatch"), [&](model::Document& doc) { newId = doc.addSwatch(swatch); });
-    settleNewSwatch(newId);
+    addNewSwatch(tr("New Tint Swatch"), swatch);
 }
 
 void SwatchesPanel::newGradientSwatch()
@@ -332,9 +346,7 @@ void SwatchesPanel::newGradientSwatch()
     swatch.gradient = paperToBlackGradient();
     if (!gradientSwatchDialog(dialogParent(), data, colorEngine(), &swatch, true))
         return;
-    core::Id newId = core::kNoId;
-    editInTransaction(tr("New Gradient Swatch"), [&](model::Document& doc) { newId = doc.addSwatch(swatch); });
-    settleNewSwatch(newId);
+    addNewSwatch(tr("New Gradient Swatch"), swatch);
 }
 
 QList<core::Id> SwatchesPanel::selectedUserSwatches() const

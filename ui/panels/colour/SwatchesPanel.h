@@ -72,8 +72,10 @@ protected:
 private:
     void buildUi();
     void buildActions();
-    /// Selects the new swatch of a made swatch, or tells why none was made.
-    void settleNewSwatch(core::Id newId);
+    /// Adds `swatch` as one undo step named `label` that also applies it to the focused side of
+    /// what is selected (objects, text or cells), as the panels' other "new" commands take the
+    /// selection along; then selects the new row, or tells why no swatch was made.
+    void addNewSwatch(const QString& label, const model::Swatch& swatch);
     /// -1 no document, 0 nothing, 1 text, 2 cells, 3 objects.
     int currentSelectionKind() const;
     /// The selected rows' swatches that exist and are no built-in ones, in row order.

@@ -83,7 +83,7 @@ void SliderRow::setLabelWidth(int width)
 
 void SliderRow::setValueWidth(int width)
 {
-    m_valueWidth = std::max(kMinimumValueWidth, width);
+    m_valueWidth = width <= 0 ? 0 : std::max(kMinimumValueWidth, width);
     update();
 }
 
@@ -386,7 +386,7 @@ void SliderRow::changeEvent(QEvent* event)
 
 void SliderRow::openEditor(const QString& initial)
 {
-    if (m_editor || !isEnabled())
+    if (m_editor || !isEnabled() || m_valueWidth == 0)
         return;
     finishInteraction();
     auto* editor = new QLineEdit(this);
@@ -467,7 +467,7 @@ void SliderRow::paintEvent(QPaintEvent*)
     }
     paintTrack(painter);
     paintHandle(painter);
-    if (!m_editor) {
+    if (!m_editor && m_valueWidth > 0) {
         painter.setPen(Theme::color(isEnabled() ? ColorRole::Text : ColorRole::TextDisabled));
         painter.drawText(valueColumn().adjusted(0, 0, -kValueTextRightInset, 0),
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, displayText());

@@ -40,7 +40,8 @@ public:
     void setLabel(const QString& label);
     /// Width of the label column; 0 hides the label.
     void setLabelWidth(int width);
-    /// Width of the value column, at least 16.
+    /// Width of the value column, at least 16; 0 hides it, for a row whose value a field beside it
+    /// shows and takes (the row then opens no editor of its own).
     void setValueWidth(int width);
     /// Bounds in either order; the default and the value are brought inside silently. A bound
     /// that is not finite leaves the range as it was.
