@@ -111,6 +111,15 @@ TEST(FontRegistryFamilies, AFamilyOfTwoFoundriesIsFoundAndListedByItsOwnName)
     EXPECT_EQ(familyWithoutFoundry(QStringLiteral("[urw]")), QStringLiteral("[urw]"));
 }
 
+TEST(FontRegistryFamilies, StylesAreListedByWeightUprightBeforeItalic)
+{
+    // As a system lists them; "Book" and "Regular" weigh the same and keep their order.
+    FakeRegistry fake({ familyWith(QStringLiteral("Face"),
+        { "Bold Italic", "Italic", "Bold", "Book", "Regular", "Light Italic", "Black", "Light" }) });
+    EXPECT_EQ(fake.registry->stylesOf(QStringLiteral("Face")),
+        QStringList({ "Light", "Light Italic", "Book", "Regular", "Italic", "Bold", "Bold Italic", "Black" }));
+}
+
 TEST(FontRegistryFamilies, AFamilySplitOverFoundriesHasTheStylesOfAll)
 {
     // As the system lists the URW fonts: the OpenType Regular and Bold under "UKWN", Italic and
@@ -128,7 +137,7 @@ TEST(FontRegistryFamilies, AFamilySplitOverFoundriesHasTheStylesOfAll)
         fileRecord(kDejaVuSansBoldFile, { "Nimbus Sans" }, { "Italic" }, {}, false, "urw") };
     const FontRegistry& reg = *fake.registry;
     EXPECT_THAT(reg.families(), ElementsAre("Nimbus Sans"));
-    EXPECT_THAT(reg.stylesOf(QStringLiteral("nimbus sans")), ElementsAre("Italic", "Bold Italic", "Regular", "Bold"));
+    EXPECT_THAT(reg.stylesOf(QStringLiteral("nimbus sans")), ElementsAre("Regular", "Italic", "Bold", "Bold Italic"));
     const struct
     {
         const char* family;

@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 
 namespace qv::text {
@@ -506,6 +507,15 @@ const FamilyFaces& FontRegistry::Private::facesOf(const QString& family)
             [this, &style](const QString& member) { return !source->isType1(member, style); });
         faces.traits.append(source->traits(providers.constFirst(), style));
     }
+    QList<qsizetype> order(faces.styles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&faces](qsizetype a, qsizetype b) {
+        const StyleTraits& x = faces.traits.at(a);
+        const StyleTraits& y = faces.traits.at(b);
+        return x.weight != y.weight ? x.weight < y.weight : !x.slanted() && y.slanted();
+    });
+    for (const qsizetype i : std::as_const(order))
+        faces.listed.append(faces.styles.at(i));
     return faces;
 }
 
@@ -605,7 +615,7 @@ QStringList FontRegistry::stylesOf(const QString& family) const
     QMutexLocker locker(&d->mutex);
     d->load();
     const QString installed = d->canonicalFamily(family);
-    return installed.isEmpty() ? QStringList() : d->stylesFor(installed);
+    return installed.isEmpty() ? QStringList() : d->facesOf(installed).listed;
 }
 
 ResolvedFace FontRegistry::resolveFace(const QString& family, const QString& style) const

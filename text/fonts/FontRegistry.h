@@ -141,8 +141,8 @@ public:
     /// True when the installed family has the style exactly (from any of its foundries), or a
     /// regular request is met by a regular face; false for an unknown family.
     bool hasStyle(const QString& family, const QString& style) const;
-    /// Style names of an installed family, those of all its foundries, each name once; empty for
-    /// an unknown one.
+    /// Style names of an installed family, those of all its foundries, each name once, lightest
+    /// first and each weight's upright style before its slanted ones; empty for an unknown one.
     QStringList stylesOf(const QString& family) const;
     /// The installed face that serves a request: the installed family (or the fallback family)
     /// with its closest style, matched by weight, slant and width as fontconfig matches them, and

@@ -25,6 +25,10 @@ struct FamilyFaces
     QStringList styles;           ///< the styles of all members, each name once (the first spelling)
     QList<StyleTraits> traits;    ///< each style's weight, slant and width, by position
     QList<QStringList> providers; ///< the members that have each style, the one drawn first
+    /// The styles as a style list shows them: lightest first, each weight's upright style before
+    /// its slanted ones, in the order above among equals. Matching keeps to the order above, so
+    /// that of equally near styles the first listed by the source wins.
+    QStringList listed;
 };
 
 /// Registry state; every member below `mutex` is guarded by it.

@@ -236,6 +236,21 @@ TEST_F(CharacterPanelTest, AFamilyChoiceKeepsTheNearestStyleAndIsRecent)
     EXPECT_EQ(session->fontListService()->recentFonts().value(0), QStringLiteral("DejaVu Serif"));
 }
 
+TEST_F(CharacterPanelTest, AFamilysStylesRunByWeightUprightBeforeItalic)
+{
+    select(0, 5);
+    auto* family = child<TextFontCombo>("charFontFamily");
+    family->lineEdit()->setText(QStringLiteral("DejaVu Sans Mono"));
+    family->lineEdit()->setModified(true);
+    QTest::keyClick(family->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(formatAt(0).fontFamily, QStringLiteral("DejaVu Sans Mono"));
+    auto* style = child<QComboBox>("charFontStyle");
+    QStringList listed;
+    for (int i = 0; i < style->count(); ++i)
+        listed.append(style->itemText(i));
+    EXPECT_EQ(listed, QStringList({ "Book", "Oblique", "Bold", "Bold Oblique" }));
+}
+
 TEST_F(CharacterPanelTest, LanguagesAreOfferedInOrderAndBounded)
 {
     ASSERT_TRUE(doc()->applyCharProps(story, 0, 2, CharProps { .language = QStringLiteral("fr-FR") }));
