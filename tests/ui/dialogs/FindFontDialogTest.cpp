@@ -107,6 +107,33 @@ TEST_F(FindFontDialogTest, ListsMissingFontsFirstAndReplacesOneThroughout)
     EXPECT_EQ(shell->modalDialogs, QStringList { "findFontDialog" });
 }
 
+TEST_F(FindFontDialogTest, ReturnClosesTheWindowWithoutReplacing)
+{
+    const QString serif = QStringLiteral("DejaVu Serif");
+    if (firstStyleOf(serif).isEmpty())
+        GTEST_SKIP() << "the DejaVu fonts are not installed";
+    qv::model::Document* document = newDocument()->document();
+    const Id story = addTextStory(document, QStringLiteral("abcdefgh"));
+    setFace(document, story, 0, 8, serif, firstStyleOf(serif));
+    const QStringList undo = document->undoLabels();
+
+    qv::ui::registerEditDialogs(*shell, context());
+    int result = -1;
+    shell->modalAnswer = [&](QDialog* dialog) {
+        dialog->show();
+        auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("findFont.fonts"));
+        EXPECT_TRUE(tree->currentItem()) << "a font to replace is chosen";
+        EXPECT_FALSE(dialog->findChild<QComboBox*>(QStringLiteral("findFont.family"))->currentText().isEmpty());
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Return);
+        result = dialog->isVisible() ? -1 : dialog->result();
+        return result;
+    };
+    shell->openDialog(QStringLiteral("findFont"));
+    EXPECT_EQ(result, int(QDialog::Rejected)) << "Return is Close";
+    EXPECT_EQ(document->undoLabels(), undo);
+}
+
 TEST_F(FindFontDialogTest, NeedsAnOpenDocument)
 {
     qv::ui::registerEditDialogs(*shell, context());

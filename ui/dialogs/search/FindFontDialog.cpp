@@ -71,6 +71,9 @@ FindFontDialog::FindFontDialog(const ShellContext& context)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_changeAllButton = buttons->addButton(tr("Change &All"), QDialogButtonBox::ActionRole);
     m_changeAllButton->setObjectName(QStringLiteral("findFont.changeAll"));
+    // Return closes the window: a replacement throughout the document is only ever clicked.
+    m_changeAllButton->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
