@@ -7,6 +7,8 @@
 
 #include "model/geometry/ObjectGeometry.h"
 #include "model/geometry/TransformMath.h"
+#include "services/settings/Preferences.h"
+#include "ui/canvas/actions/CanvasActions.h"
 #include "ui/canvas/dialogs/CanvasDialogs.h"
 #include "ui/canvas/fields/CanvasValueField.h"
 
@@ -164,6 +166,46 @@ TEST_F(CanvasDialogs, RulerGuidesWithoutAChangeMakesNoStepAndAnsweredChangesOnly
     EXPECT_TRUE(document->data()->guide(first)->locked);
     EXPECT_TRUE(document->data()->guide(second)->locked);
     EXPECT_NEAR(document->data()->guide(second)->position, 60, 1e-9);
+}
+
+TEST_F(CanvasDialogs, RulerGuidesIsOfferedForSelectedGuidesAndShowsTheirPositionInTheDocumentsUnit)
+{
+    session->preferences()->setHorizontalUnits(core::Unit::mm);
+    session->preferences()->setVerticalUnits(core::Unit::mm);
+    const core::Id first = addGuide(model::Orientation::vertical, qv::core::toPoints(20, core::Unit::mm));
+    const core::Id second = addGuide(model::Orientation::horizontal, 60);
+    QAction* rulerGuides = CanvasActions::of(view)->action(QStringLiteral("canvas.rulerGuides"));
+    ASSERT_NE(rulerGuides, nullptr);
+    EXPECT_FALSE(rulerGuides->isEnabled()) << "no guide to edit";
+
+    useTool(QStringLiteral("selection"));
+    const QPoint onGuide = at(QPointF(qv::core::toPoints(20, core::Unit::mm), 150));
+    press(onGuide);
+    release(onGuide);
+    ASSERT_EQ(view->selectedGuides(), QList<core::Id> { first });
+    EXPECT_TRUE(rulerGuides->isEnabled());
+    QString shown;
+    {
+        DialogAnswers answers([&](QDialog* dialog) {
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("position"))->text();
+            dialog->reject();
+        });
+        rulerGuides->trigger();
+    }
+    EXPECT_EQ(shown, QStringLiteral("20 mm"));
+
+    view->setSelectedGuides({ first, second });
+    {
+        DialogAnswers answers([&](QDialog* dialog) {
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("position"))->text();
+            dialog->reject();
+        });
+        rulerGuides->trigger();
+    }
+    EXPECT_EQ(shown, QString()) << "two guides have no one position";
+
+    view->setSelectedGuides({});
+    EXPECT_FALSE(rulerGuides->isEnabled());
 }
 
 TEST_F(CanvasDialogs, RulerGuidesWithNoGuideSelectedSetsTheDocumentsGuideColour)

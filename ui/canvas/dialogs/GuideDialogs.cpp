@@ -138,7 +138,9 @@ RulerGuidesDialog::RulerGuidesDialog(CanvasView* canvasView)
     const auto snap = view ? view->snapshot() : nullptr;
     const QList<core::Id> selected = view ? view->selectedGuides() : QList<core::Id>();
     color = snap ? snap->settings.guideColor : QColor();
+    // Several guides have no one position: the field stays blank rather than reading "0 pt".
     position->setEnabled(false);
+    position->clear();
     lock->setEnabled(!selected.isEmpty());
     const model::Guide* first = snap && !selected.isEmpty() ? snap->guide(selected.constFirst()) : nullptr;
     if (first) {
