@@ -329,6 +329,48 @@ TEST_F(EditRepaintTest, AnEditOfAParentMastersItemRepaintsTheMasterShownOverIt)
     EXPECT_EQ(staleAgainstFresh(), "");
 }
 
+TEST_F(EditRepaintTest, AnUndoneRulerGuideIsGoneFromThePaintThatFollowsTheUndo)
+{
+    // Every tile the guide crosses is rendered within the paint, whatever the machine's speed.
+    view->setSyncBudgetMs(1000);
+    view->selection()->setObjects({});
+    ASSERT_TRUE(settleAsked());
+    // Below the objects, where the page is bare paper but for a guide: the guide's own colour,
+    // or the accent of a selected one.
+    const auto guidePixels = [&](int x) {
+        const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = at(QPointF(0, 170)).y(); y <= at(QPointF(0, 195)).y(); ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                count += shown.pixel(x + dx, y) != qRgb(255, 255, 255) ? 1 : 0;
+        return count;
+    };
+    // Undone at once, while its tiles render, once they came in, and once it is no longer
+    // selected, so that the page's own drawing of it shows.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const QPoint drop = at(QPointF(76 + 2 * round, 180));
+        ASSERT_NE(view->dropGuide(2, drop, {}), core::kNoId);
+        if (round == 1)
+            QCoreApplication::processEvents();
+        if (round >= 2) {
+            ASSERT_TRUE(settleAsked());
+            EXPECT_GT(guidePixels(drop.x()), 0) << "the guide shows";
+        }
+        if (round == 3) {
+            view->setSelectedGuides({});
+            ASSERT_TRUE(settleAsked());
+            EXPECT_GT(guidePixels(drop.x()), 0) << "the page shows the guide";
+        }
+        document->undo();
+        QCoreApplication::sendPostedEvents(view, QEvent::UpdateRequest);
+        EXPECT_EQ(guidePixels(drop.x()), 0) << "gone with the first paint after the undo";
+        ASSERT_TRUE(settleAsked());
+        EXPECT_EQ(guidePixels(drop.x()), 0);
+        EXPECT_EQ(staleAgainstFresh(), "");
+    }
+}
+
 TEST_F(EditRepaintTest, TwoEditsBeforeOnePaintRepaintTheWholeNewSelectionBox)
 {
     // The first edit raises the box's top, the second moves its right side out: the new box's

@@ -3,9 +3,12 @@
 #include "model/snapshot/ChangeSet.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "render/canvas/SpreadGuides.h"
 #include "render/page/PagePainter.h"
 #include "text/results/LayoutSnapshot.h"
 #include "ui/canvas/layout/CanvasPageLayout.h"
+
+#include <QHash>
 
 namespace qv::ui {
 
@@ -126,6 +129,46 @@ public:
         return true;
     }
 
+    /// The line a guide of a document page takes on its spread as one snapshot holds it; false for
+    /// a master's guide, which shows on every page the master is applied to.
+    bool addGuide(const model::DocumentData& doc, const model::Guide& guide)
+    {
+        const model::PagePlacement placement = doc.pagePlacement(guide.page);
+        if (!placement.page)
+            return true;
+        if (placement.master != core::kNoId)
+            return false;
+        const render::SpreadRef ref { placement.spread, core::kNoId };
+        if (m_layout.indexOf(ref) < 0)
+            return true;
+        for (const render::GuideLine& line : render::spreadGuides(doc, ref, QRectF()))
+            if (line.guide == guide.id)
+                m_out.addRect(pageKey(ref),
+                    QRectF(line.line.p1(), line.line.p2())
+                        .normalized()
+                        .adjusted(-m_margin, -m_margin, m_margin, m_margin));
+        return true;
+    }
+
+    /// Every guide added, removed or changed between the snapshots, where it was and where it is.
+    bool addChangedGuides(const model::DocumentData& older, const model::DocumentData& newer)
+    {
+        QHash<core::Id, const model::Guide*> before;
+        for (const model::Guide& guide : older.guides)
+            before.insert(guide.id, &guide);
+        for (const model::Guide& guide : newer.guides) {
+            const model::Guide* was = before.take(guide.id);
+            if (was && *was == guide)
+                continue;
+            if ((was && !addGuide(older, *was)) || !addGuide(newer, guide))
+                return false;
+        }
+        for (const model::Guide* gone : std::as_const(before))
+            if (!addGuide(older, *gone))
+                return false;
+        return true;
+    }
+
     /// One changed object as one snapshot holds it.
     bool addChangedObject(const model::DocumentData& doc, core::Id id)
     {
@@ -148,9 +191,8 @@ private:
 bool touchesWholeDocument(const model::ChangeSet& change)
 {
     return change.kind == model::ChangeSet::reset || change.settings || change.pages || change.masters
-        || change.layers || change.guides || change.swatches || change.embeddedFiles
-        || !change.paragraphStyles.isEmpty() || !change.characterStyles.isEmpty()
-        || !change.objectStyles.isEmpty();
+        || change.layers || change.swatches || change.embeddedFiles || !change.paragraphStyles.isEmpty()
+        || !change.characterStyles.isEmpty() || !change.objectStyles.isEmpty();
 }
 
 } // namespace
@@ -164,7 +206,9 @@ CanvasInvalidation changeInvalidation(const model::ChangeSet& change, const mode
         return out;
     }
     ChangeAreas areas(layout, zoom, out);
-    bool ok = true;
+    // A guide's line is repainted where it was and is, like an object: the view's other tiles
+    // keep what they show, and the line's own are rendered with the paint that follows.
+    bool ok = !change.guides || areas.addChangedGuides(older, newer);
     for (const model::ObjectChange& object : change.objects) {
         ok = ok && areas.addChangedObject(older, object.id) && areas.addChangedObject(newer, object.id);
         if (!ok || out.all)
