@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -68,6 +69,23 @@ TEST_F(FootnoteOptionsTest, StoredValuesTheFieldsCannotShowSurviveOk)
     EXPECT_EQ(stored().markerCharStyle, qv::core::Id(876543));
     EXPECT_EQ(stored().ruleWeight, 9000);
     EXPECT_EQ(activeDocument()->undoLabels(), undo + QStringList { QStringLiteral("Footnote Options") });
+}
+
+TEST_F(FootnoteOptionsTest, LengthsShowTheDocumentsUnitsAndTypedOnesAreReadInThem)
+{
+    prefs()->setHorizontalUnits(qv::core::Unit::mm);
+    prefs()->setVerticalUnits(qv::core::Unit::mm);
+    runFootnotes([](QDialog* dialog) {
+        auto* before = namedChild<qv::ui::LengthEdit>(dialog, "footnoteSpaceBefore");
+        EXPECT_TRUE(before->text().endsWith(QStringLiteral(" mm"))) << before->text().toStdString();
+        EXPECT_TRUE(namedChild<qv::ui::LengthEdit>(dialog, "footnoteRuleWidth")->text().endsWith(QStringLiteral(" mm")));
+        EXPECT_TRUE(namedChild<qv::ui::LengthEdit>(dialog, "footnoteRuleWeight")->text().endsWith(QStringLiteral(" pt")))
+            << "a weight reads in points";
+        before->selectAll();
+        QTest::keyClicks(before, QStringLiteral("4"));
+        QTest::keyClick(before, Qt::Key_Return);
+    });
+    EXPECT_NEAR(stored().spaceBeforeFirst, qv::core::toPoints(4, qv::core::Unit::mm), 1e-9) << "a bare 4 is 4 mm";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
+#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/FormHelpers.h"
 #include "ui/dialogs/base/StyleCombos.h"
 #include "ui/widgets/controls/LengthEdit.h"
@@ -101,9 +102,10 @@ void FootnoteOptionsDialog::buildFormatting()
     form->addRow(tr("Separator:"), m_separator);
 }
 
-LengthEdit* FootnoteOptionsDialog::addLength(QFormLayout* form, const QString& label, const QString& name, double minimum)
+LengthEdit* FootnoteOptionsDialog::addLength(
+    QFormLayout* form, const QString& label, const QString& name, core::Unit unit, double minimum)
 {
-    auto* field = new LengthEdit(core::Unit::pt, this);
+    auto* field = new LengthEdit(unit, this);
     field->setObjectName(name);
     field->setRange(minimum, kLongestFootnoteLength);
     form->addRow(label, field);
@@ -113,8 +115,11 @@ LengthEdit* FootnoteOptionsDialog::addLength(QFormLayout* form, const QString& l
 void FootnoteOptionsDialog::buildLayout()
 {
     QFormLayout* form = addFormGroup(body, tr("Layout"));
-    m_spaceBefore = addLength(form, tr("Space before first footnote:"), QStringLiteral("footnoteSpaceBefore"), 0);
-    m_spaceBetween = addLength(form, tr("Space between footnotes:"), QStringLiteral("footnoteSpaceBetween"), 0);
+    const core::Unit unit = verticalUnit(context);
+    m_spaceBefore
+        = addLength(form, tr("Space before first footnote:"), QStringLiteral("footnoteSpaceBefore"), unit, 0);
+    m_spaceBetween
+        = addLength(form, tr("Space between footnotes:"), QStringLiteral("footnoteSpaceBetween"), unit, 0);
     m_allowSplit = new QCheckBox(tr("Allow split footnotes"), this);
     m_allowSplit->setObjectName(QStringLiteral("footnoteAllowSplit"));
     form->addRow(QString(), m_allowSplit);
@@ -126,10 +131,14 @@ void FootnoteOptionsDialog::buildRule()
     m_ruleOn = new QCheckBox(tr("Rule on"), this);
     m_ruleOn->setObjectName(QStringLiteral("footnoteRuleOn"));
     form->addRow(QString(), m_ruleOn);
-    m_ruleWeight = addLength(form, tr("Weight:"), QStringLiteral("footnoteRuleWeight"), 0);
-    m_ruleWidth = addLength(form, tr("Width:"), QStringLiteral("footnoteRuleWidth"), 0);
-    m_ruleIndent = addLength(form, tr("Left indent:"), QStringLiteral("footnoteRuleIndent"), -kLongestFootnoteLength);
-    m_ruleOffset = addLength(form, tr("Offset:"), QStringLiteral("footnoteRuleOffset"), -kLongestFootnoteLength);
+    // A rule's weight reads in points, as every stroke weight does; its extent in the document's units.
+    const core::Unit across = horizontalUnit(context);
+    m_ruleWeight = addLength(form, tr("Weight:"), QStringLiteral("footnoteRuleWeight"), core::Unit::pt, 0);
+    m_ruleWidth = addLength(form, tr("Width:"), QStringLiteral("footnoteRuleWidth"), across, 0);
+    m_ruleIndent = addLength(
+        form, tr("Left indent:"), QStringLiteral("footnoteRuleIndent"), across, -kLongestFootnoteLength);
+    m_ruleOffset = addLength(form, tr("Offset:"), QStringLiteral("footnoteRuleOffset"), verticalUnit(context),
+        -kLongestFootnoteLength);
 }
 
 void FootnoteOptionsDialog::loadOptions(const model::FootnoteOptions& loaded)

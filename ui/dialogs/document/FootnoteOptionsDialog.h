@@ -40,7 +40,8 @@ private:
     void buildRule();
     void loadOptions(const model::FootnoteOptions& options);
     void connectSignals();
-    LengthEdit* addLength(QFormLayout* form, const QString& label, const QString& name, double minimum);
+    LengthEdit* addLength(
+        QFormLayout* form, const QString& label, const QString& name, core::Unit unit, double minimum);
 
     model::FootnoteOptions m_loaded;
     /// What the widgets showed right after loading.
