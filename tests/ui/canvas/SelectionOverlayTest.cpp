@@ -141,6 +141,26 @@ TEST_F(SelectionOverlayTest, ASelectedFramesThreadShowsAmongManySelectedObjectsA
     EXPECT_EQ(countNear(picture(), midway, 3, thread), 0) << "boxes alone have no thread";
 }
 
+TEST_F(SelectionOverlayTest, ASelectedOversetFrameShowsItsOversetMarkInItsOutPort)
+{
+    const core::Id frame = builder().addTextFrame(QStringLiteral("Words that do not fit. ").repeated(30), QRectF(40, 40, 80, 40));
+    const core::Id fits = builder().addTextFrame(QStringLiteral("Fits"), QRectF(160, 40, 80, 40));
+    ASSERT_TRUE(settleTiles());
+    const QColor error = Theme::color(ColorRole::Error);
+    const auto outPort = [&](core::Id id) {
+        const render::SelectionHandles handles = render::selectionBoxHandles(*document->data(), { id });
+        return at(handles.outPort);
+    };
+    ASSERT_GT(countNear(picture(), outPort(frame), 3, error), 0) << "the page shows the mark";
+    for (const QList<core::Id>& selected : { QList<core::Id> { frame }, QList<core::Id> { fits } }) {
+        view->selection()->setObjects(selected);
+        ASSERT_TRUE(settleTiles());
+        const QImage shot = picture();
+        EXPECT_GT(countNear(shot, outPort(frame), 3, error), 0) << "selected or not, the overset frame keeps its mark";
+        EXPECT_EQ(countNear(shot, outPort(fits), 3, error), 0) << "a frame whose text fits has none";
+    }
+}
+
 /// The outlines drawn into a white picture at a pixel ratio, with the overlay's pen.
 QImage outlinePicture(QSize size, double ratio, const std::function<void(QPainter&)>& draw)
 {

@@ -4,6 +4,8 @@
 #include "model/snapshot/DocumentData.h"
 #include "render/canvas/SelectionHandles.h"
 #include "render/canvas/SpreadGuides.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
 #include "ui/canvas/objtools/ContentState.h"
 #include "ui/canvas/objtools/ObjectTools.h"
 #include "ui/canvas/snap/SnapEngine.h"
@@ -38,6 +40,8 @@ constexpr double kPortHalfSizePx = 4.5;
 constexpr double kArrowBackPx = 2.5;
 constexpr double kArrowTipPx = 3;
 constexpr double kArrowHalfHeightPx = 3;
+/// The arm of the overset plus in an out port, pixels: as the page's overset mark draws it.
+constexpr double kOversetArmPx = 3;
 /// The content grabber's two rings, pixels, and the opacity of their pen.
 constexpr double kGrabberOuterPx = 9;
 constexpr double kGrabberInnerPx = 4;
@@ -353,17 +357,28 @@ void paintContentBox(OverlayContext& ctx, Id frame, int entry)
     paintHandles(ctx, entry, handles.handles, warning);
 }
 
-/// A port square, with an arrow when the frame is threaded on that side.
-void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
+/// What a port square shows.
+enum class PortMark { empty, threaded, overset };
+
+/// A port square: with an arrow when the frame is threaded on that side, with the overset mark's
+/// plus in the error colour when text does not fit (the square covers the mark the page shows).
+void paintPort(const OverlayContext& ctx, QPointF centre, PortMark mark)
 {
     const QRectF square(centre - QPointF(kPortHalfSizePx, kPortHalfSizePx),
         centre + QPointF(kPortHalfSizePx, kPortHalfSizePx));
     ctx.painter->setRenderHint(QPainter::Antialiasing, false);
     ctx.painter->fillRect(square, Theme::color(ColorRole::TextBright));
-    ctx.painter->setPen(QPen(ctx.colour, kOutlinePx));
+    const QColor error = Theme::color(ColorRole::Error);
+    ctx.painter->setPen(QPen(mark == PortMark::overset ? error : ctx.colour, kOutlinePx));
     ctx.painter->setBrush(Qt::NoBrush);
     ctx.painter->drawRect(square);
-    if (!threaded)
+    if (mark == PortMark::overset) {
+        const double arm = kOversetArmPx;
+        ctx.painter->drawLine(QLineF(centre.x() - arm, centre.y(), centre.x() + arm, centre.y()));
+        ctx.painter->drawLine(QLineF(centre.x(), centre.y() - arm, centre.x(), centre.y() + arm));
+        return;
+    }
+    if (mark != PortMark::threaded)
         return;
     ctx.painter->setRenderHint(QPainter::Antialiasing, true);
     ctx.painter->setPen(Qt::NoPen);
@@ -372,6 +387,17 @@ void paintPort(const OverlayContext& ctx, QPointF centre, bool threaded)
         centre + QPointF(-kArrowBackPx, kArrowHalfHeightPx) });
     ctx.painter->drawPolygon(arrow);
     ctx.painter->setBrush(Qt::NoBrush);
+}
+
+/// What the out port of a selected frame shows: the overset mark while its text does not fit.
+PortMark outPortMark(const OverlayContext& ctx, Id frame)
+{
+    const text::LayoutSnapshot layout = ctx.view->layoutSnapshot();
+    const text::FrameLayout* composed
+        = layout.isNull() ? nullptr : layout.frame(text::FrameKey { frame, core::kNoId });
+    if (composed && composed->overset)
+        return PortMark::overset;
+    return ctx.doc.nextFrame(frame) != core::kNoId ? PortMark::threaded : PortMark::empty;
 }
 
 void paintSelectionBox(OverlayContext& ctx, const BoxedObjects& boxed, int entry)
@@ -390,8 +416,9 @@ void paintSelectionBox(OverlayContext& ctx, const BoxedObjects& boxed, int entry
     paintHandles(ctx, entry, handles.handles, ctx.colour);
     if (handles.hasPorts) {
         const Id frame = onFirst.constFirst();
-        paintPort(ctx, ctx.view->spreadToView(entry, handles.inPort), ctx.doc.previousFrame(frame) != core::kNoId);
-        paintPort(ctx, ctx.view->spreadToView(entry, handles.outPort), ctx.doc.nextFrame(frame) != core::kNoId);
+        paintPort(ctx, ctx.view->spreadToView(entry, handles.inPort),
+            ctx.doc.previousFrame(frame) != core::kNoId ? PortMark::threaded : PortMark::empty);
+        paintPort(ctx, ctx.view->spreadToView(entry, handles.outPort), outPortMark(ctx, frame));
     }
     if (handles.hasContent) {
         ctx.painter->setRenderHint(QPainter::Antialiasing, true);
