@@ -3,7 +3,7 @@
 // source, arrowheads and text wrap alone; later clicks apply to the object clicked, Alt-click
 // loads again, Escape unloads, and new objects take the picked swatches and stroke weight.
 
-#include "ToolTestSupport.h"
+#include "TextTestSupport.h"
 
 #include "model/ObjectAppearance.h"
 #include "model/geometry/ObjectFactory.h"
@@ -107,6 +107,37 @@ TEST_F(EyedropperToolTest, LaterClicksApplyToTheObjectClickedAndEscapeUnloads)
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(tool->isLoaded());
     EXPECT_FALSE(tool->cancel()) << "a second Escape is not the tool's";
+}
+
+/// The type tool's text as the eyedropper takes it over.
+using EyedropperTextTest = CanvasTextTest;
+
+TEST_F(EyedropperTextTest, AWordSelectedWithTheTypeToolIsWhatThePickFormats)
+{
+    const Id target = addFrame(QStringLiteral("Hello world"), QRectF(20, 20, 200, 60));
+    const Id source = addFrame(QStringLiteral("Big"), QRectF(20, 110, 200, 60));
+    ASSERT_TRUE(document->applyCharProps(storyOf(source), 0, 3, model::CharProps { .size = 30 }));
+    settle();
+    const Id story = storyOf(target);
+    // A drag with the type tool over "world".
+    drag(pointOf(story, 6), pointOf(story, 11));
+    ASSERT_EQ(range(), (model::Selection::TextRange { story, 6, 11 }));
+
+    useTool(QStringLiteral("eyedropper"));
+    EXPECT_EQ(range(), (model::Selection::TextRange { story, 6, 11 })) << "the word stays selected";
+    const int labels = int(document->undoLabels().size());
+    const QPoint onBig = pointOf(storyOf(source), 1);
+    press(onBig);
+    release(onBig);
+    EXPECT_EQ(int(document->undoLabels().size()), labels + 1);
+    EXPECT_EQ(document->undoText(), QStringLiteral("Apply Eyedropper"));
+    EXPECT_EQ(document->data()->charFormatAt(story, 7).size, 30) << "the selected word";
+    EXPECT_NE(document->data()->charFormatAt(story, 2).size, 30) << "the rest of the story";
+
+    // Leaving for a tool that does not work on text ends the text selection as the type tool does.
+    useTool(QStringLiteral("selection"));
+    EXPECT_EQ(range().story, core::kNoId);
+    EXPECT_EQ(open->selection()->objects(), QList<Id> { target });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/Table.h"
 #include "model/document/Document.h"
+#include "model/document/Selection.h"
 #include "model/fragments/Fragments.h"
 #include "model/geometry/ObjectFactory.h"
 #include "model/snapshot/DocumentData.h"
@@ -185,8 +186,23 @@ void TypeTool::deactivate()
 {
     m_handleDrag.cancel();
     endGesture(false);
-    if (TextEditor* text = editor(); text && text->isActive())
-        text->endEditing(true);
+    TextEditor* text = editor();
+    if (!text || !text->isActive())
+        return;
+    // A tool that works on the selected text (the eyedropper) takes the range as it is; a caret
+    // alone leaves the frame selected, as for every other tool.
+    const Tool* next = view()->incomingTool();
+    const model::Selection::TextRange range = view()->selection()->text();
+    if (next && next->keepsTextSelection() && range.story != core::kNoId && range.anchor != range.cursor) {
+        view()->document()->endTyping();
+        return;
+    }
+    text->endEditing(true);
+}
+
+bool TypeTool::keepsTextSelection() const
+{
+    return true;
 }
 
 void TypeTool::reset()

@@ -62,6 +62,7 @@ public:
     TypeTool(CanvasView* view, bool onPath);
 
     void deactivate() override;
+    bool keepsTextSelection() const override;
     void reset() override;
     void commitPendingGesture() override;
     void mousePress(const ToolEvent& event) override;

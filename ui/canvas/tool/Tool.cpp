@@ -16,6 +16,11 @@ void Tool::deactivate()
     cancel();
 }
 
+bool Tool::keepsTextSelection() const
+{
+    return false;
+}
+
 void Tool::reset()
 {
     cancel();

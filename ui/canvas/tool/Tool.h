@@ -43,6 +43,9 @@ public:
     virtual void activate();
     /// The tool stops being current. Cancels by default.
     virtual void deactivate();
+    /// True when the tool works on the text range the type tool leaves selected, so that a switch
+    /// to it keeps the range as the user made it. False by default.
+    virtual bool keepsTextSelection() const;
     /// Another document is about to be shown. Cancels by default.
     virtual void reset();
     /// Finishes a gesture waiting for more input instead of dropping it. Nothing by default.

@@ -12,6 +12,7 @@
 #include "text/results/LayoutSnapshot.h"
 #include "ui/canvas/objtools/GestureMacro.h"
 #include "ui/canvas/objtools/ObjectTools.h"
+#include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
 #include "ui/widgets/state/UiState.h"
 #include "ui/widgets/theme/Icons.h"
@@ -66,13 +67,29 @@ EyedropperTool::EyedropperTool(CanvasView* view)
 
 void EyedropperTool::deactivate()
 {
-    m_picked = m_textPicked = false;
-    view()->update();
+    unload();
+    // The text range the type tool handed over ends as the type tool ends it, unless the next
+    // tool works on it too.
+    const Tool* next = view()->incomingTool();
+    if (TextEditor* text = TextEditor::of(view());
+        text && text->isActive() && !(next && next->keepsTextSelection()))
+        text->endEditing(true);
+}
+
+bool EyedropperTool::keepsTextSelection() const
+{
+    return true;
 }
 
 void EyedropperTool::reset()
 {
-    deactivate();
+    unload();
+}
+
+void EyedropperTool::unload()
+{
+    m_picked = m_textPicked = false;
+    view()->update();
 }
 
 bool EyedropperTool::cancel()

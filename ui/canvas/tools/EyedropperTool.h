@@ -25,6 +25,7 @@ public:
     explicit EyedropperTool(CanvasView* view);
 
     void deactivate() override;
+    bool keepsTextSelection() const override;
     void reset() override;
     void mousePress(const ToolEvent& event) override;
     bool cancel() override;
@@ -39,6 +40,7 @@ public:
     const model::ObjectProps& pickedProps() const { return m_pickedProps; }
 
 private:
+    void unload();
     void pick(core::Id hit, const ToolEvent& event);
     void pickText(core::Id frame, const ToolEvent& event);
     void applyToObjects(const QList<core::Id>& ids);

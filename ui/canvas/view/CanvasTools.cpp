@@ -37,6 +37,11 @@ Tool* CanvasView::temporaryTool() const
     return d->temporaryTool;
 }
 
+Tool* CanvasView::incomingTool() const
+{
+    return d->incomingTool;
+}
+
 bool CanvasView::Private::dropTemporaryTool()
 {
     Tool* old = std::exchange(temporaryTool, nullptr);
@@ -57,8 +62,11 @@ void CanvasView::switchTool(const QString& toolId)
     if (next == d->currentTool)
         return;
     d->dropTemporaryTool();
-    if (d->currentTool)
+    if (d->currentTool) {
+        d->incomingTool = next;
         d->currentTool->deactivate();
+        d->incomingTool = nullptr;
+    }
     d->currentTool = next;
     if (next)
         next->activate();

@@ -177,6 +177,8 @@ public:
     Tool* currentTool() const;
     /// The temporary tool; null when none.
     Tool* temporaryTool() const;
+    /// The tool about to become current while the current one deactivates; null at other times.
+    Tool* incomingTool() const;
     /// The pointer record for a view point; `spread` -1 lets the view choose the entry.
     ToolEvent toolEvent(QPointF viewPos, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers, int spread = -1) const;

@@ -253,6 +253,7 @@ public:
     QHash<QString, Tool*> tools;
     Tool* currentTool = nullptr;
     Tool* temporaryTool = nullptr;
+    Tool* incomingTool = nullptr; ///< set by switchTool while the current tool deactivates
     QList<CanvasView::PageOverlayPainter> pageOverlayPainters;
     /// The last paint showed composition highlights or page overlays placed by the text layout.
     bool layoutOverlaysPainted = true;
