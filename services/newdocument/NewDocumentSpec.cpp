@@ -167,11 +167,18 @@ QString NewDocumentSpec::validate() const
         return trSpec("The number of columns must be between 1 and 216.");
     if (const QString spacing = validateSpacing(gutter, margins, bleed, slug); !spacing.isEmpty())
         return spacing;
-    if (margins.left + margins.right >= page.width() || margins.top + margins.bottom >= page.height())
+    return validateMargins(page, margins, columns, gutter);
+}
+
+QString NewDocumentSpec::validateMargins(
+    QSizeF page, const qv::core::Sides& margins, int columns, double gutter)
+{
+    // Written as "not less" so that a length that is not a number fails too.
+    if (!(margins.left + margins.right < page.width()) || !(margins.top + margins.bottom < page.height()))
         return trSpec("The margins do not leave room on the page.");
-    const double columnWidth
-        = (page.width() - margins.left - margins.right - (columns - 1) * gutter) / columns;
-    if (columnWidth < kMinColumnWidth)
+    const int count = std::max(columns, 1);
+    const double columnWidth = (page.width() - margins.left - margins.right - (count - 1) * gutter) / count;
+    if (!(columnWidth >= kMinColumnWidth))
         return trSpec("The columns do not fit between the margins.");
     return {};
 }

@@ -72,6 +72,10 @@ public:
     QString validate() const;
     /// The part of `validate` about the page size: from kMinPageSide to kMaxPageSide both ways.
     static QString validatePageSize(QSizeF page);
+    /// The part of `validate` about margins and columns, which every dialog that sets a page's size,
+    /// margins or columns keeps to as well: the margins leave room on `page` both ways, and
+    /// `columns` columns with `gutter` between them are each at least 1 pt wide between them.
+    static QString validateMargins(QSizeF page, const qv::core::Sides& margins, int columns, double gutter);
     /// The part of `validate` about bleed and slug: each side finite, from 0 to kMaxBleedOrSlug.
     static QString validateBleedAndSlug(const qv::core::Sides& bleed, const qv::core::Sides& slug);
     /// The part of `validate` about the spacing of pages, which document settings keep to as

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -195,6 +196,32 @@ TEST_F(DialogTest, MarginsGoToTheSelectedPagesOrTheActiveSpread)
     }
 }
 
+TEST_F(DialogTest, SetupRefusesASizeThePagesMarginsLeaveNoRoomOn)
+{
+    qv::model::Document* document = newDocument()->document(); // margins of 36 pt
+    qv::ui::registerDocumentDialogs(*shell, context());
+    const QStringList undo = document->undoLabels();
+    runDialog(QStringLiteral("documentSetup"), [](QDialog* dialog) {
+        const auto type = [dialog](const char* field, const QString& text) {
+            auto* edit = widget<LengthEdit>(dialog, field);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type("setupWidth", QStringLiteral("40"));
+        type("setupHeight", QStringLiteral("40"));
+        EXPECT_EQ(problemOf(dialog), QStringLiteral("The margins do not leave room on the page."));
+        EXPECT_FALSE(okEnabled(dialog));
+        type("setupWidth", QStringLiteral("100"));
+        type("setupHeight", QStringLiteral("100"));
+        EXPECT_TRUE(problemOf(dialog).isEmpty());
+        EXPECT_TRUE(okEnabled(dialog));
+        type("setupWidth", QStringLiteral("40"));
+    });
+    EXPECT_EQ(document->undoLabels(), undo) << "OK stays refused";
+    EXPECT_EQ(document->data()->settings.pageSize, QSizeF(qv::model::kA4Width, qv::model::kA4Height));
+}
+
 TEST_F(DialogTest, MarginsAreCheckedOnEveryTargetPageAndAppliedAsOneStep)
 {
     NewDocumentSpec letter(NewDocumentSpec::kLetterPreset);
@@ -214,13 +241,13 @@ TEST_F(DialogTest, MarginsAreCheckedOnEveryTargetPageAndAppliedAsOneStep)
     auto* right = widget<LengthEdit>(&dialog, "marginsRight");
     left->setValue(150);
     right->setValue(150);
-    EXPECT_EQ(problemOf(&dialog), QStringLiteral("The margins leave no room on the page.")) << "page 3 is 300 pt wide";
+    EXPECT_EQ(problemOf(&dialog), QStringLiteral("The margins do not leave room on the page.")) << "page 3 is 300 pt wide";
     EXPECT_FALSE(okEnabled(&dialog));
     left->setValue(36);
     right->setValue(36);
     widget<QSpinBox>(&dialog, "columnsCount")->setValue(3);
     widget<LengthEdit>(&dialog, "columnsGutter")->setValue(120);
-    EXPECT_EQ(problemOf(&dialog), QStringLiteral("The columns and gutters do not fit between the margins."));
+    EXPECT_EQ(problemOf(&dialog), QStringLiteral("The columns do not fit between the margins."));
     widget<LengthEdit>(&dialog, "columnsGutter")->setValue(12);
     EXPECT_TRUE(okEnabled(&dialog));
     dialog.accept();

@@ -131,10 +131,41 @@ void DocumentSetupDialog::onOrientationChosen()
 
 QString DocumentSetupDialog::validate() const
 {
-    const QString size = services::NewDocumentSpec::validatePageSize(QSizeF(m_width->value(), m_height->value()));
-    if (!size.isEmpty())
+    const QSizeF page(m_width->value(), m_height->value());
+    if (const QString size = services::NewDocumentSpec::validatePageSize(page); !size.isEmpty())
         return size;
+    if (const QString margins = marginsProblem(page); !margins.isEmpty())
+        return margins;
     return services::NewDocumentSpec::validateBleedAndSlug(m_bleed->sides(), m_slug->sides());
+}
+
+QString DocumentSetupDialog::marginsProblem(QSizeF page) const
+{
+    const model::Document* edited = document();
+    if (!edited)
+        return {};
+    const std::shared_ptr<const model::DocumentData> snapshot = edited->data();
+    // An unchanged size asks nothing new of the pages: a document whose pages broke the rule
+    // before can still have its other settings changed.
+    if (page == snapshot->settings.pageSize)
+        return {};
+    const auto check = [&](const QList<model::Page>& pages) -> QString {
+        for (const model::Page& taking : pages) {
+            if (taking.size)
+                continue;
+            const QString refusal = services::NewDocumentSpec::validateMargins(
+                page, taking.margins, taking.columns.count, taking.columns.gutter);
+            if (!refusal.isEmpty())
+                return refusal;
+        }
+        return {};
+    };
+    if (const QString refusal = check(snapshot->pages); !refusal.isEmpty())
+        return refusal;
+    for (const model::Master& master : snapshot->masters)
+        if (const QString refusal = check(master.pages); !refusal.isEmpty())
+            return refusal;
+    return {};
 }
 
 model::DocumentSettings DocumentSetupDialog::collectSettings() const

@@ -40,6 +40,9 @@ private:
     void onPresetChosen();
     void onOrientationChosen();
     model::DocumentSettings collectSettings() const;
+    /// Why the pages that take the document's size cannot take `page` under their margins and
+    /// columns; empty when they can, or when `page` is the size they have now.
+    QString marginsProblem(QSizeF page) const;
 
     model::DocumentSettings m_settings;
     QComboBox* m_intent = nullptr;

@@ -3,10 +3,11 @@
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
+#include "services/newdocument/NewDocumentSpec.h"
 #include "services/session/OpenDocument.h"
+#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/ColumnsEditor.h"
 #include "ui/dialogs/base/FormHelpers.h"
-#include "ui/contracts/ShellUnits.h"
 #include "ui/dialogs/base/SidesEditor.h"
 #include "ui/widgets/state/UiState.h"
 
@@ -134,11 +135,10 @@ QString MarginsColumnsDialog::validate() const
     for (const QSizeF& size : m_targetSizes) {
         if (!size.isValid())
             continue;
-        const double across = size.width() - margins.left - margins.right;
-        if (across <= 0 || size.height() - margins.top - margins.bottom <= 0)
-            return tr("The margins leave no room on the page.");
-        if (across - (columns.count - 1) * columns.gutter <= 0)
-            return tr("The columns and gutters do not fit between the margins.");
+        const QString refusal
+            = services::NewDocumentSpec::validateMargins(size, margins, columns.count, columns.gutter);
+        if (!refusal.isEmpty())
+            return refusal;
     }
     return {};
 }
