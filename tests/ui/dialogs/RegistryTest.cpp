@@ -44,6 +44,18 @@ TEST_F(DialogTest, EachCheckHasItsHints)
     }
 }
 
+TEST_F(DialogTest, TheDocumentDialogsAskToOpenOrCreateADocument)
+{
+    qv::ui::registerDocumentDialogs(*shell, context());
+    for (const char* id : { "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
+             "tableOfContents", "textFrameOptions", "gridSettings", "colorSettings" }) {
+        shell->hints.clear();
+        shell->openDialog(QLatin1String(id));
+        EXPECT_EQ(shell->hints, QStringList { QStringLiteral("Open or create a document first") }) << id;
+    }
+    EXPECT_TRUE(shell->modalDialogs.isEmpty());
+}
+
 TEST_F(DialogTest, FindChangeIsOneWindowWhoseFindFieldTakesAShortSelection)
 {
     qv::ui::registerEditDialogs(*shell, context());

@@ -44,7 +44,7 @@ void openNewDocument(const ShellContext& context)
 /// Text Frame Options edits the selected text frames, or the frames of the story with the caret.
 void openTextFrameOptions(const ShellContext& context)
 {
-    services::OpenDocument* open = checkedDocument(context, DocumentCheck::Writable);
+    services::OpenDocument* open = checkedDocument(context, DocumentCheck::WritableOrNew);
     if (!open || !context.services)
         return;
     const QList<core::Id> frames = selectedTextFrames(open);
@@ -72,9 +72,9 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
     registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
     registry.registerDialog(QStringLiteral("gridSettings"),
-        [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::Writable); });
+        [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("colorSettings"),
-        [context] { runCheckedDialog<ColorSettingsDialog>(context, DocumentCheck::Writable); });
+        [context] { runCheckedDialog<ColorSettingsDialog>(context, DocumentCheck::WritableOrNew); });
     registerTextDialogs(registry, context);
 }
 
