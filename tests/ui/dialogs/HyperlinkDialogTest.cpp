@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -46,6 +47,9 @@ TEST(LinkAddress, OnlyWebAndMailAddressesBecomeLinks)
         QString error;
     } cases[] = {
         { "example.com", "https://example.com", {} },
+        { "example.com:8080", "https://example.com:8080", {} },
+        { "example.com:8080/a?b", "https://example.com:8080/a?b", {} },
+        { "localhost:3000", "", invalid },
         { "  me@example.com ", "mailto:me@example.com", {} },
         { "HTTPS://Example.com/x", "HTTPS://Example.com/x", {} },
         { "mailto:team@example.org", "mailto:team@example.org", {} },
@@ -86,6 +90,18 @@ TEST_F(TextLinesTest, ALinkIsSetAndRemovedAsOneStepAlsoWithAnInvalidAddressTyped
     shell->openDialog(QStringLiteral("hyperlink"));
     EXPECT_TRUE(links().isEmpty());
     EXPECT_EQ(document()->undoLabels(), undo + QStringList({ QStringLiteral("Hyperlink"), QStringLiteral("Hyperlink") }));
+}
+
+TEST_F(TextLinesTest, AHostAndPortTypedIsALink)
+{
+    open->selection()->setText(story, 0, 6);
+    runDialog(QStringLiteral("hyperlink"), [](QDialog* dialog) {
+        auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("hyperlink.url"));
+        QTest::keyClicks(address, QStringLiteral("example.com:8080"));
+        EXPECT_TRUE(qv::test::shownProblem(dialog).isEmpty()) << qv::test::shownProblem(dialog).toStdString();
+    });
+    ASSERT_EQ(links().size(), 1);
+    EXPECT_EQ(links().constFirst().url, QStringLiteral("https://example.com:8080"));
 }
 
 TEST_F(TextLinesTest, TwoDifferentLinksOpenWithNoAddressAndAPlainCaretWithAHint)

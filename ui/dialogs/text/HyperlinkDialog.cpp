@@ -77,6 +77,8 @@ QString normalizeLinkAddress(const QString& typed, QString* error)
 {
     static const QRegularExpression kSpace(QStringLiteral("\\s"));
     static const QRegularExpression kScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    // "example.com:8080/x" names a host and its port, whose name a scheme's would also match.
+    static const QRegularExpression kHostAndPort(QStringLiteral("^[A-Za-z0-9.-]+:[0-9]+(?:[/?#]|$)"));
     static const QRegularExpression kMailAddress(QStringLiteral("^[^@/\\s]+@[^@/\\s]+\\.[^@/\\s]+$"));
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -84,7 +86,8 @@ QString normalizeLinkAddress(const QString& typed, QString* error)
     if (text.contains(kSpace))
         return refuseAddress(error, HyperlinkDialog::tr("An address cannot contain spaces."));
     QString address = text;
-    if (const QRegularExpressionMatch scheme = kScheme.match(text); scheme.hasMatch()) {
+    const QRegularExpressionMatch scheme = kScheme.match(text);
+    if (scheme.hasMatch() && !kHostAndPort.match(text).hasMatch()) {
         if (!isLinkScheme(scheme.captured(1).toLower()))
             return refuseAddress(error, HyperlinkDialog::tr("Only http, https and mailto addresses can be links."));
     } else {
