@@ -168,7 +168,7 @@ TEST_F(CanvasDialogs, RulerGuidesWithoutAChangeMakesNoStepAndAnsweredChangesOnly
     EXPECT_NEAR(document->data()->guide(second)->position, 60, 1e-9);
 }
 
-TEST_F(CanvasDialogs, RulerGuidesIsOfferedForSelectedGuidesAndShowsTheirPositionInTheDocumentsUnit)
+TEST_F(CanvasDialogs, RulerGuidesShowsOneSelectedGuidesPositionInTheDocumentsUnitAndNoneForSeveral)
 {
     session->preferences()->setHorizontalUnits(core::Unit::mm);
     session->preferences()->setVerticalUnits(core::Unit::mm);
@@ -176,14 +176,14 @@ TEST_F(CanvasDialogs, RulerGuidesIsOfferedForSelectedGuidesAndShowsTheirPosition
     const core::Id second = addGuide(model::Orientation::horizontal, 60);
     QAction* rulerGuides = CanvasActions::of(view)->action(QStringLiteral("canvas.rulerGuides"));
     ASSERT_NE(rulerGuides, nullptr);
-    EXPECT_FALSE(rulerGuides->isEnabled()) << "no guide to edit";
+    // Without a selected guide it is still offered: there it sets the document's guide colour.
+    EXPECT_TRUE(rulerGuides->isEnabled());
 
     useTool(QStringLiteral("selection"));
     const QPoint onGuide = at(QPointF(qv::core::toPoints(20, core::Unit::mm), 150));
     press(onGuide);
     release(onGuide);
     ASSERT_EQ(view->selectedGuides(), QList<core::Id> { first });
-    EXPECT_TRUE(rulerGuides->isEnabled());
     QString shown;
     {
         DialogAnswers answers([&](QDialog* dialog) {
@@ -205,7 +205,14 @@ TEST_F(CanvasDialogs, RulerGuidesIsOfferedForSelectedGuidesAndShowsTheirPosition
     EXPECT_EQ(shown, QString()) << "two guides have no one position";
 
     view->setSelectedGuides({});
-    EXPECT_FALSE(rulerGuides->isEnabled());
+    {
+        DialogAnswers answers([&](QDialog* dialog) {
+            shown = dialog->findChild<QLineEdit*>(QStringLiteral("position"))->text();
+            dialog->reject();
+        });
+        rulerGuides->trigger();
+    }
+    EXPECT_EQ(shown, QString()) << "no guide has no position, not 0 pt";
 }
 
 TEST_F(CanvasDialogs, RulerGuidesWithNoGuideSelectedSetsTheDocumentsGuideColour)

@@ -52,14 +52,6 @@ protected:
     qv::ui::CanvasView* view() const { return window->findChild<qv::ui::CanvasView*>(QStringLiteral("canvasView")); }
     qv::model::Document* doc() const { return document->document(); }
     DocumentBuilder builder() const { return DocumentBuilder(*doc()); }
-    /// A vertical ruler guide on the first page.
-    qv::core::Id addGuide() const
-    {
-        qv::model::Guide guide;
-        guide.page = doc()->data()->pages.constFirst().id;
-        guide.position = 20;
-        return doc()->addGuide(guide);
-    }
     /// The command of that id as the window's menus hold it; null when no menu does.
     QAction* command(const QString& id) const
     {
@@ -165,7 +157,6 @@ TEST_F(CanvasCommandsTest, ReadOnlyKeepsCopyAndDisablesEveryEdit)
     openDocument(1);
     const qv::core::Id shape = builder().addRect(QRectF(40, 40, 80, 60));
     document->selection()->setObjects({ shape });
-    view()->setSelectedGuides({ addGuide() });
     auto* data = new QMimeData;
     data->setText(QStringLiteral("pasted"));
     QApplication::clipboard()->setMimeData(data);
@@ -277,7 +268,6 @@ TEST_F(CanvasCommandsTest, TheDialogCommandsOpenTheirCanvasDialogs)
     key(Qt::Key_J, Qt::ControlModifier);
     key(Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     command(QStringLiteral("canvas.createGuides"))->trigger();
-    view()->setSelectedGuides({ addGuide() }); // Ruler Guides edits the selected guides
     command(QStringLiteral("canvas.rulerGuides"))->trigger();
     qv::ui::canvasDialogHook() = nullptr;
     EXPECT_EQ(opened, (QStringList { QStringLiteral("pageEdit"), QStringLiteral("count"), QStringLiteral("rows"),

@@ -7,7 +7,6 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/clipboard/Clipboard.h"
 #include "ui/canvas/commands/ClipboardCommands.h"
-#include "ui/canvas/commands/GuideCommands.h"
 #include "ui/canvas/commands/SelectionCommands.h"
 #include "ui/canvas/commands/SelectionQueries.h"
 #include "ui/canvas/commands/TransformCommands.h"
@@ -92,10 +91,9 @@ void CanvasActions::Private::buildLayoutMenu()
     addCanvasAction(kCanvasLayoutMenu, none, "canvas.createGuides",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "Create &Guides...")), {},
         [v] { runCreateGuidesDialog(v); }, s.canEdit);
-    addCanvasAction(
-        kCanvasLayoutMenu, none, "canvas.rulerGuides",
+    addCanvasAction(kCanvasLayoutMenu, none, "canvas.rulerGuides",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Ruler Guides...")), {},
-        [v] { runRulerGuidesDialog(v); }, [v] { return commands::canEditRulerGuides(v); });
+        [v] { runRulerGuidesDialog(v); }, s.canEdit);
     addMenuSeparator(kCanvasLayoutMenu);
 
     const auto notFirst = [v] { return activeDocumentPageIndex(v) > 0; };

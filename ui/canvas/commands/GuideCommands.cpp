@@ -126,11 +126,6 @@ bool applyRulerGuides(CanvasView* view, const RulerGuidesValues& values, const Q
     return document.setDocumentSettings(settings);
 }
 
-bool canEditRulerGuides(const CanvasView* view)
-{
-    return canEdit(view) && !view->selectedGuides().isEmpty();
-}
-
 bool guidesLocked(const CanvasView* view)
 {
     return view && view->document() && view->snapshot()->settings.guidesLocked;

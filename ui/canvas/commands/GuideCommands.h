@@ -48,8 +48,6 @@ QList<core::Id> createGuides(CanvasView* view, const CreateGuidesOptions& option
 /// Gives `guides` (else the view's selected guides) the given values as one step "Ruler Guides";
 /// without guides a given colour becomes the document's guide colour. A non-finite position is refused.
 bool applyRulerGuides(CanvasView* view, const RulerGuidesValues& values, const QList<core::Id>& guides);
-/// Whether Ruler Guides has guides to edit: some are selected in an editable document.
-bool canEditRulerGuides(const CanvasView* view);
 /// The document setting that locks every guide; false without a document.
 bool guidesLocked(const CanvasView* view);
 /// Locks or unlocks every guide of the document; false when it already is so.
