@@ -162,7 +162,7 @@ inline constexpr size_t kSourceObjectsHeld = 256;
 /// for a walk that holds no object of the source from one step to the next.
 void forgetSourceEvery(const Document& doc, size_t step);
 
-/// The bytes as a zlib stream at compression level 6 (for streams marked FlateDecode).
+/// The bytes as a zlib stream (for streams marked FlateDecode), at the export's one level.
 QByteArray flateCompress(const QByteArray& data);
 
 } // namespace qv::io::pdf
