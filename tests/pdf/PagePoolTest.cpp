@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,7 +50,7 @@ void occupyPool(const std::atomic<bool>& released)
         });
 }
 
-TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsBusy)
+TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowOnThreadsOfItsOwn)
 {
     constexpr size_t kWindow = 3;
     std::vector<std::atomic<int>> calls(300);
@@ -70,33 +73,85 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowAndItselfWhenThePoolIsB
         EXPECT_EQ(count.load(), 1);
     EXPECT_LE(most.load(), int(kWindow));
 
-    // Every pool thread waits for the queue to finish: the caller runs every item itself.
+    // A busy global pool does not hold the queue up: its items run on threads of its own, no more
+    // of them than its window, beside the caller.
     QThreadPool* pool = QThreadPool::globalInstance();
     std::atomic<bool> released = false;
     occupyPool(released);
-    std::vector<QThread*> threads(10, nullptr);
+    constexpr size_t kSmallWindow = 2;
+    std::mutex mutex;
+    std::set<QThread*> threads;
+    std::atomic<int> ran = 0;
     {
-        qv::io::pdf::PoolQueue queue(2);
-        for (QThread*& thread : threads)
-            queue.add([&thread] { thread = QThread::currentThread(); });
+        qv::io::pdf::PoolQueue queue(kSmallWindow);
+        for (int i = 0; i < 40; ++i)
+            queue.add([&] {
+                QThread::usleep(100);
+                const std::lock_guard lock(mutex);
+                threads.insert(QThread::currentThread());
+                ++ran;
+            });
         queue.finish();
     }
     released = true;
     pool->waitForDone();
-    EXPECT_TRUE(std::all_of(threads.begin(), threads.end(), [](QThread* t) { return t == QThread::currentThread(); }));
+    EXPECT_EQ(ran.load(), 40);
+    EXPECT_LE(threads.size(), kSmallWindow + 1);
+}
 
-    // Items dropped unstarted with their queue are never run.
+TEST(PagePoolTest, AQueueDropsTheItemsNoThreadHasStarted)
+{
+    // With both of the queue's threads held by an item each, a third item waits; the queue is gone
+    // before they return, and the waiting item never runs.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(2);
+    std::atomic<bool> released = false;
+    std::atomic<int> started = 0;
     std::atomic<int> ran = 0;
+    std::thread releaser;
     {
-        released = false;
-        occupyPool(released);
-        qv::io::pdf::PoolQueue queue(4);
-        for (int i = 0; i < 3; ++i)
-            queue.add([&ran] { ++ran; });
+        qv::io::pdf::PoolQueue queue(3);
+        for (int i = 0; i < 2; ++i)
+            queue.add([&] {
+                ++started;
+                while (!released.load())
+                    QThread::yieldCurrentThread();
+            });
+        while (started.load() < 2)
+            QThread::yieldCurrentThread();
+        queue.add([&ran] { ++ran; });
+        // Released once the queue has dropped the waiting item and waits for the two running.
+        releaser = std::thread([&released] {
+            QThread::msleep(20);
+            released = true;
+        });
     }
-    released = true;
-    pool->waitForDone();
+    releaser.join();
+    pool->setMaxThreadCount(before);
     EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(PagePoolTest, ItemsInFlightAreWhatTheBudgetHoldsWithinTheirLimit)
+{
+    struct Case
+    {
+        qint64 itemBytes;
+        size_t most;
+        qint64 budget;
+        size_t expected;
+    };
+    const Case cases[] = {
+        { 1 << 20, 16, 6 << 20, 6 }, // the budget decides
+        { 1 << 20, 4, 6 << 20, 4 }, // the threads do
+        { 64 << 20, 16, 6 << 20, 1 }, // an item larger than the budget still goes, alone
+        { 0, 5, 6 << 20, 5 }, // an item of no known size: the limit
+        { 1 << 20, 0, 6 << 20, 1 }, // no limit given: one
+        { 1 << 20, 8, -1, 1 }, // a budget below nothing: one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::io::pdf::itemsInFlight(c.itemBytes, c.most, c.budget), c.expected)
+            << c.itemBytes << " " << c.most << " " << c.budget;
 }
 
 } // namespace
@@ -114,11 +169,17 @@ TEST(PagePoolTest, ItemsMadeSideBySideAreTakenInOrderWithinTheirWindowAndAStopEn
     std::atomic<size_t> taken = 0;
     std::atomic<bool> beyondWindow = false;
     std::vector<size_t> order;
+    std::mutex mutex;
+    std::set<QThread*> makers;
     const bool whole = qv::io::pdf::runInOrder(
         kItems, kAhead,
         [&](size_t i) {
             if (i >= taken.load() + kAhead)
                 beyondWindow = true;
+            {
+                const std::lock_guard lock(mutex);
+                makers.insert(QThread::currentThread());
+            }
             ++made[i];
             QThread::usleep(i % 7 == 0 ? 300 : 10);
         },
@@ -130,6 +191,8 @@ TEST(PagePoolTest, ItemsMadeSideBySideAreTakenInOrderWithinTheirWindowAndAStopEn
         });
     EXPECT_TRUE(whole);
     EXPECT_FALSE(beyondWindow.load());
+    // However many threads the pool has, no more than the window's items make them.
+    EXPECT_LE(makers.size(), kAhead);
     ASSERT_EQ(order.size(), kItems);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     for (const std::atomic<int>& count : made)

@@ -29,9 +29,13 @@ constexpr int kTiffLzwCompression = 1; // Qt's TIFF writer: 0 none, 1 LZW
 /// Page images are mostly flat paper, which the fast levels pack as tightly as Qt's default does (a
 /// book page at 150 ppi: 567 KB against 630 KB) in 60 % of the time; the files stay lossless.
 constexpr int kPngCompression = 30;
-/// Sheets rendered and encoded and not yet put in place, beyond one a thread: what the export holds
-/// of finished files.
+/// Sheets rendered and encoded and not yet put in place, beyond one a thread, at most: what the
+/// export holds of finished files.
 constexpr size_t kSheetsAheadOfThreads = 1;
+/// What the sheets being rendered and encoded hold at once, their page images and painting bands:
+/// as many sheets are in flight as it holds (at least one), however many cores there are, so that the
+/// command-line program stays under 150 MiB (three pages of the 200-page book at 150 ppi).
+constexpr qint64 kSheetBytesInFlight = qint64(48) << 20;
 constexpr int kIndexDigits = 3;
 const QString kDefaultTemplate = QStringLiteral("<name>_<page>");
 
@@ -47,8 +51,9 @@ QByteArray writerFormat(RasterFormat format)
     }
 }
 
-/// The page image as a file of the format, or nothing with the writer's reason in `error`.
-std::optional<QByteArray> encodePage(const QImage& page, const RasterExportOptions& options, QString* error)
+/// The page image as a file of the format, or nothing with the writer's reason in `error`. Taken by
+/// value: the page the caller hands over loses its colour space in place rather than in a copy.
+std::optional<QByteArray> encodePage(QImage page, const RasterExportOptions& options, QString* error)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -61,9 +66,8 @@ std::optional<QByteArray> encodePage(const QImage& page, const RasterExportOptio
     if (options.format == RasterFormat::Png)
         writer.setCompression(kPngCompression);
     // The profile is embedded afterwards; the writer must add no colour information of its own.
-    QImage plain = page;
-    plain.setColorSpace(QColorSpace());
-    if (!writer.write(plain)) {
+    page.setColorSpace(QColorSpace());
+    if (!writer.write(page)) {
         *error = writer.errorString();
         return std::nullopt;
     }
@@ -159,10 +163,13 @@ RasterExportResult ImageExportRun::run()
     const size_t n = size_t(sheets.size());
     std::vector<EncodedSheet> encoded(n);
     std::optional<RasterExportResult> stopped;
+    qint64 largestSheet = 0;
+    for (const OutputSheet& sheet : sheets)
+        largestSheet = std::max(largestSheet, rasterSheetBytes(setUp, sheet));
     // Sheets are rendered and encoded side by side, each within the painting budget, and staged in
-    // order on this thread, a few ahead of the last staged at most.
+    // order on this thread, as many ahead of the last staged as the memory in flight holds.
     pdf::runInOrder(
-        n, pdf::poolWorkers() + kSheetsAheadOfThreads,
+        n, pdf::itemsInFlight(largestSheet, pdf::poolWorkers() + kSheetsAheadOfThreads, kSheetBytesInFlight),
         [&](size_t i) {
             const OutputSheet& sheet = sheets.at(qsizetype(i));
             const render::RasterReservation share(rasterSheetBytes(setUp, sheet));
@@ -206,8 +213,8 @@ ImageExportRun::EncodedSheet ImageExportRun::encodeSheet(
         encoded.error = error;
         return encoded;
     }
-    std::optional<QByteArray> bytes = encodePage(page, setUp.options, &error);
-    page = QImage(); // freed before the file is held
+    // Handed over, and so freed before the file is held.
+    std::optional<QByteArray> bytes = encodePage(std::move(page), setUp.options, &error);
     if (!bytes) {
         encoded.error = QStringLiteral("%1 cannot be written: %2").arg(path, error);
         return encoded;

@@ -45,8 +45,13 @@ constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishin
 /// file. Enough sheets that starting a writer costs little beside them, few enough to spread a short
 /// document over the threads.
 constexpr size_t kWindowSheets = 8;
-/// Windows painted and not yet taken in, beyond one a thread: what the export holds of painted pages.
+/// Windows painted and not yet taken in, beyond one a thread, at most: what the export holds of
+/// painted pages.
 constexpr size_t kWindowsAheadOfThreads = 1;
+/// What painting a window holds while it is in flight: its writer and tables, its pages as taken, and
+/// what its thread allocates while it paints (the 1 000-page book held 1.3 MiB more for each window
+/// more in flight).
+constexpr qint64 kPaintedWindowBytes = qint64(3) << 19;
 
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
@@ -309,8 +314,10 @@ std::optional<PdfExportResult> ExportRun::paintSheets()
     std::optional<PdfExportResult> stopped;
     // Windows are painted side by side and taken in in page order: their tables, the codes of their
     // glyphs and their pages, finished on the pool while the next windows are painted.
+    const size_t inFlight
+        = pdf::itemsInFlight(kPaintedWindowBytes, pdf::poolWorkers() + kWindowsAheadOfThreads);
     pdf::runInOrder(
-        windows, pdf::poolWorkers() + kWindowsAheadOfThreads,
+        windows, inFlight,
         [&](size_t w) {
             painted[w] = pdf::paintWindow(setUp, w * kWindowSheets, std::min(sheets, (w + 1) * kWindowSheets));
         },

@@ -78,7 +78,7 @@ struct FinishInput
     int openZoom = 0; ///< 0 none, 1 fit page, 2 fit width, 3 actual size
     bool showBookmarksPanel = false;
     bool displayDocumentTitle = false;
-    int pagesInFlight = 0; ///< pages whose content is rewritten side by side at a time; 0 for a few a thread
+    int pagesInFlight = 0; ///< pages whose content is rewritten side by side at a time; 0 for as many as the memory in flight holds
     /// Per output page, its content as taken from the writer before it compressed the page: finished
     /// already, or the start of the content as painted, whose rest the page's content stream holds.
     /// Empty when the streams hold all content.

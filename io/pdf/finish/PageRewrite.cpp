@@ -217,8 +217,9 @@ bool Finisher::rewriteDocumentPages(const std::vector<int>& pages)
     // The content of a window of pages is rewritten side by side, reading the document only; then
     // the window's pages are completed in page order, which is where objects are added, so every
     // object gets the number it gets page after page. The window bounds the memory in flight.
-    const size_t window = m_input.pagesInFlight > 0 ? size_t(m_input.pagesInFlight)
-                                                 : kPagesInFlightPerWorker * poolWorkers();
+    const size_t window = m_input.pagesInFlight > 0
+        ? size_t(m_input.pagesInFlight)
+        : itemsInFlight(kPageInFlightBytes, kPagesInFlightPerWorker * poolWorkers());
     std::vector<RewrittenPage> rewritten;
     for (size_t first = 0; first < pages.size(); first += window) {
         const size_t count = std::min(window, pages.size() - first);

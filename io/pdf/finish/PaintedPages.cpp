@@ -170,7 +170,8 @@ PaintedPages::PaintedPages(size_t pagesInFlight, std::shared_ptr<StreamSpill> sp
     : m_pages(std::make_shared<std::deque<PaintedPage>>())
     , m_uses(std::make_shared<SharedUses>())
     , m_spill(std::move(spill))
-    , m_queue(std::make_unique<PoolQueue>(pagesInFlight > 0 ? pagesInFlight : kQueuedItemsPerWorker * poolWorkers()))
+    , m_queue(std::make_unique<PoolQueue>(
+          pagesInFlight > 0 ? pagesInFlight : itemsInFlight(kPageInFlightBytes, kQueuedItemsPerWorker * poolWorkers())))
 { }
 
 PaintedPages::~PaintedPages() = default;

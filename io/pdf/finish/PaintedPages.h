@@ -99,7 +99,7 @@ PaintedPage finishPaintedPage(TakenContent content, const ContentTables& tables)
 class PaintedPages
 {
 public:
-    /// `pagesInFlight` 0 for a few a thread. With a `spill`, each page's finished stream waits there
+    /// `pagesInFlight` 0 for as many as the memory in flight holds. With a `spill`, each page's finished stream waits there
     /// rather than in memory (in memory still where the spill cannot take it).
     explicit PaintedPages(size_t pagesInFlight = 0, std::shared_ptr<StreamSpill> spill = nullptr);
     /// Drops the pages not started yet.

@@ -43,6 +43,14 @@ struct OrderedWork
     }
 };
 
+size_t itemsInFlight(qint64 itemBytes, size_t most, qint64 budget)
+{
+    most = std::max<size_t>(1, most);
+    if (itemBytes <= 0)
+        return most;
+    return std::clamp<size_t>(size_t(std::max<qint64>(0, budget) / itemBytes), 1, most);
+}
+
 bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& produce,
     const std::function<bool(size_t)>& consume)
 {
@@ -51,15 +59,19 @@ bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& p
     shared->count = count;
     shared->ahead = std::max<size_t>(1, ahead);
     shared->made.assign(count, 0);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    // The caller and one helper for each other item that may be made at once: the global pool would
+    // hand each item to the thread idle the longest, so that every one of its threads would make
+    // items in turn, each with a heap and caches of its own. Its threads end with the call.
+    const size_t helpers = std::min({ count, shared->ahead, poolWorkers() }) - (count > 0 ? 1 : 0);
+    QThreadPool makers;
+    makers.setMaxThreadCount(int(std::max<size_t>(1, helpers)));
     // One helper for each item that may be made; each makes one, or nothing once the caller has.
     const auto startHelper = [&] {
-        pool->start([shared] {
+        makers.start([shared] {
             std::unique_lock lock(shared->mutex);
             shared->makeOne(lock);
         });
     };
-    const size_t helpers = std::min({ count, shared->ahead, poolWorkers() - 1 });
     for (size_t i = 0; i < helpers; ++i)
         startHelper();
     for (size_t i = 0; i < count; ++i) {
@@ -115,8 +127,10 @@ struct PoolQueue::Shared
 
 PoolQueue::PoolQueue(size_t window)
     : m_shared(std::make_shared<Shared>())
+    , m_threads(std::make_unique<QThreadPool>())
 {
     m_shared->window = std::max<size_t>(1, window);
+    m_threads->setMaxThreadCount(int(std::clamp<size_t>(poolWorkers() - 1, 1, m_shared->window)));
 }
 
 PoolQueue::~PoolQueue()
@@ -137,7 +151,7 @@ void PoolQueue::add(std::function<void()> item)
         shared.waiting.push_back(std::move(item));
     }
     // The helper may start after the caller ran the item itself: it then finds nothing to do.
-    QThreadPool::globalInstance()->start([shared = m_shared] {
+    m_threads->start([shared = m_shared] {
         std::unique_lock lock(shared->mutex);
         shared->runOne(lock);
     });
