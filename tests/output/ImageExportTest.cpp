@@ -6,16 +6,21 @@
 #include "model/geometry/SwatchFactory.h"
 #include "render/BackendImageSource.h"
 #include "render/ImageCache.h"
+#include "render/paint/RasterBudget.h"
 
 #include "../render/GoldenDocuments.h"
 #include "OutputTestSupport.h"
 
 #include <QDir>
 #include <QImageReader>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -353,6 +358,36 @@ TEST(ImageExportTest, TransparentBackgroundsAndBleedGrowTheSheet)
     EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
     EXPECT_EQ(image.pixel(18 + 36, 9 + 36), qRgb(255, 0, 0));
     EXPECT_EQ(qAlpha(image.pixel(18 + 10, 9 + 10)), 0);
+}
+
+TEST(ImageExportTest, SheetsInFlightAreBoundedByTheirBytesNotByThreads)
+{
+    // Sheets of 4167 x 4167 pixels (a page image of 52 MB and bands of 61 MB) are each more than half
+    // of what the export may have in flight: on eight threads they are still rendered one at a time.
+    const auto doc = qv::test::colouredPages(4, QSizeF(1000, 1000), { qv::test::rgbValue(0, 0.5, 1) });
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(8);
+    RasterExportOptions options;
+    options.resolution = 300;
+    const qint64 sheetBytes = 4167 * 4167 * 3 + 4167 * (options.bandPixels / 4167) * 4;
+    std::atomic<bool> done = false;
+    std::atomic<qint64> most = 0;
+    std::thread watcher([&] {
+        while (!done.load()) {
+            most = std::max(most.load(), qv::render::RasterReservation::bytesInUse());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    qv::test::PdfToolFolder tools;
+    const RasterExportResult result = exportInto(*doc, options, tools.path(QStringLiteral("large")));
+    done = true;
+    watcher.join();
+    pool->setMaxThreadCount(before);
+    ASSERT_TRUE(result.ok) << qPrintable(result.error);
+    ASSERT_EQ(QImageReader(result.files.constFirst()).size(), QSize(4167, 4167));
+    EXPECT_GT(most.load(), 0);
+    EXPECT_LE(most.load(), sheetBytes);
 }
 
 TEST(ImageExportTest, CancellingOnTheThirdOfFiveSheetsLeavesTheFolderAsItWas)

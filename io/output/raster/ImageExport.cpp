@@ -34,8 +34,9 @@ constexpr int kPngCompression = 30;
 constexpr size_t kSheetsAheadOfThreads = 1;
 /// What the sheets being rendered and encoded hold at once, their page images and painting bands:
 /// as many sheets are in flight as it holds (at least one), however many cores there are, so that the
-/// command-line program stays under 150 MiB (three pages of the 200-page book at 150 ppi).
-constexpr qint64 kSheetBytesInFlight = qint64(48) << 20;
+/// command-line program stays under 150 MiB (nine pages of the 200-page book at 150 ppi: 132 MB at
+/// eight, 158 MB at eleven on fifteen cores).
+constexpr qint64 kSheetBytesInFlight = qint64(80) << 20;
 constexpr int kIndexDigits = 3;
 const QString kDefaultTemplate = QStringLiteral("<name>_<page>");
 

@@ -139,17 +139,16 @@ void copyRows(const QImage& band, QImage& page, int firstRow, int bytesPerRow)
         std::memcpy(page.scanLine(firstRow + y), band.constScanLine(y), size_t(bytesPerRow));
 }
 
-/// One band of an RGB or gray page through the display resolver; false with `error` set on failure,
-/// false with it empty when cancelled.
-bool paintDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
-    int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result,
-    QString* error)
+/// One band of an RGB or gray page painted through the display resolver, premultiplied ARGB; null with
+/// `error` set on failure, null with it empty when cancelled.
+QImage paintedDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
+    int firstRow, int rows, const std::atomic<bool>* cancel, render::PaintResult* result, QString* error)
 {
     const bool transparent = setUp.options.transparentBackground;
     QImage band(int(raster.width), rows, QImage::Format_ARGB32_Premultiplied);
     if (band.isNull()) {
         *error = QStringLiteral("Not enough memory to render the page.");
-        return false;
+        return {};
     }
     band.fill(transparent ? Qt::transparent : Qt::white);
     const QTransform toBand = raster.toPixels * QTransform::fromTranslate(0, -firstRow);
@@ -168,6 +167,18 @@ bool paintDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, 
         *result = render::paintPage(painter, setUp.document, setUp.layout, spread, options);
     }
     if (result->cancelled)
+        return {};
+    return band;
+}
+
+/// One band of an RGB or gray page through the display resolver, copied into `page`; false with
+/// `error` set on failure, false with it empty when cancelled.
+bool paintDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
+    int firstRow, int rows, QImage& page, const std::atomic<bool>* cancel, render::PaintResult* result,
+    QString* error)
+{
+    const QImage band = paintedDisplayBand(setUp, sheet, raster, firstRow, rows, cancel, result, error);
+    if (band.isNull())
         return false;
     const QImage converted = band.convertToFormat(page.format());
     if (converted.isNull()) {
@@ -176,6 +187,20 @@ bool paintDisplayBand(const RasterRenderSetUp& setUp, const OutputSheet& sheet, 
     }
     copyRows(converted, page, firstRow, int(raster.width) * bytesPerPixel(page.format()));
     return true;
+}
+
+/// An RGB or gray page painted in one band, which becomes the page image, converted in place: no
+/// second image of the page is held beside it. Null as `paintedDisplayBand` is.
+QImage paintedDisplayPage(const RasterRenderSetUp& setUp, const OutputSheet& sheet, const SheetRaster& raster,
+    const std::atomic<bool>* cancel, render::PaintResult* result, QString* error)
+{
+    QImage page = paintedDisplayBand(setUp, sheet, raster, 0, int(raster.height), cancel, result, error);
+    if (page.isNull())
+        return {};
+    page.convertTo(pageFormat(setUp.options));
+    if (page.isNull())
+        *error = QStringLiteral("Not enough memory to render the page.");
+    return page;
 }
 
 /// One band of a CMYK page through the PDF export's colour tables, the sheet's own.
@@ -241,8 +266,12 @@ RasterRenderSetUp::~RasterRenderSetUp() = default;
 qint64 rasterSheetBytes(const RasterRenderSetUp& setUp, const OutputSheet& sheet)
 {
     const SheetRaster raster = sheetRaster(setUp, sheet);
-    const qint64 pageBytes = raster.width * raster.height * bytesPerPixel(pageFormat(setUp.options));
-    return pageBytes + render::argbBytes(raster.width * bandRows(setUp.options, raster));
+    const qint64 rows = bandRows(setUp.options, raster);
+    const qint64 bandBytes = render::argbBytes(raster.width * rows);
+    // A page of one band is its band, converted in place.
+    if (setUp.options.colorSpace != RasterColorSpace::Cmyk && rows >= raster.height)
+        return bandBytes;
+    return raster.width * raster.height * bytesPerPixel(pageFormat(setUp.options)) + bandBytes;
 }
 
 QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& sheet, QString* error,
@@ -260,6 +289,20 @@ QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& shee
                      .arg(raster.height);
         return {};
     }
+    const int rows = bandRows(setUp.options, raster);
+    const bool cmyk = setUp.options.colorSpace == RasterColorSpace::Cmyk;
+    const int dotsPerMetre = int(std::round(setUp.options.resolution / kMetresPerInch));
+    if (!cmyk && rows >= raster.height) {
+        if (cancel && cancel->load())
+            return {};
+        render::PaintResult result;
+        QImage page = paintedDisplayPage(setUp, sheet, raster, cancel, &result, error);
+        if (missingImages)
+            *missingImages = result.imagesFailed;
+        page.setDotsPerMeterX(dotsPerMetre);
+        page.setDotsPerMeterY(dotsPerMetre);
+        return page;
+    }
     QImage page(int(raster.width), int(raster.height), pageFormat(setUp.options));
     if (page.isNull()) {
         *error = QStringLiteral("Not enough memory for a page of %1 x %2 pixels.")
@@ -267,8 +310,6 @@ QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& shee
                      .arg(raster.height);
         return {};
     }
-    const int rows = bandRows(setUp.options, raster);
-    const bool cmyk = setUp.options.colorSpace == RasterColorSpace::Cmyk;
     std::optional<pdf::ExportState> cmykState;
     if (cmyk)
         cmykState.emplace(setUp.cmykOptions, setUp.documentEngine, setUp.cmykEngine);
@@ -286,7 +327,6 @@ QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& shee
         if (first == 0 && missingImages)
             *missingImages = result.imagesFailed;
     }
-    const int dotsPerMetre = int(std::round(setUp.options.resolution / kMetresPerInch));
     page.setDotsPerMeterX(dotsPerMetre);
     page.setDotsPerMeterY(dotsPerMetre);
     return page;

@@ -58,7 +58,7 @@ QImage renderRasterSheet(const RasterRenderSetUp& setUp, const OutputSheet& shee
     const std::atomic<bool>* cancel, int* missingImages, QSet<QString>* spotsToProcess);
 
 /// The bytes of the sheet's page image, in memory, that rendering it holds at most: the page image
-/// and one band.
+/// and one band, or the one band of a page painted whole, which becomes its page image.
 qint64 rasterSheetBytes(const RasterRenderSetUp& setUp, const OutputSheet& sheet);
 
 /// The ICC bytes to embed for the options' colour space; empty when there are none.

@@ -1,12 +1,17 @@
 #pragma once
 
-// The files of one image export, put in place together once all are made. Each is held encoded in
-// memory and written as PDF export writes its file (io/files/AtomicWrite.h): nothing of it is on
-// disk before it is complete, so a failed, cancelled or killed export leaves no part of a file.
+// The files of one image export, put in place together once all are made. Each waits encoded in a
+// temporary file without a name (in memory where none can be made) and is written as PDF export
+// writes its file (io/files/AtomicWrite.h): nothing of it is at its name before it is complete, so a
+// failed, cancelled or killed export leaves no part of a file, and the export holds no page's bytes
+// once it has handed them over.
+
+#include "io/pdf/objects/StreamSpill.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace qv::io {
@@ -20,7 +25,7 @@ public:
     /// files written by then.
     static constexpr qint64 kMaxHeldBytes = qint64(512) << 20;
 
-    StagedFiles() = default;
+    StagedFiles();
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
@@ -36,10 +41,12 @@ private:
     struct Entry
     {
         QString path;
-        QByteArray bytes;
+        QByteArray bytes; ///< empty when they wait in the spill
+        pdf::SpilledStream spilled;
     };
     std::vector<Entry> m_entries;
     qint64 m_held = 0;
+    std::shared_ptr<pdf::StreamSpill> m_spill; ///< where the bytes wait; null when none could be made
 };
 
 } // namespace qv::io
