@@ -29,14 +29,17 @@ namespace {
 constexpr int kPngPages = 20;
 
 /// The book of `pages` pages written once as a document file; its path, empty when it could not be
-/// written.
+/// written. With SELLEVON_BENCH_BOOKS naming a folder, the books are written there and kept, so that
+/// the command can be timed on them beside another build.
 QString outputBookFile(int pages = qv::bench::kExportBookPages)
 {
-    static QTemporaryDir folder;
+    static QTemporaryDir temporary;
+    static const QString kept = qEnvironmentVariable("SELLEVON_BENCH_BOOKS");
     static std::map<int, QString> paths;
     auto [known, added] = paths.try_emplace(pages);
     if (added) {
-        const QString file = folder.filePath(QStringLiteral("book-%1.qvlay").arg(pages));
+        const QString file = kept.isEmpty() ? temporary.filePath(QStringLiteral("book-%1.qvlay").arg(pages))
+                                            : QDir(kept).filePath(QStringLiteral("book-%1.qvlay").arg(pages));
         if (qv::model::saveDocumentFile(*qv::bench::exportBookDocument(pages)->data(), file))
             known->second = file;
     }
