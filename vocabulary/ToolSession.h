@@ -82,6 +82,10 @@ public:
     /// one-shot command that only reads the document from now on; the layout stays correct.
     /// Nothing by default.
     virtual void releaseEditCaches() { }
+    /// Tells the session that it serves one command that only reads the document it opens (an
+    /// export): each layout it waits for is then finished in one run, not in slices that leave room
+    /// for edits. Nothing by default.
+    virtual void serveOneShotCommand() { }
 };
 
 } // namespace qv::vocabulary

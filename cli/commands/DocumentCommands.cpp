@@ -201,6 +201,8 @@ std::optional<double> commandResolution(const std::optional<QString>& value)
 
 bool openForCommand(ToolSession& session, const QString& path, int& exitCode)
 {
+    // The command only reads what it opens: its layout is finished in one run.
+    session.serveOneShotCommand();
     if (!QFileInfo::exists(path)) {
         printError(QStringLiteral("There is no document at %1").arg(QDir::toNativeSeparators(path)));
         exitCode = kCommandFailed;

@@ -32,7 +32,8 @@ std::optional<QString> takeOption(QStringList& args, const QString& name, bool& 
 /// tools' range (4 to 2400); none when it is no such number.
 std::optional<double> commandResolution(const std::optional<QString>& value);
 
-/// Opens DOC through open_document; false with the reason printed and `exitCode` set to 4.
+/// Opens DOC through open_document for a command that only reads it (its layout finished in one
+/// run); false with the reason printed and `exitCode` set to 4.
 bool openForCommand(vocabulary::ToolSession& session, const QString& path, int& exitCode);
 
 /// The tool's message as the command's user reads it: a message that begins with a quoted tool key

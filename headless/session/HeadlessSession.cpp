@@ -174,7 +174,8 @@ bool HeadlessSession::waitForLayout()
     if (!m_session->isProfileCatalogReady())
         m_session->profileCatalog();
     QCoreApplication::processEvents();
-    return open->layoutService()->waitForCompletion(m_waitLimitMs);
+    qv::services::LayoutService& layout = *open->layoutService();
+    return m_oneShot ? layout.finishInOneRun(m_waitLimitMs) : layout.waitForCompletion(m_waitLimitMs);
 }
 
 void HeadlessSession::releaseEditCaches()

@@ -74,6 +74,7 @@ public:
     /// Waits for the active document's layout, then has its layout service release its edit
     /// caches; nothing without a document or when the wait limit passed first.
     void releaseEditCaches() override;
+    void serveOneShotCommand() override { m_oneShot = true; }
 
     /// The tools `call` dispatches, in the order of the tool table (render_page included).
     static QStringList dispatchedTools();
@@ -319,6 +320,7 @@ private:
 
     std::unique_ptr<qv::services::Session> m_session;
     int m_waitLimitMs = kDefaultWaitLimitMs;
+    bool m_oneShot = false; ///< layouts waited for are finished in one run (serveOneShotCommand)
     int m_batchDepth = 0;
     bool m_batchAnswersFull = false;
     /// What document_info keeps of the snapshot it described last (tools/DescribeCache_p.h).

@@ -113,7 +113,7 @@ void LayoutService::Private::workerLoop()
                     const std::lock_guard generationLock(stateMutex);
                     sliceGeneration = generation;
                 }
-                result = engine->resume(kResumeBudgetMs);
+                result = engine->resume(wholeRuns.load() ? kWholeRun : kResumeBudgetMs);
             }
         }
         stateLock.lock();
@@ -245,6 +245,15 @@ bool LayoutService::isComplete() const
 bool LayoutService::waitForCompletion(int msecs)
 {
     return waitProcessingEvents(msecs, [this] { return d->complete; });
+}
+
+bool LayoutService::finishInOneRun(int msecs)
+{
+    d->wholeRuns = true;
+    // A slice running now ends at its budget; the worker's next run goes to the end.
+    const bool complete = waitForCompletion(msecs);
+    d->wholeRuns = false;
+    return complete;
 }
 
 void LayoutService::setVisiblePages(const QList<int>& pages)

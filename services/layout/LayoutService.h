@@ -40,6 +40,8 @@ public:
     static constexpr int kUpdateBudgetMs = 8;
     /// Budget of each slice on the worker thread, in milliseconds.
     static constexpr int kResumeBudgetMs = 15;
+    /// The budget of a run to the end.
+    static constexpr int kWholeRun = -1;
     /// Undo label of the resizes of auto-sizing frames when they form a step of their own.
     static constexpr char kAutoSizeLabel[] = "Auto-Size Frame";
 
@@ -60,6 +62,11 @@ public:
     /// Keeps the GUI thread's events flowing until the layout is complete, or until `msecs`
     /// have passed (below 0: no limit); true when complete.
     bool waitForCompletion(int msecs);
+    /// As waitForCompletion, with the worker laying out the rest in one run rather than in slices
+    /// between which an edit could come in, for a program that only reads the layout from then on
+    /// (a one-shot export), which then pays for one run rather than for a run, its result and its
+    /// delivery every slice. An edit made while the run goes on waits for its end.
+    bool finishInOneRun(int msecs);
     /// Lets go of what only speeds the layout of a later edit, for a program that lays out once
     /// and then only reads the layout (a one-shot export): the worker thread ends and starts
     /// afresh, taking its word caches with it, and the engine drops its own and its helper

@@ -85,6 +85,7 @@ public:
     bool stop = false;
     quint64 generation = 0; ///< counts requests; tells current worker results from stale ones
     std::atomic<bool> preparing { false }; ///< the GUI thread is about to take the engine
+    std::atomic<bool> wholeRuns { false }; ///< the worker runs to the end at once, not in slices
 
     std::thread worker;
 };

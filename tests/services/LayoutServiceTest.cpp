@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,36 @@ TEST_F(ScriptedServiceTest, ALongLayoutIsPublishedSliceBySliceAndCompletedOnce)
         QStringList({ "layout false", "layout false", "layout false", "layout true", "completed" }));
     EXPECT_EQ(service->view()->revision(), document().revision());
     EXPECT_TRUE(service->waitForCompletion(0));
+}
+
+TEST_F(ScriptedServiceTest, AOneShotWaitFinishesTheLayoutInOneRunAndLaterWaitsGoInSlices)
+{
+    startService();
+    script->hold = true; // slices with a budget stay incomplete
+    edit();
+    EXPECT_TRUE(service->finishInOneRun(kLayoutWaitMs));
+    EXPECT_TRUE(service->isComplete());
+    QList<int> budgets;
+    {
+        const std::lock_guard lock(script->mutex);
+        budgets = std::exchange(script->resumeBudgets, {});
+    }
+    ASSERT_FALSE(budgets.isEmpty());
+    EXPECT_EQ(budgets.constLast(), LayoutService::kWholeRun);
+    EXPECT_EQ(budgets.count(LayoutService::kWholeRun), 1);
+
+    // Once that wait is over, the worker goes back to slices, between which edits come in.
+    while (script->sliceEntered.tryAcquire()) { }
+    edit();
+    script->sliceEntered.acquire(2);
+    EXPECT_FALSE(service->isComplete());
+    {
+        const std::lock_guard lock(script->mutex);
+        ASSERT_FALSE(script->resumeBudgets.isEmpty());
+        EXPECT_FALSE(script->resumeBudgets.contains(LayoutService::kWholeRun));
+    }
+    script->hold = false;
+    settle(*service);
 }
 
 TEST_F(ScriptedServiceTest, AResultOfASupersededRequestNeverReplacesTheView)

@@ -62,6 +62,8 @@ struct EngineScript
     /// While set, slices stay incomplete (after a 1 ms pause each).
     std::atomic<bool> hold { false };
     std::atomic<int> resumes { 0 };
+    /// The budget of every slice the worker asked for, in order (under `mutex`).
+    QList<int> resumeBudgets;
     std::atomic<int> sliceSleepMs { 0 };
     std::atomic<bool> sliceEnded { false };
     QSemaphore sliceEntered;
@@ -92,11 +94,23 @@ public:
         return make(m_remaining <= 0 && !m_script->hold, {});
     }
 
-    Result resume(int) override
+    Result resume(int budgetMs) override
     {
         m_script->sliceEnded = false;
         ++m_script->resumes;
+        {
+            const std::lock_guard lock(m_script->mutex);
+            m_script->resumeBudgets.append(budgetMs);
+        }
         m_script->sliceEntered.release();
+        if (budgetMs < 0) {
+            // A run without a budget goes to the end, held or not.
+            m_remaining = 0;
+            const std::lock_guard lock(m_script->mutex);
+            Result result = make(true, { 1 });
+            m_script->sliceEnded = true;
+            return result;
+        }
         if (const int pause = m_script->sliceSleepMs)
             QThread::msleep(pause);
         const bool held = m_script->hold;
