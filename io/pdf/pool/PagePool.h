@@ -23,10 +23,11 @@ inline constexpr size_t kPagesInFlightPerWorker = 4;
 /// returns: one running and one waiting keep every thread busy, and each holds a page as painted.
 inline constexpr size_t kQueuedItemsPerWorker = 2;
 
-/// Bytes an output run holds at most in its pages in flight (painted, rewritten, deflated, rendered)
-/// beside what it keeps: what is in flight is bounded by memory, not by the threads there are, so
-/// that a machine of many cores holds no more than one of a few. Items beyond it wait for a place.
-inline constexpr qint64 kBytesInFlight = qint64(6) << 20;
+/// Bytes an output run holds at most in each kind of its pages in flight (painted, rewritten and
+/// deflated) beside what it keeps: what is in flight is bounded by memory, not by the threads there
+/// are, so that a machine of many cores holds no more than one of a few. Items beyond it wait for a
+/// place. The 1 000-page book's export peaks at 125 MiB on fifteen cores with 4 MiB, 127 with 6.
+inline constexpr qint64 kBytesInFlight = qint64(4) << 20;
 
 /// What a page being rewritten and deflated holds: its content as painted and rewritten, zlib's
 /// state and the deflated stream.
