@@ -1,5 +1,4 @@
 #include "services/links/LinkService.h"
-#include "core/Units.h"
 
 #include "services/links/LinkFiles.h"
 #include "services/links/LinkService_p.h"
@@ -174,11 +173,8 @@ LinkInfo LinkService::Private::row(
     info.scaleY = std::abs(image.scaleY) * 100;
     const auto [ppiX, ppiY] = model::effectivePpi(image);
     info.effectivePpi = QSizeF(ppiX, ppiY);
-    if (image.naturalSize.width() > 0 && image.naturalSize.height() > 0) {
-        info.actualPpi
-            = QSizeF(image.pixelSize.width() * qv::core::kPointsPerInch / image.naturalSize.width(),
-                image.pixelSize.height() * qv::core::kPointsPerInch / image.naturalSize.height());
-    }
+    const auto [actualX, actualY] = model::actualPpi(image);
+    info.actualPpi = QSizeF(actualX, actualY);
 
     if (state != states.cend()) {
         if (!link.embedded && state->exists) {
