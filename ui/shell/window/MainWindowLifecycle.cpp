@@ -117,7 +117,7 @@ bool MainWindow::openFile(const QString& requested)
         if (!QFileInfo::exists(path))
             preferences()->removeRecentFile(path);
         return showWarning(QStringLiteral("openFailed"), tr("Open"),
-            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.message);
+            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.reason());
     }
     rememberDialogFolder(*preferences(), path);
     const QPointer<services::OpenDocument> document = opened;
@@ -242,7 +242,7 @@ bool MainWindow::revertDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->revertDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("revertFailed"), tr("Revert"), tr("\"%1\" could not be reverted.").arg(name),
-            result.message);
+            result.reason());
     }
     return true;
 }
@@ -257,7 +257,7 @@ bool MainWindow::saveDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->saveDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), tr("Save"),
-            tr("\"%1\" could not be saved.").arg(document->displayName()), result.message);
+            tr("\"%1\" could not be saved.").arg(document->displayName()), result.reason());
     }
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(document->filePath())), kSavedMessageMs);
     return true;
@@ -299,7 +299,7 @@ bool MainWindow::saveWithFileDialog(services::OpenDocument* requested, bool copy
         = copy ? d->session->saveCopy(document, path) : d->session->saveDocumentAs(document, path);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), title,
-            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.message);
+            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.reason());
     }
     rememberDialogFolder(*preferences(), path);
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
