@@ -51,7 +51,8 @@ bool touchesLinks(const model::ChangeSet& change)
 /// from these or do not change without them).
 bool rowsDiffer(const LinkFileState& a, const LinkFileState& b)
 {
-    return a.known != b.known || a.exists != b.exists || a.size != b.size || a.modifiedMs != b.modifiedMs
+    return a.known != b.known || a.exists != b.exists || a.notAFile != b.notAFile || a.size != b.size
+        || a.modifiedMs != b.modifiedMs
         || a.hasMeta != b.hasMeta || a.meta.pixelSize != b.meta.pixelSize
         || a.meta.colorSpace != b.meta.colorSpace || a.meta.profileDescription != b.meta.profileDescription
         || a.meta.dpiX != b.meta.dpiX || a.meta.dpiY != b.meta.dpiY;
@@ -65,6 +66,9 @@ LinkFileState checkLinkedFile(const RefreshItem& item, const ImageBackend& backe
     // One look at the file: a check of many files is bound by these system calls.
     const QFileInfo file(item.path);
     if (item.path.isEmpty() || !file.isFile()) {
+        // A folder, pipe or device there is not the image, and is named as what it is.
+        if (file.exists())
+            state.notAFile = io::notARegularFile(item.path);
         state.hasMeta = item.previous.hasMeta;
         state.meta = item.previous.meta;
         return state;
@@ -177,6 +181,8 @@ LinkInfo LinkService::Private::row(
     info.actualPpi = QSizeF(actualX, actualY);
 
     if (state != states.cend()) {
+        if (info.status == kLinkMissing)
+            info.notAFile = state->notAFile;
         if (!link.embedded && state->exists) {
             info.fileSize = state->size;
             info.modified = QDateTime::fromMSecsSinceEpoch(state->modifiedMs, QTimeZone::UTC);

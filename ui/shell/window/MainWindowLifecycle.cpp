@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace qv::ui {
 
 namespace {
@@ -172,13 +174,25 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     if (!opened || d->closing)
         return;
     const QPointer<services::OpenDocument> document = opened;
-    const int missing = document->linkService()->missingCount();
     const int modified = document->linkService()->modifiedCount();
-    if (missing == 0 && modified == 0)
+    int missing = document->linkService()->missingCount();
+    // A folder, pipe or device at a link's path is said to be what it is, not to be missing.
+    int notFiles = 0;
+    if (missing > 0) {
+        const QList<services::LinkInfo> links = document->linkService()->links();
+        notFiles = int(std::count_if(links.cbegin(), links.cend(),
+            [](const services::LinkInfo& link) { return !link.notAFile.isEmpty(); }));
+        missing -= notFiles;
+    }
+    if (missing == 0 && notFiles == 0 && modified == 0)
         return;
     QStringList parts;
     if (missing > 0)
         parts.append(countText(missing, tr("1 missing link"), tr("%1 missing links")));
+    if (notFiles > 0) {
+        parts.append(countText(
+            notFiles, tr("1 link to something that is not a file"), tr("%1 links to things that are not files")));
+    }
     if (modified > 0)
         parts.append(countText(modified, tr("1 modified link"), tr("%1 modified links")));
     QStringList buttons;
@@ -187,8 +201,9 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     buttons << tr("Show Links Panel") << tr("Not Now");
     const int answer = ask({ QStringLiteral("linksNotice"), tr("Links"),
         tr("\"%1\" has %2.").arg(document->displayName(), parts.join(tr(" and "))),
-        modified == 0 ? tr("Find the missing files in the Links panel.")
-                      : tr("Update the modified links now, or look at them in the Links panel."),
+        modified > 0     ? tr("Update the modified links now, or look at them in the Links panel.")
+            : missing > 0 ? tr("Find the missing files in the Links panel.")
+                          : tr("Link them to image files in the Links panel."),
         buttons, 0, -1, QMessageBox::Warning });
     if (!document)
         return;
