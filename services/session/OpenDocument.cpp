@@ -148,6 +148,11 @@ bool OpenDocument::hasDamagedSource() const
     return !d->damagedSource.isEmpty();
 }
 
+QString OpenDocument::damagedSource() const
+{
+    return d->damagedSource;
+}
+
 QString OpenDocument::loadNotice() const
 {
     return d->loadNotice;

@@ -201,6 +201,16 @@ bool Session::Private::isOpen(const OpenDocument* document) const
     return document && documents.contains(document);
 }
 
+OpenDocument* Session::Private::salvagedFrom(const QString& path) const
+{
+    for (OpenDocument* document : documents) {
+        const QString& source = document->d->damagedSource;
+        if (!source.isEmpty() && sameFile(source, path))
+            return document;
+    }
+    return nullptr;
+}
+
 void Session::Private::attachDocument(OpenDocument* document, const QString& id)
 {
     OpenDocument::Private& doc = *document->d;

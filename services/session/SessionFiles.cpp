@@ -140,17 +140,19 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
     if (out)
         *out = nullptr;
     const QString cleaned = cleanedPath(path);
-    if (OpenDocument* const open = documentForPath(cleaned)) {
-        setActiveDocument(open);
+    // A damaged file already shown as its salvaged copy is shown again, not salvaged twice.
+    OpenDocument* const open = documentForPath(cleaned);
+    if (OpenDocument* const shown = open ? open : d->salvagedFrom(cleaned)) {
+        setActiveDocument(shown);
         if (out)
-            *out = open;
+            *out = shown;
         return OpResult::success();
     }
     QByteArray bytes;
     QString error;
     if (!Private::readDocumentBytes(cleaned, &bytes, &error))
         return OpResult::failure(
-            trFiles("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(cleaned), error));
+            trFiles("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(cleaned), error), error);
 
     const QFileInfo file(cleaned);
     std::unique_ptr<OpenDocument> document(d->makeOpenDocument());
@@ -199,7 +201,8 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
             *out = opened;
         return OpResult::success(opened->d->loadNotice);
     }
-    return OpResult::failure(trFiles("\"%1\" could not be opened. %2").arg(file.fileName(), report.message));
+    return OpResult::failure(
+        trFiles("\"%1\" could not be opened. %2").arg(file.fileName(), report.message), report.message);
 }
 
 DocumentFileRead Session::readDocumentFile(const QString& path)
@@ -236,7 +239,7 @@ OpResult Session::revertDocument(OpenDocument* document)
     QString error;
     if (!Private::readDocumentBytes(doc.filePath, &bytes, &error))
         return OpResult::failure(
-            trFiles("\"%1\" could not be read: %2").arg(QDir::toNativeSeparators(doc.filePath), error));
+            trFiles("\"%1\" could not be read: %2").arg(QDir::toNativeSeparators(doc.filePath), error), error);
 
     const bool wasReadOnly = doc.document.isReadOnly();
     doc.document.setReadOnly(false);
@@ -244,7 +247,8 @@ OpResult Session::revertDocument(OpenDocument* document)
     if (!doc.document.load(bytes, &report, document->folder())) {
         doc.document.setReadOnly(wasReadOnly);
         return OpResult::failure(
-            trFiles("\"%1\" could not be read. %2").arg(QFileInfo(doc.filePath).fileName(), report.message));
+            trFiles("\"%1\" could not be read. %2").arg(QFileInfo(doc.filePath).fileName(), report.message),
+            report.message);
     }
     doc.warnings = report.warnings;
     doc.forcedModified = false;
@@ -305,7 +309,7 @@ OpResult Session::writeDocument(OpenDocument* document, const QString& path, boo
     QString error;
     if (!qv::model::saveDocumentFile(*doc.document.data(), target, &error))
         return OpResult::failure(
-            trFiles("\"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(target), error));
+            trFiles("\"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(target), error), error);
     if (!adopt || hasTemplateSuffix(target))
         return OpResult::success();
 

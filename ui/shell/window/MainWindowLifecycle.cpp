@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace qv::ui {
 
 namespace {
@@ -117,7 +119,7 @@ bool MainWindow::openFile(const QString& requested)
         if (!QFileInfo::exists(path))
             preferences()->removeRecentFile(path);
         return showWarning(QStringLiteral("openFailed"), tr("Open"),
-            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.message);
+            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.reason());
     }
     rememberDialogFolder(*preferences(), path);
     const QPointer<services::OpenDocument> document = opened;
@@ -172,13 +174,25 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     if (!opened || d->closing)
         return;
     const QPointer<services::OpenDocument> document = opened;
-    const int missing = document->linkService()->missingCount();
     const int modified = document->linkService()->modifiedCount();
-    if (missing == 0 && modified == 0)
+    int missing = document->linkService()->missingCount();
+    // A folder, pipe or device at a link's path is said to be what it is, not to be missing.
+    int notFiles = 0;
+    if (missing > 0) {
+        const QList<services::LinkInfo> links = document->linkService()->links();
+        notFiles = int(std::count_if(links.cbegin(), links.cend(),
+            [](const services::LinkInfo& link) { return !link.notAFile.isEmpty(); }));
+        missing -= notFiles;
+    }
+    if (missing == 0 && notFiles == 0 && modified == 0)
         return;
     QStringList parts;
     if (missing > 0)
         parts.append(countText(missing, tr("1 missing link"), tr("%1 missing links")));
+    if (notFiles > 0) {
+        parts.append(countText(
+            notFiles, tr("1 link to something that is not a file"), tr("%1 links to things that are not files")));
+    }
     if (modified > 0)
         parts.append(countText(modified, tr("1 modified link"), tr("%1 modified links")));
     QStringList buttons;
@@ -187,8 +201,9 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     buttons << tr("Show Links Panel") << tr("Not Now");
     const int answer = ask({ QStringLiteral("linksNotice"), tr("Links"),
         tr("\"%1\" has %2.").arg(document->displayName(), parts.join(tr(" and "))),
-        modified == 0 ? tr("Find the missing files in the Links panel.")
-                      : tr("Update the modified links now, or look at them in the Links panel."),
+        modified > 0     ? tr("Update the modified links now, or look at them in the Links panel.")
+            : missing > 0 ? tr("Find the missing files in the Links panel.")
+                          : tr("Link them to image files in the Links panel."),
         buttons, 0, -1, QMessageBox::Warning });
     if (!document)
         return;
@@ -242,7 +257,7 @@ bool MainWindow::revertDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->revertDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("revertFailed"), tr("Revert"), tr("\"%1\" could not be reverted.").arg(name),
-            result.message);
+            result.reason());
     }
     return true;
 }
@@ -257,7 +272,7 @@ bool MainWindow::saveDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->saveDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), tr("Save"),
-            tr("\"%1\" could not be saved.").arg(document->displayName()), result.message);
+            tr("\"%1\" could not be saved.").arg(document->displayName()), result.reason());
     }
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(document->filePath())), kSavedMessageMs);
     return true;
@@ -299,7 +314,7 @@ bool MainWindow::saveWithFileDialog(services::OpenDocument* requested, bool copy
         = copy ? d->session->saveCopy(document, path) : d->session->saveDocumentAs(document, path);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), title,
-            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.message);
+            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.reason());
     }
     rememberDialogFolder(*preferences(), path);
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
