@@ -60,12 +60,10 @@ QByteArray undigestedRecord(const QByteArray& dockState)
     return bytes;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+/// Restores the window from `data` as the first byte says; aborts when it ends with a workspace
+/// it does not know or a fixed panel out of its place.
+void restoreFrom(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-        return 0;
     qv::ui::MainWindow& main = window();
     qv::services::Preferences* preferences = main.preferences();
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
@@ -93,5 +91,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!dock || dock->isHidden() || dock->isFloating())
             std::abort();
     }
+}
+
+} // namespace
+
+/// fontconfig leaves a block of its own unreachable once it has read the system's configuration
+/// (FcInitLoadConfigAndFonts, when the window's fonts are first listed): its leak, not the window's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+/// Builds the window and restores it once each way before the first input, so that what Qt and
+/// fontconfig load once (the fonts of the notice among it) is no input's leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (const uint8_t mode : { 0, 1, 2 }) {
+        const uint8_t refused[] = { mode, 0, 0, 0, 0xff };
+        restoreFrom(refused, sizeof(refused));
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0)
+        restoreFrom(data, size);
     return 0;
 }

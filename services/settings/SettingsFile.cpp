@@ -31,6 +31,7 @@ constexpr std::array kRefusedForms { "@Variant("_L1, "@DateTime("_L1, "@Rect("_L
 /// The sections Qt writes for keys without a group, and for a group named "general" in any case.
 constexpr QLatin1StringView kGeneralSection = "general"_L1;
 constexpr QLatin1StringView kEscapedGeneralSection = "%general"_L1;
+constexpr QLatin1StringView kGeneralGroup = "General"_L1;
 
 /// The backslash escapes of a value and the characters they stand for.
 constexpr std::array<std::pair<char, char16_t>, 11> kValueEscapes { {
@@ -217,7 +218,9 @@ ValueText unescapeValue(QByteArrayView bytes)
 {
     ValueText value;
     QString& text = value.text;
-    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    // A value's first character may be U+FEFF: the decoder keeps it rather than taking it for a
+    // byte-order mark (which the file's first bytes alone may be).
+    QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const qsizetype size = bytes.size();
     bool inQuotes = false;
     bool quoted = false;
@@ -343,8 +346,9 @@ std::optional<QVariant> settingFromList(const QStringList& items)
     return QVariant(values);
 }
 
-/// The group prefix a section line names: empty for "[General]", "General/" for "[%General]"
-/// (as Qt writes a group of that name), else the unescaped name and "/".
+/// The group prefix a section line names: empty for "[General]", "General/" for "[%General]" in
+/// any case (Qt writes a group named "general" in any case so, and the program keeps such keys
+/// under "General"), else the unescaped name and "/".
 QString sectionPrefix(QByteArrayView line)
 {
     qsizetype close = line.indexOf(']');
@@ -354,8 +358,16 @@ QString sectionPrefix(QByteArrayView line)
     if (name.compare(kGeneralSection, Qt::CaseInsensitive) == 0)
         return {};
     if (name.compare(kEscapedGeneralSection, Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(name.sliced(1)) + u'/';
+        return kGeneralGroup + u'/';
     return unescapeKey(name) + u'/';
+}
+
+/// `key` as the settings store looks keys up: no empty group names, so no leading, trailing or
+/// doubled "/". (A key written otherwise could never be read, and its "/" at the end would escape
+/// the "=" after it when written again.)
+QString normalizedKey(const QString& key)
+{
+    return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
 }
 
 /// Every setting of the INI text `data` into `map`; a later key of the same name wins.
@@ -374,7 +386,9 @@ void parseSettings(QByteArrayView data, QSettings::SettingsMap& map)
         if (found->equals < 0)
             continue;
         const qsizetype equals = found->equals - found->start;
-        const QString key = prefix + unescapeKey(line.first(equals).trimmed());
+        const QString key = normalizedKey(prefix + unescapeKey(line.first(equals).trimmed()));
+        if (key.isEmpty())
+            continue;
         const ValueText text = unescapeValue(line.sliced(equals + 1));
         const std::optional<QVariant> setting
             = text.isList ? settingFromList(text.items + QStringList { text.text }) : settingFromText(text.text);

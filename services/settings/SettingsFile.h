@@ -21,7 +21,7 @@ inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 QSettings::Format settingsFileFormat();
 
 /// Reads the INI text of `device` into `map`, as Qt's INI reader splits it into sections, keys
-/// and values. Every value is a string, a list of strings, bytes ("@ByteArray(...)") or invalid
+/// and values, each key as the store looks keys up (without empty group names). Every value is a string, a list of strings, bytes ("@ByteArray(...)") or invalid
 /// ("@Invalid()", an empty list); a value Qt would rebuild as another type ("@Variant(...)",
 /// "@DateTime(...)", "@Rect(...)", "@Size(...)", "@Point(...)") is left out, as if unset. Lines
 /// that hold no setting are passed over. False, with nothing read, for a file larger than
