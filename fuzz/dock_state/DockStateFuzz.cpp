@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -38,15 +39,21 @@ qv::ui::MainWindow& window()
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return true;
     }();
-    // The application and the window are never destroyed: at exit Qt's own statics (the network
-    // backends of the update checker) go before them.
-    static QApplication* const application = new QApplication(argc, argv);
+    static QApplication* application = nullptr;
     static QTemporaryDir settings;
-    static const bool hermetic = qputenv("SELLEVON_SETTINGS_DIR", settings.path().toUtf8());
-    static qv::ui::MainWindow* const main = new qv::ui::MainWindow();
-    (void)application;
+    static qv::ui::MainWindow* main = nullptr;
+    if (!main) {
+        application = new QApplication(argc, argv);
+        qputenv("SELLEVON_SETTINGS_DIR", settings.path().toUtf8());
+        main = new qv::ui::MainWindow();
+        // Gone before the statics that Qt made while the window was built (the network backends
+        // of its update checker), which go at exit in the reverse order they were made.
+        std::atexit([] {
+            delete std::exchange(main, nullptr);
+            delete std::exchange(application, nullptr);
+        });
+    }
     (void)environment;
-    (void)hermetic;
     return *main;
 }
 
