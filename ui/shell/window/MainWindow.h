@@ -290,7 +290,8 @@ public:
     void applyWorkspace(const QString& name);
     /// The visible panels and the dock arrangement as a versioned record.
     QByteArray saveWorkspaceState() const;
-    /// Restores a record of `saveWorkspaceState`; false, changing nothing, for any other bytes.
+    /// Restores a record of `saveWorkspaceState`; false, changing nothing, for any other bytes, and
+    /// for other bytes than none with a notice in the status bar.
     bool restoreWorkspaceState(const QByteArray& state);
     /// Keeps the current arrangement as the current workspace's changes and shows `name` as the
     /// user last left it.
