@@ -4,6 +4,7 @@
 #include "ui/shell/startup/ActivationToken.h"
 #include "ui/shell/startup/InstanceKey.h"
 #include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/startup/ProgramIdentity.h"
 #include "ui/shell/startup/SingleInstance.h"
 #include "ui/shell/startup/StartUp.h"
 #include "ui/shell/window/MainWindow.h"
@@ -13,15 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-/// The program's identity, under which its native settings are filed.
-void setIdentity()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral(QV_ORGANIZATION_DOMAIN));
-    QCoreApplication::setApplicationName(QStringLiteral("Sellevon"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-}
 
 /// The arguments handed to a running instance: this start's, with its launch token, which lets
 /// the running window come to the front.
@@ -39,7 +31,7 @@ QStringList forwardedArguments(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    setIdentity();
+    qv::ui::setProgramIdentity();
     const bool hermetic = qv::ui::applyHermeticSettings();
     QApplication application(argc, argv);
     qv::ui::Theme::ensureResources();

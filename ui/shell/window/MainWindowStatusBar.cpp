@@ -4,6 +4,7 @@
 #include "ui/shell/window/MainWindow.h"
 
 #include "core/LengthParser.h"
+#include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/preflight/PreflightService.h"
