@@ -98,6 +98,12 @@ OpenDocument* Session::documentForPath(const QString& path) const
     return nullptr;
 }
 
+OpenDocument* Session::documentShowing(const QString& path) const
+{
+    OpenDocument* const open = documentForPath(path);
+    return open ? open : d->salvagedFrom(path);
+}
+
 QStringList Session::recentFiles() const
 {
     return d->preferences->recentFiles();

@@ -67,9 +67,6 @@ public:
 
     /// Reads a document or recovery file the session did not write; false with the reason.
     static bool readDocumentBytes(const QString& path, QByteArray* bytes, QString* error);
-    /// What can be shown of a damaged file (Salvage.h), the autosave copies of crashed runs first.
-    bool salvage(OpenDocument* document, const QString& path, const QByteArray& bytes,
-        const qv::model::LoadReport& report, QStringList* notes);
 
     // ---- Autosave (SessionAutosave.cpp) ----
 

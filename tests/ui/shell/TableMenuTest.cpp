@@ -13,6 +13,7 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/state/UiState.h"
 
 #include <QDialog>
 #include <QSpinBox>

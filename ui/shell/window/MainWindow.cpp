@@ -102,6 +102,7 @@ void MainWindow::build(const QList<PanelFamily>& families)
     d->hintBanner = new HintBanner(this);
     d->hintBanner->setBottomOffset(statusBar()->sizeHint().height() + kHintBannerGap);
     connectSession();
+    connectOpener();
     onActiveDocumentChanged(d->session->activeDocument());
     updateDocumentActions();
     resize(kInitialSize);
@@ -283,8 +284,12 @@ void MainWindow::connectSession()
         d->taskList->setTaskProgress(QString::number(jobId), fraction, text);
     });
     connect(jobs, &services::JobQueue::jobFinished, this, &MainWindow::onJobFinished);
-    connect(d->taskList, &TaskProgressWidget::cancelRequested, jobs,
-        [jobs](const QString& id) { jobs->cancel(id.toInt()); });
+    connect(d->taskList, &TaskProgressWidget::cancelRequested, jobs, [jobs](const QString& id) {
+        bool isJob = false;
+        const int jobId = id.toInt(&isJob);
+        if (isJob)
+            jobs->cancel(jobId);
+    });
 }
 
 void MainWindow::onDocumentOpened(services::OpenDocument* document)

@@ -1,5 +1,6 @@
-// The main window's document commands: new, recover, open, revert, save, save as, save a copy,
-// close, close all, closing the window, and the reports after a document opened.
+// The main window's document commands: new, recover, open (the file read off the GUI thread),
+// revert, save, save as, save a copy, close, close all, closing the window, and the reports after a
+// document opened.
 
 #include "ui/shell/window/MainWindow.h"
 
@@ -13,8 +14,10 @@
 #include "ui/dialogs/base/RecoveryDialog.h"
 #include "ui/dialogs/base/ReportDialog.h"
 #include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/window/DocumentOpener.h"
 #include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
+#include "ui/widgets/containers/TaskProgressWidget.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::ui {
 
@@ -33,6 +37,9 @@ constexpr int kSavedMessageMs = 3000;
 constexpr int kListedMissingFonts = 12;
 /// The settings key of the folder the open and save dialogs start in without a document folder.
 const QString kDialogFolderKey = QStringLiteral("session/dialogFolder");
+/// What the task list's id of a document being opened begins with, before its path; the jobs'
+/// ids are numbers.
+const QString kOpeningTaskPrefix = QStringLiteral("open:");
 
 /// A document's display name made fit to suggest as a file name: a title may hold a slash, which
 /// would point the suggestion into another folder.
@@ -104,6 +111,23 @@ bool MainWindow::recoverUnsavedWork()
     return true;
 }
 
+void MainWindow::connectOpener()
+{
+    d->opener = new DocumentOpener(this);
+    connect(d->opener, &DocumentOpener::readyToOpen, this, &MainWindow::finishOpening);
+    connect(d->opener, &DocumentOpener::idle, this, [this] {
+        const QList<std::function<void()>> then = std::exchange(d->afterOpening, {});
+        for (const std::function<void()>& step : then)
+            step();
+    });
+    connect(d->taskList, &TaskProgressWidget::cancelRequested, this, [this](const QString& id) {
+        if (!id.startsWith(kOpeningTaskPrefix))
+            return;
+        d->taskList->removeTask(id);
+        d->opener->cancel(id.mid(kOpeningTaskPrefix.size()));
+    });
+}
+
 bool MainWindow::openFile(const QString& requested)
 {
     QString path = requested;
@@ -113,13 +137,53 @@ bool MainWindow::openFile(const QString& requested)
         if (path.isEmpty())
             return false;
     }
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (d->session->documentShowing(path)) {
+        // Only activated, with its reports again: nothing is read.
+        services::OpenDocument* opened = nullptr;
+        const services::OpResult result = d->session->openDocument(path, &opened);
+        reportOpenOutcome(path, result, opened);
+        return true;
+    }
+    if (d->closing || !d->opener->open(path, openReadHook))
+        return true;
+    const QString task = kOpeningTaskPrefix + path;
+    d->taskList->addTask(task, tr("Opening \"%1\"").arg(QFileInfo(path).fileName()), true);
+    d->taskList->setTaskProgress(task, -1, QDir::toNativeSeparators(path));
+    return true;
+}
+
+bool MainWindow::isOpening() const
+{
+    return d->opener->isOpening();
+}
+
+void MainWindow::whenOpened(std::function<void()> then)
+{
+    if (isOpening())
+        d->afterOpening.append(std::move(then));
+    else
+        then();
+}
+
+void MainWindow::finishOpening(const services::DocumentOpenRead& read)
+{
+    if (d->closing)
+        return;
+    d->taskList->removeTask(kOpeningTaskPrefix + read.path);
     services::OpenDocument* opened = nullptr;
-    const services::OpResult result = d->session->openDocument(path, &opened);
+    const services::OpResult result = d->session->openRead(read, &opened);
+    reportOpenOutcome(read.path, result, opened);
+}
+
+void MainWindow::reportOpenOutcome(const QString& path, const services::OpResult& result, services::OpenDocument* opened)
+{
     if (!result.ok) {
         if (!QFileInfo::exists(path))
             preferences()->removeRecentFile(path);
-        return showWarning(QStringLiteral("openFailed"), tr("Open"),
+        showWarning(QStringLiteral("openFailed"), tr("Open"),
             tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.reason());
+        return;
     }
     rememberDialogFolder(*preferences(), path);
     const QPointer<services::OpenDocument> document = opened;
@@ -129,7 +193,6 @@ bool MainWindow::openFile(const QString& requested)
     }
     if (document)
         reportOpenedDocument(document);
-    return true;
 }
 
 void MainWindow::reportOpenedDocument(services::OpenDocument* opened)
@@ -395,6 +458,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     d->session->jobQueue()->cancelAll();
+    d->opener->cancelAll();
     d->closing = true;
     if (d->hintBanner)
         d->hintBanner->hide();

@@ -29,6 +29,7 @@ class UpdateDownloader;
 
 namespace qv::ui {
 
+class DocumentOpener;
 class TaskProgressWidget;
 
 /// What the window holds beyond its Qt children.
@@ -76,6 +77,9 @@ struct MainWindow::Private
     QHash<QString, std::function<void()>> dialogRegistry;
     /// Job id to the function that reports its result.
     QHash<int, std::function<void(const services::JobResult&)>> jobCallbacks;
+    /// Reads the files of documents asked to open; what waits until none is being read.
+    DocumentOpener* opener = nullptr;
+    QList<std::function<void()>> afterOpening;
 
     /// Set by the first show event.
     bool shown = false;
