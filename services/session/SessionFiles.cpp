@@ -3,6 +3,7 @@
 #include "services/session/Session.h"
 
 #include "core/FreedMemory.h"
+#include "core/ReleaseAway.h"
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentEnvelope.h"
@@ -155,7 +156,9 @@ DocumentOpenRead Session::readForOpening(const QString& path)
         return read;
     }
     const QFileInfo file(read.path);
-    auto data = std::make_shared<qv::model::DocumentData>();
+    // The document's copy is what stays open: this one goes when the read is done with, which
+    // for a large file takes milliseconds the GUI thread should not pay.
+    auto data = qv::core::makeSharedReleasedAway<qv::model::DocumentData>();
     if (qv::model::readDocument(bytes, *data, &read.report, file.absolutePath())) {
         read.ok = true;
     } else if (read.report.errorOffset >= 0
