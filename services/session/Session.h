@@ -37,11 +37,6 @@ enum class CloseAnswer {
     Cancel = 2, ///< keep the document open
 };
 
-/// The session of one program run: the preferences, the job queue, the spelling and font list
-/// services, the image backend, the installed colour profiles (scanned once, in the background,
-/// when the first document arrives), the open documents with the active one, their lock files and
-/// autosave copies. Every operation returns an OpResult and leaves the session and the files as
-/// they were when it fails. GUI thread only.
 /// What reading a document file without opening it came to.
 struct DocumentFileRead
 {
@@ -71,6 +66,11 @@ struct DocumentOpenRead
     QString cause; ///< the failure's reason alone
 };
 
+/// The session of one program run: the preferences, the job queue, the spelling and font list
+/// services, the image backend, the installed colour profiles (scanned once, in the background,
+/// when the first document arrives), the open documents with the active one, their lock files and
+/// autosave copies. Every operation returns an OpResult and leaves the session and the files as
+/// they were when it fails. GUI thread only.
 class Session : public QObject
 {
     Q_OBJECT
