@@ -202,15 +202,19 @@ bool layoutSettingsDiffer(const qv::model::DocumentSettings& older, const qv::mo
 
 /// Whether `change` touches what the story plan is made of everywhere; `settingsChanged` says
 /// whether the settings differ in what composition reads. Changed objects reach only some
-/// stories: the run finds which.
+/// stories, and a story given other frames lays out only itself: the run finds which.
 bool changesStructure(const ChangeSet& change, bool settingsChanged)
 {
-    if (settingsChanged || change.pages || change.masters || change.layers || !change.objectStyles.isEmpty())
-        return true;
-    return std::any_of(
-        change.stories.cbegin(), change.stories.cend(), [](const qv::model::StoryChange& story) {
-            return story.added || story.removed || story.framesChanged;
-        });
+    return settingsChanged || change.pages || change.masters || change.layers || !change.objectStyles.isEmpty();
+}
+
+/// Whether `change` adds or removes a story or gives one other frames: the plan, which lists
+/// every story with its frames, is made again, while the other stories' layouts stay.
+bool rethreadsStories(const ChangeSet& change)
+{
+    return std::any_of(change.stories.cbegin(), change.stories.cend(), [](const qv::model::StoryChange& story) {
+        return story.added || story.removed || story.framesChanged;
+    });
 }
 
 ChangeFlags analyseChange(
@@ -232,7 +236,7 @@ ChangeFlags analyseChange(
         flags.settingsChanged
             = change->settings && layoutSettingsDiffer(previous->settings, document.settings);
         flags.structureChanged = changesStructure(*change, flags.settingsChanged);
-        flags.rebuildPlan = flags.structureChanged || !planValid;
+        flags.rebuildPlan = flags.structureChanged || rethreadsStories(*change) || !planValid;
     } else {
         flags.settingsChanged = layoutSettingsDiffer(previous->settings, document.settings);
         flags.structureChanged = true;
