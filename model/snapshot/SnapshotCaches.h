@@ -139,8 +139,11 @@ bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const
 /// out and put in where they stack, or, when there are many, the pages they leave or enter stacked
 /// again. Null when `older` has built none, when its cache is locked just now (another thread may
 /// be building the order: the caller does not wait), or when they override master items: then the
-/// order is built afresh when first asked.
+/// order is built afresh when first asked. When `olderGoes`, no one but the caller holds `older`,
+/// which the new snapshot replaces: an order only its cache holds is taken over rather than
+/// copied, so that a call adding thousands of objects to one page does not copy its stack each time
+/// (`older` builds its own again if it is ever asked).
 std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
-    const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing);
+    const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing, bool olderGoes = false);
 
 } // namespace qv::model
