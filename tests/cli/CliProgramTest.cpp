@@ -1,6 +1,7 @@
 // The program as its users start it: exit codes, which stream each text goes to, and the run and
 // mcp commands on the built program.
 
+#include "MappedBytes.h"
 #include "cli/mcp/McpServer.h"
 #include "vocabulary/HelpSpec.h"
 
@@ -380,19 +381,6 @@ TEST(CliProgram, TheShippedExampleExportsToACheckedPdf)
 
 namespace {
 
-/// The address space the process `pid` has mapped, in bytes; 0 when unreadable.
-qint64 mappedBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 /// One MCP server of the built program, spoken to call by call.
 class McpProgram
 {
@@ -476,7 +464,7 @@ TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
 
     // Far less room than the pages' layout takes, set on the server as it runs.
     constexpr qint64 kRoom = 160LL * 1024 * 1024;
-    const qint64 mapped = mappedBytes(server.pid());
+    const qint64 mapped = qv::test::mappedBytes(QString::number(server.pid()));
     ASSERT_GT(mapped, 0);
     const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
     ASSERT_EQ(prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr), 0);
