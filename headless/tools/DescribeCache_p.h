@@ -61,7 +61,6 @@ struct DescribeCache
             || pageSize != settings.pageSize || facingPages != settings.facingPages
             || allowShuffle != settings.allowShuffle || startPageNumber != settings.startPageNumber) {
             pages.clear();
-            pages.reserve(current.pages.size());
             for (int i = 0; i < current.pages.size(); ++i)
                 pages.append(describe(i));
             pageList = current.pages;

@@ -92,7 +92,6 @@ void placeDocumentPages(const DocumentData& data, DocumentData::PageLayout& layo
 {
     const QList<QList<int>> groups = groupSpreads(data, layout, from);
     const int first = int(layout.spreads.size());
-    layout.spreads.reserve(first + groups.size());
     for (int g = 0; g < groups.size(); ++g) {
         const int s = first + g;
         const QList<int>& group = groups.at(g);
@@ -176,9 +175,14 @@ int takeUnchangedSpreads(const DocumentData& data, const DocumentData::PageLayou
     const int from = basis.placements.value(basis.spreads.at(spread).pages.constFirst()).pageIndex;
     if (from <= 0 || from >= common)
         return 0;
-    layout.spreads = basis.spreads.first(spread);
-    layout.pageNumbers = basis.pageNumbers.first(from);
-    layout.sectionStarts = basis.sectionStarts.first(from);
+    // Appended one by one: Qt's reserve and range copies do not report an allocation that
+    // fails, where growing by appending throws std::bad_alloc as the tools' calls expect.
+    for (int s = 0; s < spread; ++s)
+        layout.spreads.append(basis.spreads.at(s));
+    for (int i = 0; i < from; ++i) {
+        layout.pageNumbers.append(basis.pageNumbers.at(i));
+        layout.sectionStarts.append(basis.sectionStarts.at(i));
+    }
     layout.placements = basis.placements;
     for (qsizetype i = from; i < was.pages.size(); ++i)
         layout.placements.remove(was.pages.at(i).id);
