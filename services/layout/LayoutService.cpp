@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <utility>
 
 namespace qv::services {
 
@@ -56,10 +58,14 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
 {
     if (!document)
         return;
+    // A change a hold put off is not in `changes`, which then tells the engine too little: the
+    // engine compares the snapshots itself.
+    if (std::exchange(heldChange, false))
+        changes = nullptr;
     const std::shared_ptr<const qv::model::DocumentData> snapshot = document->data();
     LayoutEngine::Result result;
     preparing = true;
-    {
+    try {
         // Waits for at most the worker's current slice.
         const std::lock_guard engineLock(engineMutex);
         if (resetEngine)
@@ -74,25 +80,69 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
         ++generation;
         dirty = !result.complete;
         preparing = false;
+    } catch (const std::bad_alloc&) {
+        // Called from the document's change signal, in the middle of an edit or of its undo:
+        // the failure stays here, and the caller learns of it from ranOutOfMemory().
+        dropAfterOutOfMemory();
+        return;
     }
+    outOfMemory = false;
     wake.notify_all();
     autoSizePending = edit;
     applyResult(result, true, true);
 }
 
+void LayoutService::Private::dropAfterOutOfMemory()
+{
+    {
+        const std::lock_guard engineLock(engineMutex);
+        engine->reset();
+        const std::lock_guard stateLock(stateMutex);
+        ++generation;
+        dirty = false;
+        preparing = false;
+    }
+    outOfMemory = true;
+    complete = false;
+    autoSizePending = false;
+}
+
 void LayoutService::Private::onChanged(const qv::model::ChangeSet& change)
 {
     if (change.kind == qv::model::ChangeSet::reset) {
+        heldEdit = false;
         schedule(nullptr, true, false);
         return;
     }
     const bool edit = change.kind == qv::model::ChangeSet::edit;
     const bool userEdit = edit && !applyingAutoSize;
+    // The resizes of auto-sizing compose at once, so that its next pass sees them.
+    if (holds > 0 && !applyingAutoSize) {
+        heldChange = true;
+        heldEdit = heldEdit || userEdit;
+        return;
+    }
+    compose(&change, userEdit, edit);
+}
+
+void LayoutService::Private::compose(const qv::model::ChangeSet* change, bool userEdit, bool edit)
+{
+    userEdit = std::exchange(heldEdit, false) || userEdit;
     if (userEdit)
         startAutoSizeEdit();
-    schedule(&change, false, edit);
+    schedule(change, false, edit || userEdit);
     if (userEdit)
         applyAutoSize();
+}
+
+void LayoutService::Private::catchUp(bool autoSize)
+{
+    if (heldChange && !autoSize) {
+        schedule(nullptr, false, false);
+        return;
+    }
+    if (heldChange || (autoSize && heldEdit))
+        compose(nullptr, false, false);
 }
 
 void LayoutService::Private::workerLoop()
@@ -105,6 +155,7 @@ void LayoutService::Private::workerLoop()
         stateLock.unlock();
         std::optional<LayoutEngine::Result> result;
         quint64 sliceGeneration = 0;
+        bool failed = false;
         {
             const std::lock_guard engineLock(engineMutex);
             // The GUI thread may have claimed the engine while this thread waited for it.
@@ -113,10 +164,22 @@ void LayoutService::Private::workerLoop()
                     const std::lock_guard generationLock(stateMutex);
                     sliceGeneration = generation;
                 }
-                result = engine->resume(wholeRuns.load() ? kWholeRun : kResumeBudgetMs);
+                try {
+                    result = engine->resume(wholeRuns.load() ? kWholeRun : kResumeBudgetMs);
+                } catch (const std::bad_alloc&) {
+                    // Nothing above this thread could take the failure: the engine lets go of
+                    // what it held and the GUI thread hears of it.
+                    engine->reset();
+                    failed = true;
+                }
             }
         }
         stateLock.lock();
+        if (failed) {
+            dirty = false;
+            postOutOfMemory(sliceGeneration);
+            continue;
+        }
         if (!result)
             continue;
         // A complete result of a superseded request leaves the newer request's work to do.
@@ -125,6 +188,28 @@ void LayoutService::Private::workerLoop()
         postBack(self, [result = std::move(*result), sliceGeneration](LayoutService& service) {
             service.d->deliver(result, sliceGeneration);
         });
+    }
+}
+
+void LayoutService::Private::postOutOfMemory(quint64 sliceGeneration)
+{
+    try {
+        postBack(self, [sliceGeneration](LayoutService& service) {
+            Private& d = *service.d;
+            bool current = false;
+            {
+                const std::lock_guard stateLock(d.stateMutex);
+                current = sliceGeneration == d.generation;
+            }
+            // A newer request composes afresh anyway: the engine it meets starts from nothing.
+            if (current) {
+                d.outOfMemory = true;
+                d.complete = false;
+                d.autoSizePending = false;
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        // Not even the notice fits: the layout stays incomplete until the next change.
     }
 }
 
@@ -229,22 +314,50 @@ void LayoutService::releaseEditCaches()
 
 std::shared_ptr<const LayoutView> LayoutService::view() const
 {
+    d->catchUp(false);
     return d->view;
+}
+
+const qv::text::LayoutSnapshot* LayoutService::publishedLayout() const
+{
+    return d->view->snapshot();
 }
 
 const qv::text::LayoutSnapshot* LayoutService::documentLayout() const
 {
+    d->catchUp(false);
     return d->view->snapshot();
 }
 
 bool LayoutService::isComplete() const
 {
+    d->catchUp(false);
     return d->complete;
 }
 
 bool LayoutService::waitForCompletion(int msecs)
 {
-    return waitProcessingEvents(msecs, [this] { return d->complete; });
+    // A wait runs between edits: auto-sizing put off by a hold may resize frames now.
+    d->catchUp(true);
+    // A composition that ran out of memory is not waited for: nothing goes on with it.
+    return waitProcessingEvents(msecs, [this] { return d->complete || d->outOfMemory; }) && d->complete;
+}
+
+void LayoutService::holdUpdates()
+{
+    ++d->holds;
+}
+
+bool LayoutService::releaseUpdates(bool composeNow)
+{
+    if (d->holds > 0 && --d->holds == 0 && composeNow)
+        d->catchUp(true);
+    return !d->outOfMemory;
+}
+
+bool LayoutService::ranOutOfMemory() const
+{
+    return d->outOfMemory;
 }
 
 bool LayoutService::finishInOneRun(int msecs)

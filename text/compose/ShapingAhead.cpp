@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <new>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -113,7 +115,13 @@ struct ShapingAhead::Shared
         int expected = queued;
         if (!slot.state.compare_exchange_strong(expected, shaping))
             return;
-        AheadParagraph made = shaper(first + i);
+        AheadParagraph made;
+        try {
+            made = shaper(first + i);
+        } catch (const std::bad_alloc&) {
+            // Left unmade: the composer shapes the paragraph itself when it takes it, where
+            // running out of memory fails the layout run rather than the process.
+        }
         const std::lock_guard lock(mutex);
         slot.made = std::move(made);
         slot.state.store(shaped);
