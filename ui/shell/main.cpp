@@ -7,6 +7,7 @@
 #include "ui/shell/startup/ProgramIdentity.h"
 #include "ui/shell/startup/SingleInstance.h"
 #include "ui/shell/startup/StartUp.h"
+#include "ui/shell/window/FrameFacts.h"
 #include "ui/shell/window/MainWindow.h"
 #include "ui/widgets/theme/Theme.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     qv::ui::MainWindow window;
     QObject::connect(&instance, &qv::ui::SingleInstance::messageReceived, &window, &qv::ui::MainWindow::onInstanceMessage);
     window.setUpdatesAllowed(true);
+    qv::ui::startFrameTraceFromEnvironment(&window);
     window.show();
 
     // Once the event loop runs, so that the window paints before any question or warning.
