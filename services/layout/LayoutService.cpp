@@ -4,7 +4,9 @@
 #include "services/EventWait.h"
 #include "services/PostBack.h"
 
+#include "model/PageObject.h"
 #include "model/snapshot/ChangeSet.h"
+#include "model/story/Story.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/query/StoryQueries.h"
 
@@ -333,6 +335,31 @@ bool LayoutService::isComplete() const
 {
     d->catchUp(false);
     return d->complete;
+}
+
+LayoutService::Progress LayoutService::progress() const
+{
+    if (!d->document)
+        return {};
+    const std::shared_ptr<const qv::model::DocumentData> data = d->document->data();
+    const int pages = int(data->pages.size());
+    if (d->complete || pages == 0)
+        return { pages, pages };
+    // The first page a waiting story goes on from: where its cut run stopped, or where the story
+    // starts when it is yet to begin.
+    int index = pages;
+    for (const qv::core::Id story : d->view->pendingStories()) {
+        int reached = d->view->composedPageIndex(story);
+        if (reached < 0) {
+            const qv::model::Story* waiting = data->story(story);
+            const qv::model::PageObject* frame
+                = waiting && !waiting->frames.isEmpty() ? data->object(waiting->frames.constFirst()) : nullptr;
+            reached = frame ? data->pageIndex(frame->page) : -1;
+        }
+        if (reached >= 0)
+            index = std::min(index, reached);
+    }
+    return { std::clamp(index + 1, 1, pages), pages };
 }
 
 bool LayoutService::waitForCompletion(int msecs)

@@ -30,6 +30,7 @@ public:
     }
     QList<Id> pendingStories() const override { return qv::text::pendingStoryIds(m_snapshot); }
     bool isStoryComposed(Id story) const override { return qv::text::isComposed(m_snapshot, story); }
+    int composedPageIndex(Id story) const override { return qv::text::composedPageIndex(m_snapshot, story); }
     int oversetCharacters(Id story) const override { return qv::text::oversetCount(m_snapshot, story); }
     QList<Id> oversetStories() const override { return qv::text::oversetStories(m_snapshot); }
 

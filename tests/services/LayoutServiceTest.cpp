@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <utility>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -425,6 +428,28 @@ TEST_F(TextServiceTest, TheWorkerFinishesWhatTheGuiThreadLeftAndTypingNeverShows
     for (const Id story : std::as_const(stories))
         EXPECT_TRUE(service.view()->isStoryComposed(story));
     ASSERT_NE(service.documentLayout(), nullptr);
+}
+
+TEST_F(TextServiceTest, TheProgressOfALongLayoutClimbsPageByPageToTheLastPage)
+{
+    addStoryOnEachPage();
+    LayoutService service(&document(), std::make_unique<qv::test::StarvedTextEngine>());
+    settle(service);
+    EXPECT_EQ(service.progress().page, 4);
+    EXPECT_EQ(service.progress().pages, 4);
+    QList<int> pages;
+    QObject::connect(&service, &LayoutService::layoutChanged, [&] {
+        pages.append(service.progress().page);
+        EXPECT_EQ(service.progress().pages, 4);
+    });
+    // Laid out again from nothing, a story (a page) a run.
+    document().reset(*document().data());
+    settle(service);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_LT(pages.first(), 4);
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end())) << pages.size();
+    EXPECT_EQ(pages.last(), 4);
+    EXPECT_GE(QSet<int>(pages.begin(), pages.end()).size(), 3);
 }
 
 TEST_F(TextServiceTest, ReleasingTheEditCachesMidLayoutLetsAFreshWorkerFinishAndFollowEdits)
