@@ -3,6 +3,7 @@
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "services/jobs/JobQueue.h"
+#include "services/layout/LayoutService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "services/settings/Preferences.h"
@@ -320,6 +321,15 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
         disconnect(connection);
     d->documentConnections.clear();
     d->trackedDocument = document;
+    // The indicator starts over with the document it shows.
+    if (d->checkingShownDelay)
+        d->checkingShownDelay->stop();
+    d->checkingShown = false;
+    d->preflightResultShown = false;
+    d->preflightState.clear();
+    // The task list follows the layout of the document shown.
+    if (d->layoutProgressDelay)
+        showLayoutProgress();
     if (document) {
         const auto stateChanged = [this] {
             updateWindowTitle();
@@ -339,7 +349,9 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
             << connect(document->preflightService(), &services::PreflightService::summaryChanged, this,
                    &MainWindow::refreshStatusBar)
             << connect(document->preflightService(), &services::PreflightService::checkingChanged, this,
-                   &MainWindow::refreshStatusBar);
+                   &MainWindow::onPreflightCheckingChanged)
+            << connect(document->layoutService(), &services::LayoutService::layoutChanged, this,
+                   &MainWindow::showLayoutProgress);
     }
     if (d->documentTabs) {
         d->updatingTabs = true;
