@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,8 +69,9 @@ using qv::ui::FrameWatch;
 
 /// The virtual screen the figures are taken on, and the window filling it.
 constexpr QSize kScreenSize(1600, 1000);
-/// Events of each figure: at least 30 for its percentiles.
-constexpr int kEvents = 30;
+/// Events of each figure: at least 30 for its percentiles; QV_FRAME_BENCH_EVENTS asks for more,
+/// so that a profile of a run is mostly the events' own work.
+const int kEvents = std::max(30, qEnvironmentVariableIntValue("QV_FRAME_BENCH_EVENTS"));
 /// Longest wait for one picture; a sample that reaches it counts as that long.
 constexpr qint64 kGiveUpMs = 20000;
 /// Longest wait for a book's whole layout before its figures start.
@@ -109,7 +111,26 @@ public:
         m_startNs = ns;
         m_entries.clear();
     }
-    void record(const FlushedFrame& frame) { m_entries.append({ frame.flushedNs, qv::ui::canvasFrameFacts(frame) }); }
+    void record(const FlushedFrame& frame)
+    {
+        m_entries.append({ frame.flushedNs, qv::ui::canvasFrameFacts(frame) });
+        if (m_verbose) {
+            QStringList painted;
+            for (qsizetype i = 0; i < frame.painted.size(); ++i) {
+                const QWidget* widget = frame.painted.at(i);
+                const QRect rect = frame.paintedRects.value(i);
+                painted.append(QStringLiteral("%1[%2x%3+%4+%5]")
+                        .arg(widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                            : widget->objectName())
+                        .arg(rect.width())
+                        .arg(rect.height())
+                        .arg(rect.x())
+                        .arg(rect.y()));
+            }
+            qInfo("  frame at %.2f ms, painted and flushed in %.2f ms: %s", msBetween(m_startNs, frame.flushedNs),
+                msBetween(frame.startedNs, frame.flushedNs), qPrintable(painted.join(u' ')));
+        }
+    }
     qint64 startNs() const { return m_startNs; }
     const QList<Entry>& entries() const { return m_entries; }
 
@@ -126,6 +147,8 @@ public:
 private:
     qint64 m_startNs = 0;
     QList<Entry> m_entries;
+    /// QV_FRAME_BENCH_TRACE set: every frame is printed with the widgets it painted.
+    bool m_verbose = qEnvironmentVariableIsSet("QV_FRAME_BENCH_TRACE");
 };
 
 bool canvasPainted(const CanvasFrameFacts& facts)
@@ -309,9 +332,10 @@ public:
     /// Counts an event that changed nothing it should have (a shortcut that went nowhere).
     void addUnchanged() { ++m_unchanged; }
 
-    void add(double pictureMs, double firstMs, double settledMs = -1)
+    void add(double pictureMs, double firstMs, double handledMs, double settledMs = -1)
     {
         m_picture.push_back(pictureMs);
+        m_handled.push_back(handledMs);
         m_first.push_back(firstMs);
         if (settledMs >= 0)
             m_settled.push_back(settledMs);
@@ -324,6 +348,7 @@ public:
         state.counters["p95_ms"] = qv::bench::percentile(m_picture, 0.95);
         state.counters["max_ms"] = qv::bench::percentile(m_picture, 1.0);
         state.counters["first_p95_ms"] = qv::bench::percentile(m_first, 0.95);
+        state.counters["handled_p50_ms"] = qv::bench::percentile(m_handled, 0.5);
         if (!m_settled.empty()) {
             state.counters["settled_p50_ms"] = qv::bench::percentile(m_settled, 0.5);
             state.counters["settled_max_ms"] = qv::bench::percentile(m_settled, 1.0);
@@ -339,12 +364,29 @@ public:
 private:
     std::vector<double> m_picture;
     std::vector<double> m_first;
+    std::vector<double> m_handled;
     std::vector<double> m_settled;
     int m_unchanged = 0;
 };
 
+/// With QV_FRAME_BENCH_TRACE set, prints the geometry changes of widgets: what makes a window
+/// repaint more than an input changed.
+class GeometryTrace : public QObject
+{
+public:
+    GeometryTrace() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched->isWidgetType() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::LayoutRequest || type == QEvent::Polish || type == QEvent::StyleChange))
+            qInfo("  %s %s %s", qPrintable(watched->objectName()), watched->metaObject()->className(), QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
+        return false;
+    }
+};
+
 /// One event: `deliver` at a time taken just before it, then until the picture shows it; with
-/// `settle`, until the window is still again, whose last frame is the settled time.
+/// `settle`, until the window is still again, whose last frame is the settled time. `handled_ms`
+/// is the input's own handling, until its synchronous delivery returned.
 void measureEvent(BookWindow& book, Samples& samples, const std::function<void()>& deliver, bool settle)
 {
     FrameLog& log = book.log();
@@ -354,7 +396,14 @@ void measureEvent(BookWindow& book, Samples& samples, const std::function<void()
     const auto before = where();
     const qint64 startNs = FrameWatch::nowNs();
     log.begin(startNs);
+    std::optional<GeometryTrace> geometry;
+    if (qEnvironmentVariableIsSet("QV_FRAME_BENCH_TRACE"))
+        geometry.emplace();
     deliver();
+    // The input's own handling: a key, a shortcut or a wheel is delivered synchronously.
+    const double handledMs = msBetween(startNs, FrameWatch::nowNs());
+    if (qEnvironmentVariableIsSet("QV_FRAME_BENCH_TRACE"))
+        qInfo("event handled in %.2f ms", handledMs);
     if (where() == before)
         samples.addUnchanged();
     processUntil([&] { return log.first(pictureShown).has_value(); }, kGiveUpMs);
@@ -363,7 +412,7 @@ void measureEvent(BookWindow& book, Samples& samples, const std::function<void()
     double settledMs = -1;
     if (settle)
         settledMs = msBetween(startNs, book.quiet(kQuietMs));
-    samples.add(pictureMs, firstMs, settledMs);
+    samples.add(pictureMs, firstMs, handledMs, settledMs);
 }
 
 /// Where the text events type: inside the first page's text, mid-paragraph.

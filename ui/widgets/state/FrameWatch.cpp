@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <time.h>
@@ -46,8 +47,15 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event)
     if (m_delivering) {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (!m_painted.contains(widget))
+            const QRect rect = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            const QRect inWindow(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+            const qsizetype at = m_painted.indexOf(widget);
+            if (at < 0) {
                 m_painted.append(widget);
+                m_paintedRects.append(inWindow);
+            } else {
+                m_paintedRects[at] |= inWindow;
+            }
         }
         return false;
     }
@@ -56,11 +64,13 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event)
     // Delivered here, so that the time is taken once the paint has been flushed; the nested
     // delivery passes this filter because m_delivering is set.
     m_delivering = true;
+    const qint64 startedNs = nowNs();
     m_painted.clear();
+    m_paintedRects.clear();
     QCoreApplication::sendEvent(watched, event);
     m_delivering = false;
     if (!m_painted.isEmpty() && m_onFrame)
-        m_onFrame(FlushedFrame { nowNs(), std::exchange(m_painted, {}) });
+        m_onFrame(FlushedFrame { nowNs(), startedNs, std::exchange(m_painted, {}), std::exchange(m_paintedRects, {}) });
     return true;
 }
 

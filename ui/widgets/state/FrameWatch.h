@@ -16,7 +16,9 @@ namespace qv::ui {
 struct FlushedFrame
 {
     qint64 flushedNs = 0; ///< the monotonic clock (CLOCK_MONOTONIC, ns) once the flush returned
+    qint64 startedNs = 0; ///< the same clock as the window began to paint it
     QList<QWidget*> painted; ///< the widgets that received a paint event in it, each once
+    QList<QRect> paintedRects; ///< for each of them, the bounds of what it painted, in window coordinates
 };
 
 /// Watches one top-level widget. Qt paints and flushes a window's backing store while it
@@ -44,6 +46,7 @@ private:
     std::function<void(const FlushedFrame&)> m_onFrame;
     bool m_delivering = false;
     QList<QWidget*> m_painted;
+    QList<QRect> m_paintedRects;
 };
 
 } // namespace qv::ui
