@@ -1,6 +1,6 @@
 // One scheduling pass: missing and stale tiles requested nearest first, edited tiles rendered at
-// once within the budget, the caret's tile first in a pass of its own, overtaken renders dropped,
-// stale tiles held back on request.
+// once within the budget, the caret's tile first, a tile edited in a small part repaired there,
+// overtaken renders dropped, stale tiles held back on request.
 
 #include "TileTestSupport.h"
 
@@ -116,7 +116,7 @@ TEST(TileSchedulerTest, CancelledTasksStillQueuedCountAgainstTheLimit)
     EXPECT_EQ(rig.renderer.unfinishedCount(), 0);
 }
 
-TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetOfZeroLeavesThemToTheRenderer)
+TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileFirstAndABudgetOfZeroLeavesThemToTheRenderer)
 {
     SchedulingRig rig;
     const QRectF region(0, 0, 3000, 1000);
@@ -124,20 +124,17 @@ TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetO
     for (int i = 0; i < 3; ++i)
         rig.cache.store(TileKey { kFirstSpread, i, 0 }, QImage(512, 512, QImage::Format_ARGB32_Premultiplied), true, false);
 
-    // An edit over all three, with a clock that never runs out: the caret's tile is rendered in a
-    // pass of its own, so that it shows at once; the other two in the pass right after.
+    // An edit over all three, with a clock that never runs out: all three are rendered in the
+    // pass, so that the edited line shows whole at once, the caret's tile first.
     rig.cache.invalidateRect(kFirstSpread, region);
     rig.scheduler.invalidated(kFirstSpread, region);
     rig.scheduler.setClock([] { return qint64(0); });
     rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
-    ASSERT_EQ(rig.scheduler.renderedInPass().size(), 1);
-    EXPECT_EQ(rig.scheduler.renderedInPass().at(0), (TileKey { kFirstSpread, 2, 0 })) << "the caret's, not the nearest";
-    EXPECT_FALSE(rig.cache.peek(TileKey { kFirstSpread, 2, 0 })->stale);
-    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 0 })->stale) << "drawn stale for one pass";
-    EXPECT_TRUE(rig.scheduler.syncPending()) << "the view paints again at once";
-    rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
-    EXPECT_EQ(rig.scheduler.renderedInPass(), (QList<TileKey> { { kFirstSpread, 0, 0 }, { kFirstSpread, 1, 0 } }))
-        << "nearest first";
+    EXPECT_EQ(rig.scheduler.renderedInPass(),
+        (QList<TileKey> { { kFirstSpread, 2, 0 }, { kFirstSpread, 0, 0 }, { kFirstSpread, 1, 0 } }))
+        << "the caret's, then the nearest";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(rig.cache.peek(TileKey { kFirstSpread, i, 0 })->stale) << i;
     EXPECT_FALSE(rig.scheduler.syncPending());
 
     // Within a budget that lets one tile through, the rest goes to the renderer and is drawn stale

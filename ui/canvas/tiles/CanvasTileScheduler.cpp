@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv::ui {
 
@@ -16,6 +17,23 @@ namespace {
 /// Priority of the caret's tile: before every distance.
 constexpr double kCaretPriority = -1;
 constexpr double kNanosPerMilli = 1e6;
+/// A tile is repaired where edits changed it while that is at most this fraction (its inverse)
+/// of the tile: a larger repair costs about what the whole tile does.
+constexpr qint64 kRepairAtMostOf = 2;
+/// Device pixels added around an edited area before it is repaired, for its rounding to pixels.
+constexpr int kRepairMarginPixels = 1;
+
+/// The tile pixels of `edited` (spread points) in the tile at `tileRect`, rounded out and grown
+/// by kRepairMarginPixels, within the tile.
+QRect repairArea(const QRectF& tileRect, const QRectF& edited, double scale)
+{
+    const QRectF pixels((edited.left() - tileRect.left()) * scale, (edited.top() - tileRect.top()) * scale,
+        edited.width() * scale, edited.height() * scale);
+    const QRect rounded(QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top()))),
+        QPoint(int(std::ceil(pixels.right())) - 1, int(std::ceil(pixels.bottom())) - 1));
+    return rounded.adjusted(-kRepairMarginPixels, -kRepairMarginPixels, kRepairMarginPixels, kRepairMarginPixels)
+        .intersected(QRect(0, 0, kTileSize, kTileSize));
+}
 
 QElapsedTimer& steadyTimer()
 {
@@ -57,13 +75,12 @@ void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTi
     collectRequests(pass, cache);
     cancelUnwanted(renderer);
     FrameTable frames;
-    const bool deferred = m_syncRender && pass.budgetMs > 0 && renderEdited(pass, cache, renderer, frames);
+    if (m_syncRender && pass.budgetMs > 0)
+        renderEdited(pass, cache, renderer, frames);
     scheduleRest(pass, cache, renderer, frames);
     m_previousRequests = m_requests;
-    if (!deferred) {
-        m_invalidations.clear();
-        m_syncRender = false;
-    }
+    m_invalidations.clear();
+    m_syncRender = false;
     m_allTilesPresent = m_requests.isEmpty();
     if (m_allTilesPresent)
         cache.dropFallback();
@@ -116,10 +133,19 @@ std::shared_ptr<CanvasTileJob> CanvasTileScheduler::makeTileJob(
     job->rect = request.rect;
     job->cacheGeneration = cache.generation();
     job->imageGeneration = pass.imageGeneration;
+    // A tile that edits changed in a small part is repaired there, a line typed into costing a
+    // strip of pixels rather than the whole tile.
+    if (const CanvasTile* held = cache.peek(request.key); held && held->stale && !held->edited.isNull()) {
+        const QRect area = repairArea(request.rect, held->edited, cache.scale());
+        if (!area.isEmpty() && qint64(area.width()) * area.height() * kRepairAtMostOf <= qint64(kTileSize) * kTileSize) {
+            job->base = held->image;
+            job->repair = area;
+        }
+    }
     return job;
 }
 
-bool CanvasTileScheduler::renderEdited(
+void CanvasTileScheduler::renderEdited(
     const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
 {
     struct Candidate
@@ -140,12 +166,6 @@ bool CanvasTileScheduler::renderEdited(
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
     });
-    // The caret's tile is shown as soon as it is rendered: this pass renders it alone and leaves
-    // the other edited tiles to a pass right after it.
-    const bool caretFirst = candidates.size() > 1 && candidates.constFirst().priority == kCaretPriority;
-    if (caretFirst)
-        candidates.resize(1);
-
     const qint64 start = m_clock();
     const double budgetNanos = pass.budgetMs * kNanosPerMilli;
     QSet<qsizetype> done;
@@ -167,13 +187,12 @@ bool CanvasTileScheduler::renderEdited(
         done.insert(candidate.position);
     }
     if (done.isEmpty())
-        return false;
+        return;
     QList<CanvasTileRequest> rest;
     for (qsizetype i = 0; i < m_requests.size(); ++i)
         if (!done.contains(i))
             rest.append(m_requests.at(i));
     m_requests = rest;
-    return caretFirst;
 }
 
 void CanvasTileScheduler::scheduleRest(

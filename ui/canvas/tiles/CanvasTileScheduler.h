@@ -87,8 +87,7 @@ public:
     bool allTilesPresent() const { return m_allTilesPresent; }
     /// The tiles changed scale: what the last pass found present no longer is.
     void forgetPresence() { m_allTilesPresent = false; }
-    /// Whether edited rectangles wait for the synchronous part; after a pass, whether it left
-    /// edited tiles for a pass right after it (the view paints again at once).
+    /// Whether edited rectangles wait for the synchronous part of the next pass.
     bool syncPending() const { return m_syncRender; }
     /// The requests the last pass left for later.
     const QList<CanvasTileRequest>& requests() const { return m_requests; }
@@ -104,8 +103,8 @@ private:
 
     void collectRequests(const Pass& pass, CanvasTileCache& cache);
     void cancelUnwanted(CanvasTileRenderer& renderer);
-    /// True when it rendered the caret's tile alone and left other edited tiles to the next pass.
-    bool renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
+    /// Renders the edited tiles within the budget, the caret's first, then nearest first.
+    void renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
     void scheduleRest(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
     static std::shared_ptr<CanvasTileJob> makeTileJob(const CanvasTileRequest& request, const Pass& pass,
         const CanvasTileCache& cache, FrameTable& frames);

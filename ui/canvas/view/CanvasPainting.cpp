@@ -124,8 +124,6 @@ QList<TileInvalidation> CanvasView::Private::runTilePass(bool* cacheChanged)
         return changed;
     scheduleTiles();
     changed += scheduler.changedInPass();
-    if (scheduler.syncPending())
-        q->update(); // edited tiles left for the pass after the caret's
     return changed;
 }
 
