@@ -162,15 +162,20 @@ bool pictureShown(const CanvasFrameFacts& facts)
     return facts.canvasPainted && facts.tilesPresent && facts.layoutCurrent && facts.spreadText;
 }
 
+/// How often a wait looks at its condition; between looks it sleeps in the event loop as the
+/// program's own loop does, so that no event waits on the benchmark.
+constexpr int kLookMs = 1;
+
 /// Keeps events flowing until `done` or `limitMs`; false on the limit.
 bool processUntil(const std::function<bool()>& done, qint64 limitMs)
 {
     const qint64 startNs = FrameWatch::nowNs();
+    QTimer look;
+    look.start(kLookMs);
     while (!done()) {
         if (msBetween(startNs, FrameWatch::nowNs()) > double(limitMs))
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -252,10 +257,11 @@ public:
         const qint64 startNs = last;
         const auto frames = [this] { return m_log.entries().size(); };
         qsizetype seen = frames();
+        QTimer look;
+        look.start(kLookMs);
         while (msBetween(last, FrameWatch::nowNs()) < double(quietMs)
             && msBetween(startNs, FrameWatch::nowNs()) < double(kGiveUpMs)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::usleep(500);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (frames() != seen) {
                 seen = frames();
                 last = m_log.lastNs();
