@@ -52,7 +52,11 @@ LayoutService::Private::Private(
     , engine(given ? std::move(given) : makeTextEngine())
     , self(service)
     , view(makeNullEngine()->resume(0).view)
-{ }
+{
+    // The GUI thread's update after an edit takes the engine from a slice at its next paragraph,
+    // not when the slice's time is up.
+    engine->setYieldFlag(&preparing);
+}
 
 // ---- Scheduling ----
 
@@ -401,8 +405,11 @@ void LayoutService::setVisiblePages(const QList<int>& pages)
     if (pages == d->visiblePages)
         return;
     d->visiblePages = pages;
-    // A finished layout is not composed again for a scroll; the next request takes the pages.
-    if (!d->complete)
+    // A finished layout is not composed again for a scroll, nor one that has laid out the pages
+    // shown already; the next request takes the pages.
+    const int laidOut = progress().page - 1;
+    const bool shownLaidOut = std::all_of(pages.begin(), pages.end(), [laidOut](int page) { return page < laidOut; });
+    if (!d->complete && !shownLaidOut)
         d->schedule(nullptr, false, d->autoSizePending);
 }
 
