@@ -79,6 +79,40 @@ TEST(TileSchedulerTest, MissingTilesGoToTheRendererNearestFirstWithinTheLimit)
     EXPECT_EQ(rig.cache.tileCount(), 12);
 }
 
+TEST(TileSchedulerTest, TilesAStepAwayAreRenderedOnlyOnceTheViewIsWhole)
+{
+    // The view over tile (0, 0), the step below over tile (0, 1): at half a pixel a point a tile
+    // is 1024 points square.
+    SchedulingRig rig;
+    const QRectF view(0, 0, 500, 500);
+    const auto pass = [&] {
+        CanvasTileScheduler::Pass p = rig.pass(view, 4);
+        p.ahead.append(qv::ui::TileRegion { 0, kFirstSpread, QRectF(0, 1100, 500, 500), QPointF() });
+        return p;
+    };
+    rig.scheduler.run(pass(), rig.cache, rig.renderer);
+    EXPECT_TRUE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 0 }));
+    EXPECT_FALSE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 1 })) << "the view's own tiles first";
+    for (int i = 0; i < 20 && rig.cache.tileCount() < 2; ++i) {
+        rig.renderer.waitForDone();
+        QCoreApplication::processEvents();
+        rig.scheduler.receive(rig.renderer, rig.cache, 0, true);
+        rig.scheduler.run(pass(), rig.cache, rig.renderer);
+        EXPECT_TRUE(rig.scheduler.allTilesPresent() || rig.cache.tileCount() == 0)
+            << "tiles out of view never count as missing";
+    }
+    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 1 })) << "rendered ahead";
+    EXPECT_TRUE(rig.scheduler.allTilesPresent());
+
+    // A tile ahead that is no longer wanted stops rendering like one scrolled out of view.
+    rig.cache.invalidateRect(kFirstSpread, QRectF(0, 1100, 10, 10));
+    rig.scheduler.run(pass(), rig.cache, rig.renderer);
+    const auto job = rig.renderer.inFlight(TileKey { kFirstSpread, 0, 1 });
+    ASSERT_TRUE(job);
+    rig.scheduler.run(rig.pass(view, 4), rig.cache, rig.renderer);
+    EXPECT_TRUE(job->cancel.load());
+}
+
 TEST(TileSchedulerTest, CancelledTasksStillQueuedCountAgainstTheLimit)
 {
     // A cancelled job leaves the in-flight list at once, but its task waits in the pool's queue

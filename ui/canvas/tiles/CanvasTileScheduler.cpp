@@ -60,6 +60,7 @@ void CanvasTileScheduler::invalidated(qint64 pageKey, const QRectF& rect)
 void CanvasTileScheduler::reset()
 {
     m_requests.clear();
+    m_ahead.clear();
     m_previousRequests.clear();
     m_invalidations.clear();
     m_rendered.clear();
@@ -72,13 +73,18 @@ void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTi
 {
     m_rendered.clear();
     m_changedInPass.clear();
-    collectRequests(pass, cache);
+    m_requests = collectRequests(pass.regions, pass.boardCentre, cache);
+    // Tiles a step away wait until the view itself is whole.
+    m_ahead.clear();
+    if (m_requests.isEmpty())
+        m_ahead = collectRequests(pass.ahead, pass.boardCentre, cache);
     cancelUnwanted(renderer);
     FrameTable frames;
     if (m_syncRender && pass.budgetMs > 0)
         renderEdited(pass, cache, renderer, frames);
-    scheduleRest(pass, cache, renderer, frames);
-    m_previousRequests = m_requests;
+    scheduleRest(m_requests, pass, cache, renderer, frames);
+    scheduleRest(m_ahead, pass, cache, renderer, frames);
+    m_previousRequests = m_requests + m_ahead;
     m_invalidations.clear();
     m_syncRender = false;
     m_allTilesPresent = m_requests.isEmpty();
@@ -86,10 +92,11 @@ void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTi
         cache.dropFallback();
 }
 
-void CanvasTileScheduler::collectRequests(const Pass& pass, CanvasTileCache& cache)
+QList<CanvasTileRequest> CanvasTileScheduler::collectRequests(
+    const QList<TileRegion>& regions, QPointF centre, const CanvasTileCache& cache)
 {
-    m_requests.clear();
-    for (const TileRegion& region : pass.regions) {
+    QList<CanvasTileRequest> requests;
+    for (const TileRegion& region : regions) {
         if (region.region.isEmpty())
             continue;
         const TileRange range = cache.tileRange(region.region);
@@ -100,11 +107,12 @@ void CanvasTileScheduler::collectRequests(const Pass& pass, CanvasTileCache& cac
                 if (tile && !tile->stale)
                     continue;
                 const QRectF rect = cache.tileRect(key);
-                const double distance = QLineF(rect.center() + region.offset, pass.boardCentre).length();
-                m_requests.append(CanvasTileRequest { region.entry, key, rect, distance });
+                const double distance = QLineF(rect.center() + region.offset, centre).length();
+                requests.append(CanvasTileRequest { region.entry, key, rect, distance });
             }
         }
     }
+    return requests;
 }
 
 void CanvasTileScheduler::cancelUnwanted(CanvasTileRenderer& renderer)
@@ -113,6 +121,8 @@ void CanvasTileScheduler::cancelUnwanted(CanvasTileRenderer& renderer)
         return;
     QSet<TileKey> wanted;
     for (const CanvasTileRequest& request : std::as_const(m_requests))
+        wanted.insert(request.key);
+    for (const CanvasTileRequest& request : std::as_const(m_ahead))
         wanted.insert(request.key);
     for (const CanvasTileRequest& previous : std::as_const(m_previousRequests))
         if (!wanted.contains(previous.key))
@@ -195,12 +205,12 @@ void CanvasTileScheduler::renderEdited(
     m_requests = rest;
 }
 
-void CanvasTileScheduler::scheduleRest(
-    const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
+void CanvasTileScheduler::scheduleRest(QList<CanvasTileRequest>& requests, const Pass& pass,
+    CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
 {
-    std::stable_sort(m_requests.begin(), m_requests.end(),
+    std::stable_sort(requests.begin(), requests.end(),
         [](const CanvasTileRequest& a, const CanvasTileRequest& b) { return a.distance < b.distance; });
-    for (const CanvasTileRequest& request : std::as_const(m_requests)) {
+    for (const CanvasTileRequest& request : std::as_const(requests)) {
         if (const std::shared_ptr<CanvasTileJob> running = renderer.inFlight(request.key)) {
             if (cache.accepts(request.key, running->cacheGeneration))
                 continue;
