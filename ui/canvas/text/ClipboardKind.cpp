@@ -44,6 +44,11 @@ void watchClipboard()
 
 } // namespace
 
+void forgetSystemClipboardKind()
+{
+    cachedKind().reset();
+}
+
 int systemClipboardKind()
 {
     watchClipboard();

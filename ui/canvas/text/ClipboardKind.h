@@ -9,5 +9,8 @@ namespace qv::ui {
 /// clipboard is a round trip to the server, which the command table's refresh after every key,
 /// zoom and click paid again and again. GUI thread only.
 int systemClipboardKind();
+/// Forgets the kind kept: a slot of the clipboard's own change signal calls it before it asks,
+/// since it may run before the watch that forgets it of itself.
+void forgetSystemClipboardKind();
 
 } // namespace qv::ui
