@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QWindow>
+
+#include <memory>
 
 #include <time.h>
 
@@ -72,6 +75,33 @@ bool FrameWatch::eventFilter(QObject* watched, QEvent* event)
     if (!m_painted.isEmpty() && m_onFrame)
         m_onFrame(FlushedFrame { nowNs(), startedNs, std::exchange(m_painted, {}), std::exchange(m_paintedRects, {}) });
     return true;
+}
+
+void afterFirstFrame(QWidget* window, int limitMs, std::function<void()> then)
+{
+    struct Once
+    {
+        std::function<void()> then;
+        QPointer<FrameWatch> watch;
+        QPointer<QTimer> limit;
+    };
+    auto once = std::make_shared<Once>();
+    once->then = std::move(then);
+    // Run from the event loop: a frame is reported while the window still paints.
+    const auto fire = [once] {
+        if (!once->then)
+            return;
+        if (once->watch)
+            once->watch->deleteLater();
+        if (once->limit)
+            once->limit->deleteLater();
+        QTimer::singleShot(0, std::exchange(once->then, {}));
+    };
+    once->watch = new FrameWatch(window, [fire](const FlushedFrame&) { fire(); });
+    once->limit = new QTimer(window);
+    once->limit->setSingleShot(true);
+    QObject::connect(once->limit, &QTimer::timeout, once->limit, fire);
+    once->limit->start(limitMs);
 }
 
 } // namespace qv::ui

@@ -49,4 +49,8 @@ private:
     QList<QRect> m_paintedRects;
 };
 
+/// Calls `then` once, from the event loop, after `window` has flushed its first frame, or after
+/// `limitMs` should it never show one (a window kept hidden or minimised).
+void afterFirstFrame(QWidget* window, int limitMs, std::function<void()> then);
+
 } // namespace qv::ui
