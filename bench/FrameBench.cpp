@@ -4,7 +4,8 @@
 // benchmarks' books of 200 and 1 000 pages open. Percentiles over at least 30 events: page down,
 // next page, zoom in and out by shortcut and by Ctrl+wheel, a key that changes no line, a line
 // break added, Return, the last key of a 50-key burst, and a wheel held for 2 s (pictures a second
-// and the worst gap between them); and the built program started as a user starts it, to its first
+// and the worst gap between them); page downs and keys while the 1 000-page book is laid out from
+// nothing behind the spread shown; and the built program started as a user starts it, to its first
 // painted window, empty and with each book, read from the frame trace it writes. Memory after each.
 //
 // It runs on the platform it is given (offscreen by default) and then, where Xvfb is installed,
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMetaEnum>
 #include <QProcess>
 #include <QStandardPaths>
@@ -337,6 +339,8 @@ class Samples
 public:
     /// Counts an event that changed nothing it should have (a shortcut that went nowhere).
     void addUnchanged() { ++m_unchanged; }
+    /// A count of the figure's own, reported as it is.
+    void setCount(const char* name, int count) { m_counts.insert(name, count); }
 
     void add(double pictureMs, double firstMs, double handledMs, double settledMs = -1)
     {
@@ -362,6 +366,8 @@ public:
         state.counters["events"] = double(m_picture.size());
         if (m_unchanged > 0)
             state.counters["unchanged"] = m_unchanged;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
+            state.counters[it.key()] = it.value();
         state.counters["open_MiB"] = openMiB;
         state.counters["rss_MiB"] = qv::bench::statusMiB("VmRSS");
         state.counters["rss_peak_MiB"] = qv::bench::statusMiB("VmHWM");
@@ -373,6 +379,7 @@ private:
     std::vector<double> m_handled;
     std::vector<double> m_settled;
     int m_unchanged = 0;
+    QMap<const char*, int> m_counts;
 };
 
 /// With QV_FRAME_BENCH_TRACE set, prints the geometry changes of widgets: what makes a window
@@ -445,6 +452,40 @@ Figure navigation(Qt::Key key, Qt::KeyboardModifiers modifiers)
             measureEvent(book, samples, [&] { sendKey(book.window(), key, modifiers); }, false);
             book.quiet(kBetweenEventsQuietMs);
         }
+    };
+}
+
+/// Events while the book is laid out from nothing behind the spread shown (the layout started
+/// over whenever it ended): page downs from page 1, or a letter typed and taken back on page 1.
+/// `laying_out` counts the events that came while the layout ran.
+Figure whileLayingOut(bool typing)
+{
+    return [typing](BookWindow& book, Samples& samples) {
+        if (typing)
+            placeCaretOnPageOne(book);
+        else
+            book.view()->goToPage(0);
+        book.quiet(kBetweenEventsQuietMs);
+        int during = 0;
+        for (int i = 0; i < kEvents; ++i) {
+            qv::model::Document* document = book.document()->document();
+            if (book.document()->layoutService()->isComplete()) {
+                document->reset(*document->data());
+                if (typing) // a reset takes the caret away
+                    book.editor()->setTextSelection(book.story(), kCaretIndex, kCaretIndex);
+            }
+            during += book.document()->layoutService()->isComplete() ? 0 : 1;
+            measureEvent(book, samples, [&] {
+                if (!typing)
+                    sendKey(book.window(), Qt::Key_PageDown);
+                else if (i % 2 == 0)
+                    typeCharacter(book.window(), 'x');
+                else
+                    sendKey(book.window(), Qt::Key_Backspace);
+            }, false);
+        }
+        samples.setCount("laying_out", during);
+        book.settleLayout();
     };
 }
 
@@ -701,6 +742,13 @@ void registerFigures(const QString& platform)
         }
         add("wheel_held/" + std::to_string(pages), [pages](benchmark::State& state) { heldWheel(state, pages); });
     }
+    // The long book only: the short one is laid out before a second event comes.
+    const QList<Row> layingOut {
+        { "page_down_laying_out", whileLayingOut(false), false },
+        { "key_laying_out", whileLayingOut(true), true },
+    };
+    for (const Row& row : layingOut)
+        add(std::string(row.name) + "/1000", [row](benchmark::State& state) { runFigure(state, 1000, row.figure, row.text); });
 }
 
 /// Runs this program again with `arguments` on the xcb platform on an Xvfb screen of its own;
