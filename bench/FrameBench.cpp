@@ -20,6 +20,7 @@
 // with no gap over 17 ms; the empty window 300 ms after the process starts, the 200-page book's
 // first spread 500 ms, the 1 000-page book's 1 s; at most 150 MiB with the 200-page book open.
 
+#include "DesktopBenchFolders.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 #include "PeakMemory.h"
@@ -182,24 +183,9 @@ bool processUntil(const std::function<bool()>& done, qint64 limitMs)
     return true;
 }
 
-/// The settings and socket folders of the benchmark's own, so that no run touches the user's.
-struct BenchFolders
+qv::bench::DesktopBenchFolders& folders()
 {
-    BenchFolders()
-        : sockets(QStringLiteral("/tmp/qv-frame-XXXXXX"))
-    {
-        qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settings()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sockets.path()));
-        QFile::setPermissions(sockets.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString settings() const { return root.filePath(QStringLiteral("settings")); }
-    QTemporaryDir root;
-    QTemporaryDir sockets;
-};
-
-BenchFolders& folders()
-{
-    static BenchFolders instance;
+    static qv::bench::DesktopBenchFolders instance("framebench");
     return instance;
 }
 
