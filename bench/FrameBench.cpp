@@ -218,6 +218,8 @@ public:
             qWarning("the benchmark's window is not active: shortcuts may go nowhere");
         if (!m_window->openFile(bookFile(pages)))
             return;
+        // The file is read on a thread of its own and attached when read.
+        processUntil([this] { return m_window->activeDocument() != nullptr; }, kGiveUpMs);
         m_document = m_window->activeDocument();
         m_view = m_window->findChild<CanvasView*>();
         if (!m_view || !m_document)
