@@ -204,7 +204,12 @@ private:
     /// where it lists the family once per foundry); the defaults when fontconfig lists none, as
     /// for a font the program added itself.
     ConfiguredStyle configured(const QString& family, const QString& style) const;
+    /// What fontconfig lists of every installed font file (fontconfig initialised).
+    static QList<FontFileRecord> listFontFiles();
 
+    /// The installed font files, listed once: the styles' widths and formats and the registry's
+    /// file table read the same list.
+    mutable std::optional<QList<FontFileRecord>> m_records;
     /// Lower-case family without foundry, a line feed and the lower-case style -> what fontconfig
     /// lists for it, one entry a foundry; read once, on first need.
     mutable std::optional<QHash<QString, QList<ConfiguredStyle>>> m_configured;
@@ -273,8 +278,13 @@ QString SystemFontSource::matchFamily(const QString& family) const
 
 QList<FontFileRecord> SystemFontSource::fontFiles() const
 {
-    if (!FcInit())
-        return {};
+    if (!m_records && FcInit())
+        m_records = listFontFiles();
+    return m_records.value_or(QList<FontFileRecord>());
+}
+
+QList<FontFileRecord> SystemFontSource::listFontFiles()
+{
     QStringList userRoots{QDir::homePath() + u'/'};
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.isEmpty())
