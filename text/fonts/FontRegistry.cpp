@@ -113,15 +113,28 @@ StyleDistance styleDistance(const StyleTraits& wanted, const StyleTraits& instal
         std::abs(wanted.width - installed.width)};
 }
 
-/// The foundry a family name carries in brackets as the system spells it ("URW " of "Nimbus Sans
-/// [URW ]"); a null string for a name without one.
-QString foundryOf(const QString& family)
+/// A family name as its own name and the foundry the system adds in brackets when two foundries
+/// install it ("Nimbus Sans" and "URW " of "Nimbus Sans [URW ]", the foundry as the system spells
+/// it); the trimmed name and a null foundry for a name without one.
+struct FoundryName
 {
-    const QString trimmed = family.trimmed();
+    QString family;
+    QString foundry;
+};
+
+FoundryName splitFoundry(const QString& name)
+{
+    const QString trimmed = name.trimmed();
     const qsizetype open = trimmed.lastIndexOf(u" [");
     if (!trimmed.endsWith(u']') || open <= 0)
-        return {};
-    return trimmed.mid(open + 2, trimmed.size() - open - 3);
+        return { trimmed, {} };
+    return { trimmed.left(open).trimmed(), trimmed.mid(open + 2, trimmed.size() - open - 3) };
+}
+
+/// The foundry of a family name with one in brackets; a null string for a name without one.
+QString foundryOf(const QString& family)
+{
+    return splitFoundry(family).foundry;
 }
 
 /// fontconfig's name of the Type 1 formats.
@@ -246,9 +259,8 @@ SystemFontSource::ConfiguredStyle SystemFontSource::configured(const QString& fa
         }
         m_configured = std::move(table);
     }
-    const QList<ConfiguredStyle> entries
-        = m_configured->value(familyWithoutFoundry(family).toLower() + u'\n' + style.toLower());
-    const QString foundry = foundryOf(family);
+    const auto [own, foundry] = splitFoundry(family);
+    const QList<ConfiguredStyle> entries = m_configured->value(own.toLower() + u'\n' + style.toLower());
     for (const ConfiguredStyle& entry : entries) {
         if (foundry.isNull() || entry.foundry == foundry)
             return entry;
@@ -412,11 +424,7 @@ StyleTraits parseStyleName(const QString& style)
 
 QString familyWithoutFoundry(const QString& family)
 {
-    const QString trimmed = family.trimmed();
-    const qsizetype open = trimmed.lastIndexOf(u" [");
-    if (!trimmed.endsWith(u']') || open <= 0)
-        return trimmed;
-    return trimmed.left(open).trimmed();
+    return splitFoundry(family).family;
 }
 
 FontFileTable scanFontFiles(const QList<FontFileRecord>& records)
