@@ -326,7 +326,6 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
         d->checkingShownDelay->stop();
     d->checkingShown = false;
     d->preflightResultShown = false;
-    d->preflightState.clear();
     // The task list follows the layout of the document shown.
     if (d->layoutProgressDelay)
         showLayoutProgress();
