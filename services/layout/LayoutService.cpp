@@ -182,7 +182,9 @@ void LayoutService::Private::workerLoop()
         }
         stateLock.lock();
         if (failed) {
-            dirty = false;
+            // A request the GUI thread made since, on the engine reset here, still has its work.
+            if (sliceGeneration == generation)
+                dirty = false;
             postOutOfMemory(sliceGeneration);
             continue;
         }

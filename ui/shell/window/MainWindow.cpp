@@ -132,6 +132,7 @@ void MainWindow::tearDown()
     d->session->jobQueue()->cancelAll();
     d->session->jobQueue()->waitForIdle(kJobWaitOnCloseMs);
     detachFromDocuments();
+    disconnectFromParts();
     for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
         delete shortcut.data();
     d->styleShortcuts.clear();
@@ -161,6 +162,19 @@ void MainWindow::detachFromDocuments()
     // it goes, a tool cancelling its gesture).
     d->session->setActiveDocument(nullptr);
     d->uiState->blockSignals(true);
+}
+
+void MainWindow::disconnectFromParts()
+{
+    // What a part does as it is destroyed (the tab bar's last events, a focused status field
+    // finishing its edit, the focus leaving a panel) would reach slots and the event filter of a
+    // window whose other parts are gone, and, once this destructor has run, a window that is only a
+    // QWidget: none of them reaches the window from here on.
+    qApp->disconnect(this);
+    for (QObject* part : findChildren<QObject*>()) {
+        part->removeEventFilter(this);
+        part->disconnect(this);
+    }
 }
 
 services::Session* MainWindow::session() const
@@ -327,7 +341,6 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
         d->checkingShownDelay->stop();
     d->checkingShown = false;
     d->preflightResultShown = false;
-    d->preflightState.clear();
     // The task list follows the layout of the document shown.
     if (d->layoutProgressDelay)
         showLayoutProgress();

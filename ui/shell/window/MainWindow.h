@@ -447,6 +447,9 @@ private:
     void tearDown();
     /// The first phase of `tearDown`: no panel nor the canvas follows a document any more.
     void detachFromDocuments();
+    /// The second phase of `tearDown`: no part of the window (nor the application) reaches its
+    /// slots or its event filter any more, before the parts are destroyed.
+    void disconnectFromParts();
 
     std::unique_ptr<Private> d;
 };

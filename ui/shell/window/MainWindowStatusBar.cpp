@@ -265,16 +265,14 @@ void MainWindow::refreshPreflightIndicator(services::OpenDocument* document)
     }
     if (!preflight->isChecking())
         d->preflightResultShown = true;
-    const QString icon = errors < 1 ? QStringLiteral("preflight-ok") : QStringLiteral("preflight-error");
-    const QString state = QStringList { text, toolTip, icon, QString::number(errors), QString::number(warnings) }.join(
-        QChar::Null);
-    if (state == d->preflightState)
-        return;
-    d->preflightState = state;
     QToolButton* indicator = d->preflightIndicator;
+    // A refresh that changes nothing repaints nothing; the icon follows the errors.
+    if (indicator->text() == text && indicator->toolTip() == toolTip && indicator->property("errors") == errors
+        && indicator->property("warnings") == warnings)
+        return;
     indicator->setText(text);
     indicator->setToolTip(toolTip);
-    indicator->setIcon(Theme::icon(icon));
+    indicator->setIcon(Theme::icon(errors < 1 ? QStringLiteral("preflight-ok") : QStringLiteral("preflight-error")));
     indicator->setAccessibleName(tr("Preflight: %1").arg(text));
     indicator->setProperty("errors", errors);
     indicator->setProperty("warnings", warnings);

@@ -107,8 +107,6 @@ struct MainWindow::Private
     bool checkingShown = false;
     /// The indicator has shown a result of the tracked document, which a young check leaves standing.
     bool preflightResultShown = false;
-    /// What the indicator shows, so that a refresh that changes nothing repaints nothing.
-    QString preflightState;
     /// Runs while a layout is young: a layout that ends within it, as after most edits, shows no task.
     QTimer* layoutProgressDelay = nullptr;
     /// The task list holds the tracked document's layout.
