@@ -24,10 +24,10 @@ namespace {
 using qv::ui::CanvasTileRenderer;
 using qv::ui::TileKey;
 
-TEST(TileRendererTest, OneThreadFewerThanTheCoresFromOneToFour)
+TEST(TileRendererTest, OneThreadFewerThanTheCoresFromTwoToFour)
 {
     EXPECT_EQ(CanvasTileRenderer::defaultThreadCount(1), 1);
-    EXPECT_EQ(CanvasTileRenderer::defaultThreadCount(2), 1);
+    EXPECT_EQ(CanvasTileRenderer::defaultThreadCount(2), 2);
     EXPECT_EQ(CanvasTileRenderer::defaultThreadCount(3), 2);
     EXPECT_EQ(CanvasTileRenderer::defaultThreadCount(8), 4);
     CanvasTileRenderer renderer([] { }, 3);

@@ -22,6 +22,9 @@ namespace {
 
 /// Most threads a view renders tiles on: the GUI thread and the layout keep cores of their own.
 constexpr int kMaxTileThreads = 4;
+/// Fewest threads on a machine of two cores or more: the threads run niced, so the GUI thread takes
+/// its core back whenever it wakes, and the tiles of a new zoom render on both cores while it idles.
+constexpr int kMinTileThreads = 2;
 /// Device pixels painted beyond each tile edge, so antialiased edges of items just outside it show.
 constexpr double kTileBleedPixels = 2;
 /// Device pixels of room the tile is painted with on every side and then cut from: the raster
@@ -135,7 +138,7 @@ private:
 
 int CanvasTileRenderer::defaultThreadCount(int idealThreads)
 {
-    return std::max(1, std::min(idealThreads - 1, kMaxTileThreads));
+    return std::max(std::clamp(idealThreads, 1, kMinTileThreads), std::min(idealThreads - 1, kMaxTileThreads));
 }
 
 CanvasTileRenderer::CanvasTileRenderer(std::function<void()> completion, int threads)

@@ -26,7 +26,7 @@ public:
     /// Shared with every running task: the jobs finished so far and whether a notification is queued.
     struct Channel;
 
-    /// Threads of the pool on a machine of `idealThreads` cores: one fewer, from 1 to 4.
+    /// Threads of the pool on a machine of `idealThreads` cores: one fewer, from 2 to 4 (1 on one core).
     static int defaultThreadCount(int idealThreads);
 
     /// A renderer calling `completion` after each batch; `threads` below 1 takes the default.
