@@ -29,6 +29,7 @@ public:
         QList<int> visiblePages; ///< indices of the document pages on screen, composed first
         QList<qv::core::Id> priorityStories; ///< main stories the edit touched, composed first
         int budgetMs = -1; ///< time budget in milliseconds; below 0 none
+        bool visibleFirst = false; ///< with a budget: ends once the visible pages are composed
         QString documentName; ///< the document's display name
     };
 

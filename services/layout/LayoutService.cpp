@@ -60,7 +60,8 @@ LayoutService::Private::Private(
 
 // ---- Scheduling ----
 
-void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit)
+void LayoutService::Private::schedule(
+    const qv::model::ChangeSet* changes, bool resetEngine, bool edit, bool visibleFirst)
 {
     if (!document)
         return;
@@ -80,6 +81,7 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
         options.visiblePages = visiblePages;
         options.priorityStories = priorityStories(changes, *snapshot);
         options.budgetMs = kUpdateBudgetMs;
+        options.visibleFirst = visibleFirst;
         options.documentName = documentName;
         result = engine->update(snapshot, changes, options);
         const std::lock_guard stateLock(stateMutex);
@@ -136,7 +138,10 @@ void LayoutService::Private::compose(const qv::model::ChangeSet* change, bool us
     userEdit = std::exchange(heldEdit, false) || userEdit;
     if (userEdit)
         startAutoSizeEdit();
-    schedule(change, false, edit || userEdit);
+    // After a user's edit, as after every key, the GUI thread composes what the views show and the
+    // worker the rest right after; a scroll or a new document keeps the whole budget, which lays
+    // out ahead of the pages the user goes to next.
+    schedule(change, false, edit || userEdit, userEdit && change);
     if (userEdit)
         applyAutoSize();
 }

@@ -31,8 +31,9 @@ public:
 
     // ---- Scheduling (LayoutService.cpp) ----
 
-    /// Composes the current snapshot for the update budget, publishes it and hands the rest to the worker.
-    void schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit);
+    /// Composes the current snapshot for the update budget (with `visibleFirst`, only until the
+    /// visible pages are composed), publishes it and hands the rest to the worker.
+    void schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit, bool visibleFirst = false);
     /// The document announced a change.
     void onChanged(const qv::model::ChangeSet& change);
     /// Composes after `change` (null: whatever the snapshots differ by), auto-sizing after a

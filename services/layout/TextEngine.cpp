@@ -101,6 +101,7 @@ public:
             run.visibleSpreads = visibleSpreads(*snapshot, options.visiblePages);
         run.priorityStories = options.priorityStories;
         run.budgetMs = options.budgetMs;
+        run.visibleFirst = options.visibleFirst;
         run.documentName = options.documentName;
         return converted(m_layout.update(snapshot, changes, run));
     }

@@ -83,6 +83,35 @@ TEST(LayoutEngine, VisiblePagesAreComposedFirstThroughTheirSpreads)
     EXPECT_FALSE(result.view->isStoryComposed(first));
 }
 
+// With time to spare, a run asked for the visible spreads first ends once they are composed and
+// leaves the rest of a story threaded through the book to the next run; without, it goes to the end.
+TEST(LayoutEngine, ARunForTheVisibleSpreadsFirstLeavesTheRestOfTheBookToTheNext)
+{
+    constexpr int kPages = 8;
+    qv::test::ComposeFixture fixture(kPages, false);
+    const QString paragraph = QStringLiteral("Words enough to fill a small frame with a few lines of text. ").repeated(6);
+    QStringList paragraphs;
+    for (int i = 0; i < 6 * kPages; ++i)
+        paragraphs.append(paragraph);
+    const Id story = fixture.addBodyStory(paragraphs.join(QChar(0x2029)), 12);
+    for (int page = 0; page < kPages; ++page)
+        fixture.addFrame(story, QRectF(20, 20, 300, 300), page);
+    for (const bool visibleFirst : { false, true }) {
+        LayoutEngine::Options options;
+        options.budgetMs = 60000;
+        options.visiblePages = { 0 };
+        options.visibleFirst = visibleFirst;
+        const std::unique_ptr<LayoutEngine> engine = makeTextEngine();
+        LayoutEngine::Result result = engine->update(fixture.data(), nullptr, options);
+        EXPECT_EQ(result.complete, !visibleFirst) << visibleFirst;
+        EXPECT_TRUE(result.view->locate(story, 0, 0).found) << visibleFirst;
+        for (int slice = 0; slice < 100 && !result.complete; ++slice)
+            result = engine->resume(60000);
+        ASSERT_TRUE(result.complete);
+        EXPECT_TRUE(result.view->isStoryComposed(story));
+    }
+}
+
 TEST(LayoutEngine, TheTextViewReportsOversetLocationsAutoSizeFontsAndUnjustifiedFrames)
 {
     qv::test::ComposeFixture fixture(1);

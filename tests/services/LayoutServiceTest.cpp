@@ -147,6 +147,23 @@ TEST_F(ScriptedServiceTest, AResultOfASupersededRequestNeverReplacesTheView)
     EXPECT_GE(script->resumes.load(), 2);
 }
 
+// A user's edit composes the pages shown and hands the rest to the worker at once; the start and
+// a new set of pages shown keep the whole budget, which lays out ahead of where the user goes next.
+TEST_F(ScriptedServiceTest, AUsersEditAsksForThePagesShownFirstAndAScrollForTheWholeBudget)
+{
+    startService();
+    EXPECT_FALSE(script->lastOptions.visibleFirst);
+    script->hold = true;
+    edit();
+    EXPECT_TRUE(script->lastHadChanges);
+    EXPECT_TRUE(script->lastOptions.visibleFirst);
+    service->setVisiblePages({ 0, 1 });
+    EXPECT_FALSE(script->lastHadChanges);
+    EXPECT_FALSE(script->lastOptions.visibleFirst);
+    script->hold = false;
+    settle(*service);
+}
+
 TEST_F(ScriptedServiceTest, VisiblePagesRecomposeOnlyAnUnfinishedLayoutAndTheNameAlways)
 {
     startService();

@@ -440,8 +440,14 @@ private:
     /// Whether the run's time budget is spent, or the layout's work was cancelled.
     bool timeUp() const
     {
-        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding() || visibleOnly()
             || (m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs);
+    }
+    /// Whether the run composes the visible spreads alone: its time is up wherever the composer
+    /// asks once those are composed.
+    bool visibleOnly() const
+    {
+        return m_options.visibleFirst && m_options.budgetMs >= 0 && !m_options.visibleSpreads.isEmpty();
     }
     /// Whether another thread asked for the layout.
     bool yielding() const { return m_options.yield && m_options.yield->load(std::memory_order_relaxed); }
@@ -451,7 +457,7 @@ private:
     {
         constexpr double kParagraphsShare = 0.5;
         constexpr double kNanosecondsPerMs = 1e6;
-        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding() || visibleOnly()
             || (m_options.budgetMs >= 0
                 && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs);
     }

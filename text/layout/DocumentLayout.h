@@ -37,6 +37,9 @@ struct UpdateOptions
     QList<int> visibleSpreads; ///< document spreads on screen, composed first
     QList<qv::core::Id> priorityStories; ///< root stories composed first whatever the budget
     int budgetMs = -1; ///< time budget in milliseconds; negative means none
+    /// With a budget and visible spreads: the run ends as soon as the priority stories reach past
+    /// the visible spreads, as when its time is up, leaving the rest to a later run.
+    bool visibleFirst = false;
     QString documentName; ///< text of the document-name special character
     /// Set by another thread that wants the layout: the run ends at its next budget check as
     /// when its time is up. Null: none. Must outlive the run.
