@@ -8,6 +8,7 @@
 // The yardstick: a desktop layout program measured on this kind of machine takes 1.4 s to start and
 // 7.3 s to show the 200-page book's first page (57 s for 1 000 pages), an empty grey window meanwhile.
 
+#include "DesktopBenchFolders.h"
 #include "DocumentBuilder.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
@@ -47,25 +48,9 @@ constexpr char kBenchUser[] = "shellbench";
 /// placed there, the first spread is laid out.
 constexpr int kFirstSpreadCharacter = 4500;
 
-/// The settings and socket folders of the benchmark's own, so that no run touches the user's.
-struct BenchFolders
+qv::bench::DesktopBenchFolders& folders()
 {
-    BenchFolders()
-        : sockets(QStringLiteral("/tmp/qv-bench-XXXXXX"))
-    {
-        qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settings()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sockets.path()));
-        qputenv("USER", kBenchUser);
-        QFile::setPermissions(sockets.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString settings() const { return root.filePath(QStringLiteral("settings")); }
-    QTemporaryDir root;
-    QTemporaryDir sockets;
-};
-
-BenchFolders& folders()
-{
-    static BenchFolders instance;
+    static qv::bench::DesktopBenchFolders instance(kBenchUser);
     return instance;
 }
 

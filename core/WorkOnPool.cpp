@@ -1,5 +1,7 @@
 #include "core/WorkOnPool.h"
 
+#include "core/HandOver.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -71,7 +73,7 @@ void runOnPool(size_t count, const std::function<void(size_t)>& work)
     const size_t helpers = std::min(count, poolWorkers()) - 1;
     QThreadPool* pool = QThreadPool::globalInstance();
     for (size_t i = 0; i < helpers; ++i)
-        pool->start([shared] { takeIndices(*shared); });
+        startOnPool(*pool, [shared] { takeIndices(*shared); });
     takeIndices(*shared);
     std::unique_lock lock(shared->mutex);
     shared->finished.wait(lock, [&shared] { return shared->done == shared->count; });

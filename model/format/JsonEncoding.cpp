@@ -77,8 +77,10 @@ void JsonReadContext::warn(const QString& text)
     if (const auto kept = context->m_kept.find(line); kept != context->m_kept.end()) {
         // Rewritten at once, so that the list reads right whenever it is read.
         ++kept->times;
+        // In one substitution: the line holds the file's own words, which may carry a "%1".
         if (kept->index < context->m_warnings->size())
-            (*context->m_warnings)[kept->index] = QStringLiteral("%1 (%2 times)").arg(line).arg(kept->times);
+            (*context->m_warnings)[kept->index]
+                = QStringLiteral("%1 (%2 times)").arg(line, QString::number(kept->times));
         return;
     }
     if (context->m_warnings->size() >= kMaxWarnings)

@@ -4,7 +4,9 @@
 #include "services/EventWait.h"
 #include "services/PostBack.h"
 
+#include "model/PageObject.h"
 #include "model/snapshot/ChangeSet.h"
+#include "model/story/Story.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/query/StoryQueries.h"
 
@@ -50,7 +52,11 @@ LayoutService::Private::Private(
     , engine(given ? std::move(given) : makeTextEngine())
     , self(service)
     , view(makeNullEngine()->resume(0).view)
-{ }
+{
+    // The GUI thread's update after an edit takes the engine from a slice at its next paragraph,
+    // not when the slice's time is up.
+    engine->setYieldFlag(&preparing);
+}
 
 // ---- Scheduling ----
 
@@ -176,7 +182,9 @@ void LayoutService::Private::workerLoop()
         }
         stateLock.lock();
         if (failed) {
-            dirty = false;
+            // A request the GUI thread made since, on the engine reset here, still has its work.
+            if (sliceGeneration == generation)
+                dirty = false;
             postOutOfMemory(sliceGeneration);
             continue;
         }
@@ -335,6 +343,31 @@ bool LayoutService::isComplete() const
     return d->complete;
 }
 
+LayoutService::Progress LayoutService::progress() const
+{
+    if (!d->document)
+        return {};
+    const std::shared_ptr<const qv::model::DocumentData> data = d->document->data();
+    const int pages = int(data->pages.size());
+    if (d->complete || pages == 0)
+        return { pages, pages };
+    // The first page a waiting story goes on from: where its cut run stopped, or where the story
+    // starts when it is yet to begin.
+    int index = pages;
+    for (const qv::core::Id story : d->view->pendingStories()) {
+        int reached = d->view->composedPageIndex(story);
+        if (reached < 0) {
+            const qv::model::Story* waiting = data->story(story);
+            const qv::model::PageObject* frame
+                = waiting && !waiting->frames.isEmpty() ? data->object(waiting->frames.constFirst()) : nullptr;
+            reached = frame ? data->pageIndex(frame->page) : -1;
+        }
+        if (reached >= 0)
+            index = std::min(index, reached);
+    }
+    return { std::clamp(index + 1, 1, pages), pages };
+}
+
 bool LayoutService::waitForCompletion(int msecs)
 {
     // A wait runs between edits: auto-sizing put off by a hold may resize frames now.
@@ -374,8 +407,11 @@ void LayoutService::setVisiblePages(const QList<int>& pages)
     if (pages == d->visiblePages)
         return;
     d->visiblePages = pages;
-    // A finished layout is not composed again for a scroll; the next request takes the pages.
-    if (!d->complete)
+    // A finished layout is not composed again for a scroll, nor one that has laid out the pages
+    // shown already; the next request takes the pages.
+    const int laidOut = progress().page - 1;
+    const bool shownLaidOut = std::all_of(pages.begin(), pages.end(), [laidOut](int page) { return page < laidOut; });
+    if (!d->complete && !shownLaidOut)
         d->schedule(nullptr, false, d->autoSizePending);
 }
 

@@ -63,6 +63,14 @@ public:
     const qv::text::LayoutSnapshot* publishedLayout() const;
     /// True when the current view is a finished layout.
     bool isComplete() const;
+    /// How far a layout in progress has got through the document's pages.
+    struct Progress
+    {
+        int page = 0; ///< the page (from 1) the layout goes on from; the last once complete
+        int pages = 0; ///< the document's pages
+    };
+    /// The progress of the current layout, moved on with every `layoutChanged`; 0 of 0 without pages.
+    Progress progress() const;
     /// Keeps the GUI thread's events flowing until the layout is complete, or until `msecs`
     /// have passed (below 0: no limit); true when complete.
     bool waitForCompletion(int msecs);

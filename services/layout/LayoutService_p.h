@@ -54,6 +54,7 @@ public:
     void deliver(const LayoutEngine::Result& result, quint64 resultGeneration);
     /// Makes the result current when `accept`, and announces what changed.
     void applyResult(const LayoutEngine::Result& result, bool accept, bool force);
+
     /// Announces `oversetChanged` when the overset stories or counts differ from the last ones.
     void updateOverset();
 

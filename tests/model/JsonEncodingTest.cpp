@@ -71,6 +71,17 @@ TEST(JsonReadContext, CountsAWarningThatArisesAgainOnItsFirstLine)
     EXPECT_EQ(warnings.last(), QStringLiteral("197"));
 }
 
+TEST(JsonReadContext, ACountedWarningKeepsTheWordsOfTheFileAsTheyAre)
+{
+    // A key of the file that reads like a placeholder.
+    const QString unknown = QStringLiteral("unknown key \"%1 %2\" ignored");
+    const QStringList warnings = warningsOf([&] {
+        for (int i = 0; i < 3; ++i)
+            JsonReadContext::warn(unknown);
+    });
+    EXPECT_EQ(warnings, QStringList { unknown + QStringLiteral(" (3 times)") });
+}
+
 TEST(JsonReadContext, IsPerThreadAndNestsWithoutLeaking)
 {
     EXPECT_EQ(JsonReadContext::current(), nullptr);

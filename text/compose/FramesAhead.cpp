@@ -1,5 +1,6 @@
 #include "text/compose/FramesAhead_p.h"
 
+#include "core/HandOver.h"
 #include "core/WorkOnPool.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/compose/FrameResults.h"
@@ -115,7 +116,7 @@ void FramesAhead::passed(int column)
         span->story = story;
         Span* started = span.get();
         m_shared->spans.push_back(std::move(span));
-        QThreadPool::globalInstance()->start([shared = m_shared, started] {
+        core::startOnPool(*QThreadPool::globalInstance(), [shared = m_shared, started] {
             int expected = spanQueued;
             if (!started->state.compare_exchange_strong(expected, spanBuilding))
                 return;

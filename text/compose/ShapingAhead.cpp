@@ -1,5 +1,6 @@
 #include "text/compose/ShapingAhead_p.h"
 
+#include "core/HandOver.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/fonts/FaceMetrics.h"
 
@@ -207,7 +208,7 @@ void ShapingAhead::moveWindow(int from)
     shared.limit.store(end);
     if (shared.next.load() < end && shared.enlist()) {
         std::shared_ptr<Shared> keep = m_shared;
-        helperPool().start([keep] { keep->help(); });
+        core::startOnPool(helperPool(), [keep] { keep->help(); });
     }
 }
 

@@ -440,16 +440,18 @@ private:
     /// Whether the run's time budget is spent, or the layout's work was cancelled.
     bool timeUp() const
     {
-        return m_owner.cancelled.load(std::memory_order_relaxed)
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
             || (m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs);
     }
+    /// Whether another thread asked for the layout.
+    bool yielding() const { return m_options.yield && m_options.yield->load(std::memory_order_relaxed); }
     /// Whether the share of the budget a story's paragraphs may take is spent; summing the story
     /// up and building its frames cost about half as much again as composing what they show.
     bool paragraphsTimeUp() const
     {
         constexpr double kParagraphsShare = 0.5;
         constexpr double kNanosecondsPerMs = 1e6;
-        return m_owner.cancelled.load(std::memory_order_relaxed)
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
             || (m_options.budgetMs >= 0
                 && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs);
     }
@@ -932,12 +934,13 @@ UpdateResult DocumentLayout::update(const std::shared_ptr<const DocumentData>& d
     return d->run(document, change, options, false);
 }
 
-UpdateResult DocumentLayout::resume(int budgetMs)
+UpdateResult DocumentLayout::resume(int budgetMs, const std::atomic<bool>* yield)
 {
     if (!d->current || !d->current->document)
         return {};
     UpdateOptions options;
     options.budgetMs = budgetMs;
+    options.yield = yield;
     options.documentName = d->documentName;
     // Copied first: the run replaces `current`.
     const std::shared_ptr<const DocumentData> document = d->current->document;

@@ -7,13 +7,17 @@
 #include "ui/shell/startup/ProgramIdentity.h"
 #include "ui/shell/startup/SingleInstance.h"
 #include "ui/shell/startup/StartUp.h"
+#include "ui/shell/window/FrameFacts.h"
 #include "ui/shell/window/MainWindow.h"
+#include "ui/widgets/state/FrameWatch.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
+
+/// Longest the start waits for the window's first picture before it opens the documents named.
+constexpr int kFirstFrameWaitMs = 2000;
 
 /// The arguments handed to a running instance: this start's, with its launch token, which lets
 /// the running window come to the front.
@@ -48,10 +52,14 @@ int main(int argc, char** argv)
     qv::ui::MainWindow window;
     QObject::connect(&instance, &qv::ui::SingleInstance::messageReceived, &window, &qv::ui::MainWindow::onInstanceMessage);
     window.setUpdatesAllowed(true);
+    qv::ui::startFrameTraceFromEnvironment(&window);
     window.show();
 
-    // Once the event loop runs, so that the window paints before any question or warning.
+    // Once the window has shown its first picture, so that it paints before the documents are
+    // read and before any question or warning (on X11 the window is exposed only after the event
+    // loop has run a while, which a timer of no delay does not wait for).
     const QStringList documents = qv::ui::collectDocumentArguments(arguments);
-    QTimer::singleShot(0, &window, [&window, documents] { qv::ui::openStartupDocuments(window, documents); });
+    qv::ui::afterFirstFrame(
+        &window, kFirstFrameWaitMs, [&window, documents] { qv::ui::openStartupDocuments(window, documents); });
     return QApplication::exec();
 }

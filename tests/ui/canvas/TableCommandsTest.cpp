@@ -1,7 +1,6 @@
 // The text editor's table commands on real tables of a real document: which command the caret or
 // the selected cells allow, rows, columns and merges changed where the user stands, header and
-// footer rows converted, the caret put back where the user can go on, and a new table inserted at
-// the caret as one step.
+// footer rows converted, the caret put back where the user can go on, and where a new table may go.
 
 #include "TextTestSupport.h"
 
@@ -273,39 +272,7 @@ TEST_F(TableCommandsTest, TablesBecomeTextAndTextTablesWithTheCaretAtTheirStart)
     EXPECT_EQ(hints.constLast(), QStringLiteral("A table can have at most 500 columns."));
 }
 
-// ---- Inserting a table ----
-
-TEST_F(TableCommandsTest, InsertTableReplacesTheRangeAsOneStepWithItsHeaderAndFooterBounded)
-{
-    story = storyOf(addFrame(QStringLiteral("abcdef")));
-    ASSERT_TRUE(editor()->setTextSelection(story, 1, 4));
-    const qsizetype before = steps().size();
-    ASSERT_TRUE(editor()->insertTable(3, 2, 1, 5));
-    settle();
-    EXPECT_EQ(steps().mid(before), QStringList { QStringLiteral("Insert Table") });
-    EXPECT_EQ(textOf(story), QStringLiteral("a\uFFFCef"));
-    const QList<core::Id> tables = document->data()->storyTables(story);
-    ASSERT_EQ(tables.size(), 1);
-    const model::Table& table = tableRecord(tables.constFirst());
-    EXPECT_EQ(table.rows.size(), 3);
-    EXPECT_EQ(table.headerRows, 1);
-    EXPECT_EQ(table.footerRows, 1) << "one body row stays";
-    EXPECT_DOUBLE_EQ(table.totalWidth(), 260) << "as wide as the frame's column";
-    EXPECT_EQ(caretCell(table.id), std::make_pair(0, 0));
-
-    // In a cell the new table takes the cell's text area.
-    const double area = table.columnWidths.at(0) - table.cells.at(0).insets.left - table.cells.at(0).insets.right;
-    ASSERT_TRUE(editor()->insertTable(1, 1, 0, 0));
-    const QList<core::Id> inner = document->data()->storyTables(cellStory(table.id, 0, 0));
-    ASSERT_EQ(inner.size(), 1);
-    EXPECT_DOUBLE_EQ(tableRecord(inner.constFirst()).totalWidth(), area);
-
-    ASSERT_TRUE(document->undo());
-    ASSERT_TRUE(document->undo());
-    EXPECT_EQ(textOf(story), QStringLiteral("abcdef"));
-    EXPECT_FALSE(editor()->insertTable(0, 2, 0, 0));
-    EXPECT_FALSE(editor()->insertTable(2, 0, 0, 0));
-}
+// ---- Where a new table may go ----
 
 TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
 {
@@ -314,7 +281,6 @@ TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
     ASSERT_NE(footnote, core::kNoId);
     caret(footnote, 1);
     EXPECT_FALSE(editor()->canInsertTable());
-    EXPECT_FALSE(editor()->insertTable(2, 2, 0, 0));
 
     // Tables three deep: a caret in the third's cell may still take one, not one in the fourth's.
     core::Id holder = story;
@@ -328,9 +294,6 @@ TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
     EXPECT_TRUE(editor()->canInsertTable());
     caretInCell(nested.at(3), 0, 0);
     EXPECT_FALSE(editor()->canInsertTable());
-    const qsizetype before = steps().size();
-    EXPECT_FALSE(editor()->insertTable(2, 2, 0, 0));
-    EXPECT_EQ(steps().size(), before);
 }
 
 } // namespace

@@ -1,23 +1,30 @@
 // Insert Table through its opener on a real document: where the caret must be, the dialog's
 // rows, a range replaced by the table in one undo step with the caret in its first cell, the
-// width taken from the caret's column or 300 pt for a sliver of one, and the warning of a table
-// the document refuses.
+// width taken from the caret's column, a cell's text area or 300 pt for a sliver of a column, and
+// the warning of a table the document refuses.
 
 #include "DialogsFixture.h"
 
 #include "model/Table.h"
 #include "model/story/Story.h"
+#include "services/layout/LayoutService.h"
+#include "services/session/OpenDocument.h"
 #include "ui/dialogs/registry/DialogRegistrations.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QSpinBox>
 
+#include <tuple>
+
 namespace {
 
 using qv::core::Id;
 using qv::test::DialogTest;
 using qv::test::namedChild;
+
+/// Longest wait for a document's layout, which a table in a cell is measured in.
+constexpr int kLayoutWaitMs = 30000;
 
 class InsertTableTest : public DialogTest
 {
@@ -71,6 +78,17 @@ TEST_F(InsertTableTest, TheCaretMustStandWhereATableMayGo)
                 ASSERT_NE(footnote, Id(0));
                 selection()->setText(footnote, 0, 0);
             } },
+        { "A table goes in a frame's text or in a table cell, at most four tables deep",
+            [this] {
+                // A caret in the cell of a table four deep.
+                Id holder = frameStory(QStringLiteral("ab"));
+                for (int depth = 0; depth < 4; ++depth) {
+                    const Id nested = activeDocument()->insertNewTable(holder, 0, 1, 1, 100);
+                    ASSERT_NE(nested, Id(0));
+                    holder = table(nested).cells.constFirst().story;
+                }
+                selection()->setText(holder, 0, 0);
+            } },
         { "This document is read-only",
             [this] {
                 selection()->setText(frameStory(QStringLiteral("ab")), 1, 1);
@@ -103,10 +121,15 @@ TEST_F(InsertTableTest, TheDialogAsksForBodyColumnsHeaderAndFooterRowsAndCancelC
             labels.append(qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text());
             shown.append(qobject_cast<QSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget())->value());
         }
-        // Sixty columns at most: more leave columns narrower than their cells' insets.
-        auto* columns = namedChild<QSpinBox>(dialog, "insertTableColumns");
-        columns->setValue(100);
-        EXPECT_EQ(columns->value(), 60);
+        // Sixty columns at most: more leave columns narrower than their cells' insets; a table
+        // keeps a body row and a column.
+        const std::tuple<const char*, int, int> bounds[]
+            = { { "insertTableColumns", 100, 60 }, { "insertTableColumns", 0, 1 }, { "insertTableRows", 0, 1 } };
+        for (const auto& [name, asked, kept] : bounds) {
+            auto* spin = namedChild<QSpinBox>(dialog, name);
+            spin->setValue(asked);
+            EXPECT_EQ(spin->value(), kept) << name << " " << asked;
+        }
     }, true);
     EXPECT_EQ(shell->modalDialogs, QStringList { QStringLiteral("insertTableDialog") });
     EXPECT_EQ(group, QStringLiteral("Table Dimensions"));
@@ -139,6 +162,31 @@ TEST_F(InsertTableTest, ARangeBecomesTheTableInOneStepAndTheCaretGoesIntoItsFirs
     selection()->setText(story, 0, 0);
     insert();
     EXPECT_EQ(activeDocument()->data()->story(story)->plainText(), QStringLiteral("\uFFFCa\uFFFCef"));
+}
+
+TEST_F(InsertTableTest, InACellTheNewTableTakesTheCellsTextAreaAndEachTableIsOneUndo)
+{
+    const Id story = frameStory(QStringLiteral("abcdef"));
+    selection()->setText(story, 1, 4);
+    insert({ 1 });
+    const QList<Id> outer = tablesOf(story);
+    ASSERT_EQ(outer.size(), 1);
+    const qv::model::TableCell& cell = table(outer.constFirst()).cells.constFirst();
+    const double area = table(outer.constFirst()).columnWidths.at(0) - cell.insets.left - cell.insets.right;
+    const Id cellStory = cell.story;
+    ASSERT_EQ(selection()->text().story, cellStory);
+    // The cell is measured in the layout the user sees.
+    ASSERT_TRUE(session()->activeDocument()->layoutService()->waitForCompletion(kLayoutWaitMs));
+
+    insert({ 1 });
+    const QList<Id> inner = tablesOf(cellStory);
+    ASSERT_EQ(inner.size(), 1);
+    EXPECT_DOUBLE_EQ(table(inner.constFirst()).totalWidth(), area);
+
+    ASSERT_TRUE(activeDocument()->undo());
+    EXPECT_TRUE(tablesOf(cellStory).isEmpty());
+    ASSERT_TRUE(activeDocument()->undo());
+    EXPECT_EQ(activeDocument()->data()->story(story)->plainText(), QStringLiteral("abcdef"));
 }
 
 TEST_F(InsertTableTest, TheTableIsAsWideAsTheColumnUnlessTheColumnIsASliver)

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "ui/widgets/containers/TaskProgressWidget.h"
+#include "ui/widgets/containers/ToastOverlay.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -115,11 +116,19 @@ TEST_F(OpeningTest, ACancelledOpenOrOneTheWindowClosesOnNeverOpens)
         opened.append(document->filePath());
     EXPECT_EQ(opened, QStringList({ next, later1, later2 }));
 
-    // Closing the window drops what it is still opening.
-    ASSERT_TRUE(openHeld(writeDocumentFile(QStringLiteral("closed-on.qvlay"))));
+    // Closing the window drops what it is still opening, and what was to follow it: a picture
+    // dropped with the document is not placed, nor does a hint say where it could go.
+    const QString closedOn = writeDocumentFile(QStringLiteral("closed-on.qvlay"));
+    const QString picture = filePath(QStringLiteral("picture.png"));
+    qv::test::putFile(picture, "not really a picture");
+    gate.hold(closedOn);
+    window->handleDroppedFiles({ picture, closedOn });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered(closedOn); }, qv::test::kShellWaitMs));
     window->close();
     EXPECT_TRUE(window->isClosing());
     EXPECT_FALSE(window->isOpening());
+    for (const qv::ui::ToastOverlay* toast : window->findChildren<qv::ui::ToastOverlay*>())
+        EXPECT_EQ(toast->message(), QString());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // A new table where the text caret is: whether text there takes one, how wide it is made, and
-// the one undo step that puts it in. The text editor's Insert Table and the "insertTable" dialog
-// share these, so both make the same table in the same place.
+// the one undo step that puts it in. The text editor asks the first to enable Insert Table; the
+// "insertTable" dialog does all three.
 
 #include "core/Id.h"
 #include "model/document/Selection.h"

@@ -1,6 +1,6 @@
 // The table commands of the text editor: which command the table at the caret or the selected
 // cells allows, running it through the document's table operations, and where the caret or the
-// cell selection goes afterwards; inserting a new table at the caret.
+// cell selection goes afterwards; whether a new table may go at the caret.
 
 #include "ui/canvas/text/TextEditor_p.h"
 
@@ -282,33 +282,11 @@ bool TextEditor::tableCommand(TableCommand command)
     return true;
 }
 
-// ---- Inserting a table ----
+// ---- A new table ----
 
 bool TextEditor::canInsertTable() const
 {
     return canEdit() && storyTakesTable(*d->snapshot(), d->textRange().story);
-}
-
-bool TextEditor::insertTable(int rows, int columns, int headerRows, int footerRows)
-{
-    if (!canInsertTable() || rows <= 0 || columns <= 0)
-        return false;
-    NewTableShape shape;
-    shape.headerRows = std::clamp(headerRows, 0, rows - 1);
-    shape.footerRows = std::clamp(footerRows, 0, rows - shape.headerRows - 1);
-    shape.bodyRows = rows - shape.headerRows - shape.footerRows;
-    shape.columns = columns;
-    const model::Selection::TextRange range = d->textRange();
-    const double width = newTableWidth(*d->snapshot(), d->layout(), range, d->displayPage);
-    QString reason;
-    const core::Id made = insertTableAt(*d->document(), range, shape, width, tr("Insert Table"), &reason);
-    if (made == core::kNoId || !d->snapshot()->table(made)) {
-        if (!reason.isEmpty())
-            d->view->showHint(reason);
-        return false;
-    }
-    d->caretInCell(made, 0, 0);
-    return true;
 }
 
 } // namespace qv::ui

@@ -128,7 +128,7 @@ void openInsertTable(const ShellContext& context)
     const NewTableShape shape { dialog.bodyRows(), dialog.columns(), dialog.headerRows(), dialog.footerRows() };
     QString reason;
     const core::Id table = insertTableAt(*open->document(), range, shape, width,
-        QCoreApplication::translate("qv::ui::TextEditor", "Insert Table"), &reason);
+        InsertTableDialog::tr("Insert Table"), &reason);
     if (table == core::kNoId) {
         context.services->showWarning(QStringLiteral("insertTableFailed"),
             openerText(QT_TRANSLATE_NOOP("QObject", "Insert Table")),

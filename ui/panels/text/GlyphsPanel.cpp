@@ -246,7 +246,8 @@ void GlyphsPanel::selectFont(const QString& family, const QString& style)
     if (family.isEmpty())
         return;
     const text::ResolvedFace face = text::FontRegistry::instance().resolveFace(family, style);
-    const QString newFamily = face.family.isEmpty() ? family : face.family;
+    // The family as documents name it: the foundry the system loads the face under is no part of it.
+    const QString newFamily = face.family.isEmpty() ? family : text::familyWithoutFoundry(face.family);
     const QString newStyle = face.style.isEmpty() ? style : face.style;
     if (newFamily == m_family && newStyle == m_style) {
         syncFontControls();

@@ -364,6 +364,11 @@ public:
     /// Runs on the reading thread before each document file is read for opening (a test holds an
     /// open in progress there).
     std::function<void(const QString& path)> openReadHook;
+    /// How long a preflight check must have run before the indicator says "Checking..."; below 0
+    /// (the default) the check's countdown and half a second more. Tests set it to 0.
+    int checkingShownAfterMs = -1;
+    /// How long a layout runs before the task list says how far it got; tests set it to 0.
+    int layoutProgressShownAfterMs = 500;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -390,6 +395,10 @@ private:
     void buildStatusBar();
     void goToTypedPage();
     void refreshPreflightIndicator(services::OpenDocument* document);
+    /// The tracked document's preflight began or ended a check.
+    void onPreflightCheckingChanged(bool checking);
+    /// The tracked document's layout moved on: the task list follows a long one.
+    void showLayoutProgress();
     void showZoom();
     void applyTypedZoom();
     void createUpdateChecker();
@@ -434,6 +443,9 @@ private:
     void tearDown();
     /// The first phase of `tearDown`: no panel nor the canvas follows a document any more.
     void detachFromDocuments();
+    /// The second phase of `tearDown`: no part of the window (nor the application) reaches its
+    /// slots or its event filter any more, before the parts are destroyed.
+    void disconnectFromParts();
 
     std::unique_ptr<Private> d;
 };

@@ -458,8 +458,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     d->session->jobQueue()->cancelAll();
-    d->opener->cancelAll();
+    // Closing first: what was to follow the opens dropped here (files dropped with a document
+    // placed into it) sees the window go and does nothing.
     d->closing = true;
+    d->opener->cancelAll();
     if (d->hintBanner)
         d->hintBanner->hide();
     event->accept();
