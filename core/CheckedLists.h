@@ -9,8 +9,9 @@
 
 #include <QList>
 
-#include <algorithm>
+#include <iterator>
 #include <new>
+#include <type_traits>
 
 namespace qv::core {
 
@@ -18,7 +19,7 @@ namespace qv::core {
 /// `list` as it was, when that room cannot be had.
 template<typename T> void reserveChecked(QList<T>& list, qsizetype count)
 {
-    if (count <= list.size())
+    if (count <= list.capacity())
         return;
     // An empty list asking for room it does not get is left without room, written nowhere.
     QList<T> grown;
@@ -35,6 +36,19 @@ template<typename T> QList<T> sizedList(qsizetype count, const T& value = T())
 {
     QList<T> list;
     list.resize(count, value); // grows through Qt's checked path
+    return list;
+}
+
+/// The elements of [first, last) in a new list, as QList's range constructor; throws
+/// std::bad_alloc when they do not fit in memory.
+template<typename Iterator>
+auto listFromRange(Iterator first, Iterator last) -> QList<std::remove_cvref_t<decltype(*first)>>
+{
+    QList<std::remove_cvref_t<decltype(*first)>> list;
+    if constexpr (std::forward_iterator<Iterator>)
+        reserveChecked(list, qsizetype(std::distance(first, last)));
+    for (; first != last; ++first)
+        list.append(*first);
     return list;
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 using namespace qv::core;
 
-/// Far more elements than any machine holds, yet no overflow of the byte count: the allocation
-/// is asked for and refused.
-constexpr qsizetype kTooMany = qsizetype(1) << 42;
+/// More bytes of elements than a process can address, even where memory is overcommitted, yet no
+/// overflow of the byte count: the allocation is asked for and refused.
+constexpr qsizetype kTooMany = qsizetype(1) << 55;
 
 // A list that cannot be given the room asked for throws and keeps its elements, where Qt's own
 // reserve, sized constructor and fill write into the allocation that failed.
@@ -42,6 +42,8 @@ TEST(CheckedLists, RoomThatFitsIsGivenAndSizesAndFillsAreAsQtMakesThem)
     EXPECT_EQ(list, QList<int>(4, 9));
     fillChecked(list, -1, 2);
     EXPECT_EQ(list, QList<int>(2, -1));
+    const QList<int> backwards { 3, 2, 1 };
+    EXPECT_EQ(listFromRange(backwards.crbegin(), backwards.crend()), (QList<int> { 1, 2, 3 }));
 }
 
 } // namespace
