@@ -918,6 +918,7 @@ void DocumentLayout::releaseEditCaches()
 {
     detail::ShapingAhead::endHelperThreads();
     ShapeCache::forThread().clear();
+    ShapeCache::clearShared();
     qv::core::returnFreedMemory();
 }
 

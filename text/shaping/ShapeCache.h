@@ -70,9 +70,12 @@ struct ShapeCache
 
     /// Id of a shaping font, appending it when no entry has the same face and flags.
     int fontId(const FaceKey& face, ShapingFlags flags);
-    /// The word shaped in `font` (the font of `fontId`). The reference stays valid
-    /// until `words` is emptied; for a word longer than kMaxCachedWordLength it is
-    /// `scratch`, which the next long word overwrites.
+    /// The word shaped in `font` (the font of `fontId`, made from its face and flags). The
+    /// reference stays valid until `words` is emptied; for a word longer than
+    /// kMaxCachedWordLength it is `scratch`, which the next long word overwrites. A word this
+    /// thread has not met is taken from the words every thread shaped, and shaped (and put
+    /// there) only when no thread has: the threads that shape paragraphs ahead would otherwise
+    /// each shape a book's words anew.
     const ShapedWord& shapeWord(int fontId, const QFont& font, const FaceKey& requested, QStringView word);
     /// Kerning between two characters in font pixels; 0 when either is a surrogate.
     double kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right);
@@ -82,6 +85,8 @@ struct ShapeCache
     /// Empties `words` and `pairs` and gives back their room; font ids and face indexes stay
     /// valid, and the next words are shaped afresh.
     void clear();
+    /// Empties the words every thread's cache takes from (see shapeWord) and gives back their room.
+    static void clearShared();
 
     std::vector<FontEntry> fonts;  ///< position = font id
     std::vector<FaceKey> faces;    ///< faces glyphs came from; position = face index
