@@ -290,7 +290,7 @@ double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& request
 
 void ShapeCache::trim()
 {
-    if (words.size() <= kMaxCachedWords)
+    if (words.size() <= maxWords)
         return;
     words.clear();
     pairs = emptyPairMap();

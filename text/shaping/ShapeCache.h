@@ -79,7 +79,7 @@ struct ShapeCache
     const ShapedWord& shapeWord(int fontId, const QFont& font, const FaceKey& requested, QStringView word);
     /// Kerning between two characters in font pixels; 0 when either is a surrogate.
     double kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right);
-    /// Empties `words` and `pairs` once `words` has grown past kMaxCachedWords;
+    /// Empties `words` and `pairs` once `words` has grown past `maxWords`;
     /// font ids and face indexes stay valid.
     void trim();
     /// Empties `words` and `pairs` and gives back their room; font ids and face indexes stay
@@ -94,6 +94,9 @@ struct ShapeCache
     PairMap pairs;                 ///< key: font id << 32 | left << 16 | right
     ShapedWord scratch;            ///< result slot of long words, a view of `scratchGlyphs`
     std::vector<CachedGlyph> scratchGlyphs; ///< glyphs of the last long word
+    /// Words `words` holds before trim empties it: kMaxCachedWords, fewer on a thread whose
+    /// words mostly come from those every thread shares (a helper shaping ahead).
+    std::size_t maxWords = kMaxCachedWords;
     quint64 wordHits = 0;          ///< lookups answered from `words`
     quint64 wordMisses = 0;        ///< lookups that shaped a word (long words included)
 };
